@@ -1,0 +1,24 @@
+#include "foundation/object_generation.h"
+
+float program_object_version = current_program_object_version;
+float file_object_version = 0.0f;
+
+bool generation_at_least(float generation, long double threshold)
+{
+    return static_cast<long double>(generation) >= threshold;
+}
+
+bool generation_above(float generation, long double threshold)
+{
+    return static_cast<long double>(generation) > threshold;
+}
+
+program_generation_scope::program_generation_scope(float generation) : saved_(program_object_version)
+{
+    program_object_version = generation;
+}
+
+program_generation_scope::~program_generation_scope()
+{
+    program_object_version = saved_;
+}

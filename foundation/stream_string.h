@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+
+// Strings of every configuration stream. Up to generation 3.18 a character count and 256-byte
+// blocks of single-byte text (form A); above it a byte count and UTF-16LE text (form B). The
+// writer follows program_object_version, the reader file_object_version.
+void save_string_to_stream(const QString& text, QIODevice& stream);
+void load_string_from_stream(QString& text, QIODevice& stream);

@@ -1,0 +1,157 @@
+#include "foundation/user_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::StandardButtons standard_buttons(dialog_buttons buttons)
+{
+    switch (buttons) {
+    case dialog_buttons::ok: return QMessageBox::Ok;
+    case dialog_buttons::ok_cancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case dialog_buttons::yes_no: return QMessageBox::Yes | QMessageBox::No;
+    case dialog_buttons::yes_no_cancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case dialog_buttons::retry_cancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case dialog_buttons::abort_retry_ignore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon standard_icon(dialog_icon icon)
+{
+    switch (icon) {
+    case dialog_icon::none: return QMessageBox::NoIcon;
+    case dialog_icon::information: return QMessageBox::Information;
+    case dialog_icon::warning: return QMessageBox::Warning;
+    case dialog_icon::error: return QMessageBox::Critical;
+    case dialog_icon::question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+dialog_answer answer_of(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return dialog_answer::ok;
+    case QMessageBox::Yes: return dialog_answer::yes;
+    case QMessageBox::No: return dialog_answer::no;
+    case QMessageBox::Abort: return dialog_answer::abort;
+    case QMessageBox::Retry: return dialog_answer::retry;
+    case QMessageBox::Ignore: return dialog_answer::ignore;
+    default: return dialog_answer::cancel;
+    }
+}
+
+QString selected_filter(const QStringList& filters, int filter_index)
+{
+    return filter_index >= 1 && filter_index <= filters.size() ? filters.at(filter_index - 1) : QString();
+}
+
+int index_of_filter(const QStringList& filters, const QString& chosen, int fallback)
+{
+    const auto i = filters.indexOf(chosen);
+    return i >= 0 ? int(i) + 1 : fallback;
+}
+
+class qt_user_dialogs final : public user_dialogs {
+public:
+    dialog_answer message_box(const QString& text, const QString& caption, dialog_buttons buttons,
+                              dialog_icon icon) override
+    {
+        QMessageBox box(standard_icon(icon), caption.isEmpty() ? QApplication::applicationName() : caption, text,
+                        standard_buttons(buttons), QApplication::activeWindow());
+        return answer_of(box.exec());
+    }
+
+    bool input_box(const QString& caption, const QString& prompt, QString& value) override
+    {
+        bool ok = false;
+        const QString text =
+            QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
+        if (ok)
+            value = text;
+        return ok;
+    }
+
+    QString open_file_name(const QString& caption, const QString& start, const QString& filters,
+                           int& filter_index) override
+    {
+        const QStringList list = qt_filters(filters);
+        QString chosen = selected_filter(list, filter_index);
+        const QString name = QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, start,
+                                                          list.join(";;"), &chosen);
+        filter_index = index_of_filter(list, chosen, filter_index);
+        return name;
+    }
+
+    QStringList open_file_names(const QString& caption, const QString& start, const QString& filters,
+                                int& filter_index) override
+    {
+        const QStringList list = qt_filters(filters);
+        QString chosen = selected_filter(list, filter_index);
+        const QStringList names = QFileDialog::getOpenFileNames(QApplication::activeWindow(), caption, start,
+                                                                list.join(";;"), &chosen);
+        filter_index = index_of_filter(list, chosen, filter_index);
+        return names;
+    }
+
+    QString save_file_name(const QString& caption, const QString& start, const QString& filters,
+                           int& filter_index) override
+    {
+        const QStringList list = qt_filters(filters);
+        QString chosen = selected_filter(list, filter_index);
+        const QString name = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start,
+                                                          list.join(";;"), &chosen);
+        filter_index = index_of_filter(list, chosen, filter_index);
+        return name;
+    }
+
+    QString folder_name(const QString& caption, const QString& start) override
+    {
+        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, start);
+    }
+};
+
+std::unique_ptr<user_dialogs>& installed()
+{
+    static std::unique_ptr<user_dialogs> service = std::make_unique<qt_user_dialogs>();
+    return service;
+}
+
+}  // namespace
+
+user_dialogs& dialogs()
+{
+    return *installed();
+}
+
+std::unique_ptr<user_dialogs> install_user_dialogs(std::unique_ptr<user_dialogs> service)
+{
+    std::swap(installed(), service);
+    return service;
+}
+
+void show_message(const QString& text)
+{
+    dialogs().message_box(text, QString(), dialog_buttons::ok, dialog_icon::none);
+}
+
+bool ask_yes_no(const QString& text, const QString& caption)
+{
+    return dialogs().message_box(text, caption, dialog_buttons::yes_no, dialog_icon::question) == dialog_answer::yes;
+}
+
+QStringList qt_filters(const QString& filters)
+{
+    QStringList result;
+    const QStringList parts = filters.split('|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(';', ' ');
+        result << parts.at(i) + " (" + patterns + ")";
+    }
+    return result;
+}
