@@ -9,6 +9,8 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	libeigen3-dev zlib1g-dev \
+	libxlsxwriter-dev libzip-dev libpugixml-dev libfreexl-dev \
+	libreoffice-calc-nogui python3-openpyxl \
 	fonts-liberation2 fonts-dejavu-core
 
 # Builds in fresh clones share one compiler cache: paths are taken relative to the checkout.

@@ -19,6 +19,8 @@ function(tovra_subsystem name)
   if(test_sources)
     add_executable(${name}_tests ${test_sources})
     target_link_libraries(${name}_tests PRIVATE ${name} test_support)
+    # Test fixtures in anonymous namespaces meet in one unity file; that is harmless there.
+    target_compile_options(${name}_tests PRIVATE -Wno-subobject-linkage)
     set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     if(TOVRA_PCH)
       target_precompile_headers(${name}_tests REUSE_FROM tovra_pch)

@@ -61,7 +61,10 @@ public:
     dialog_answer message_box(const QString& text, const QString& caption, dialog_buttons buttons,
                               dialog_icon icon) override
     {
-        QMessageBox box(standard_icon(icon), caption.isEmpty() ? QApplication::applicationName() : caption, text,
+        // The system's texts break lines with "\n\r"; the box shows one line break for it.
+        QString shown = text;
+        shown.replace("\n\r", "\n").replace('\r', '\n');
+        QMessageBox box(standard_icon(icon), caption.isEmpty() ? QApplication::applicationName() : caption, shown,
                         standard_buttons(buttons), QApplication::activeWindow());
         return answer_of(box.exec());
     }

@@ -1,20 +1,21 @@
-#include "foundation/object_generation.h"
+#include "foundation/folders.h"
+#include "foundation/foundation_startup.h"
+#include "foundation/message_board.h"
+#include "foundation/number_text.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("TOVRA");
 
-    QMainWindow window;
-    window.setWindowTitle("TOVRA");
-    auto* label = new QLabel(QString("Object generation %1").arg(double(program_object_version), 0, 'f', 2));
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(640, 400);
-    window.show();
-    return QApplication::exec();
+    start_foundation();
+    message_board_message(make_time_string() + "  TOVRA started");
+    message_board_message("User folder: " + application_directory());
+    message_board->show_in_new_window();
+
+    const int result = QApplication::exec();
+    stop_foundation();
+    return result;
 }

@@ -7,11 +7,14 @@
 
 temporary_home::temporary_home()
 {
-    QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/tovra-test-home-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary home folder");
-    path_ = QString::fromLocal8Bit(pattern);
-    const QByteArray home = pattern;
+    QByteArray home = qgetenv("TOVRA_TEST_HOME");
+    owned_ = home.isEmpty();
+    if (owned_) {
+        home = QDir::tempPath().toLocal8Bit() + "/tovra-test-home-XXXXXX";
+        if (!mkdtemp(home.data()))
+            throw std::runtime_error("cannot create a temporary home folder");
+    }
+    path_ = QString::fromLocal8Bit(home);
     setenv("HOME", home.constData(), 1);
     setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
@@ -21,5 +24,6 @@ temporary_home::temporary_home()
 
 temporary_home::~temporary_home()
 {
-    QDir(path_).removeRecursively();
+    if (owned_)
+        QDir(path_).removeRecursively();
 }

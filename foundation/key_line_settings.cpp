@@ -1,0 +1,164 @@
+#include "foundation/key_line_settings.h"
+
+#include "foundation/number_text.h"
+#include "foundation/text_items.h"
+#include "foundation/user_dialogs.h"
+
+#include <algorithm>
+
+namespace {
+
+class key_matcher {
+public:
+    explicit key_matcher(const QString& key) : upper_key_(key.toUpper()) {}
+    bool operator()(const QString& line) const { return line.toUpper() == upper_key_; }
+
+private:
+    QString upper_key_;
+};
+
+// Calls found (value line) for every key line that has a value line, from the top; the value line is
+// skipped by the search.
+template <class Found>
+void for_each_key_value(const QString& key, const QStringList& list, Found found)
+{
+    const key_matcher matches(key);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (matches(list.at(i)) && i + 1 < list.size()) {
+            ++i;
+            found(list.at(i));
+        }
+    }
+}
+
+// The value line of the first key line; nullptr when there is none or it is the last line.
+const QString* first_value_line(const QString& key, const QStringList& list)
+{
+    const key_matcher matches(key);
+    const auto it = std::find_if(list.begin(), list.end(), matches);
+    if (it == list.end() || it + 1 == list.end())
+        return nullptr;
+    return &*(it + 1);
+}
+
+void show_not_found_in_ini_file(const QString& key)
+{
+    show_message(QStringLiteral("Error: ") + key + QStringLiteral(" not found in ini-file!"));
+}
+
+}  // namespace
+
+void write_integer_to_strings(const QString& key, QStringList& list, int32_t value)
+{
+    list << key << QString::number(value);
+}
+
+void write_single_to_strings(const QString& key, QStringList& list, float value)
+{
+    list << key << float_to_text_general(value, 15, program_format_settings);
+}
+
+void write_string_to_strings(const QString& key, QStringList& list, const QString& text)
+{
+    list << key << text;
+}
+
+int32_t get_integer_from_strings(const QString& key, const QStringList& list, int32_t default_value)
+{
+    int32_t result = default_value;
+    for_each_key_value(key, list, [&](const QString& value) { integer_from_string(value, result); });
+    return result;
+}
+
+float get_single_from_strings(const QString& key, const QStringList& list, float default_value)
+{
+    float result = default_value;
+    for_each_key_value(key, list, [&](const QString& value) {
+        float x = 0.0f;
+        if (number_from_string(replace_comma_by_point(value), x))
+            result = x;
+    });
+    return result;
+}
+
+void get_string_from_strings(const QString& key, const QStringList& list, const QString& default_value,
+                             QString& result)
+{
+    result = default_value;
+    for_each_key_value(key, list, [&](const QString& value) { result = value; });
+}
+
+void get_name_and_numbers_from_strings(const QString& key, const QStringList& list, float default1,
+                                       float default2, float default3, QString& name, float& a, float& b,
+                                       float& c)
+{
+    b = default2;
+    const key_matcher matches(key);
+    const auto number_or_default = [&](qsizetype line, float default_value, float& out) {
+        if (line >= list.size())
+            return;
+        if (!number_from_string(list.at(line), out))
+            out = default_value;
+    };
+    for (qsizetype i = 0; i < list.size();) {
+        if (!matches(list.at(i))) {
+            ++i;
+            continue;
+        }
+        if (i + 1 < list.size())
+            name = list.at(i + 1);
+        number_or_default(i + 2, default1, a);
+        number_or_default(i + 3, default2, b);
+        number_or_default(i + 4, default3, c);
+        i += 5;
+    }
+}
+
+void get_integer(const QStringList& list, const QString& key, int32_t& value, int32_t default_value)
+{
+    const QString* line = first_value_line(key, list);
+    if (line == nullptr) {
+        value = default_value;
+        return;
+    }
+    if (!integer_from_string(*line, value)) {
+        value = default_value;
+        show_not_found_in_ini_file(key);
+    }
+}
+
+void get_single(const QStringList& list, const QString& key, float& value, float default_value)
+{
+    const QString* line = first_value_line(key, list);
+    if (line == nullptr) {
+        value = default_value;
+        return;
+    }
+    if (!number_from_string(replace_comma_by_point(*line), value)) {
+        value = default_value;
+        show_not_found_in_ini_file(key);
+    }
+}
+
+void get_string(const QStringList& list, const QString& key, QString& value, const QString& default_value)
+{
+    const QString* line = first_value_line(key, list);
+    value = line != nullptr ? *line : default_value;
+}
+
+int32_t find_line_starting_with(const QString& prefix, const QStringList& list, int32_t start)
+{
+    if (start < 0)
+        return -1;
+    for (qsizetype i = start; i < list.size(); ++i)
+        if (list.at(i).startsWith(prefix))
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+void insert_text_before_line(int32_t& index, QStringList& list, const QString& text)
+{
+    const auto at = std::clamp<qsizetype>(index, 0, list.size());
+    list.insert(at, text);
+    index = static_cast<int32_t>(at + 1);
+}

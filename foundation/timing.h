@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+// Time-outs and waits of the main thread. Waiting never blocks the user interface: Delay keeps
+// the application's events flowing and ends as soon as the application is told to quit.
+//
+// Every time comes from the installed tick_source: the platform's millisecond counter in the
+// program, a manual_tick_source in tests, so that long waits and retries run instantly and exactly.
+
+// The platform's 32-bit tick count at the last call of my_gettickcount.
+extern uint32_t last_gettickcount_value;
+// The running 64-bit millisecond count that my_gettickcount returns.
+extern int64_t total_system_ticks;
+// A counter value stored by the script processor; see Delay_since_last_time_marker.
+extern int64_t time_marker;
+// Set once the application has been told to quit (its event loops were told to exit, or
+// aboutToQuit was emitted); every Delay then returns at once. Tests reset it.
+extern bool application_terminated;
+
+class tick_source {
+public:
+    virtual ~tick_source() = default;
+    // The platform's 32-bit millisecond counter, which wraps after 49.7 days.
+    virtual uint32_t ticks() = 0;
+    // Handles the application's events for at most ms milliseconds (ms > 0). False when the
+    // application was told to quit meanwhile.
+    virtual bool handle_events(int64_t ms) = 0;
+};
+
+// A counter that only moves when set or waited on: handle_events handles the pending events
+// without waiting and then moves the counter on by the full time.
+class manual_tick_source final : public tick_source {
+public:
+    uint32_t now = 0;
+
+    uint32_t ticks() override { return now; }
+    bool handle_events(int64_t ms) override;
+};
+
+// Installs a tick source and returns the one it replaces. Until then the platform's counter
+// (milliseconds since boot, suspended time included) is used, with the events handled in a nested
+// event loop that a quitting application ends.
+std::unique_ptr<tick_source> install_tick_source(std::unique_ptr<tick_source> source);
+
+// 64-bit milliseconds that never wrap, as long as it is called at least once every 49.7 days.
+int64_t my_gettickcount();
+// Waits ms milliseconds while the application's events are handled; returns at once for ms <= 0
+// and as soon as the application is told to quit.
+void Delay(int32_t ms);
+int64_t ms_since_last_time_marker();
+// Waits as Delay does until time_marker + ms; returns at once when that moment has passed.
+void Delay_since_last_time_marker(int32_t ms);
