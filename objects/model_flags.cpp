@@ -1,0 +1,12 @@
+#include "objects/model_flags.h"
+
+bool loading_configuration = false;
+bool configuration_still_ok = false;
+bool display_blocked = false;
+
+void reset_model_flags()
+{
+    loading_configuration = false;
+    configuration_still_ok = false;
+    display_blocked = false;
+}

@@ -1,0 +1,352 @@
+#include "objects/object_file.h"
+
+#include "foundation/byte_stream.h"
+#include "foundation/file_listing.h"
+#include "foundation/folders.h"
+#include "foundation/number_text.h"
+#include "foundation/object_generation.h"
+#include "foundation/safe_copy.h"
+#include "foundation/timing.h"
+#include "foundation/user_dialogs.h"
+#include "foundation/wait_cursor.h"
+#include "objects/generic_keldo_object.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace {
+namespace object_file_unit {
+
+// A file written by a program younger than this by less is still read at the older model's first
+// attempt.
+constexpr long double form_version_tolerance = 0.00009999L;
+constexpr int retry_pause_ms = 100;
+// Random temporary names are drawn again when taken, this many times at most.
+constexpr int temporary_name_draws = 20;
+
+const QString default_export_generation = QStringLiteral("2.0");
+
+QString folder_of(const QString& path)
+{
+    return QFileInfo(local_path(path)).absolutePath();
+}
+
+// A temporary name in the folder that no entry has yet.
+QString unused_temporary_name(const QString& folder)
+{
+    QString name = temporary_filename(folder);
+    for (int draw = 1; draw < temporary_name_draws && QFileInfo::exists(local_path(name)); ++draw)
+        name = temporary_filename(folder);
+    return name;
+}
+
+void remove_file(const QString& path)
+{
+    if (!path.isEmpty())
+        QFile::remove(local_path(path));
+}
+
+QString version_text(float version)
+{
+    return single_to_string(version, 10, 5).trimmed();
+}
+
+QString long_version_message(float found)
+{
+    const QString line_break = QStringLiteral("\n\r");
+    return QStringLiteral("Error: Object version in file younger than program version!") + line_break +
+           QStringLiteral("You need object generation ") + version_text(found) + QStringLiteral(" to read the file.") +
+           line_break + QStringLiteral("Unfortunately you have version ") + version_text(program_object_version) +
+           QStringLiteral(" only.") + line_break + line_break + QStringLiteral("Possible solutions:") + line_break +
+           QStringLiteral(" - update to the latest program version") + line_break +
+           QStringLiteral(" - ask the author of the configuration to save it in your format");
+}
+
+const QString short_version_message = QStringLiteral("Error: Object version in file younger than program version!");
+
+// The steps of a save, each with what it reports when it fails.
+class save_steps {
+public:
+    save_steps(const QString& target, object_file_protocol protocol) : target_(target), protocol_(protocol) {}
+    ~save_steps()
+    {
+        remove_file(local_);
+        remove_file(destination_temporary_);
+    }
+    save_steps(const save_steps&) = delete;
+    save_steps& operator=(const save_steps&) = delete;
+
+    bool run(generic_keldo_object& object)
+    {
+        step_ = QStringLiteral("Saving to local temporary file failed.");
+        if (!write_local(object))
+            return failed(false);
+
+        step_ = QStringLiteral("Copying local temporary file to destination folder failed.");
+        destination_temporary_ = unused_temporary_name(folder_of(target_));
+        if (!copy_file(local_, destination_temporary_))
+            return failed(true);
+        remove_file(local_);
+        local_.clear();
+
+        step_ = QStringLiteral("Renaming temporary file in destination folder failed.");
+        if (!move_file_replacing(destination_temporary_, target_))
+            return failed(true);
+        destination_temporary_.clear();
+
+        if (protocol_ == object_file_protocol::form && !target_has_contents()) {
+            step_ = QStringLiteral("Generated file has zero length:\n\r") + target_;
+            return failed(false);
+        }
+        return true;
+    }
+
+private:
+    // The generation and the object's stream, in a new file in the user folder.
+    bool write_local(generic_keldo_object& object)
+    {
+        QFile file;
+        for (int draw = 0; draw < temporary_name_draws && !file.isOpen(); ++draw) {
+            local_ = temporary_filename_in_user_folder();
+            file.setFileName(local_path(local_));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                local_.clear();
+        }
+        if (!file.isOpen())
+            return false;
+        try {
+            write_single(file, program_object_version);
+            object.store_config(file);
+        } catch (const std::exception&) {
+            return false;
+        }
+        if (!file.flush())
+            return false;
+        file.close();
+        return file.error() == QFileDevice::NoError;
+    }
+
+    bool target_has_contents() const
+    {
+        try {
+            return file_size_in_byte(target_) > 0;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+
+    // Reports the failed step as the protocol does and ends the save. A failure of the copy or
+    // the rename is the one the newer model reports.
+    bool failed(bool reported_by_non_visual) const
+    {
+        if (protocol_ == object_file_protocol::form)
+            show_message(QStringLiteral("Error saving file:\n\r\n\r") + step_);
+        else if (reported_by_non_visual)
+            show_message(QStringLiteral("Error - file not created!"));
+        return false;
+    }
+
+    QString target_;
+    object_file_protocol protocol_;
+    QString step_;
+    QString local_;
+    QString destination_temporary_;
+};
+
+enum class version_check { form_tolerance, strict, strict_with_message };
+
+// Reads the generation at the head of the file into file_object_version and, when the program can
+// read it, the object. Failures of the file and of the stream fail the attempt.
+bool read_object(generic_keldo_object& object, const QString& path, version_check check)
+{
+    QFile file(local_path(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    try {
+        file_object_version = read_single(file);
+        const long double limit = static_cast<long double>(program_object_version) +
+                                  (check == version_check::form_tolerance ? form_version_tolerance : 0.0L);
+        if (generation_above(file_object_version, limit)) {
+            if (check == version_check::form_tolerance)
+                show_message(long_version_message(file_object_version));
+            else if (check == version_check::strict_with_message)
+                show_message(short_version_message);
+            return false;
+        }
+        object.load_config(file);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Reads from a copy in the user folder, or from the source itself when it cannot be copied.
+bool read_object_through_copy(generic_keldo_object& object, const QString& source, const QString& local,
+                              version_check check)
+{
+    return read_object(object, copy_file(source, local) ? local : source, check);
+}
+
+bool load_as_form(generic_keldo_object& object, const QString& source, const QString& local)
+{
+    if (read_object(object, source, version_check::form_tolerance))
+        return true;
+    Delay(retry_pause_ms);
+    return read_object_through_copy(object, source, local, version_check::strict);
+}
+
+bool load_as_non_visual(generic_keldo_object& object, const QString& source, const QString& local)
+{
+    if (read_object_through_copy(object, source, local, version_check::strict_with_message))
+        return true;
+    Delay(retry_pause_ms);
+    return read_object_through_copy(object, source, local, version_check::strict_with_message);
+}
+
+bool names_a_folder(const QString& path)
+{
+    return path.isEmpty() || path.endsWith(u'/') || path.endsWith(u'\\');
+}
+
+// The file the user chose, with the default extension when its name has none.
+QString with_default_extension(const QString& chosen, const QString& extension)
+{
+    if (extension.isEmpty() || QFileInfo(local_path(chosen)).fileName().contains(u'.'))
+        return chosen;
+    return chosen + u'.' + extension;
+}
+
+// Where the dialog opens: the file it names when that holds a folder, else its folder with the
+// name when that is no pattern.
+QString dialog_start(const object_file_dialog& dialog)
+{
+    if (dialog.file_name.contains(u'/') || dialog.file_name.contains(u'\\') || dialog.initial_dir.isEmpty())
+        return dialog.file_name;
+    if (dialog.file_name.contains(u'*') || dialog.file_name.contains(u'?'))
+        return dialog.initial_dir;
+    return check_path_for_backslash(dialog.initial_dir) + dialog.file_name;
+}
+
+// Asks for the generation until the text is a number above 0; every number entered is taken at
+// once. A cancelled box answers the default.
+void ask_export_generation()
+{
+    for (;;) {
+        QString text = default_export_generation;
+        if (!dialogs().input_box(QStringLiteral("KELDO object version"),
+                                 QStringLiteral("Enter KELDO object version for saving the configuration: "), text))
+            text = default_export_generation;
+        float generation = 0.0f;
+        if (!number_from_string(text, generation))
+            continue;
+        program_object_version = generation;
+        if (generation > 0.0f)
+            return;
+    }
+}
+
+}  // namespace object_file_unit
+}  // namespace
+
+
+// ---- object_file_dialog ----
+
+object_file_dialog object_file_dialog::load_dialog(const QString& filter)
+{
+    return {QStringLiteral("Load configuration from"), QStringLiteral("q98"), filter, QStringLiteral("*.q98"), {}, 1};
+}
+
+object_file_dialog object_file_dialog::save_dialog(const QString& filter)
+{
+    return {QStringLiteral("Save configuration to"), QStringLiteral("q98"), filter, QStringLiteral("*.q98"), {}, 1};
+}
+
+bool object_file_dialog::execute_open()
+{
+    const QString chosen = dialogs().open_file_name(title, object_file_unit::dialog_start(*this), filter, filter_index);
+    if (object_file_unit::names_a_folder(chosen))
+        return false;
+    take(object_file_unit::with_default_extension(chosen, default_extension));
+    return true;
+}
+
+bool object_file_dialog::execute_save()
+{
+    const QString chosen = dialogs().save_file_name(title, object_file_unit::dialog_start(*this), filter, filter_index);
+    if (object_file_unit::names_a_folder(chosen))
+        return false;
+    take(object_file_unit::with_default_extension(chosen, default_extension));
+    return true;
+}
+
+void object_file_dialog::take(const QString& path)
+{
+    file_name = path;
+    initial_dir = object_file_unit::folder_of(path);
+}
+
+// ---- Protocols ----
+
+bool save_object_file(generic_keldo_object& object, const QString& target, object_file_protocol protocol)
+{
+    const wait_cursor hourglass;
+    object_file_unit::save_steps steps(target, protocol);
+    return steps.run(object);
+}
+
+bool load_object_file(generic_keldo_object& object, const QString& source, object_file_protocol protocol)
+{
+    const wait_cursor hourglass;
+    const QString local = temporary_filename_in_user_folder();
+    object_file_unit::remove_file(local);
+    const bool loaded = protocol == object_file_protocol::form
+                            ? object_file_unit::load_as_form(object, source, local)
+                            : object_file_unit::load_as_non_visual(object, source, local);
+    object_file_unit::remove_file(local);
+    return loaded;
+}
+
+// ---- Commands ----
+
+void open_object_file_command(object_file_dialog& open_dialog, object_file_dialog& save_dialog,
+                              generic_keldo_object& object)
+{
+    if (open_dialog.execute_open()) {
+        save_dialog.take(open_dialog.file_name);
+        object.take_load_file(open_dialog.file_name);
+        object.load_configuration();
+    }
+    object.update_plot();
+}
+
+void save_object_file_as_command(object_file_dialog& open_dialog, object_file_dialog& save_dialog,
+                                 generic_keldo_object& object)
+{
+    if (!save_dialog.execute_save())
+        return;
+    open_dialog.take(save_dialog.file_name);
+    object.take_save_file(save_dialog.file_name);
+    object.save_configuration();
+}
+
+void save_chosen_object_file_command(object_file_dialog& save_dialog, generic_keldo_object& object)
+{
+    if (!save_dialog.execute_save())
+        return;
+    object.take_save_file(save_dialog.file_name);
+    object.save_configuration();
+}
+
+void export_object_file_command(object_file_dialog& open_dialog, object_file_dialog& save_dialog,
+                                generic_keldo_object& object)
+{
+    if (!save_dialog.execute_save())
+        return;
+    open_dialog.take(save_dialog.file_name);
+    object.take_save_file(save_dialog.file_name);
+    const program_generation_scope restored_afterwards(program_object_version);
+    object_file_unit::ask_export_generation();
+    object.save_configuration();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+
+class generic_keldo_object;
+
+// An object file is the 32-bit generation it was written with followed by the object's
+// configuration stream; no other head, length or check value.
+
+// The filters of the object dialogs: the older model's window and the view of the newer model.
+inline constexpr const char* object_file_filter = "KELDO object|*.qzo|All files|*.*";
+inline constexpr const char* view_object_file_filter = "KELDO 98 object|*.q98|All files|*.*";
+
+// A file dialog of an object window with what it remembers between runs: the file name it names
+// (the object's file) and the folder it opens in.
+struct object_file_dialog {
+    QString title;
+    QString default_extension;
+    QString filter;
+    QString file_name;
+    QString initial_dir;
+    int filter_index = 1;
+
+    // "Load configuration from" and "Save configuration to", both named "*.q98" at first.
+    static object_file_dialog load_dialog(const QString& filter);
+    static object_file_dialog save_dialog(const QString& filter);
+
+    // Run the dialog; a chosen file becomes file_name (with the default extension when it has
+    // none) and its folder initial_dir. False when cancelled.
+    bool execute_open();
+    bool execute_save();
+    // Names the file and opens in its folder next time.
+    void take(const QString& path);
+};
+
+// The two models save and load with the same steps and differ in what they report.
+enum class object_file_protocol {
+    // The older model: every failure is reported with the step that failed; a file written by a
+    // program less than 0.0001 generations younger is still read at the first attempt.
+    form,
+    // The newer model: failures of the copy and the rename are reported alike, the others not.
+    non_visual,
+};
+
+// Writes the file through a temporary file in the user folder and one in the target's folder,
+// which then replaces the target in one step. On the first failing step the temporary files are
+// removed, the target stays as it was and the result is false.
+bool save_object_file(generic_keldo_object& object, const QString& target, object_file_protocol protocol);
+// Reads the object from a local copy of the file (or the file itself when it cannot be copied),
+// once more after 100 ms when the first attempt fails. A file of a younger generation than the
+// program's is refused with a message. True when the object was read.
+bool load_object_file(generic_keldo_object& object, const QString& source, object_file_protocol protocol);
+
+// The file commands of the object windows, on the window's two dialogs and the object it shows.
+// Open: a chosen file is loaded; update_plot follows in any case.
+void open_object_file_command(object_file_dialog& open_dialog, object_file_dialog& save_dialog,
+                              generic_keldo_object& object);
+// Save as: a chosen file becomes the file of both dialogs and of the object and is saved.
+void save_object_file_as_command(object_file_dialog& open_dialog, object_file_dialog& save_dialog,
+                                 generic_keldo_object& object);
+// The save button: a chosen file becomes the object's file and is saved.
+void save_chosen_object_file_command(object_file_dialog& save_dialog, generic_keldo_object& object);
+// Export in an older generation: a chosen file is saved in the generation the user enters (asked
+// until the text is a number above 0); program_object_version is restored afterwards.
+void export_object_file_command(object_file_dialog& open_dialog, object_file_dialog& save_dialog,
+                                generic_keldo_object& object);
