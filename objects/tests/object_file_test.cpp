@@ -8,7 +8,7 @@
 #include "objects/generic_keldo_object.h"
 #include "objects/nv_generic_keldo_object.h"
 #include "objects/object_file.h"
-#include "objects/tests/manual_ticks.h"
+#include "test_support/manual_ticks.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>

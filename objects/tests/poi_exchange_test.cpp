@@ -6,7 +6,7 @@
 #include "foundation/timing.h"
 #include "objects/exchange/poi.h"
 #include "objects/exchange/poi_rt_spectra.h"
-#include "objects/tests/manual_ticks.h"
+#include "test_support/manual_ticks.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>

@@ -6,7 +6,7 @@
 #include "foundation/object_generation.h"
 #include "objects/exchange/date_time_value.h"
 #include "objects/exchange/poi_tovra_results.h"
-#include "objects/tests/manual_ticks.h"
+#include "test_support/manual_ticks.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
