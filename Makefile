@@ -9,7 +9,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	libeigen3-dev zlib1g-dev \
-	libxlsxwriter-dev libzip-dev libpugixml-dev libfreexl-dev \
+	libxlsxwriter-dev libzip-dev libpugixml-dev \
 	libreoffice-calc-nogui python3-openpyxl \
 	fonts-liberation2 fonts-dejavu-core
 
