@@ -21,7 +21,7 @@ export CCACHE_MAXSIZE ?= 8G
 
 CMAKE_COMMON := -G Ninja -DTOVRA_PCH=ON
 
-.PHONY: deps build build-test test run clean
+.PHONY: deps build build-test test run bench clean
 
 deps:
 	@missing=""; \
@@ -48,6 +48,11 @@ test: build-test
 
 run: build
 	$(BUILD_RUN)/frontend/tovra
+
+bench: deps
+	cmake -S . -B $(BUILD_RUN) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DTOVRA_BENCH=ON
+	cmake --build $(BUILD_RUN) -j $(JOBS) --target tovra_bench
+	$(BUILD_RUN)/bench/tovra_bench
 
 clean:
 	rm -rf build

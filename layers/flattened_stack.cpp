@@ -1,0 +1,97 @@
+#include "layers/flattened_stack.h"
+
+#include "foundation/message_board.h"
+
+void coherent_workspace::reserve_for(size_t layers)
+{
+    if (admittance.size() >= layers)
+        return;
+    admittance.resize(layers);
+    rho.resize(layers);
+    tau.resize(layers);
+    tau_back.resize(layers);
+    tau_product.resize(layers);
+    phase.resize(layers);
+    phase_2.resize(layers);
+    number_array.resize(layers);
+}
+
+grouping_result form_groups_and_spaces(flattened_stack& stack)
+{
+    grouping_result found;
+    stack.interface_list.clear();
+    stack.space_list.clear();
+    stack.no_incoherent_layers = 0;
+    stack.no_var_thick_layers = 0;
+    stack.bottom_position.resize(stack.layers.size(), 0.0f);
+    stack.workspace.reserve_for(stack.layers.size());
+    stack.interface_list.push_back(an_interface{});
+
+    float height = 0;
+    for (int32_t index = 0; index <= stack.last_index(); ++index) {
+        const flattened_layer& layer = stack.layers[static_cast<size_t>(index)];
+        float& bottom = stack.bottom_position[static_cast<size_t>(index)];
+        an_interface& group = stack.interface_list.back();
+        const bool simple_or_scattering =
+            layer.type_id == layer_type::simple_layer || layer.type_id == layer_type::scattering_layer;
+        const bool incoherent = (simple_or_scattering && !layer.coherent) || layer.type_id == layer_type::thick_layer
+                                || layer.type_id == layer_type::screen_print;
+        if ((simple_or_scattering && layer.coherent) || layer.type_id == layer_type::thin_film) {
+            bottom = height;
+            height += layer.thickness;
+            continue;
+        }
+        switch (layer.type_id) {
+        case layer_type::halfspace:
+            group.layer_index_bottom = index;
+            bottom = height;
+            break;
+        case layer_type::variable_thickness:
+        case layer_type::thickness_averaging:
+            ++stack.no_var_thick_layers;
+            if (group.contains_var_thick_layer) {
+                message_board_message("More than 1 var thick layer in stack!");
+                break;
+            }
+            group.contains_var_thick_layer = true;
+            group.var_thick_layer_index = index;
+            bottom = height;
+            height += layer.thickness;
+            group.thickness += layer.thickness;
+            break;
+        case layer_type::measured_coating:
+        case layer_type::plate_measured:
+        case layer_type::glass_coating:
+        case layer_type::inverted_measured_coating:
+        case layer_type::inverted_measured_coating_2: {
+            group.is_measured = true;
+            const bool inverted = layer.type_id == layer_type::inverted_measured_coating
+                                  || layer.type_id == layer_type::inverted_measured_coating_2;
+            const int32_t measured_kind = inverted ? layer.original_type_id : layer.type_id;
+            if (measured_kind == layer_type::plate_measured)
+                found.plates_present = true;
+            else if (measured_kind == layer_type::glass_coating)
+                found.glass_coatings_present = true;
+            break;
+        }
+        case layer_type::screen_print:
+            group.is_measured = false;
+            found.glass_coatings_present = false;
+            break;
+        default:
+            break;
+        }
+        if (!incoherent)
+            continue;
+        group.layer_index_bottom = index;
+        ++stack.no_incoherent_layers;
+        stack.space_list.push_back(a_space{index, height, 0, 0, 0});
+        bottom = height;
+        height += layer.thickness;
+        an_interface next;
+        next.layer_index_top = index;
+        next.position_top_in_stack = height;
+        stack.interface_list.push_back(next);
+    }
+    return found;
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+// The flattened form of a layer stack, the input of every optical computation of the stack. The
+// editable list of a stack runs top-down and holds marks and compound entries; flattening turns it
+// into a bottom-up sequence of plain layers (index 0 the bottom halfspace, the last index the top
+// halfspace) and cuts that sequence into coherent groups separated by incoherent layers.
+//
+// One flattened_layer stands for one position of the flattened sequence. The flattening fills its
+// description (kind, thickness, coherence, ...); before each spectral point the stack copies the
+// entry's values at that point (dielectric function, rough-interface factors, measured spectra)
+// into it; the computation writes its own per-point values back (epsilon_c, n_gen_c). An entry that
+// occurs several times in the sequence (superlattices, included stacks) has one record per
+// occurrence.
+
+#include "foundation/numerics/complex_numbers.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct Knotentyp;
+
+// Type ids of the layer kinds, as stored in stack streams.
+namespace layer_type {
+inline constexpr int32_t generic_layer = 0;
+inline constexpr int32_t simple_layer = 1;
+inline constexpr int32_t halfspace = 2;
+inline constexpr int32_t begin_superlattice = 3;
+inline constexpr int32_t end_superlattice = 4;
+inline constexpr int32_t variable_thickness = 5;
+inline constexpr int32_t rough_interface = 7;
+inline constexpr int32_t concentration_gradient = 8;
+inline constexpr int32_t anisotropic_layer = 9;
+inline constexpr int32_t thin_film = 10;
+inline constexpr int32_t thick_layer = 11;
+inline constexpr int32_t thickness_averaging = 12;
+inline constexpr int32_t include_layer_stack = 13;
+inline constexpr int32_t measured_coating = 14;
+inline constexpr int32_t plate_measured = 15;
+inline constexpr int32_t glass_coating = 16;
+inline constexpr int32_t screen_print = 17;
+inline constexpr int32_t inverted_measured_coating = 18;
+// No kind is created with this id; the flattening treats it like an inverted measured coating.
+inline constexpr int32_t inverted_measured_coating_2 = 19;
+inline constexpr int32_t scattering_layer = 20;
+}  // namespace layer_type
+
+struct flattened_layer {
+    // ---- Description, set by the flattening ----
+    int32_t type_id = layer_type::simple_layer;
+    // Inverted measured coatings: the kind of the measured entry the layer stands for.
+    int32_t original_type_id = 0;
+    float thickness = 0;  // cm
+    bool coherent = true;
+    // Incoherent layers of the older engines: all orders of multiple reflection, or order k with
+    // the strength incoherent_reflection_factors[k].
+    bool incoherent_all_reflections = true;
+    std::array<float, 7> incoherent_reflection_factors{1, 1, 1, 1, 1, 1, 1};
+    float area_fraction = 1;  // screen print: the printed fraction of the area
+    // A rough interface lies at the boundary between this layer and the next higher one.
+    bool has_rough_interface = false;
+    // Measured entries: the sides of the measured entry this layer stands for are exchanged.
+    bool flipped = false;
+
+    // ---- Values at the current point, set before every computation ----
+    float re_epsilon = 1;
+    float im_epsilon = 0;
+    // Factors of the attached rough interface on the amplitude reflection and transmission.
+    float rho_correction = 1;
+    float tau_correction = 1;
+    // Measured entries: the measured spectra of the entry this layer stands for at the wavenumber.
+    float measured_transmittance = 0;
+    float measured_reflectance_top = 0;
+    float measured_reflectance_bottom = 0;
+
+    // ---- Written by the computation ----
+    Tcomplex epsilon_c{1, 0};
+    Tcomplex n_gen_c{1, 0};  // generalized index N cos(theta) in the layer
+};
+
+// A coherent group: the layers from the incoherent medium layer_index_top (the lower flattened
+// index) up to the incoherent medium layer_index_bottom. The suffix "top" of a value belongs to
+// light arriving from the layer_index_top medium (travelling upward), "bottom" to light arriving
+// from the layer_index_bottom medium (travelling downward).
+struct an_interface {
+    int32_t layer_index_top = 0;
+    int32_t layer_index_bottom = 0;
+    int32_t var_thick_layer_index = 0;
+    Tcomplex ampl_refl_top{0, 0};
+    Tcomplex ampl_refl_bottom{0, 0};
+    Tcomplex ampl_trans_top{0, 0};
+    Tcomplex ampl_trans_bottom{0, 0};
+    double intensity_refl_top = 0;
+    double intensity_refl_bottom = 0;
+    double intensity_trans_top = 0;
+    double intensity_trans_bottom = 0;
+    double thickness = 0;  // summed thickness of the group's thickness-averaged layer, cm
+    bool is_measured = false;
+    bool contains_var_thick_layer = false;
+    float position_top_in_stack = 0;  // height of the group's lower end above the bottom halfspace, cm
+};
+
+// An incoherent layer between two coherent groups.
+struct a_space {
+    int32_t layer_index = 0;
+    float position_top_in_stack = 0;  // cm
+    double internal_transmittance = 0;
+    // Reflectance of everything beyond the layer, left by the last combination: below it for light
+    // from the top, above it for light from the bottom.
+    double r_total_top = 0;
+    double r_total_bottom = 0;
+};
+
+// Scratch arrays of the coherent computation, indexed by flattened layer; they grow with the
+// stack and are reused, so that a computation allocates nothing.
+struct coherent_workspace {
+    std::vector<Tcomplex> admittance;
+    // Boundary q lies between layers q - 1 and q: rho and tau for light from layer q - 1 (the
+    // reflection for light from layer q is -rho), tau_back for light from layer q.
+    std::vector<Tcomplex> rho;
+    std::vector<Tcomplex> tau;
+    std::vector<Tcomplex> tau_back;
+    std::vector<Tcomplex> tau_product;  // tau tau_back
+    std::vector<Tcomplex> phase;  // e^{i delta} of layer q
+    std::vector<Tcomplex> phase_2;  // e^{2 i delta}
+    std::vector<int32_t> number_array;  // group boundaries of the older engines
+
+    void reserve_for(size_t layers);
+};
+
+struct flattened_stack {
+    // simple_layer_list: index 0 the bottom halfspace, the last index the top halfspace.
+    std::vector<flattened_layer> layers;
+    // Per flattened layer the height of its lower face above the bottom halfspace, cm.
+    std::vector<float> bottom_position;
+    // no_incoherent_layers + 1 groups and no_incoherent_layers spaces: group k lies below space k,
+    // which lies below group k + 1.
+    std::vector<an_interface> interface_list;
+    std::vector<a_space> space_list;
+    int32_t no_incoherent_layers = 0;
+    int32_t no_var_thick_layers = 0;
+    // Engine choice of the older engines: 0 the plain and variable-thickness engines, 1 and 2 the
+    // anisotropic ones.
+    int32_t sort_anisotropic = 0;
+
+    // The stack-wide scattering-loss formula replaces every rough interface while it is on. The
+    // parsed formula belongs to the stack.
+    bool use_scattering_loss_formula = false;
+    const Knotentyp* scattering_loss_formula = nullptr;
+    std::array<float, 6> scattering_loss_parameter_value{1, 1, 1, 1, 1, 1};
+
+    coherent_workspace workspace;
+
+    int32_t last_index() const { return static_cast<int32_t>(layers.size()) - 1; }
+};
+
+// What the grouping found besides the groups and spaces.
+struct grouping_result {
+    bool plates_present = false;
+    bool glass_coatings_present = false;
+};
+
+// Groups, spaces, heights and counts of a flattened sequence: the second pass of the flattening
+// over stack.layers. Replaces interface_list and space_list, sizes bottom_position to the layers
+// (elements of layers that add no height keep their previous value, new ones start at 0) and sets
+// no_incoherent_layers and no_var_thick_layers.
+grouping_result form_groups_and_spaces(flattened_stack& stack);
