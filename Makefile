@@ -11,7 +11,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	libeigen3-dev zlib1g-dev \
 	libxlsxwriter-dev libzip-dev libpugixml-dev \
 	libreoffice-calc-nogui python3-openpyxl \
-	fonts-liberation2 fonts-dejavu-core
+	poppler-utils fonts-liberation2 fonts-dejavu-core
 
 # Builds in fresh clones share one compiler cache: paths are taken relative to the checkout.
 export CCACHE_BASEDIR := $(CURDIR)

@@ -13,6 +13,7 @@
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
 #include "objects/nv_generic_keldo_object.h"
+#include "objects/object_printing.h"
 #include "objects/report_window_service.h"
 
 #include <QDesktopServices>
@@ -44,6 +45,8 @@ constexpr uint8_t end_mark = 1;
 constexpr int object_node_role = Qt::UserRole + 2;
 
 uint64_t last_serial = 0;
+
+QSize assumed_screen_size;
 
 std::unordered_map<uint64_t, generic_keldo_object*>& live_objects()
 {
@@ -145,6 +148,12 @@ std::vector<std::vector<QString>> read_fit_parameter_names(QIODevice& stream)
 }  // namespace
 
 
+window_geometry window_geometry_of(const QWidget& window)
+{
+    const QPoint position = window.pos();
+    return {position.x(), position.y(), window.width(), window.height()};
+}
+
 void keep_on_screen(window_geometry& geometry, QSize screen)
 {
     if (geometry.left < 0)
@@ -159,8 +168,15 @@ void keep_on_screen(window_geometry& geometry, QSize screen)
 
 QSize screen_size()
 {
+    if (!generic_keldo_object_unit::assumed_screen_size.isEmpty())
+        return generic_keldo_object_unit::assumed_screen_size;
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() : QSize();
+}
+
+void assume_screen_size(QSize size)
+{
+    generic_keldo_object_unit::assumed_screen_size = size;
 }
 
 // ---- generic_keldo_object ----
@@ -307,6 +323,11 @@ void generic_keldo_object::write_report(report_window_service* window, uint8_t l
     Report_line(QString());
     Report_line(QStringLiteral("Name: ") + name());
     Report_line(QStringLiteral("Type: ") + type_spec.text());
+}
+
+void generic_keldo_object::print()
+{
+    print_through_do_plot(*this);
 }
 
 void generic_keldo_object::Report_line(const QString& text)
@@ -510,12 +531,10 @@ generic_keldo_object* object_of_tree_node(const QTreeWidgetItem* node)
 // ---- Tgeneric_keldo_object ----
 
 Tgeneric_keldo_object::Tgeneric_keldo_object(QWidget* owner)
-    : QWidget(owner, Qt::Window),
-      OpenDialog1(object_file_dialog::load_dialog(QString::fromLatin1(object_file_filter))),
-      ObjectSaveDialog(object_file_dialog::save_dialog(QString::fromLatin1(object_file_filter)))
+    : QWidget(owner, Qt::Window), object_form(*this, object_form_kind::object_window)
 {
     setWindowTitle(QStringLiteral("Generic keldo object"));
-    resize(584, 348);
+    resize(584, 348 + MainMenu1->height());
     direct_plot_on_paint = true;
     check_position_on_screen();
 }
@@ -524,7 +543,7 @@ Tgeneric_keldo_object::~Tgeneric_keldo_object() = default;
 
 window_geometry Tgeneric_keldo_object::object_geometry() const
 {
-    return {x(), y(), QWidget::width(), QWidget::height()};
+    return window_geometry_of(*this);
 }
 
 void Tgeneric_keldo_object::set_object_geometry(const window_geometry& geometry)
@@ -570,11 +589,6 @@ void Tgeneric_keldo_object::show_view()
         owner_object->show_view();
 }
 
-void Tgeneric_keldo_object::SaveAs1Click()
-{
-    save_object_file_as_command(OpenDialog1, ObjectSaveDialog, *this);
-}
-
 void Tgeneric_keldo_object::free_resources()
 {
     hide();
@@ -587,30 +601,30 @@ void Tgeneric_keldo_object::restore_resources()
     show();
 }
 
-void Tgeneric_keldo_object::Open1Click()
+generic_keldo_object* Tgeneric_keldo_object::shown_object() const
 {
-    open_object_file_command(OpenDialog1, ObjectSaveDialog, *this);
+    return const_cast<Tgeneric_keldo_object*>(this);
 }
 
-void Tgeneric_keldo_object::Save1Click()
+void Tgeneric_keldo_object::Exit2Click()
 {
-    if (!exist(OpenDialog1.file_name)) {
-        SaveAs1Click();
-        return;
-    }
-    ObjectSaveDialog.take(OpenDialog1.file_name);
-    if (save_configuration())
-        show_message(QFileInfo(local_path(ObjectSaveDialog.file_name)).absoluteFilePath());
+    if (parentWidget())
+        hide();
+    else
+        close();
 }
 
-void Tgeneric_keldo_object::savebuttonClick()
+void Tgeneric_keldo_object::show_in_new_window()
 {
-    save_chosen_object_file_command(ObjectSaveDialog, *this);
+    apply_border_style(*this, border_style::sizeable);
+    show();
 }
 
-void Tgeneric_keldo_object::exportusingoldfileformat1Click()
+void Tgeneric_keldo_object::showEvent(QShowEvent*)
 {
-    export_object_file_command(OpenDialog1, ObjectSaveDialog, *this);
+    restore_resources();
+    paint_mode = 10;
+    update_plot();
 }
 
 void Tgeneric_keldo_object::paintEvent(QPaintEvent*)

@@ -3,6 +3,7 @@
 #include "foundation/plot/drawing_target.h"
 #include "foundation/spectral_unit.h"
 #include "objects/object_file.h"
+#include "objects/object_form.h"
 #include "objects/type_name.h"
 
 #include <QDateTime>
@@ -43,12 +44,20 @@ struct window_geometry {
     friend bool operator==(const window_geometry&, const window_geometry&) = default;
 };
 
+// The position of a window as move places it (its frame's top left corner) and its size. (QWidget's
+// x() and y() leave out a frame the window does not have yet.)
+window_geometry window_geometry_of(const QWidget& window);
+
 // Keeps a window on a screen of the given size: negative left or top become 1, a left beyond
 // the screen's width less 20 becomes a tenth of the width, a top below the screen's height less
 // 80 becomes that height less 80.
 void keep_on_screen(window_geometry& geometry, QSize screen);
-// The size of the primary screen; empty without one.
+// The size of the screen the windows are placed on: the primary screen's (empty without one),
+// unless another size was assumed.
 QSize screen_size();
+// Places the windows on a screen of this size from now on; an empty size returns to the primary
+// screen's.
+void assume_screen_size(QSize size);
 
 enum class brush_style : uint8_t { solid, clear };
 
@@ -140,6 +149,8 @@ public:
 
     // ---- Drawing and navigation ----
     virtual void do_plot(drawing_target&) {}
+    // Prints the object's drawing on one page of the program's printer (print_through_do_plot).
+    virtual void print();
     virtual void move_graphic_view_up() {}
     virtual void move_graphic_view_down() {}
     virtual void move_graphic_view_left() {}
@@ -242,14 +253,16 @@ private:
 generic_keldo_object* object_of_tree_node(const QTreeWidgetItem* node);
 
 // The older object model: the object is its own window, named by its caption and placed by its
-// geometry. An owner given at creation is the window's Qt parent; when it is an object of this
-// model, view and deletion requests are forwarded to it.
-class Tgeneric_keldo_object : public QWidget, public generic_keldo_object {
+// geometry, with the menus, tool bar and status panel of object_form. An owner given at creation
+// is the window's Qt parent; when it is an object of this model, view and deletion requests are
+// forwarded to it.
+class Tgeneric_keldo_object : public QWidget, public generic_keldo_object, public object_form {
     Q_OBJECT
 
 public:
     static constexpr bool old_model = true;
 
+    // Captioned "Generic keldo object", with a client area of 584 x 348 below the menu bar.
     explicit Tgeneric_keldo_object(QWidget* owner = nullptr);
     ~Tgeneric_keldo_object() override;
 
@@ -257,9 +270,6 @@ public:
     nv_generic_keldo_object* owner_object = nullptr;
     // Loading a stream moves and sizes the window.
     bool position_update = true;
-    // The load and save dialogs; their file names are the object's file.
-    object_file_dialog OpenDialog1;
-    object_file_dialog ObjectSaveDialog;
 
     QString name() const override { return windowTitle(); }
     window_geometry object_geometry() const override;
@@ -272,29 +282,33 @@ public:
     bool load_configuration() override;
     bool save_configuration() override;
     void show_view() override;
+    void restore_graphics_parameters() override { generic_keldo_object::restore_graphics_parameters(); }
 
     // The paint and resize handler.
     virtual void dopaint() { update_plot(); }
-    // Runs the save dialog; a chosen file becomes the object's file and is saved.
-    virtual void SaveAs1Click();
     // Releases the native window and hides the form; restore_resources brings both back.
     virtual void free_resources();
     virtual void restore_resources();
     virtual long double fit_parameter_value(int32_t) { return 0.0L; }
-    virtual void data_to_clipboard() {}
-    virtual void data_from_clipboard() {}
+    void data_to_clipboard() override {}
+    void data_from_clipboard() override {}
     virtual bool process_command(const QString&) { return false; }
     virtual color_ref parameter_color(int32_t, int32_t) { return 0x00FFFFFF; }
 
-    // File commands of the window.
-    void Open1Click();
-    // Saves to the file the open dialog names when it exists and shows its full path; otherwise
-    // SaveAs1Click.
-    void Save1Click();
-    void savebuttonClick();
-    void exportusingoldfileformat1Click();
+    generic_keldo_object* shown_object() const override;
+    void vk_f4_action() override {}
+    void vk_f5_action() override {}
+    void vk_f7_action() override { show_view(); }
+    // The object's online help.
+    void Help1Click() override { get_online_help(); }
+    // A window with an owner hides, one without closes.
+    void Exit2Click() override;
+    // Makes the border sizeable and shows the window.
+    void show_in_new_window();
 
 protected:
+    // Showing brings the native window back and redraws from a cleared area.
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -3,47 +3,33 @@
 #include "foundation/file_listing.h"
 #include "foundation/number_text.h"
 
+#include <QEventLoop>
+#include <QHideEvent>
 #include <QWidget>
 
 // ---- Tv_generic_keldo_object ----
 
 Tv_generic_keldo_object::Tv_generic_keldo_object()
     : QWidget(nullptr, Qt::Window),
-      OpenDialog1(object_file_dialog::load_dialog(QString::fromLatin1(view_object_file_filter))),
-      ObjectSaveDialog(object_file_dialog::save_dialog(QString::fromLatin1(view_object_file_filter)))
+      object_form(*this, object_form_kind::object_view),
+      Exportusingoldfileformat1(exportusingoldfileformat1)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Generic keldo object"));
-    resize(753, 424);
+    resize(753, 424 + MainMenu1->height());
 }
 
-void Tv_generic_keldo_object::set_border_style(border_style style)
+generic_keldo_object* Tv_generic_keldo_object::shown_object() const
 {
-    Qt::WindowFlags flags = Qt::Window;
-    switch (style) {
-    case border_style::none:
-        flags |= Qt::FramelessWindowHint;
-        break;
-    case border_style::dialog:
-        flags = Qt::Dialog;
-        break;
-    case border_style::tool_window:
-    case border_style::size_tool_window:
-        flags = Qt::Tool;
-        break;
-    case border_style::single:
-    case border_style::sizeable:
-        break;
-    }
-    setWindowFlags(flags);
-    const bool fixed =
-        style == border_style::single || style == border_style::dialog || style == border_style::tool_window;
-    if (fixed) {
-        setFixedSize(size());
-    } else {
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
+    return my_nv_object;
+}
+
+void Tv_generic_keldo_object::dopaint()
+{
+    if (!my_nv_object || my_nv_object->closing)
+        return;
+    my_nv_object->copy_window_dimensions();
+    my_nv_object->update_plot();
 }
 
 void Tv_generic_keldo_object::check_position_on_screen()
@@ -63,43 +49,113 @@ void Tv_generic_keldo_object::check_position_on_screen()
 void Tv_generic_keldo_object::save_settings_before_close()
 {
     if (my_nv_object)
-        my_nv_object->set_object_geometry({x(), y(), QWidget::width(), QWidget::height()});
+        my_nv_object->set_object_geometry(window_geometry_of(*this));
 }
 
-void Tv_generic_keldo_object::SaveAs1Click()
+void Tv_generic_keldo_object::move_graphic_view_up()
 {
     if (my_nv_object)
-        save_object_file_as_command(OpenDialog1, ObjectSaveDialog, *my_nv_object);
+        my_nv_object->move_graphic_view_up();
 }
 
-void Tv_generic_keldo_object::Open1Click()
+void Tv_generic_keldo_object::move_graphic_view_down()
 {
     if (my_nv_object)
-        open_object_file_command(OpenDialog1, ObjectSaveDialog, *my_nv_object);
+        my_nv_object->move_graphic_view_down();
 }
 
-void Tv_generic_keldo_object::Save1Click()
-{
-    if (!my_nv_object)
-        return;
-    if (!exist(OpenDialog1.file_name)) {
-        SaveAs1Click();
-        return;
-    }
-    ObjectSaveDialog.take(OpenDialog1.file_name);
-    my_nv_object->save_configuration();
-}
-
-void Tv_generic_keldo_object::savebuttonClick()
+void Tv_generic_keldo_object::move_graphic_view_left()
 {
     if (my_nv_object)
-        save_chosen_object_file_command(ObjectSaveDialog, *my_nv_object);
+        my_nv_object->move_graphic_view_left();
 }
 
-void Tv_generic_keldo_object::Exportusingoldfileformat1Click()
+void Tv_generic_keldo_object::move_graphic_view_right()
 {
     if (my_nv_object)
-        export_object_file_command(OpenDialog1, ObjectSaveDialog, *my_nv_object);
+        my_nv_object->move_graphic_view_right();
+}
+
+void Tv_generic_keldo_object::move_graphic_view_left_up()
+{
+    if (my_nv_object)
+        my_nv_object->move_graphic_view_left_up();
+}
+
+void Tv_generic_keldo_object::move_graphic_view_left_down()
+{
+    if (my_nv_object)
+        my_nv_object->move_graphic_view_left_down();
+}
+
+void Tv_generic_keldo_object::move_graphic_view_right_up()
+{
+    if (my_nv_object)
+        my_nv_object->move_graphic_view_right_up();
+}
+
+void Tv_generic_keldo_object::move_graphic_view_right_down()
+{
+    if (my_nv_object)
+        my_nv_object->move_graphic_view_right_down();
+}
+
+void Tv_generic_keldo_object::key_zoom()
+{
+    if (my_nv_object)
+        my_nv_object->key_zoom();
+}
+
+void Tv_generic_keldo_object::key_dezoom()
+{
+    if (my_nv_object)
+        my_nv_object->key_dezoom();
+}
+
+void Tv_generic_keldo_object::mouse_zoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift)
+{
+    if (my_nv_object)
+        my_nv_object->mouse_zoom(x, y, shift);
+}
+
+void Tv_generic_keldo_object::mouse_dezoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift)
+{
+    if (my_nv_object)
+        my_nv_object->mouse_dezoom(x, y, shift);
+}
+
+void Tv_generic_keldo_object::get_online_help()
+{
+    if (my_nv_object)
+        my_nv_object->get_online_help();
+}
+
+void Tv_generic_keldo_object::vk_f7_action()
+{
+    if (my_nv_object)
+        my_nv_object->show_view();
+}
+
+void Tv_generic_keldo_object::showEvent(QShowEvent*)
+{
+    translate_controls();
+}
+
+void Tv_generic_keldo_object::hideEvent(QHideEvent* event)
+{
+    // A minimised window is not hidden.
+    if (!event->spontaneous())
+        emit view_hidden();
+}
+
+void Tv_generic_keldo_object::paintEvent(QPaintEvent*)
+{
+    dopaint();
+}
+
+void Tv_generic_keldo_object::resizeEvent(QResizeEvent*)
+{
+    dopaint();
 }
 
 // ---- nv_generic_keldo_object ----
@@ -168,7 +224,7 @@ void nv_generic_keldo_object::delete_visual_object()
 void nv_generic_keldo_object::copy_window_dimensions()
 {
     if (v_object)
-        set_object_geometry({v_object->x(), v_object->y(), v_object->QWidget::width(), v_object->QWidget::height()});
+        set_object_geometry(window_geometry_of(*v_object));
 }
 
 void nv_generic_keldo_object::set_object_name(const QString& new_name)
@@ -178,7 +234,7 @@ void nv_generic_keldo_object::set_object_name(const QString& new_name)
         v_object->setWindowTitle(new_name);
 }
 
-void nv_generic_keldo_object::show()
+void nv_generic_keldo_object::prepare_view()
 {
     if (!v_object)
         v_object = create_view();
@@ -187,9 +243,44 @@ void nv_generic_keldo_object::show()
     v_object->my_nv_object = this;
     v_object->setWindowTitle(object_name);
     v_object->check_position_on_screen();
+}
+
+void nv_generic_keldo_object::show()
+{
+    prepare_view();
     v_object->QWidget::show();
     v_object_can_be_deleted = false;
     update_plot();
+}
+
+void nv_generic_keldo_object::show_in_new_window()
+{
+    borderstyle = border_style::sizeable;
+    show();
+}
+
+void nv_generic_keldo_object::show_and_hide_immediately()
+{
+    show();
+    if (v_object)
+        v_object->QWidget::hide();
+}
+
+void nv_generic_keldo_object::showmodal()
+{
+    // A window already shown becomes modal only when it is shown again.
+    if (v_object)
+        v_object->QWidget::hide();
+    prepare_view();
+    const QPointer<Tv_generic_keldo_object> view = v_object;
+    QEventLoop modal_loop;
+    QObject::connect(view, &Tv_generic_keldo_object::view_hidden, &modal_loop, &QEventLoop::quit);
+    QObject::connect(view, &QObject::destroyed, &modal_loop, &QEventLoop::quit);
+    view->setWindowModality(Qt::ApplicationModal);
+    view->QWidget::show();
+    modal_loop.exec();
+    if (view)
+        view->setWindowModality(Qt::NonModal);
 }
 
 void nv_generic_keldo_object::hide()

@@ -2,6 +2,7 @@
 
 #include "objects/generic_keldo_object.h"
 #include "objects/object_file.h"
+#include "objects/object_form.h"
 
 #include <QPointer>
 #include <QString>
@@ -11,39 +12,78 @@
 
 class nv_generic_keldo_object;
 
-// The border a view window gets.
-enum class border_style { none, single, sizeable, dialog, tool_window, size_tool_window };
-
-// The window of a newer-model object while it is shown. It has no owner; hiding the object or
-// closing the window frees it, and so does freeing the object.
-class Tv_generic_keldo_object : public QWidget {
+// The window of a newer-model object while it is shown, with the menus, tool bar and status panel
+// (hidden) of object_form; its commands act on the object shown. It has no owner; hiding the
+// object or closing the window frees it, and so does freeing the object. It translates its menus
+// whenever it is shown, and each paint or resize copies its geometry into the object and redraws
+// the object.
+class Tv_generic_keldo_object : public QWidget, public object_form {
     Q_OBJECT
 
 public:
+    // Captioned "Generic keldo object", with a client area of 753 x 424 below the menu bar.
     Tv_generic_keldo_object();
 
     // The object shown; set by the object before the window is shown.
     nv_generic_keldo_object* my_nv_object = nullptr;
-    object_file_dialog OpenDialog1;
-    object_file_dialog ObjectSaveDialog;
+    // The export item of the File menu.
+    QAction* const Exportusingoldfileformat1;
+
+    generic_keldo_object* shown_object() const override;
 
     // Gives the window the border.
-    void set_border_style(border_style style);
+    void set_border_style(border_style style) { apply_border_style(*this, style); }
 
+    // Copies the geometry into the object and has it redraw, unless the object is going.
+    virtual void dopaint();
+    virtual void showhint_in_panel() {}
     // Places the window at the object's left and top, which are first brought onto the screen
     // when they lie beyond its width or height (a tenth of it).
     virtual void check_position_on_screen();
     // Copies the window's geometry into the object.
     virtual void save_settings_before_close();
 
-    // File commands, acting on the object shown.
-    virtual void SaveAs1Click();
-    void Open1Click();
-    // Saves the object to its file when the file the open dialog names exists; otherwise
-    // SaveAs1Click.
-    void Save1Click();
-    void savebuttonClick();
-    void Exportusingoldfileformat1Click();
+    // Forwarded to the object.
+    virtual void move_graphic_view_up();
+    virtual void move_graphic_view_down();
+    virtual void move_graphic_view_left();
+    virtual void move_graphic_view_right();
+    virtual void move_graphic_view_left_up();
+    virtual void move_graphic_view_left_down();
+    virtual void move_graphic_view_right_up();
+    virtual void move_graphic_view_right_down();
+    virtual void key_zoom();
+    virtual void key_dezoom();
+    virtual void mouse_zoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift);
+    virtual void mouse_dezoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift);
+    virtual void get_online_help();
+
+    // Nothing in the base view; views of descendants act.
+    virtual void auto_scale_graphics(bool, bool) {}
+    void restore_graphics_parameters() override {}
+    virtual void edit_plotparameters() {}
+    virtual QString cursor_position(float, float) { return QString(); }
+    void data_to_clipboard() override {}
+    void data_from_clipboard() override {}
+    void vk_f4_action() override {}
+    void vk_f5_action() override {}
+    // The object's show_view.
+    void vk_f7_action() override;
+
+    // The application's help at context 1.
+    void Help1Click() override { show_application_help(1); }
+    void Exit2Click() override { close(); }
+    void Exportusingoldfileformat1Click() { exportusingoldfileformat1Click(); }
+
+signals:
+    // The window was hidden (or closed) by the program or the user.
+    void view_hidden();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 // The newer object model: a plain object that holds data and logic, with a view window while it
@@ -96,15 +136,23 @@ public:
 
     // Sets the name, and the view's caption when a view exists.
     virtual void set_object_name(const QString& new_name);
-    // Creates the view when there is none, gives it the object's size, border and name, places
-    // it, shows it and draws.
+    // Creates the view when there is none (prepare_view), shows it and draws.
     virtual void show();
+    // Makes the border sizeable, then show.
+    virtual void show_in_new_window();
+    // show, then hides the view again; the view stays.
+    virtual void show_and_hide_immediately();
+    // Prepares the view as show does and shows it modally: returns when it is hidden or closed.
+    virtual void showmodal();
     // Hides the view, takes its geometry back and frees it.
     virtual void hide();
 
 protected:
     // The view of this object's class, not yet shown.
     virtual Tv_generic_keldo_object* create_view();
+    // Creates the view when there is none and gives it the object's size, border, the object and
+    // its name; then the view places itself.
+    void prepare_view();
 
     void take_stored_name(const QString& stored_name) override { object_name = stored_name; }
     void take_stored_geometry(const window_geometry& geometry) override { set_object_geometry(geometry); }
