@@ -1,0 +1,529 @@
+#include "objects/fields/generic_y_field.h"
+
+#include "foundation/byte_stream.h"
+#include "foundation/default_values.h"
+#include "foundation/message_board.h"
+#include "foundation/object_generation.h"
+#include "foundation/plot/bare_plot.h"
+#include "foundation/plot/page_transform.h"
+#include "foundation/sprachen.h"
+#include "foundation/stream_string.h"
+#include "objects/fields/range_dialog.h"
+#include "objects/fields/spectrum_colour.h"
+#include "objects/fields/spectrum_processing.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Generations from which the optional blocks of the stream section are present.
+constexpr long double file_names_from = 3.55L;
+constexpr long double skip_flag_from = 3.84L;
+constexpr long double wvase32_from = 3.9L;
+// Streams written above it hold no NaN; streams read below it are repaired after reading.
+constexpr long double nan_free_from = 5.09L;
+
+void set_axis(axis_object& axis, const QString& text, float data_min, float data_max, float tick_length, float offset,
+              float len)
+{
+    axis.name = text;
+    axis.text = text;
+    axis.decimals = 1;
+    axis.data_min = data_min;
+    axis.data_max = data_max;
+    axis.tick_length = tick_length;
+    axis.offset = offset;
+    axis.len = len;
+    axis.unit_str.clear();
+    axis.factor = 1;
+    axis.letter_height = 7;
+}
+
+// Makes the canvas the drawing target of the plot engine for the lifetime of the scope.
+class current_canvas {
+public:
+    explicit current_canvas(drawing_target& canvas) : former_(current_dc) { current_dc = &canvas; }
+    ~current_canvas() { current_dc = former_; }
+    current_canvas(const current_canvas&) = delete;
+    current_canvas& operator=(const current_canvas&) = delete;
+
+private:
+    drawing_target* former_;
+};
+
+// The spectrum's values at the sample points of the colour tables.
+template <class spectrum>
+std::array<float, color_factors::sample_points> colour_samples_of(const spectrum& field, const color_factors& tables)
+{
+    std::array<float, color_factors::sample_points> values{};
+    for (int32_t i = 0; i < color_factors::sample_points; ++i)
+        values[static_cast<size_t>(i)] = field.interpol(tables.c_wavenumber[static_cast<size_t>(i)]);
+    return values;
+}
+
+}  // namespace
+
+// ---- generic_y_field_impl ----
+
+template <class Field>
+void generic_y_field_impl<Field>::initialize()
+{
+    this->type_spec = type_name(QStringLiteral("Single data column field"));
+    change_no_points(Field::old_model ? 10 : 20);
+    plotpara.title = QStringLiteral("Title of test plot");
+    plotpara.title_height = 7;
+    plotpara.frame_mode = 1;
+    plotpara.line_mode = 1;
+    plotpara.grid_line_mode = 3;
+    plotpara.pen_data = 4;
+    plotpara.pen_frame = 1;
+    plotpara.pen_grid = 2;
+    set_axis(plotpara.x_axis, QStringLiteral("x-axis"), 0, 1, 0.1f, 50, 200);
+    set_axis(plotpara.y_axis, QStringLiteral("y-axis"), 0, 2, 1, 35, 150);
+    plotpara_bu.copy_from_object(plotpara);
+}
+
+template <class Field>
+float generic_y_field_impl<Field>::wavenumber_from_point(int32_t i)
+{
+    return wavenumber_from_spectral_position(this->spectral_unit, xval(i));
+}
+
+template <class Field>
+float generic_y_field_impl<Field>::wavenumber_from_x(float x) const
+{
+    return wavenumber_from_spectral_position(this->spectral_unit, x);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::set_range(float new_min, float new_max, int32_t new_points, spec_unit_type new_unit)
+{
+    min = new_min;
+    max = new_max;
+    change_no_points(new_points);
+    this->spectral_unit = new_unit;
+    set_spectrum_axis();
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::change_no_points(int32_t new_points)
+{
+    new_points = std::max(new_points, 0);
+    if (new_points == this->no_points && y_data.size() == static_cast<size_t>(new_points))
+        return;
+    this->no_points = new_points;
+    y_data.resize(static_cast<size_t>(new_points));
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::set_spectrum_axis()
+{
+    if (this->spectral_unit == spec_unit_type::none || skip_automatic_graphics_title_generation)
+        return;
+    const QString axis_text = axisstring_from_unit(this->spectral_unit);
+    plotpara.x_axis.name = axis_text;
+    plotpara.x_axis.text = axis_text;
+    plotpara.x_axis.unit_str = unitstring_from_unit(this->spectral_unit);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::remove_nan_data()
+{
+    remove_nan_values(min, max, y_data);
+}
+
+template <class Field>
+bool generic_y_field_impl<Field>::fill_field(const QString& field_name, int32_t np, float minimum, float maximum,
+                                             spec_unit_type the_unit, std::vector<float>& values)
+{
+    if (field_name.trimmed().toUpper() != this->name().trimmed().toUpper())
+        return false;
+    const auto unit = static_cast<spec_unit_type>(static_cast<uint8_t>(the_unit) % 128);
+    values.assign(static_cast<size_t>(std::max(np, 0)), 0.0f);
+    for (int32_t i = 0; i < np; ++i) {
+        const long double position =
+            np > 1 ? minimum + static_cast<long double>(i) / (np - 1) * (static_cast<long double>(maximum) - minimum)
+                   : minimum;
+        values[static_cast<size_t>(i)] =
+            interpol(wavenumber_from_spectral_position(unit, static_cast<float>(position)));
+    }
+    return true;
+}
+
+template <class Field>
+bool generic_y_field_impl<Field>::plain_range_dialog(int32_t mode, float& test_min, float& test_max,
+                                                     int32_t& test_np, spec_unit_type& test_unit)
+{
+    range_entries entries{min, max, this->no_points, this->spectral_unit};
+    if (!execute_range_dialog(mode, plotpara.x_axis.decimals + 2, Field::old_model, entries))
+        return false;
+    test_unit = entries.unit;
+    if (mode == 0 || mode == 2 || mode == 3)
+        test_min = entries.min;
+    if (mode == 0 || mode == 2) {
+        test_max = entries.max;
+        test_np = entries.no_points;
+    }
+    return true;
+}
+
+template <class Field>
+bool generic_y_field_impl<Field>::do_range_dialog(int32_t mode)
+{
+    float test_min = min;
+    float test_max = max;
+    int32_t test_np = this->no_points;
+    spec_unit_type test_unit = this->spectral_unit;
+    if (!plain_range_dialog(mode, test_min, test_max, test_np, test_unit))
+        return false;
+    this->spectral_unit = test_unit;
+    switch (mode) {
+    case 0:
+        min = test_min;
+        max = test_max;
+        change_no_points(test_np);
+        break;
+    case 2:
+        this->spectral_unit = spec_unit_type::none;
+        min = test_min;
+        max = test_max;
+        change_no_points(test_np);
+        break;
+    case 3:
+        min = test_min;
+        break;
+    default:
+        break;
+    }
+    if (mode == 0 || mode == 1)
+        set_spectrum_axis();
+    return true;
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::set_wvase32_default_values()
+{
+    wvase32_spectrum_type.clear();
+    wvase32_search_angle = -1.0f;
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::data_smoothing(float x_min, float x_max, int32_t repetitions)
+{
+    smooth_range(y_data, smoothing_index(grid(), x_min), smoothing_index(grid(), x_max), repetitions);
+}
+
+template <class Field>
+float generic_y_field_impl<Field>::integrated_area(float x_min, float x_max)
+{
+    return integrated_area_of([this](float x) { return interpol(x); }, grid(), x_min, x_max);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::set_zero()
+{
+    std::fill(y_data.begin(), y_data.end(), 0.0f);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::set_minus_ten()
+{
+    std::fill(y_data.begin(), y_data.end(), -10.0f);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::divide_by_100()
+{
+    for (float& v : y_data)
+        v /= 100;
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::multiply_by(float the_factor)
+{
+    multiply_values(y_data, the_factor);
+}
+
+template <class Field>
+float generic_y_field_impl<Field>::compute_color(int32_t coordinate, int32_t illu_type, int32_t angle) const
+{
+    if (!the_color_factors || !the_color_factors->holds(illu_type, angle))
+        return 0.0f;
+    const color_factors& tables = *the_color_factors;
+    const auto samples = colour_samples_of(*this, tables);
+    return colour_coordinate(tables, tristimulus_from_samples(tables, samples, illu_type, angle), coordinate, illu_type,
+                             angle);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::compute_lab_rgb(int32_t illu_type, int32_t angle, float& l_star, float& a_star,
+                                                  float& b_star, float& x, float& y, float& z, int32_t& r, int32_t& g,
+                                                  int32_t& b) const
+{
+    lab_rgb_values result;
+    if (the_color_factors && the_color_factors->holds(illu_type, angle)) {
+        const color_factors& tables = *the_color_factors;
+        const auto samples = colour_samples_of(*this, tables);
+        result = lab_rgb_from_tristimulus(tables, tristimulus_from_samples(tables, samples, illu_type, angle), illu_type,
+                                          angle);
+    }
+    l_star = result.l_star;
+    a_star = result.a_star;
+    b_star = result.b_star;
+    x = result.x;
+    y = result.y;
+    z = result.z;
+    r = result.r;
+    g = result.g;
+    b = result.b;
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::do_plot(drawing_target& canvas)
+{
+    if (use_translations && translations)
+        plotpara.translate(*translations);
+    const current_canvas drawing_on(canvas);
+    bare_plot({}, y_data, true, min, max, this->no_points, plotpara);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::store_config(QIODevice& stream)
+{
+    if (generation_above(program_object_version, nan_free_from))
+        remove_nan_data();
+    Field::store_config(stream);
+    write_single(stream, min);
+    write_single(stream, max);
+    for (int32_t i = 0; i < this->no_points; ++i)
+        write_single(stream, static_cast<size_t>(i) < y_data.size() ? y_data[static_cast<size_t>(i)] : 0.0f);
+    plotpara.store_config(stream);
+    write_int16(stream, x_size);
+    write_int16(stream, x_decimals);
+    write_int16(stream, y_size);
+    write_int16(stream, y_decimals);
+    if (generation_at_least(program_object_version, file_names_from)) {
+        save_string_to_stream(last_import_file, stream);
+        save_string_to_stream(last_export_file, stream);
+        store_filter_indexes(stream);
+    }
+    if (generation_at_least(program_object_version, skip_flag_from))
+        write_bool(stream, skip_range_dialog_after_import);
+    if (generation_at_least(program_object_version, wvase32_from)) {
+        save_string_to_stream(wvase32_spectrum_type, stream);
+        write_single(stream, wvase32_search_angle);
+    }
+    write_uint8(stream, 1);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::load_config(QIODevice& stream)
+{
+    Field::load_config(stream);
+    min = read_single(stream);
+    max = read_single(stream);
+    for (float& v : y_data)
+        v = read_single(stream);
+    plotpara.load_config(stream);
+    plotpara_bu.copy_from_object(plotpara);
+    x_size = read_int16(stream);
+    x_decimals = read_int16(stream);
+    y_size = read_int16(stream);
+    y_decimals = read_int16(stream);
+    if (generation_at_least(file_object_version, file_names_from)) {
+        load_string_from_stream(last_import_file, stream);
+        load_string_from_stream(last_export_file, stream);
+        load_filter_indexes(stream);
+    } else {
+        last_import_file.clear();
+        last_export_file.clear();
+        default_filter_indexes();
+    }
+    skip_range_dialog_after_import =
+        generation_at_least(file_object_version, skip_flag_from) ? read_bool(stream) : false;
+    if (generation_at_least(file_object_version, wvase32_from)) {
+        load_string_from_stream(wvase32_spectrum_type, stream);
+        wvase32_search_angle = read_single(stream);
+    } else {
+        set_wvase32_default_values();
+    }
+    read_uint8(stream);
+    if (!generation_at_least(file_object_version, nan_free_from))
+        remove_nan_data();
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::search_peaks(float peak_search_min, float peak_search_max,
+                                               float peak_height_threshold, float separation, peak_order order,
+                                               int32_t& no_peaks, std::vector<float>& peak_pos,
+                                               std::vector<float>& peak_height) const
+{
+    find_peaks(grid(), y_data, {peak_search_min, peak_search_max, peak_height_threshold, separation}, order, no_peaks,
+               peak_pos, peak_height);
+}
+
+template class generic_y_field_impl<Tgeneric_field>;
+template class generic_y_field_impl<nv_generic_field>;
+
+// ---- Tgeneric_y_field ----
+
+Tgeneric_y_field::Tgeneric_y_field(QWidget* owner) : generic_y_field_impl<Tgeneric_field>(owner)
+{
+    set_wvase32_default_values();
+}
+
+void Tgeneric_y_field::set_wvase32_default_values()
+{
+    generic_y_field_impl<Tgeneric_field>::set_wvase32_default_values();
+    wvase32_file_angle = -1.0f;
+}
+
+void Tgeneric_y_field::three_point_smoothing(int32_t iterations)
+{
+    if (iterations <= 0 || no_points <= 2)
+        return;
+    smooth_range(y_data, 0, no_points - 1, iterations);
+    paint_mode = 10;
+    update_plot();
+}
+
+Tgeneric_y_field::extreme Tgeneric_y_field::interval_extreme(float interval_min, float interval_max,
+                                                             bool find_maximum)
+{
+    const auto better = [find_maximum](float candidate, float current) {
+        return find_maximum ? candidate > current : candidate < current;
+    };
+    extreme found{interpol(wavenumber_from_x(interval_min)), interval_min};
+    const float at_max = interpol(wavenumber_from_x(interval_max));
+    if (better(at_max, found.value))
+        found = {at_max, interval_max};
+    const grid_interval inside = grid_points_inside(grid(), interval_min, interval_max);
+    const int32_t last = std::min(inside.last, static_cast<int32_t>(y_data.size()) - 1);
+    for (int32_t i = std::max(inside.first, 0); i <= last; ++i)
+        if (better(yval(i), found.value))
+            found = {yval(i), xval(i)};
+    return found;
+}
+
+float Tgeneric_y_field::minimum_of_interval(float interval_min, float interval_max)
+{
+    return interval_extreme(interval_min, interval_max, false).value;
+}
+
+float Tgeneric_y_field::maximum_of_interval(float interval_min, float interval_max)
+{
+    return interval_extreme(interval_min, interval_max, true).value;
+}
+
+float Tgeneric_y_field::minimum_of_interval_position(float interval_min, float interval_max)
+{
+    return interval_extreme(interval_min, interval_max, false).position;
+}
+
+float Tgeneric_y_field::maximum_of_interval_position(float interval_min, float interval_max)
+{
+    return interval_extreme(interval_min, interval_max, true).position;
+}
+
+float Tgeneric_y_field::average_of_interval(float interval_min, float interval_max)
+{
+    const grid_interval inside = grid_points_inside(grid(), interval_min, interval_max);
+    const int32_t first = std::max(inside.first, 0);
+    const int32_t last = std::min(inside.last, static_cast<int32_t>(y_data.size()) - 1);
+    if (last <= first)
+        return 0.0f;
+    long double sum = 0;
+    for (int32_t i = first; i <= last; ++i)
+        sum += yval(i);
+    return static_cast<float>(sum / (last - first));
+}
+
+float Tgeneric_y_field::minimum()
+{
+    return minimum_of_interval(min, max);
+}
+
+float Tgeneric_y_field::maximum()
+{
+    return maximum_of_interval(min, max);
+}
+
+float Tgeneric_y_field::minimum_position()
+{
+    return minimum_of_interval_position(min, max);
+}
+
+float Tgeneric_y_field::maximum_position()
+{
+    return maximum_of_interval_position(min, max);
+}
+
+void Tgeneric_y_field::get_peaks(float peak_search_min, float peak_search_max, float peak_height_threshold,
+                                 float separation, int32_t& no_peaks, std::vector<float>& peak_pos,
+                                 std::vector<float>& peak_height)
+{
+    search_peaks(peak_search_min, peak_search_max, peak_height_threshold, separation, peak_order::by_position,
+                 no_peaks, peak_pos, peak_height);
+}
+
+void Tgeneric_y_field::get_global_peaks(float peak_search_min, float peak_search_max, float peak_height_threshold,
+                                        float separation)
+{
+    get_peaks(peak_search_min, peak_search_max, peak_height_threshold, separation, global_peak_number_of,
+              global_peak_position, global_peak_height);
+}
+
+void Tgeneric_y_field::store_filter_indexes(QIODevice& stream)
+{
+    write_int32(stream, last_importfilterindex);
+    write_int32(stream, last_exportfilterindex);
+}
+
+void Tgeneric_y_field::load_filter_indexes(QIODevice& stream)
+{
+    last_importfilterindex = read_int32(stream);
+    last_exportfilterindex = read_int32(stream);
+}
+
+void Tgeneric_y_field::default_filter_indexes()
+{
+    last_importfilterindex = 1;
+    last_exportfilterindex = 1;
+}
+
+// ---- nv_generic_y_field ----
+
+nv_generic_y_field::nv_generic_y_field(const QString& name) : generic_y_field_impl<nv_generic_field>(name) {}
+
+float nv_generic_y_field::total_sum() const
+{
+    return total_sum_of(std::span<const float>(y_data).first(
+        std::min(static_cast<size_t>(std::max(no_points, 0)), y_data.size())));
+}
+
+void nv_generic_y_field::get_peaks(float peak_search_min, float peak_search_max, float peak_height_threshold,
+                                   float separation, int32_t& no_peaks, std::vector<float>& peak_pos,
+                                   std::vector<float>& peak_height, int32_t sort_option)
+{
+    search_peaks(peak_search_min, peak_search_max, peak_height_threshold, separation,
+                 sort_option == 1 ? peak_order::by_height : peak_order::by_position, no_peaks, peak_pos, peak_height);
+}
+
+void nv_generic_y_field::get_global_peaks(float peak_search_min, float peak_search_max, float peak_height_threshold,
+                                          float separation, int32_t sort_option)
+{
+    get_peaks(peak_search_min, peak_search_max, peak_height_threshold, separation, global_peak_number_of,
+              global_peak_position, global_peak_height, sort_option);
+}
+
+void nv_generic_y_field::get_global_peaks_averaged(float peak_search_min, float peak_search_max,
+                                                   float peak_height_threshold, float separation,
+                                                   int32_t sort_option, int32_t pixels_averaged)
+{
+    read_debug_info_message(QStringLiteral("Before get_peaks"));
+    get_global_peaks(peak_search_min, peak_search_max, peak_height_threshold, separation, sort_option);
+    read_debug_info_message(QStringLiteral("after get_peaks"));
+    average_peak_positions(grid(), y_data, pixels_averaged, global_peak_position);
+    read_debug_info_message(QStringLiteral("after global_peak_position ..."));
+}

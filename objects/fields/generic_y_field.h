@@ -1,0 +1,214 @@
+#pragma once
+
+// The equidistant spectrum: no_points real values on an equidistant grid from min to max in the
+// field's spectral unit. Every other part of the system reads a spectrum through interpol, which
+// takes a wavenumber in 1/cm. Processing (smoothing, interval statistics, peaks, integral, value
+// operations) and the colour of the spectrum live here as well; the numerical work is done by
+// equidistant_grid.h, spectrum_processing.h and spectrum_colour.h.
+
+#include "foundation/plot/xy_plotparameter_object.h"
+#include "objects/fields/equidistant_grid.h"
+#include "objects/fields/generic_field.h"
+#include "objects/fields/spectrum_processing.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <cstdint>
+#include <span>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// What both spectrum models share. Field is Tgeneric_field or nv_generic_field.
+template <class Field>
+class generic_y_field_impl : public Field {
+public:
+    template <class... Args>
+        requires std::is_constructible_v<Field, Args...>
+    explicit generic_y_field_impl(Args&&... args) : Field(std::forward<Args>(args)...)
+    {
+        initialize();
+    }
+
+    // Positions of the first and the last grid point in the field's unit.
+    float min = 1000.0f;
+    float max = 5000.0f;
+    std::vector<float> y_data;
+    xy_plotparameter_object plotpara;
+    xy_plotparameter_object plotpara_bu;
+    // Column widths and decimals of the text exports.
+    int16_t x_size = 10;
+    int16_t x_decimals = 5;
+    int16_t y_size = 10;
+    int16_t y_decimals = 5;
+    // Sample name, chemist name and sample form of the last OPUS import.
+    QString SNM_comment;
+    QString CNM_comment;
+    QString SFM_comment;
+    QString wvase32_spectrum_type;
+    float wvase32_search_angle = -1.0f;
+    float wvase32_file_angle = 0.0f;
+    bool wvase32_angle_detected = false;
+    QString last_import_file;
+    QString last_export_file;
+    bool skip_range_dialog_after_import = false;
+
+    // ---- Values and positions ----
+    equidistant_grid grid() const { return {min, max, this->no_points}; }
+    // Position of grid point i in the field's unit (no range check).
+    virtual float xval(int32_t i) const { return grid().x(i); }
+    // The grid point closest to x (ties to even), within the grid.
+    virtual int32_t closest_point(float x) const { return grid().closest_point(x); }
+    // y_data[i] (no range check).
+    virtual float yval(int32_t i) const { return y_data[static_cast<size_t>(i)]; }
+    // The value at a wavenumber in 1/cm (interpolate_on_grid after one x_from_wavenumber).
+    float interpol(float wavenumber_in) const
+    {
+        return interpolate_on_grid(y_data, grid(), this->x_from_wavenumber(wavenumber_in));
+    }
+    // The wavenumber of grid point i, and of a position in the field's unit.
+    float wavenumber_from_point(int32_t i) override;
+    float wavenumber_from_x(float x) const;
+
+    // ---- Range ----
+    // Sets the grid ends, the number of points and the unit, and names the x axis; the values are
+    // relabelled, not resampled.
+    void set_range(float new_min, float new_max, int32_t new_points, spec_unit_type new_unit) override;
+    // Existing values keep their index, new ones are 0.
+    void change_no_points(int32_t new_points) override;
+    // Names the x axis after the unit, unless the unit is none or automatic titles are off.
+    virtual void set_spectrum_axis();
+    void remove_nan_data() override;
+    // The values on another grid (np points from minimum to maximum in the_unit) when field_name
+    // names this spectrum (trimmed, any letter case); otherwise false and values untouched.
+    bool fill_field(const QString& field_name, int32_t np, float minimum, float maximum, spec_unit_type the_unit,
+                    std::vector<float>& values) override;
+    // The range dialog in mode 0 (all), 1 (unit only), 2 (angle range) or 3 (spectral point). False
+    // when it is cancelled or an entry is wrong ("Error in dialog parameters").
+    virtual bool plain_range_dialog(int32_t mode, float& test_min, float& test_max, int32_t& test_np,
+                                    spec_unit_type& test_unit);
+    // The range dialog applied: unit, then by mode the grid ends and the number of points.
+    bool do_range_dialog(int32_t mode) override;
+    virtual void set_wvase32_default_values();
+
+    // ---- Processing ----
+    // Three-point smoothing of the grid points from the one belonging to x_min to the one of x_max.
+    virtual void data_smoothing(float x_min, float x_max, int32_t repetitions);
+    // The integral over [x_min, x_max], given as wavenumbers.
+    virtual float integrated_area(float x_min, float x_max);
+    void set_zero();
+    // Marks every value as missing (-10).
+    void set_minus_ten();
+    void divide_by_100();
+    void multiply_by(float the_factor);
+
+    // ---- Colour (from the_color_factors; 0 without tables or for an illuminant or observer they
+    // do not hold) ----
+    // Coordinate 0 ... 11: L*, a*, b*, X, Y, Z, x, y, z, Hunter L, a, b.
+    float compute_color(int32_t coordinate, int32_t illu_type, int32_t angle) const;
+    void compute_lab_rgb(int32_t illu_type, int32_t angle, float& l_star, float& a_star, float& b_star, float& x,
+                         float& y, float& z, int32_t& r, int32_t& g, int32_t& b) const;
+
+    // ---- Drawing ----
+    // The values as an equidistant graph with plotpara (translated first when translation is on).
+    void do_plot(drawing_target& canvas) override;
+    virtual void backup_plotparas() { plotpara_bu.copy_from_object(plotpara); }
+
+    // ---- Stream ----
+    void store_config(QIODevice& stream) override;
+    void load_config(QIODevice& stream) override;
+
+protected:
+    int64_t stored_bytes_per_point() const override { return 4; }
+    // The filter indexes of the import and export dialogs, which only the older model stores.
+    virtual void store_filter_indexes(QIODevice&) {}
+    virtual void load_filter_indexes(QIODevice&) {}
+    virtual void default_filter_indexes() {}
+    void search_peaks(float peak_search_min, float peak_search_max, float peak_height_threshold, float separation,
+                      peak_order order, int32_t& no_peaks, std::vector<float>& peak_pos,
+                      std::vector<float>& peak_height) const;
+
+private:
+    void initialize();
+};
+
+extern template class generic_y_field_impl<Tgeneric_field>;
+extern template class generic_y_field_impl<nv_generic_field>;
+
+// The older model: the spectrum window.
+class Tgeneric_y_field : public generic_y_field_impl<Tgeneric_field> {
+    Q_OBJECT
+
+public:
+    explicit Tgeneric_y_field(QWidget* owner = nullptr);
+
+    int32_t last_importfilterindex = 1;
+    int32_t last_exportfilterindex = 1;
+
+    // Also sets wvase32_file_angle to -1.
+    void set_wvase32_default_values() override;
+
+    // Three-point smoothing of the whole spectrum, then a redraw; nothing for iterations < 1 or
+    // fewer than three points.
+    void three_point_smoothing(int32_t iterations);
+
+    // Extremes and mean over [interval_min, interval_max] (positions in the field's unit): the
+    // interpolated values at both ends and the grid values inside compete; ties keep the earlier
+    // candidate. The mean divides the sum of the grid values inside by their number less one (0
+    // when fewer than two lie inside).
+    float minimum_of_interval(float interval_min, float interval_max);
+    float maximum_of_interval(float interval_min, float interval_max);
+    float average_of_interval(float interval_min, float interval_max);
+    float minimum_of_interval_position(float interval_min, float interval_max);
+    float maximum_of_interval_position(float interval_min, float interval_max);
+    // The same over [min, max].
+    float minimum();
+    float maximum();
+    float minimum_position();
+    float maximum_position();
+
+    // The peaks in position order.
+    void get_peaks(float peak_search_min, float peak_search_max, float peak_height_threshold, float separation,
+                   int32_t& no_peaks, std::vector<float>& peak_pos, std::vector<float>& peak_height);
+    // get_peaks into the global peak arrays.
+    void get_global_peaks(float peak_search_min, float peak_search_max, float peak_height_threshold,
+                          float separation);
+
+protected:
+    void store_filter_indexes(QIODevice& stream) override;
+    void load_filter_indexes(QIODevice& stream) override;
+    void default_filter_indexes() override;
+
+private:
+    struct extreme {
+        float value;
+        float position;
+    };
+    // The extreme (maximum or minimum) of the interval and where it lies.
+    extreme interval_extreme(float interval_min, float interval_max, bool find_maximum);
+};
+
+// The newer model.
+class nv_generic_y_field : public generic_y_field_impl<nv_generic_field> {
+public:
+    explicit nv_generic_y_field(const QString& name);
+
+    int32_t last_import_filter_index = 0;
+    int32_t last_export_filter_index = 0;
+
+    // As closest_point, truncated instead of rounded.
+    virtual int32_t closest_point_below(float x) const { return grid().closest_point_below(x); }
+    float total_sum() const;
+
+    // The peaks; sort_option 1 gives them highest first, any other in position order.
+    void get_peaks(float peak_search_min, float peak_search_max, float peak_height_threshold, float separation,
+                   int32_t& no_peaks, std::vector<float>& peak_pos, std::vector<float>& peak_height,
+                   int32_t sort_option);
+    void get_global_peaks(float peak_search_min, float peak_search_max, float peak_height_threshold,
+                          float separation, int32_t sort_option);
+    // The global peak search, then each global position replaced by the value-weighted mean
+    // position over up to pixels_averaged points a side.
+    void get_global_peaks_averaged(float peak_search_min, float peak_search_max, float peak_height_threshold,
+                                   float separation, int32_t sort_option, int32_t pixels_averaged);
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "foundation/plot/painter_drawing_target.h"
+
+#include <QImage>
+#include <QWidget>
+
+// A control that shows a picture stretched over its area. Fields draw their graphs into the
+// picture through a drawing target and the control shows the result.
+class image_control : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit image_control(QWidget* parent = nullptr);
+
+    QImage picture;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Whether a canvas starts from a white picture of the control's size or draws over the picture.
+enum class picture_start { cleared, kept };
+
+// The picture of an image control made the drawing target: current_dc and measure_textextent_dc
+// point to it while the canvas lives and get back their former targets afterwards. A cleared
+// picture takes the control's size (a control of no size gets one pixel); a kept picture that
+// does not exist yet starts cleared.
+class picture_canvas {
+public:
+    explicit picture_canvas(image_control& image, picture_start start = picture_start::cleared);
+    ~picture_canvas();
+    picture_canvas(const picture_canvas&) = delete;
+    picture_canvas& operator=(const picture_canvas&) = delete;
+
+    drawing_target& target() { return target_; }
+
+private:
+    image_control& image_;
+    drawing_target* former_dc_;
+    drawing_target* former_measure_dc_;
+    painter_drawing_target target_;
+};
