@@ -1,0 +1,311 @@
+#include "objects/formats/spectrum_import_export.h"
+
+#include "foundation/plot/page_transform.h"
+#include "foundation/timing.h"
+#include "foundation/user_dialogs.h"
+#include "objects/formats/standard_format.h"
+#include "objects/formats/xy_text_format.h"
+
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace {
+namespace spectrum_import_export_unit {
+
+struct file_filter {
+    const char* text;
+    // The text in the newer model's view where it differs.
+    const char* view_text;
+    const char* mask;
+};
+
+constexpr std::array<file_filter, 27> import_filters{{
+    {"KELDO standard format", nullptr, "*.std"},
+    {"xy-format (spreadsheet)", nullptr, "*.*"},
+    {"JCAMP format", nullptr, "*.dx"},
+    {"SpectraCalc format", nullptr, "*.spc"},
+    {"Perkin-Elmer format", nullptr, "*.sp"},
+    {"Zeiss format", nullptr, "*.*"},
+    {"Opus format (Bruker)", nullptr, "*.*"},
+    {"Customer format 1", nullptr, "*.*"},
+    {"Perkin-Elmer ASCII format", nullptr, "*.asc;*.sp"},
+    {"NanoSpec DAT format", nullptr, "*.dat"},
+    {"Customer format 2", nullptr, "*.spe"},
+    {"Customer format 3", nullptr, "*.*"},
+    {"NanoCalc format", nullptr, "*.nan"},
+    {"HunterLab UltraScan", nullptr, "*.csv"},
+    {"Customer format 4", nullptr, "*.dat"},
+    {"JASCO text file", nullptr, "*.*"},
+    {"Woollam WVASE32 text file", nullptr, "*.dat"},
+    {"Hitachi ASCII format", nullptr, "*.asp"},
+    {"Customer format 5", nullptr, "*.*"},
+    {"Minolta", nullptr, "*.*"},
+    {"WINDOW text file, transmission", "Window text file, transmission", "*.*"},
+    {"WINDOW text file, reflectance front", "Window text file, reflectance front", "*.*"},
+    {"WINDOW text file, reflectance back", "Window text file, reflectance back", "*.*"},
+    {"Optoplex P (Zeiss)", nullptr, "*.csv"},
+    {"Te5 text file", "Tec5 textfile", "*.txt"},
+    {"TohoSpec3100 import file", nullptr, "*.dat"},
+    {"Excel 2007", "Excel file", "*.xlsx"},
+}};
+
+constexpr std::array<file_filter, 7> export_filters{{
+    {"KELDO standard format", nullptr, "*.std"},
+    {"xy-format (spreadsheet)", nullptr, "*.xy"},
+    {"SpectraCalc format", nullptr, "*.spc"},
+    {"Perkin-Elmer format", nullptr, "*.sp"},
+    {"Comma separated text file", nullptr, "*.csv"},
+    {"Woollam text file", nullptr, "*.dat"},
+    {"Excel file", nullptr, "*.xlsx"},
+}};
+
+constexpr int32_t form_window_first_import_filter = 26;
+constexpr int import_attempts = 5;
+constexpr int waits_after_failure = 5;
+constexpr int32_t wait_ms = 100;
+
+template <size_t n>
+QString filter_string(const std::array<file_filter, n>& filters, bool view)
+{
+    QStringList parts;
+    for (const file_filter& filter : filters) {
+        parts << QString::fromLatin1(view && filter.view_text ? filter.view_text : filter.text);
+        parts << QString::fromLatin1(filter.mask);
+    }
+    return parts.join(u'|');
+}
+
+// What a reader may change, kept to be given back when it fails.
+template <class Field>
+class spectrum_snapshot {
+public:
+    explicit spectrum_snapshot(const generic_y_field_impl<Field>& spectrum)
+        : min_(spectrum.min),
+          max_(spectrum.max),
+          no_points_(spectrum.no_points),
+          y_data_(spectrum.y_data),
+          comment_(spectrum.comment),
+          spectral_unit_(spectrum.spectral_unit),
+          data_changed_(spectrum.data_changed),
+          snm_comment_(spectrum.SNM_comment),
+          cnm_comment_(spectrum.CNM_comment),
+          sfm_comment_(spectrum.SFM_comment),
+          wvase32_spectrum_type_(spectrum.wvase32_spectrum_type),
+          wvase32_file_angle_(spectrum.wvase32_file_angle),
+          wvase32_angle_detected_(spectrum.wvase32_angle_detected)
+    {
+    }
+
+    void restore(generic_y_field_impl<Field>& spectrum) const
+    {
+        spectrum.min = min_;
+        spectrum.max = max_;
+        spectrum.change_no_points(no_points_);
+        spectrum.y_data = y_data_;
+        spectrum.comment = comment_;
+        spectrum.spectral_unit = spectral_unit_;
+        spectrum.data_changed = data_changed_;
+        spectrum.SNM_comment = snm_comment_;
+        spectrum.CNM_comment = cnm_comment_;
+        spectrum.SFM_comment = sfm_comment_;
+        spectrum.wvase32_spectrum_type = wvase32_spectrum_type_;
+        spectrum.wvase32_file_angle = wvase32_file_angle_;
+        spectrum.wvase32_angle_detected = wvase32_angle_detected_;
+    }
+
+private:
+    float min_;
+    float max_;
+    int32_t no_points_;
+    std::vector<float> y_data_;
+    QString comment_;
+    spec_unit_type spectral_unit_;
+    bool data_changed_;
+    QString snm_comment_;
+    QString cnm_comment_;
+    QString sfm_comment_;
+    QString wvase32_spectrum_type_;
+    float wvase32_file_angle_;
+    bool wvase32_angle_detected_;
+};
+
+template <class Field>
+bool import_named_file(generic_y_field_impl<Field>& spectrum, const object_file_dialog& import_dialog)
+{
+    return import_with_retries(spectrum, [&spectrum, &import_dialog] {
+        import_data_from_file(spectrum, import_dialog.file_name, import_dialog.filter_index, 0);
+    });
+}
+
+template <class Spectrum>
+void export_command(Spectrum& spectrum, object_file_dialog& export_dialog, int32_t& remembered_filter_index)
+{
+    export_dialog.title = spectrum.name() + QStringLiteral(": Save spectrum");
+    if (!export_dialog.execute_save())
+        return;
+    export_data_to_file(spectrum, export_dialog.file_name, export_dialog.filter_index);
+    spectrum.last_export_file = export_dialog.file_name;
+    remembered_filter_index = export_dialog.filter_index;
+}
+
+void redraw(generic_keldo_object& spectrum)
+{
+    paint_mode = 10;
+    spectrum.update_plot();
+}
+
+}  // namespace spectrum_import_export_unit
+}  // namespace
+
+// ---- Filters and dialogs ----
+
+QString spectrum_import_filter(bool view)
+{
+    return spectrum_import_export_unit::filter_string(spectrum_import_export_unit::import_filters, view);
+}
+
+QString spectrum_export_filter()
+{
+    return spectrum_import_export_unit::filter_string(spectrum_import_export_unit::export_filters, false);
+}
+
+object_file_dialog spectrum_import_dialog(bool view)
+{
+    return {QString(), QStringLiteral("std"), spectrum_import_filter(view), QStringLiteral("*.std"), QString(),
+            view ? 1 : spectrum_import_export_unit::form_window_first_import_filter};
+}
+
+object_file_dialog spectrum_export_dialog()
+{
+    return {QString(), QStringLiteral("std"), spectrum_export_filter(), QStringLiteral("*.std"), QString(), 1};
+}
+
+// ---- Formats by number ----
+
+template <class Field>
+void import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format,
+                           int32_t option)
+{
+    switch (format) {
+    case 1:
+        import_standard(spectrum, file_name);
+        break;
+    case 2:
+        import_xy(spectrum, file_name, option);
+        break;
+    default:
+        break;
+    }
+}
+
+template <class Field>
+void export_data_to_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format)
+{
+    switch (format) {
+    case 1:
+        export_standard(spectrum, file_name);
+        break;
+    case 2:
+        export_xy(spectrum, file_name);
+        break;
+    default:
+        break;
+    }
+}
+
+void export_to_file_2(Tgeneric_y_field& spectrum, const QString& file_name, int32_t format)
+{
+    switch (format) {
+    case 1:
+        export_standard(spectrum, file_name);
+        break;
+    case 2:
+        export_xy(spectrum, file_name);
+        break;
+    default:
+        break;
+    }
+}
+
+void export_to_file(Tgeneric_y_field& spectrum, const object_file_dialog& export_dialog)
+{
+    export_data_to_file(spectrum, export_dialog.file_name, export_dialog.filter_index);
+}
+
+// ---- Retrying import ----
+
+template <class Field>
+bool import_with_retries(generic_y_field_impl<Field>& spectrum, const std::function<void()>& read_once)
+{
+    using namespace spectrum_import_export_unit;
+    for (int attempts_left = import_attempts; attempts_left > 0;) {
+        const spectrum_snapshot<Field> before(spectrum);
+        try {
+            read_once();
+            return true;
+        } catch (...) {
+            before.restore(spectrum);
+        }
+        --attempts_left;
+        for (int wait = 0; wait < waits_after_failure; ++wait)
+            Delay(wait_ms);
+    }
+    show_message(QStringLiteral("Importing data failed 5 times - I have given up!"));
+    return false;
+}
+
+bool import_action(Tgeneric_y_field& spectrum, const object_file_dialog& import_dialog)
+{
+    return spectrum_import_export_unit::import_named_file(spectrum, import_dialog);
+}
+
+bool import_action(nv_generic_y_field& spectrum, const object_file_dialog& import_dialog)
+{
+    if (!spectrum_import_export_unit::import_named_file(spectrum, import_dialog))
+        return false;
+    spectrum.last_import_file = import_dialog.file_name;
+    spectrum.last_import_filter_index = import_dialog.filter_index;
+    return true;
+}
+
+// ---- Commands of the spectrum windows ----
+
+void Import1Click(Tgeneric_y_field& spectrum, object_file_dialog& import_dialog)
+{
+    if (import_dialog.execute_open()) {
+        import_action(spectrum, import_dialog);
+        if (!spectrum.skip_range_dialog_after_import)
+            spectrum.do_range_dialog(1);
+        spectrum.last_import_file = import_dialog.file_name;
+        spectrum.last_importfilterindex = import_dialog.filter_index;
+    }
+    spectrum_import_export_unit::redraw(spectrum);
+}
+
+void Import1Click(nv_generic_y_field& spectrum, object_file_dialog& import_dialog)
+{
+    if (import_dialog.execute_open()) {
+        import_action(spectrum, import_dialog);
+        spectrum.do_range_dialog(1);
+    }
+    spectrum_import_export_unit::redraw(spectrum);
+}
+
+void Export1Click(Tgeneric_y_field& spectrum, object_file_dialog& export_dialog)
+{
+    spectrum_import_export_unit::export_command(spectrum, export_dialog, spectrum.last_exportfilterindex);
+}
+
+void Export1Click(nv_generic_y_field& spectrum, object_file_dialog& export_dialog)
+{
+    spectrum_import_export_unit::export_command(spectrum, export_dialog, spectrum.last_export_filter_index);
+}
+
+template void import_data_from_file(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t, int32_t);
+template void import_data_from_file(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t, int32_t);
+template void export_data_to_file(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
+template void export_data_to_file(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
+template bool import_with_retries(generic_y_field_impl<Tgeneric_field>&, const std::function<void()>&);
+template bool import_with_retries(generic_y_field_impl<nv_generic_field>&, const std::function<void()>&);

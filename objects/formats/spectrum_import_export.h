@@ -1,0 +1,73 @@
+#pragma once
+
+// How an equidistant spectrum reads itself from a file and writes itself to one: the formats by
+// number (the filter index of the file dialogs), the import and export commands of the spectrum
+// windows with their dialogs, and the retrying import.
+//
+// Import formats, numbered as the import dialog's filters: 1 standard format (standard_format.h),
+// 2 x-y table (xy_text_format.h; the option is the value column). Export formats, numbered as the
+// export dialog's filters: 1 standard format, 2 x-y table, both with their format dialogs. Other
+// numbers reach no reader or writer and do nothing.
+
+#include "objects/fields/generic_y_field.h"
+#include "objects/object_file.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// ---- Filters and dialogs ----
+
+// The import dialog's filters: "KELDO standard format|*.std|xy-format (spreadsheet)|*.*|..."; the
+// view of the newer model names five of the 27 formats a little differently.
+QString spectrum_import_filter(bool view);
+// The export dialog's seven filters.
+QString spectrum_export_filter();
+// The import dialog of a spectrum window: "*.std", default extension "std"; the older model's
+// window starts on filter 26.
+object_file_dialog spectrum_import_dialog(bool view);
+// The export dialog of a spectrum window: "*.std", default extension "std", filter 1.
+object_file_dialog spectrum_export_dialog();
+
+// ---- Formats by number ----
+
+// Runs the reader of the import format. Exceptions of the reader pass to the caller.
+template <class Field>
+void import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format,
+                           int32_t option);
+// Runs the writer of the export format (numbered as the export dialog's filters).
+template <class Field>
+void export_data_to_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format);
+// Export without the dialog, numbered as the import formats: 1 standard format, 2 x-y table (both
+// still ask for their widths).
+void export_to_file_2(Tgeneric_y_field& spectrum, const QString& file_name, int32_t format);
+// The writer of the export dialog's filter, with the dialog's file name.
+void export_to_file(Tgeneric_y_field& spectrum, const object_file_dialog& export_dialog);
+
+// ---- Retrying import ----
+
+// Runs the read up to five times until it returns without raising. After each failure the
+// spectrum gets back the values, range, comment and unit it had before the attempt, and five
+// waits of 100 ms follow (the application's events are handled meanwhile); after the fifth
+// "Importing data failed 5 times - I have given up!" is shown. True when a read succeeded.
+template <class Field>
+bool import_with_retries(generic_y_field_impl<Field>& spectrum, const std::function<void()>& read_once);
+
+// The retrying import of the file and format the import dialog names. The newer model remembers
+// file name and filter index after a successful read.
+bool import_action(Tgeneric_y_field& spectrum, const object_file_dialog& import_dialog);
+bool import_action(nv_generic_y_field& spectrum, const object_file_dialog& import_dialog);
+
+// ---- Commands of the spectrum windows ----
+
+// "from file" of the "Import" menu: the import dialog, import_action, the range dialog for the
+// unit (mode 1; the older model skips it when skip_range_dialog_after_import is set), and a full
+// redraw, also after a cancelled dialog. The older model remembers file name and filter index
+// after any import, the newer after a successful one.
+void Import1Click(Tgeneric_y_field& spectrum, object_file_dialog& import_dialog);
+void Import1Click(nv_generic_y_field& spectrum, object_file_dialog& import_dialog);
+// "to file" of the "Export" menu: the export dialog titled after the window (": Save spectrum"),
+// the writer of the chosen filter, and the file name and filter index remembered.
+void Export1Click(Tgeneric_y_field& spectrum, object_file_dialog& export_dialog);
+void Export1Click(nv_generic_y_field& spectrum, object_file_dialog& export_dialog);
