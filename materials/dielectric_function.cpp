@@ -92,17 +92,6 @@ void set_axis_title(axis_object& axis, const QString& title)
     axis.text = title;
 }
 
-// Makes the canvas the drawing target of the plot engine while the scope lasts.
-class drawing_on {
-public:
-    explicit drawing_on(drawing_target& canvas) : former_(current_dc) { current_dc = &canvas; }
-    ~drawing_on() { current_dc = former_; }
-    drawing_on(const drawing_on&) = delete;
-    drawing_on& operator=(const drawing_on&) = delete;
-
-private:
-    drawing_target* former_;
-};
 
 constexpr float shortest_axis = 5.0f;
 
@@ -348,7 +337,7 @@ void dielectric_function_impl<ComplexField>::do_plot(drawing_target& canvas)
             imag.y_axis.translated_text = imag.y_axis.text;
         }
     }
-    const dielectric_function_unit::drawing_on target(canvas);
+    const current_dc_scope target(canvas);
     bare_plot({}, real_curve, true, this->min, this->max, this->no_points, real);
     if (imag_curve.empty())
         return;

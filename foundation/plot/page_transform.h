@@ -15,6 +15,18 @@ class xy_plotparameter_object;
 // keeps what the last drawing left. Main thread only.
 
 extern drawing_target* current_dc;
+
+// Makes a canvas current_dc while the scope lasts and gives the former target back afterwards.
+class current_dc_scope {
+public:
+    explicit current_dc_scope(drawing_target& canvas) : former_(current_dc) { current_dc = &canvas; }
+    ~current_dc_scope() { current_dc = former_; }
+    current_dc_scope(const current_dc_scope&) = delete;
+    current_dc_scope& operator=(const current_dc_scope&) = delete;
+
+private:
+    drawing_target* former_;
+};
 // Where vector texts are measured.
 extern drawing_target* measure_textextent_dc;
 

@@ -79,17 +79,6 @@ void default_real_graph(xy_plotparameter_object& graph, bool old_model)
     set_axis(graph.y_axis, QStringLiteral("y-axis"), 1, -2, 2, 1, 35, 150, QString());
 }
 
-// Makes the canvas the drawing target of the plot engine for the lifetime of the scope.
-class drawing_on {
-public:
-    explicit drawing_on(drawing_target& canvas) : former_(current_dc) { current_dc = &canvas; }
-    ~drawing_on() { current_dc = former_; }
-    drawing_on(const drawing_on&) = delete;
-    drawing_on& operator=(const drawing_on&) = delete;
-
-private:
-    drawing_target* former_;
-};
 
 bool read_entry(const QLineEdit* edit, float& value)
 {
@@ -753,7 +742,7 @@ void generic_complex_field_impl<Field>::do_plot(drawing_target& canvas)
         plotpara_real.translate(*translations);
         plotpara_imag.translate(*translations);
     }
-    const generic_complex_field_unit::drawing_on target(canvas);
+    const current_dc_scope target(canvas);
     bare_plot({}, real_data, true, min, max, this->no_points, plotpara_real);
     take_over_for_drawing({plotpara_real, plotpara_imag});
     bare_plot({}, imag_data, true, min, max, this->no_points, plotpara_imag);
