@@ -1,5 +1,6 @@
 #include "objects/nv_generic_list.h"
 
+#include "objects/fields/generic_complex_field.h"
 #include "objects/fields/generic_y_field.h"
 
 #include <QWidget>
@@ -9,6 +10,7 @@ nv_generic_list::nv_generic_list(const QString& name) : generic_list_impl<nv_gen
     item_kinds = {
         make_item_kind<nv_generic_y_field>(QStringLiteral("Single data column field")),
         make_item_kind<nv_generic_keldo_object>(QStringLiteral("Generic keldo object")),
+        make_item_kind<nv_generic_complex_field>(QStringLiteral("Field of complex numbers")),
         make_item_kind<nv_generic_keldo_object>(QStringLiteral("Keldo object")),
     };
     type_selection_texts = {QStringLiteral("Field of complex numbers"), QStringLiteral("Single data column field"),

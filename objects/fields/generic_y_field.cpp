@@ -11,6 +11,13 @@
 #include "objects/fields/range_dialog.h"
 #include "objects/fields/spectrum_colour.h"
 #include "objects/fields/spectrum_processing.h"
+#include "objects/formats/spectrum_import_export.h"
+#include "objects/formats/standard_format.h"
+#include "objects/formats/xy_text_format.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <algorithm>
 #include <array>
@@ -38,6 +45,16 @@ void set_axis(axis_object& axis, const QString& text, float data_min, float data
     axis.unit_str.clear();
     axis.factor = 1;
     axis.letter_height = 7;
+}
+
+// Puts a remembered file and filter index into a file dialog, which opens in the file's folder.
+void name_remembered_file(object_file_dialog& dialog, const QString& file_name, int32_t filter_index)
+{
+    if (file_name.isEmpty())
+        dialog.file_name.clear();
+    else
+        dialog.take(file_name);
+    dialog.filter_index = filter_index;
 }
 
 // Makes the canvas the drawing target of the plot engine for the lifetime of the scope.
@@ -363,14 +380,96 @@ void generic_y_field_impl<Field>::search_peaks(float peak_search_min, float peak
                peak_pos, peak_height);
 }
 
+template <class Field>
+void generic_y_field_impl<Field>::import_standard(const QString& file_name)
+{
+    ::import_standard(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_multi_standard(const QString& file_name, int32_t column)
+{
+    ::import_multi_standard(*this, file_name, column);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_xy(const QString& file_name, int32_t column)
+{
+    ::import_xy(*this, file_name, column);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_from_memo(const QPlainTextEdit& memo)
+{
+    ::import_from_memo(*this, memo);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_multi_xy(const QString& file_name, int32_t column)
+{
+    ::import_multi_xy(*this, file_name, column);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::export_standard(const QString& file_name)
+{
+    ::export_standard(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::export_standard_2(const QString& file_name)
+{
+    ::export_standard_2(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::export_xy(const QString& file_name)
+{
+    ::export_xy(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::export_xy_2(const QString& file_name)
+{
+    ::export_xy_2(*this, file_name);
+}
+
 template class generic_y_field_impl<Tgeneric_field>;
 template class generic_y_field_impl<nv_generic_field>;
 
 // ---- Tgeneric_y_field ----
 
-Tgeneric_y_field::Tgeneric_y_field(QWidget* owner) : generic_y_field_impl<Tgeneric_field>(owner)
+Tgeneric_y_field::Tgeneric_y_field(QWidget* owner)
+    : generic_y_field_impl<Tgeneric_field>(owner),
+      Import1(new QMenu(QStringLiteral("&Import"), MainMenu1)),
+      fromfile1(Import1->addAction(QStringLiteral("from file"))),
+      Export1(new QMenu(QStringLiteral("&Export"), MainMenu1)),
+      tofile1(Export1->addAction(QStringLiteral("to file")))
 {
     set_wvase32_default_values();
+    MainMenu1->insertMenu(Help1, Import1);
+    MainMenu1->insertMenu(Help1, Export1);
+    fromfile1->setStatusTip(QStringLiteral("Import data from a file"));
+    tofile1->setStatusTip(QStringLiteral("Export data to a file"));
+    connect(fromfile1, &QAction::triggered, this, [this] { Import1Click(); });
+    connect(tofile1, &QAction::triggered, this, [this] { Export1Click(); });
+}
+
+void Tgeneric_y_field::Import1Click()
+{
+    ::Import1Click(*this, import_dialog);
+}
+
+void Tgeneric_y_field::Export1Click()
+{
+    ::Export1Click(*this, export_dialog);
+}
+
+void Tgeneric_y_field::load_config(QIODevice& stream)
+{
+    generic_y_field_impl<Tgeneric_field>::load_config(stream);
+    name_remembered_file(import_dialog, last_import_file, last_importfilterindex);
+    name_remembered_file(export_dialog, last_export_file, last_exportfilterindex);
 }
 
 void Tgeneric_y_field::set_wvase32_default_values()

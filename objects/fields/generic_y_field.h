@@ -10,6 +10,8 @@
 #include "objects/fields/equidistant_grid.h"
 #include "objects/fields/generic_field.h"
 #include "objects/fields/spectrum_processing.h"
+#include "objects/formats/spectrum_file_dialogs.h"
+#include "objects/object_file.h"
 
 #include <QIODevice>
 #include <QString>
@@ -19,6 +21,10 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
 
 // What both spectrum models share. Field is Tgeneric_field or nv_generic_field.
 template <class Field>
@@ -110,6 +116,19 @@ public:
     void compute_lab_rgb(int32_t illu_type, int32_t angle, float& l_star, float& a_star, float& b_star, float& x,
                          float& y, float& z, int32_t& r, int32_t& g, int32_t& b) const;
 
+    // ---- Files ----
+    // The readers and writers of objects/formats (standard_format.h, xy_text_format.h). The
+    // import and export dispatch calls these, so a derived spectrum can replace one.
+    virtual void import_standard(const QString& file_name);
+    virtual void import_multi_standard(const QString& file_name, int32_t column);
+    virtual void import_xy(const QString& file_name, int32_t column);
+    virtual void import_from_memo(const QPlainTextEdit& memo);
+    virtual void import_multi_xy(const QString& file_name, int32_t column);
+    virtual void export_standard(const QString& file_name);
+    virtual void export_standard_2(const QString& file_name);
+    virtual void export_xy(const QString& file_name);
+    virtual void export_xy_2(const QString& file_name);
+
     // ---- Drawing ----
     // The values as an equidistant graph with plotpara (translated first when translation is on).
     void do_plot(drawing_target& canvas) override;
@@ -145,6 +164,23 @@ public:
 
     int32_t last_importfilterindex = 1;
     int32_t last_exportfilterindex = 1;
+
+    // The window's file dialogs (spectrum_file_dialogs.h). Loading the configuration names the
+    // remembered files and filter indexes in them.
+    object_file_dialog import_dialog = spectrum_import_dialog(false);
+    object_file_dialog export_dialog = spectrum_export_dialog();
+    // "&Import" with "from file", "&Export" with "to file", in front of the help menu.
+    QMenu* Import1;
+    QAction* fromfile1;
+    QMenu* Export1;
+    QAction* tofile1;
+
+    // "from file": the import dialog and the retrying import (spectrum_import_export.h).
+    void Import1Click();
+    // "to file": the export dialog and the writer of its filter.
+    void Export1Click();
+
+    void load_config(QIODevice& stream) override;
 
     // Also sets wvase32_file_angle to -1.
     void set_wvase32_default_values() override;

@@ -3,79 +3,16 @@
 #include "foundation/plot/page_transform.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
-#include "objects/formats/standard_format.h"
-#include "objects/formats/xy_text_format.h"
+#include "objects/formats/csv_xlsx_format.h"
 
-#include <QStringList>
-
-#include <array>
 #include <vector>
 
 namespace {
 namespace spectrum_import_export_unit {
 
-struct file_filter {
-    const char* text;
-    // The text in the newer model's view where it differs.
-    const char* view_text;
-    const char* mask;
-};
-
-constexpr std::array<file_filter, 27> import_filters{{
-    {"KELDO standard format", nullptr, "*.std"},
-    {"xy-format (spreadsheet)", nullptr, "*.*"},
-    {"JCAMP format", nullptr, "*.dx"},
-    {"SpectraCalc format", nullptr, "*.spc"},
-    {"Perkin-Elmer format", nullptr, "*.sp"},
-    {"Zeiss format", nullptr, "*.*"},
-    {"Opus format (Bruker)", nullptr, "*.*"},
-    {"Customer format 1", nullptr, "*.*"},
-    {"Perkin-Elmer ASCII format", nullptr, "*.asc;*.sp"},
-    {"NanoSpec DAT format", nullptr, "*.dat"},
-    {"Customer format 2", nullptr, "*.spe"},
-    {"Customer format 3", nullptr, "*.*"},
-    {"NanoCalc format", nullptr, "*.nan"},
-    {"HunterLab UltraScan", nullptr, "*.csv"},
-    {"Customer format 4", nullptr, "*.dat"},
-    {"JASCO text file", nullptr, "*.*"},
-    {"Woollam WVASE32 text file", nullptr, "*.dat"},
-    {"Hitachi ASCII format", nullptr, "*.asp"},
-    {"Customer format 5", nullptr, "*.*"},
-    {"Minolta", nullptr, "*.*"},
-    {"WINDOW text file, transmission", "Window text file, transmission", "*.*"},
-    {"WINDOW text file, reflectance front", "Window text file, reflectance front", "*.*"},
-    {"WINDOW text file, reflectance back", "Window text file, reflectance back", "*.*"},
-    {"Optoplex P (Zeiss)", nullptr, "*.csv"},
-    {"Te5 text file", "Tec5 textfile", "*.txt"},
-    {"TohoSpec3100 import file", nullptr, "*.dat"},
-    {"Excel 2007", "Excel file", "*.xlsx"},
-}};
-
-constexpr std::array<file_filter, 7> export_filters{{
-    {"KELDO standard format", nullptr, "*.std"},
-    {"xy-format (spreadsheet)", nullptr, "*.xy"},
-    {"SpectraCalc format", nullptr, "*.spc"},
-    {"Perkin-Elmer format", nullptr, "*.sp"},
-    {"Comma separated text file", nullptr, "*.csv"},
-    {"Woollam text file", nullptr, "*.dat"},
-    {"Excel file", nullptr, "*.xlsx"},
-}};
-
-constexpr int32_t form_window_first_import_filter = 26;
 constexpr int import_attempts = 5;
 constexpr int waits_after_failure = 5;
 constexpr int32_t wait_ms = 100;
-
-template <size_t n>
-QString filter_string(const std::array<file_filter, n>& filters, bool view)
-{
-    QStringList parts;
-    for (const file_filter& filter : filters) {
-        parts << QString::fromLatin1(view && filter.view_text ? filter.view_text : filter.text);
-        parts << QString::fromLatin1(filter.mask);
-    }
-    return parts.join(u'|');
-}
 
 // What a reader may change, kept to be given back when it fails.
 template <class Field>
@@ -159,29 +96,6 @@ void redraw(generic_keldo_object& spectrum)
 }  // namespace spectrum_import_export_unit
 }  // namespace
 
-// ---- Filters and dialogs ----
-
-QString spectrum_import_filter(bool view)
-{
-    return spectrum_import_export_unit::filter_string(spectrum_import_export_unit::import_filters, view);
-}
-
-QString spectrum_export_filter()
-{
-    return spectrum_import_export_unit::filter_string(spectrum_import_export_unit::export_filters, false);
-}
-
-object_file_dialog spectrum_import_dialog(bool view)
-{
-    return {QString(), QStringLiteral("std"), spectrum_import_filter(view), QStringLiteral("*.std"), QString(),
-            view ? 1 : spectrum_import_export_unit::form_window_first_import_filter};
-}
-
-object_file_dialog spectrum_export_dialog()
-{
-    return {QString(), QStringLiteral("std"), spectrum_export_filter(), QStringLiteral("*.std"), QString(), 1};
-}
-
 // ---- Formats by number ----
 
 template <class Field>
@@ -190,10 +104,13 @@ void import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
 {
     switch (format) {
     case 1:
-        import_standard(spectrum, file_name);
+        spectrum.import_standard(file_name);
         break;
     case 2:
-        import_xy(spectrum, file_name, option);
+        spectrum.import_xy(file_name, option);
+        break;
+    case 27:
+        import_xlsx(spectrum, file_name);
         break;
     default:
         break;
@@ -205,10 +122,16 @@ void export_data_to_file(generic_y_field_impl<Field>& spectrum, const QString& f
 {
     switch (format) {
     case 1:
-        export_standard(spectrum, file_name);
+        spectrum.export_standard(file_name);
         break;
     case 2:
-        export_xy(spectrum, file_name);
+        spectrum.export_xy(file_name);
+        break;
+    case 5:
+        export_csv(spectrum, file_name);
+        break;
+    case 7:
+        export_xlsx(spectrum, file_name);
         break;
     default:
         break;
@@ -219,10 +142,13 @@ void export_to_file_2(Tgeneric_y_field& spectrum, const QString& file_name, int3
 {
     switch (format) {
     case 1:
-        export_standard(spectrum, file_name);
+        spectrum.export_standard(file_name);
         break;
     case 2:
-        export_xy(spectrum, file_name);
+        spectrum.export_xy(file_name);
+        break;
+    case 27:
+        export_xlsx(spectrum, file_name);
         break;
     default:
         break;

@@ -7,28 +7,17 @@
 // Import formats, numbered as the import dialog's filters: 1 standard format (standard_format.h),
 // 2 x-y table (xy_text_format.h; the option is the value column). Export formats, numbered as the
 // export dialog's filters: 1 standard format, 2 x-y table, both with their format dialogs. Other
-// numbers reach no reader or writer and do nothing.
+// numbers reach no reader or writer and do nothing. The readers and writers are called as the
+// spectrum's own virtual operations, so those of a derived spectrum are the ones used.
 
 #include "objects/fields/generic_y_field.h"
+#include "objects/formats/spectrum_file_dialogs.h"
 #include "objects/object_file.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
-
-// ---- Filters and dialogs ----
-
-// The import dialog's filters: "KELDO standard format|*.std|xy-format (spreadsheet)|*.*|..."; the
-// view of the newer model names five of the 27 formats a little differently.
-QString spectrum_import_filter(bool view);
-// The export dialog's seven filters.
-QString spectrum_export_filter();
-// The import dialog of a spectrum window: "*.std", default extension "std"; the older model's
-// window starts on filter 26.
-object_file_dialog spectrum_import_dialog(bool view);
-// The export dialog of a spectrum window: "*.std", default extension "std", filter 1.
-object_file_dialog spectrum_export_dialog();
 
 // ---- Formats by number ----
 

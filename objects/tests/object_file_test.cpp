@@ -8,6 +8,7 @@
 #include "objects/generic_keldo_object.h"
 #include "objects/nv_generic_keldo_object.h"
 #include "objects/object_file.h"
+#include "objects/tests/spectrum_file_test_support.h"
 #include "test_support/manual_ticks.h"
 #include "test_support/scripted_user_dialogs.h"
 
@@ -18,16 +19,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace object_file_test {
+
+using namespace spectrum_file_test_support;
 
 // Counts loads, paints and plots; can fail its next loads as a file still being written would.
 template <class Root>
@@ -62,23 +58,6 @@ public:
     plain_probe() : probe_impl(QStringLiteral("Probe")) {}
 };
 
-QByteArray file_bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool write_file(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 QStringList user_folder_temporaries()
 {
     return QDir(application_directory()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
@@ -101,65 +80,6 @@ QByteArray head(float generation)
 }
 
 const QString short_version_message = QStringLiteral("Error: Object version in file younger than program version!");
-
-// Makes a folder immutable for its lifetime: nothing can be created, renamed or removed in it,
-// not even by root. Not every file system offers it.
-class immutable_folder {
-public:
-    explicit immutable_folder(const QString& path) : path_(path) { applied_ = set(true); }
-    ~immutable_folder()
-    {
-        if (applied_)
-            set(false);
-    }
-    immutable_folder(const immutable_folder&) = delete;
-    immutable_folder& operator=(const immutable_folder&) = delete;
-
-    bool applied() const { return applied_; }
-
-private:
-    bool set(bool on)
-    {
-        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-
-    QString path_;
-    bool applied_ = false;
-};
-
-// Files of the process may not grow beyond the limit for the guard's lifetime; writes beyond it
-// fail instead of raising the signal.
-class file_size_limit {
-public:
-    explicit file_size_limit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, saved_.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~file_size_limit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_handler_);
-    }
-    file_size_limit(const file_size_limit&) = delete;
-    file_size_limit& operator=(const file_size_limit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_handler_)(int) = nullptr;
-};
 
 class object_file : public testing::Test {
 protected:

@@ -1,6 +1,6 @@
 #pragma once
 
-// Helpers of the spectrum file tests: files written and read as bytes, folders whose entries are
+// Helpers of the file tests: files written and read as bytes, folders whose entries are
 // listed, folders that cannot take files even for root, a limit on the size of written files, and
 // a message board that lives for one test.
 
