@@ -1,0 +1,511 @@
+#include "layers/layer_controller.h"
+
+#include "foundation/byte_stream.h"
+#include "foundation/message_board.h"
+#include "foundation/number_text.h"
+#include "foundation/object_generation.h"
+#include "foundation/rounding.h"
+#include "foundation/stream_string.h"
+#include "foundation/text_items.h"
+#include "foundation/user_dialogs.h"
+#include "layers/layer_kinds.h"
+#include "materials/engine_main_window_service.h"
+#include "objects/type_name.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace layer_controller_unit {
+// The scattering-loss section follows the list from this generation on.
+constexpr long double scattering_loss_section_above = 4.09L;
+
+bool is_halfspace(const generic_keldo_object* object)
+{
+    return dynamic_cast<const halfspace*>(object) != nullptr;
+}
+
+}  // namespace layer_controller_unit
+
+using layer_controller_unit::is_halfspace;
+using layer_controller_unit::scattering_loss_section_above;
+
+Tlayer_controller::Tlayer_controller(QWidget* owner) : Tgeneric_list(owner)
+{
+    set_columns({20, 160, 160, 120, 120, 100});
+    item_kinds = {
+        make_item_kind<simple_layer>(QStringLiteral("Simple layer")),
+        make_item_kind<screen_print>(QStringLiteral("Screen print")),
+        make_item_kind<thin_film>(QStringLiteral("Thin film")),
+        make_item_kind<thick_layer>(QStringLiteral("Thick layer")),
+        make_item_kind<halfspace>(QStringLiteral("Halfspace")),
+        make_item_kind<end_superlattice>(QStringLiteral("End superlattice")),
+        make_item_kind<begin_superlattice>(QStringLiteral("Begin superlattice")),
+        make_item_kind<var_thick_layer>(QStringLiteral("Variable thickness")),
+        make_item_kind<thickness_averaging>(QStringLiteral("Thickness averaging")),
+    };
+    type_selection_texts = {
+        QStringLiteral("Thin film"),          QStringLiteral("Thick layer"),
+        QStringLiteral("Simple layer"),       QString(),
+        QStringLiteral("Rough interface"),    QStringLiteral("Thickness averaging"),
+        QStringLiteral("Variable thickness"), QString(),
+        QStringLiteral("Begin superlattice"), QStringLiteral("End superlattice"),
+        QString(),                            QStringLiteral("Concentration gradient"),
+        QStringLiteral("Anisotropic layer"),  QString(),
+        QStringLiteral("Plate (measured spectra)"), QStringLiteral("Glass coating (measured)"),
+        QStringLiteral("Screen print"),       QString(),
+        QStringLiteral("Scattering layer"),
+    };
+    set_scattering_loss_defaults();
+}
+
+generic_layer* Tlayer_controller::entry(int32_t index) const
+{
+    return dynamic_cast<generic_layer*>(item(index));
+}
+
+void Tlayer_controller::set_scattering_loss_defaults()
+{
+    use_scattering_loss_formula = false;
+    scattering_loss_formula.clear();
+    scattering_loss_parameter_value.fill(1.0f);
+    scattering_loss_parameter_name.fill(QString());
+}
+
+// ---- Entries ----
+
+void Tlayer_controller::new_item(const QString& new_type)
+{
+    const auto kind = std::find_if(item_kinds.begin(), item_kinds.end(),
+                                   [&new_type](const list_item_kind& k) { return k.type_text == new_type; });
+    if (kind == item_kinds.end()) {
+        show_message(QStringLiteral("Layer controller warning: Object of type ") + new_type +
+                     QStringLiteral(" could not be created!"));
+        return;
+    }
+    std::unique_ptr<generic_keldo_object> created = kind->create(list_object());
+    auto* layer = dynamic_cast<generic_layer*>(created.get());
+    if (!layer)
+        return;
+    layer->list_of_df = the_df_list;
+    insert_item(std::move(created));
+    layer->get_vacuum();
+    update_layer_index();
+    layer->name_update();
+    last_layer = layer;
+}
+
+void Tlayer_controller::delete_item()
+{
+    generic_keldo_object* doomed = item(grid_row - 1);
+    if (!doomed)
+        return;
+    if (!can_this_object_be_deleted(doomed)) {
+        show_message(QStringLiteral("Object cannot be deleted!"));
+        return;
+    }
+    if (doomed == last_layer)
+        last_layer = nullptr;
+    delete_item_no_question();
+    grid_row = std::min(grid_row, row_count - 1);
+    update_layer_index();
+}
+
+void Tlayer_controller::delete_stack_keeping_halfspaces()
+{
+    for (int32_t row = count() - 1; row >= 2; --row) {
+        grid_row = row;
+        delete_item();
+    }
+}
+
+void Tlayer_controller::update_layer_index()
+{
+    for (int32_t i = 0; i < count(); ++i)
+        if (generic_layer* layer = entry(i)) {
+            layer->stack_number = stack_number;
+            layer->index_in_stack = i + 1;
+        }
+}
+
+bool Tlayer_controller::delete_ok(generic_keldo_object* the_object)
+{
+    return items_agree_to_deletion(the_object) && !is_halfspace(the_object);
+}
+
+void Tlayer_controller::assign_material_to_top_halfspace(const QString& the_material)
+{
+    assign_material_to_layer(the_material, 0);
+}
+
+void Tlayer_controller::assign_material_to_bottom_halfspace(const QString& the_material)
+{
+    assign_material_to_layer(the_material, count() - 1);
+}
+
+void Tlayer_controller::assign_material_to_layer(const QString& the_material, int32_t the_layer_index)
+{
+    generic_keldo_object* material = the_df_list ? the_df_list->find_exact(the_material) : nullptr;
+    auto* layer = dynamic_cast<simple_layer*>(item(the_layer_index));
+    if (!material || !layer)
+        return;
+    layer->df_ptr = material;
+    layer->name_update();
+}
+
+// ---- Quantities ----
+
+float Tlayer_controller::sheet_resistance()
+{
+    double sum = 0;
+    for (int32_t i = 0; i < count(); ++i) {
+        generic_layer* layer = entry(i);
+        if (!layer || is_halfspace(layer))
+            continue;
+        const double rs = layer->sheet_resistance();
+        if (rs > 1e-10)
+            sum += 1 / rs;
+    }
+    if (sum <= 1e-20)
+        return 1e20f;
+    return static_cast<float>(1 / sum);
+}
+
+bool Tlayer_controller::original_layer_is_incoherent(int32_t index) const
+{
+    const auto* layer = dynamic_cast<const simple_layer*>(item(index));
+    return layer && !layer->coherent;
+}
+
+void Tlayer_controller::build_sound_insulation_stack(QStringList& mylist) const
+{
+    mylist.clear();
+    for (int32_t i = 0; i < count(); ++i) {
+        auto* layer = dynamic_cast<simple_layer*>(item(i));
+        if (!layer || layer->coherent)
+            continue;
+        mylist << layer->material_name() << integer_to_string(round_to_int32(layer->thickness * 1e4L), 0);
+    }
+}
+
+// ---- The table ----
+
+QString Tlayer_controller::column_name(int32_t column)
+{
+    switch (column) {
+    case 1:
+        return QStringLiteral("Type");
+    case 2:
+        return QStringLiteral("Material");
+    case 3:
+        return QStringLiteral("Thickness");
+    case 4:
+        return QStringLiteral("Variation");
+    case 5:
+        return QStringLiteral("Superposition");
+    default:
+        return QString();
+    }
+}
+
+QString Tlayer_controller::cell_name(int32_t row, int32_t column)
+{
+    generic_layer* layer = entry(row - 1);
+    return layer ? layer->string_out(column) : QString();
+}
+
+color_ref Tlayer_controller::cell_color(int32_t row, int32_t)
+{
+    generic_layer* layer = entry(row - 1);
+    return layer ? layer->color_in_list() : button_face_colour;
+}
+
+void Tlayer_controller::gridSetEditText(int32_t column, int32_t row, const QString& text)
+{
+    generic_layer* layer = entry(row - 1);
+    if (!layer || !layer->accept_value(column, text))
+        return;
+    repaint_table();
+    data_changed = true;
+}
+
+QString Tlayer_controller::list_view_header(int32_t column)
+{
+    switch (column) {
+    case 1:
+        return QStringLiteral("Material");
+    case 2:
+        return QStringLiteral("Thickness");
+    case 3:
+        return QStringLiteral("Type");
+    default:
+        return QString();
+    }
+}
+
+QString Tlayer_controller::list_view_content(int32_t row, int32_t column)
+{
+    switch (column) {
+    case 1:
+        return cell_name(row, 2);
+    case 2:
+        return cell_name(row, 3);
+    case 3:
+        return cell_name(row, 1);
+    default:
+        return QString();
+    }
+}
+
+float Tlayer_controller::list_view_column_offset_fraction(int32_t column)
+{
+    switch (column) {
+    case 2:
+        return 0.4f;
+    case 3:
+        return 0.7f;
+    default:
+        return 0.0f;
+    }
+}
+
+float Tlayer_controller::list_view_column_width_fraction(int32_t column)
+{
+    switch (column) {
+    case 1:
+        return 0.4f;
+    case 2:
+    case 3:
+        return 0.3f;
+    default:
+        return 1.0f;
+    }
+}
+
+// ---- Fluctuations ----
+
+simple_layer* Tlayer_controller::fluctuating_entry(int32_t i) const
+{
+    int32_t found = 0;
+    for (int32_t k = 0; k < count(); ++k) {
+        auto* layer = dynamic_cast<simple_layer*>(item(k));
+        if (layer && layer->fl_variation_range != 0 && ++found == i)
+            return layer;
+    }
+    return nullptr;
+}
+
+int32_t Tlayer_controller::no_fluctuating_quantities() const
+{
+    int32_t found = 0;
+    for (int32_t k = 0; k < count(); ++k) {
+        auto* layer = dynamic_cast<simple_layer*>(item(k));
+        if (layer && layer->fl_variation_range != 0)
+            ++found;
+    }
+    return found;
+}
+
+void Tlayer_controller::fl_hi_value(int32_t i)
+{
+    if (simple_layer* layer = fluctuating_entry(i))
+        layer->fl_hi_value();
+}
+
+void Tlayer_controller::fl_original_value(int32_t i)
+{
+    if (simple_layer* layer = fluctuating_entry(i))
+        layer->fl_original_value();
+}
+
+void Tlayer_controller::fl_lo_value(int32_t i)
+{
+    if (simple_layer* layer = fluctuating_entry(i))
+        layer->fl_lo_value();
+}
+
+QString Tlayer_controller::fl_variation_id(int32_t i)
+{
+    simple_layer* layer = fluctuating_entry(i);
+    if (!layer)
+        return QString();
+    const int32_t row = layer->index_in_stack;
+    return QStringLiteral("Layer ") + row_name(row) + QStringLiteral("   ") + cell_name(row, 2) +
+           QStringLiteral("  ") + cell_name(row, 3);
+}
+
+void Tlayer_controller::fl_backup_values()
+{
+    for (int32_t i = 0; i < count(); ++i)
+        if (generic_layer* layer = entry(i))
+            layer->fl_backup_values();
+    read_debug_info_message(QStringLiteral("Layer stack backup done: ") + name());
+}
+
+void Tlayer_controller::fl_random_values()
+{
+    for (int32_t i = 0; i < count(); ++i)
+        if (generic_layer* layer = entry(i))
+            layer->fl_random_values();
+}
+
+void Tlayer_controller::fl_restore_values()
+{
+    for (int32_t i = 0; i < count(); ++i)
+        if (generic_layer* layer = entry(i))
+            layer->fl_restore_values();
+    read_debug_info_message(QStringLiteral("Layer stack restore done: ") + name());
+}
+
+void Tlayer_controller::fl_give_info(QString& info_string)
+{
+    for (int32_t i = 1; i <= no_fluctuating_quantities(); ++i)
+        info_string += QStringLiteral("\n\r") + fluctuating_entry(i)->fluctuation_info_string();
+    info_string += QStringLiteral("\n\r");
+}
+
+void Tlayer_controller::compute_scattering_loss_formula()
+{
+    if (use_scattering_loss_formula)
+        scattering_loss_formula_pointer = FunktionsAnalyse(scattering_loss_formula);
+}
+
+// ---- Commands ----
+
+bool Tlayer_controller::object_command(const QString& the_object, const QString& the_command, list_operation)
+{
+    if (the_object != name())
+        return false;
+    if (the_command.startsWith(QStringLiteral("generate fit parameters for level"))) {
+        generate_fit_parameters_by_level(get_integer_from_string(item_from_string_blank(the_command, 6)), QString());
+        return true;
+    }
+    if (the_command.startsWith(QStringLiteral("generate fit parameters of subobject"))) {
+        generate_fit_parameters_of_subobject_by_level(get_integer_from_string(item_from_string_blank(the_command, 6)),
+                                                      get_integer_from_string(item_from_string_blank(the_command, 9)),
+                                                      item_from_string_blank(the_command, 12));
+        return true;
+    }
+    return false;
+}
+
+void Tlayer_controller::generate_fit_parameters_by_level(int32_t the_level, const QString& the_option)
+{
+    for (int32_t p = 0; p < count(); ++p)
+        generate_fit_parameters_of_subobject_by_level(p, the_level, the_option);
+}
+
+void Tlayer_controller::generate_fit_parameters_of_subobject_by_level(int32_t the_subobject, int32_t the_level,
+                                                                      const QString& the_option)
+{
+    generic_layer* layer = entry(the_subobject);
+    if (!the_boss || !layer)
+        return;
+    for (int32_t i = 1; i <= layer->no_of_fit_parameters(); ++i) {
+        if (!layer->fit_parameter_is_level(i, the_level))
+            continue;
+        the_boss->the_fit_parameters().new_fit_parameter(layer_parameter, my_offset() + the_subobject, -1, -1, i);
+        the_boss->apply_fit_option_to_last_fitparameter(the_option);
+    }
+}
+
+// ---- Fit parameters ----
+
+void Tlayer_controller::get_fit_parameter(int32_t n, int32_t& decimals, float& value)
+{
+    if (n >= 1 && n <= 6) {
+        decimals = 6;
+        value = scattering_loss_parameter_value[size_t(n - 1)];
+    } else {
+        decimals = 2;
+        value = 0;
+    }
+}
+
+QString Tlayer_controller::name_of_fit_parameter(int32_t n)
+{
+    if (n >= 1 && n <= 6)
+        return scattering_loss_parameter_name[size_t(n - 1)];
+    return QStringLiteral("Noname");
+}
+
+void Tlayer_controller::set_fit_parameter(int32_t n, float value)
+{
+    if (n >= 1 && n <= 6)
+        scattering_loss_parameter_value[size_t(n - 1)] = value;
+}
+
+// ---- Stream ----
+
+void Tlayer_controller::store_config(QIODevice& stream)
+{
+    Tgeneric_list::store_config(stream);
+    if (!generation_above(program_object_version, scattering_loss_section_above))
+        return;
+    write_bool(stream, use_scattering_loss_formula);
+    save_string_to_stream(scattering_loss_formula, stream);
+    for (const QString& name : scattering_loss_parameter_name)
+        save_string_to_stream(name, stream);
+    for (const float value : scattering_loss_parameter_value)
+        write_single(stream, value);
+}
+
+void Tlayer_controller::load_config(QIODevice& stream)
+{
+    try {
+        Tgeneric_list::load_config(stream);
+    } catch (...) {
+        // The entries read so far are gone again.
+        last_layer = nullptr;
+        throw;
+    }
+    set_scattering_loss_defaults();
+    if (!generation_above(file_object_version, scattering_loss_section_above))
+        return;
+    use_scattering_loss_formula = read_bool(stream);
+    load_string_from_stream(scattering_loss_formula, stream);
+    for (QString& name : scattering_loss_parameter_name)
+        load_string_from_stream(name, stream);
+    for (float& value : scattering_loss_parameter_value)
+        value = read_single(stream);
+}
+
+void Tlayer_controller::store_action(int32_t index, QIODevice& stream)
+{
+    generic_layer* layer = entry(index);
+    if (!layer)
+        return;
+    if (!generation_at_least(program_object_version, layer->required_object_generation))
+        show_message(QStringLiteral("Sorry - layer with index ") + integer_to_string(index, 0) +
+                     QStringLiteral(" in stack \"") + name() + QStringLiteral("\" cannot be saved in this format.") +
+                     QStringLiteral("\n\r") + QStringLiteral("The required object generation is ") +
+                     single_to_string(layer->required_object_generation, 5, 2) + QStringLiteral(" or higher ..."));
+    write_bytes(stream, layer->type_spec.bytes.data(), qint64(layer->type_spec.bytes.size()));
+    layer->store_config(stream);
+}
+
+void Tlayer_controller::load_action(int32_t index, QIODevice& stream)
+{
+    type_name stored_kind;
+    read_bytes(stream, stored_kind.bytes.data(), qint64(stored_kind.bytes.size()));
+    read_debug_info_message(stored_kind.text());
+    grid_row = 0;
+    new_item(stored_kind.text());
+    generic_layer* layer = entry(index);
+    if (!layer) {
+        read_debug_info_message(QStringLiteral("Layer creation failed - index: ") + integer_to_string(index, 0));
+        throw std::runtime_error("Layer stack stream holds an entry of a kind the stack cannot create");
+    }
+    layer->load_config(stream);
+    data_changed = true;
+    read_debug_info_message(QStringLiteral("before update layer index"));
+    update_layer_index();
+    read_debug_info_message(QStringLiteral("before name_update"));
+    layer->name_update();
+}
+
+void Tlayer_controller::update_after_loading()
+{
+    for (int32_t i = 0; i < count(); ++i)
+        if (generic_layer* layer = entry(i))
+            layer->update_after_loading();
+}

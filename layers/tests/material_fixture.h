@@ -1,0 +1,36 @@
+#pragma once
+
+// A small materials list for layer tests: a vacuum first, then named materials of the newer model.
+
+#include "layers/layer_material_list.h"
+
+#include <memory>
+#include <vector>
+
+class test_materials : public layer_material_list {
+public:
+    test_materials() { materials.push_back(std::make_unique<Tvacuum>()); }
+
+    std::vector<std::unique_ptr<generic_keldo_object>> materials;
+
+    nv_dielectric_function& add(const QString& name, float conductivity = 0, float density = 0)
+    {
+        auto material = std::make_unique<nv_dielectric_function>(name);
+        material->electrical_conductivity = conductivity;
+        material->density = density;
+        nv_dielectric_function& added = *material;
+        materials.push_back(std::move(material));
+        return added;
+    }
+    generic_keldo_object* vacuum() const { return materials.front().get(); }
+
+    int32_t material_count() const override { return int32_t(materials.size()); }
+    generic_keldo_object* material_at(int32_t index) const override
+    {
+        return index >= 0 && index < material_count() ? materials[size_t(index)].get() : nullptr;
+    }
+    bool is_vacuum(const generic_keldo_object* material) const override
+    {
+        return dynamic_cast<const Tvacuum*>(material) != nullptr;
+    }
+};
