@@ -8,6 +8,7 @@
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 #include "objects/fields/generic_complex_field.h"
+#include "objects/fields/generic_xy_field.h"
 #include "objects/fields/generic_y_field.h"
 #include "objects/report_window_service.h"
 #include "objects/type_name.h"
@@ -550,6 +551,7 @@ Tgeneric_list::Tgeneric_list(QWidget* owner) : generic_list_impl<Tgeneric_keldo_
     item_kinds = {
         make_item_kind<Tgeneric_y_field>(QStringLiteral("Single data column field")),
         make_item_kind<Tgeneric_keldo_object>(QStringLiteral("Generic keldo object")),
+        make_item_kind<Tgeneric_xy_field>(QStringLiteral("Field of (x,y)-data")),
         make_item_kind<Tgeneric_complex_field>(QStringLiteral("Field of complex numbers")),
         // The type text such an object stores.
         make_item_kind<Tgeneric_keldo_object>(QStringLiteral("Keldo object")),

@@ -4,6 +4,7 @@
 #include "foundation/folders.h"
 #include "foundation/object_generation.h"
 #include "objects/fields/generic_complex_field.h"
+#include "objects/fields/generic_xy_field.h"
 #include "objects/fields/generic_y_field.h"
 #include "objects/generic_list.h"
 #include "objects/nv_generic_list.h"
@@ -126,3 +127,20 @@ TYPED_TEST(list_item_kinds, a_complex_field_item_is_stored_and_read_back)
 }
 
 }  // namespace list_item_kinds_test
+
+// The older list also keeps x-y fields; the newer list knows no such kind.
+TEST(list_item_kinds_xy, only_the_older_list_creates_x_y_fields)
+{
+    using list_item_kinds_test::make_list;
+    ASSERT_TRUE(create_startup_folders());
+    auto old_list = make_list<Tgeneric_list>(QStringLiteral("Old kinds"));
+    old_list->new_item(QStringLiteral("Field of (x,y)-data"));
+    ASSERT_EQ(old_list->count(), 1);
+    EXPECT_TRUE(dynamic_cast<Tgeneric_xy_field*>(old_list->item(0)));
+
+    auto new_list = make_list<nv_generic_list>(QStringLiteral("New kinds"));
+    new_list->new_item(QStringLiteral("Field of (x,y)-data"));
+    EXPECT_EQ(new_list->count(), 0);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{"Warning: Object of type Field of (x,y)-data could not be created!"});
+}
