@@ -6,11 +6,11 @@ BUILD_RUN := build/release
 BUILD_TEST := build/sanitize
 
 PACKAGES := build-essential cmake ninja-build ccache pkg-config \
-	qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev \
+	qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libqt6sql6-sqlite libgl-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	libeigen3-dev zlib1g-dev \
 	libxlsxwriter-dev libzip-dev libpugixml-dev \
-	libreoffice-calc-nogui python3-openpyxl \
+	libreoffice-calc-nogui libreoffice-draw-nogui python3-openpyxl libwmf-bin \
 	poppler-utils fonts-liberation2 fonts-dejavu-core
 
 # Builds in fresh clones share one compiler cache: paths are taken relative to the checkout.

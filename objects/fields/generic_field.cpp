@@ -4,11 +4,21 @@
 #include "foundation/number_text.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/rounding.h"
+#include "foundation/sprachen.h"
+#include "foundation/wait_cursor.h"
+#include "objects/fields/field_pictures.h"
 #include "objects/report_window_service.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -45,7 +55,94 @@ child* filling(QWidget* parent, child* widget)
     return widget;
 }
 
+// The save dialog of a picture export: the default extension, and the file name "*.<extension>".
+object_file_dialog field_picture_dialog(const char* extension, const QString& filter)
+{
+    const QString ext = QString::fromLatin1(extension);
+    return {QString(), ext, filter, QStringLiteral("*.") + ext, {}, 1};
+}
+
+QMenu* field_menu_before(QMenuBar& bar, QAction* before, const char* title)
+{
+    auto* menu = new QMenu(QString::fromLatin1(title), &bar);
+    bar.insertMenu(before, menu);
+    return menu;
+}
+
+QAction* field_action_before(QMenuBar& bar, QAction* before, const char* caption)
+{
+    auto* action = new QAction(QString::fromLatin1(caption), &bar);
+    bar.insertAction(before, action);
+    return action;
+}
+
+QAction* field_menu_item(QMenu* menu, const char* caption)
+{
+    return menu->addAction(QString::fromLatin1(caption));
+}
+
+// The caption of the word table in the current language; the key word is also the default.
+QString field_word(const char* key_word)
+{
+    const QString key = QString::fromLatin1(key_word);
+    return translations->translation(key, language, key);
+}
+
+// Presses on a field's image zoom in (left button) or out (right button) at the press, in the
+// image's pixels.
+class field_image_presses final : public QObject {
+public:
+    using zoom_command = std::function<void(bool zoom_in, int32_t x, int32_t y, Qt::KeyboardModifiers shift)>;
+
+    field_image_presses(image_control& image, zoom_command command) : QObject(&image), command_(std::move(command))
+    {
+        image.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QPoint at = press->position().toPoint();
+        if (press->button() == Qt::LeftButton)
+            command_(true, at.x(), at.y(), press->modifiers());
+        else if (press->button() == Qt::RightButton)
+            command_(false, at.x(), at.y(), press->modifiers());
+        else
+            return false;
+        return true;
+    }
+
+private:
+    zoom_command command_;
+};
+
+// Exports a picture after its save dialog; nothing when the dialog is cancelled.
+void export_field_picture(object_file_dialog& dialog, const std::function<bool(const QString&)>& write)
+{
+    if (dialog.execute_save())
+        write(dialog.file_name);
+}
+
 }  // namespace
+
+void apply_zoom_key(bool& zoom_x, int key)
+{
+    switch (key) {
+    case Qt::Key_H:
+    case Qt::Key_Y:
+        zoom_x = false;
+        break;
+    case Qt::Key_V:
+    case Qt::Key_X:
+        zoom_x = true;
+        break;
+    default:
+        break;
+    }
+}
 
 void fit_drawing_area_to_page()
 {
@@ -153,8 +250,90 @@ template class generic_field_impl<nv_generic_keldo_object>;
 Tgeneric_field::Tgeneric_field(QWidget* owner)
     : generic_field_impl<Tgeneric_keldo_object>(owner),
       drawing_panel(filling(this, new QWidget(this))),
-      drawing_image(filling(drawing_panel, new image_control(drawing_panel)))
+      drawing_image(filling(drawing_panel, new image_control(drawing_panel))),
+      Range1(field_action_before(*MainMenu1, Help1, "Range")),
+      graphics1(field_menu_before(*MainMenu1, Help1, "Graphics")),
+      tosimplemetafile1(field_menu_item(graphics1, "to simple metafile")),
+      toplaceablemetafile1(field_menu_item(graphics1, "to placeable metafile")),
+      topngfile1(field_menu_item(graphics1, "to png file")),
+      toclipboard1(field_menu_item(graphics1, "to clipboard")),
+      Automaticscaling2(graphics1->addMenu(QStringLiteral("Automatic scaling"))),
+      xaxis1(field_menu_item(Automaticscaling2, "x-axis")),
+      yaxis1(field_menu_item(Automaticscaling2, "y_axis")),
+      both1(field_menu_item(Automaticscaling2, "both")),
+      metafileSaveDialog(field_picture_dialog("emf", QString())),
+      pngSaveDialog(field_picture_dialog("png", QString()))
 {
+    Range1->setStatusTip(QStringLiteral("Set the range of the x-values"));
+    connect(Range1, &QAction::triggered, this, [this] { Range1Click(); });
+    connect(tosimplemetafile1, &QAction::triggered, this, [this] { tosimplemetafile1Click(); });
+    connect(toplaceablemetafile1, &QAction::triggered, this, [this] { toplaceablemetafile1Click(); });
+    connect(topngfile1, &QAction::triggered, this, [this] { topngfile1Click(); });
+    connect(toclipboard1, &QAction::triggered, this, [this] { toclipboard1Click(); });
+    connect(xaxis1, &QAction::triggered, this, [this] { auto_scale_graphics(true, false); });
+    connect(yaxis1, &QAction::triggered, this, [this] { auto_scale_graphics(false, true); });
+    connect(both1, &QAction::triggered, this, [this] { auto_scale_graphics(true, true); });
+    new field_image_presses(*drawing_image, [this](bool zoom_in, int32_t x, int32_t y, Qt::KeyboardModifiers shift) {
+        if (zoom_in)
+            mouse_zoom(x, y, shift);
+        else
+            mouse_dezoom(x, y, shift);
+    });
+}
+
+void Tgeneric_field::tosimplemetafile1Click()
+{
+    export_field_picture(metafileSaveDialog, [this](const QString& path) {
+        const wait_cursor hourglass;
+        return write_picture_file(path, simple_metafile_of(*this));
+    });
+}
+
+void Tgeneric_field::toplaceablemetafile1Click()
+{
+    export_field_picture(metafileSaveDialog, [this](const QString& path) {
+        const wait_cursor hourglass;
+        return write_picture_file(path, placeable_metafile_of(*this));
+    });
+}
+
+void Tgeneric_field::topngfile1Click()
+{
+    export_field_picture(pngSaveDialog, [this](const QString& path) { return save_png(path); });
+}
+
+void Tgeneric_field::toclipboard1Click()
+{
+    graph_to_clipboard(*this);
+}
+
+bool Tgeneric_field::save_png(const QString& path)
+{
+    const QSize former = drawing_image->size();
+    drawing_image->resize(png_export_size);
+    update_plot();
+    const QByteArray png = png_bytes(drawing_image->picture);
+    drawing_image->resize(former);
+    return write_picture_file(path, png);
+}
+
+void Tgeneric_field::process_key_input(int& key, Qt::KeyboardModifiers shift)
+{
+    const int pressed = key;
+    generic_field_impl<Tgeneric_keldo_object>::process_key_input(key, shift);
+    apply_zoom_key(zoom_x, pressed);
+}
+
+void Tgeneric_field::translate_controls()
+{
+    generic_field_impl<Tgeneric_keldo_object>::translate_controls();
+    if (!translations)
+        return;
+    Range1->setText(field_word("Range"));
+    graphics1->setTitle(field_word("Graphics"));
+    tosimplemetafile1->setText(field_word("to simple metafile"));
+    toplaceablemetafile1->setText(field_word("to placeable metafile"));
+    toclipboard1->setText(field_word("to clipboard"));
 }
 
 void Tgeneric_field::print_the_paper()
@@ -239,9 +418,127 @@ Tv_generic_keldo_object* nv_generic_field::create_view()
     return new Tv_generic_field();
 }
 
+void nv_generic_field::graph_to_clipboard()
+{
+    ::graph_to_clipboard(*this);
+}
+
+void nv_generic_field::graph_to_png_file()
+{
+    if (auto* view = dynamic_cast<Tv_generic_field*>(v_object.data()))
+        view->toPNGfile2Click();
+}
+
+bool nv_generic_field::export_png_to_file(const QString& path)
+{
+    show();
+    auto* view = dynamic_cast<Tv_generic_field*>(v_object.data());
+    const bool written = view && view->save_png(path);
+    hide();
+    return written;
+}
+
 // ---- Tv_generic_field ----
 
 Tv_generic_field::Tv_generic_field()
-    : Panel3(filling(this, new QWidget(this))), Image1(filling(Panel3, new image_control(Panel3)))
+    : Panel3(filling(this, new QWidget(this))),
+      Image1(filling(Panel3, new image_control(Panel3))),
+      Range1(field_action_before(*MainMenu1, Help1, "Range")),
+      Graphics1(field_menu_before(*MainMenu1, Help1, "Graphics")),
+      tosimplemetafile1(field_menu_item(Graphics1, "to EMF metafile")),
+      toPNGfile2(field_menu_item(Graphics1, "to PNG file")),
+      toclipboard1((Graphics1->addSeparator(), field_menu_item(Graphics1, "to clipboard"))),
+      Autscalegraphics1(Graphics1->addMenu(QStringLiteral("Autoscale graphics"))),
+      xaxis1(field_menu_item(Autscalegraphics1, "x-axis")),
+      yaxis1(field_menu_item(Autscalegraphics1, "y_axis")),
+      both1(field_menu_item(Autscalegraphics1, "both")),
+      metafile_dialog(field_picture_dialog("emf", QStringLiteral("Metafile|*.emf"))),
+      pngSaveDialog(field_picture_dialog("png", QString()))
 {
+    connect(Range1, &QAction::triggered, this, [this] { Range1Click(); });
+    connect(tosimplemetafile1, &QAction::triggered, this, [this] { tosimplemetafile1Click(); });
+    connect(toPNGfile2, &QAction::triggered, this, [this] { toPNGfile2Click(); });
+    connect(toclipboard1, &QAction::triggered, this, [this] { toclipboard1Click(); });
+    const auto scaling = [this](QAction* action, bool scale_x_axis, bool scale_y_axis) {
+        connect(action, &QAction::triggered, this, [this, scale_x_axis, scale_y_axis] {
+            if (nv_generic_field* shown = field())
+                shown->auto_scale_graphics(scale_x_axis, scale_y_axis);
+        });
+    };
+    scaling(xaxis1, true, false);
+    scaling(yaxis1, false, true);
+    scaling(both1, true, true);
+    new field_image_presses(*Image1, [this](bool zoom_in, int32_t x, int32_t y, Qt::KeyboardModifiers shift) {
+        if (zoom_in)
+            mouse_zoom(x, y, shift);
+        else
+            mouse_dezoom(x, y, shift);
+    });
+}
+
+nv_generic_field* Tv_generic_field::field() const
+{
+    return dynamic_cast<nv_generic_field*>(my_nv_object);
+}
+
+void Tv_generic_field::tosimplemetafile1Click()
+{
+    nv_generic_field* shown = field();
+    if (!shown)
+        return;
+    export_field_picture(metafile_dialog, [shown](const QString& path) {
+        const wait_cursor hourglass;
+        return write_picture_file(path, enhanced_metafile_of(*shown));
+    });
+}
+
+void Tv_generic_field::toPNGfile2Click()
+{
+    export_field_picture(pngSaveDialog, [this](const QString& path) { return save_png(path); });
+}
+
+void Tv_generic_field::toclipboard1Click()
+{
+    if (nv_generic_field* shown = field())
+        shown->graph_to_clipboard();
+}
+
+void Tv_generic_field::Range1Click()
+{
+    if (nv_generic_field* shown = field())
+        shown->Range1Click();
+}
+
+bool Tv_generic_field::save_png(const QString& path)
+{
+    nv_generic_field* shown = field();
+    if (!shown)
+        return false;
+    const QSize former = size();
+    resize(png_export_size);
+    // The window's own resizing arrives as an event; the image takes its place before drawing.
+    QCoreApplication::processEvents();
+    layout()->activate();
+    shown->update_plot();
+    const QByteArray png = png_bytes(Image1->picture);
+    resize(former);
+    return write_picture_file(path, png);
+}
+
+void Tv_generic_field::process_key_input(int& key, Qt::KeyboardModifiers shift)
+{
+    if (nv_generic_field* shown = field())
+        apply_zoom_key(shown->zoom_x, key);
+    Tv_generic_keldo_object::process_key_input(key, shift);
+}
+
+void Tv_generic_field::translate_controls()
+{
+    Tv_generic_keldo_object::translate_controls();
+    if (!translations)
+        return;
+    Range1->setText(field_word("Range"));
+    Graphics1->setTitle(field_word("Graphics"));
+    tosimplemetafile1->setText(field_word("to simple metafile"));
+    toclipboard1->setText(field_word("to clipboard"));
 }

@@ -9,6 +9,7 @@
 #include "objects/fields/image_control.h"
 #include "objects/generic_keldo_object.h"
 #include "objects/nv_generic_keldo_object.h"
+#include "objects/object_file.h"
 
 #include <QIODevice>
 #include <QString>
@@ -16,6 +17,13 @@
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+
+class QAction;
+class QMenu;
+
+// The zoom keys of both field windows: H or Y makes zooming act on the y axis, V or X on the x
+// axis, whatever the modifiers.
+void apply_zoom_key(bool& zoom_x, int key);
 
 // Shrinks the drawing area (pixel_offset_x, pixel_offset_y, pixel_maxx, pixel_maxy) to the
 // proportions of the page (pagewidth x pageheight) and centres it in the former area. Nothing
@@ -92,6 +100,37 @@ public:
     QWidget* drawing_panel;
     image_control* drawing_image;
 
+    // ---- Menus, after those of the object window ----
+    QAction* Range1;
+    QMenu* graphics1;
+    QAction* tosimplemetafile1;
+    QAction* toplaceablemetafile1;
+    QAction* topngfile1;
+    QAction* toclipboard1;
+    QMenu* Automaticscaling2;
+    QAction* xaxis1;
+    QAction* yaxis1;
+    QAction* both1;
+    // The save dialogs of the picture exports, both naming "*.emf" or "*.png" at first.
+    object_file_dialog metafileSaveDialog;
+    object_file_dialog pngSaveDialog;
+
+    // The picture exports; the file exports do nothing when their dialog is cancelled.
+    // A 16-bit metafile of 3000 x 2000 units.
+    void tosimplemetafile1Click();
+    // A placeable metafile of the page's size in thousandths of an inch.
+    void toplaceablemetafile1Click();
+    // The picture drawn at 650 x 420 pixels.
+    void topngfile1Click();
+    void toclipboard1Click();
+    // Draws the picture at png_export_size into the image and writes it as PNG file; the image
+    // gets back its size. False when the file could not be written.
+    bool save_png(const QString& path);
+
+    // The base key handling, then the zoom keys.
+    void process_key_input(int& key, Qt::KeyboardModifiers shift) override;
+    void translate_controls() override;
+
     // The drawing area shrunk by 5 pixels on every side and fitted to the page; a paint_mode of 10
     // clears the area first and becomes 1.
     virtual void print_the_paper();
@@ -118,6 +157,14 @@ public:
     virtual void data_to_clipboard() {}
     virtual void data_from_clipboard() {}
 
+    // The graph on the clipboard (field_pictures.h).
+    void graph_to_clipboard();
+    // The view's "to PNG file" command, when a field view exists.
+    void graph_to_png_file();
+    // Shows the field, writes the view's PNG picture to the path and hides the field again. False
+    // when the file could not be written.
+    bool export_png_to_file(const QString& path);
+
     // A red frame on yellow over the drawing area.
     void do_plot(drawing_target& canvas) override;
     // Draws into the view's picture when a view is shown.
@@ -140,4 +187,34 @@ public:
 
     QWidget* Panel3;
     image_control* Image1;
+
+    // ---- Menus, after those of the object window ----
+    QAction* Range1;
+    QMenu* Graphics1;
+    QAction* tosimplemetafile1;
+    QAction* toPNGfile2;
+    QAction* toclipboard1;
+    QMenu* Autscalegraphics1;
+    QAction* xaxis1;
+    QAction* yaxis1;
+    QAction* both1;
+    object_file_dialog metafile_dialog;
+    object_file_dialog pngSaveDialog;
+
+    // The field shown, or null.
+    nv_generic_field* field() const;
+
+    // The commands act on the field shown. An enhanced metafile of 2000 x 1200 pixels.
+    void tosimplemetafile1Click();
+    void toPNGfile2Click();
+    void toclipboard1Click();
+    void Range1Click();
+    // The window resized to png_export_size, the field drawn into the image and the image's picture
+    // written as PNG file; the window gets back its size. False when there is no field or the
+    // file could not be written.
+    bool save_png(const QString& path);
+
+    // The zoom keys, then the base key handling.
+    void process_key_input(int& key, Qt::KeyboardModifiers shift) override;
+    void translate_controls() override;
 };

@@ -463,8 +463,9 @@ TEST_F(complex_field_graphs, menus_of_both_windows)
     const QStringList bar = captions(form.MainMenu1->actions());
     ASSERT_GE(bar.size(), 5);
     EXPECT_EQ(bar.mid(bar.indexOf(QStringLiteral("Import"))),
-              (QStringList{QStringLiteral("Import"), QStringLiteral("Export"), QStringLiteral("Graphics"),
-                           QStringLiteral("Workbook"), QStringLiteral("&?")}));
+              (QStringList{QStringLiteral("Import"), QStringLiteral("Export"), QStringLiteral("Workbook"),
+                           QStringLiteral("&?")}));
+    EXPECT_LT(bar.indexOf(QStringLiteral("Graphics")), bar.indexOf(QStringLiteral("Import")));
     const QStringList graphics_items = captions(form.menus.graphics->actions());
     EXPECT_EQ(graphics_items.mid(graphics_items.size() - 4),
               (QStringList{QStringLiteral("Real part plot parameters"), QStringLiteral("Imaginary part plot parameters"),
