@@ -1,0 +1,110 @@
+#pragma once
+
+// The term list of a dielectric-function model: its susceptibility terms in order, made from their
+// type texts, stored in the model's stream, shown as a table with the parameters side by side,
+// summed for the model, and the tools that work on all terms of a model at once (electrical
+// values of the free-carrier terms, default names, sorting, the nearest oscillator, the removal of
+// weak oscillators, the exchange of parameter values with the workbook window).
+
+#include "foundation/spectral_unit.h"
+#include "materials/susceptibility.h"
+#include "objects/nv_generic_list.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+class report_window_service;
+
+class nv_susceptibility_controller : public nv_generic_list {
+public:
+    // 15 columns (six parameters side by side), widths 30 and 100.
+    explicit nv_susceptibility_controller(const QString& name);
+
+    // The threshold last accepted by the weak-oscillator dialog.
+    float weak_oscillator_threshold = 0.0f;
+
+    // The term at the 0-based index; null outside the list.
+    susceptibility* term(int32_t index) const;
+
+    // ---- Summation (wavenumbers in 1/cm, single precision, terms in list order) ----
+    // The sum of every term's calc, starting at 0 + 0i.
+    virtual void calculate_suscept(float wavenumber, float& real_part, float& imaginary_part);
+    // True when a term takes its real part from a Kramers-Kronig transformation.
+    virtual bool kkr_check();
+    // The sum of the imaginary parts of the Kramers-Kronig terms.
+    virtual float kkr_imag_part(float wavenumber);
+    // The sum over the terms without Kramers-Kronig transformation.
+    virtual void calculate_non_kkr_suscept(float wavenumber, float& real_part, float& imaginary_part);
+    // calculate_suscept at every wavenumber of a grid: both parts are set to 0, then every term
+    // adds its contribution over the whole grid. Allocates nothing.
+    void calculate_suscept_on_grid(std::span<const float> wavenumbers, std::span<float> real_part,
+                                   std::span<float> imaginary_part);
+
+    // ---- Electrical values of the Drude and extended Drude terms ----
+    // Sum of omega_p^2 / omega_tau / 59.9, in 1/(Ohm cm); 0 without such terms.
+    float conductivity();
+    // 1 / conductivity; 1e20 for a conductivity of 1e-20 or less.
+    float resistivity();
+    // 9333.9849 / omega_tau / m of the last such term; 0 without one.
+    float mobility();
+    // Sum of omega_p^2 * 11.16e13 * m, divided by 1e21.
+    float carrier_concentration();
+    // The check sum of the last Gervais term; 0 without one.
+    float gervais_condition();
+
+    // ---- Lookup ----
+    // 0-based; -1 when absent.
+    int32_t index_of_object(const generic_keldo_object* the_term) const;
+    // 1-based position of the first term whose lower-cased name equals the text; -1 when none.
+    int32_t index_by_name(const QString& lower_case_name) const;
+    // The term whose resonance lies nearest to the position (1/cm, whatever the unit); the first of
+    // equally near ones. "---" and -1 when no term has a resonance.
+    void find_oscillator(float position, spec_unit_type unit, QString& found_name, int32_t& index) const;
+
+    // ---- Tools ----
+    void set_default_names();
+    // Ascending by the 31-byte name fields, compared byte by byte.
+    void sort_susceptibilities();
+    // Removes every harmonic, Brendel or Kim oscillator whose omega_p is below the threshold.
+    void remove_weak_oscillators(float threshold);
+    // Asks for the threshold, then removes.
+    void remove_weak_oscillators_dialog();
+
+    // ---- The table ----
+    QString column_name(int32_t column) override;
+    QString cell_name(int32_t row, int32_t column) override;
+    color_ref cell_color(int32_t row, int32_t column) override;
+    void save_color(color_ref colour, int32_t row) override;
+    // Column 1 renames the term; a parameter column (even, from 4) passes the text to the term
+    // and marks a change when the term takes it. Other columns are read-only.
+    void gridSetEditText(int32_t column, int32_t row, const QString& text) override;
+    void set_parameter_from_cell_number(int32_t row, int32_t column, float value);
+
+    // ---- Items ----
+    // A term of the kind the text names (exactly), before the term of the current row or after
+    // the last when the current row holds none. The kinds made so far are the free-carrier,
+    // relaxation and oscillator kinds; any other text is reported and nothing is added.
+    void new_item(const QString& type_text) override;
+    // The term's dialog; marks a change whatever the outcome.
+    void edit_item() override;
+    // Deletes the term of the current row when the owner chain agrees, silently otherwise.
+    void delete_item() override;
+    // Appends the stored term, whatever the current row, and marks a change.
+    void load_action(int32_t index, QIODevice& stream) override;
+    // Warns when the program's generation is below the term's requirement, and writes anyway.
+    void store_action(int32_t index, QIODevice& stream) override;
+    void update_lists() override;
+    // The list's node with one child per term; with the object tree in use, a parent outside a
+    // tree is reported as "<name>: No treenode generated!".
+    void create_treeview_item(QTreeWidgetItem* parent) override;
+
+    // ---- Workbook sheet "Object info" ----
+    void write_report(report_window_service* window, uint8_t level) override;
+    void read_data_from_report(report_window_service* window, uint8_t level);
+
+private:
+    void remove_term(int32_t index);
+};
