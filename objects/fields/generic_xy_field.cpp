@@ -55,18 +55,6 @@ void set_axis(axis_object& axis, const QString& name, const QString& text, float
     axis.letter_height = 7;
 }
 
-// Makes current_dc the canvas while it lives.
-class drawing_on {
-public:
-    explicit drawing_on(drawing_target& canvas) : former_(current_dc) { current_dc = &canvas; }
-    ~drawing_on() { current_dc = former_; }
-    drawing_on(const drawing_on&) = delete;
-    drawing_on& operator=(const drawing_on&) = delete;
-
-private:
-    drawing_target* former_;
-};
-
 // The axis to the values' extremes (equal: a range of 1), widened by 5 % on both sides.
 void scale_axis_to_values(axis_object& axis, std::span<const float> values)
 {
@@ -381,7 +369,7 @@ void generic_xy_field_impl<Field>::do_plot(drawing_target& canvas)
 {
     if (use_translations && translations)
         plotpara.translate(*translations);
-    const generic_xy_field_unit::drawing_on target(canvas);
+    const current_dc_scope target(canvas);
     const std::span<const float> x = xs();
     bare_plot(x, ys(), false, 0, 0, static_cast<int32_t>(x.size()), plotpara);
 }

@@ -57,18 +57,6 @@ void name_remembered_file(object_file_dialog& dialog, const QString& file_name, 
     dialog.filter_index = filter_index;
 }
 
-// Makes the canvas the drawing target of the plot engine for the lifetime of the scope.
-class current_canvas {
-public:
-    explicit current_canvas(drawing_target& canvas) : former_(current_dc) { current_dc = &canvas; }
-    ~current_canvas() { current_dc = former_; }
-    current_canvas(const current_canvas&) = delete;
-    current_canvas& operator=(const current_canvas&) = delete;
-
-private:
-    drawing_target* former_;
-};
-
 // The spectrum's values at the sample points of the colour tables.
 template <class spectrum>
 std::array<float, color_factors::sample_points> colour_samples_of(const spectrum& field, const color_factors& tables)
@@ -301,7 +289,7 @@ void generic_y_field_impl<Field>::do_plot(drawing_target& canvas)
 {
     if (use_translations && translations)
         plotpara.translate(*translations);
-    const current_canvas drawing_on(canvas);
+    const current_dc_scope target(canvas);
     bare_plot({}, y_data, true, min, max, this->no_points, plotpara);
 }
 
