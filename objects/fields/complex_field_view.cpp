@@ -1,5 +1,6 @@
 #include "objects/fields/complex_field_view.h"
 
+#include "foundation/input_dialogs.h"
 #include "foundation/number_text.h"
 #include "foundation/plot/field_statistics.h"
 #include "foundation/plot/page_transform.h"
@@ -262,6 +263,25 @@ void zoom_complex_graphs_about(complex_graphs graphs, float x, float y, float im
         zoom_axis_about(graphs.imag.x_axis, x, zoom_in);
         zoom_axis_about(graphs.imag.y_axis, imag_y, zoom_in);
     }
+}
+
+mouse_zoom_place mouse_zoom_complex_graphs(complex_graphs graphs, int32_t x, int32_t y, Qt::KeyboardModifiers shift,
+                                           bool zoom_in)
+{
+    if (!shift.testFlag(Qt::ControlModifier) && !tablet_ctrl_down)
+        return mouse_zoom_place::no_ctrl;
+    float xd = 0;
+    float yd = 0;
+    screen_to_world(x, y, graphs.real, xd, yd);
+    if (!inside_graph_limits(graphs.real, xd, yd))
+        return mouse_zoom_place::outside;
+    float imag_y = yd;
+    if (complex_field_view_unit::right_axis(graphs)) {
+        float imag_x = 0;
+        screen_to_world(x, y, graphs.imag, imag_x, imag_y);
+    }
+    zoom_complex_graphs_about(graphs, xd, yd, imag_y, zoom_in);
+    return mouse_zoom_place::inside;
 }
 
 QString complex_cursor_text(const xy_plotparameter_object& real, const xy_plotparameter_object& imag, float x_mm,

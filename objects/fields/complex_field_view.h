@@ -55,6 +55,12 @@ bool inside_graph_limits(const xy_plotparameter_object& graph, float x, float y)
 // Half (zoom_in) or twice the ranges, centred on the point (x, y) of the real graph; a right axis
 // is centred on imag_y, the same point in its own scale.
 void zoom_complex_graphs_about(complex_graphs graphs, float x, float y, float imag_y, bool zoom_in);
+// Where a mouse zoom at a screen point met the graphs: without Ctrl (or the tablet's Ctrl) nothing
+// happens; at a point inside the real graph's limits the ranges are zoomed about it as
+// zoom_complex_graphs_about, a right axis about the same point in its own scale.
+enum class mouse_zoom_place { no_ctrl, outside, inside };
+mouse_zoom_place mouse_zoom_complex_graphs(complex_graphs graphs, int32_t x, int32_t y, Qt::KeyboardModifiers shift,
+                                           bool zoom_in);
 // "x,y" of the page point (mm) in the real graph when it lies inside, else in the imaginary graph,
 // else empty; each value with width 6 and its axis' decimals + 2.
 QString complex_cursor_text(const xy_plotparameter_object& real, const xy_plotparameter_object& imag, float x_mm,

@@ -2,7 +2,6 @@
 
 #include "foundation/byte_stream.h"
 #include "foundation/default_values.h"
-#include "foundation/input_dialogs.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
 #include "foundation/plot/bare_plot.h"
@@ -190,13 +189,7 @@ void generic_complex_field_impl<Field>::set_range(float new_min, float new_max, 
 template <class Field>
 void generic_complex_field_impl<Field>::change_no_points(int32_t new_points)
 {
-    new_points = std::max(new_points, 0);
-    const auto size = static_cast<size_t>(new_points);
-    if (new_points == this->no_points && real_data.size() == size && imag_data.size() == size)
-        return;
-    this->no_points = new_points;
-    real_data.resize(size);
-    imag_data.resize(size);
+    this->resize_value_arrays(new_points, real_data, imag_data);
 }
 
 template <class Field>
@@ -763,58 +756,9 @@ void generic_complex_field_impl<Field>::rescale_graph(int32_t x_scale, int32_t x
 }
 
 template <class Field>
-void generic_complex_field_impl<Field>::move_graphic_view_up()
+void generic_complex_field_impl<Field>::pan(int32_t horizontal, int32_t vertical)
 {
-    pan_complex_graphs({plotpara_real, plotpara_imag}, 0, 1);
-    redraw();
-}
-
-template <class Field>
-void generic_complex_field_impl<Field>::move_graphic_view_down()
-{
-    pan_complex_graphs({plotpara_real, plotpara_imag}, 0, -1);
-    redraw();
-}
-
-template <class Field>
-void generic_complex_field_impl<Field>::move_graphic_view_left()
-{
-    pan_complex_graphs({plotpara_real, plotpara_imag}, -1, 0);
-    redraw();
-}
-
-template <class Field>
-void generic_complex_field_impl<Field>::move_graphic_view_right()
-{
-    pan_complex_graphs({plotpara_real, plotpara_imag}, 1, 0);
-    redraw();
-}
-
-template <class Field>
-void generic_complex_field_impl<Field>::move_graphic_view_left_up()
-{
-    pan_complex_graphs({plotpara_real, plotpara_imag}, -1, 1);
-    redraw();
-}
-
-template <class Field>
-void generic_complex_field_impl<Field>::move_graphic_view_left_down()
-{
-    pan_complex_graphs({plotpara_real, plotpara_imag}, -1, -1);
-    redraw();
-}
-
-template <class Field>
-void generic_complex_field_impl<Field>::move_graphic_view_right_up()
-{
-    pan_complex_graphs({plotpara_real, plotpara_imag}, 1, 1);
-    redraw();
-}
-
-template <class Field>
-void generic_complex_field_impl<Field>::move_graphic_view_right_down()
-{
-    pan_complex_graphs({plotpara_real, plotpara_imag}, 1, -1);
+    pan_complex_graphs({plotpara_real, plotpara_imag}, horizontal, vertical);
     redraw();
 }
 
@@ -835,39 +779,22 @@ void generic_complex_field_impl<Field>::key_dezoom()
 template <class Field>
 void generic_complex_field_impl<Field>::mouse_zoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift)
 {
-    if (!shift.testFlag(Qt::ControlModifier) && !tablet_ctrl_down)
+    const mouse_zoom_place place = mouse_zoom_complex_graphs({plotpara_real, plotpara_imag}, x, y, shift, true);
+    if (place == mouse_zoom_place::no_ctrl)
         return;
-    float xd = 0;
-    float yd = 0;
-    screen_to_world(x, y, plotpara_real, xd, yd);
-    if (inside_graph_limits(plotpara_real, xd, yd)) {
-        float imag_x = 0;
-        float imag_y = 0;
-        screen_to_world(x, y, plotpara_imag, imag_x, imag_y);
-        zoom_complex_graphs_about({plotpara_real, plotpara_imag}, xd, yd, imag_y, true);
-    } else {
+    if (place == mouse_zoom_place::outside)
         edit_plotpara_real();
-    }
     redraw();
 }
 
 template <class Field>
 void generic_complex_field_impl<Field>::mouse_dezoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift)
 {
-    if (!shift.testFlag(Qt::ControlModifier) && !tablet_ctrl_down)
-        return;
-    float xd = 0;
-    float yd = 0;
-    screen_to_world(x, y, plotpara_real, xd, yd);
-    if (inside_graph_limits(plotpara_real, xd, yd)) {
-        float imag_x = 0;
-        float imag_y = 0;
-        screen_to_world(x, y, plotpara_imag, imag_x, imag_y);
-        zoom_complex_graphs_about({plotpara_real, plotpara_imag}, xd, yd, imag_y, false);
+    const mouse_zoom_place place = mouse_zoom_complex_graphs({plotpara_real, plotpara_imag}, x, y, shift, false);
+    if (place == mouse_zoom_place::inside)
         redraw();
-    } else {
+    else if (place == mouse_zoom_place::outside)
         this->direct_plot_on_paint = !this->direct_plot_on_paint;
-    }
 }
 
 template <class Field>

@@ -139,14 +139,7 @@ public:
     // Automatic scaling, then each axis of the real graph set to scale percent of its range
     // around the point move percent of the range above its minimum; no redraw afterwards.
     void rescale_graph(int32_t x_scale, int32_t x_move, int32_t y_scale, int32_t y_move) override;
-    void move_graphic_view_up() override;
-    void move_graphic_view_down() override;
-    void move_graphic_view_left() override;
-    void move_graphic_view_right() override;
-    void move_graphic_view_left_up() override;
-    void move_graphic_view_left_down() override;
-    void move_graphic_view_right_up() override;
-    void move_graphic_view_right_down() override;
+    void pan(int32_t horizontal, int32_t vertical) override;
     void key_zoom() override;
     void key_dezoom() override;
     // With Ctrl (or the tablet's Ctrl): inside the real graph zoom in (out) about the point;

@@ -14,9 +14,13 @@
 #include <QIODevice>
 #include <QString>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -62,6 +66,24 @@ public:
         return x_from_wavenumber_in_unit(spectral_unit, wavenumber);
     }
     virtual void remove_nan_data() {}
+    // The stored points of a value array: its first no_points values (as many as it holds).
+    std::span<const float> stored_points(const std::vector<float>& values) const
+    {
+        const auto points = static_cast<size_t>(std::max(no_points, 0));
+        return std::span<const float>(values).first(std::min(values.size(), points));
+    }
+    // The arrow keys' view steps, each one pan of the graphs.
+    void move_graphic_view_up() override { pan(0, 1); }
+    void move_graphic_view_down() override { pan(0, -1); }
+    void move_graphic_view_left() override { pan(-1, 0); }
+    void move_graphic_view_right() override { pan(1, 0); }
+    void move_graphic_view_left_up() override { pan(-1, 1); }
+    void move_graphic_view_left_down() override { pan(-1, -1); }
+    void move_graphic_view_right_up() override { pan(1, 1); }
+    void move_graphic_view_right_down() override { pan(1, -1); }
+    // Moves the view by quarter ranges (horizontal -1 left, 1 right; vertical -1 down, 1 up) and
+    // redraws; the base has no graph and does nothing.
+    virtual void pan(int32_t, int32_t) {}
     // The "Range" command: the range dialog in mode 0, then recalc and a redraw.
     void Range1Click();
 
@@ -81,6 +103,17 @@ public:
                                       int32_t size_y);
 
 protected:
+    // Sets no_points (0 at least) and sizes each value array to it; nothing when all agree already.
+    template <class... Arrays>
+    void resize_value_arrays(int32_t points, Arrays&... arrays)
+    {
+        points = std::max(points, 0);
+        const auto size = static_cast<size_t>(points);
+        if (points == no_points && ((arrays.size() == size) && ...))
+            return;
+        no_points = points;
+        (arrays.resize(size), ...);
+    }
     // Bytes each point occupies in the descendant's section, so that a damaged count is refused
     // before anything is allocated for it; 0 when the descendant stores no values.
     virtual int64_t stored_bytes_per_point() const { return 0; }

@@ -2,7 +2,6 @@
 
 #include "foundation/byte_stream.h"
 #include "foundation/default_values.h"
-#include "foundation/input_dialogs.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/numerics/equation.h"
 #include "foundation/plot/bare_plot.h"
@@ -125,27 +124,19 @@ void generic_xy_field_impl<Field>::initialize()
 template <class Field>
 std::span<const float> generic_xy_field_impl<Field>::xs() const
 {
-    const auto points = static_cast<size_t>(std::max(this->no_points, 0));
-    return std::span<const float>(x_data).first(std::min(x_data.size(), points));
+    return this->stored_points(x_data);
 }
 
 template <class Field>
 std::span<const float> generic_xy_field_impl<Field>::ys() const
 {
-    const auto points = static_cast<size_t>(std::max(this->no_points, 0));
-    return std::span<const float>(y_data).first(std::min(y_data.size(), points));
+    return this->stored_points(y_data);
 }
 
 template <class Field>
 void generic_xy_field_impl<Field>::change_no_points(int32_t n)
 {
-    n = std::max(n, 0);
-    const auto size = static_cast<size_t>(n);
-    if (n == this->no_points && x_data.size() == size && y_data.size() == size)
-        return;
-    this->no_points = n;
-    x_data.resize(size);
-    y_data.resize(size);
+    this->resize_value_arrays(n, x_data, y_data);
 }
 
 template <class Field>
@@ -419,54 +410,6 @@ void generic_xy_field_impl<Field>::pan(int32_t horizontal, int32_t vertical)
 }
 
 template <class Field>
-void generic_xy_field_impl<Field>::move_graphic_view_up()
-{
-    pan(0, 1);
-}
-
-template <class Field>
-void generic_xy_field_impl<Field>::move_graphic_view_down()
-{
-    pan(0, -1);
-}
-
-template <class Field>
-void generic_xy_field_impl<Field>::move_graphic_view_left()
-{
-    pan(-1, 0);
-}
-
-template <class Field>
-void generic_xy_field_impl<Field>::move_graphic_view_right()
-{
-    pan(1, 0);
-}
-
-template <class Field>
-void generic_xy_field_impl<Field>::move_graphic_view_left_up()
-{
-    pan(-1, 1);
-}
-
-template <class Field>
-void generic_xy_field_impl<Field>::move_graphic_view_left_down()
-{
-    pan(-1, -1);
-}
-
-template <class Field>
-void generic_xy_field_impl<Field>::move_graphic_view_right_up()
-{
-    pan(1, 1);
-}
-
-template <class Field>
-void generic_xy_field_impl<Field>::move_graphic_view_right_down()
-{
-    pan(1, -1);
-}
-
-template <class Field>
 void generic_xy_field_impl<Field>::key_zoom()
 {
     key_zoom_complex_graphs(generic_xy_field_unit::single_graph(plotpara).graphs, this->zoom_x, true);
@@ -494,14 +437,11 @@ void generic_xy_field_impl<Field>::zoom_axis(bool x_axis, bool zoom_in)
 template <class Field>
 void generic_xy_field_impl<Field>::mouse_zoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift)
 {
-    if (!shift.testFlag(Qt::ControlModifier) && !tablet_ctrl_down)
+    const mouse_zoom_place place =
+        mouse_zoom_complex_graphs(generic_xy_field_unit::single_graph(plotpara).graphs, x, y, shift, true);
+    if (place == mouse_zoom_place::no_ctrl)
         return;
-    float xd = 0;
-    float yd = 0;
-    screen_to_world(x, y, plotpara, xd, yd);
-    if (inside_graph_limits(plotpara, xd, yd))
-        zoom_complex_graphs_about(generic_xy_field_unit::single_graph(plotpara).graphs, xd, yd, yd, true);
-    else
+    if (place == mouse_zoom_place::outside)
         edit_plotparameters();
     redraw();
 }
@@ -509,17 +449,12 @@ void generic_xy_field_impl<Field>::mouse_zoom(int32_t x, int32_t y, Qt::Keyboard
 template <class Field>
 void generic_xy_field_impl<Field>::mouse_dezoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift)
 {
-    if (!shift.testFlag(Qt::ControlModifier) && !tablet_ctrl_down)
-        return;
-    float xd = 0;
-    float yd = 0;
-    screen_to_world(x, y, plotpara, xd, yd);
-    if (inside_graph_limits(plotpara, xd, yd)) {
-        zoom_complex_graphs_about(generic_xy_field_unit::single_graph(plotpara).graphs, xd, yd, yd, false);
+    const mouse_zoom_place place =
+        mouse_zoom_complex_graphs(generic_xy_field_unit::single_graph(plotpara).graphs, x, y, shift, false);
+    if (place == mouse_zoom_place::inside)
         redraw();
-    } else {
+    else if (place == mouse_zoom_place::outside)
         this->direct_plot_on_paint = !this->direct_plot_on_paint;
-    }
 }
 
 // ---- Commands ----

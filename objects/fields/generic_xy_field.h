@@ -109,14 +109,7 @@ public:
     // Automatic scaling, then each axis to scale percent of its range around move percent above
     // its minimum.
     void rescale_graph(int32_t x_scale, int32_t x_move, int32_t y_scale, int32_t y_move) override;
-    void move_graphic_view_up() override;
-    void move_graphic_view_down() override;
-    void move_graphic_view_left() override;
-    void move_graphic_view_right() override;
-    void move_graphic_view_left_up() override;
-    void move_graphic_view_left_down() override;
-    void move_graphic_view_right_up() override;
-    void move_graphic_view_right_down() override;
+    void pan(int32_t horizontal, int32_t vertical) override;
     // The axis zoom_x chooses: half (zoom) or twice (dezoom) its range about its centre.
     void key_zoom() override;
     void key_dezoom() override;
@@ -148,7 +141,6 @@ protected:
 
 private:
     void initialize();
-    void pan(int32_t horizontal, int32_t vertical);
 };
 
 extern template class generic_xy_field_impl<Tgeneric_field>;

@@ -114,11 +114,7 @@ void generic_y_field_impl<Field>::set_range(float new_min, float new_max, int32_
 template <class Field>
 void generic_y_field_impl<Field>::change_no_points(int32_t new_points)
 {
-    new_points = std::max(new_points, 0);
-    if (new_points == this->no_points && y_data.size() == static_cast<size_t>(new_points))
-        return;
-    this->no_points = new_points;
-    y_data.resize(static_cast<size_t>(new_points));
+    this->resize_value_arrays(new_points, y_data);
 }
 
 template <class Field>

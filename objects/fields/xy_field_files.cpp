@@ -3,7 +3,6 @@
 #include "foundation/ansi_charset.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
-#include "foundation/string_list_file.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 #include "objects/formats/io_paras.h"
@@ -16,15 +15,11 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 namespace {
 namespace xy_field_files_unit {
 
-constexpr qsizetype longest_line = 255;
-constexpr qsizetype shortest_line = 4;
-constexpr char16_t no_break_space = 0x00A0;
 const QString line_end = QStringLiteral("\r\n");
 const QString too_few_points = QStringLiteral("Warning: not enough data points!");
 const QString no_output = QStringLiteral("Warning: no output to file!");
@@ -35,72 +30,18 @@ const QString bad_data_comment = QStringLiteral("!!!  Warning: bad data due to r
 const QString separators = QStringLiteral(",\t \u00A0");
 const QString table_separators = QStringLiteral(",\t ");
 
-// Where the first separator of the first kind present stands; -1 when none is.
-qsizetype first_separator(const QString& text, const QString& kinds)
-{
-    for (const QChar kind : kinds)
-        if (const qsizetype at = text.indexOf(kind); at >= 0)
-            return at;
-    return -1;
-}
-
-QString without_leading(const QString& text, char16_t c)
-{
-    qsizetype start = 0;
-    while (start < text.size() && text.at(start) == c)
-        ++start;
-    return text.mid(start);
-}
-
-QString without_trailing(const QString& text, char16_t c)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == c)
-        --end;
-    return text.left(end);
-}
-
 // The number the text starts with: its longest beginning that is a number; 0 when none is.
 float leading_number(const QString& text)
 {
     float value = 0;
-    for (qsizetype length = std::min(text.size(), longest_line); length > 0; --length)
+    for (qsizetype length = std::min(text.size(), longest_data_line); length > 0; --length)
         if (number_from_string(text.left(length), value))
             return value;
     return 0.0f;
 }
 
-struct pairs {
-    std::vector<float> x;
-    std::vector<float> y;
-};
-
-using line_test = std::function<xy_line_result(const QString& line, float& x, float& y)>;
-using separator_report = std::function<void(const QString& line)>;
-
-// The pairs of the lines the test accepts, up to wanted pairs (all lines when wanted is negative);
-// each line without separator is reported.
-pairs run_pass(const QStringList& lines, const line_test& test, const separator_report& report, qsizetype wanted)
-{
-    pairs found;
-    for (const QString& line : lines) {
-        if (wanted >= 0 && static_cast<qsizetype>(found.x.size()) >= wanted)
-            break;
-        float x = 0;
-        float y = 0;
-        const xy_line_result result = test(line, x, y);
-        if (result == xy_line_result::no_separator && report)
-            report(line);
-        if (result != xy_line_result::accepted)
-            continue;
-        found.x.push_back(x);
-        found.y.push_back(y);
-    }
-    return found;
-}
-
 template <class Field>
-void take_pairs(generic_xy_field_impl<Field>& field, const pairs& found)
+void take_pairs(generic_xy_field_impl<Field>& field, const xy_line_pairs& found)
 {
     field.change_no_points(static_cast<int32_t>(found.x.size()));
     std::copy(found.x.begin(), found.x.end(), field.x_data.begin());
@@ -111,31 +52,17 @@ void take_pairs(generic_xy_field_impl<Field>& field, const pairs& found)
 // A counting pass, then, with at least 3 data lines, the pass that takes them; the second pass
 // stops at the last data line unless it reads all lines.
 template <class Field>
-bool read_data_lines(generic_xy_field_impl<Field>& field, const QStringList& lines, const line_test& test,
+bool read_data_lines(generic_xy_field_impl<Field>& field, const QStringList& lines, const xy_line_test& test,
                      const separator_report& report, bool second_pass_reads_all)
 {
     const wait_cursor hourglass;
-    const qsizetype count = static_cast<qsizetype>(run_pass(lines, test, report, -1).x.size());
+    const qsizetype count = static_cast<qsizetype>(collect_line_pairs(lines, test, report, -1).x.size());
     if (count < 3) {
         show_message(too_few_points);
         return false;
     }
-    take_pairs(field, run_pass(lines, test, report, second_pass_reads_all ? -1 : count));
+    take_pairs(field, collect_line_pairs(lines, test, report, second_pass_reads_all ? -1 : count));
     return true;
-}
-
-QStringList file_lines(const QString& file_name)
-{
-    QStringList lines;
-    load_string_list(file_name, lines);
-    return lines;
-}
-
-template <class Field>
-std::span<const float> stored(const std::vector<float>& values, const generic_xy_field_impl<Field>& field)
-{
-    const auto points = static_cast<size_t>(std::max(field.no_points, 0));
-    return std::span<const float>(values).first(std::min(values.size(), points));
 }
 
 bool whole_number(const QLineEdit* edit, int32_t& value)
@@ -218,8 +145,8 @@ int32_t asked_column(int32_t columns, bool equidistant)
 bool read_xy_field_line(const QString& line, float& x, float& y)
 {
     using namespace xy_field_files_unit;
-    const QString head = line.left(longest_line);
-    if (head.size() < shortest_line)
+    const QString head = line.left(longest_data_line);
+    if (head.size() < shortest_data_line)
         return false;
     const QString text = without_leading(trim_blanks_and_controls(head), no_break_space);
     const qsizetype at = first_separator(text, separators);
@@ -254,7 +181,7 @@ xy_line_result read_multi_xy_field_line(const QString& line, int32_t column, flo
     const qsizetype at = first_separator(text, table_separators);
     if (at < 0)
         return xy_line_result::no_separator;
-    QString rest = without_trailing(without_leading(text.mid(at + 1).left(longest_line), u' '), u' ');
+    QString rest = without_blanks(text.mid(at + 1).left(longest_data_line));
     for (int32_t k = 1; k < column; ++k) {
         const qsizetype next = first_separator(rest, table_separators);
         if (next < 0)
@@ -418,7 +345,7 @@ bool import_xy_field_memo(generic_xy_field_impl<Field>& field, const QPlainTextE
     using namespace xy_field_files_unit;
     const auto report = [](const QString& line) {
         show_message(no_separator + QStringLiteral("\n\rThe line that caused the error is this: ") +
-                     line.left(longest_line));
+                     line.left(longest_data_line));
     };
     return read_data_lines(field, memo.toPlainText().split(u'\n'), test_memo_line, report, false);
 }
@@ -476,8 +403,8 @@ void export_xy_field_workbook(const generic_xy_field_impl<Field>& field, report_
     const QString sheet = window.active_sheet_name();
     const int32_t row = window.row() + 1;
     const int32_t col = window.col() + 1;
-    const std::span<const float> x = xy_field_files_unit::stored(field.x_data, field);
-    const std::span<const float> y = xy_field_files_unit::stored(field.y_data, field);
+    const std::span<const float> x = field.stored_points(field.x_data);
+    const std::span<const float> y = field.stored_points(field.y_data);
     for (int32_t i = 0; i < static_cast<int32_t>(std::min(x.size(), y.size())); ++i) {
         const auto k = static_cast<size_t>(i);
         if (rows) {
@@ -495,20 +422,18 @@ void export_xy_field_workbook(const generic_xy_field_impl<Field>& field, report_
 template <class Field>
 bool write_xy_field_columns(const generic_xy_field_impl<Field>& field, const QString& file_name)
 {
-    using xy_field_files_unit::stored;
     const wait_cursor hourglass;
-    return replace_file_safely(file_name, xy_field_columns(stored(field.x_data, field), stored(field.y_data, field),
-                                                           field.x_size, field.x_decimals, field.y_size,
-                                                           field.y_decimals));
+    return replace_file_safely(file_name,
+                               xy_field_columns(field.stored_points(field.x_data), field.stored_points(field.y_data),
+                                                field.x_size, field.x_decimals, field.y_size, field.y_decimals));
 }
 
 template <class Field>
 bool write_xy_field_standard(const generic_xy_field_impl<Field>& field, const QString& file_name)
 {
-    using xy_field_files_unit::stored;
     const wait_cursor hourglass;
-    const std::span<const float> x = stored(field.x_data, field);
-    const std::span<const float> y = stored(field.y_data, field);
+    const std::span<const float> x = field.stored_points(field.x_data);
+    const std::span<const float> y = field.stored_points(field.y_data);
     if constexpr (Field::old_model)
         return replace_file_safely(file_name, old_xy_field_standard(x, y, field.comment, field.x_size,
                                                                     field.x_decimals, field.y_size, field.y_decimals));

@@ -3,7 +3,6 @@
 #include "foundation/ansi_charset.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
-#include "foundation/string_list_file.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 #include "objects/fields/equidistant_grid.h"
@@ -16,15 +15,11 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 namespace {
 namespace xy_text_format_unit {
 
-constexpr qsizetype longest_line = 255;
-constexpr qsizetype shortest_line = 4;
-constexpr char16_t no_break_space = 0x00A0;
 const QString line_end = QStringLiteral("\r\n");
 const QString no_separator_message = QStringLiteral("No separator between the x- and y-values has been identified!");
 const QString too_few_points_message = QStringLiteral("Warning: not enough data points!");
@@ -34,39 +29,6 @@ const QString xy_separators = QStringLiteral(";,\t \u00A0");
 const QString multi_xy_separators = QStringLiteral(";,\t ");
 const QString column_separators = QStringLiteral(",\t ");
 const QString memo_separators = QStringLiteral(",\t \u00A0");
-
-// Where the first separator of the first kind present in the text stands; -1 when none is.
-qsizetype first_separator(const QString& text, const QString& kinds)
-{
-    for (const QChar kind : kinds) {
-        const qsizetype at = text.indexOf(kind);
-        if (at >= 0)
-            return at;
-    }
-    return -1;
-}
-
-QString without_leading(QString text, char16_t c)
-{
-    qsizetype start = 0;
-    while (start < text.size() && text.at(start) == c)
-        ++start;
-    return text.mid(start);
-}
-
-QString without_trailing(QString text, char16_t c)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == c)
-        --end;
-    return text.left(end);
-}
-
-// Without blanks (only the blank character) at both ends.
-QString without_blanks(const QString& text)
-{
-    return without_trailing(without_leading(text, u' '), u' ');
-}
 
 // Blanks and control characters removed at both ends, then no-break spaces at the start.
 QString prepared_line(const QString& line)
@@ -86,42 +48,9 @@ bool skip_to_column(QString& rest, int32_t column, const QString& kinds, bool tr
     return true;
 }
 
-// The pairs taken from the lines by a line test, and what its lines reported.
-struct pair_pass {
-    std::vector<float> x;
-    std::vector<float> y;
-    int32_t accepted = 0;
-};
-
-using line_test = std::function<xy_line_result(const QString& line, float& x, float& value)>;
-// Told of each line without separator.
-using separator_report = std::function<void(const QString& line)>;
-
-// Runs the test over the lines, up to the line of the wanted number of accepted pairs (all lines
-// when wanted is negative).
-pair_pass run_pass(const QStringList& lines, const line_test& test, const separator_report& report, int32_t wanted)
-{
-    pair_pass pass;
-    for (const QString& line : lines) {
-        if (wanted >= 0 && pass.accepted >= wanted)
-            break;
-        float x = 0.0f;
-        float value = 0.0f;
-        const xy_line_result result = test(line, x, value);
-        if (result == xy_line_result::no_separator && report)
-            report(line);
-        if (result != xy_line_result::accepted)
-            continue;
-        ++pass.accepted;
-        pass.x.push_back(x);
-        pass.y.push_back(value);
-    }
-    return pass;
-}
-
 // Takes the pairs onto the grid from their smallest to their largest x.
 template <class Field>
-void take_pairs(generic_y_field_impl<Field>& spectrum, pair_pass& pairs, int32_t point_limit)
+void take_pairs(generic_y_field_impl<Field>& spectrum, xy_line_pairs& pairs, int32_t point_limit)
 {
     spectrum.min = 1e10f;
     spectrum.max = -1e10f;
@@ -137,26 +66,19 @@ void take_pairs(generic_y_field_impl<Field>& spectrum, pair_pass& pairs, int32_t
 
 // The two passes of a reader: counting, then taking the pairs when there are at least three.
 template <class Field>
-void read_pairs(generic_y_field_impl<Field>& spectrum, const QStringList& lines, const line_test& test,
+void read_pairs(generic_y_field_impl<Field>& spectrum, const QStringList& lines, const xy_line_test& test,
                 const separator_report& report, bool second_pass_reads_all, const QString& too_few_message,
                 int32_t point_limit)
 {
     const wait_cursor hourglass;
-    const int32_t count = run_pass(lines, test, report, -1).accepted;
+    const qsizetype count = static_cast<qsizetype>(collect_line_pairs(lines, test, report, -1).x.size());
     if (count < 3) {
         show_message(too_few_message);
     } else {
-        pair_pass pairs = run_pass(lines, test, report, second_pass_reads_all ? -1 : count);
+        xy_line_pairs pairs = collect_line_pairs(lines, test, report, second_pass_reads_all ? -1 : count);
         take_pairs(spectrum, pairs, point_limit);
     }
     spectrum.remove_nan_data();
-}
-
-QStringList file_lines(const QString& file_name)
-{
-    QStringList lines;
-    load_string_list(file_name, lines);
-    return lines;
 }
 
 template <class Field>
@@ -176,8 +98,8 @@ void write_xy_file(generic_y_field_impl<Field>& spectrum, const QString& file_na
 xy_line_result test_xy_line(const QString& line, int32_t column, float& x, float& value)
 {
     using namespace xy_text_format_unit;
-    const QString head = line.left(longest_line);
-    if (head.size() < shortest_line)
+    const QString head = line.left(longest_data_line);
+    if (head.size() < shortest_data_line)
         return xy_line_result::rejected;
     QString text = prepared_line(head);
     if (text.contains(u';'))
@@ -206,7 +128,7 @@ xy_line_result test_multi_xy_line(const QString& line, int32_t column, float& x,
         return xy_line_result::no_separator;
     if (!number_from_piece(text.left(at), x))
         return xy_line_result::rejected;
-    QString rest = without_blanks(text.mid(at + 1).left(longest_line));
+    QString rest = without_blanks(text.mid(at + 1).left(longest_data_line));
     if (!skip_to_column(rest, column, column_separators, false))
         return xy_line_result::rejected;
     const qsizetype end = first_separator(rest, column_separators);
@@ -217,8 +139,8 @@ xy_line_result test_multi_xy_line(const QString& line, int32_t column, float& x,
 xy_line_result test_memo_line(const QString& line, float& x, float& value)
 {
     using namespace xy_text_format_unit;
-    const QString head = line.left(longest_line);
-    if (head.size() < shortest_line)
+    const QString head = line.left(longest_data_line);
+    if (head.size() < shortest_data_line)
         return xy_line_result::rejected;
     const QString text = prepared_line(head);
     const qsizetype at = first_separator(text, memo_separators);
@@ -276,7 +198,7 @@ void import_from_memo(generic_y_field_impl<Field>& spectrum, const QPlainTextEdi
     using namespace xy_text_format_unit;
     const auto report = [](const QString& line) {
         show_message(no_separator_message + QStringLiteral("\n\rThe line that caused the error is this: ") +
-                     line.left(longest_line));
+                     line.left(longest_data_line));
     };
     read_pairs(spectrum, memo.toPlainText().split(u'\n'), test_memo_line, report, false, too_few_points_message,
                resampling_limit);

@@ -8,6 +8,7 @@
 // they were). They leave the comment and the spectral unit alone.
 
 #include "objects/fields/generic_y_field.h"
+#include "objects/formats/data_lines.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,9 +17,6 @@
 #include <span>
 
 class QPlainTextEdit;
-
-// How a line fared in a reader's line test.
-enum class xy_line_result { accepted, rejected, no_separator };
 
 // The line tests, for a value column (1 = the first column after x; 0 counts as 1).
 //
