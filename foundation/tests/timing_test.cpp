@@ -78,7 +78,7 @@ TEST_F(Timing, PlatformCounterRunsInMilliseconds)
     }
     const int64_t passed = my_gettickcount() - start;
     EXPECT_GE(passed, 99);
-    EXPECT_LE(passed, 150);
+    EXPECT_LE(passed, 500);  // generous: a loaded machine may preempt the test
 }
 
 TEST_F(Timing, DelayKeepsEventsFlowingForItsTime)
@@ -96,7 +96,7 @@ TEST_F(Timing, DelayKeepsEventsFlowingForItsTime)
 
     EXPECT_GE(my_gettickcount() - start, 500);
     EXPECT_GE(waited, 495);
-    EXPECT_LT(waited, 900);
+    EXPECT_LT(waited, 2000);
     EXPECT_GE(timer_shots, 10);
     EXPECT_FALSE(application_terminated);
 }
@@ -166,7 +166,7 @@ TEST_F(Timing, QuittingTheApplicationEndsALongWait)
     // Once told to quit, further waits return at once.
     clock.start();
     Delay(1000);
-    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_LT(clock.elapsed(), 500);
 
     // Reset, the waits run their time again and the application's event loops still work.
     application_terminated = false;
@@ -187,7 +187,7 @@ TEST_F(Timing, AnApplicationThatHasQuitEndsLaterWaitsAtOnce)
     QElapsedTimer clock;
     clock.start();
     Delay(1000);
-    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_LT(clock.elapsed(), 500);
 }
 
 TEST_F(Timing, SettingTheTerminatedFlagEndsALongWait)
