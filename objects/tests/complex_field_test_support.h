@@ -5,6 +5,7 @@
 
 #include "foundation/number_text.h"
 #include "objects/report_window_service.h"
+#include "objects/tests/quiet_report_window.h"
 
 #include <QMap>
 #include <QPair>
@@ -16,7 +17,7 @@
 namespace complex_field_test_support {
 
 // A workbook sheet of cells, with the selection at a cell.
-class cell_workbook final : public report_window_service {
+class cell_workbook final : public quiet_report_window {
 public:
     QMap<QPair<int, int>, QString> cells;
     int selected_row = 0;
@@ -57,20 +58,7 @@ public:
     void open_workbook() override { ++shown; }
 
     bool select_sheet(const QString&) override { return true; }
-    void create_sheet(const QString&) override {}
-    void rename_active_sheet(const QString&) override {}
-    void clear_sheet() override {}
-    int active_sheet_index() const override { return 0; }
     int last_col() const override { return 10; }
-    void set_selection(int, int, int, int) override {}
-    void write_cell_formula(const QString&, int, int, const QString&) override {}
-    bool cell_contains_number(const QString&, int, int) override { return false; }
-    bool loadfromfile(const QString&, const QString&) override { return false; }
-    bool savetofile(const QString&, const QString&) override { return false; }
-    void line(const QString&) override {}
-    bool is_visible() const override { return false; }
-    void repaint_window() override {}
-    void grid_update() override {}
     QString first_sheet_name() const override { return QStringLiteral("Sheet1"); }
     int selection_first_col() const override { return selected_col; }
     int selection_last_col() const override { return selected_col; }

@@ -13,6 +13,7 @@
 #include "objects/generic_list.h"
 #include "objects/nv_generic_list.h"
 #include "objects/report_window_service.h"
+#include "objects/tests/quiet_report_window.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QAction>
@@ -661,7 +662,7 @@ TYPED_TEST(generic_list_both_models, object_commands_of_the_list_are_its_own)
 // ---- Report ----
 
 // A workbook window that keeps the cells written and the sheets made.
-class cell_window final : public report_window_service {
+class cell_window final : public quiet_report_window {
 public:
     QStringList sheets;
     QString active;
@@ -677,7 +678,6 @@ public:
         return true;
     }
     void create_sheet(const QString& sheet_name) override { sheets << sheet_name; }
-    void rename_active_sheet(const QString&) override {}
     void clear_sheet() override
     {
         ++clears;
@@ -685,18 +685,10 @@ public:
     }
     int active_sheet_index() const override { return int(sheets.indexOf(active)); }
     QString active_sheet_name() const override { return active; }
-    int col() const override { return 0; }
-    int row() const override { return 0; }
-    int last_row() const override { return 0; }
-    int last_col() const override { return 0; }
-    void set_selection(int, int, int, int) override {}
     void write_cell_text(const QString& sheet_name, int row, int col, const QString& text) override
     {
         cells[{sheet_name, row, col}] = text;
     }
-    void write_cell_formula(const QString&, int, int, const QString&) override {}
-    void write_cell_number(const QString&, int, int, long double) override {}
-    void write_cell_number_and_format(const QString&, int, int, long double, int) override {}
     QString read_cell_text(const QString& sheet_name, int row, int col) override
     {
         const auto found = cells.find({sheet_name, row, col});
@@ -706,20 +698,8 @@ public:
     {
         return read_cell_text(sheet_name, row, col).isEmpty();
     }
-    bool cell_contains_number(const QString&, int, int) override { return false; }
-    long double read_cell_number(const QString&, int, int) override { return 0.0L; }
-    bool loadfromfile(const QString&, const QString&) override { return false; }
-    bool savetofile(const QString&, const QString&) override { return false; }
-    void line(const QString&) override {}
-    void open_workbook() override {}
-    bool is_visible() const override { return false; }
-    void repaint_window() override {}
     void grid_update() override { ++updates; }
     QString first_sheet_name() const override { return sheets.value(0); }
-    int selection_first_col() const override { return 0; }
-    int selection_last_col() const override { return 0; }
-    int selection_first_row() const override { return 0; }
-    int selection_last_row() const override { return 0; }
 };
 
 TYPED_TEST(generic_list_both_models, the_report_writes_the_table_onto_the_lists_sheet)
