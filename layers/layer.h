@@ -6,7 +6,7 @@
 // and edits them in its own unit (thickness_factor turns cm into it).
 
 #include "layers/flattened_stack.h"
-#include "layers/layer_material_list.h"
+#include "materials/layer_material_list.h"
 #include "materials/fit_object.h"
 #include "objects/nv_generic_keldo_object.h"
 

@@ -6,7 +6,7 @@
 
 #include "foundation/numerics/equation.h"
 #include "layers/layer.h"
-#include "layers/layer_material_list.h"
+#include "materials/layer_material_list.h"
 #include "objects/generic_list.h"
 
 #include <QIODevice>

@@ -2,7 +2,7 @@
 
 // A small materials list for layer tests: a vacuum first, then named materials of the newer model.
 
-#include "layers/layer_material_list.h"
+#include "materials/layer_material_list.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "layers/layer_material_list.h"
+#include "materials/layer_material_list.h"
 
 int32_t layer_material_list::index_of(const generic_keldo_object* material) const
 {
