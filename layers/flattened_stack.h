@@ -10,7 +10,7 @@
 // entry's values at that point (dielectric function, rough-interface factors, measured spectra)
 // into it; the computation writes its own per-point values back (epsilon_c, n_gen_c). An entry that
 // occurs several times in the sequence (superlattices, included stacks) has one record per
-// occurrence.
+// occurrence; every record points back to its entry, which all its occurrences share.
 
 #include "foundation/numerics/complex_numbers.h"
 
@@ -19,6 +19,8 @@
 #include <vector>
 
 struct Knotentyp;
+class boundary_roughness;
+class simple_layer;
 
 // Type ids of the layer kinds, as stored in stack streams.
 namespace layer_type {
@@ -47,6 +49,11 @@ inline constexpr int32_t scattering_layer = 20;
 
 struct flattened_layer {
     // ---- Description, set by the flattening ----
+    // The entry of the stack this record stands for (not owned); null for records made without one.
+    simple_layer* entry = nullptr;
+    // The rough interface at the boundary between this layer and the next higher one (not owned),
+    // or null.
+    const boundary_roughness* roughness_layer_ptr = nullptr;
     int32_t type_id = layer_type::simple_layer;
     // Inverted measured coatings: the kind of the measured entry the layer stands for.
     int32_t original_type_id = 0;

@@ -16,6 +16,17 @@
 #include <array>
 #include <cstdint>
 
+// What an entry that roughens a boundary gives the computation: factors on the amplitude
+// reflection and transmission of the boundary above the layer it is attached to (the layer right
+// below it in the stack), renewed at every spectral point by the entry's update_dielectric_functions.
+class boundary_roughness {
+public:
+    virtual ~boundary_roughness() = default;
+
+    float rho_correction = 1;
+    float tau_correction = 1;
+};
+
 class generic_layer : public fit_object_on<nv_generic_keldo_object> {
 public:
     explicit generic_layer(const QString& name);

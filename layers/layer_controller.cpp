@@ -8,11 +8,17 @@
 #include "foundation/stream_string.h"
 #include "foundation/text_items.h"
 #include "foundation/user_dialogs.h"
+#include "foundation/spectral_unit.h"
+#include "layers/compute_r_t.h"
 #include "layers/layer_kinds.h"
+#include "layers/stack_flattening.h"
 #include "materials/engine_main_window_service.h"
+#include "objects/model_flags.h"
 #include "objects/type_name.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace layer_controller_unit {
@@ -24,9 +30,28 @@ bool is_halfspace(const generic_keldo_object* object)
     return dynamic_cast<const halfspace*>(object) != nullptr;
 }
 
+// The requests of evaluate_request, compared by their beginning in upper case.
+enum class request { none, reflectance, transmittance, absorption, sheet_resistance };
+
+request request_of(const QString& argument)
+{
+    const QString upper = argument.toUpper();
+    if (upper.startsWith(QStringLiteral("REFLECTANCE AT")))
+        return request::reflectance;
+    if (upper.startsWith(QStringLiteral("TRANSMITTANCE AT")))
+        return request::transmittance;
+    if (upper.startsWith(QStringLiteral("ABSORPTION AT")))
+        return request::absorption;
+    if (upper.startsWith(QStringLiteral("SHEET RESISTANCE")))
+        return request::sheet_resistance;
+    return request::none;
+}
+
 }  // namespace layer_controller_unit
 
 using layer_controller_unit::is_halfspace;
+using layer_controller_unit::request;
+using layer_controller_unit::request_of;
 using layer_controller_unit::scattering_loss_section_above;
 
 Tlayer_controller::Tlayer_controller(QWidget* owner) : Tgeneric_list(owner)
@@ -92,6 +117,12 @@ void Tlayer_controller::new_item(const QString& new_type)
     update_layer_index();
     layer->name_update();
     last_layer = layer;
+}
+
+void Tlayer_controller::edit_item()
+{
+    if (generic_layer* layer = entry(grid_row - 1))
+        layer->edit();
 }
 
 void Tlayer_controller::delete_item()
@@ -369,6 +400,218 @@ void Tlayer_controller::compute_scattering_loss_formula()
         scattering_loss_formula_pointer = FunktionsAnalyse(scattering_loss_formula);
 }
 
+// ---- Flattening and computation ----
+
+std::vector<generic_layer*> Tlayer_controller::entries_top_down() const
+{
+    std::vector<generic_layer*> entries;
+    entries.reserve(static_cast<size_t>(count()));
+    for (int32_t i = 0; i < count(); ++i)
+        entries.push_back(entry(i));
+    return entries;
+}
+
+bool Tlayer_controller::prepare_layer_list_new()
+{
+    if (!configuration_still_ok)
+        return false;
+    compute_scattering_loss_formula();
+    clear_space_and_interface_list();
+    flatten_entries(entries_top_down(), flattening_kind::current, true, simple_layer_list);
+    simple_layer_list.use_scattering_loss_formula = use_scattering_loss_formula;
+    simple_layer_list.scattering_loss_formula = scattering_loss_formula_pointer.get();
+    simple_layer_list.scattering_loss_parameter_value = scattering_loss_parameter_value;
+    const grouping_result found = form_groups_and_spaces(simple_layer_list);
+    return !found.glass_coatings_present || check_glass_coatings(simple_layer_list);
+}
+
+bool Tlayer_controller::prepare_layer_list(bool shout)
+{
+    // Groups of an earlier flattening would not fit the new list.
+    clear_space_and_interface_list();
+    simple_layer_list.sort_anisotropic = 0;
+    const std::vector<generic_layer*> entries = entries_top_down();
+    if (anisotropic_included() > 0) {
+        flatten_entries(std::span(entries).last(1), flattening_kind::older, shout, simple_layer_list);
+        simple_layer_list.sort_anisotropic = 2;
+        return true;
+    }
+    flatten_entries(entries, flattening_kind::older, shout, simple_layer_list);
+    if (flip_stack)
+        flip_simple_layer_stack();
+    if (simple_layer_list.no_var_thick_layers > 1) {
+        if (shout)
+            show_error_message(QStringLiteral("Error: More than one layer with variable thickness defined!"));
+        configuration_still_ok = false;
+        return false;
+    }
+    return true;
+}
+
+bool Tlayer_controller::prepare_master_layer_list(bool shout)
+{
+    const std::vector<generic_layer*> entries = entries_top_down();
+    if (anisotropic_included() > 0) {
+        flatten_entries(std::span(entries).last(1), flattening_kind::master, shout, master_layer_list);
+        // The engine choice belongs to the stack, whichever list is flattened.
+        master_layer_list.sort_anisotropic = simple_layer_list.sort_anisotropic = 2;
+        return true;
+    }
+    flatten_entries(entries, flattening_kind::master, shout, master_layer_list);
+    if (flip_stack)
+        flip_master_layer_stack();
+    return true;
+}
+
+void Tlayer_controller::clear_space_and_interface_list()
+{
+    simple_layer_list.interface_list.clear();
+    simple_layer_list.space_list.clear();
+}
+
+void Tlayer_controller::flip_simple_layer_stack()
+{
+    flip_layer_stack(simple_layer_list);
+}
+
+void Tlayer_controller::flip_master_layer_stack()
+{
+    flip_layer_stack(master_layer_list);
+}
+
+void Tlayer_controller::forget_flattenings()
+{
+    clear_space_and_interface_list();
+    simple_layer_list.layers.clear();
+    master_layer_list.layers.clear();
+}
+
+void Tlayer_controller::prepare_wavenumber(float wavenumber, float angle)
+{
+    for (int32_t i = 0; i < count(); ++i)
+        if (generic_layer* layer = entry(i))
+            layer->update_dielectric_functions(wavenumber, angle);
+    simple_layer_list.scattering_loss_parameter_value = scattering_loss_parameter_value;
+    take_point_values(simple_layer_list);
+    take_point_values(master_layer_list);
+}
+
+void Tlayer_controller::prepare_wavenumber_new(float wavenumber, float angle)
+{
+    prepare_wavenumber(wavenumber, angle);
+}
+
+int32_t Tlayer_controller::compute_r_t(float wavenumber, float incidence_angle, uint8_t polarization, float& refl,
+                                       float& trans)
+{
+    return ::compute_r_t(simple_layer_list, wavenumber, incidence_angle, polarization, refl, trans);
+}
+
+int32_t Tlayer_controller::anisotropic_included() const
+{
+    int32_t found = 0;
+    for (int32_t i = 0; i < count(); ++i)
+        if (const generic_layer* layer = entry(i); layer && layer->type_id == layer_type::anisotropic_layer)
+            ++found;
+    return found;
+}
+
+int32_t Tlayer_controller::get_number_of_channels() const
+{
+    for (int32_t i = 0; i < count(); ++i)
+        if (const generic_layer* layer = entry(i); layer && layer->type_id == layer_type::scattering_layer)
+            return 2;
+    return 1;
+}
+
+void Tlayer_controller::anisotropic1_calculation(float, float, uint8_t, float&, float&) {}
+
+void Tlayer_controller::anisotropic2_calculation(float, float, uint8_t, float&, float&) {}
+
+void Tlayer_controller::var_thick_multilayer_calculation(float, float, uint8_t, float&, float&) {}
+
+bool Tlayer_controller::layer_is_incoherent(int32_t index) const
+{
+    if (index < 0 || index > simple_layer_list.last_index())
+        return false;
+    return !simple_layer_list.layers[static_cast<size_t>(index)].coherent;
+}
+
+int32_t Tlayer_controller::number_of_measured_plates() const
+{
+    int32_t found = 0;
+    for (int32_t i = 0; i < count(); ++i)
+        if (const generic_layer* layer = entry(i); layer && layer->type_id == layer_type::plate_measured)
+            ++found;
+    return found;
+}
+
+QStringList Tlayer_controller::layer_list_lines(const flattened_stack& list) const
+{
+    QStringList lines;
+    for (const flattened_layer& layer : list.layers)
+        lines << (layer.entry ? layer.entry->string_out(2) : QString());
+    lines << QStringLiteral("Incoherent layers: ") + integer_to_string(list.no_incoherent_layers, 0);
+    return lines;
+}
+
+void Tlayer_controller::show_master_layer_list()
+{
+    prepare_master_layer_list(true);
+    show_message(layer_list_lines(master_layer_list).join(QStringLiteral("\n\r")));
+}
+
+void Tlayer_controller::show_simple_layer_list()
+{
+    show_message(layer_list_lines(simple_layer_list).join(QStringLiteral("\n\r")));
+}
+
+void Tlayer_controller::show_simple_layer_list_in_message_board()
+{
+    message_board_message(QString());
+    for (const QString& line : layer_list_lines(simple_layer_list))
+        message_board_message(line);
+    message_board_message(QString());
+}
+
+bool Tlayer_controller::evaluate_request(const QString& the_argument, float& the_number)
+{
+    const request asked = request_of(the_argument);
+    if (asked == request::none)
+        return false;
+    if (asked == request::sheet_resistance) {
+        the_number = sheet_resistance();
+        return true;
+    }
+    float wavenumber = 0;
+    if (!wavenumber_from_strings(item_from_string_blank(the_argument, 3), item_from_string_blank(the_argument, 4),
+                                 wavenumber)) {
+        show_message(QStringLiteral("Error in function evaluation! Argument:") + the_argument);
+        return true;
+    }
+    prepare_wavenumber(wavenumber, 0);
+    if (!prepare_layer_list(false))
+        return true;
+    // An engine that cannot compute the stack leaves the values as they are.
+    float refl = std::numeric_limits<float>::quiet_NaN();
+    float trans = std::numeric_limits<float>::quiet_NaN();
+    basic_multilayer_calculation(wavenumber, 0, 0, refl, trans);
+    if (std::isnan(refl) || std::isnan(trans))
+        return true;
+    switch (asked) {
+    case request::reflectance:
+        the_number = refl;
+        break;
+    case request::transmittance:
+        the_number = trans;
+        break;
+    default:
+        the_number = 1 - refl - trans;
+        break;
+    }
+    return true;
+}
+
 // ---- Commands ----
 
 bool Tlayer_controller::object_command(const QString& the_object, const QString& the_command, list_operation)
@@ -501,6 +744,31 @@ void Tlayer_controller::load_action(int32_t index, QIODevice& stream)
     update_layer_index();
     read_debug_info_message(QStringLiteral("before name_update"));
     layer->name_update();
+}
+
+void Tlayer_controller::delete_item_no_question()
+{
+    forget_flattenings();
+    Tgeneric_list::delete_item_no_question();
+}
+
+void Tlayer_controller::delete_last_item_no_question()
+{
+    forget_flattenings();
+    Tgeneric_list::delete_last_item_no_question();
+}
+
+void Tlayer_controller::clear()
+{
+    forget_flattenings();
+    last_layer = nullptr;
+    Tgeneric_list::clear();
+}
+
+void Tlayer_controller::after_list_read(bool appended)
+{
+    forget_flattenings();
+    Tgeneric_list::after_list_read(appended);
 }
 
 void Tlayer_controller::update_after_loading()

@@ -2,10 +2,16 @@
 
 // One layer stack of the engine: the editable, top-down list of its entries (entry 0 the top
 // halfspace, the last entry the bottom halfspace), created by kind name and stored as the 31-byte
-// kind name followed by the entry's stream, and the stack-wide scattering-loss settings.
+// kind name followed by the entry's stream, and the stack-wide scattering-loss settings. The
+// stack flattens itself for its computations: simple_layer_list (bottom-up, with the coherent
+// groups and incoherent spaces) for the current computation and the older engines, and
+// master_layer_list for the older master list. The flattened records point to the entries, so a
+// flattening is valid until the entries change; removing entries forgets it.
 
 #include "foundation/numerics/equation.h"
+#include "layers/flattened_stack.h"
 #include "layers/layer.h"
+#include "layers/plain_engine.h"
 #include "materials/layer_material_list.h"
 #include "objects/generic_list.h"
 
@@ -16,7 +22,7 @@
 #include <array>
 #include <cstdint>
 
-class Tlayer_controller : public Tgeneric_list {
+class Tlayer_controller : public Tgeneric_list, public older_engine_stack {
     Q_OBJECT
 
 public:
@@ -37,6 +43,10 @@ public:
     formula_tree scattering_loss_formula_pointer;
     std::array<float, 6> scattering_loss_parameter_value{1, 1, 1, 1, 1, 1};
     std::array<QString, 6> scattering_loss_parameter_name;
+    // Set by the callers of the older engines: the older flattenings turn their list upside down.
+    bool flip_stack = false;
+    flattened_stack simple_layer_list;
+    flattened_stack master_layer_list;
 
     // The entry at the 0-based position; null outside the list.
     generic_layer* entry(int32_t index) const;
@@ -46,6 +56,8 @@ public:
     // holds no entry), gives it the vacuum material and renumbers the entries. An unknown name is
     // reported and nothing is added.
     void new_item(const QString& new_type) override;
+    // Opens the editor of the entry in the current row.
+    void edit_item() override;
     // Deletes the entry of the current row unless some object objects (halfspaces never go).
     void delete_item() override;
     // Deletes every entry between the two halfspaces.
@@ -99,6 +111,60 @@ public:
     // While the formula is on, parses its text anew.
     void compute_scattering_loss_formula();
 
+    // ---- Flattening and computation ----
+    // The flattening of the current computation into simple_layer_list: the sequence, then groups,
+    // spaces and heights, then the glass-coating check. False (and nothing done) while
+    // configuration_still_ok is off; false, with configuration_still_ok switched off, when a glass
+    // coating is misplaced.
+    bool prepare_layer_list_new();
+    // The older flattening into simple_layer_list (no groups), messages only when shout is on; a
+    // stack with anisotropic entries flattens to its bottom halfspace with engine choice 2. More
+    // than one variable-thickness layer fails it ("Error: More than one layer with variable
+    // thickness defined!") and switches configuration_still_ok off.
+    bool prepare_layer_list(bool shout) override;
+    // The older flattening into master_layer_list; always true.
+    bool prepare_master_layer_list(bool shout);
+    // Frees the groups and spaces of simple_layer_list.
+    void clear_space_and_interface_list();
+    void flip_simple_layer_stack();
+    void flip_master_layer_stack();
+    // Every entry updates its optical values for the point, and the flattened records take them.
+    void prepare_wavenumber(float wavenumber, float angle) override;
+    void prepare_wavenumber_new(float wavenumber, float angle);
+    flattened_stack& older_layer_list() override { return simple_layer_list; }
+    // R and T of the flattened stack at one point for polarization 0 (s) or 1 (p); always 0.
+    int32_t compute_r_t(float wavenumber, float incidence_angle, uint8_t polarization, float& refl, float& trans);
+    // Entries of the editable list of the kind "Anisotropic layer".
+    int32_t anisotropic_included() const;
+    // 2 while the editable list holds a scattering layer, else 1.
+    int32_t get_number_of_channels() const;
+    // No engine of this stack computes anisotropic or variable-thickness stacks yet: R and T are
+    // left as they are.
+    void anisotropic1_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
+                                  float& trans) override;
+    void anisotropic2_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
+                                  float& trans) override;
+    void var_thick_multilayer_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
+                                          float& trans) override;
+
+    // Whether the flattened layer at the index is incoherent; false outside the list.
+    bool layer_is_incoherent(int32_t index) const;
+    // Entries of the kind "Plate (measured spectra)" (glass coatings are not counted).
+    int32_t number_of_measured_plates() const;
+    // The flattened lists, one line per layer with its material and a last line with the count of
+    // incoherent layers: the master list (flattened with messages first) and the simple list in
+    // one message each, the simple list on the message board between two empty lines.
+    void show_master_layer_list();
+    void show_simple_layer_list();
+    void show_simple_layer_list_in_message_board();
+    // "Reflectance at", "Transmittance at", "Absorption at" followed by a position and its unit
+    // (blank-separated items 3 and 4), and "Sheet resistance"; the beginning in any letter case.
+    // R, T and 1 - R - T come from the older engines at normal incidence for s polarization. A
+    // position that does not convert is reported ("Error in function evaluation! Argument:" and
+    // the request) and leaves the number unchanged, as does a stack the older engines cannot
+    // compute; either still counts as answered. Other requests give false.
+    bool evaluate_request(const QString& the_argument, float& the_number);
+
     // ---- Commands ----
     // For the stack's own name: "generate fit parameters for level <level>" and "generate fit
     // parameters of subobject <entry> for level <level> with option <option>" (blank-separated)
@@ -132,7 +198,21 @@ public:
     void load_action(int32_t index, QIODevice& stream) override;
     void update_after_loading() override;
 
+    // Removing entries forgets the flattenings, whose records point to them.
+    void delete_item_no_question() override;
+    void delete_last_item_no_question() override;
+    void clear() override;
+
+protected:
+    void after_list_read(bool appended) override;
+
 private:
+    // The entries, top-down.
+    std::vector<generic_layer*> entries_top_down() const;
+    void forget_flattenings();
+    // The lines of a flattened list for the show_ operations.
+    QStringList layer_list_lines(const flattened_stack& list) const;
+
     void set_scattering_loss_defaults();
     simple_layer* fluctuating_entry(int32_t i) const;
 };

@@ -145,6 +145,13 @@ TEST(LayerController, GridCellsAndEdits)
     stack->gridSetEditText(3, 2, QStringLiteral("250"));
     EXPECT_TRUE(stack->data_changed);
     EXPECT_FLOAT_EQ(dynamic_cast<thin_film*>(stack->entry(1))->thickness, 2.5e-5f);
+
+    // Editing a row opens the editor of its entry.
+    stack->grid_row = 2;
+    stack->new_item(QStringLiteral("Screen print"));
+    scripted_dialogs().queue_text(QStringLiteral("0.25"));
+    stack->edit_item();
+    EXPECT_FLOAT_EQ(dynamic_cast<screen_print*>(stack->entry(1))->area_fraction, 0.25f);
 }
 
 TEST(LayerController, FitParameterNamesCarryThePosition)

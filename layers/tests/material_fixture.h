@@ -1,6 +1,7 @@
 #pragma once
 
-// A small materials list for layer tests: a vacuum first, then named materials of the newer model.
+// A small materials list for layer tests: a vacuum first, then named materials of the newer model,
+// blank or of a constant refractive index.
 
 #include "materials/layer_material_list.h"
 
@@ -21,6 +22,19 @@ public:
         nv_dielectric_function& added = *material;
         materials.push_back(std::move(material));
         return added;
+    }
+    // n + ik at every wavenumber.
+    nv_dielectric_function& add_index(const QString& name, double n, double k = 0, float density = 0)
+    {
+        nv_dielectric_function& added = add(name, 0, density);
+        set_index(added, n, k);
+        return added;
+    }
+    static void set_index(nv_dielectric_function& material, double n, double k)
+    {
+        material.change_no_points(2);
+        material.real_data.assign(2, static_cast<float>(n * n - k * k));
+        material.imag_data.assign(2, static_cast<float>(2 * n * k));
     }
     generic_keldo_object* vacuum() const { return materials.front().get(); }
 

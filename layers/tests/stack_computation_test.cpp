@@ -1,0 +1,182 @@
+#include "layers/layer_controller.h"
+
+#include "layers/layer_kinds.h"
+#include "layers/tests/controller_fixture.h"
+#include "test_support/scripted_user_dialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr float nm_550 = static_cast<float>(1e7 / 550.0);
+
+class StackComputation : public controller_test {
+protected:
+    struct r_t {
+        float r = -1;
+        float t = -1;
+    };
+
+    // The current computation: flattened, prepared for the point, computed.
+    static r_t computed(Tlayer_controller& stack, float wavenumber, float angle, uint8_t polarization)
+    {
+        r_t v;
+        EXPECT_TRUE(stack.prepare_layer_list_new());
+        stack.prepare_wavenumber_new(wavenumber, angle);
+        EXPECT_EQ(stack.compute_r_t(wavenumber, angle, polarization, v.r, v.t), 0);
+        return v;
+    }
+    // The older engines through calculate_rt.
+    static r_t older(Tlayer_controller& stack, float wavenumber, float angle, uint8_t polarization)
+    {
+        r_t v;
+        stack.calculate_rt(wavenumber, angle, polarization, v.r, v.t);
+        return v;
+    }
+
+    // Air, a film of the index and thickness, and a halfspace of n 1.5.
+    std::unique_ptr<Tlayer_controller> coated_glass(double n, float nm)
+    {
+        materials.add_index("Film", n);
+        materials.add_index("Glass", 1.5);
+        auto stack = stack_of({"Halfspace", "Thin film", "Halfspace"});
+        stack->assign_material_to_layer("Film", 1);
+        stack->assign_material_to_bottom_halfspace("Glass");
+        layer_at(*stack, 1).thickness = nm * 1e-7f;
+        return stack;
+    }
+};
+
+}  // namespace
+
+TEST_F(StackComputation, QuarterAndHalfWaveFilmsThroughTheController)
+{
+    auto stack = coated_glass(1.38, 99.638f);
+    for (uint8_t polarization : {0, 1}) {
+        const r_t v = computed(*stack, nm_550, 0, polarization);
+        EXPECT_NEAR(v.r, 0.014110, 2e-6);
+        EXPECT_NEAR(v.t, 1 - 0.014110, 2e-6);
+        const r_t o = older(*stack, nm_550, 0, polarization);
+        EXPECT_NEAR(o.r, v.r, 1e-6);
+        EXPECT_NEAR(o.t, v.t, 1e-6);
+    }
+    layer_at(*stack, 1).thickness = 199.28e-7f;
+    EXPECT_NEAR(computed(*stack, nm_550, 0, 0).r, 0.040000, 2e-6);
+    EXPECT_NEAR(older(*stack, nm_550, 0, 2).r, 0.040000, 2e-6);
+}
+
+TEST_F(StackComputation, ThickIncoherentPlateInAir)
+{
+    materials.add_index("Float glass", 1.52, 1e-7);
+    auto stack = stack_of({"Halfspace", "Thick layer", "Halfspace"});
+    stack->assign_material_to_layer("Float glass", 1);
+    layer_at(*stack, 1).thickness = 0.4f;
+    for (float angle : {0.0f, 180.0f}) {
+        SCOPED_TRACE(angle);
+        const r_t v = computed(*stack, nm_550, angle, 0);
+        EXPECT_NEAR(v.r, 0.080972, 1e-6);
+        EXPECT_NEAR(v.t, 0.909934, 1e-6);
+    }
+    const r_t o = older(*stack, nm_550, 0, 0);
+    EXPECT_NEAR(o.r, 0.080972, 1e-6);
+    EXPECT_NEAR(o.t, 0.909934, 1e-6);
+}
+
+TEST_F(StackComputation, SuperlatticeComputesAsItsWrittenOutStack)
+{
+    materials.add_index("High", 2.3);
+    materials.add_index("Low", 1.46);
+    materials.add_index("Glass", 1.52);
+    auto lattice = stack_of({"Halfspace", "Begin superlattice", "Thin film", "Thin film", "End superlattice",
+                             "Halfspace"});
+    dynamic_cast<begin_superlattice&>(*lattice->entry(1)).no_of_repetitions = 3;
+    lattice->assign_material_to_layer("High", 2);
+    lattice->assign_material_to_layer("Low", 3);
+    lattice->assign_material_to_bottom_halfspace("Glass");
+    layer_at(*lattice, 2).thickness = 60e-7f;
+    layer_at(*lattice, 3).thickness = 94e-7f;
+
+    auto written = stack_of({"Halfspace", "Thin film", "Thin film", "Thin film", "Thin film", "Thin film",
+                             "Thin film", "Halfspace"});
+    for (int32_t i = 1; i <= 6; ++i) {
+        written->assign_material_to_layer(i % 2 ? "High" : "Low", i);
+        layer_at(*written, i).thickness = i % 2 ? 60e-7f : 94e-7f;
+    }
+    written->assign_material_to_bottom_halfspace("Glass");
+
+    for (float angle : {0.0f, 40.0f, 150.0f}) {
+        for (uint8_t polarization : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << angle << " " << int(polarization));
+            const r_t a = computed(*lattice, nm_550, angle, polarization);
+            const r_t b = computed(*written, nm_550, angle, polarization);
+            if (angle == 0) {
+                EXPECT_GT(a.r, 0.8f);
+            }
+            EXPECT_FLOAT_EQ(a.r, b.r);
+            EXPECT_FLOAT_EQ(a.t, b.t);
+        }
+    }
+}
+
+TEST_F(StackComputation, EachPointTakesTheEntriesCurrentValuesWithoutNewFlattening)
+{
+    auto stack = coated_glass(1.38, 99.638f);
+    ASSERT_TRUE(stack->prepare_layer_list_new());
+    nv_dielectric_function& film = dynamic_cast<nv_dielectric_function&>(*layer_at(*stack, 1).df_ptr);
+    test_materials::set_index(film, 1.5, 0);
+    stack->prepare_wavenumber_new(nm_550, 0);
+    r_t v;
+    stack->compute_r_t(nm_550, 0, 0, v.r, v.t);
+    // The film now matches the glass: a bare glass surface.
+    EXPECT_NEAR(v.r, 0.04, 1e-6);
+}
+
+TEST_F(StackComputation, RequestsOfTheStack)
+{
+    materials.add_index("Absorber", 2.0, 0.5);
+    materials.add_index("Glass", 1.5);
+    materials.add("Silver", 1e5f);
+    auto stack = stack_of({"Halfspace", "Thin film", "Halfspace"});
+    stack->assign_material_to_layer("Absorber", 1);
+    stack->assign_material_to_bottom_halfspace("Glass");
+    layer_at(*stack, 1).thickness = 20e-7f;
+
+    // R and T at 20000 1/cm, s polarization, normal incidence.
+    const r_t expected = older(*stack, 20000, 0, 0);
+    ASSERT_GT(expected.r, 0.05f);
+    ASSERT_GT(1 - expected.r - expected.t, 0.05f);
+    struct row {
+        const char* request;
+        float value;
+    };
+    for (const row& r : {row{"Reflectance at 500 nm", expected.r}, row{"REFLECTANCE at 500 nm", expected.r},
+                         row{"reflectance at 20000 1/cm", expected.r}, row{"Transmittance at 500 nm", expected.t},
+                         row{"absorption AT 500 nm", 1 - expected.r - expected.t},
+                         row{"Sheet resistance", 1e20f}}) {
+        SCOPED_TRACE(r.request);
+        float number = -1;
+        EXPECT_TRUE(stack->evaluate_request(r.request, number));
+        EXPECT_FLOAT_EQ(number, r.value);
+    }
+    stack->assign_material_to_layer("Silver", 1);
+    float number = -1;
+    EXPECT_TRUE(stack->evaluate_request("sheet resistance", number));
+    EXPECT_FLOAT_EQ(number, stack->sheet_resistance());
+    EXPECT_NEAR(number, 1e-5 / 20e-7, 1e-3);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+
+    // A position that does not convert is reported; the request is answered, the number kept.
+    number = -1;
+    EXPECT_TRUE(stack->evaluate_request("Reflectance at blue nm", number));
+    EXPECT_EQ(number, -1.0f);
+    EXPECT_TRUE(scripted_dialogs().messages().contains("Error in function evaluation! Argument:Reflectance at blue nm"));
+    EXPECT_FALSE(stack->evaluate_request("Colour at 500 nm", number));
+    EXPECT_FALSE(stack->evaluate_request("Reflectance", number));
+
+    // A stack the older engines cannot compute leaves the number as it is.
+    stack->grid_row = 2;
+    stack->new_item(QStringLiteral("Variable thickness"));
+    stack->new_item(QStringLiteral("Variable thickness"));
+    EXPECT_TRUE(stack->evaluate_request("Reflectance at 500 nm", number));
+    EXPECT_EQ(number, -1.0f);
+}
