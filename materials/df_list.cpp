@@ -1,18 +1,32 @@
 #include "materials/df_list.h"
 
+#include "foundation/default_values.h"
 #include "foundation/folders.h"
+#include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
 #include "foundation/user_dialogs.h"
 #include "materials/df_model.h"
 #include "materials/dielectric_function.h"
-#include "materials/vacuum.h"
+#include "materials/engine_main_window_service.h"
+#include "materials/material_drop_targets.h"
+#include "materials/material_kinds.h"
+#include "materials/mixture_binding.h"
 #include "objects/model_flags.h"
 #include "objects/report_window_service.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
+#include <QDrag>
+#include <QDragEnterEvent>
 #include <QFile>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -29,37 +43,56 @@ QString upper_a_to_z(const QString& text)
     return result;
 }
 
-// A newer-model material made by the list, with the list as owner.
-template <class Material>
-list_item_kind material_kind(const QString& type_text, const QString& new_name)
+// The type names of the mixtures generate_effective_medium makes, by kind.
+QString effective_medium_type(int32_t kind)
 {
-    return {type_text, [new_name](generic_keldo_object& list) -> std::unique_ptr<generic_keldo_object> {
-                auto made = std::make_unique<Material>(new_name);
-                made->owner = &list;
-                return made;
-            }};
+    switch (kind) {
+    case 1:
+        return QStringLiteral("Maxwell-Garnett model");
+    case 2:
+        return QStringLiteral("Bruggeman model");
+    case 3:
+        return QStringLiteral("Looyenga model");
+    default:
+        return QString();
+    }
 }
 
-// Runs the action on the material as the twin it is; false for an object of neither twin.
-template <class Action>
-bool with_material(generic_keldo_object* object, Action action)
+// The nearest of the object and its parents that is a mixture's parameter window.
+mixture_parameter_drop_target* parameter_window_of(QObject* object)
 {
-    if (auto* older = dynamic_cast<TDielectric_function*>(object)) {
-        action(*older);
-        return true;
-    }
-    if (auto* newer = dynamic_cast<nv_dielectric_function*>(object)) {
-        action(*newer);
-        return true;
-    }
-    return false;
+    for (; object; object = object->parent())
+        if (auto* window = dynamic_cast<mixture_parameter_drop_target*>(object))
+            return window;
+    return nullptr;
 }
 
-// The materials whose grid the "all" range operations set: the models (and, as they join the
-// list, the mixtures).
-bool has_free_range(generic_keldo_object* object)
+void add_fit_parameters(fit_parameter_list_service& fits, generic_keldo_object& material, int32_t position)
 {
-    return dynamic_cast<nv_df_model*>(object) != nullptr;
+    if (const auto counts = term_parameter_counts(&material)) {
+        for (int32_t term = 0; term < int32_t(counts->size()); ++term)
+            for (int32_t parameter = 1; parameter <= (*counts)[size_t(term)]; ++parameter)
+                fits.new_fit_parameter(term_parameter, position, term, -1, parameter);
+    } else {
+        for (int32_t parameter = 1; parameter <= material.no_of_fit_parameters(); ++parameter)
+            fits.new_fit_parameter(material_parameter, position, -1, -1, parameter);
+    }
+    fits.repaint_grid();
+}
+
+void drop_on_view_page(view_page_drop_target& page, generic_keldo_object& material, int32_t position, int32_t x,
+                       int32_t y)
+{
+    const int32_t element = page.element_at(x, y);
+    if (element >= 0) {
+        page.set_field_view_source(element, material);
+    } else {
+        for (int32_t parameter = 1; parameter <= material.no_of_fit_parameters(); ++parameter) {
+            page.new_item(QStringLiteral("Parameter view"));
+            page.set_df_parameter_of_last(position, parameter);
+        }
+    }
+    page.repaint_view_grid();
 }
 
 }  // namespace df_list_unit
@@ -72,13 +105,12 @@ bool same_material_name(const QString& a, const QString& b)
 
 Tdf_list::Tdf_list(QWidget* owner) : Tgeneric_list(owner)
 {
-    using df_list_unit::material_kind;
-    const QString dummy = new_item_name;
-    item_kinds = {
-        material_kind<nv_dielectric_function>(QStringLiteral("Imported dielectric function"), dummy),
-        material_kind<nv_df_model>(QStringLiteral("Dielectric function model"), dummy),
-        material_kind<nv_vacuum>(df_list_unit::vacuum_text, df_list_unit::vacuum_text),
-    };
+    item_kinds.clear();
+    for (const material_kind& kind : material_kind_table())
+        if (kind.make)
+            item_kinds.push_back({kind.type_text, [make = kind.make](generic_keldo_object& list) {
+                                      return make(dynamic_cast<Tdf_list&>(list));
+                                  }});
     type_selection_texts = {QStringLiteral("Dielectric function model"),
                             QStringLiteral("Imported dielectric function"),
                             QString(),
@@ -99,6 +131,48 @@ Tdf_list::Tdf_list(QWidget* owner) : Tgeneric_list(owner)
     type_spec = type_name(QStringLiteral("Dielectric function list"));
     setWindowTitle(QStringLiteral("Materials"));
     new_item(df_list_unit::vacuum_text);
+    if (make_material_database)
+        my_DF_Database = make_material_database(*this);
+    online_help_link = QStringLiteral("https://help.tovra.example/keldo/materials.html");
+    build_window();
+    set_grid();
+}
+
+void Tdf_list::build_window()
+{
+    const auto top_level = [this](const QString& caption, const char* name) {
+        QAction* action = MainMenu1->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    Export1 = top_level(QStringLiteral("Export"), "Export1");
+    Import1 = top_level(QStringLiteral("Import"), "Import1");
+    Database_hidden = top_level(QStringLiteral("Database"), "Database_hidden");
+    Database_hidden->setVisible(false);
+    Database1 = top_level(QStringLiteral("Database"), "Database1");
+    connect(Export1, &QAction::triggered, this, [this] { database_export_action(false); });
+    connect(Import1, &QAction::triggered, this, [this] { import_click(); });
+    connect(Database1, &QAction::triggered, this, [this] {
+        if (my_DF_Database)
+            my_DF_Database->show_browser();
+    });
+    Duplicate1->setVisible(true);
+    // "Delete all" keeps the vacuum.
+    disconnect(delete_all_item, &QAction::triggered, nullptr, nullptr);
+    connect(delete_all_item, &QAction::triggered, this, [this] {
+        clear_except_vacuum();
+        set_grid();
+    });
+    New1->setVisible(false);
+    Open1->setVisible(false);
+    Options->setVisible(false);
+    grid->viewport()->installEventFilter(this);
+    grid->viewport()->setAcceptDrops(true);
+}
+
+bool Tdf_list::is_vacuum(const generic_keldo_object* material) const
+{
+    return is_vacuum_material(material);
 }
 
 // ---- Finding materials ----
@@ -123,7 +197,9 @@ generic_keldo_object* Tdf_list::object_from_name(const QString& material_name)
 
 bool Tdf_list::database_import_flexible(const QString& material_name)
 {
-    return object_exists(material_name);
+    if (object_exists(material_name))
+        return true;
+    return use_sql_database ? database_import_sql(material_name) : database_import_file(material_name);
 }
 
 generic_keldo_object* Tdf_list::pointer_to_df(const QString& material_name, bool& check, bool silent)
@@ -154,13 +230,63 @@ generic_keldo_object* Tdf_list::pointer_to_vacuum_df(bool&)
     return vacuum;
 }
 
+// ---- The material database ----
+
+bool Tdf_list::database_import_file(const QString& material_name)
+{
+    return my_DF_Database && my_DF_Database->database_import_file(material_name);
+}
+
+bool Tdf_list::database_import_sql(const QString& material_name)
+{
+    return my_DF_Database && my_DF_Database->database_import_sql(material_name);
+}
+
+void Tdf_list::database_export_action(bool silent)
+{
+    if (my_DF_Database)
+        my_DF_Database->database_export_action(silent);
+}
+
+QString Tdf_list::filepath_database() const
+{
+    return my_DF_Database ? my_DF_Database->path_to_database() : QString();
+}
+
+bool Tdf_list::material_exists_in_database(const QString& material_name) const
+{
+    const QString folder = filepath_database();
+    return !folder.isEmpty() && QFile::exists(local_path(folder + material_name + QStringLiteral(".oc")));
+}
+
+void Tdf_list::update_database_path()
+{
+    if (database_path.isEmpty() || !my_DF_Database)
+        return;
+    QString folder = database_path;
+    add_backslash_if_nececcary(folder);
+    my_DF_Database->set_path_to_database(folder);
+    my_DF_Database->reread_folder();
+}
+
+void Tdf_list::import_click()
+{
+    QString material_name;
+    if (!dialogs().input_box(QStringLiteral("Import a dielectric function"), QStringLiteral("Enter name of material"),
+                             material_name))
+        return;
+    if (!database_import_file(material_name))
+        show_message(QStringLiteral("Database import of ") + material_name + QStringLiteral(" failed!"));
+    set_grid();
+}
+
 // ---- Requests and commands ----
 
 bool Tdf_list::evaluate_string(const QString& object, const QString& argument, float& number)
 {
     for (const auto& i : the_list)
         if (i->name() == object) {
-            df_list_unit::with_material(i.get(), [&](auto& material) { material.evaluate_request(argument, number); });
+            with_material(i.get(), [&](auto& material) { return material.evaluate_request(argument, number); });
             return true;
         }
     return false;
@@ -194,7 +320,10 @@ void Tdf_list::update_all_df()
 void Tdf_list::recalc_all_DFs()
 {
     for (const auto& i : the_list)
-        df_list_unit::with_material(i.get(), [](auto& material) { material.recalc(); });
+        with_material(i.get(), [](auto& material) {
+            material.recalc();
+            return true;
+        });
 }
 
 void Tdf_list::update_after_loading()
@@ -220,48 +349,55 @@ void Tdf_list::update_lists()
 void Tdf_list::set_all_ranges(float minimum, float maximum, int32_t points, spec_unit_type unit)
 {
     for (const auto& i : the_list)
-        if (df_list_unit::has_free_range(i.get()))
-            df_list_unit::with_material(i.get(),
-                                        [&](auto& material) { material.set_range(minimum, maximum, points, unit); });
+        if (takes_common_range(i.get()))
+            with_material(i.get(), [&](auto& material) {
+                material.set_range(minimum, maximum, points, unit);
+                return true;
+            });
 }
 
 void Tdf_list::set_all_range_min(float minimum)
 {
     for (const auto& i : the_list)
-        if (df_list_unit::has_free_range(i.get()))
-            df_list_unit::with_material(i.get(), [&](auto& material) {
+        if (takes_common_range(i.get()))
+            with_material(i.get(), [&](auto& material) {
                 material.set_range(minimum, material.max, material.no_points, material.spectral_unit);
+                return true;
             });
 }
 
 void Tdf_list::set_all_range_max(float maximum)
 {
     for (const auto& i : the_list)
-        if (df_list_unit::has_free_range(i.get()))
-            df_list_unit::with_material(i.get(), [&](auto& material) {
+        if (takes_common_range(i.get()))
+            with_material(i.get(), [&](auto& material) {
                 material.set_range(material.min, maximum, material.no_points, material.spectral_unit);
+                return true;
             });
 }
 
 void Tdf_list::set_all_no_points(int32_t points)
 {
     for (const auto& i : the_list)
-        if (df_list_unit::has_free_range(i.get()))
-            df_list_unit::with_material(i.get(), [&](auto& material) { material.change_no_points(points); });
+        if (takes_common_range(i.get()))
+            with_material(i.get(), [&](auto& material) {
+                material.change_no_points(points);
+                return true;
+            });
 }
 
 void Tdf_list::set_spectral_range_of_object(const QString& material_name, float minimum, float maximum,
                                             int32_t points, const QString& unit_text)
 {
-    df_list_unit::with_material(object_from_name(material_name), [&](auto& material) {
+    with_material(object_from_name(material_name), [&](auto& material) {
         material.set_range(minimum, maximum, points, unit_from_string(unit_text));
+        return true;
     });
 }
 
 void Tdf_list::remove_weak_oscillators(const QString& material_name, float threshold)
 {
-    if (auto* model = dynamic_cast<nv_df_model*>(object_from_name(material_name)))
-        model->remove_weak_oscillators(threshold);
+    with_model(object_from_name(material_name), [threshold](auto& model) { model.remove_weak_oscillators(threshold); });
 }
 
 void Tdf_list::rename_material_by_index(int32_t position, const QString& new_name)
@@ -289,19 +425,93 @@ void Tdf_list::generate_new_material_from_poi(const poi_nk_data& data, const QSt
     }
 }
 
+void Tdf_list::generate_effective_medium(int32_t kind, const QString& host_name, const QString& particle_name,
+                                         float volume_fraction, const QString& new_name)
+{
+    const QString type_text = df_list_unit::effective_medium_type(kind);
+    if (type_text.isEmpty())
+        return;
+    const int32_t before = count();
+    new_item(type_text);
+    generic_keldo_object* made = item(count() - 1);
+    auto* mixture = dynamic_cast<mixture_binding*>(made);
+    if (count() == before || !mixture || made->type_spec.text() != type_text)
+        return;
+    rename_object(*made, new_name);
+    mixture->set_temporary_indexes(object_index(host_name), object_index(particle_name));
+    mixture->assign_volume_fraction(volume_fraction);
+    made->update_after_loading();
+    mixture->update_parameter_display();
+}
+
+float Tdf_list::get_deposition_rate(const QString& material_name)
+{
+    bool check = false;
+    generic_keldo_object* material = pointer_to_df(material_name, check, true);
+    if (!check)
+        return 0.0f;
+    if (auto* newer = dynamic_cast<nv_dielectric_function*>(material))
+        return newer->deposition_rate;
+    show_message(QStringLiteral("Error - material ") + material_name +
+                 QStringLiteral(" not found. No deposition rate available."));
+    return 0.0f;
+}
+
+void Tdf_list::set_deposition_rate(const QString& material_name, float rate)
+{
+    bool check = false;
+    generic_keldo_object* material = pointer_to_df(material_name, check, true);
+    if (!check)
+        return;
+    if (auto* newer = dynamic_cast<nv_dielectric_function*>(material))
+        newer->deposition_rate = rate;
+    else
+        show_message(QStringLiteral("Error - material ") + material_name + QStringLiteral(" not found. No deposition rate set."));
+}
+
+void Tdf_list::load_object_from_binary_file(const QString& material_name, const QString& file_name)
+{
+    for (const auto& i : the_list) {
+        if (!same_material_name(i->name(), material_name))
+            continue;
+        const QString kept_name = i->name();
+        if (auto* newer = dynamic_cast<nv_dielectric_function*>(i.get())) {
+            newer->import_object_content_from_binary_file(file_name);
+            rename_object(*newer, kept_name);
+        } else if (auto* older = dynamic_cast<TDielectric_function*>(i.get())) {
+            older->take_load_file(file_name);
+            older->load_configuration();
+            rename_object(*older, kept_name);
+            return;
+        }
+    }
+}
+
 void Tdf_list::clear_except_vacuum()
 {
-    for (int32_t i = count() - 1; i >= 0; --i)
-        if (the_list[size_t(i)]->name() != df_list_unit::vacuum_text) {
+    // A material the model still uses may be freed once its user has gone.
+    for (bool deleted = true; deleted;) {
+        deleted = false;
+        for (int32_t i = count() - 1; i >= 0; --i) {
+            generic_keldo_object* material = the_list[size_t(i)].get();
+            if (material->name() == df_list_unit::vacuum_text || !can_this_object_be_deleted(material))
+                continue;
             grid_row = i + 1;
             delete_item_no_question();
+            deleted = true;
         }
+    }
+    keep_a_vacuum();
+    update_my_tree_node();
+}
+
+void Tdf_list::keep_a_vacuum()
+{
     const bool vacuum_left = std::any_of(the_list.begin(), the_list.end(), [](const auto& i) {
         return i->type_spec.text() == df_list_unit::vacuum_text;
     });
     if (!vacuum_left)
         new_item(df_list_unit::vacuum_text);
-    update_my_tree_node();
 }
 
 // ---- Items ----
@@ -378,5 +588,95 @@ void Tdf_list::dopaint()
 
 void Tdf_list::after_list_read(bool)
 {
+    keep_a_vacuum();
     update_after_loading();
+}
+
+// ---- Drag and drop ----
+
+void Tdf_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
+{
+    const int32_t position = grid_row - 1;
+    generic_keldo_object* material = item(position);
+    if (!material || !target)
+        return;
+    if (auto* stack = dynamic_cast<layer_stack_grid_drop_target*>(target)) {
+        stack->set_simple_layer_material_at(x, y, *material);
+        stack->repaint_stack_grid();
+    }
+    if (auto* fits = dynamic_cast<fit_parameter_grid_drop_target*>(target))
+        df_list_unit::add_fit_parameters(fits->fit_parameter_list(), *material, position);
+    if (auto* page = dynamic_cast<view_page_drop_target*>(target))
+        df_list_unit::drop_on_view_page(*page, *material, position, x, y);
+    if (auto* functions = dynamic_cast<function_list_drop_target*>(target))
+        for (const char* quantity : {"(n at 500 nm)", "(k at 500 nm)", "(alpha at 500 nm)"})
+            functions->new_function(material->name() + QLatin1String(quantity));
+    const QString label = target->objectName();
+    if (label == QLatin1String("matrix_label") || label == QLatin1String("particle_label"))
+        if (mixture_parameter_drop_target* window = df_list_unit::parameter_window_of(target)) {
+            if (label == QLatin1String("matrix_label"))
+                window->assign_matrix(*material);
+            else
+                window->assign_particle(*material);
+            window->update_window();
+        }
+    if (auto* browser = dynamic_cast<database_browser_drop_target*>(target)) {
+        database_export_action(false);
+        browser->reread_folder();
+    }
+    if (dynamic_cast<engine_view_image_drop_target*>(target) && the_boss) {
+        the_boss->create_view_element(QStringLiteral("Field view"), material, x, y);
+        the_boss->update_plot();
+    }
+}
+
+bool Tdf_list::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!grid || watched != grid->viewport())
+        return Tgeneric_list::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        drag_armed_ = press->button() == Qt::LeftButton;
+        drag_start_ = press->position().toPoint();
+        break;
+    }
+    case QEvent::MouseMove: {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (drag_armed_ && (move->buttons() & Qt::LeftButton) &&
+            (move->position().toPoint() - drag_start_).manhattanLength() >= QApplication::startDragDistance()) {
+            drag_armed_ = false;
+            drag_current_material();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        drag_armed_ = false;
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        static_cast<QDropEvent*>(event)->acceptProposedAction();
+        return true;
+    default:
+        break;
+    }
+    return Tgeneric_list::eventFilter(watched, event);
+}
+
+void Tdf_list::drag_current_material()
+{
+    store_cell();
+    generic_keldo_object* material = item(grid_row - 1);
+    if (!material)
+        return;
+    auto* drag = new QDrag(grid);
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(material_drag_format), material->name().toUtf8());
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction);
+    QObject* target = drag->target();
+    const QWidget* target_widget = qobject_cast<QWidget*>(target);
+    const QPoint at = target_widget ? target_widget->mapFromGlobal(QCursor::pos()) : QPoint();
+    gridEndDrag(target, at.x(), at.y());
 }

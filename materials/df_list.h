@@ -6,25 +6,47 @@
 // that act on all materials at once.
 
 #include "foundation/spectral_unit.h"
+#include "materials/layer_material_list.h"
+#include "materials/material_database.h"
 #include "objects/generic_list.h"
 
 #include <QIODevice>
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class QAction;
 class poi_nk_data;
 
 // Names of materials compared without regard to the case of the letters A to Z only.
 bool same_material_name(const QString& a, const QString& b);
 
-class Tdf_list : public Tgeneric_list {
+// Layers reach the materials through layer_material_list; every material the list holds counts,
+// and the vacuum materials are those of the vacuum classes (gases included).
+class Tdf_list : public Tgeneric_list, public layer_material_list {
     Q_OBJECT
 
 public:
-    // Caption "Materials", type "Dielectric function list", one "Vacuum" material.
+    // Caption "Materials", type "Dielectric function list", one "Vacuum" material, the material
+    // database when one is registered.
     explicit Tdf_list(QWidget* owner = nullptr);
+
+    // Menu items "Export", "Import", "Database" (hidden, does nothing) and "Database" (shows the
+    // browser).
+    QAction* Export1 = nullptr;
+    QAction* Import1 = nullptr;
+    QAction* Database_hidden = nullptr;
+    QAction* Database1 = nullptr;
+    // The material database and its browser; null without one.
+    std::unique_ptr<material_database> my_DF_Database;
+
+    // ---- layer_material_list ----
+    int32_t material_count() const override { return count(); }
+    generic_keldo_object* material_at(int32_t index) const override { return item(index); }
+    bool is_vacuum(const generic_keldo_object* material) const override;
 
     // ---- Finding materials ----
     // 0-based position of the first material of that name (letter case of A-Z ignored); -1 none.
@@ -38,8 +60,24 @@ public:
     // The last material whose type is exactly "Vacuum"; "Internal error - no vacuum df!" and null
     // when there is none. check is left untouched.
     generic_keldo_object* pointer_to_vacuum_df(bool& check);
-    // True when the name is in the list. The material database fetches missing names here.
+    // True when the name is in the list; otherwise the import from the SQL tables (use_sql_database
+    // on) or from the folder decides.
     virtual bool database_import_flexible(const QString& material_name);
+
+    // ---- The material database ----
+    // The folder import, the SQL import and the export of the current row's material; false
+    // (nothing) without a database.
+    bool database_import_file(const QString& material_name);
+    bool database_import_sql(const QString& material_name);
+    void database_export_action(bool silent);
+    // The browser's folder; empty without a database.
+    QString filepath_database() const;
+    // The folder holds material_name + ".oc".
+    bool material_exists_in_database(const QString& material_name) const;
+    // When database_path is set: into the browser with a separator at its end; the browser rereads.
+    void update_database_path();
+    // "Import": asks for a name and imports it from the folder.
+    void import_click();
 
     // ---- Requests and commands ----
     // The request goes to the first material whose name equals the object name exactly.
@@ -66,8 +104,22 @@ public:
     void rename_material_by_index(int32_t position, const QString& new_name);
     void rename_material_dialog(int32_t position);
     void generate_new_material_from_poi(const poi_nk_data& data, const QString& new_name);
-    // "Delete all": every material not named exactly "Vacuum", last first. A vacuum material is
-    // made again when none is left, so that lookups always have one to fall back to.
+    // Appends a mixture of the host and particle materials: kind 1 "Maxwell-Garnett model", 2
+    // "Bruggeman model", 3 "Looyenga model"; other kinds add nothing.
+    void generate_effective_medium(int32_t kind, const QString& host_name, const QString& particle_name,
+                                   float volume_fraction, const QString& new_name);
+    // Of the newer-model material pointer_to_df finds (silently); 0 for a name not found. An
+    // older-model material has none: "Error - material <name> not found. No deposition rate
+    // available." and 0.
+    float get_deposition_rate(const QString& material_name);
+    // The same; a name not found changes nothing.
+    void set_deposition_rate(const QString& material_name, float rate);
+    // Loads the object file into every newer-model material of that name up to and including the
+    // first older-model one (names ignoring case); each keeps its name.
+    void load_object_from_binary_file(const QString& material_name, const QString& file_name);
+    // "Delete all": every material not named exactly "Vacuum", last first, without question. A
+    // material the model still uses (a mixture's constituent, a layer's material) stays; a vacuum
+    // material is made again when none is left, so that lookups always have one to fall back to.
     void clear_except_vacuum();
 
     // ---- Items ----
@@ -89,7 +141,24 @@ public:
 
     void dopaint() override;
 
+    // ---- Drag and drop ----
+    // The end of a drag of the current row's material onto the target at (x, y) in the target's
+    // pixels; each kind of target (material_drop_targets.h) the target is takes the material in
+    // turn. Nothing without a material in the current row.
+    void gridEndDrag(QObject* target, int32_t x, int32_t y);
+
 protected:
-    // Every material's update_after_loading once the whole list is read.
+    // Every material's update_after_loading once the whole list is read; a configuration without
+    // a vacuum material gets one at its end.
     void after_list_read(bool appended) override;
+    // Drags start from the grid with the left button; the grid accepts every drag.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_window();
+    // Makes a vacuum material at the end when the list holds none.
+    void keep_a_vacuum();
+    void drag_current_material();
+    QPoint drag_start_;
+    bool drag_armed_ = false;
 };

@@ -1,11 +1,16 @@
 #include "materials/df_model.h"
 
-#include "foundation/numerics/equation.h"
+#include "foundation/ansi_charset.h"
+#include "foundation/byte_stream.h"
 #include "foundation/message_board.h"
+#include "foundation/numerics/equation.h"
+#include "foundation/object_generation.h"
 #include "foundation/sprachen.h"
-#include "foundation/user_dialogs.h"
 #include "foundation/text_items.h"
+#include "foundation/user_dialogs.h"
 #include "materials/oscillator_terms.h"
+
+#include <QByteArray>
 
 #include <algorithm>
 #include <span>
@@ -19,57 +24,114 @@ bool request_is(const QString& argument, const char* key)
     return argument.toUpper().startsWith(QLatin1String(key));
 }
 
+// Sets file_object_version for the lifetime of the guard and restores it afterwards.
+class file_generation_scope {
+public:
+    explicit file_generation_scope(float generation) : saved_(file_object_version)
+    {
+        file_object_version = generation;
+    }
+    ~file_generation_scope() { file_object_version = saved_; }
+    file_generation_scope(const file_generation_scope&) = delete;
+    file_generation_scope& operator=(const file_generation_scope&) = delete;
+
+private:
+    float saved_;
+};
+
+constexpr int legacy_name_bytes = 31;
+
+// A zero-terminated single-byte text of the legacy layout.
+QString read_legacy_text(QIODevice& file)
+{
+    QByteArray bytes(legacy_name_bytes, '\0');
+    read_bytes(file, bytes.data(), legacy_name_bytes);
+    const qsizetype end = bytes.indexOf('\0');
+    return from_ansi(end < 0 ? bytes : bytes.left(end));
+}
+
+// The term kind a legacy term name stands for; empty for a name of no kind.
+QString kind_of_legacy_term(const QString& legacy_name)
+{
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"Constant susceptibility", "Dielectric background"},
+        {"Harmonic oscillator", "Harmonic oscillator"},
+        {"Brendel oscillator", "Brendel oscillator"},
+        {"Drude model", "Drude model"},
+    };
+    for (const auto& [legacy, kind] : kinds)
+        if (legacy_name == QLatin1String(legacy))
+            return QLatin1String(kind);
+    return QString();
+}
+
+// A legacy term whose kind the term list cannot make: its stream cannot be skipped.
+struct uncreatable_legacy_term : std::runtime_error {
+    uncreatable_legacy_term() : std::runtime_error("Legacy model file holds a term the list cannot create") {}
+};
+
 }  // namespace df_model_unit
 }  // namespace
 
-nv_df_model::nv_df_model(const QString& name)
-    : nv_dielectric_function(name),
-      suscept_list(std::make_unique<nv_susceptibility_controller>(QStringLiteral("Susceptibilities")))
+// ---- Creation ----
+
+template <class Material, class TermList>
+void df_model_impl<Material, TermList>::initialize()
 {
-    type_spec = type_name(QStringLiteral("Dielectric function model"));
-    suscept_list->owner = this;
+    if constexpr (Material::old_model) {
+        suscept_list = std::make_unique<TermList>(this);
+    } else {
+        suscept_list = std::make_unique<TermList>(QStringLiteral("Susceptibilities"));
+        suscept_list->owner = this;
+    }
+    this->type_spec = type_name(QStringLiteral("Dielectric function model"));
     suscept_list->change_name(translate(QStringLiteral("Susceptibilities")));
     set_range(200.0f, 2500.0f, 500, spec_unit_type::nanometer);
 }
 
-nv_df_model::~nv_df_model() = default;
-
 // ---- Computation ----
 
-void nv_df_model::recalc()
+template <class Material, class TermList>
+void df_model_impl<Material, TermList>::recalc()
 {
     for (int32_t i = 0; i < suscept_list->count(); ++i)
         suscept_list->term(i)->preparation();
-    const auto n = static_cast<size_t>(std::max(no_points, 0));
+    const auto n = std::min({static_cast<size_t>(std::max(this->no_points, 0)), this->real_data.size(),
+                             this->imag_data.size()});
     grid_wavenumbers_.resize(n);
     for (size_t i = 0; i < n; ++i)
-        grid_wavenumbers_[i] = wavenumber_from_point(int32_t(i));
-    suscept_list->calculate_suscept_on_grid(grid_wavenumbers_, std::span(real_data).first(n),
-                                            std::span(imag_data).first(n));
-    data_changed = true;
+        grid_wavenumbers_[i] = this->wavenumber_from_point(int32_t(i));
+    suscept_list->calculate_suscept_on_grid(grid_wavenumbers_, std::span(this->real_data).first(n),
+                                            std::span(this->imag_data).first(n));
+    this->data_changed = true;
 }
 
-void nv_df_model::update_data()
+template <class Material, class TermList>
+void df_model_impl<Material, TermList>::update_data()
 {
     if (suscept_list->data_changed)
         recalc();
     suscept_list->data_changed = false;
 }
 
-void nv_df_model::set_range(float new_min, float new_max, int32_t new_points, spec_unit_type new_unit)
+template <class Material, class TermList>
+void df_model_impl<Material, TermList>::set_range(float new_min, float new_max, int32_t new_points,
+                                                  spec_unit_type new_unit)
 {
-    nv_dielectric_function::set_range(new_min, new_max, new_points, new_unit);
+    Material::set_range(new_min, new_max, new_points, new_unit);
     recalc();
 }
 
-void nv_df_model::update_lists()
+template <class Material, class TermList>
+void df_model_impl<Material, TermList>::update_lists()
 {
     suscept_list->update_lists();
 }
 
 // ---- Fit parameters ----
 
-susceptibility* nv_df_model::owning_term(int32_t n, int32_t& local, int32_t& offset)
+template <class Material, class TermList>
+susceptibility* df_model_impl<Material, TermList>::owning_term(int32_t n, int32_t& local, int32_t& offset)
 {
     offset = 0;
     if (n < 1)
@@ -86,7 +148,8 @@ susceptibility* nv_df_model::owning_term(int32_t n, int32_t& local, int32_t& off
     return nullptr;
 }
 
-int32_t nv_df_model::no_of_fit_parameters()
+template <class Material, class TermList>
+int32_t df_model_impl<Material, TermList>::no_of_fit_parameters()
 {
     int32_t sum = 0;
     for (int32_t i = 0; i < suscept_list->count(); ++i)
@@ -94,7 +157,8 @@ int32_t nv_df_model::no_of_fit_parameters()
     return sum;
 }
 
-void nv_df_model::get_fit_parameter(int32_t n, int32_t& decimals, float& value)
+template <class Material, class TermList>
+void df_model_impl<Material, TermList>::get_fit_parameter(int32_t n, int32_t& decimals, float& value)
 {
     decimals = 4;
     value = 0.0f;
@@ -104,20 +168,176 @@ void nv_df_model::get_fit_parameter(int32_t n, int32_t& decimals, float& value)
         t->get_fit_parameter(local, decimals, value);
 }
 
-QString nv_df_model::name_of_fit_parameter(int32_t n)
+template <class Material, class TermList>
+QString df_model_impl<Material, TermList>::name_of_fit_parameter(int32_t n)
 {
     int32_t local = 0;
     int32_t offset = 0;
     susceptibility* t = owning_term(n, local, offset);
-    return t ? name() + QStringLiteral(": ") + t->name_of_fit_parameter(local) : QStringLiteral("Noname");
+    return t ? this->name() + QStringLiteral(": ") + t->name_of_fit_parameter(local) : QStringLiteral("Noname");
 }
 
-void nv_df_model::set_fit_parameter(int32_t n, float value)
+template <class Material, class TermList>
+void df_model_impl<Material, TermList>::set_fit_parameter(int32_t n, float value)
 {
     int32_t local = 0;
     int32_t offset = 0;
     if (susceptibility* t = owning_term(n, local, offset))
         t->set_fit_parameter(local, value);
+}
+
+template <class Material, class TermList>
+int32_t df_model_impl<Material, TermList>::susceptibility_offset(const susceptibility* the_term)
+{
+    int32_t offset = 0;
+    for (int32_t i = 0; i < suscept_list->count(); ++i) {
+        susceptibility* t = suscept_list->term(i);
+        if (t == the_term)
+            return offset;
+        offset += t->no_of_fit_parameters();
+    }
+    return 0;
+}
+
+template <class Material, class TermList>
+susceptibility* df_model_impl<Material, TermList>::get_susceptibility(int32_t n, int32_t& offset)
+{
+    int32_t local = 0;
+    return owning_term(n, local, offset);
+}
+
+// ---- Electrical values, requests and tools ----
+
+template <class Material, class TermList>
+float df_model_impl<Material, TermList>::conductivity()
+{
+    return suscept_list->conductivity();
+}
+
+template <class Material, class TermList>
+float df_model_impl<Material, TermList>::mobility()
+{
+    return suscept_list->mobility();
+}
+
+template <class Material, class TermList>
+float df_model_impl<Material, TermList>::resistivity()
+{
+    return suscept_list->resistivity();
+}
+
+template <class Material, class TermList>
+bool df_model_impl<Material, TermList>::evaluate_request(const QString& argument, float& number)
+{
+    using df_model_unit::request_is;
+    if (Material::evaluate_request(argument, number))
+        return true;
+    if (request_is(argument, "CONDUCTIVITY"))
+        number = suscept_list->conductivity();
+    else if (request_is(argument, "MOBILITY"))
+        number = suscept_list->mobility();
+    else if (request_is(argument, "RESISTIVITY"))
+        number = suscept_list->resistivity();
+    else if (request_is(argument, "CARRIER CONCENTRATION"))
+        number = suscept_list->carrier_concentration();
+    else
+        return false;
+    return true;
+}
+
+template <class Material, class TermList>
+void df_model_impl<Material, TermList>::add_kim_oscillator(const QString&, float position, float strength,
+                                                           float damping, float sw)
+{
+    suscept_list->grid_row = 0;
+    suscept_list->new_item(QStringLiteral("Kim oscillator"));
+    if (auto* kim = dynamic_cast<kim_osc*>(suscept_list->term(suscept_list->count() - 1))) {
+        kim->omega_to = position;
+        kim->omega_p = strength;
+        kim->omega_tau = damping;
+        kim->sigma = sw;
+    }
+    recalc();
+}
+
+template <class Material, class TermList>
+void df_model_impl<Material, TermList>::remove_weak_oscillators(float threshold)
+{
+    suscept_list->remove_weak_oscillators(threshold);
+}
+
+template <class Material, class TermList>
+void df_model_impl<Material, TermList>::create_treeview_item(QTreeWidgetItem* parent)
+{
+    if (!use_treeview)
+        return;
+    Material::create_treeview_item(parent);
+    if (!this->my_tree_node) {
+        show_message(this->name() + QStringLiteral(": No tree view item!"));
+        return;
+    }
+    suscept_list->create_treeview_item(this->my_tree_node);
+}
+
+// ---- Stream and files ----
+
+template <class Material, class TermList>
+void df_model_impl<Material, TermList>::store_config(QIODevice& stream)
+{
+    Material::store_config(stream);
+    suscept_list->store_config(stream);
+}
+
+template <class Material, class TermList>
+void df_model_impl<Material, TermList>::load_config(QIODevice& stream)
+{
+    Material::load_config(stream);
+    suscept_list->load_config(stream);
+}
+
+template <class Material, class TermList>
+void df_model_impl<Material, TermList>::read_legacy_layout(QIODevice& file)
+{
+    using namespace df_model_unit;
+    const file_generation_scope legacy(1.0f);
+    Material::read_legacy_layout(file);
+    // Four texts of 256 bytes, six 16-bit numbers, a name of 31 bytes and four 16-bit numbers.
+    constexpr int unused_bytes = 4 * 256 + 6 * 2 + legacy_name_bytes + 4 * 2;
+    QByteArray unused(unused_bytes, '\0');
+    read_bytes(file, unused.data(), unused_bytes);
+    suscept_list->clear();
+    const int16_t count = read_int16(file);
+    for (int16_t i = 0; i < count; ++i) {
+        const QString legacy_name = read_legacy_text(file);
+        read_legacy_text(file);
+        const QString kind = kind_of_legacy_term(legacy_name);
+        if (kind.isEmpty()) {
+            show_message(QStringLiteral("The susceptibility of type ") + legacy_name +
+                         QStringLiteral(" was not identified!"));
+            break;
+        }
+        suscept_list->grid_row = 0;
+        const int32_t before = suscept_list->count();
+        suscept_list->new_item(kind);
+        if (suscept_list->count() == before)
+            throw uncreatable_legacy_term();
+        suscept_list->term(suscept_list->count() - 1)->load_config(file);
+    }
+    suscept_list->data_changed = true;
+}
+
+template class df_model_impl<TDielectric_function, Tsusceptibility_controller>;
+template class df_model_impl<nv_dielectric_function, nv_susceptibility_controller>;
+
+// ---- Tdf_model ----
+
+Tdf_model::Tdf_model(QWidget* owner) : df_model_impl<TDielectric_function, Tsusceptibility_controller>(owner) {}
+
+// ---- nv_df_model ----
+
+nv_df_model::nv_df_model(const QString& name)
+    : df_model_impl<nv_dielectric_function, nv_susceptibility_controller>(name)
+{
 }
 
 int32_t nv_df_model::number_of_fit_parameters_of_susceptibility(int32_t term_index)
@@ -141,62 +361,9 @@ float nv_df_model::value_of_fit_parameter_of_susceptibility(int32_t term_index, 
     return value;
 }
 
-int32_t nv_df_model::susceptibility_offset(const susceptibility* the_term)
-{
-    int32_t offset = 0;
-    for (int32_t i = 0; i < suscept_list->count(); ++i) {
-        susceptibility* t = suscept_list->term(i);
-        if (t == the_term)
-            return offset;
-        offset += t->no_of_fit_parameters();
-    }
-    return 0;
-}
-
-susceptibility* nv_df_model::get_susceptibility(int32_t n, int32_t& offset)
-{
-    int32_t local = 0;
-    return owning_term(n, local, offset);
-}
-
-// ---- Electrical values, requests and commands ----
-
-float nv_df_model::conductivity()
-{
-    return suscept_list->conductivity();
-}
-
-float nv_df_model::mobility()
-{
-    return suscept_list->mobility();
-}
-
-float nv_df_model::resistivity()
-{
-    return suscept_list->resistivity();
-}
-
 float nv_df_model::gervais_condition()
 {
     return suscept_list->gervais_condition();
-}
-
-bool nv_df_model::evaluate_request(const QString& argument, float& number)
-{
-    using df_model_unit::request_is;
-    if (nv_dielectric_function::evaluate_request(argument, number))
-        return true;
-    if (request_is(argument, "CONDUCTIVITY"))
-        number = suscept_list->conductivity();
-    else if (request_is(argument, "MOBILITY"))
-        number = suscept_list->mobility();
-    else if (request_is(argument, "RESISTIVITY"))
-        number = suscept_list->resistivity();
-    else if (request_is(argument, "CARRIER CONCENTRATION"))
-        number = suscept_list->carrier_concentration();
-    else
-        return false;
-    return true;
 }
 
 bool nv_df_model::object_command(const QString& object_name_asked, const QString& command)
@@ -214,24 +381,6 @@ bool nv_df_model::object_command(const QString& object_name_asked, const QString
     return true;
 }
 
-void nv_df_model::add_kim_oscillator(const QString&, float position, float strength, float damping, float sw)
-{
-    suscept_list->grid_row = 0;
-    suscept_list->new_item(QStringLiteral("Kim oscillator"));
-    if (auto* kim = dynamic_cast<kim_osc*>(suscept_list->term(suscept_list->count() - 1))) {
-        kim->omega_to = position;
-        kim->omega_p = strength;
-        kim->omega_tau = damping;
-        kim->sigma = sw;
-    }
-    recalc();
-}
-
-void nv_df_model::remove_weak_oscillators(float threshold)
-{
-    suscept_list->remove_weak_oscillators(threshold);
-}
-
 bool nv_df_model::can_this_object_be_deleted(generic_keldo_object* the_object)
 {
     if (dynamic_cast<susceptibility*>(owner))
@@ -239,30 +388,4 @@ bool nv_df_model::can_this_object_be_deleted(generic_keldo_object* the_object)
     if (owner)
         return owner->can_this_object_be_deleted(the_object);
     return delete_ok(the_object);
-}
-
-void nv_df_model::create_treeview_item(QTreeWidgetItem* parent)
-{
-    if (!use_treeview)
-        return;
-    nv_dielectric_function::create_treeview_item(parent);
-    if (!my_tree_node) {
-        show_message(name() + QStringLiteral(": No tree view item!"));
-        return;
-    }
-    suscept_list->create_treeview_item(my_tree_node);
-}
-
-// ---- Stream ----
-
-void nv_df_model::store_config(QIODevice& stream)
-{
-    nv_dielectric_function::store_config(stream);
-    suscept_list->store_config(stream);
-}
-
-void nv_df_model::load_config(QIODevice& stream)
-{
-    nv_dielectric_function::load_config(stream);
-    suscept_list->load_config(stream);
 }

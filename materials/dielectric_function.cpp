@@ -492,7 +492,8 @@ bool dielectric_function_impl<ComplexField>::read_material_file(const QString& p
         file_object_version = read_single(file);
         if (generation_above(file_object_version, program_object_version)) {
             show_message(younger_file_warning);
-            return false;
+            if (!reads_younger_files())
+                return false;
         }
         this->load_config(file);
         return true;

@@ -130,18 +130,23 @@ public:
     // bytes name a legacy kind ("Model dielectric function", "Imported dielectric function", "KKR
     // dielectric function", "fixed"), in the legacy 16-bit layout. A current file of a younger
     // generation than the program's is refused with "Warning: Object version in file younger than
-    // program version!". False, and the material as it was, when the file is refused, missing or
-    // damaged.
+    // program version!" (kinds that read such files show the warning and read on). False, and the
+    // material as it was, when the file is refused, missing or damaged.
     bool load_configuration() override;
 
 protected:
     // The file layout the last load_configuration found: 1 current, 2 legacy.
     virtual void remember_file_layout(int32_t layout) = 0;
+    // Reads a legacy file from its start: the material block. Kinds whose legacy files hold more
+    // read it behind the block.
+    virtual void read_legacy_layout(QIODevice& file);
+    // Whether a current file of a younger generation is read after the warning instead of being
+    // refused.
+    virtual bool reads_younger_files() const { return false; }
 
 private:
     void initialize();
     void resize_derived_arrays();
-    void read_legacy_layout(QIODevice& file);
     // The file itself: false when it is refused.
     bool read_material_file(const QString& path);
 };

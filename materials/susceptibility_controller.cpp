@@ -85,32 +85,41 @@ bool oscillator_strength(susceptibility* t, float& strength)
     return false;
 }
 
+// A term of the list's stream that the list cannot create: the rest of the stream cannot be
+// read, since a term's section carries no length.
+struct unknown_term_kind : std::runtime_error {
+    unknown_term_kind() : std::runtime_error("Model stream holds a term of a kind the list cannot create") {}
+};
+
 }  // namespace susceptibility_controller_unit
 }  // namespace
 
-nv_susceptibility_controller::nv_susceptibility_controller(const QString& name) : nv_generic_list(name)
+template <class List>
+void susceptibility_controller_impl<List>::initialize()
 {
     std::vector<int32_t> widths(size_t(susceptibility_controller_unit::column_count), 100);
     widths[0] = 30;
-    set_columns(std::move(widths));
-    item_kinds.clear();
-    type_selection_texts.clear();
+    this->set_columns(std::move(widths));
+    this->item_kinds.clear();
+    this->type_selection_texts.clear();
     for (const auto& kind : susceptibility_controller_unit::term_kinds())
-        type_selection_texts.append(QLatin1String(kind.type_text));
+        this->type_selection_texts.append(QLatin1String(kind.type_text));
 }
 
-susceptibility* nv_susceptibility_controller::term(int32_t index) const
+template <class List>
+susceptibility* susceptibility_controller_impl<List>::term(int32_t index) const
 {
-    return static_cast<susceptibility*>(item(index));
+    return static_cast<susceptibility*>(this->item(index));
 }
 
 // ---- Summation ----
 
-void nv_susceptibility_controller::calculate_suscept(float wavenumber, float& real_part, float& imaginary_part)
+template <class List>
+void susceptibility_controller_impl<List>::calculate_suscept(float wavenumber, float& real_part, float& imaginary_part)
 {
     real_part = 0.0f;
     imaginary_part = 0.0f;
-    for (const auto& i : the_list) {
+    for (const auto& i : this->the_list) {
         float re = 0.0f;
         float im = 0.0f;
         static_cast<susceptibility*>(i.get())->calc(wavenumber, re, im);
@@ -119,17 +128,20 @@ void nv_susceptibility_controller::calculate_suscept(float wavenumber, float& re
     }
 }
 
-bool nv_susceptibility_controller::kkr_check()
+template <class List>
+bool susceptibility_controller_impl<List>::kkr_check()
 {
-    return std::any_of(the_list.begin(), the_list.end(), [](const std::unique_ptr<generic_keldo_object>& i) {
-        return static_cast<susceptibility*>(i.get())->kkr_necessary;
-    });
+    return std::any_of(this->the_list.begin(), this->the_list.end(),
+                       [](const std::unique_ptr<generic_keldo_object>& i) {
+                           return static_cast<susceptibility*>(i.get())->kkr_necessary;
+                       });
 }
 
-float nv_susceptibility_controller::kkr_imag_part(float wavenumber)
+template <class List>
+float susceptibility_controller_impl<List>::kkr_imag_part(float wavenumber)
 {
     float sum = 0.0f;
-    for (const auto& i : the_list) {
+    for (const auto& i : this->the_list) {
         auto* t = static_cast<susceptibility*>(i.get());
         if (!t->kkr_necessary)
             continue;
@@ -141,12 +153,13 @@ float nv_susceptibility_controller::kkr_imag_part(float wavenumber)
     return sum;
 }
 
-void nv_susceptibility_controller::calculate_non_kkr_suscept(float wavenumber, float& real_part,
-                                                             float& imaginary_part)
+template <class List>
+void susceptibility_controller_impl<List>::calculate_non_kkr_suscept(float wavenumber, float& real_part,
+                                                                     float& imaginary_part)
 {
     real_part = 0.0f;
     imaginary_part = 0.0f;
-    for (const auto& i : the_list) {
+    for (const auto& i : this->the_list) {
         auto* t = static_cast<susceptibility*>(i.get());
         if (t->kkr_necessary)
             continue;
@@ -158,22 +171,24 @@ void nv_susceptibility_controller::calculate_non_kkr_suscept(float wavenumber, f
     }
 }
 
-void nv_susceptibility_controller::calculate_suscept_on_grid(std::span<const float> wavenumbers,
-                                                             std::span<float> real_part,
-                                                             std::span<float> imaginary_part)
+template <class List>
+void susceptibility_controller_impl<List>::calculate_suscept_on_grid(std::span<const float> wavenumbers,
+                                                                     std::span<float> real_part,
+                                                                     std::span<float> imaginary_part)
 {
     std::fill(real_part.begin(), real_part.end(), 0.0f);
     std::fill(imaginary_part.begin(), imaginary_part.end(), 0.0f);
-    for (const auto& i : the_list)
+    for (const auto& i : this->the_list)
         static_cast<susceptibility*>(i.get())->add_to(wavenumbers, real_part, imaginary_part);
 }
 
 // ---- Electrical values ----
 
-float nv_susceptibility_controller::conductivity()
+template <class List>
+float susceptibility_controller_impl<List>::conductivity()
 {
     float sum = 0.0f;
-    for (const auto& i : the_list) {
+    for (const auto& i : this->the_list) {
         float omega_p, omega_tau, mass;
         if (susceptibility_controller_unit::free_carrier_values(static_cast<susceptibility*>(i.get()), omega_p,
                                                                 omega_tau, mass))
@@ -182,16 +197,18 @@ float nv_susceptibility_controller::conductivity()
     return sum;
 }
 
-float nv_susceptibility_controller::resistivity()
+template <class List>
+float susceptibility_controller_impl<List>::resistivity()
 {
     const float sigma = conductivity();
     return sigma <= 1e-20f ? 1e20f : 1.0f / sigma;
 }
 
-float nv_susceptibility_controller::mobility()
+template <class List>
+float susceptibility_controller_impl<List>::mobility()
 {
     float result = 0.0f;
-    for (const auto& i : the_list) {
+    for (const auto& i : this->the_list) {
         float omega_p, omega_tau, mass;
         if (susceptibility_controller_unit::free_carrier_values(static_cast<susceptibility*>(i.get()), omega_p,
                                                                 omega_tau, mass))
@@ -200,10 +217,11 @@ float nv_susceptibility_controller::mobility()
     return result;
 }
 
-float nv_susceptibility_controller::carrier_concentration()
+template <class List>
+float susceptibility_controller_impl<List>::carrier_concentration()
 {
     float sum = 0.0f;
-    for (const auto& i : the_list) {
+    for (const auto& i : this->the_list) {
         float omega_p, omega_tau, mass;
         if (susceptibility_controller_unit::free_carrier_values(static_cast<susceptibility*>(i.get()), omega_p,
                                                                 omega_tau, mass))
@@ -212,10 +230,11 @@ float nv_susceptibility_controller::carrier_concentration()
     return sum / 1e21f;
 }
 
-float nv_susceptibility_controller::gervais_condition()
+template <class List>
+float susceptibility_controller_impl<List>::gervais_condition()
 {
     float result = 0.0f;
-    for (const auto& i : the_list)
+    for (const auto& i : this->the_list)
         if (auto* gervais = dynamic_cast<gervais_osc*>(i.get()))
             result = gervais->check_sum();
     return result;
@@ -223,29 +242,34 @@ float nv_susceptibility_controller::gervais_condition()
 
 // ---- Lookup ----
 
-int32_t nv_susceptibility_controller::index_of_object(const generic_keldo_object* the_term) const
+template <class List>
+int32_t susceptibility_controller_impl<List>::index_of_object(const generic_keldo_object* the_term) const
 {
-    for (int32_t i = 0; i < count(); ++i)
-        if (the_list[size_t(i)].get() == the_term)
+    for (int32_t i = 0; i < this->count(); ++i)
+        if (this->the_list[size_t(i)].get() == the_term)
             return i;
     return -1;
 }
 
-int32_t nv_susceptibility_controller::index_by_name(const QString& lower_case_name) const
+template <class List>
+int32_t susceptibility_controller_impl<List>::index_by_name(const QString& lower_case_name) const
 {
-    for (int32_t i = 0; i < count(); ++i)
-        if (the_list[size_t(i)]->name().toLower() == lower_case_name)
+    for (int32_t i = 0; i < this->count(); ++i)
+        if (this->the_list[size_t(i)]->name().toLower() == lower_case_name)
             return i + 1;
     return -1;
 }
 
-void nv_susceptibility_controller::find_oscillator(float position, spec_unit_type, QString& found_name,
-                                                   int32_t& index) const
+template <class List>
+void susceptibility_controller_impl<List>::find_oscillator(float position, spec_unit_type, QString& found_name,
+                                                           int32_t& index) const
 {
     found_name = QStringLiteral("---");
     index = -1;
+    if constexpr (List::old_model)
+        return;
     float best = -1.0f;
-    for (int32_t i = 0; i < count(); ++i) {
+    for (int32_t i = 0; i < this->count(); ++i) {
         susceptibility* t = term(i);
         const float d = t->distance_to_wavenumber(position);
         if (d >= 0.0f && (best < 0.0f || d < best)) {
@@ -258,57 +282,74 @@ void nv_susceptibility_controller::find_oscillator(float position, spec_unit_typ
 
 // ---- Tools ----
 
-void nv_susceptibility_controller::set_default_names()
+template <class List>
+void susceptibility_controller_impl<List>::set_default_names()
 {
-    for (const auto& i : the_list)
+    for (const auto& i : this->the_list)
         static_cast<susceptibility*>(i.get())->set_default_name();
 }
 
-void nv_susceptibility_controller::sort_susceptibilities()
+template <class List>
+void susceptibility_controller_impl<List>::sort_susceptibilities()
 {
+    auto& terms = this->the_list;
     bool swapped = true;
     while (swapped) {
         swapped = false;
-        for (size_t i = 0; i + 1 < the_list.size(); ++i) {
-            const type_name first(the_list[i]->name());
-            const type_name second(the_list[i + 1]->name());
+        for (size_t i = 0; i + 1 < terms.size(); ++i) {
+            const type_name first(terms[i]->name());
+            const type_name second(terms[i + 1]->name());
             if (std::memcmp(first.bytes.data(), second.bytes.data(), first.bytes.size()) > 0) {
-                std::swap(the_list[i], the_list[i + 1]);
+                std::swap(terms[i], terms[i + 1]);
                 swapped = true;
             }
         }
     }
-    update_my_tree_node();
-    table_changed();
+    this->update_my_tree_node();
+    this->table_changed();
 }
 
-void nv_susceptibility_controller::remove_term(int32_t index)
+template <class List>
+void susceptibility_controller_impl<List>::remove_term(int32_t index)
 {
-    std::unique_ptr<generic_keldo_object> doomed = std::move(the_list[size_t(index)]);
-    the_list.erase(the_list.begin() + index);
-    if (row_count > 2)
-        --row_count;
+    std::unique_ptr<generic_keldo_object> doomed = std::move(this->the_list[size_t(index)]);
+    this->the_list.erase(this->the_list.begin() + index);
+    if (this->row_count > 2)
+        --this->row_count;
+    if constexpr (List::old_model)
+        if (this->grid_row > 2)
+            --this->grid_row;
 }
 
-void nv_susceptibility_controller::remove_weak_oscillators(float threshold)
+template <class List>
+void susceptibility_controller_impl<List>::remove_weak_oscillators(float threshold)
 {
+    using susceptibility_controller_unit::oscillator_strength;
+    const auto weak = [threshold](susceptibility* t) {
+        float strength = 0.0f;
+        return oscillator_strength(t, strength) && strength < threshold;
+    };
     bool removed = true;
     while (removed) {
         removed = false;
-        for (int32_t i = 0; i < count(); ++i) {
-            float strength = 0.0f;
-            if (susceptibility_controller_unit::oscillator_strength(term(i), strength) && strength < threshold) {
+        for (int32_t i = 0; i < this->count(); ++i) {
+            susceptibility* t = term(i);
+            if (weak(t)) {
                 remove_term(i);
                 removed = true;
                 break;
             }
+            // The older list looks no further than the first oscillator.
+            if (List::old_model && t->is_oscillator())
+                break;
         }
     }
-    update_my_tree_node();
-    table_changed();
+    this->update_my_tree_node();
+    this->table_changed();
 }
 
-void nv_susceptibility_controller::remove_weak_oscillators_dialog()
+template <class List>
+void susceptibility_controller_impl<List>::remove_weak_oscillators_dialog()
 {
     const QString prompt = QStringLiteral("Threshold for oscillator strength: ");
     QString text = single_to_string(weak_oscillator_threshold, 0, -1);
@@ -325,7 +366,8 @@ void nv_susceptibility_controller::remove_weak_oscillators_dialog()
 
 // ---- The table ----
 
-QString nv_susceptibility_controller::column_name(int32_t column)
+template <class List>
+QString susceptibility_controller_impl<List>::column_name(int32_t column)
 {
     if (column == 1)
         return QStringLiteral("Name");
@@ -334,7 +376,8 @@ QString nv_susceptibility_controller::column_name(int32_t column)
     return column % 2 == 1 ? QStringLiteral("Param.") : QStringLiteral("Value");
 }
 
-QString nv_susceptibility_controller::cell_name(int32_t row, int32_t column)
+template <class List>
+QString susceptibility_controller_impl<List>::cell_name(int32_t row, int32_t column)
 {
     susceptibility* t = term(row - 1);
     if (!t)
@@ -350,21 +393,24 @@ QString nv_susceptibility_controller::cell_name(int32_t row, int32_t column)
     return QString();
 }
 
-color_ref nv_susceptibility_controller::cell_color(int32_t row, int32_t)
+template <class List>
+color_ref susceptibility_controller_impl<List>::cell_color(int32_t row, int32_t)
 {
     susceptibility* t = term(row - 1);
     return t ? t->color_in_list : susceptibility_controller_unit::header_colour;
 }
 
-void nv_susceptibility_controller::save_color(color_ref colour, int32_t row)
+template <class List>
+void susceptibility_controller_impl<List>::save_color(color_ref colour, int32_t row)
 {
     if (susceptibility* t = term(row - 1)) {
         t->color_in_list = colour;
-        repaint_table();
+        this->repaint_table();
     }
 }
 
-void nv_susceptibility_controller::gridSetEditText(int32_t column, int32_t row, const QString& text)
+template <class List>
+void susceptibility_controller_impl<List>::gridSetEditText(int32_t column, int32_t row, const QString& text)
 {
     susceptibility* t = term(row - 1);
     if (!t)
@@ -373,24 +419,18 @@ void nv_susceptibility_controller::gridSetEditText(int32_t column, int32_t row, 
         t->change_name(text);
     } else if (column >= 4 && column % 2 == 0) {
         if (t->accept_value(column / 2 - 1, text))
-            data_changed = true;
+            this->data_changed = true;
     } else {
         return;
     }
-    update_my_tree_node();
-    repaint_table();
-}
-
-void nv_susceptibility_controller::set_parameter_from_cell_number(int32_t row, int32_t column, float value)
-{
-    susceptibility* t = term(row - 1);
-    if (t && column >= 4 && column % 2 == 0)
-        t->set_parameter_value(column / 2 - 1, value);
+    this->update_my_tree_node();
+    this->repaint_table();
 }
 
 // ---- Items ----
 
-void nv_susceptibility_controller::new_item(const QString& type_text)
+template <class List>
+void susceptibility_controller_impl<List>::new_item(const QString& type_text)
 {
     const auto& kinds = susceptibility_controller_unit::term_kinds();
     const auto kind = std::find_if(kinds.begin(), kinds.end(), [&type_text](const auto& k) {
@@ -402,73 +442,84 @@ void nv_susceptibility_controller::new_item(const QString& type_text)
     }
     std::unique_ptr<susceptibility> made = kind->create();
     made->owner = this;
-    insert_item(std::move(made));
+    this->insert_item(std::move(made));
 }
 
-void nv_susceptibility_controller::edit_item()
+template <class List>
+void susceptibility_controller_impl<List>::edit_item()
 {
-    susceptibility* t = term(grid_row - 1);
+    susceptibility* t = term(this->grid_row - 1);
     if (!t)
         return;
-    t->edit(nullptr);
-    data_changed = true;
-    update_my_tree_node();
-    repaint_table();
+    // The older list's dialogs belong to its form.
+    QWidget* parent = nullptr;
+    if constexpr (List::old_model)
+        parent = this;
+    t->edit(parent);
+    this->data_changed = true;
+    this->update_my_tree_node();
+    this->repaint_table();
 }
 
-void nv_susceptibility_controller::delete_item()
+template <class List>
+void susceptibility_controller_impl<List>::delete_item()
 {
-    generic_keldo_object* doomed = item(grid_row - 1);
-    if (doomed && can_this_object_be_deleted(doomed)) {
-        delete_item_no_question();
-        data_changed = true;
+    generic_keldo_object* doomed = this->item(this->grid_row - 1);
+    if (doomed && this->can_this_object_be_deleted(doomed)) {
+        this->delete_item_no_question();
+        this->data_changed = true;
     }
-    update_my_tree_node();
+    this->update_my_tree_node();
 }
 
-void nv_susceptibility_controller::load_action(int32_t index, QIODevice& stream)
+template <class List>
+void susceptibility_controller_impl<List>::load_action(int32_t index, QIODevice& stream)
 {
     type_name stored_type;
     read_bytes(stream, stored_type.bytes.data(), susceptibility_controller_unit::type_bytes);
-    grid_row = 0;
+    this->grid_row = 0;
     new_item(stored_type.text());
     susceptibility* loaded = term(index);
     if (!loaded)
-        throw std::runtime_error("Model stream holds a term of a kind the list cannot create");
+        throw susceptibility_controller_unit::unknown_term_kind();
     loaded->load_config(stream);
-    data_changed = true;
+    this->data_changed = true;
 }
 
-void nv_susceptibility_controller::store_action(int32_t index, QIODevice& stream)
+template <class List>
+void susceptibility_controller_impl<List>::store_action(int32_t index, QIODevice& stream)
 {
     susceptibility* stored = term(index);
     if (!stored)
         return;
-    if (program_object_version < stored->required_object_generation)
+    if (!List::old_model && program_object_version < stored->required_object_generation)
         show_message(QStringLiteral("Warning! Unsafe file created.\n\r") + stored->name() +
                      QStringLiteral(" requires at least object generation ") +
                      single_to_string(stored->required_object_generation, 10, 5).trimmed() +
                      QStringLiteral(" for proper file saving."));
-    nv_generic_list::store_action(index, stream);
+    List::store_action(index, stream);
 }
 
-void nv_susceptibility_controller::update_lists()
+template <class List>
+void susceptibility_controller_impl<List>::update_lists()
 {
-    nv_generic_list::update_lists();
-    for (const auto& i : the_list)
+    List::update_lists();
+    for (const auto& i : this->the_list)
         i->update_lists();
 }
 
-void nv_susceptibility_controller::create_treeview_item(QTreeWidgetItem* parent)
+template <class List>
+void susceptibility_controller_impl<List>::create_treeview_item(QTreeWidgetItem* parent)
 {
-    nv_generic_list::create_treeview_item(parent);
-    if (use_treeview && !my_tree_node)
-        show_message(name() + QStringLiteral(": No treenode generated!"));
+    List::create_treeview_item(parent);
+    if (use_treeview && !this->my_tree_node)
+        show_message(this->name() + QStringLiteral(": No treenode generated!"));
 }
 
 // ---- Workbook sheet ----
 
-void nv_susceptibility_controller::write_report(report_window_service* window, uint8_t level)
+template <class List>
+void susceptibility_controller_impl<List>::write_report(report_window_service* window, uint8_t level)
 {
     using susceptibility_controller_unit::sheet;
     if (!window)
@@ -480,13 +531,13 @@ void nv_susceptibility_controller::write_report(report_window_service* window, u
     if (level != 1)
         return;
     window->clear_sheet();
-    window->write_cell_text(sheet, 1, 1, name());
+    window->write_cell_text(sheet, 1, 1, this->name());
     window->write_cell_text(sheet, 1, 5, make_time_string());
-    for (int32_t c = 1; c < col_count; ++c)
+    for (int32_t c = 1; c < this->col_count; ++c)
         window->write_cell_text(sheet, 3, c + 1, column_name(c));
-    for (int32_t r = 1; r < row_count; ++r) {
-        window->write_cell_text(sheet, r + 3, 1, row_name(r));
-        for (int32_t c = 1; c < col_count; ++c) {
+    for (int32_t r = 1; r < this->row_count; ++r) {
+        window->write_cell_text(sheet, r + 3, 1, this->row_name(r));
+        for (int32_t c = 1; c < this->col_count; ++c) {
             const QString text = cell_name(r, c);
             float value = 0.0f;
             if (c % 2 == 0 && number_from_string(text.trimmed(), value))
@@ -495,6 +546,50 @@ void nv_susceptibility_controller::write_report(report_window_service* window, u
                 window->write_cell_text(sheet, r + 3, c + 1, text);
         }
     }
+}
+
+template class susceptibility_controller_impl<Tgeneric_list>;
+template class susceptibility_controller_impl<nv_generic_list>;
+
+// ---- Tsusceptibility_controller ----
+
+Tsusceptibility_controller::Tsusceptibility_controller(QWidget* owner)
+    : susceptibility_controller_impl<Tgeneric_list>(owner)
+{
+}
+
+int32_t Tsusceptibility_controller::number_of_data_fields() const
+{
+    return int32_t(std::count_if(the_list.begin(), the_list.end(), [](const std::unique_ptr<generic_keldo_object>& i) {
+        return i->type_spec.text() == QLatin1String("Imported data");
+    }));
+}
+
+color_ref Tsusceptibility_controller::parameter_color(int32_t parameter, int32_t)
+{
+    int32_t first = 1;
+    for (int32_t i = 0; i < count(); ++i) {
+        susceptibility* t = term(i);
+        const int32_t next = first + t->no_of_fit_parameters();
+        if (parameter >= first && parameter < next)
+            return t->color_in_list;
+        first = next;
+    }
+    return 0xC0C0C0;
+}
+
+// ---- nv_susceptibility_controller ----
+
+nv_susceptibility_controller::nv_susceptibility_controller(const QString& name)
+    : susceptibility_controller_impl<nv_generic_list>(name)
+{
+}
+
+void nv_susceptibility_controller::set_parameter_from_cell_number(int32_t row, int32_t column, float value)
+{
+    susceptibility* t = term(row - 1);
+    if (t && column >= 4 && column % 2 == 0)
+        t->set_parameter_value(column / 2 - 1, value);
 }
 
 void nv_susceptibility_controller::read_data_from_report(report_window_service* window, uint8_t level)

@@ -5,9 +5,14 @@
 // summed for the model, and the tools that work on all terms of a model at once (electrical
 // values of the free-carrier terms, default names, sorting, the nearest oscillator, the removal of
 // weak oscillators, the exchange of parameter values with the workbook window).
+//
+// susceptibility_controller_impl<List> holds all of it once; List is Tgeneric_list (the older
+// model, a form that is list and window at once) or nv_generic_list. Both twins store the terms
+// identically.
 
 #include "foundation/spectral_unit.h"
 #include "materials/susceptibility.h"
+#include "objects/generic_list.h"
 #include "objects/nv_generic_list.h"
 
 #include <QIODevice>
@@ -15,13 +20,21 @@
 
 #include <cstdint>
 #include <span>
+#include <type_traits>
+#include <utility>
 
 class report_window_service;
 
-class nv_susceptibility_controller : public nv_generic_list {
+template <class List>
+class susceptibility_controller_impl : public List {
 public:
     // 15 columns (six parameters side by side), widths 30 and 100.
-    explicit nv_susceptibility_controller(const QString& name);
+    template <class... Args>
+        requires std::is_constructible_v<List, Args...>
+    explicit susceptibility_controller_impl(Args&&... args) : List(std::forward<Args>(args)...)
+    {
+        initialize();
+    }
 
     // The threshold last accepted by the weak-oscillator dialog.
     float weak_oscillator_threshold = 0.0f;
@@ -60,15 +73,18 @@ public:
     int32_t index_of_object(const generic_keldo_object* the_term) const;
     // 1-based position of the first term whose lower-cased name equals the text; -1 when none.
     int32_t index_by_name(const QString& lower_case_name) const;
-    // The term whose resonance lies nearest to the position (1/cm, whatever the unit); the first of
-    // equally near ones. "---" and -1 when no term has a resonance.
+    // The newer list: the term whose resonance lies nearest to the position (1/cm, whatever the
+    // unit); the first of equally near ones. "---" and -1 when no term has a resonance, and always
+    // in the older list.
     void find_oscillator(float position, spec_unit_type unit, QString& found_name, int32_t& index) const;
 
     // ---- Tools ----
     void set_default_names();
     // Ascending by the 31-byte name fields, compared byte by byte.
     void sort_susceptibilities();
-    // Removes every harmonic, Brendel or Kim oscillator whose omega_p is below the threshold.
+    // Removes harmonic, Brendel and Kim oscillators whose omega_p is below the threshold: in the
+    // newer list every one of them; in the older list only leading ones, as long as the first
+    // oscillator of the list is weak.
     void remove_weak_oscillators(float threshold);
     // Asks for the threshold, then removes.
     void remove_weak_oscillators_dialog();
@@ -81,7 +97,6 @@ public:
     // Column 1 renames the term; a parameter column (even, from 4) passes the text to the term
     // and marks a change when the term takes it. Other columns are read-only.
     void gridSetEditText(int32_t column, int32_t row, const QString& text) override;
-    void set_parameter_from_cell_number(int32_t row, int32_t column, float value);
 
     // ---- Items ----
     // A term of the kind the text names (exactly), before the term of the current row or after
@@ -94,7 +109,8 @@ public:
     void delete_item() override;
     // Appends the stored term, whatever the current row, and marks a change.
     void load_action(int32_t index, QIODevice& stream) override;
-    // Warns when the program's generation is below the term's requirement, and writes anyway.
+    // The newer list warns when the program's generation is below the term's requirement, and
+    // writes anyway.
     void store_action(int32_t index, QIODevice& stream) override;
     void update_lists() override;
     // The list's node with one child per term; with the object tree in use, a parent outside a
@@ -103,8 +119,36 @@ public:
 
     // ---- Workbook sheet "Object info" ----
     void write_report(report_window_service* window, uint8_t level) override;
-    void read_data_from_report(report_window_service* window, uint8_t level);
 
 private:
+    void initialize();
     void remove_term(int32_t index);
+};
+
+extern template class susceptibility_controller_impl<Tgeneric_list>;
+extern template class susceptibility_controller_impl<nv_generic_list>;
+
+// The older model: the term list is a form of its own, owned by its model's form.
+class Tsusceptibility_controller : public susceptibility_controller_impl<Tgeneric_list> {
+    Q_OBJECT
+
+public:
+    explicit Tsusceptibility_controller(QWidget* owner = nullptr);
+
+    // The number of "Imported data" terms.
+    int32_t number_of_data_fields() const;
+    // The row colour of the term owning the model parameter (from 1, counted over the terms in
+    // order); 0xC0C0C0 for a number no term owns.
+    color_ref parameter_color(int32_t parameter, int32_t level) override;
+};
+
+class nv_susceptibility_controller : public susceptibility_controller_impl<nv_generic_list> {
+public:
+    explicit nv_susceptibility_controller(const QString& name);
+
+    // Sets the parameter of a term row's parameter column (even, from 4).
+    void set_parameter_from_cell_number(int32_t row, int32_t column, float value);
+    // Reads the parameter columns of the sheet "Object info" back into the terms at level 1, and
+    // marks a change at any level; without the sheet nothing changes.
+    void read_data_from_report(report_window_service* window, uint8_t level);
 };

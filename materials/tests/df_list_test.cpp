@@ -3,11 +3,14 @@
 #include "foundation/message_board.h"
 #include "foundation/object_generation.h"
 #include "materials/df_model.h"
+#include "materials/fluorescent_material.h"
+#include "materials/material_kinds.h"
 #include "materials/oscillator_terms.h"
 #include "materials/vacuum.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +212,187 @@ TEST_F(DfListTest, StreamAndDuplicateKeepMaterialsWithTheirTerms)
     ASSERT_EQ(duplicate->suscept_list->count(), 1);
     EXPECT_EQ(dynamic_cast<kim_osc*>(duplicate->suscept_list->term(0))->omega_to, 1500.0f);
     EXPECT_EQ(duplicate->real_data, model.real_data);
+}
+
+TEST_F(DfListTest, FifteenTypeNamesOfWhichTheBuiltKindsAreMade)
+{
+    const QStringList all{"Imported dielectric function", "Dielectric function model", "Fluorescent material",
+                          "Master model",
+                          "Test",
+                          "Interpolate n and k tables",
+                          "KKR dielectric function",
+                          "KKR dielectric function (II)",
+                          "Vacuum",
+                          "Gas",
+                          "Maxwell-Garnett model",
+                          "Bruggeman model",
+                          "Add susceptibilities",
+                          "Looyenga model",
+                          "Bergman representation"};
+    QStringList table;
+    for (const material_kind& kind : material_kind_table())
+        table << kind.type_text;
+    EXPECT_EQ(table, all);
+
+    // The kinds built so far, with the class and the name each gets.
+    struct built {
+        const char* type;
+        const char* name;
+        bool (*is_class)(generic_keldo_object*);
+    };
+    const built creatable[] = {
+        {"Imported dielectric function", "Dummy name",
+         [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_dielectric_function); }},
+        {"Dielectric function model", "Dummy name",
+         [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_df_model); }},
+        {"Fluorescent material", "Dummy name",
+         [](generic_keldo_object* o) { return typeid(*o) == typeid(Tfluorescent_material); }},
+        {"Vacuum", "Vacuum", [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_vacuum); }},
+    };
+    for (const QString& type_text : all) {
+        SCOPED_TRACE(type_text.toStdString());
+        Tdf_list list;
+        scripted_dialogs().clear();
+        list.new_item(type_text);
+        const auto row = std::find_if(std::begin(creatable), std::end(creatable),
+                                      [&](const built& b) { return type_text == QLatin1String(b.type); });
+        if (row == std::end(creatable)) {
+            EXPECT_EQ(list.count(), 1);
+            EXPECT_EQ(scripted_dialogs().messages(),
+                      QStringList{"Warning: Object of type " + type_text + " could not be created!"});
+            continue;
+        }
+        ASSERT_EQ(list.count(), 2);
+        generic_keldo_object* made = list.item(1);
+        EXPECT_TRUE(row->is_class(made));
+        EXPECT_EQ(made->name(), QLatin1String(row->name));
+        EXPECT_EQ(made->type_spec.text(), type_text);
+        EXPECT_EQ(made->forwarding_owner(), &list);
+        EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+        // Type names compare exactly; only material names ignore case.
+        for (const QString& folded : {type_text.toUpper(), type_text.toLower()}) {
+            list.new_item(folded);
+            EXPECT_EQ(list.count(), 2);
+        }
+    }
+}
+
+TEST_F(DfListTest, ConfigurationWithoutVacuumGetsOneAtItsEnd)
+{
+    Tdf_list list;
+    add_model(list, QStringLiteral("Film"));
+    list.grid_row = 1;
+    list.delete_item_no_question();
+    ASSERT_EQ(names_of(list), QStringList{"Film"});
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    list.store_config(buffer);
+
+    Tdf_list loaded;
+    buffer.seek(0);
+    file_object_version = program_object_version;
+    loaded.load_config(buffer);
+    ASSERT_EQ(names_of(loaded), (QStringList{"Film", "Vacuum"}));
+    bool check = false;
+    EXPECT_EQ(loaded.pointer_to_vacuum_df(check), loaded.item(1));
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+}
+
+TEST_F(DfListTest, ConfigurationWithAKindNotBuiltFailsAndKeepsTheList)
+{
+    Tdf_list writer;
+    add_model(writer, QStringLiteral("Film"));
+    add_material(writer, QStringLiteral("Imported dielectric function"), QStringLiteral("Filling"))
+        .type_spec = type_name(QStringLiteral("Gas"));
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    writer.store_config(buffer);
+
+    Tdf_list loaded;
+    add_model(loaded, QStringLiteral("Kept"));
+    buffer.seek(0);
+    file_object_version = program_object_version;
+    EXPECT_ANY_THROW(loaded.load_config(buffer));
+    EXPECT_EQ(names_of(loaded), (QStringList{"Vacuum", "Kept"}));
+    EXPECT_EQ(scripted_dialogs().messages().last(), QStringLiteral("Warning: Object of type Gas could not be created!"));
+}
+
+// Older-model materials join the list as a test kind: no older kind is built yet.
+class DfListOlderMaterialTest : public DfListTest {
+protected:
+    void SetUp() override
+    {
+        DfListTest::SetUp();
+        list.item_kinds.push_back(make_item_kind<TDielectric_function>(QStringLiteral("Older material")));
+    }
+    TDielectric_function& add_older(const QString& name)
+    {
+        return dynamic_cast<TDielectric_function&>(add_material(list, QStringLiteral("Older material"), name));
+    }
+    Tdf_list list;
+};
+
+TEST_F(DfListOlderMaterialTest, DepositionRatesOfNewerMaterialsOnly)
+{
+    nv_df_model& model = add_model(list, QStringLiteral("Film"));
+    add_older(QStringLiteral("Old"));
+    list.set_deposition_rate(QStringLiteral("FILM"), 2.5f);
+    EXPECT_EQ(model.deposition_rate, 2.5f);
+    EXPECT_EQ(list.get_deposition_rate(QStringLiteral("film")), 2.5f);
+
+    // A name found nowhere changes nothing, not even the vacuum handed out in its place.
+    list.set_deposition_rate(QStringLiteral("nothing"), 7.0f);
+    EXPECT_EQ(dynamic_cast<nv_vacuum*>(list.item(0))->deposition_rate, 0.0f);
+    EXPECT_EQ(list.get_deposition_rate(QStringLiteral("nothing")), 0.0f);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    EXPECT_EQ(message_board->lines().last(),
+              QStringLiteral("DF nothing not in list or database - used vacuum DF instead!"));
+
+    EXPECT_EQ(list.get_deposition_rate(QStringLiteral("old")), 0.0f);
+    EXPECT_EQ(scripted_dialogs().messages().last(),
+              QStringLiteral("Error - material old not found. No deposition rate available."));
+    list.set_deposition_rate(QStringLiteral("Old"), 1.0f);
+    EXPECT_EQ(scripted_dialogs().messages().last(),
+              QStringLiteral("Error - material Old not found. No deposition rate set."));
+}
+
+TEST_F(DfListOlderMaterialTest, ObjectFileLoadsIntoNewerMatchesUpToTheFirstOlderOne)
+{
+    QTemporaryDir folder;
+    nv_dielectric_function source(QStringLiteral("Source"));
+    source.change_no_points(7);
+    std::fill(source.real_data.begin(), source.real_data.end(), 4.0f);
+    const QString file = folder.filePath(QStringLiteral("source.df"));
+    ASSERT_TRUE(source.savetofile(file));
+
+    auto& first = add_material(list, QStringLiteral("Imported dielectric function"), QStringLiteral("Pane"));
+    TDielectric_function& older = add_older(QStringLiteral("PANE"));
+    auto& after_older = add_material(list, QStringLiteral("Imported dielectric function"), QStringLiteral("pane"));
+    list.load_object_from_binary_file(QStringLiteral("pane"), file);
+
+    const auto& loaded = dynamic_cast<nv_dielectric_function&>(first);
+    EXPECT_EQ(loaded.name(), QStringLiteral("Pane"));
+    EXPECT_EQ(loaded.real_data, source.real_data);
+    EXPECT_EQ(older.name(), QStringLiteral("PANE"));
+    EXPECT_EQ(older.real_data, source.real_data);
+    EXPECT_NE(dynamic_cast<nv_dielectric_function&>(after_older).real_data, source.real_data);
+}
+
+TEST_F(DfListOlderMaterialTest, RangesForAllSetModelsOfEitherTwinAndLeaveOthers)
+{
+    nv_df_model& model = add_model(list, QStringLiteral("Film"));
+    TDielectric_function& older = add_older(QStringLiteral("Old"));
+    list.item_kinds.push_back(make_item_kind<Tdf_model>(QStringLiteral("Older model")));
+    auto& older_model = dynamic_cast<Tdf_model&>(add_material(list, QStringLiteral("Older model"), "Old model"));
+    const int32_t older_points = older.no_points;
+    list.set_all_ranges(500, 900, 12, spec_unit_type::nanometer);
+    EXPECT_EQ(model.no_points, 12);
+    EXPECT_EQ(older_model.no_points, 12);
+    EXPECT_EQ(older_model.min, 500.0f);
+    EXPECT_EQ(older.no_points, older_points);
+    list.set_spectral_range_of_object(QStringLiteral("old"), 1000, 3000, 9, QStringLiteral("1/cm"));
+    EXPECT_EQ(older.no_points, 9);
+    EXPECT_EQ(older.spectral_unit, spec_unit_type::wavenumber);
 }
 
 }  // namespace df_list_test

@@ -1,0 +1,88 @@
+#pragma once
+
+// The windows a material can be dragged onto from the materials grid. A drop target is the widget
+// under the mouse when the drag ends; it takes part by implementing one of these interfaces (the
+// parameter window of a mixture by holding labels named "matrix_label" and "particle_label"). The
+// materials list decides what the drop does (Tdf_list::gridEndDrag). Positions are in the
+// target's own pixels.
+
+#include "materials/engine_main_window_service.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class generic_keldo_object;
+
+// The format of the drag's data (the dragged material's name, UTF-8), for targets that accept
+// drags by their format.
+inline constexpr const char* material_drag_format = "application/x-keldo-material";
+
+// The grid of a layer stack.
+class layer_stack_grid_drop_target {
+public:
+    virtual ~layer_stack_grid_drop_target() = default;
+    // The entry of the stack row under the point becomes of that material when it is a simple
+    // layer (or a descendant); other entries and points outside the rows stay as they are.
+    virtual void set_simple_layer_material_at(int32_t x, int32_t y, generic_keldo_object& material) = 0;
+    virtual void repaint_stack_grid() = 0;
+};
+
+// The grid of the engine's fit-parameter list.
+class fit_parameter_grid_drop_target {
+public:
+    virtual ~fit_parameter_grid_drop_target() = default;
+    virtual fit_parameter_list_service& fit_parameter_list() = 0;
+};
+
+// The grid of a view page.
+class view_page_drop_target {
+public:
+    virtual ~view_page_drop_target() = default;
+    // The element whose row is under the point (0-based); -1 on the header row and below the last
+    // element.
+    virtual int32_t element_at(int32_t x, int32_t y) = 0;
+    // True when the element is a field view; its source then becomes the material.
+    virtual bool set_field_view_source(int32_t element, generic_keldo_object& material) = 0;
+    // Appends an element of that type as the page's last.
+    virtual void new_item(const QString& element_type) = 0;
+    // The last element's set_df_parameter (material position, parameter number from 1) when it is
+    // a parameter view; false otherwise.
+    virtual bool set_df_parameter_of_last(int32_t material_position, int32_t parameter) = 0;
+    virtual void repaint_view_grid() = 0;
+};
+
+// The grid of an optical function list (either model).
+class function_list_drop_target {
+public:
+    virtual ~function_list_drop_target() = default;
+    // Appends an optical function with that formula.
+    virtual void new_function(const QString& formula) = 0;
+};
+
+// The parameter window of a two-material mixture (either model), or the material holder of an
+// anisotropic layer; the drop lands on its label "matrix_label" or "particle_label".
+class mixture_parameter_drop_target {
+public:
+    virtual ~mixture_parameter_drop_target() = default;
+    // The matrix (or particle) reference becomes the material and its assignment flag is set.
+    virtual void assign_matrix(generic_keldo_object& material) = 0;
+    virtual void assign_particle(generic_keldo_object& material) = 0;
+    // The window shows the assignments.
+    virtual void update_window() = 0;
+};
+
+// The grid of the material database browser.
+class database_browser_drop_target {
+public:
+    virtual ~database_browser_drop_target() = default;
+    // The browser reads its folder anew.
+    virtual void reread_folder() = 0;
+};
+
+// The view image of the engine main window: a dropped material becomes a "Field view" there
+// (the main window's create_view_element), and the main window redraws.
+class engine_view_image_drop_target {
+public:
+    virtual ~engine_view_image_drop_target() = default;
+};

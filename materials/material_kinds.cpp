@@ -1,0 +1,95 @@
+#include "materials/material_kinds.h"
+
+#include "materials/df_list.h"
+#include "materials/df_model.h"
+#include "materials/dielectric_function.h"
+#include "materials/fluorescent_material.h"
+#include "materials/mixture_binding.h"
+#include "materials/vacuum.h"
+
+namespace {
+namespace material_kinds_unit {
+
+// A newer-model material named new_name with the list as owner.
+template <class Material>
+std::unique_ptr<Material> newer(Tdf_list& list, const QString& new_name)
+{
+    auto made = std::make_unique<Material>(new_name);
+    made->owner = &list;
+    return made;
+}
+
+// An older-model material: a form owned by the list, named "Dummy name".
+template <class Material>
+std::unique_ptr<Material> older(Tdf_list& list)
+{
+    auto made = std::make_unique<Material>(&list);
+    made->change_name(new_item_name);
+    return made;
+}
+
+template <class Material>
+material_maker newer_material(const QString& new_name)
+{
+    return [new_name](Tdf_list& list) -> std::unique_ptr<generic_keldo_object> { return newer<Material>(list, new_name); };
+}
+
+template <class Material>
+material_maker older_material()
+{
+    return [](Tdf_list& list) -> std::unique_ptr<generic_keldo_object> { return older<Material>(list); };
+}
+
+std::vector<material_kind> make_table()
+{
+    const QString dummy = new_item_name;
+    return {
+        {QStringLiteral("Imported dielectric function"), newer_material<nv_dielectric_function>(dummy)},
+        {QStringLiteral("Dielectric function model"), newer_material<nv_df_model>(dummy)},
+        {QStringLiteral("Fluorescent material"), older_material<Tfluorescent_material>()},
+        {QStringLiteral("Master model"), {}},
+        {QStringLiteral("Test"), {}},
+        {QStringLiteral("Interpolate n and k tables"), {}},
+        {QStringLiteral("KKR dielectric function"), {}},
+        {QStringLiteral("KKR dielectric function (II)"), {}},
+        {QStringLiteral("Vacuum"), newer_material<nv_vacuum>(QStringLiteral("Vacuum"))},
+        {QStringLiteral("Gas"), {}},
+        {QStringLiteral("Maxwell-Garnett model"), {}},
+        {QStringLiteral("Bruggeman model"), {}},
+        {QStringLiteral("Add susceptibilities"), {}},
+        {QStringLiteral("Looyenga model"), {}},
+        {QStringLiteral("Bergman representation"), {}},
+    };
+}
+
+}  // namespace material_kinds_unit
+}  // namespace
+
+const std::vector<material_kind>& material_kind_table()
+{
+    static const std::vector<material_kind> table = material_kinds_unit::make_table();
+    return table;
+}
+
+bool takes_common_range(const generic_keldo_object* material)
+{
+    return dynamic_cast<const Tdf_model*>(material) || dynamic_cast<const nv_df_model*>(material) ||
+           dynamic_cast<const mixture_binding*>(material);
+}
+
+std::optional<std::vector<int32_t>> term_parameter_counts(generic_keldo_object* material)
+{
+    std::vector<int32_t> counts;
+    const bool model = with_model(material, [&counts](auto& terms_model) {
+        for (int32_t i = 0; i < terms_model.suscept_list->count(); ++i)
+            counts.push_back(terms_model.suscept_list->term(i)->no_of_fit_parameters());
+    });
+    if (!model)
+        return std::nullopt;
+    return counts;
+}
+
+bool is_vacuum_material(const generic_keldo_object* material)
+{
+    return dynamic_cast<const nv_vacuum*>(material) || dynamic_cast<const Tvacuum*>(material);
+}
