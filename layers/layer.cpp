@@ -8,9 +8,11 @@
 #include "foundation/spectral_unit.h"
 #include "foundation/user_dialogs.h"
 
+#include "fitting/fluctuation_dialog.h"
 #include "layers/incoherence_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTreeWidgetItem>
 
@@ -412,6 +414,25 @@ void simple_layer::load_config(QIODevice& stream)
         fl_type = read_int32(stream);
         fl_range_type = read_int32(stream);
     }
+}
+
+bool simple_layer::edit_fluctuation()
+{
+    Tfluctuation_dial dialog;
+    const QString range_text = fl_range_type == 1 ? thickness_to_string(fl_variation_range)
+                                                  : single_to_string(fl_variation_range, 6, 2);
+    dialog.fill_controls(QStringLiteral("Layer of ") + material_name(), thickness_to_string(thickness), range_text,
+                         thickness_unit, fl_type, fl_range_type);
+    if (run_modal(dialog) != QDialog::Accepted)
+        return false;
+    fl_type = dialog.type_selector->currentIndex();
+    fl_range_type = dialog.range_unit_selector->currentIndex();
+    const QString range = dialog.range_editor->text();
+    if (fl_range_type == 1)
+        fl_variation_range = string_to_thickness(range);
+    else
+        number_from_string(range, fl_variation_range);  // 0 for a text that is no number
+    return dialog.for_all->isChecked();
 }
 
 void simple_layer::edit()

@@ -120,6 +120,9 @@ public:
     void get_vacuum() override;
     // Simple and thick layers: the incoherence dialog.
     void edit() override;
+    // The fluctuation dialog; true when OK was given with "Apply these settings to all thin
+    // films" checked.
+    bool edit_fluctuation() override;
     color_ref color_in_list() override;
     bool is_gas_layer() override;
     bool is_vacuum_layer() override;

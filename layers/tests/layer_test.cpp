@@ -1,6 +1,7 @@
 #include "layers/layer.h"
 #include "layers/layer_kinds.h"
 
+#include "fitting/fluctuation_dialog.h"
 #include "foundation/byte_stream.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/object_generation.h"
@@ -11,6 +12,8 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -279,6 +282,61 @@ TEST(SimpleLayer, IncoherenceDialogCancelledOrNotOffered)
     space.edit();
     install_modal_runner(previous);
     EXPECT_EQ(shown, 1);
+}
+
+// The dialog as the layer fills it, and the settings the layer takes from it.
+TEST(SimpleLayer, FluctuationDialogFilledAndRead)
+{
+    test_materials list;
+    auto film = linked<thin_film>(list, &list.add("Glass"));
+    film->thickness = 1e-5f;
+    film->fl_variation_range = 12.5f;
+    struct answer {
+        int distribution;
+        int range_type;
+        const char* range;
+        bool for_all;
+        int result;
+    };
+    struct expected {
+        int32_t fl_type;
+        int32_t fl_range_type;
+        float range;
+        bool returned;
+    };
+    const std::pair<answer, expected> cases[] = {
+        {{1, 1, "2.5", true, QDialog::Accepted}, {1, 1, 2.5e-7f, true}},
+        {{0, 0, "abc", false, QDialog::Accepted}, {0, 0, 0, false}},
+        {{1, 0, "7", true, QDialog::Rejected}, {0, 0, 0, false}},
+    };
+    QStringList first_fill;
+    QString sigma_label;
+    for (const auto& [given, wanted] : cases) {
+        const modal_runner previous = install_modal_runner([&](QDialog& dialog) {
+            auto& fluctuation = dynamic_cast<Tfluctuation_dial&>(dialog);
+            if (first_fill.isEmpty())
+                first_fill << fluctuation.windowTitle() << fluctuation.title_label->text()
+                           << fluctuation.current_value_label->text() << fluctuation.range_editor->text()
+                           << fluctuation.range_unit_selector->itemText(1) << fluctuation.range_label->text();
+            fluctuation.type_selector->setCurrentIndex(given.distribution);
+            if (given.distribution == 1)
+                sigma_label = fluctuation.range_label->text();
+            fluctuation.range_unit_selector->setCurrentIndex(given.range_type);
+            fluctuation.range_editor->setText(QString::fromLatin1(given.range));
+            fluctuation.for_all->setChecked(given.for_all);
+            return given.result;
+        });
+        const bool returned = film->edit_fluctuation();
+        install_modal_runner(previous);
+        EXPECT_EQ(returned, wanted.returned);
+        EXPECT_EQ(film->fl_type, wanted.fl_type);
+        EXPECT_EQ(film->fl_range_type, wanted.fl_range_type);
+        EXPECT_FLOAT_EQ(film->fl_variation_range, wanted.range);
+    }
+    EXPECT_EQ(first_fill, (QStringList{"Parameter fluctuation", "Layer of Glass", "       100.0", " 12.50", "nm", "+/-"}));
+    EXPECT_EQ(sigma_label, "Sigma: ");
+    halfspace space(QStringLiteral("z"));
+    EXPECT_FALSE(space.edit_fluctuation());
 }
 
 TEST(SimpleLayerStream, SectionsFollowTheirGenerations)
