@@ -12,6 +12,7 @@
 #include "materials/susceptibility_controller.h"
 #include "materials/tests/engine_main_window_double.h"
 #include "materials/vacuum.h"
+#include "materials/tests/test_helpers.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QDir>
@@ -21,22 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace df_list_links_test {
-
-QStringList names_of(const Tdf_list& list)
-{
-    QStringList names;
-    for (int32_t i = 0; i < list.count(); ++i)
-        names << list.item(i)->name();
-    return names;
-}
-
-generic_keldo_object& add_material(Tdf_list& list, const QString& type_text, const QString& name)
-{
-    list.new_item(type_text);
-    generic_keldo_object* made = list.item(list.count() - 1);
-    rename_object(*made, name);
-    return *made;
-}
 
 // A two-material mixture as the mixture kinds will be: it binds its constituents from the list
 // positions when loaded and refuses their deletion while it holds them.

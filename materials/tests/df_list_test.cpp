@@ -7,6 +7,7 @@
 #include "materials/material_kinds.h"
 #include "materials/oscillator_terms.h"
 #include "materials/vacuum.h"
+#include "materials/tests/test_helpers.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
@@ -15,23 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace df_list_test {
-
-QStringList names_of(const Tdf_list& list)
-{
-    QStringList names;
-    for (int32_t i = 0; i < list.count(); ++i)
-        names << list.item(i)->name();
-    return names;
-}
-
-// Appends a material of the type and names it.
-generic_keldo_object& add_material(Tdf_list& list, const QString& type_text, const QString& name)
-{
-    list.new_item(type_text);
-    generic_keldo_object* made = list.item(list.count() - 1);
-    rename_object(*made, name);
-    return *made;
-}
 
 nv_df_model& add_model(Tdf_list& list, const QString& name)
 {

@@ -6,6 +6,7 @@
 #include "foundation/object_generation.h"
 #include "foundation/plot/xy_plotparameter_object.h"
 #include "materials/oscillator_terms.h"
+#include "materials/tests/test_helpers.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
@@ -18,34 +19,6 @@
 #include <vector>
 
 namespace df_model_files_test {
-
-template <class Model>
-std::unique_ptr<Model> make_model(const QString& name)
-{
-    if constexpr (Model::old_model) {
-        auto model = std::make_unique<Model>();
-        model->change_name(name);
-        return model;
-    } else {
-        return std::make_unique<Model>(name);
-    }
-}
-
-template <class Model>
-bool load_file(Model& model, const QString& path)
-{
-    model.take_load_file(path);
-    return model.load_configuration();
-}
-
-template <class Model>
-int32_t detected_layout(Model& model)
-{
-    if constexpr (Model::old_model)
-        return model.OpenDialog1.filter_index;
-    else
-        return model.opendialog_filterindex;
-}
 
 template <class Model>
 QStringList term_names(const Model& model)

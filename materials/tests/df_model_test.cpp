@@ -6,6 +6,7 @@
 #include "materials/oscillator_terms.h"
 #include "materials/susceptibility_controller.h"
 #include "objects/tests/complex_field_test_support.h"
+#include "materials/tests/test_helpers.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
@@ -29,18 +30,6 @@ std::unique_ptr<List> make_list()
         return std::make_unique<List>();
     else
         return std::make_unique<List>(QStringLiteral("Susceptibilities"));
-}
-
-template <class Model>
-std::unique_ptr<Model> make_model(const QString& name)
-{
-    if constexpr (Model::old_model) {
-        auto model = std::make_unique<Model>();
-        model->change_name(name);
-        return model;
-    } else {
-        return std::make_unique<Model>(name);
-    }
 }
 
 // Appends a term of the kind and gives it back.

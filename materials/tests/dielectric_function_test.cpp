@@ -9,6 +9,7 @@
 #include "materials/tests/engine_main_window_double.h"
 #include "objects/exchange/poi_nk_data.h"
 #include "objects/tests/complex_field_test_support.h"
+#include "materials/tests/test_helpers.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QAction>
@@ -400,22 +401,6 @@ void write_legacy_file(const QString& path, const legacy_content& content)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(buffer.data().left(buffer.data().size() - content.cut));
-}
-
-template <class Material>
-bool load_file(Material& material, const QString& path)
-{
-    material.take_load_file(path);
-    return material.load_configuration();
-}
-
-template <class Material>
-int32_t detected_layout(Material& material)
-{
-    if constexpr (Material::old_model)
-        return material.OpenDialog1.filter_index;
-    else
-        return material.opendialog_filterindex;
 }
 
 TYPED_TEST(DielectricFunctionTwins, CurrentFilesLoadAndYoungerOnesAreRefused)
