@@ -14,6 +14,19 @@
 
 #include <memory>
 
+// A stack named "Stack A" of the kinds given top-down, each appended.
+inline std::unique_ptr<Tlayer_controller> stack_of(test_materials& list, const QStringList& kinds)
+{
+    auto stack = std::make_unique<Tlayer_controller>();
+    stack->change_name(QStringLiteral("Stack A"));
+    stack->the_df_list = &list;
+    for (const QString& kind : kinds) {
+        stack->grid_row = 0;
+        stack->new_item(kind);
+    }
+    return stack;
+}
+
 class controller_test : public testing::Test {
 protected:
     void SetUp() override
@@ -36,17 +49,7 @@ protected:
     }
 
     // A stack of the kinds given top-down, every entry of the vacuum material.
-    std::unique_ptr<Tlayer_controller> stack_of(const QStringList& kinds)
-    {
-        auto stack = std::make_unique<Tlayer_controller>();
-        stack->change_name(QStringLiteral("Stack A"));
-        stack->the_df_list = &materials;
-        for (const QString& kind : kinds) {
-            stack->grid_row = 0;
-            stack->new_item(kind);
-        }
-        return stack;
-    }
+    std::unique_ptr<Tlayer_controller> stack_of(const QStringList& kinds) { return ::stack_of(materials, kinds); }
 
     static simple_layer& layer_at(Tlayer_controller& stack, int32_t index)
     {

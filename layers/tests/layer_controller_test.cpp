@@ -4,7 +4,7 @@
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
 #include "layers/layer_kinds.h"
-#include "layers/tests/material_fixture.h"
+#include "layers/tests/controller_fixture.h"
 #include "materials/engine_main_window_service.h"
 #include "test_support/scripted_user_dialogs.h"
 
@@ -14,19 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A stack of the kinds given top-down, each appended.
-std::unique_ptr<Tlayer_controller> stack_of(test_materials& list, const QStringList& kinds)
-{
-    auto stack = std::make_unique<Tlayer_controller>();
-    stack->change_name(QStringLiteral("Stack A"));
-    stack->the_df_list = &list;
-    for (const QString& kind : kinds) {
-        stack->grid_row = 0;
-        stack->new_item(kind);
-    }
-    return stack;
-}
 
 QStringList kinds_of(const Tlayer_controller& stack)
 {
