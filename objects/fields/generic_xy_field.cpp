@@ -10,7 +10,7 @@
 #include "foundation/plot/plotparameter_dialog.h"
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
-#include "objects/fields/complex_field_view.h"
+#include "objects/fields/single_graph.h"
 #include "objects/fields/range_dialog.h"
 #include "objects/fields/xy_field_files.h"
 #include "objects/report_window_service.h"
@@ -72,14 +72,6 @@ bool logarithmic(const axis_object& axis)
 {
     return axis.decimals < 0;
 }
-
-// The single graph of a field through the navigation of the complex fields, whose second graph
-// only follows when it has a right axis of its own.
-struct single_graph {
-    explicit single_graph(xy_plotparameter_object& graph) : graphs{graph, unused} {}
-    xy_plotparameter_object unused;
-    complex_graphs graphs;
-};
 
 }  // namespace generic_xy_field_unit
 }  // namespace
@@ -399,27 +391,27 @@ template <class Field>
 void generic_xy_field_impl<Field>::rescale_graph(int32_t x_scale, int32_t x_move, int32_t y_scale, int32_t y_move)
 {
     auto_scale_graphics(true, true);
-    rescale_complex_graphs(generic_xy_field_unit::single_graph(plotpara).graphs, x_scale, x_move, y_scale, y_move);
+    rescale_complex_graphs(single_graph(plotpara).graphs, x_scale, x_move, y_scale, y_move);
 }
 
 template <class Field>
 void generic_xy_field_impl<Field>::pan(int32_t horizontal, int32_t vertical)
 {
-    pan_complex_graphs(generic_xy_field_unit::single_graph(plotpara).graphs, horizontal, vertical);
+    pan_complex_graphs(single_graph(plotpara).graphs, horizontal, vertical);
     redraw();
 }
 
 template <class Field>
 void generic_xy_field_impl<Field>::key_zoom()
 {
-    key_zoom_complex_graphs(generic_xy_field_unit::single_graph(plotpara).graphs, this->zoom_x, true);
+    key_zoom_complex_graphs(single_graph(plotpara).graphs, this->zoom_x, true);
     redraw();
 }
 
 template <class Field>
 void generic_xy_field_impl<Field>::key_dezoom()
 {
-    key_zoom_complex_graphs(generic_xy_field_unit::single_graph(plotpara).graphs, this->zoom_x, false);
+    key_zoom_complex_graphs(single_graph(plotpara).graphs, this->zoom_x, false);
     // The newer model also gives a linear y axis automatic ticks.
     if (!Field::old_model && !this->zoom_x && !generic_xy_field_unit::logarithmic(plotpara.y_axis))
         plotpara.y_axis.tick_length = 0;
@@ -429,7 +421,7 @@ void generic_xy_field_impl<Field>::key_dezoom()
 template <class Field>
 void generic_xy_field_impl<Field>::zoom_axis(bool x_axis, bool zoom_in)
 {
-    key_zoom_complex_graphs(generic_xy_field_unit::single_graph(plotpara).graphs, x_axis, zoom_in);
+    key_zoom_complex_graphs(single_graph(plotpara).graphs, x_axis, zoom_in);
     (x_axis ? plotpara.x_axis : plotpara.y_axis).tick_length = 0;
     redraw();
 }
@@ -438,7 +430,7 @@ template <class Field>
 void generic_xy_field_impl<Field>::mouse_zoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift)
 {
     const mouse_zoom_place place =
-        mouse_zoom_complex_graphs(generic_xy_field_unit::single_graph(plotpara).graphs, x, y, shift, true);
+        mouse_zoom_complex_graphs(single_graph(plotpara).graphs, x, y, shift, true);
     if (place == mouse_zoom_place::no_ctrl)
         return;
     if (place == mouse_zoom_place::outside)
@@ -450,7 +442,7 @@ template <class Field>
 void generic_xy_field_impl<Field>::mouse_dezoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift)
 {
     const mouse_zoom_place place =
-        mouse_zoom_complex_graphs(generic_xy_field_unit::single_graph(plotpara).graphs, x, y, shift, false);
+        mouse_zoom_complex_graphs(single_graph(plotpara).graphs, x, y, shift, false);
     if (place == mouse_zoom_place::inside)
         redraw();
     else if (place == mouse_zoom_place::outside)

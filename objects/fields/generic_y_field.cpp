@@ -6,21 +6,28 @@
 #include "foundation/object_generation.h"
 #include "foundation/plot/bare_plot.h"
 #include "foundation/plot/page_transform.h"
+#include "foundation/plot/plotparameter_dialog.h"
 #include "foundation/sprachen.h"
 #include "foundation/stream_string.h"
+#include "foundation/user_dialogs.h"
 #include "objects/fields/range_dialog.h"
+#include "objects/fields/single_graph.h"
+#include "objects/fields/spectra_in_workbooks.h"
+#include "objects/fields/spectrum_clipboard.h"
 #include "objects/fields/spectrum_colour.h"
 #include "objects/fields/spectrum_processing.h"
 #include "objects/formats/spectrum_import_export.h"
 #include "objects/formats/standard_format.h"
 #include "objects/formats/xy_text_format.h"
+#include "objects/report_window_service.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -65,6 +72,51 @@ std::array<float, color_factors::sample_points> colour_samples_of(const spectrum
     for (int32_t i = 0; i < color_factors::sample_points; ++i)
         values[static_cast<size_t>(i)] = field.interpol(tables.c_wavenumber[static_cast<size_t>(i)]);
     return values;
+}
+
+// The commands of the spectrum menus, on the spectrum shown (nothing while there is none) and the
+// window's file dialogs.
+template <class Spectrum>
+void connect_spectrum_menus(QWidget& window, const spectrum_menus& menus, const std::function<Spectrum*()>& shown,
+                            object_file_dialog& import_dialog, object_file_dialog& export_dialog)
+{
+    const auto on = [&window, &shown](auto* sender, auto signal, auto command) {
+        QObject::connect(sender, signal, &window, [shown, command] {
+            if (Spectrum* spectrum = shown())
+                command(*spectrum);
+        });
+    };
+    const auto item = [&on](QAction* action, auto command) { on(action, &QAction::triggered, command); };
+    // Rows and columns read from the workbook get their unit from the range dialog.
+    const auto after_workbook_import = [](Spectrum& spectrum) {
+        spectrum.do_range_dialog(1);
+        spectrum.update_data();
+        spectrum.redraw();
+    };
+    item(menus.fromfile1, [&import_dialog](Spectrum& spectrum) { Import1Click(spectrum, import_dialog); });
+    item(menus.fromclipboard1, [](Spectrum& spectrum) { spectrum.paste_from_clipboard(); });
+    item(menus.tofile1, [&export_dialog](Spectrum& spectrum) { Export1Click(spectrum, export_dialog); });
+    item(menus.toclipboard2, [](Spectrum& spectrum) { spectrum.data_to_clipboard(); });
+    item(menus.Editplotparameters1, [](Spectrum& spectrum) {
+        spectrum.edit_plotparameters();
+        if constexpr (Spectrum::old_model)
+            spectrum.redraw();
+    });
+    on(menus.plot_parameters_button, &QToolButton::clicked, [](Spectrum& spectrum) { spectrum.edit_plotparameters(); });
+    item(menus.Importxy1, [after_workbook_import](Spectrum& spectrum) {
+        import_workbook(spectrum);
+        after_workbook_import(spectrum);
+    });
+    item(menus.Exportxy1, [](Spectrum& spectrum) { export_workbook(spectrum); });
+    item(menus.Importxyfromlefttoright1, [after_workbook_import](Spectrum& spectrum) {
+        import_workbook_row(spectrum);
+        after_workbook_import(spectrum);
+    });
+    item(menus.Exportxyfromlefttoright1, [](Spectrum& spectrum) { export_workbook_row(spectrum); });
+    item(menus.Openworkbook1, [](Spectrum&) {
+        if (report_window)
+            report_window->open_workbook();
+    });
 }
 
 }  // namespace
@@ -290,6 +342,125 @@ void generic_y_field_impl<Field>::do_plot(drawing_target& canvas)
 }
 
 template <class Field>
+void generic_y_field_impl<Field>::edit_plotparameters()
+{
+    run_plotparameter_dialog(plotpara, Field::old_model ? this->object_window() : nullptr);
+    backup_plotparas();
+    if (!this->direct_plot_on_paint)
+        redraw();
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::restore_graphics_parameters()
+{
+    plotpara.copy_from_object(plotpara_bu);
+    redraw();
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::auto_scale_graphics(bool scale_x_axis, bool scale_y_axis)
+{
+    const equidistant_grid points = grid();
+    const std::span<const float> values = this->stored_points(y_data);
+    auto_scale_complex_graphs(single_graph(plotpara).graphs,
+                              {{points.min, points.max, static_cast<int32_t>(values.size())}, values, values},
+                              scale_x_axis, scale_y_axis);
+    redraw();
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::rescale_graph(int32_t x_scale, int32_t x_move, int32_t y_scale, int32_t y_move)
+{
+    auto_scale_graphics(true, true);
+    rescale_complex_graphs(single_graph(plotpara).graphs, x_scale, x_move, y_scale, y_move);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::pan(int32_t horizontal, int32_t vertical)
+{
+    pan_complex_graphs(single_graph(plotpara).graphs, horizontal, vertical);
+    redraw();
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::key_zoom()
+{
+    key_zoom_complex_graphs(single_graph(plotpara).graphs, this->zoom_x, true);
+    redraw();
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::key_dezoom()
+{
+    key_zoom_complex_graphs(single_graph(plotpara).graphs, this->zoom_x, false);
+    // The complex graphs keep the ticks of a y axis they zoom out; a spectrum's linear y axis gets
+    // automatic ticks.
+    if (!this->zoom_x && plotpara.y_axis.decimals >= 0)
+        plotpara.y_axis.tick_length = 0;
+    redraw();
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::mouse_zoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift)
+{
+    const mouse_zoom_place place = mouse_zoom_complex_graphs(single_graph(plotpara).graphs, x, y, shift, true);
+    if (place == mouse_zoom_place::no_ctrl)
+        return;
+    if (place == mouse_zoom_place::outside)
+        edit_plotparameters();
+    redraw();
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::mouse_dezoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift)
+{
+    const mouse_zoom_place place = mouse_zoom_complex_graphs(single_graph(plotpara).graphs, x, y, shift, false);
+    if (place == mouse_zoom_place::inside)
+        redraw();
+    else if (place == mouse_zoom_place::outside)
+        this->direct_plot_on_paint = !this->direct_plot_on_paint;
+}
+
+template <class Field>
+float generic_y_field_impl<Field>::reasonable_field_width()
+{
+    return static_cast<float>(plotpara.x_axis.len * 1.2L + plotpara.x_axis.offset);
+}
+
+template <class Field>
+float generic_y_field_impl<Field>::reasonable_field_height()
+{
+    return static_cast<float>(plotpara.y_axis.len * 1.2L + plotpara.y_axis.offset);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::redraw()
+{
+    paint_mode = 10;
+    this->update_plot();
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::data_to_clipboard()
+{
+    ::data_to_clipboard(*this);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::data_from_clipboard()
+{
+    ::data_from_clipboard(*this);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::paste_from_clipboard()
+{
+    data_from_clipboard();
+    this->update_data();
+    redraw();
+}
+
+template <class Field>
 void generic_y_field_impl<Field>::store_config(QIODevice& stream)
 {
     if (generation_above(program_object_version, nan_free_from))
@@ -425,18 +596,10 @@ template class generic_y_field_impl<nv_generic_field>;
 
 Tgeneric_y_field::Tgeneric_y_field(QWidget* owner)
     : generic_y_field_impl<Tgeneric_field>(owner),
-      Import1(new QMenu(QStringLiteral("&Import"), MainMenu1)),
-      fromfile1(Import1->addAction(QStringLiteral("from file"))),
-      Export1(new QMenu(QStringLiteral("&Export"), MainMenu1)),
-      tofile1(Export1->addAction(QStringLiteral("to file")))
+      spectrum_menus(add_spectrum_menus(*this, *graphics1, spectrum_window_kind::window))
 {
     set_wvase32_default_values();
-    MainMenu1->insertMenu(Help1, Import1);
-    MainMenu1->insertMenu(Help1, Export1);
-    fromfile1->setStatusTip(QStringLiteral("Import data from a file"));
-    tofile1->setStatusTip(QStringLiteral("Export data to a file"));
-    connect(fromfile1, &QAction::triggered, this, [this] { Import1Click(); });
-    connect(tofile1, &QAction::triggered, this, [this] { Export1Click(); });
+    connect_spectrum_menus<Tgeneric_y_field>(*this, *this, [this] { return this; }, import_dialog, export_dialog);
 }
 
 void Tgeneric_y_field::Import1Click()
@@ -447,6 +610,34 @@ void Tgeneric_y_field::Import1Click()
 void Tgeneric_y_field::Export1Click()
 {
     ::Export1Click(*this, export_dialog);
+}
+
+QString Tgeneric_y_field::cursor_position(float x, float y)
+{
+    return complex_cursor_text(plotpara, plotpara, x * reasonable_field_width(), (1 - y) * reasonable_field_height());
+}
+
+void Tgeneric_y_field::edit_options()
+{
+    QString spectrum_type = wvase32_spectrum_type;
+    dialogs().input_box(QStringLiteral("Import WVASE32 data"),
+                        QStringLiteral("Enter spectrum type to search for (pT, sT, uT, pR, sR, uR, pRb, sRb, uRb, pRr, "
+                                       "sRr, uRr):"),
+                        spectrum_type);
+    wvase32_spectrum_type = spectrum_type;
+}
+
+void Tgeneric_y_field::translate_controls()
+{
+    generic_y_field_impl<Tgeneric_field>::translate_controls();
+    if (!translations)
+        return;
+    translate_spectrum_menus(*this);
+    Automaticscaling2->setTitle(
+        translations->translation_nickname_as_default(QStringLiteral("Automatic scaling"), language));
+    plotpara.translate(*translations);
+    plotpara_bu.translate(*translations);
+    place_components();
 }
 
 void Tgeneric_y_field::load_config(QIODevice& stream)
@@ -609,4 +800,64 @@ void nv_generic_y_field::get_global_peaks_averaged(float peak_search_min, float 
     read_debug_info_message(QStringLiteral("after get_peaks"));
     average_peak_positions(grid(), y_data, pixels_averaged, global_peak_position);
     read_debug_info_message(QStringLiteral("after global_peak_position ..."));
+}
+
+void nv_generic_y_field::show()
+{
+    nv_generic_field::show();
+    if (auto* view = dynamic_cast<Tv_generic_y_field*>(v_object.data())) {
+        name_remembered_file(view->import_dialog, last_import_file, last_import_filter_index);
+        name_remembered_file(view->export_dialog, last_export_file, last_export_filter_index);
+    }
+}
+
+Tv_generic_keldo_object* nv_generic_y_field::create_view()
+{
+    return new Tv_generic_y_field();
+}
+
+// ---- Tv_generic_y_field ----
+
+Tv_generic_y_field::Tv_generic_y_field()
+    : spectrum_menus(add_spectrum_menus(*this, *Graphics1, spectrum_window_kind::view))
+{
+    connect_spectrum_menus<nv_generic_y_field>(*this, *this, [this] { return spectrum(); }, import_dialog,
+                                               export_dialog);
+    connect(Automaticscaling1, &QAction::triggered, this, [this] { auto_scale_graphics(true, true); });
+}
+
+nv_generic_y_field* Tv_generic_y_field::spectrum() const
+{
+    return dynamic_cast<nv_generic_y_field*>(my_nv_object);
+}
+
+void Tv_generic_y_field::auto_scale_graphics(bool, bool)
+{
+    if (nv_generic_y_field* shown = spectrum())
+        shown->auto_scale_graphics(true, true);
+}
+
+void Tv_generic_y_field::restore_graphics_parameters()
+{
+    if (nv_generic_y_field* shown = spectrum())
+        shown->restore_graphics_parameters();
+}
+
+void Tv_generic_y_field::data_to_clipboard()
+{
+    if (nv_generic_y_field* shown = spectrum())
+        shown->data_to_clipboard();
+}
+
+void Tv_generic_y_field::data_from_clipboard()
+{
+    if (nv_generic_y_field* shown = spectrum())
+        shown->paste_from_clipboard();
+}
+
+void Tv_generic_y_field::translate_controls()
+{
+    Tv_generic_field::translate_controls();
+    translate_spectrum_menus(*this);
+    place_components();
 }

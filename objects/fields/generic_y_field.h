@@ -3,12 +3,14 @@
 // The equidistant spectrum: no_points real values on an equidistant grid from min to max in the
 // field's spectral unit. Every other part of the system reads a spectrum through interpol, which
 // takes a wavenumber in 1/cm. Processing (smoothing, interval statistics, peaks, integral, value
-// operations) and the colour of the spectrum live here as well; the numerical work is done by
-// equidistant_grid.h, spectrum_processing.h and spectrum_colour.h.
+// operations), the colour of the spectrum, its graph with scaling, panning and zooming, and the
+// spectrum window and view live here as well; the numerical work is done by equidistant_grid.h,
+// spectrum_processing.h and spectrum_colour.h, the navigation by complex_field_view.h.
 
 #include "foundation/plot/xy_plotparameter_object.h"
 #include "objects/fields/equidistant_grid.h"
 #include "objects/fields/generic_field.h"
+#include "objects/fields/spectrum_menus.h"
 #include "objects/fields/spectrum_processing.h"
 #include "objects/formats/spectrum_file_dialogs.h"
 #include "objects/object_file.h"
@@ -22,8 +24,6 @@
 #include <utility>
 #include <vector>
 
-class QAction;
-class QMenu;
 class QPlainTextEdit;
 
 // What both spectrum models share. Field is Tgeneric_field or nv_generic_field.
@@ -129,10 +129,48 @@ public:
     virtual void export_xy(const QString& file_name);
     virtual void export_xy_2(const QString& file_name);
 
-    // ---- Drawing ----
+    // ---- Drawing and navigation ----
     // The values as an equidistant graph with plotpara (translated first when translation is on).
     void do_plot(drawing_target& canvas) override;
     virtual void backup_plotparas() { plotpara_bu.copy_from_object(plotpara); }
+    // The plot-parameter dialog (owned by the older model's window) until valid values are
+    // confirmed or it is cancelled; then the backup takes plotpara, and unless
+    // direct_plot_on_paint the spectrum redraws.
+    void edit_plotparameters() override;
+    // plotpara from the backup, then a redraw.
+    void restore_graphics_parameters() override;
+    // The x axis to the grid ends, the y axis to the extremes of the values (equal extremes give a
+    // range of 1), each widened by 5 % on both sides (logarithmic axes: x 0.95 and x 1.05) with
+    // automatic ticks; scaling y lengthens axes shorter than 5 mm to 5 mm. Then a redraw.
+    void auto_scale_graphics(bool scale_x_axis, bool scale_y_axis) override;
+    // Automatic scaling of both axes, then each axis set to scale percent of its range around the
+    // point move percent of the range above its minimum (on log10 of the limits of a logarithmic
+    // axis), with automatic ticks; no redraw of its own.
+    void rescale_graph(int32_t x_scale, int32_t x_move, int32_t y_scale, int32_t y_move) override;
+    // Moves the view by quarter ranges (decades on a logarithmic axis); the ticks stay. Redraws.
+    void pan(int32_t horizontal, int32_t vertical) override;
+    // The axis zoom_x chooses: half (zoom) or twice (dezoom) its range about its centre; a linear
+    // axis gets automatic ticks. Redraws.
+    void key_zoom() override;
+    void key_dezoom() override;
+    // With Ctrl (or the tablet's Ctrl) held, at a pixel of the last drawing: inside both axis
+    // ranges half (zoom) or twice (dezoom) the ranges centred on the point, automatic ticks on
+    // linear axes, and a redraw; outside them zooming edits the plot parameters (then redraws)
+    // and dezooming toggles direct_plot_on_paint. Without Ctrl nothing happens.
+    void mouse_zoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift) override;
+    void mouse_dezoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift) override;
+    // The page size (mm) the graph needs: axis length x 1.2 + axis offset.
+    float reasonable_field_width() override;
+    float reasonable_field_height() override;
+    // paint_mode 10, then update_plot.
+    void redraw();
+
+    // ---- Clipboard (the text block of spectrum_clipboard.h) ----
+    void data_to_clipboard() override;
+    // A block that is refused leaves the spectrum as it was.
+    void data_from_clipboard() override;
+    // data_from_clipboard, update_data and a redraw: the "from clipboard" commands.
+    void paste_from_clipboard();
 
     // ---- Stream ----
     void store_config(QIODevice& stream) override;
@@ -155,8 +193,9 @@ private:
 extern template class generic_y_field_impl<Tgeneric_field>;
 extern template class generic_y_field_impl<nv_generic_field>;
 
-// The older model: the spectrum window.
-class Tgeneric_y_field : public generic_y_field_impl<Tgeneric_field> {
+// The older model: the spectrum window, with the menus of spectrum_menus.h. The "Options" item of
+// the File menu does nothing for a spectrum.
+class Tgeneric_y_field : public generic_y_field_impl<Tgeneric_field>, public spectrum_menus {
     Q_OBJECT
 
 public:
@@ -169,16 +208,21 @@ public:
     // remembered files and filter indexes in them.
     object_file_dialog import_dialog = spectrum_import_dialog(false);
     object_file_dialog export_dialog = spectrum_export_dialog();
-    // "&Import" with "from file", "&Export" with "to file", in front of the help menu.
-    QMenu* Import1;
-    QAction* fromfile1;
-    QMenu* Export1;
-    QAction* tofile1;
 
     // "from file": the import dialog and the retrying import (spectrum_import_export.h).
     void Import1Click();
     // "to file": the export dialog and the writer of its filter.
     void Export1Click();
+
+    // The read-out of a pointer at fractions (x from the left, y from the top) of the page of
+    // reasonable_field_width x reasonable_field_height: "x,y", each with width 6 and its axis'
+    // decimals + 2, when the point lies strictly inside both axis ranges; else empty.
+    QString cursor_position(float x, float y) override;
+    // Asks for the spectrum type WVASE32 imports look for; a cancelled box keeps it.
+    void edit_options();
+    // The field window's captions, the spectrum menus' and "Automatic scaling" from the word table,
+    // and the texts of both plot parameters.
+    void translate_controls() override;
 
     void load_config(QIODevice& stream) override;
 
@@ -225,7 +269,7 @@ private:
     extreme interval_extreme(float interval_min, float interval_max, bool find_maximum);
 };
 
-// The newer model.
+// The newer model, shown in a Tv_generic_y_field.
 class nv_generic_y_field : public generic_y_field_impl<nv_generic_field> {
 public:
     explicit nv_generic_y_field(const QString& name);
@@ -247,4 +291,35 @@ public:
     // position over up to pixels_averaged points a side.
     void get_global_peaks_averaged(float peak_search_min, float peak_search_max, float peak_height_threshold,
                                    float separation, int32_t sort_option, int32_t pixels_averaged);
+
+    // The field's show; the view's import and export dialogs then name the remembered files and
+    // filter indexes.
+    void show() override;
+
+protected:
+    Tv_generic_keldo_object* create_view() override;
+};
+
+// The view of a newer-model spectrum: the field view with the menus of spectrum_menus.h. Its
+// commands act on the spectrum shown and do nothing while it shows none.
+class Tv_generic_y_field : public Tv_generic_field, public spectrum_menus {
+    Q_OBJECT
+
+public:
+    Tv_generic_y_field();
+
+    object_file_dialog import_dialog = spectrum_import_dialog(true);
+    object_file_dialog export_dialog = spectrum_export_dialog();
+
+    // The spectrum shown, or null.
+    nv_generic_y_field* spectrum() const;
+
+    // The spectrum's automatic scaling of both axes, whatever is asked.
+    void auto_scale_graphics(bool scale_x_axis, bool scale_y_axis) override;
+    void restore_graphics_parameters() override;
+    void data_to_clipboard() override;
+    // The spectrum's paste_from_clipboard.
+    void data_from_clipboard() override;
+    // The field view's captions and the spectrum menus' from the word table.
+    void translate_controls() override;
 };

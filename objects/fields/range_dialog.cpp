@@ -1,5 +1,6 @@
 #include "objects/fields/range_dialog.h"
 
+#include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
 
@@ -104,7 +105,7 @@ bool execute_range_dialog(int32_t mode, int32_t decimals, bool centred, range_en
     }
     if (centred)
         dialog.centre_on_screen();
-    if (dialog.exec() != QDialog::Accepted)
+    if (run_modal(dialog) != QDialog::Accepted)
         return false;
 
     range_entries read = entries;
