@@ -16,6 +16,7 @@
 #include "objects/fields/spectrum_clipboard.h"
 #include "objects/fields/spectrum_colour.h"
 #include "objects/fields/spectrum_processing.h"
+#include "objects/formats/csv_xlsx_format.h"
 #include "objects/formats/spectrum_import_export.h"
 #include "objects/formats/standard_format.h"
 #include "objects/formats/xy_text_format.h"
@@ -589,6 +590,24 @@ void generic_y_field_impl<Field>::export_xy_2(const QString& file_name)
     ::export_xy_2(*this, file_name);
 }
 
+template <class Field>
+void generic_y_field_impl<Field>::export_csv(const QString& file_name)
+{
+    ::export_csv(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::export_xlsx(const QString& file_name)
+{
+    ::export_xlsx(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_xlsx(const QString& file_name)
+{
+    ::import_xlsx(*this, file_name);
+}
+
 template class generic_y_field_impl<Tgeneric_field>;
 template class generic_y_field_impl<nv_generic_field>;
 
@@ -625,6 +644,11 @@ void Tgeneric_y_field::edit_options()
                                        "sRr, uRr):"),
                         spectrum_type);
     wvase32_spectrum_type = spectrum_type;
+}
+
+void Tgeneric_y_field::export_csv_2(const QString& file_name)
+{
+    ::export_csv_2(*this, file_name);
 }
 
 void Tgeneric_y_field::translate_controls()

@@ -128,6 +128,10 @@ public:
     virtual void export_standard_2(const QString& file_name);
     virtual void export_xy(const QString& file_name);
     virtual void export_xy_2(const QString& file_name);
+    // The comma separated text and workbook files (csv_xlsx_format.h).
+    virtual void export_csv(const QString& file_name);
+    virtual void export_xlsx(const QString& file_name);
+    virtual void import_xlsx(const QString& file_name);
 
     // ---- Drawing and navigation ----
     // The values as an equidistant graph with plotpara (translated first when translation is on).
@@ -220,6 +224,8 @@ public:
     QString cursor_position(float x, float y) override;
     // Asks for the spectrum type WVASE32 imports look for; a cancelled box keeps it.
     void edit_options();
+    // The comma separated text file with the fixed widths of csv_xlsx_format.h, without dialog.
+    virtual void export_csv_2(const QString& file_name);
     // The field window's captions, the spectrum menus' and "Automatic scaling" from the word table,
     // and the texts of both plot parameters.
     void translate_controls() override;

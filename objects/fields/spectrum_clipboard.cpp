@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <vector>
@@ -50,7 +51,8 @@ template <class Field>
 bool spectrum_from_clipboard_text(generic_y_field_impl<Field>& spectrum, const QString& text)
 {
     using namespace spectrum_clipboard_unit;
-    QStringList lines = QString(text).replace(line_end, QStringLiteral("\n")).split(u'\n');
+    // Lines end in CR LF, CR or LF, as other programs write them.
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     if (lines.isEmpty() || lines.front() != block_head)
         return false;
     while (lines.size() < first_value_line)

@@ -3,7 +3,6 @@
 #include "foundation/plot/page_transform.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
-#include "objects/formats/csv_xlsx_format.h"
 
 #include <vector>
 
@@ -110,7 +109,7 @@ void import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
         spectrum.import_xy(file_name, option);
         break;
     case 27:
-        import_xlsx(spectrum, file_name);
+        spectrum.import_xlsx(file_name);
         break;
     default:
         break;
@@ -128,10 +127,10 @@ void export_data_to_file(generic_y_field_impl<Field>& spectrum, const QString& f
         spectrum.export_xy(file_name);
         break;
     case 5:
-        export_csv(spectrum, file_name);
+        spectrum.export_csv(file_name);
         break;
     case 7:
-        export_xlsx(spectrum, file_name);
+        spectrum.export_xlsx(file_name);
         break;
     default:
         break;
@@ -148,7 +147,7 @@ void export_to_file_2(Tgeneric_y_field& spectrum, const QString& file_name, int3
         spectrum.export_xy(file_name);
         break;
     case 27:
-        export_xlsx(spectrum, file_name);
+        spectrum.export_xlsx(file_name);
         break;
     default:
         break;

@@ -5,9 +5,10 @@
 // windows with their dialogs, and the retrying import.
 //
 // Import formats, numbered as the import dialog's filters: 1 standard format (standard_format.h),
-// 2 x-y table (xy_text_format.h; the option is the value column). Export formats, numbered as the
-// export dialog's filters: 1 standard format, 2 x-y table, both with their format dialogs. Other
-// numbers reach no reader or writer and do nothing. The readers and writers are called as the
+// 2 x-y table (xy_text_format.h; the option is the value column), 27 workbook (csv_xlsx_format.h).
+// Export formats, numbered as the export dialog's filters: 1 standard format, 2 x-y table, 5 comma
+// separated text, all three with their format dialogs, and 7 workbook. Other numbers reach no
+// reader or writer and do nothing. The readers and writers are called as the
 // spectrum's own virtual operations, so those of a derived spectrum are the ones used.
 
 #include "objects/fields/generic_y_field.h"
@@ -29,7 +30,7 @@ void import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
 template <class Field>
 void export_data_to_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format);
 // Export without the dialog, numbered as the import formats: 1 standard format, 2 x-y table (both
-// still ask for their widths).
+// still ask for their widths), 27 workbook.
 void export_to_file_2(Tgeneric_y_field& spectrum, const QString& file_name, int32_t format);
 // The writer of the export dialog's filter, with the dialog's file name.
 void export_to_file(Tgeneric_y_field& spectrum, const object_file_dialog& export_dialog);

@@ -4,15 +4,14 @@
 #include "foundation/byte_stream.h"
 #include "foundation/default_values.h"
 #include "foundation/plot/page_transform.h"
+#include "foundation/tests/dialog_test_support.h"
 #include "objects/fields/generic_y_field.h"
 #include "objects/fields/range_dialog.h"
 #include "objects/tests/field_test_support.h"
 #include "test_support/scripted_user_dialogs.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTimer>
 #include <QtEndian>
 #include <QtTest/QTest>
 
@@ -253,15 +252,13 @@ struct dialog_seen {
 
 // Answers the next range dialog: fills its entries and presses OK (or Cancel), and notes what it
 // showed.
-void answer_range_dialog(dialog_seen& seen, const QString& minimum, const QString& maximum, const QString& points,
-                         const QString& unit, bool press_ok = true)
+void answer_range_dialog(scripted_modal_runner& runner, dialog_seen& seen, const QString& minimum,
+                         const QString& maximum, const QString& points, const QString& unit, bool press_ok = true)
 {
-    QTimer::singleShot(0, [&seen, minimum, maximum, points, unit, press_ok] {
-        auto* dialog = qobject_cast<Trange_dialog*>(QApplication::activeModalWidget());
+    runner.queue([&seen, minimum, maximum, points, unit, press_ok](QDialog& shown) {
+        auto* dialog = qobject_cast<Trange_dialog*>(&shown);
         if (!dialog) {
             ADD_FAILURE() << "no range dialog shown";
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
             return;
         }
         seen.caption = dialog->windowTitle();
@@ -285,10 +282,11 @@ void answer_range_dialog(dialog_seen& seen, const QString& minimum, const QStrin
 
 TEST(generic_y_field, range_dialog_applies_valid_entries)
 {
+    scripted_modal_runner runner;
     nv_generic_y_field field(QStringLiteral("Spectrum"));
     fill(field, 400, 800, {1, 2, 3}, spec_unit_type::nanometer);
     dialog_seen seen;
-    answer_range_dialog(seen, QStringLiteral("1000"), QStringLiteral(" 4000 "), QStringLiteral("5"),
+    answer_range_dialog(runner, seen, QStringLiteral("1000"), QStringLiteral(" 4000 "), QStringLiteral("5"),
                         QStringLiteral("1/cm"));
     EXPECT_TRUE(field.do_range_dialog(0));
     EXPECT_EQ(seen.caption, QStringLiteral("Spectral range"));
@@ -305,6 +303,7 @@ TEST(generic_y_field, range_dialog_applies_valid_entries)
 
 TEST(generic_y_field, range_dialog_refuses_wrong_entries_and_changes_nothing)
 {
+    scripted_modal_runner runner;
     struct wrong_case {
         QString minimum, maximum, points;
     };
@@ -320,7 +319,7 @@ TEST(generic_y_field, range_dialog_refuses_wrong_entries_and_changes_nothing)
     for (const wrong_case& c : cases) {
         scripted_dialogs().clear();
         dialog_seen seen;
-        answer_range_dialog(seen, c.minimum, c.maximum, c.points, QStringLiteral("eV"));
+        answer_range_dialog(runner, seen, c.minimum, c.maximum, c.points, QStringLiteral("eV"));
         EXPECT_FALSE(field.do_range_dialog(0)) << c.minimum.toStdString();
         EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Error in dialog parameters")});
         EXPECT_EQ(field.min, 500.0f);
@@ -330,8 +329,8 @@ TEST(generic_y_field, range_dialog_refuses_wrong_entries_and_changes_nothing)
     }
     scripted_dialogs().clear();
     dialog_seen seen;
-    answer_range_dialog(seen, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("eV"),
-                        false);
+    answer_range_dialog(runner, seen, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                        QStringLiteral("eV"), false);
     EXPECT_FALSE(field.do_range_dialog(0));
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
     EXPECT_EQ(field.min, 500.0f);
@@ -339,12 +338,13 @@ TEST(generic_y_field, range_dialog_refuses_wrong_entries_and_changes_nothing)
 
 TEST(generic_y_field, range_dialog_modes)
 {
+    scripted_modal_runner runner;
     nv_generic_y_field field(QStringLiteral("Spectrum"));
     fill(field, 400, 800, {1, 2, 3}, spec_unit_type::nanometer);
 
     // Mode 1: the unit only; the other entries are disabled and not read.
     dialog_seen seen;
-    answer_range_dialog(seen, QStringLiteral("garbage"), QString(), QString(), QStringLiteral("micron"));
+    answer_range_dialog(runner, seen, QStringLiteral("garbage"), QString(), QString(), QStringLiteral("micron"));
     EXPECT_TRUE(field.do_range_dialog(1));
     EXPECT_FALSE(seen.minimum_enabled);
     EXPECT_EQ(field.spectral_unit, spec_unit_type::micron);
@@ -352,7 +352,7 @@ TEST(generic_y_field, range_dialog_modes)
     EXPECT_EQ(field.plotpara.x_axis.unit_str, QStringLiteral("micron"));
 
     // Mode 2: an angle range without unit box; the unit becomes none.
-    answer_range_dialog(seen, QStringLiteral("10"), QStringLiteral("80"), QStringLiteral("8"), QString());
+    answer_range_dialog(runner, seen, QStringLiteral("10"), QStringLiteral("80"), QStringLiteral("8"), QString());
     EXPECT_TRUE(field.do_range_dialog(2));
     EXPECT_EQ(seen.caption, QStringLiteral("Angle range"));
     EXPECT_FALSE(seen.unit_visible);
@@ -362,7 +362,7 @@ TEST(generic_y_field, range_dialog_modes)
     EXPECT_EQ(field.no_points, 8);
 
     // Mode 3: one spectral point, only the minimum is read.
-    answer_range_dialog(seen, QStringLiteral("55"), QStringLiteral("not read"), QStringLiteral("x"),
+    answer_range_dialog(runner, seen, QStringLiteral("55"), QStringLiteral("not read"), QStringLiteral("x"),
                         QStringLiteral("nm"));
     EXPECT_TRUE(field.do_range_dialog(3));
     EXPECT_EQ(seen.caption, QStringLiteral("Spectral point"));
@@ -383,15 +383,16 @@ public:
 
 TEST(generic_y_field, range_command_recalculates_whatever_the_dialog_answers)
 {
+    scripted_modal_runner runner;
     counting_spectrum field(QStringLiteral("Spectrum"));
     fill(field, 400, 800, {1, 2, 3}, spec_unit_type::nanometer);
     dialog_seen seen;
-    answer_range_dialog(seen, QStringLiteral("500"), QStringLiteral("900"), QStringLiteral("3"),
+    answer_range_dialog(runner, seen, QStringLiteral("500"), QStringLiteral("900"), QStringLiteral("3"),
                         QStringLiteral("nm"));
     field.Range1Click();
     EXPECT_EQ(field.min, 500.0f);
     EXPECT_EQ(field.recalculations, 1);
-    answer_range_dialog(seen, QString(), QString(), QString(), QString(), false);
+    answer_range_dialog(runner, seen, QString(), QString(), QString(), QString(), false);
     field.Range1Click();
     EXPECT_EQ(field.min, 500.0f);
     EXPECT_EQ(field.recalculations, 2);

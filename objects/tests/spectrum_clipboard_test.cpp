@@ -55,6 +55,8 @@ TEST(spectrum_clipboard, blocks_refused_or_taken)
         {"\"cm\" names no unit", block("KELDO data", "1", "3", "cm", {"4", "5", "6"}), true, {}},
         {"lines ended by LF alone", block("KELDO data", "1", "3", "nm", {"4", "5", "6"}).replace("\r\n", "\n"), true,
          {}},
+        {"lines ended by CR alone", block("KELDO data", "1", "3", "nm", {"4", "5", "6"}).replace("\r\n", "\r"), true,
+         {}},
         {"a trailing blank behind the head", block("KELDO data ", "1", "3", "nm", {"4", "5", "6"}), false, {}},
         {"a foreign text", QStringLiteral("400 1\r\n401 2\r\n"), false, {}},
         {"x-min is no number", block("KELDO data", "one", "3", "nm", {"4", "5", "6"}), false,

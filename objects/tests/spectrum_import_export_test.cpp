@@ -4,6 +4,7 @@
 #include "foundation/byte_stream.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/plot/page_transform.h"
+#include "foundation/tests/dialog_test_support.h"
 #include "foundation/timing.h"
 #include "objects/fields/range_dialog.h"
 #include "objects/formats/io_paras.h"
@@ -17,11 +18,9 @@
 #include "test_support/manual_ticks.h"
 #include "test_support/scripted_user_dialogs.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -258,16 +257,14 @@ TEST_F(spectrum_files, a_reader_that_fails_twice_is_read_at_the_third_attempt)
 
 // ---- Window commands ----
 
-// Answers the next range dialog with OK, unchanged.
-void confirm_range_dialog(bool& shown)
+// Answers the next range dialog with OK, unchanged; shown tells whether it was the range dialog
+// in mode 1.
+void confirm_range_dialog(scripted_modal_runner& runner, bool& shown)
 {
-    QTimer::singleShot(0, [&shown] {
-        auto* dialog = qobject_cast<Trange_dialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
+    runner.queue([&shown](QDialog& answered) {
+        auto* dialog = qobject_cast<Trange_dialog*>(&answered);
+        if (!dialog)
             return;
-        }
         shown = dialog->windowTitle() == QStringLiteral("Spectral range") && !dialog->Minimum_editor->isEnabled();
         QTest::mouseClick(dialog->OK_button, Qt::LeftButton);
     });
@@ -320,7 +317,8 @@ TEST_F(spectrum_files, dialog_import_of_the_newer_model_asks_for_the_unit)
     object_file_dialog import_dialog = spectrum_import_dialog(true);
     scripted_dialogs().queue_file(path, 1);
     bool range_dialog_shown = false;
-    confirm_range_dialog(range_dialog_shown);
+    scripted_modal_runner runner;
+    confirm_range_dialog(runner, range_dialog_shown);
     Import1Click(plain, import_dialog);
     EXPECT_TRUE(range_dialog_shown);
     EXPECT_EQ(plain.y_data, (std::vector<float>{1, 2, 3}));

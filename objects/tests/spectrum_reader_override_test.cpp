@@ -4,6 +4,7 @@
 #include "foundation/byte_stream.h"
 #include "foundation/object_generation.h"
 #include "foundation/plot/page_transform.h"
+#include "foundation/tests/dialog_test_support.h"
 #include "foundation/timing.h"
 #include "objects/formats/spectrum_import_export.h"
 #include "objects/formats/standard_format.h"
@@ -53,6 +54,11 @@ public:
         xy_exports << file_name;
         this->export_xy_2(file_name);
     }
+    // The spreadsheet formats only note what they were asked to do.
+    QStringList spreadsheet_calls;
+    void export_csv(const QString& file_name) override { spreadsheet_calls << "export_csv " + file_name; }
+    void export_xlsx(const QString& file_name) override { spreadsheet_calls << "export_xlsx " + file_name; }
+    void import_xlsx(const QString& file_name) override { spreadsheet_calls << "import_xlsx " + file_name; }
 };
 
 class own_form final : public own_files<Tgeneric_y_field> {
@@ -129,6 +135,27 @@ TEST_F(spectrum_reader_override, the_dispatch_runs_the_readers_and_writers_of_a_
     generic_y_field_impl<Tgeneric_field>& base = form;
     base.import_standard(standard_file());
     EXPECT_EQ(form.standard_reads, 2);
+}
+
+TEST_F(spectrum_reader_override, the_dispatch_runs_the_spreadsheet_formats_of_a_derived_spectrum)
+{
+    // Nothing is asked: a format dialog shown here would be refused.
+    const scripted_modal_runner no_dialogs;
+    const auto dispatch_all = [](auto& spectrum) {
+        import_data_from_file(spectrum, QStringLiteral("in.xlsx"), 27, 0);
+        export_data_to_file(spectrum, QStringLiteral("out.csv"), 5);
+        export_data_to_file(spectrum, QStringLiteral("out.xlsx"), 7);
+    };
+    const QStringList expected{"import_xlsx in.xlsx", "export_csv out.csv", "export_xlsx out.xlsx"};
+    own_form form;
+    dispatch_all(form);
+    export_to_file_2(form, QStringLiteral("direct.xlsx"), 27);
+    EXPECT_EQ(form.spreadsheet_calls, expected + QStringList{"export_xlsx direct.xlsx"});
+    own_plain plain;
+    dispatch_all(plain);
+    EXPECT_EQ(plain.spreadsheet_calls, expected);
+    EXPECT_TRUE(no_dialogs.shown.isEmpty());
+    EXPECT_TRUE(scripted_dialogs().log.empty());
 }
 
 TEST_F(spectrum_reader_override, the_retrying_import_runs_the_derived_reader)
