@@ -425,7 +425,7 @@ bool Tlayer_controller::prepare_layer_list_new()
     return !found.glass_coatings_present || check_glass_coatings(simple_layer_list);
 }
 
-bool Tlayer_controller::prepare_layer_list(bool shout)
+void Tlayer_controller::flatten_for_older_engines(bool shout)
 {
     // Groups of an earlier flattening would not fit the new list.
     clear_space_and_interface_list();
@@ -434,11 +434,16 @@ bool Tlayer_controller::prepare_layer_list(bool shout)
     if (anisotropic_included() > 0) {
         flatten_entries(std::span(entries).last(1), flattening_kind::older, shout, simple_layer_list);
         simple_layer_list.sort_anisotropic = 2;
-        return true;
+        return;
     }
     flatten_entries(entries, flattening_kind::older, shout, simple_layer_list);
     if (flip_stack)
         flip_simple_layer_stack();
+}
+
+bool Tlayer_controller::prepare_layer_list(bool shout)
+{
+    flatten_for_older_engines(shout);
     if (simple_layer_list.no_var_thick_layers > 1) {
         if (shout)
             show_error_message(QStringLiteral("Error: More than one layer with variable thickness defined!"));
@@ -590,8 +595,9 @@ bool Tlayer_controller::evaluate_request(const QString& the_argument, float& the
         return true;
     }
     prepare_wavenumber(wavenumber, 0);
-    if (!prepare_layer_list(false))
-        return true;
+    // A request answers from the stack as it is: a stack the older engines cannot compute leaves
+    // the number alone and the configuration as consistent as it was.
+    flatten_for_older_engines(false);
     // An engine that cannot compute the stack leaves the values as they are.
     float refl = std::numeric_limits<float>::quiet_NaN();
     float trans = std::numeric_limits<float>::quiet_NaN();

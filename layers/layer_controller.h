@@ -162,7 +162,8 @@ public:
     // R, T and 1 - R - T come from the older engines at normal incidence for s polarization. A
     // position that does not convert is reported ("Error in function evaluation! Argument:" and
     // the request) and leaves the number unchanged, as does a stack the older engines cannot
-    // compute; either still counts as answered. Other requests give false.
+    // compute (which stays a consistent configuration); either still counts as answered. Other
+    // requests give false.
     bool evaluate_request(const QString& the_argument, float& the_number);
 
     // ---- Commands ----
@@ -213,6 +214,8 @@ private:
     // The lines of a flattened list for the show_ operations.
     QStringList layer_list_lines(const flattened_stack& list) const;
 
+    // The older flattening into simple_layer_list without its verdict on the stack.
+    void flatten_for_older_engines(bool shout);
     void set_scattering_loss_defaults();
     simple_layer* fluctuating_entry(int32_t i) const;
 };

@@ -81,10 +81,14 @@ screen_print::screen_print(const QString& name) : thick_layer(name)
 
 void screen_print::edit()
 {
+    const float before = area_fraction;
     do {
         QString text = single_to_string(area_fraction, 10, 6);
-        if (!dialogs().input_box(QStringLiteral("Screen print"), QStringLiteral("Enter area fraction :"), text))
+        if (!dialogs().input_box(QStringLiteral("Screen print"), QStringLiteral("Enter area fraction :"), text)) {
+            // Cancelling a repeated question must not leave the negative fraction behind.
+            area_fraction = before;
             return;
+        }
         area_fraction = static_cast<float>(float_from_text(text, area_fraction));
     } while (area_fraction < 0);
 }

@@ -30,7 +30,7 @@ public:
 
     float area_fraction = 0.5f;  // printed fraction of the area
 
-    // Asks for the area fraction until it is not negative.
+    // Asks for the area fraction until it is not negative; a cancel keeps the fraction it had.
     void edit() override;
 
     // 1 the thickness, 2 the fluctuation range, 3 the area fraction.

@@ -183,6 +183,20 @@ void move_roughness(flattened_layer& to, const flattened_layer& from)
     to.tau_correction = from.tau_correction;
 }
 
+// What a fit, a fluctuation or an edit may change between two flattenings: everything of the
+// record but its kind, its coherence and its place in the sequence.
+void take_entry_values(flattened_layer& record, const simple_layer& entry)
+{
+    record.thickness = entry.thickness;
+    record.incoherent_all_reflections = entry.incoherent_all_reflections;
+    record.incoherent_reflection_factors = entry.incoherent_reflection_factors;
+    if (record.type_id == layer_type::screen_print)
+        if (const auto* print = dynamic_cast<const screen_print*>(&entry))
+            record.area_fraction = print->area_fraction;
+    record.re_epsilon = entry.re_epsilon;
+    record.im_epsilon = entry.im_epsilon;
+}
+
 }  // namespace stack_flattening_unit
 
 using stack_flattening_unit::always_incoherent;
@@ -190,6 +204,7 @@ using stack_flattening_unit::flattening_walk;
 using stack_flattening_unit::gas_or_vacuum;
 using stack_flattening_unit::glass_coating_refused;
 using stack_flattening_unit::move_roughness;
+using stack_flattening_unit::take_entry_values;
 
 void flatten_entries(std::span<generic_layer* const> top_down, flattening_kind kind, bool report,
                      flattened_stack& stack)
@@ -212,24 +227,16 @@ flattened_layer flattened_record(simple_layer& entry)
     flattened_layer record;
     record.entry = &entry;
     record.type_id = entry.type_id;
-    record.thickness = entry.thickness;
     record.coherent = entry.coherent && !always_incoherent(entry.type_id);
-    record.incoherent_all_reflections = entry.incoherent_all_reflections;
-    record.incoherent_reflection_factors = entry.incoherent_reflection_factors;
-    if (const auto* print = dynamic_cast<const screen_print*>(&entry))
-        record.area_fraction = print->area_fraction;
-    record.re_epsilon = entry.re_epsilon;
-    record.im_epsilon = entry.im_epsilon;
+    take_entry_values(record, entry);
     return record;
 }
 
 void take_point_values(flattened_stack& stack)
 {
     for (flattened_layer& record : stack.layers) {
-        if (record.entry) {
-            record.re_epsilon = record.entry->re_epsilon;
-            record.im_epsilon = record.entry->im_epsilon;
-        }
+        if (record.entry)
+            take_entry_values(record, *record.entry);
         if (record.roughness_layer_ptr) {
             record.rho_correction = record.roughness_layer_ptr->rho_correction;
             record.tau_correction = record.roughness_layer_ptr->tau_correction;

@@ -36,8 +36,10 @@ void flatten_entries(std::span<generic_layer* const> top_down, flattening_kind k
 // The record of an entry with the entry's current values; no rough interface attached.
 flattened_layer flattened_record(simple_layer& entry);
 
-// The entries' values at the current point into their records: the dielectric function and the
-// factors of the attached rough interfaces. The entries have been updated for the point.
+// The entries' values at the current point into their records: the dielectric function, the
+// factors of the attached rough interfaces, and what may have changed since the flattening without
+// changing the sequence (thickness, orders of multiple reflection, area fraction). The entries have
+// been updated for the point.
 void take_point_values(flattened_stack& stack);
 
 // Every glass coating needs a halfspace beyond it and gas or vacuum on exactly one side: gas

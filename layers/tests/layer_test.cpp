@@ -467,6 +467,14 @@ TEST(ScreenPrint, AreaFractionInStreamFitParameterAndEditor)
     scripted_dialogs().queue_text(QStringLiteral("abc"));
     print->edit();
     EXPECT_FLOAT_EQ(print->area_fraction, 0.75f);
+    // Cancelled when asked again after a negative fraction: the fraction from before the editor.
+    scripted_dialogs().queue_text(QStringLiteral("-2"));
+    scripted_dialogs().queue_cancel();
+    print->edit();
+    EXPECT_FLOAT_EQ(print->area_fraction, 0.75f);
+    ASSERT_FALSE(scripted_dialogs().log.empty());
+    EXPECT_EQ(scripted_dialogs().log.back().caption, "Screen print");
+    EXPECT_EQ(scripted_dialogs().log.back().text, "Enter area fraction :");
 }
 
 TEST(Halfspace, ReloadsWithoutThicknessAndHasNoFitParameters)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr float nm_550 = static_cast<float>(1e7 / 550.0);
@@ -131,6 +133,39 @@ TEST_F(StackComputation, EachPointTakesTheEntriesCurrentValuesWithoutNewFlatteni
     EXPECT_NEAR(v.r, 0.04, 1e-6);
 }
 
+TEST_F(StackComputation, ParametersChangedAfterTheFlatteningCountAtTheNextPoint)
+{
+    // A fit or a fluctuation changes thicknesses and area fractions between the points of one
+    // flattening; only changes of kind, coherence or sequence need a new one.
+    materials.add_index("Film", 1.38);
+    materials.add_index("Ink", 1.6, 0.05);
+    materials.add_index("Glass", 1.5);
+    struct row {
+        const char* kind;
+        const char* material;
+        int32_t parameter;
+        float value;
+    };
+    for (const row& c : {row{"Thin film", "Film", 1, 199.28f}, row{"Simple layer", "Film", 1, 0.19928f},
+                         row{"Screen print", "Ink", 3, 0.0f}, row{"Screen print", "Ink", 1, 0.001f}}) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.parameter);
+        auto stack = stack_of({"Halfspace", c.kind, "Halfspace"});
+        stack->assign_material_to_layer(c.material, 1);
+        stack->assign_material_to_bottom_halfspace("Glass");
+        layer_at(*stack, 1).thickness = c.parameter == 3 ? 0.01f : 99.638e-7f;
+        const r_t before = computed(*stack, nm_550, 0, 0);
+
+        layer_at(*stack, 1).set_fit_parameter(c.parameter, c.value);
+        stack->prepare_wavenumber_new(nm_550, 0);
+        r_t changed;
+        stack->compute_r_t(nm_550, 0, 0, changed.r, changed.t);
+        const r_t flattened_anew = computed(*stack, nm_550, 0, 0);
+        EXPECT_GT(std::abs(changed.r - before.r) + std::abs(changed.t - before.t), 1e-3f);
+        EXPECT_FLOAT_EQ(changed.r, flattened_anew.r);
+        EXPECT_FLOAT_EQ(changed.t, flattened_anew.t);
+    }
+}
+
 TEST_F(StackComputation, RequestsOfTheStack)
 {
     materials.add_index("Absorber", 2.0, 0.5);
@@ -173,10 +208,13 @@ TEST_F(StackComputation, RequestsOfTheStack)
     EXPECT_FALSE(stack->evaluate_request("Colour at 500 nm", number));
     EXPECT_FALSE(stack->evaluate_request("Reflectance", number));
 
-    // A stack the older engines cannot compute leaves the number as it is.
+    // A stack the older engines cannot compute leaves the number as it is, and the configuration
+    // consistent: the current computation takes one thickness-averaged layer per group.
     stack->grid_row = 2;
     stack->new_item(QStringLiteral("Variable thickness"));
     stack->new_item(QStringLiteral("Variable thickness"));
     EXPECT_TRUE(stack->evaluate_request("Reflectance at 500 nm", number));
     EXPECT_EQ(number, -1.0f);
+    EXPECT_TRUE(configuration_still_ok);
+    EXPECT_TRUE(stack->prepare_layer_list_new());
 }
