@@ -429,24 +429,13 @@ void generic_xy_field_impl<Field>::zoom_axis(bool x_axis, bool zoom_in)
 template <class Field>
 void generic_xy_field_impl<Field>::mouse_zoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift)
 {
-    const mouse_zoom_place place =
-        mouse_zoom_complex_graphs(single_graph(plotpara).graphs, x, y, shift, true);
-    if (place == mouse_zoom_place::no_ctrl)
-        return;
-    if (place == mouse_zoom_place::outside)
-        edit_plotparameters();
-    redraw();
+    mouse_zoom_single_graph(*this, x, y, shift, true);
 }
 
 template <class Field>
 void generic_xy_field_impl<Field>::mouse_dezoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift)
 {
-    const mouse_zoom_place place =
-        mouse_zoom_complex_graphs(single_graph(plotpara).graphs, x, y, shift, false);
-    if (place == mouse_zoom_place::inside)
-        redraw();
-    else if (place == mouse_zoom_place::outside)
-        this->direct_plot_on_paint = !this->direct_plot_on_paint;
+    mouse_zoom_single_graph(*this, x, y, shift, false);
 }
 
 // ---- Commands ----
