@@ -10,6 +10,7 @@
 #include "objects/fields/image_control.h"
 #include "objects/fields/range_dialog.h"
 #include "objects/tests/complex_field_test_support.h"
+#include "objects/tests/plot_parameter_steps.h"
 #include "test_support/manual_ticks.h"
 #include "test_support/scripted_user_dialogs.h"
 
@@ -311,17 +312,7 @@ TEST_F(complex_field_graphs, plot_parameter_backups_are_separate_copies)
     EXPECT_EQ(field.plotpara_real.title, QStringLiteral("edited"));
 
     // OK with a wrong entry asks again; the accepted values go into the graph and its backup.
-    runner_.queue([](QDialog& dialog) {
-        auto& parameters = dynamic_cast<Tplotparameter_dialog&>(dialog);
-        type_into(parameters.y_maximum, parameters.y_minimum->text());
-        click(parameters.OK_button);
-    });
-    runner_.queue([](QDialog& dialog) {
-        auto& parameters = dynamic_cast<Tplotparameter_dialog&>(dialog);
-        type_into(parameters.y_maximum, QStringLiteral("30"));
-        type_into(parameters.title, QStringLiteral("imaginary"));
-        click(parameters.OK_button);
-    });
+    queue_refused_then_accepted_plot_parameters(runner_, QStringLiteral("imaginary"));
     field.edit_plotpara_imag();
     EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Error in graphics parameters - please correct!")});
     EXPECT_EQ(field.plotpara_imag.title, QStringLiteral("imaginary"));

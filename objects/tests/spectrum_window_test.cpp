@@ -8,6 +8,7 @@
 #include "objects/fields/generic_y_field.h"
 #include "objects/fields/range_dialog.h"
 #include "objects/tests/complex_field_test_support.h"
+#include "objects/tests/plot_parameter_steps.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QAction>
@@ -378,17 +379,7 @@ TEST_F(spectrum_window, the_plot_parameter_backup_restores)
     EXPECT_EQ(form.plotpara.title, QStringLiteral("edited"));
 
     // OK with a wrong entry asks again; accepted values go into the parameters and the backup.
-    runner_.queue([](QDialog& dialog) {
-        auto& parameters = dynamic_cast<Tplotparameter_dialog&>(dialog);
-        type_into(parameters.y_maximum, parameters.y_minimum->text());
-        click(parameters.OK_button);
-    });
-    runner_.queue([](QDialog& dialog) {
-        auto& parameters = dynamic_cast<Tplotparameter_dialog&>(dialog);
-        type_into(parameters.y_maximum, QStringLiteral("30"));
-        type_into(parameters.title, QStringLiteral("accepted"));
-        click(parameters.OK_button);
-    });
+    queue_refused_then_accepted_plot_parameters(runner_, QStringLiteral("accepted"));
     form.Editplotparameters1->trigger();
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{QStringLiteral("Error in graphics parameters - please correct!")});
