@@ -165,17 +165,28 @@ void generic_list::gridSetEditText(int32_t column, int32_t row, const QString& t
     repaint_table();
 }
 
+bool generic_list::cell_editable(int32_t row, int32_t column) const
+{
+    return column == 1 && item(row - 1) != nullptr;
+}
+
 // ---- Items ----
 
-void generic_list::new_item(const QString& type_text)
+std::unique_ptr<generic_keldo_object> generic_list::make_item(const QString& type_text)
 {
     const auto kind = std::find_if(item_kinds.begin(), item_kinds.end(),
                                    [&type_text](const list_item_kind& k) { return k.type_text == type_text; });
-    if (kind == item_kinds.end()) {
+    return kind == item_kinds.end() ? nullptr : kind->create(list_object());
+}
+
+void generic_list::new_item(const QString& type_text)
+{
+    std::unique_ptr<generic_keldo_object> made = make_item(type_text);
+    if (!made) {
         show_message(QStringLiteral("Warning: Object of type ") + type_text + QStringLiteral(" could not be created!"));
         return;
     }
-    insert_item(kind->create(list_object()));
+    insert_item(std::move(made));
 }
 
 void generic_list::insert_item(std::unique_ptr<generic_keldo_object> new_one)
@@ -308,8 +319,15 @@ void generic_list::load_action(int32_t index, QIODevice& stream)
     new_item(stored_type.text());
     generic_keldo_object* loaded = item(index);
     if (!loaded)
-        throw std::runtime_error("List stream holds an item of a type the list cannot create");
+        throw std::runtime_error(("List stream holds an item of type \"" + stored_type.text() +
+                                  "\", which the list cannot create")
+                                     .toStdString());
     loaded->load_config(stream);
+}
+
+qint64 generic_list::least_item_bytes() const
+{
+    return generic_list_unit::type_bytes;
 }
 
 void generic_list::store_list_section(QIODevice& stream)
@@ -404,6 +422,8 @@ void generic_list::read_list_section(QIODevice& stream, bool appending)
     if (!appending && old_model_)
         debug_line(QStringLiteral("Loading ") + caption + QStringLiteral("  before read n"));
     const int16_t n = read_int16(stream);
+    if (n > 0 && n * least_item_bytes() > bytes_left(stream))
+        throw stream_read_error();
     if (!appending)
         debug_line((old_model_ ? caption + QStringLiteral("    ") : QStringLiteral("              ")) +
                    QStringLiteral("Number of elements to be loaded: ") + integer_to_string(n, 0));

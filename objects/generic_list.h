@@ -118,6 +118,8 @@ public:
     virtual void save_color(color_ref colour, int32_t row);
     // A finished cell edit: column 1 of a row with an item renames the item.
     virtual void gridSetEditText(int32_t column, int32_t row, const QString& text);
+    // Whether the grid offers the cell for editing: the name column of rows with an item.
+    virtual bool cell_editable(int32_t row, int32_t column) const;
 
     // ---- Items ----
     // Creates an item of the kind the type text names and places it before the item of the current
@@ -148,6 +150,9 @@ public:
     virtual void load_action(int32_t index, QIODevice& stream);
     // Writes one item: its 31-byte type text, then its own stream.
     virtual void store_action(int32_t index, QIODevice& stream);
+    // The fewest bytes one stored item takes (its type text and the shortest stream of its kinds):
+    // a stored count that the bytes left cannot hold fails the read before any item is made.
+    virtual qint64 least_item_bytes() const;
     // Reads a list stream and appends its items after the present ones; the list takes the stored
     // list's name, geometry and other base fields. A failed read leaves the list as it was and
     // raises.
@@ -189,6 +194,8 @@ public:
     virtual list_window* window_parts() const { return nullptr; }
 
 protected:
+    // An item of the kind the type text names, not yet placed; null when no kind has that text.
+    std::unique_ptr<generic_keldo_object> make_item(const QString& type_text);
     // Places a new item as new_item does; for descendants that make their items themselves.
     void insert_item(std::unique_ptr<generic_keldo_object> new_one);
 

@@ -1,0 +1,129 @@
+#pragma once
+
+// The list window that owns the integral quantities of a configuration ("Integral quantities"):
+// a grid of value, type or nickname, spectrum, simulation or experiment, optimisation flag,
+// target and weight, edited in place and by F4 and F5; the factory that makes quantities by type
+// name; the list stream with the three word tables of the sound insulation quantities; and the
+// fit interface (fit_target, fit_deviation) of the coating-design window.
+
+#include "foundation/sprachen.h"
+#include "integral_quantities/integral_quantity.h"
+#include "objects/generic_list.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <cstdint>
+
+class QAction;
+
+// The drag format of a quantity dragged from the grid: its index in the list as decimal text.
+inline const QString integral_quantity_drag_format = QStringLiteral("application/x-tovra-integral-quantity");
+
+class Tint_quant_list : public Tgeneric_list {
+    Q_OBJECT
+
+public:
+    explicit Tint_quant_list(QWidget* owner = nullptr);
+
+    QAction* Tables1;
+    QAction* D65spectrum1;
+    QAction* SV1;
+    QAction* Colormatchingfunctions1;
+    QAction* Colormatchingfunctions101;
+    QAction* Aspectrum1;
+    QAction* Cspectrum1;
+    QAction* S1;
+    QAction* Est1;
+    QAction* Soundinsulation1;
+    QAction* Editfoillist1;
+    QAction* Editstacklist1;
+    QAction* Editgaslist1;
+    QAction* Penaltyshape1;
+    QAction* Exportdata1;
+    QAction* Importadditionalilluminantsforcolorcomputations1;
+    QAction* toworkbook1;
+    QAction* tocsvfile1;
+    QAction* Climate1;
+    QAction* Windowtiltangle1;
+    QAction* Climatesettings1;
+
+    // Where new quantities find their spectrum; not owned. Set by the owning main window.
+    generic_list* the_spectra = nullptr;
+    sprachen sound_insulation_foils;
+    sprachen sound_insulation_gases;
+    sprachen sound_insulation_stacks;
+    // The quantity made by the last successful creation; not owned.
+    integral_quantity* last_created_object = nullptr;
+    // Names and parameter texts of the climates last chosen; not stored.
+    QString climate_string;
+    QString iso52022_climate_string;
+    QString climate_parameter_string;
+    QString iso52022_climate_parameter_string;
+    // Degrees; not stored.
+    int32_t global_window_tilt_angle = 90;
+
+    // The quantity at the index; null outside the list.
+    integral_quantity* quantity(int32_t index) const;
+    // The quantity of the grid's current row; null when the row holds none.
+    integral_quantity* selected_quantity() const;
+
+    // ---- The stream: the list stream, then the word tables (foils and stacks from generation 3.21,
+    // gases from 3.22). A failed read leaves quantities and tables as they were and raises. ----
+    void store_config(QIODevice& stream) override;
+    void load_config(QIODevice& stream) override;
+    // The base's item read; the list's data then counts as changed.
+    void load_action(int32_t index, QIODevice& stream) override;
+    qint64 least_item_bytes() const override;
+
+    // ---- The grid ----
+    QString column_name(int32_t column) override;
+    QString cell_name(int32_t row, int32_t column) override;
+    // The spectrum's list colour (the button face without a spectrum); the Optimize column red when
+    // on, white when off.
+    color_ref cell_color(int32_t row, int32_t column) override;
+    // Columns 2 to 7 of rows with a quantity.
+    bool cell_editable(int32_t row, int32_t column) const override;
+    // The text goes to the quantity's accept_value; a taken edit marks the data changed.
+    void gridSetEditText(int32_t column, int32_t row, const QString& text) override;
+    // F4 and F5 on the selected quantity by the current column: the next or previous spectrum, the
+    // simulation or experiment switch up or down, the optimisation flag. Nothing with Alt alone.
+    void gridKeyDown(int key, Qt::KeyboardModifiers shift);
+    void process_key_input(int& key, Qt::KeyboardModifiers shift) override;
+
+    // ---- Quantities ----
+    // The factory: a quantity of the named kind, bound to the first spectrum, placed before the
+    // selected quantity (or appended). An unknown name, or one whose class is not built, gives
+    // "Warning: Object of type <name> could not be created!" and changes nothing.
+    void new_item(const QString& type_text) override;
+    // The selected quantity's edit; the tree items are rebuilt when the data changed.
+    void edit_item() override;
+    // A copy of the selected quantity, placed before it: written to a temporary file in the
+    // application folder and read back at the program's generation; the file is deleted.
+    void duplicate_item() override;
+    // The penalty shape formula of the selected quantity, asked in an input box.
+    void edit_penalty_function();
+    // Recomputes every quantity in list order while configuration_still_ok stays set, then repaints.
+    void Update1Click() override;
+
+    // ---- The fit ----
+    // Whether any quantity has its optimisation flag set.
+    virtual bool fit_target() const;
+    // The sum of the fit contributions of the optimised quantities, in list order, in single
+    // precision.
+    virtual float fit_deviation() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_menus();
+    // The selected quantity's data export (workbook or CSV file).
+    void export_selected(bool to_workbook);
+    // Starts dragging the quantity of the row.
+    void start_drag(int32_t row);
+
+    // Where a left-button press on the grid started, and its row (0: none).
+    QPoint drag_start_;
+    int32_t drag_row_ = 0;
+};

@@ -1,0 +1,125 @@
+#pragma once
+
+// The base of every integral quantity: one number derived from a spectrum (or the layer stack
+// behind it), with its target (a number or an interval), weight, optimisation flag and optional
+// penalty shape for the fit, the spectrum it is computed from (simulated or measured data), a
+// nickname, unit, display factor and decimals. The quantity list creates quantities by type name,
+// stores them as their type name followed by their stream (store_config), and sums their fit
+// contributions.
+//
+// Quantities are plain objects of the newer model without a view of their own; their name is
+// their nickname or, without one, their quantity text.
+
+#include "foundation/numerics/equation.h"
+#include "objects/nv_generic_keldo_object.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <cstdint>
+
+class generic_list;
+
+// Which data of the spectrum a quantity reads.
+inline constexpr int32_t spectrum_not_chosen = -1;
+inline constexpr int32_t spectrum_simulation = 0;
+inline constexpr int32_t spectrum_experiment = 1;
+
+class integral_quantity : public nv_generic_keldo_object {
+public:
+    integral_quantity();
+    ~integral_quantity() override;
+
+    // The computed value, before factor.
+    float thevalue = 0.0f;
+    float target_value = 0.0f;
+    float target_value_min = 0.0f;
+    float target_value_max = 0.0f;
+    float weight = 1.0f;
+    bool target_value_interval_defined = false;
+    // Not owned; a spectrum of spec_list (or none).
+    generic_keldo_object* the_spectrum_object = nullptr;
+    int32_t spectrum_internal = spectrum_not_chosen;
+    bool optimization = false;
+    // thevalue holds a usable result of the last computation.
+    bool valid_result = false;
+    // Raised by a caller around one edit: a subclass's edit then leaves out the base dialog.
+    bool skip_inherited_edit_actions = false;
+    bool edit_cancelled = false;
+    // The configuration's spectra list; not owned.
+    generic_list* spec_list = nullptr;
+    QString nickname;
+    QString the_unit;
+    uint8_t decimals = 4;
+    // Every shown or exported value is factor x thevalue.
+    float factor = 1.0f;
+    QString penalty_shape_function;
+    // The parsed penalty_shape_function; null when it is empty or does not parse.
+    formula_tree penalty_shape_func;
+    // "Output internal quantity".
+    QString my_internal_quantity;
+
+    // The nickname, or without one the quantity text.
+    QString name() const override;
+
+    // ---- The operations every quantity kind may replace ----
+    // The base draws a uniform number from [0, 1) and leaves valid_result alone.
+    virtual void compute();
+    // The quantity's stream; subclasses call the base first and append their own fields.
+    void store_config(QIODevice& stream) override;
+    void load_config(QIODevice& stream) override;
+    // An edit of the list's grid in one column (2 nickname, 3 next spectrum, 4 sim/exp, 5
+    // optimisation, 6 target, 7 weight); true when the edit was taken.
+    virtual bool accept_value(int32_t column, const QString& text);
+    // The type name; subclasses give their own short names.
+    virtual QString quantity() const;
+    virtual QString name_plus_unit() const;
+    // quantity, and with a spectrum " (" caption ", Simulation) " or ", Experiment) ".
+    virtual QString full_name() const;
+    virtual QString value_string() const;
+    virtual QString target_value_string() const;
+    virtual QString value_string_no_unit() const;
+    virtual QString target_value_string_no_unit() const;
+    // The edit dialog.
+    virtual void edit();
+    // False for quantities that only show something.
+    virtual bool gives_numerical_value() const { return true; }
+    // Quantities with a series of results export it; the base has none.
+    void export_data_to_workbook() override {}
+    virtual void export_data_to_csv_file() {}
+    // The value of a named internal quantity of the computation; the base knows none (0).
+    virtual float get_internal_quantity(const QString& quantity_name);
+
+    // ---- Targets and the fit ----
+    // The target as typed, unscaled: "  t", or "  min ... max" for an interval; process_target_definition
+    // takes it back unchanged.
+    QString target_value_definition() const;
+    // One number (leading blanks, nothing after it) sets the single target; two numbers around
+    // the first "..." set the interval as typed. Anything else changes nothing and gives false.
+    bool process_target_definition(const QString& text);
+    void build_penalty_shape_func();
+    // The quantity's share of the fit deviation: weight x the penalty shape at X = 0, Y = value,
+    // Z = value - target; without a usable penalty shape the squared distance to the interval (0
+    // inside it, ends included) or to the target, times the weight. A penalty shape whose
+    // evaluation fails counts as absent, with a line on the message board.
+    long double fit_contribution() const;
+
+    // The spectrum's default name (the main window's, when it owns the spectra list; else the
+    // caption), "," and the name. Without a spectrum only the name.
+    QString name_using_default_spectrum_name() const;
+
+    // The position of the spectrum in spec_list; -1 when it is not there.
+    int32_t spectrum_index() const;
+    // The spectrum after (step 1) or before (step -1) the current one in spec_list, wrapping
+    // around; the first without a current one (or one not in the list); none for an empty list.
+    void step_spectrum(int32_t step);
+
+protected:
+    // The message shown when the program writes a generation too low for the quantity.
+    QString generation_too_low_message() const;
+};
+
+// The hemispherical emissivity from the normal emissivity after the ratio table of EN 673: the
+// normal emissivity times the ratio, interpolated linearly (and continued beyond the table's ends)
+// and rounded to single precision.
+float effective_emissivity(float normal_emissivity);

@@ -1,0 +1,219 @@
+#include "integral_quantities/integral_quantity_kinds.h"
+
+#include <QStringList>
+
+namespace {
+namespace integral_quantity_kinds_unit {
+
+// "1st" ... "6th".
+const QStringList ordinals{QStringLiteral("1st"), QStringLiteral("2nd"), QStringLiteral("3rd"),
+                           QStringLiteral("4th"), QStringLiteral("5th"), QStringLiteral("6th")};
+
+// The texts with "#" replaced by each of the parts.
+QStringList family(const QString& pattern, const QStringList& parts)
+{
+    QStringList names;
+    for (const QString& part : parts)
+        names << QString(pattern).replace(u'#', part);
+    return names;
+}
+
+QStringList numbered(const QString& pattern, int first, int last)
+{
+    QStringList parts;
+    for (int i = first; i <= last; ++i)
+        parts << QString::number(i);
+    return family(pattern, parts);
+}
+
+QStringList accepted_names()
+{
+    QStringList names{
+        QStringLiteral("Color coordinate"),
+        QStringLiteral("Delta color coordinate"),
+        QStringLiteral("Delta E"),
+        QStringLiteral("Function of int. quant."),
+        QStringLiteral("Color view"),
+        QStringLiteral("Color angle variation"),
+        QStringLiteral("Angle variation"),
+        QStringLiteral("Color fluctuation"),
+        QStringLiteral("Front pane absorption"),
+        QStringLiteral("Virtual tower"),
+        QStringLiteral("g"),
+    };
+    for (const QString& standard : {QStringLiteral("EN 410"), QStringLiteral("ISO 9050"), QStringLiteral("DIN 67507")})
+        names << family(QStringLiteral("# (") + standard + u')',
+                        {QStringLiteral("g"), QStringLiteral("b"), QStringLiteral("Selectivity"), QStringLiteral("qi"),
+                         QStringLiteral("qe")});
+    names << family(QStringLiteral("Abs. # pane (EN 410)"), ordinals)
+          << family(QStringLiteral("Abs. # pane (DIN 67507)"), ordinals)
+          << family(QStringLiteral("Abs. # pane (ISO 9050)"), ordinals)
+          << QStringLiteral("UV transm. A (ISO 13837)") << QStringLiteral("UV transm. B (ISO 13837)")
+          << QStringLiteral("Direct transm. A (ISO 13837)") << QStringLiteral("Direct transm. B (ISO 13837)")
+          << numbered(QStringLiteral("Total transm. A V# (ISO 13837)"), 1, 4)
+          << numbered(QStringLiteral("Total transm. B V# (ISO 13837)"), 1, 4)
+          << QStringLiteral("g_tot (ISO52022-3)") << QStringLiteral("g_tot (ISO52022-3, summer)")
+          << numbered(QStringLiteral("Temperature pane # (ISO52022)"), 1, 6) << QStringLiteral("U")
+          << QStringLiteral("U (10 deg)") << family(QStringLiteral("Temperature # pane"), ordinals)
+          << QStringList{
+                 QStringLiteral("Dominant wavelength"),
+                 QStringLiteral("Purity"),
+                 QStringLiteral("Spectrum product"),
+                 QStringLiteral("My standard"),
+                 QStringLiteral("Photocurrent"),
+                 QStringLiteral("EL emission"),
+                 QStringLiteral("UV transmission (EN 410)"),
+                 QStringLiteral("UV transmission (ISO 9050)"),
+                 QStringLiteral("CIE damage factor (ISO 9050)"),
+                 QStringLiteral("Skin damage factor (ISO 9050)"),
+                 QStringLiteral("Light transmittance"),
+                 QStringLiteral("Light transmittance (D65)"),
+                 QStringLiteral("Light transmittance (A)"),
+                 QStringLiteral("Light transmittance (C)"),
+                 QStringLiteral("Light Reflectance"),
+                 QStringLiteral("Light reflectance"),
+                 QStringLiteral("Light reflectance (D65)"),
+                 QStringLiteral("Light reflectance (A)"),
+                 QStringLiteral("Light reflectance (C)"),
+                 QStringLiteral("Light transmittance (NEN 2675)"),
+                 QStringLiteral("Hemispherical T (NEN 2675)"),
+                 QStringLiteral("Solar reflectance (ASM G173, 2003"),
+                 QStringLiteral("Solar reflectance ASTM G173, 200"),
+                 QStringLiteral("Solar reflectance (SolarPACES)"),
+                 QStringLiteral("NFRC 300-2004 solar average"),
+                 QStringLiteral("NFRC 300 2004 solar average"),
+                 QStringLiteral("NFRC 300 2003 solar average"),
+                 QStringLiteral("NFRC VTc"),
+                 QStringLiteral("Tdw-ISO"),
+                 QStringLiteral("Tdw-K"),
+                 QStringLiteral("Tuv"),
+                 QStringLiteral("NFRC Ufactor"),
+                 QStringLiteral("NFRC U-value (winter)"),
+                 QStringLiteral("NFRC U-value"),
+                 QStringLiteral("NFRC U-value (summer)"),
+                 QStringLiteral("NFRC SHGC"),
+                 QStringLiteral("NFRC SHGC (summer)"),
+                 QStringLiteral("NFRC SHGC (winter)"),
+                 QStringLiteral("Solar direct transmittance"),
+                 QStringLiteral("Solar transmittance (DIN 67507)"),
+                 QStringLiteral("Solar direct reflectance"),
+                 QStringLiteral("Solar reflectance (DIN 67507)"),
+                 QStringLiteral("Solar transmittance (EN 410)"),
+                 QStringLiteral("Solar reflectance (EN 410)"),
+                 QStringLiteral("Solar transmittance (ISO 9050)"),
+                 QStringLiteral("Solar reflectance (ISO 9050)"),
+                 QStringLiteral("Solar transmittance (P.Moon)"),
+                 QStringLiteral("Solar reflectance (P.Moon)"),
+                 QStringLiteral("Color coordinate L*"),
+                 QStringLiteral("Color coordinate a*"),
+                 QStringLiteral("Color coordinate b*"),
+                 QStringLiteral("Color coordinate X"),
+                 QStringLiteral("Color coordinate Y"),
+                 QStringLiteral("Color coordinate Z"),
+                 QStringLiteral("Color coordinate X10"),
+                 QStringLiteral("Color coordinate Y10"),
+                 QStringLiteral("Color coordinate Z10"),
+                 QStringLiteral("Color rendering index"),
+                 QStringLiteral("Color matching index"),
+                 QStringLiteral("Emissivity (normal)"),
+                 QStringLiteral("Emissivity (effective)"),
+                 QStringLiteral("Sheet resistance"),
+                 QStringLiteral("Sound insulation"),
+                 QStringLiteral("Sound insulation Rw"),
+                 QStringLiteral("Sound insulation Ra"),
+                 QStringLiteral("Sound insulation Ra,tr"),
+                 QStringLiteral("Sound insulation C"),
+                 QStringLiteral("Sound insulation Ctr"),
+             };
+    return names;
+}
+
+// The makers of the classes built so far, by accepted name.
+std::vector<integral_quantity_kind> makers()
+{
+    return {};
+}
+
+std::vector<integral_quantity_kind> make_table()
+{
+    std::vector<integral_quantity_kind> table;
+    const std::vector<integral_quantity_kind> built = makers();
+    for (const QString& name : accepted_names()) {
+        quantity_maker make;
+        for (const integral_quantity_kind& kind : built)
+            if (kind.type_text == name)
+                make = kind.make;
+        table.push_back({name, make});
+    }
+    return table;
+}
+
+}  // namespace integral_quantity_kinds_unit
+}  // namespace
+
+const std::vector<integral_quantity_kind>& integral_quantity_kind_table()
+{
+    static const std::vector<integral_quantity_kind> table = integral_quantity_kinds_unit::make_table();
+    return table;
+}
+
+QStringList integral_quantity_type_selection()
+{
+    using integral_quantity_kinds_unit::family;
+    using integral_quantity_kinds_unit::numbered;
+    using integral_quantity_kinds_unit::ordinals;
+    const QString separator;
+    QStringList entries{QStringLiteral("Color coordinate"),
+                        QStringLiteral("Delta color coordinate"),
+                        QStringLiteral("Delta E"),
+                        QStringLiteral("Color view"),
+                        QStringLiteral("Color rendering index"),
+                        QStringLiteral("Color angle variation"),
+                        QStringLiteral("Color fluctuation"),
+                        separator,
+                        QStringLiteral("Light transmittance (D65)"),
+                        QStringLiteral("Light transmittance (A)"),
+                        QStringLiteral("Light transmittance (C)"),
+                        QStringLiteral("Light reflectance (D65)"),
+                        QStringLiteral("Light reflectance (A)"),
+                        QStringLiteral("Light reflectance (C)")};
+    for (const QString& standard : {QStringLiteral("EN 410"), QStringLiteral("ISO 9050"), QStringLiteral("DIN 67507")})
+        entries << separator << QStringLiteral("Solar transmittance (") + standard + u')'
+                << QStringLiteral("Solar reflectance (") + standard + u')'
+                << family(QStringLiteral("Abs. # pane (") + standard + u')', ordinals);
+    for (const QString& variant : {QStringLiteral("A"), QStringLiteral("B")})
+        entries << separator << QStringLiteral("UV transm. ") + variant + QStringLiteral(" (ISO 13837)")
+                << QStringLiteral("Direct transm. ") + variant + QStringLiteral(" (ISO 13837)")
+                << numbered(QStringLiteral("Total transm. ") + variant + QStringLiteral(" V# (ISO 13837)"), 1, 4);
+    entries << separator << QStringLiteral("Solar reflectance (SolarPACES)") << separator
+            << QStringLiteral("NFRC VTc") << QStringLiteral("NFRC 300-2004 solar average") << QStringLiteral("Tdw-ISO")
+            << QStringLiteral("Tuv") << QStringLiteral("NFRC U-value (winter)") << QStringLiteral("NFRC U-value (summer)")
+            << QStringLiteral("NFRC SHGC (winter)") << QStringLiteral("NFRC SHGC (summer)") << separator
+            << QStringLiteral("Solar transmittance (P.Moon)") << QStringLiteral("Solar reflectance (P.Moon)")
+            << separator << QStringLiteral("UV transmission (EN 410)") << QStringLiteral("UV transmission (ISO 9050)")
+            << separator << QStringLiteral("CIE damage factor (ISO 9050)")
+            << QStringLiteral("Skin damage factor (ISO 9050)") << separator
+            << QStringLiteral("Light transmittance (NEN 2675)") << QStringLiteral("Hemispherical T (NEN 2675)")
+            << separator << QStringLiteral("Emissivity (normal)") << QStringLiteral("Emissivity (effective)")
+            << separator << QStringLiteral("Sheet resistance");
+    for (const QString& standard : {QStringLiteral("EN 410"), QStringLiteral("ISO 9050")})
+        entries << separator
+                << family(QStringLiteral("# (") + standard + u')',
+                          {QStringLiteral("g"), QStringLiteral("qi"), QStringLiteral("qe"), QStringLiteral("b"),
+                           QStringLiteral("Selectivity")});
+    entries << separator << QStringLiteral("g_tot (ISO52022-3)") << QStringLiteral("g_tot (ISO52022-3, summer)")
+            << separator
+            << family(QStringLiteral("# (DIN 67507)"), {QStringLiteral("g"), QStringLiteral("qi"), QStringLiteral("qe"),
+                                                        QStringLiteral("b"), QStringLiteral("Selectivity")})
+            << separator << QStringLiteral("U") << QStringLiteral("U (10 deg)") << separator
+            << family(QStringLiteral("Temperature # pane"), ordinals) << separator
+            << numbered(QStringLiteral("Temperature pane # (ISO52022)"), 1, 6) << separator
+            << QStringLiteral("Spectrum product") << QStringLiteral("My standard") << separator
+            << QStringLiteral("Photocurrent") << QStringLiteral("EL emission") << QStringLiteral("Virtual tower")
+            << separator << QStringLiteral("Dominant wavelength") << QStringLiteral("Purity") << separator
+            << QStringLiteral("Sound insulation Rw") << QStringLiteral("Sound insulation Ra")
+            << QStringLiteral("Sound insulation Ra,tr") << QStringLiteral("Sound insulation C")
+            << QStringLiteral("Sound insulation Ctr") << separator << QStringLiteral("Angle variation")
+            << QStringLiteral("Function of int. quant.");
+    return entries;
+}

@@ -1,0 +1,402 @@
+#include "integral_quantities/int_quant_list.h"
+
+#include "foundation/folders.h"
+#include "integral_quantities/integral_quantity_kinds.h"
+#include "integral_quantities/tests/quantity_fixture.h"
+#include "test_support/scripted_user_dialogs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QSet>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace int_quant_list_test {
+
+using IntQuantListTest = quantity_list_test;
+
+TEST_F(IntQuantListTest, GridTextsAndColours)
+{
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("Integral quantities"));
+    EXPECT_EQ(list.col_widths, (std::vector<int32_t>{20, 85, 166, 83, 61, 56, 77, 20}));
+    EXPECT_EQ(list.row_count, 2);
+    QStringList titles;
+    for (int32_t column = 0; column < 8; ++column)
+        titles << list.column_name(column);
+    EXPECT_EQ(titles, (QStringList{"", "Value", "Type (or nickname)", "Spectrum", "sim/exp", "Optimize",
+                                   "Target value", "Weight"}));
+
+    add_probes({QString(), QStringLiteral("Tv")});
+    probe_quantity& bound = probe(0);
+    bound.thevalue = 0.5f;
+    bound.target_value = 0.3f;
+    bound.optimization = true;
+    bound.weight = 2.0f;
+    probe_quantity& loose = probe(1);
+    loose.the_spectrum_object = nullptr;
+    loose.spectrum_internal = 2;
+    QStringList row1, row2;
+    for (int32_t column = 1; column < 8; ++column) {
+        row1 << list.cell_name(1, column);
+        row2 << list.cell_name(2, column);
+    }
+    EXPECT_EQ(row1, (QStringList{"    0.5000", "Probe quantity", "Sim A", "Simulation", "On", "  0.3000", "    2.0000"}));
+    EXPECT_EQ(row2, (QStringList{"    0.0000", "Tv", "-", "-", "Off", "  0.0000", "    1.0000"}));
+    EXPECT_EQ(list.cell_color(1, 1), spectra[0]->color_in_list);
+    EXPECT_EQ(list.cell_color(1, 5), 0x000000FFu);
+    EXPECT_EQ(list.cell_color(2, 5), 0x00FFFFFFu);
+    EXPECT_EQ(list.cell_color(2, 6), 0xFF00000Fu);
+    EXPECT_EQ(list.cell_color(3, 1), 0xFF00000Fu);
+    EXPECT_TRUE(list.cell_editable(1, 7));
+    EXPECT_FALSE(list.cell_editable(1, 1));
+    EXPECT_FALSE(list.cell_editable(3, 2));
+}
+
+TEST_F(IntQuantListTest, WeightEditThatDoesNotConvertChangesNothing)
+{
+    add_probes({QStringLiteral("a")});
+    list.gridSetEditText(7, 1, QStringLiteral("3x"));
+    EXPECT_EQ(probe(0).weight, 1.0f);
+    EXPECT_FALSE(list.data_changed);
+    list.gridSetEditText(7, 1, QStringLiteral("3"));
+    EXPECT_EQ(probe(0).weight, 3.0f);
+    EXPECT_TRUE(list.data_changed);
+}
+
+// The factory knows every accepted name; names whose classes are not built refuse like unknown
+// ones, and every entry of the type selection is an accepted name.
+TEST_F(IntQuantListTest, FactoryTable)
+{
+    const std::vector<integral_quantity_kind>& table = integral_quantity_kind_table();
+    QSet<QString> accepted;
+    for (const integral_quantity_kind& kind : table)
+        accepted.insert(kind.type_text);
+    EXPECT_EQ(table.size(), 140u);
+    EXPECT_EQ(accepted.size(), 140);
+
+    for (const QString& entry : integral_quantity_type_selection())
+        EXPECT_TRUE(entry.isEmpty() || accepted.contains(entry)) << entry.toStdString();
+
+    for (const integral_quantity_kind& kind : table) {
+        SCOPED_TRACE(kind.type_text.toStdString());
+        scripted_dialogs().clear();
+        list.grid_row = 0;
+        const int32_t before = list.count();
+        list.new_item(kind.type_text);
+        if (kind.make) {
+            ASSERT_EQ(list.count(), before + 1);
+            const integral_quantity* made = list.quantity(before);
+            ASSERT_NE(made, nullptr);
+            EXPECT_TRUE(accepted.contains(made->type_spec.text()));
+        } else {
+            EXPECT_EQ(list.count(), before);
+            EXPECT_EQ(scripted_dialogs().messages(),
+                      QStringList{QStringLiteral("Warning: Object of type ") + kind.type_text +
+                                  QStringLiteral(" could not be created!")});
+        }
+    }
+}
+
+TEST_F(IntQuantListTest, EmptySelectionEntryGivesTheFactoryWarning)
+{
+    const int separator = int(integral_quantity_type_selection().indexOf(QString()));
+    ASSERT_GT(separator, 0);
+    list.Type_selection->setCurrentIndex(separator);
+    list.New_buttonClick();
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Warning: Object of type  could not be created!")});
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(list.last_created_object, nullptr);
+}
+
+TEST_F(IntQuantListTest, NewQuantitiesTakeTheSelectedRowAndTheFirstSpectrum)
+{
+    list.grid_row = 1;
+    list.new_item(probe_type);
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.last_created_object, list.quantity(0));
+    EXPECT_EQ(list.quantity(0)->spec_list, &spectra.list);
+    EXPECT_EQ(list.quantity(0)->the_spectrum_object, spectra[0]);
+    EXPECT_EQ(list.quantity(0)->spectrum_internal, spectrum_simulation);
+    list.quantity(0)->nickname = QStringLiteral("1");
+
+    add_probes({"2", "3", "4", "5"});
+    EXPECT_EQ(list.row_count, 6);
+    list.grid_row = 3;
+    list.new_item(probe_type);
+    EXPECT_EQ(nicknames(), (QStringList{"1", "2", "", "3", "4", "5"}));
+    EXPECT_EQ(list.last_created_object, list.quantity(2));
+    EXPECT_EQ(list.row_count, 7);
+
+    stand_in_spectra none{{}};
+    list.the_spectra = &none.list;
+    list.new_item(probe_type);
+    EXPECT_EQ(list.quantity(2)->the_spectrum_object, nullptr);
+    EXPECT_EQ(list.quantity(2)->spectrum_internal, spectrum_not_chosen);
+}
+
+TEST_F(IntQuantListTest, FunctionKeysByColumn)
+{
+    add_probes({"q"});
+    probe_quantity& q = probe(0);
+    list.grid_row = 1;
+    const auto press = [this](int32_t column, int key, Qt::KeyboardModifiers shift = Qt::NoModifier) {
+        list.grid_col = column;
+        list.gridKeyDown(key, shift);
+    };
+    struct sim_exp_case {
+        int32_t stored;
+        int key;
+        int32_t expected;
+    };
+    const sim_exp_case cases[] = {{0, Qt::Key_F4, 1}, {1, Qt::Key_F4, 0}, {2, Qt::Key_F4, 0}, {-1, Qt::Key_F4, 0},
+                                  {0, Qt::Key_F5, 1}, {1, Qt::Key_F5, 0}, {2, Qt::Key_F5, 1}, {-1, Qt::Key_F5, 1}};
+    for (const sim_exp_case& c : cases) {
+        q.spectrum_internal = c.stored;
+        press(4, c.key);
+        EXPECT_EQ(q.spectrum_internal, c.expected) << c.stored << " " << c.key;
+    }
+    q.spectrum_internal = 0;
+    press(4, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_EQ(q.spectrum_internal, 0);
+
+    press(3, Qt::Key_F5);
+    EXPECT_EQ(q.the_spectrum_object, spectra[2]);
+    press(3, Qt::Key_F4);
+    EXPECT_EQ(q.the_spectrum_object, spectra[0]);
+    q.the_spectrum_object = nullptr;
+    press(3, Qt::Key_F5);
+    EXPECT_EQ(q.the_spectrum_object, spectra[0]);
+
+    press(5, Qt::Key_F4);
+    EXPECT_TRUE(q.optimization);
+    press(5, Qt::Key_F5);
+    EXPECT_FALSE(q.optimization);
+    press(6, Qt::Key_F4);
+    EXPECT_FALSE(q.optimization);
+}
+
+
+TEST_F(IntQuantListTest, FitDeviation)
+{
+    add_probes({"q"});
+    probe_quantity& q = probe(0);
+    q.thevalue = 0.5f;
+    q.target_value = 0.3f;
+    q.weight = 2.0f;
+    EXPECT_FALSE(list.fit_target());
+    EXPECT_EQ(list.fit_deviation(), 0.0f);
+    q.optimization = true;
+    EXPECT_TRUE(list.fit_target());
+
+    struct fit_case {
+        const char* penalty;
+        bool interval;
+        float minimum;
+        float maximum;
+        float expected;
+    };
+    const fit_case cases[] = {
+        {"", false, 0, 0, 0.08f},      {"", true, 0.4f, 0.6f, 0.0f},   {"", true, 0.6f, 0.8f, 0.02f},
+        {"", true, 0.2f, 0.4f, 0.02f}, {"", true, 0.5f, 0.7f, 0.0f},   {"", true, 0.3f, 0.5f, 0.0f},
+        {"Z*Z", false, 0, 0, 0.08f},   {"Z*Z", true, 0.4f, 0.6f, 0.08f}, {"Y+X", false, 0, 0, 1.0f},
+    };
+    for (const fit_case& c : cases) {
+        SCOPED_TRACE(c.penalty + std::to_string(c.minimum));
+        q.penalty_shape_function = QString::fromLatin1(c.penalty);
+        q.build_penalty_shape_func();
+        q.target_value_interval_defined = c.interval;
+        q.target_value_min = c.minimum;
+        q.target_value_max = c.maximum;
+        EXPECT_NEAR(list.fit_deviation(), c.expected, 1e-7f);
+    }
+
+    add_probes({"r", "s"});
+    probe_quantity& r = probe(1);
+    r.optimization = true;
+    r.thevalue = 0.7f;
+    r.target_value = 0.5f;
+    r.penalty_shape_function = QStringLiteral("10*Z*Z");
+    r.build_penalty_shape_func();
+    r.target_value_interval_defined = true;
+    r.target_value_min = 0.0f;
+    r.target_value_max = 1.0f;
+    q.optimization = false;
+    EXPECT_NEAR(list.fit_deviation(), 0.4f, 1e-6f);
+    r.weight = 0.0f;
+    EXPECT_TRUE(list.fit_target());
+    EXPECT_EQ(list.fit_deviation(), 0.0f);
+}
+
+TEST_F(IntQuantListTest, RecomputeStopsWhenTheConfigurationIsSpoilt)
+{
+    add_probes({"a", "b", "c"});
+    probe(1).spoils_configuration = true;
+    list.Update1Click();
+    EXPECT_EQ(probe(0).computations, 1);
+    EXPECT_EQ(probe(1).computations, 1);
+    EXPECT_EQ(probe(2).computations, 0);
+    list.Update1Click();
+    EXPECT_EQ(probe(0).computations, 1);
+}
+
+TEST_F(IntQuantListTest, ListStreamRoundTrip)
+{
+    add_probes({"a", "b"});
+    probe(1).extra = 42;
+    probe(1).the_spectrum_object = spectra[2];
+    list.sound_insulation_foils.new_word(QStringLiteral("PVB 0.76"));
+    list.sound_insulation_stacks.new_word(QStringLiteral("4/16/4"));
+    list.sound_insulation_gases.new_word(QStringLiteral("Argon"));
+    list.col_widths[3] = 120;
+    const QByteArray bytes = stored_at(list, program_object_version);
+
+    Tint_quant_list reader;
+    reader.item_kinds = list.item_kinds;
+    reader.the_spectra = &spectra.list;
+    ASSERT_TRUE(read_at(reader, bytes, program_object_version));
+    ASSERT_EQ(reader.count(), 2);
+    EXPECT_EQ(reader.quantity(1)->nickname, QStringLiteral("b"));
+    EXPECT_EQ(dynamic_cast<probe_quantity&>(*reader.item(1)).extra, 42);
+    EXPECT_EQ(reader.quantity(1)->the_spectrum_object, spectra[2]);
+    EXPECT_EQ(reader.col_widths[3], 120);
+    EXPECT_TRUE(reader.data_changed);
+    EXPECT_TRUE(reader.sound_insulation_foils.word_known(QStringLiteral("PVB 0.76")));
+    EXPECT_TRUE(reader.sound_insulation_stacks.word_known(QStringLiteral("4/16/4")));
+    EXPECT_TRUE(reader.sound_insulation_gases.word_known(QStringLiteral("Argon")));
+    EXPECT_EQ(reader.sound_insulation_gases.my_title, QStringLiteral("Gases"));
+}
+
+TEST_F(IntQuantListTest, WordTablesByGeneration)
+{
+    list.sound_insulation_foils.new_word(QStringLiteral("foil"));
+    list.sound_insulation_stacks.new_word(QStringLiteral("stack"));
+    list.sound_insulation_gases.new_word(QStringLiteral("gas"));
+    struct table_case {
+        float generation;
+        bool foils_and_stacks;
+        bool gases;
+    };
+    for (const table_case& c : {table_case{3.20f, false, false}, table_case{3.21f, true, false},
+                                table_case{3.22f, true, true}}) {
+        SCOPED_TRACE(c.generation);
+        Tint_quant_list reader;
+        reader.sound_insulation_foils.new_word(QStringLiteral("old"));
+        ASSERT_TRUE(read_at(reader, stored_at(list, c.generation), c.generation));
+        EXPECT_FALSE(reader.sound_insulation_foils.word_known(QStringLiteral("old")));
+        EXPECT_EQ(reader.sound_insulation_foils.word_known(QStringLiteral("foil")), c.foils_and_stacks);
+        EXPECT_EQ(reader.sound_insulation_stacks.word_known(QStringLiteral("stack")), c.foils_and_stacks);
+        EXPECT_EQ(reader.sound_insulation_gases.word_known(QStringLiteral("gas")), c.gases);
+    }
+}
+
+TEST_F(IntQuantListTest, StoredColumnWidthsOf500AndMoreAreIgnored)
+{
+    list.col_widths[2] = 600;
+    list.col_widths[4] = 499;
+    Tint_quant_list reader;
+    ASSERT_TRUE(read_at(reader, stored_at(list, program_object_version), program_object_version));
+    EXPECT_EQ(reader.col_widths[2], 166);
+    EXPECT_EQ(reader.col_widths[4], 499);
+}
+
+// A record of a type the factory does not make ends the read with an error naming the type; the
+// list keeps what it held.
+TEST_F(IntQuantListTest, UnknownTypeInStreamFailsTheWholeLoad)
+{
+    add_probes({"a", "b"});
+    Tint_quant_list writer;
+    writer.item_kinds = list.item_kinds;
+    writer.grid_row = 0;
+    writer.new_item(probe_type);
+    writer.new_item(probe_type);
+    dynamic_cast<probe_quantity&>(*writer.item(1)).type_spec.assign(QStringLiteral("Mystery quantity"));
+    const QByteArray bytes = stored_at(writer, program_object_version);
+
+    try {
+        read_at(list, bytes, program_object_version);
+        FAIL() << "the read succeeded";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(QString::fromStdString(error.what()).indexOf(QStringLiteral("\"Mystery quantity\"")), -1);
+    }
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Warning: Object of type Mystery quantity could not be created!")});
+    EXPECT_EQ(nicknames(), (QStringList{"a", "b"}));
+}
+
+TEST_F(IntQuantListTest, StoredCountBeyondTheBytesLeftFailsBeforeAnythingIsMade)
+{
+    add_probes({"a"});
+    // Without word tables the count is the stream's last field.
+    Tint_quant_list empty;
+    QByteArray bytes = stored_at(empty, 3.2f);
+    const int16_t huge = 1000;
+    std::memcpy(bytes.data() + bytes.size() - 2, &huge, sizeof huge);
+    bytes.append(QByteArray(999 * 52, '\0'));
+    EXPECT_THROW(read_at(list, bytes, 3.2f), stream_read_error);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    EXPECT_EQ(nicknames(), QStringList{"a"});
+}
+
+TEST_F(IntQuantListTest, DuplicatePlacesTheCopyAboveTheSource)
+{
+    add_probes({"a", "b", "c"});
+    probe_quantity& source = probe(1);
+    source.extra = 5;
+    source.the_spectrum_object = spectra[1];
+    source.process_target_definition(QStringLiteral("0.2 ... 0.4"));
+    source.penalty_shape_function = QStringLiteral("Z*Z");
+    source.build_penalty_shape_func();
+    ASSERT_TRUE(QDir().mkpath(application_directory()));
+    file_object_version = 2.0f;
+    list.grid_row = 2;
+    list.Duplicate1Click();
+    EXPECT_EQ(file_object_version, 2.0f);
+    ASSERT_EQ(nicknames(), (QStringList{"a", "b", "b", "c"}));
+    EXPECT_EQ(&probe(2), &source);
+    probe_quantity& copy = probe(1);
+    EXPECT_EQ(copy.extra, 5);
+    EXPECT_EQ(copy.the_spectrum_object, spectra[1]);
+    EXPECT_TRUE(copy.target_value_interval_defined);
+    EXPECT_EQ(copy.target_value_max, 0.4f);
+    EXPECT_NE(copy.penalty_shape_func, nullptr);
+    EXPECT_TRUE(QDir(application_directory()).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
+}
+
+TEST_F(IntQuantListTest, PenaltyShapeFromTheInputBox)
+{
+    add_probes({"a"});
+    list.grid_row = 1;
+    scripted_dialogs().queue_text(QStringLiteral("Z*Z"));
+    list.Penaltyshape1->trigger();
+    EXPECT_EQ(probe(0).penalty_shape_function, QStringLiteral("Z*Z"));
+    EXPECT_NE(probe(0).penalty_shape_func, nullptr);
+    ASSERT_EQ(scripted_dialogs().log.size(), 1u);
+    EXPECT_EQ(scripted_dialogs().log[0].caption, QStringLiteral("Penalty shape"));
+    EXPECT_EQ(scripted_dialogs().log[0].text, QStringLiteral("Enter function to define the penalty shape: "));
+
+    scripted_dialogs().queue_cancel();
+    list.edit_penalty_function();
+    EXPECT_EQ(probe(0).penalty_shape_function, QStringLiteral("Z*Z"));
+    scripted_dialogs().queue_text(QString());
+    list.edit_penalty_function();
+    EXPECT_EQ(probe(0).penalty_shape_func, nullptr);
+}
+
+// Menu items whose work later parts of the program bring say so instead of doing nothing.
+TEST_F(IntQuantListTest, MenusNotYetAvailableSaySo)
+{
+    for (QAction* item : {list.Importadditionalilluminantsforcolorcomputations1, list.Windowtiltangle1,
+                          list.Climatesettings1, list.S1, list.D65spectrum1, list.Climate1, list.Editfoillist1,
+                          list.Editgaslist1, list.Editstacklist1}) {
+        scripted_dialogs().clear();
+        item->trigger();
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  QStringList{QStringLiteral("\"") + item->text() + QStringLiteral("\" is not available in this version.")});
+    }
+    EXPECT_FALSE(list.Est1->isVisible());
+    EXPECT_FALSE(list.Color1->isVisible());
+    EXPECT_TRUE(list.Duplicate1->isVisible());
+}
+
+}  // namespace int_quant_list_test

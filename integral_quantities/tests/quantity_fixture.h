@@ -1,0 +1,133 @@
+#pragma once
+
+// What the tests of the integral quantities bind to: a quantity kind of their own (the base with
+// one field behind the base stream), a small stand-in spectra list, a quantity list that can make
+// the test kind, and streams written and read at chosen generations.
+
+#include "foundation/byte_stream.h"
+#include "foundation/message_board.h"
+#include "foundation/object_generation.h"
+#include "integral_quantities/int_quant_list.h"
+#include "integral_quantities/integral_quantity.h"
+#include "objects/generic_list.h"
+#include "objects/model_flags.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+inline const QString probe_type = QStringLiteral("Probe quantity");
+
+class probe_quantity : public integral_quantity {
+public:
+    probe_quantity() { type_spec.assign(probe_type); }
+
+    int32_t extra = 0;
+    int32_t computations = 0;
+    // compute clears configuration_still_ok.
+    bool spoils_configuration = false;
+
+    void compute() override
+    {
+        ++computations;
+        thevalue = 0.25f;
+        if (spoils_configuration)
+            configuration_still_ok = false;
+    }
+    void store_config(QIODevice& stream) override
+    {
+        integral_quantity::store_config(stream);
+        write_int32(stream, extra);
+    }
+    void load_config(QIODevice& stream) override
+    {
+        integral_quantity::load_config(stream);
+        extra = read_int32(stream);
+    }
+};
+
+// Spectra as the quantities see them: named objects of a list, each with its list colour.
+class stand_in_spectra {
+public:
+    explicit stand_in_spectra(const QStringList& names)
+    {
+        color_ref colour = 0x00102030;
+        for (const QString& name : names) {
+            list.grid_row = 0;
+            list.new_item(QStringLiteral("Generic keldo object"));
+            generic_keldo_object* spectrum = list.item(list.count() - 1);
+            spectrum->change_name(name);
+            spectrum->color_in_list = colour++;
+        }
+    }
+    generic_keldo_object* operator[](int32_t i) const { return list.item(i); }
+
+    Tgeneric_list list;
+};
+
+// A quantity list over three spectra that makes probe quantities.
+class quantity_list_test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        create_message_board();
+        configuration_still_ok = true;
+        list.item_kinds.push_back({probe_type, [](generic_keldo_object&) -> std::unique_ptr<generic_keldo_object> {
+                                       return std::make_unique<probe_quantity>();
+                                   }});
+        list.the_spectra = &spectra.list;
+    }
+    void TearDown() override
+    {
+        configuration_still_ok = false;
+        file_object_version = program_object_version;
+        destroy_message_board();
+    }
+
+    probe_quantity& probe(int32_t index) { return dynamic_cast<probe_quantity&>(*list.item(index)); }
+    // Appends probes with these nicknames.
+    void add_probes(const QStringList& nicknames)
+    {
+        for (const QString& nickname : nicknames) {
+            list.grid_row = 0;
+            list.new_item(probe_type);
+            probe(list.count() - 1).nickname = nickname;
+        }
+    }
+    QStringList nicknames() const
+    {
+        QStringList names;
+        for (int32_t i = 0; i < list.count(); ++i)
+            names << list.quantity(i)->nickname;
+        return names;
+    }
+
+    stand_in_spectra spectra{{QStringLiteral("Sim A"), QStringLiteral("Sim B"), QStringLiteral("Sim C")}};
+    Tint_quant_list list;
+};
+
+// The stream of the object written at the generation.
+template <class Object>
+QByteArray stored_at(Object& object, float generation)
+{
+    const program_generation_scope scope(generation);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    object.store_config(buffer);
+    return buffer.data();
+}
+
+// Reads the object from the bytes at the generation; true when every byte was read.
+template <class Object>
+bool read_at(Object& object, QByteArray bytes, float generation)
+{
+    file_object_version = generation;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    object.load_config(buffer);
+    return buffer.atEnd();
+}
