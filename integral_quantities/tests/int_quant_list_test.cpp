@@ -8,6 +8,9 @@
 #include <QAction>
 #include <QDir>
 #include <QSet>
+#include <QTest>
+#include <QTableView>
+#include <QTreeWidget>
 
 #include <cstring>
 #include <stdexcept>
@@ -176,6 +179,48 @@ TEST_F(IntQuantListTest, FunctionKeysByColumn)
     EXPECT_FALSE(q.optimization);
 }
 
+
+// F4 typed into the grid acts on its current cell; with Alt alone it does nothing.
+TEST_F(IntQuantListTest, FunctionKeysReachTheGridsCurrentCell)
+{
+    add_probes({"a", "b"});
+    list.grid->setCurrentIndex(list.grid->model()->index(1, 3));
+    QTest::keyClick(list.grid, Qt::Key_F4);
+    EXPECT_EQ(probe(1).spectrum_internal, spectrum_experiment);
+    EXPECT_EQ(probe(0).spectrum_internal, spectrum_simulation);
+    QTest::keyClick(list.grid, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_EQ(probe(1).spectrum_internal, spectrum_experiment);
+    list.grid->setCurrentIndex(list.grid->model()->index(0, 4));
+    QTest::keyClick(list.grid, Qt::Key_F5);
+    EXPECT_TRUE(probe(0).optimization);
+}
+
+TEST_F(IntQuantListTest, TreeItemsFollowTheQuantities)
+{
+    const bool tree_in_use = use_treeview;
+    use_treeview = true;
+    {
+        QTreeWidget tree;
+        auto* root = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("Model")});
+        list.create_treeview_item(root);
+        ASSERT_NE(list.my_tree_node, nullptr);
+        add_probes({"a"});
+        list.grid_row = 0;
+        list.new_item(probe_type);
+        QStringList children;
+        for (int i = 0; i < list.my_tree_node->childCount(); ++i)
+            children << list.my_tree_node->child(i)->text(0);
+        EXPECT_EQ(children, (QStringList{"a", "Probe quantity"}));
+        list.gridSetEditText(2, 2, QStringLiteral("b"));
+        EXPECT_EQ(list.my_tree_node->child(1)->text(0), QStringLiteral("b"));
+        list.grid_row = 1;
+        list.delete_item();
+        ASSERT_EQ(list.my_tree_node->childCount(), 1);
+        EXPECT_EQ(list.my_tree_node->child(0)->text(0), QStringLiteral("b"));
+        list.clear();
+    }
+    use_treeview = tree_in_use;
+}
 
 TEST_F(IntQuantListTest, FitDeviation)
 {

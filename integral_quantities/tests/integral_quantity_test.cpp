@@ -301,6 +301,12 @@ TEST_F(IntegralQuantityTest, ValueTextsAndNames)
     q.nickname = QStringLiteral("Tv");
     EXPECT_EQ(q.name_plus_unit(), QStringLiteral("Tv [%]"));
     EXPECT_EQ(q.name_using_default_spectrum_name(), QStringLiteral("Sim B,Tv"));
+    q.spec_list = &spectra.list;
+    EXPECT_EQ(q.name_using_default_spectrum_name(), QStringLiteral("Sim B,Tv"));
+    {
+        const main_window_double owner(&spectra.list);
+        EXPECT_EQ(q.name_using_default_spectrum_name(), QStringLiteral("Default Sim B,Tv"));
+    }
     use_country_specific_number_format = country_specific;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/object_generation.h"
 #include "integral_quantities/int_quant_list.h"
 #include "integral_quantities/integral_quantity.h"
+#include "integral_quantities/main_window_service.h"
 #include "objects/generic_list.h"
 #include "objects/model_flags.h"
 
@@ -131,3 +132,45 @@ bool read_at(Object& object, QByteArray bytes, float generation)
     object.load_config(buffer);
     return buffer.atEnd();
 }
+
+// A main window that owns one spectra list and names its spectra by default "Default " + caption;
+// it registers itself in the_main_window while it lives. Only the answers the tests read are
+// given.
+class main_window_double : public main_window_service {
+public:
+    explicit main_window_double(const generic_list* spectra) : spectra_(spectra), former_(the_main_window)
+    {
+        the_main_window = this;
+    }
+    ~main_window_double() override { the_main_window = former_; }
+    main_window_double(const main_window_double&) = delete;
+    main_window_double& operator=(const main_window_double&) = delete;
+
+    generic_list* object_list(engine_list) override { return nullptr; }
+    bool owns(const generic_list& list) const override { return &list == spectra_; }
+    bool is_coating_design_window() const override { return true; }
+    void update_data() override {}
+    void update_plot() override {}
+    void update_data_without_integral_quantities_and_special_computations() override {}
+    void update_objects_depending_on_spectrum(generic_keldo_object*, generic_keldo_object*) override {}
+    float fit_deviation() override { return 0.0f; }
+    bool function_evaluation(const QString&, float&) override { return false; }
+    int32_t no_fluctuating_quantities() override { return 0; }
+    void fl_backup_values() override {}
+    void fl_restore_values() override {}
+    void fl_random_values() override {}
+    void fl_hi_value(int32_t) override {}
+    void fl_lo_value(int32_t) override {}
+    void fl_original_value(int32_t) override {}
+    QString fl_variation_ID(int32_t) override { return QString(); }
+    void create_view_element(const QString&, generic_keldo_object*, int32_t, int32_t) override {}
+    QString default_name_of_spectrum_object(generic_keldo_object* spectrum) override
+    {
+        return QStringLiteral("Default ") + spectrum->name();
+    }
+    void set_window_tilt_angle(int32_t) override {}
+
+private:
+    const generic_list* spectra_;
+    main_window_service* former_;
+};
