@@ -37,16 +37,6 @@ constexpr qint64 least_quantity_bytes = 4 + 4 + 4 + 4 + 1 + 4;
 constexpr color_ref optimize_on_colour = 0x000000FF;
 constexpr color_ref optimize_off_colour = 0x00FFFFFF;
 
-enum grid_column : int32_t {
-    value_column = 1,
-    type_column = 2,
-    spectrum_column = 3,
-    sim_exp_column = 4,
-    optimize_column = 5,
-    target_column = 6,
-    weight_column = 7,
-};
-
 sprachen titled_table(const QString& title)
 {
     sprachen table;
@@ -218,7 +208,6 @@ qint64 Tint_quant_list::least_item_bytes() const
 
 QString Tint_quant_list::column_name(int32_t column)
 {
-    using namespace int_quant_list_unit;
     switch (column) {
     case value_column:
         return QStringLiteral("Value");
@@ -241,7 +230,6 @@ QString Tint_quant_list::column_name(int32_t column)
 
 QString Tint_quant_list::cell_name(int32_t row, int32_t column)
 {
-    using namespace int_quant_list_unit;
     const integral_quantity* q = quantity(row - 1);
     if (!q)
         return QString();
@@ -285,7 +273,6 @@ color_ref Tint_quant_list::cell_color(int32_t row, int32_t column)
 
 bool Tint_quant_list::cell_editable(int32_t row, int32_t column) const
 {
-    using namespace int_quant_list_unit;
     return column >= type_column && column <= weight_column && quantity(row - 1) != nullptr;
 }
 
@@ -299,7 +286,6 @@ void Tint_quant_list::gridSetEditText(int32_t column, int32_t row, const QString
 
 void Tint_quant_list::gridKeyDown(int key, Qt::KeyboardModifiers shift)
 {
-    using namespace int_quant_list_unit;
     integral_quantity* q = selected_quantity();
     const Qt::KeyboardModifiers held = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (!q || held == Qt::AltModifier || (key != Qt::Key_F4 && key != Qt::Key_F5))
@@ -310,12 +296,7 @@ void Tint_quant_list::gridKeyDown(int key, Qt::KeyboardModifiers shift)
         q->step_spectrum(forward ? 1 : -1);
         break;
     case sim_exp_column:
-        if (forward)
-            q->spectrum_internal = q->spectrum_internal + 1 > spectrum_experiment ? spectrum_simulation
-                                                                                  : q->spectrum_internal + 1;
-        else
-            q->spectrum_internal = q->spectrum_internal - 1 < spectrum_simulation ? spectrum_experiment
-                                                                                  : q->spectrum_internal - 1;
+        q->step_spectrum_internal(forward ? 1 : -1);
         break;
     case optimize_column:
         q->optimization = !q->optimization;

@@ -28,16 +28,6 @@ constexpr long double target_interval_above = 5.02L;
 // The spectrum index stored for a spectrum set without a spectra list.
 constexpr int32_t spectrum_without_list = -2;
 
-// Grid columns (list grid) that accept_value takes.
-enum grid_column : int32_t {
-    nickname_column = 2,
-    spectrum_column = 3,
-    sim_exp_column = 4,
-    optimize_column = 5,
-    target_column = 6,
-    weight_column = 7,
-};
-
 const QString interval_mark = QStringLiteral("...");
 
 // A target number as the target definition writes it.
@@ -155,9 +145,8 @@ void integral_quantity::load_config(QIODevice& stream)
 
 bool integral_quantity::accept_value(int32_t column, const QString& text)
 {
-    using namespace integral_quantity_unit;
     switch (column) {
-    case nickname_column:
+    case type_column:
         nickname = text;
         update_my_tree_node();
         return true;
@@ -165,7 +154,7 @@ bool integral_quantity::accept_value(int32_t column, const QString& text)
         step_spectrum(1);
         return true;
     case sim_exp_column:
-        spectrum_internal = spectrum_internal + 1 > spectrum_experiment ? spectrum_simulation : spectrum_internal + 1;
+        step_spectrum_internal(1);
         return true;
     case optimize_column:
         optimization = !optimization;
@@ -352,6 +341,17 @@ void integral_quantity::step_spectrum(int32_t step)
     }
     const int32_t current = spectrum_index();
     the_spectrum_object = spec_list->item(current < 0 ? 0 : (current + step + n) % n);
+}
+
+void integral_quantity::step_spectrum_internal(int32_t step)
+{
+    const int32_t next = spectrum_internal + step;
+    if (next > spectrum_experiment)
+        spectrum_internal = spectrum_simulation;
+    else if (next < spectrum_simulation)
+        spectrum_internal = spectrum_experiment;
+    else
+        spectrum_internal = next;
 }
 
 // ---- Emissivity ----

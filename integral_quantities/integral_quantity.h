@@ -25,6 +25,17 @@ inline constexpr int32_t spectrum_not_chosen = -1;
 inline constexpr int32_t spectrum_simulation = 0;
 inline constexpr int32_t spectrum_experiment = 1;
 
+// The columns of the quantity list's grid.
+enum quantity_grid_column : int32_t {
+    value_column = 1,
+    type_column = 2,
+    spectrum_column = 3,
+    sim_exp_column = 4,
+    optimize_column = 5,
+    target_column = 6,
+    weight_column = 7,
+};
+
 class integral_quantity : public nv_generic_keldo_object {
 public:
     integral_quantity();
@@ -68,8 +79,8 @@ public:
     // The quantity's stream; subclasses call the base first and append their own fields.
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
-    // An edit of the list's grid in one column (2 nickname, 3 next spectrum, 4 sim/exp, 5
-    // optimisation, 6 target, 7 weight); true when the edit was taken.
+    // An edit of the list's grid in one column (nickname, next spectrum, sim/exp, optimisation,
+    // target, weight); true when the edit was taken.
     virtual bool accept_value(int32_t column, const QString& text);
     // The type name; subclasses give their own short names.
     virtual QString quantity() const;
@@ -113,6 +124,9 @@ public:
     // The spectrum after (step 1) or before (step -1) the current one in spec_list, wrapping
     // around; the first without a current one (or one not in the list); none for an empty list.
     void step_spectrum(int32_t step);
+    // Simulation and experiment in turn, up (step 1) or down (step -1); any other setting becomes
+    // the simulation going up and the experiment going down.
+    void step_spectrum_internal(int32_t step);
 
 protected:
     // The message shown when the program writes a generation too low for the quantity.
