@@ -246,6 +246,16 @@ void integral_quantity::edit()
     update_my_tree_node();
 }
 
+void integral_quantity::export_data_to_workbook()
+{
+    show_message(full_name().trimmed() + QStringLiteral(": no data series to export."));
+}
+
+void integral_quantity::export_data_to_csv_file()
+{
+    export_data_to_workbook();
+}
+
 float integral_quantity::get_internal_quantity(const QString&)
 {
     return 0.0f;

@@ -95,9 +95,9 @@ public:
     virtual void edit();
     // False for quantities that only show something.
     virtual bool gives_numerical_value() const { return true; }
-    // Quantities with a series of results export it; the base has none.
-    void export_data_to_workbook() override {}
-    virtual void export_data_to_csv_file() {}
+    // Quantities with a series of results export it; the base has none and says so.
+    void export_data_to_workbook() override;
+    virtual void export_data_to_csv_file();
     // The value of a named internal quantity of the computation; the base knows none (0).
     virtual float get_internal_quantity(const QString& quantity_name);
 

@@ -439,6 +439,13 @@ TEST_F(IntQuantListTest, MenusNotYetAvailableSaySo)
         EXPECT_EQ(scripted_dialogs().messages(),
                   QStringList{QStringLiteral("\"") + item->text() + QStringLiteral("\" is not available in this version.")});
     }
+    add_probes({"a"});
+    list.grid_row = 1;
+    for (QAction* item : {list.toworkbook1, list.tocsvfile1}) {
+        scripted_dialogs().clear();
+        item->trigger();
+        EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Probe quantity (Sim A, Simulation): no data series to export.")});
+    }
     EXPECT_FALSE(list.Est1->isVisible());
     EXPECT_FALSE(list.Color1->isVisible());
     EXPECT_TRUE(list.Duplicate1->isVisible());
