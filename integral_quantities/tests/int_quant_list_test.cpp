@@ -7,6 +7,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QSet>
 #include <QTest>
 #include <QTableView>
@@ -193,6 +197,24 @@ TEST_F(IntQuantListTest, FunctionKeysReachTheGridsCurrentCell)
     list.grid->setCurrentIndex(list.grid->model()->index(0, 4));
     QTest::keyClick(list.grid, Qt::Key_F5);
     EXPECT_TRUE(probe(0).optimization);
+}
+
+// A left-button press followed by a move beyond the drag distance drags the row's quantity; the
+// drop target gets its index.
+TEST_F(IntQuantListTest, LeftButtonDragsTheQuantity)
+{
+    add_probes({"a", "b"});
+    list.resize(600, 300);
+    list.show();
+    QWidget* viewport = list.grid->viewport();
+    const QPoint start = list.grid->visualRect(list.grid->model()->index(1, 1)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(30, 0)), viewport->mapToGlobal(QPointF(start + QPoint(30, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    const auto* drag = list.grid->findChild<QDrag*>();
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->mimeData()->data(integral_quantity_drag_format), QByteArray("1"));
 }
 
 TEST_F(IntQuantListTest, TreeItemsFollowTheQuantities)
