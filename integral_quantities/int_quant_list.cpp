@@ -208,6 +208,7 @@ qint64 Tint_quant_list::least_item_bytes() const
 
 QString Tint_quant_list::column_name(int32_t column)
 {
+    using enum integral_quantity::grid_column;
     switch (column) {
     case value_column:
         return QStringLiteral("Value");
@@ -230,6 +231,7 @@ QString Tint_quant_list::column_name(int32_t column)
 
 QString Tint_quant_list::cell_name(int32_t row, int32_t column)
 {
+    using enum integral_quantity::grid_column;
     const integral_quantity* q = quantity(row - 1);
     if (!q)
         return QString();
@@ -242,9 +244,9 @@ QString Tint_quant_list::cell_name(int32_t row, int32_t column)
         return q->the_spectrum_object ? q->the_spectrum_object->name() : QStringLiteral("-");
     case sim_exp_column:
         switch (q->spectrum_internal) {
-        case spectrum_simulation:
+        case integral_quantity::spectrum_simulation:
             return QStringLiteral("Simulation");
-        case spectrum_experiment:
+        case integral_quantity::spectrum_experiment:
             return QStringLiteral("Experiment");
         default:
             return QStringLiteral("-");
@@ -266,13 +268,14 @@ color_ref Tint_quant_list::cell_color(int32_t row, int32_t column)
     const integral_quantity* q = quantity(row - 1);
     if (!q)
         return button_face_colour;
-    if (column == optimize_column)
+    if (column == integral_quantity::optimize_column)
         return q->optimization ? optimize_on_colour : optimize_off_colour;
     return q->the_spectrum_object ? q->the_spectrum_object->color_in_list : button_face_colour;
 }
 
 bool Tint_quant_list::cell_editable(int32_t row, int32_t column) const
 {
+    using enum integral_quantity::grid_column;
     return column >= type_column && column <= weight_column && quantity(row - 1) != nullptr;
 }
 
@@ -286,6 +289,7 @@ void Tint_quant_list::gridSetEditText(int32_t column, int32_t row, const QString
 
 void Tint_quant_list::gridKeyDown(int key, Qt::KeyboardModifiers shift)
 {
+    using enum integral_quantity::grid_column;
     integral_quantity* q = selected_quantity();
     const Qt::KeyboardModifiers held = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (!q || held == Qt::AltModifier || (key != Qt::Key_F4 && key != Qt::Key_F5))
@@ -368,7 +372,7 @@ void Tint_quant_list::new_item(const QString& type_text)
     q->spec_list = the_spectra;
     if (the_spectra && the_spectra->count() > 0) {
         q->the_spectrum_object = the_spectra->item(0);
-        q->spectrum_internal = spectrum_simulation;
+        q->spectrum_internal = integral_quantity::spectrum_simulation;
     }
     insert_item(std::move(made));
     last_created_object = q;

@@ -20,24 +20,24 @@
 
 class generic_list;
 
-// Which data of the spectrum a quantity reads.
-inline constexpr int32_t spectrum_not_chosen = -1;
-inline constexpr int32_t spectrum_simulation = 0;
-inline constexpr int32_t spectrum_experiment = 1;
-
-// The columns of the quantity list's grid.
-enum quantity_grid_column : int32_t {
-    value_column = 1,
-    type_column = 2,
-    spectrum_column = 3,
-    sim_exp_column = 4,
-    optimize_column = 5,
-    target_column = 6,
-    weight_column = 7,
-};
-
 class integral_quantity : public nv_generic_keldo_object {
 public:
+    // Which data of the spectrum the quantity reads (spectrum_internal).
+    static constexpr int32_t spectrum_not_chosen = -1;
+    static constexpr int32_t spectrum_simulation = 0;
+    static constexpr int32_t spectrum_experiment = 1;
+
+    // The columns of the quantity list's grid.
+    enum grid_column : int32_t {
+        value_column = 1,
+        type_column = 2,
+        spectrum_column = 3,
+        sim_exp_column = 4,
+        optimize_column = 5,
+        target_column = 6,
+        weight_column = 7,
+    };
+
     integral_quantity();
     ~integral_quantity() override;
 

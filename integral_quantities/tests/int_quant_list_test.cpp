@@ -124,7 +124,7 @@ TEST_F(IntQuantListTest, NewQuantitiesTakeTheSelectedRowAndTheFirstSpectrum)
     EXPECT_EQ(list.last_created_object, list.quantity(0));
     EXPECT_EQ(list.quantity(0)->spec_list, &spectra.list);
     EXPECT_EQ(list.quantity(0)->the_spectrum_object, spectra[0]);
-    EXPECT_EQ(list.quantity(0)->spectrum_internal, spectrum_simulation);
+    EXPECT_EQ(list.quantity(0)->spectrum_internal, integral_quantity::spectrum_simulation);
     list.quantity(0)->nickname = QStringLiteral("1");
 
     add_probes({"2", "3", "4", "5"});
@@ -139,7 +139,7 @@ TEST_F(IntQuantListTest, NewQuantitiesTakeTheSelectedRowAndTheFirstSpectrum)
     list.the_spectra = &none.list;
     list.new_item(probe_type);
     EXPECT_EQ(list.quantity(2)->the_spectrum_object, nullptr);
-    EXPECT_EQ(list.quantity(2)->spectrum_internal, spectrum_not_chosen);
+    EXPECT_EQ(list.quantity(2)->spectrum_internal, integral_quantity::spectrum_not_chosen);
 }
 
 TEST_F(IntQuantListTest, FunctionKeysByColumn)
@@ -190,10 +190,10 @@ TEST_F(IntQuantListTest, FunctionKeysReachTheGridsCurrentCell)
     add_probes({"a", "b"});
     list.grid->setCurrentIndex(list.grid->model()->index(1, 3));
     QTest::keyClick(list.grid, Qt::Key_F4);
-    EXPECT_EQ(probe(1).spectrum_internal, spectrum_experiment);
-    EXPECT_EQ(probe(0).spectrum_internal, spectrum_simulation);
+    EXPECT_EQ(probe(1).spectrum_internal, integral_quantity::spectrum_experiment);
+    EXPECT_EQ(probe(0).spectrum_internal, integral_quantity::spectrum_simulation);
     QTest::keyClick(list.grid, Qt::Key_F4, Qt::AltModifier);
-    EXPECT_EQ(probe(1).spectrum_internal, spectrum_experiment);
+    EXPECT_EQ(probe(1).spectrum_internal, integral_quantity::spectrum_experiment);
     list.grid->setCurrentIndex(list.grid->model()->index(0, 4));
     QTest::keyClick(list.grid, Qt::Key_F5);
     EXPECT_TRUE(probe(0).optimization);

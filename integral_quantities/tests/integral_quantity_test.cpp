@@ -30,7 +30,7 @@ void fill(integral_quantity& q)
     q.thevalue = 0.625f;
     q.target_value = 0.3f;
     q.weight = 2.5f;
-    q.spectrum_internal = spectrum_experiment;
+    q.spectrum_internal = integral_quantity::spectrum_experiment;
     q.optimization = true;
     q.factor = 100.0f;
     q.decimals = 2;
@@ -68,7 +68,7 @@ TEST_F(IntegralQuantityTest, StreamReadsBackEveryField)
     EXPECT_EQ(copy.target_value, 0.3f);
     EXPECT_EQ(copy.weight, 2.5f);
     EXPECT_EQ(copy.the_spectrum_object, spectra[1]);
-    EXPECT_EQ(copy.spectrum_internal, spectrum_experiment);
+    EXPECT_EQ(copy.spectrum_internal, integral_quantity::spectrum_experiment);
     EXPECT_TRUE(copy.optimization);
     EXPECT_EQ(copy.factor, 100.0f);
     EXPECT_EQ(copy.decimals, 2);
@@ -158,7 +158,7 @@ TEST_F(IntegralQuantityTest, SavingBelowTheRequiredGenerationWarnsAndWritesAnywa
     q.required_object_generation = 2.88f;
     q.spec_list = &spectra.list;
     q.the_spectrum_object = spectra[0];
-    q.spectrum_internal = spectrum_simulation;
+    q.spectrum_internal = integral_quantity::spectrum_simulation;
     q.weight = 3.0f;
     const QByteArray bytes = stored_at(q, 2.5f);
     ASSERT_EQ(scripted_dialogs().messages().size(), 1);
@@ -251,7 +251,7 @@ TEST_F(IntegralQuantityTest, GridEditsByColumn)
     QStringList switched;
     for (int press = 0; press < 3; ++press) {
         EXPECT_TRUE(q.accept_value(4, QString()));
-        switched << (q.spectrum_internal == spectrum_experiment ? "Experiment" : "Simulation");
+        switched << (q.spectrum_internal == integral_quantity::spectrum_experiment ? "Experiment" : "Simulation");
     }
     EXPECT_EQ(switched, (QStringList{"Simulation", "Experiment", "Simulation"}));
 
