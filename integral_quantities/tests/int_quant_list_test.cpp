@@ -1,6 +1,8 @@
 #include "integral_quantities/int_quant_list.h"
 
 #include "foundation/folders.h"
+#include "foundation/basic_dialog.h"
+#include "foundation/tests/dialog_test_support.h"
 #include "integral_quantities/integral_quantity_kinds.h"
 #include "integral_quantities/tests/quantity_fixture.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -215,6 +217,23 @@ TEST_F(IntQuantListTest, LeftButtonDragsTheQuantity)
     const auto* drag = list.grid->findChild<QDrag*>();
     ASSERT_NE(drag, nullptr);
     EXPECT_EQ(drag->mimeData()->data(integral_quantity_drag_format), QByteArray("1"));
+}
+
+TEST_F(IntQuantListTest, RightButtonEditsTheQuantity)
+{
+    add_probes({"a", "b"});
+    list.resize(600, 300);
+    list.show();
+    scripted_modal_runner runner;
+    runner.queue([](QDialog& dialog) {
+        type_into(dialog.findChild<QLineEdit*>(QStringLiteral("nickname_editor")), QStringLiteral("Rv"));
+        click(static_cast<TBasic_dialog&>(dialog).OK_button);
+    });
+    const QPoint cell = list.grid->visualRect(list.grid->model()->index(1, 2)).center();
+    QTest::mousePress(list.grid->viewport(), Qt::RightButton, Qt::NoModifier, cell);
+    EXPECT_TRUE(runner.all_steps_taken());
+    EXPECT_EQ(nicknames(), (QStringList{"a", "Rv"}));
+    EXPECT_TRUE(list.data_changed);
 }
 
 TEST_F(IntQuantListTest, TreeItemsFollowTheQuantities)
