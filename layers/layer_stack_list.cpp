@@ -14,12 +14,8 @@
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
-#include <QCursor>
-#include <QDrag>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QTableView>
 
 #include <algorithm>
@@ -29,8 +25,6 @@
 namespace {
 namespace layer_stack_list_unit {
 
-// The mouse moves this far (Manhattan length) with the left button held before the grid drags.
-constexpr int drag_distance = 5;
 // The format of the drag's data (the stack's name, UTF-8).
 constexpr const char* stack_drag_format = "application/x-keldo-layer-stack";
 
@@ -52,7 +46,8 @@ bool same_name(const QString& a, const QString& b)
 }  // namespace layer_stack_list_unit
 }  // namespace
 
-Tlayer_stack_list::Tlayer_stack_list(QWidget* owner) : Tgeneric_list(owner)
+// The mouse moves 5 pixels with the left button held before the grid drags.
+Tlayer_stack_list::Tlayer_stack_list(QWidget* owner) : Tgeneric_list(owner), drag_gesture_(5)
 {
     item_kinds.clear();
     set_columns({20, 117});
@@ -309,25 +304,26 @@ Tlayer_controller* Tlayer_stack_list::fluctuating_stack(int32_t i, int32_t& loca
     return nullptr;
 }
 
-void Tlayer_stack_list::fl_hi_value(int32_t i)
+void Tlayer_stack_list::for_fluctuating(int32_t i, void (Tlayer_controller::*operation)(int32_t))
 {
     int32_t local = 0;
     if (Tlayer_controller* holder = fluctuating_stack(i, local))
-        holder->fl_hi_value(local);
+        (holder->*operation)(local);
+}
+
+void Tlayer_stack_list::fl_hi_value(int32_t i)
+{
+    for_fluctuating(i, &Tlayer_controller::fl_hi_value);
 }
 
 void Tlayer_stack_list::fl_lo_value(int32_t i)
 {
-    int32_t local = 0;
-    if (Tlayer_controller* holder = fluctuating_stack(i, local))
-        holder->fl_lo_value(local);
+    for_fluctuating(i, &Tlayer_controller::fl_lo_value);
 }
 
 void Tlayer_stack_list::fl_original_value(int32_t i)
 {
-    int32_t local = 0;
-    if (Tlayer_controller* holder = fluctuating_stack(i, local))
-        holder->fl_original_value(local);
+    for_fluctuating(i, &Tlayer_controller::fl_original_value);
 }
 
 QString Tlayer_stack_list::fl_variation_id(int32_t i)
@@ -482,30 +478,9 @@ void Tlayer_stack_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
 
 bool Tlayer_stack_list::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!grid || watched != grid->viewport())
-        return Tgeneric_list::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* press = static_cast<QMouseEvent*>(event);
-        drag_armed_ = press->button() == Qt::LeftButton;
-        drag_start_ = press->position().toPoint();
-        break;
-    }
-    case QEvent::MouseMove: {
-        const auto* move = static_cast<QMouseEvent*>(event);
-        if (drag_armed_ && (move->buttons() & Qt::LeftButton) &&
-            (move->position().toPoint() - drag_start_).manhattanLength() >= layer_stack_list_unit::drag_distance) {
-            drag_armed_ = false;
-            drag_current_stack();
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        drag_armed_ = false;
-        break;
-    default:
-        break;
+    if (grid && watched == grid->viewport() && drag_gesture_.begins(*event)) {
+        drag_current_stack();
+        return true;
     }
     return Tgeneric_list::eventFilter(watched, event);
 }
@@ -516,13 +491,6 @@ void Tlayer_stack_list::drag_current_stack()
     const Tlayer_controller* dragged = stack(grid_row - 1);
     if (!dragged)
         return;
-    auto* drag = new QDrag(grid);
-    auto* data = new QMimeData;
-    data->setData(QLatin1String(layer_stack_list_unit::stack_drag_format), dragged->name().toUtf8());
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction);
-    QObject* target = drag->target();
-    const QWidget* target_widget = qobject_cast<QWidget*>(target);
-    const QPoint at = target_widget ? target_widget->mapFromGlobal(QCursor::pos()) : QPoint();
-    gridEndDrag(target, at.x(), at.y());
+    const drag_end end = run_drag(*grid, layer_stack_list_unit::stack_drag_format, dragged->name().toUtf8());
+    gridEndDrag(end.target, end.x, end.y);
 }

@@ -11,9 +11,9 @@
 #include "layers/layer_controller.h"
 #include "materials/layer_material_list.h"
 #include "objects/generic_list.h"
+#include "objects/grid_drag.h"
 
 #include <QIODevice>
-#include <QPoint>
 #include <QString>
 
 #include <cstdint>
@@ -142,8 +142,9 @@ private:
     void drop_last_stack(int32_t row_count_before, int32_t grid_row_before);
     // A refused call that names an existing stack; always false.
     bool refuse(int32_t stack_index, const QString& what) const;
+    // The operation of the stack that holds the i-th fluctuating layer, with its local number.
+    void for_fluctuating(int32_t i, void (Tlayer_controller::*operation)(int32_t));
     void drag_current_stack();
 
-    QPoint drag_start_;
-    bool drag_armed_ = false;
+    grid_drag_gesture drag_gesture_;
 };
