@@ -404,6 +404,11 @@ bool Tlayer_stack_list::save_dns(int32_t stack_index, const QString&)
     return refuse(stack_index, QStringLiteral("saving deposition sequences"));
 }
 
+bool Tlayer_stack_list::assign_selected_database_material_to_layer(int32_t stack, int32_t)
+{
+    return refuse(stack + 1, QStringLiteral("the material database browser"));
+}
+
 bool Tlayer_stack_list::start_pane_wizard_externally()
 {
     return refuse(1, QStringLiteral("the pane wizard"));

@@ -105,11 +105,12 @@ public:
     void save_object_data_to_workbook(int32_t index) override;
     // Every stack's report at level 1 into the workbook window.
     void export_all_stacks_to_workbook();
-    // The wizards and the deposition-sequence files are not built yet: a call that names an
-    // existing stack (1-based stack_index) is refused with a message and changes nothing; every
-    // call gives false.
+    // The wizards, the deposition-sequence files and the material database browser are not built
+    // yet: a call that names an existing stack (1-based stack_index, 0-based stack) is refused
+    // with a message and changes nothing; every call gives false.
     bool show_pane_wizard(int32_t stack_index, int32_t layer_index);
     bool save_dns(int32_t stack_index, const QString& file_name);
+    bool assign_selected_database_material_to_layer(int32_t stack, int32_t position);
     bool start_pane_wizard_externally();
     bool start_foil_wizard_externally();
     bool start_coating_wizard_externally();

@@ -9,6 +9,7 @@
 #include "layers/tests/controller_fixture.h"
 #include "materials/engine_main_window_service.h"
 #include "materials/material_drop_targets.h"
+#include "objects/tests/quiet_report_window.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
@@ -319,15 +320,46 @@ TEST_F(layer_stack_list_test, scripts_reach_the_stack_they_name)
     EXPECT_FALSE(stacks.save_dns(2, QStringLiteral("sequence.dns")));
     EXPECT_FALSE(stacks.show_pane_wizard(1, 2));
     EXPECT_FALSE(stacks.start_coating_wizard_externally());
+    EXPECT_FALSE(stacks.assign_selected_database_material_to_layer(0, 1));
     EXPECT_EQ(scripted_dialogs().messages(),
               (QStringList{"Sorry - saving deposition sequences is not available yet.",
                            "Sorry - the pane wizard is not available yet.",
-                           "Sorry - the glass coating wizard is not available yet."}));
+                           "Sorry - the glass coating wizard is not available yet.",
+                           "Sorry - the material database browser is not available yet."}));
     EXPECT_EQ(stacks.stack(0)->count(), 3);
     scripted_dialogs().clear();
     EXPECT_FALSE(stacks.save_dns(3, QStringLiteral("sequence.dns")));
     EXPECT_FALSE(stacks.save_dns(0, QStringLiteral("sequence.dns")));
     EXPECT_TRUE(scripted_dialogs().log.empty());
+}
+
+// Keeps the sheets the stacks make.
+class sheet_recorder final : public quiet_report_window {
+public:
+    QStringList created;
+    QStringList titles;
+    void create_sheet(const QString& name) override { created << name; }
+    void write_cell_text(const QString& sheet, int row, int column, const QString& text) override
+    {
+        if (row == 1 && column == 1)
+            titles << sheet + ": " + text;
+    }
+};
+
+TEST_F(layer_stack_list_test, stacks_go_to_the_workbook)
+{
+    stack_with(3);
+    stack_with(2).change_name(QStringLiteral("Pane"));
+    sheet_recorder workbook;
+    report_window = &workbook;
+    stacks.save_object_data_to_workbook(1);
+    stacks.save_object_data_to_workbook(2);
+    EXPECT_EQ(workbook.created, QStringList{"Pane"});
+    workbook.created.clear();
+    stacks.export_all_stacks_to_workbook();
+    report_window = nullptr;
+    EXPECT_EQ(workbook.created, (QStringList{"Standard", "Pane"}));
+    EXPECT_EQ(workbook.titles, (QStringList{"Standard: Standard", "Pane: Pane"}));
 }
 
 // ---- Drops ----
