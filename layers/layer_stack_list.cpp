@@ -1,6 +1,5 @@
 #include "layers/layer_stack_list.h"
 
-#include "foundation/byte_stream.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
 #include "foundation/user_dialogs.h"
@@ -18,9 +17,9 @@
 #include <QMenu>
 #include <QTableView>
 
-#include <algorithm>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 namespace layer_stack_list_unit {
