@@ -1,6 +1,7 @@
 #include "layers/layer_controller.h"
 
 #include "foundation/byte_stream.h"
+#include "foundation/folders.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
@@ -11,10 +12,13 @@
 #include "foundation/spectral_unit.h"
 #include "layers/compute_r_t.h"
 #include "layers/layer_kinds.h"
+#include "layers/layer_stack_list.h"
 #include "layers/stack_flattening.h"
 #include "materials/engine_main_window_service.h"
 #include "objects/model_flags.h"
 #include "objects/type_name.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -151,6 +155,7 @@ void Tlayer_controller::delete_stack_keeping_halfspaces()
 
 void Tlayer_controller::update_layer_index()
 {
+    stack_number = the_stacks ? the_stacks->layer_stack_position(this) + 1 : 1;
     for (int32_t i = 0; i < count(); ++i)
         if (generic_layer* layer = entry(i)) {
             layer->stack_number = stack_number;
@@ -637,6 +642,11 @@ bool Tlayer_controller::object_command(const QString& the_object, const QString&
     return false;
 }
 
+int32_t Tlayer_controller::my_offset() const
+{
+    return the_stacks ? the_stacks->layer_count_offset_this_layer_controller(this) : 0;
+}
+
 void Tlayer_controller::generate_fit_parameters_by_level(int32_t the_level, const QString& the_option)
 {
     for (int32_t p = 0; p < count(); ++p)
@@ -716,6 +726,16 @@ void Tlayer_controller::load_config(QIODevice& stream)
         load_string_from_stream(name, stream);
     for (float& value : scattering_loss_parameter_value)
         value = read_single(stream);
+}
+
+bool Tlayer_controller::import_binary_as_stack(const QString& file_name, bool, bool, bool, float)
+{
+    if (!QFile(local_path(file_name)).open(QIODevice::ReadOnly)) {
+        show_message(QStringLiteral("No access to file!"));
+        return false;
+    }
+    show_message(QStringLiteral("Sorry - binary layer stack files cannot be read yet: ") + file_name);
+    return false;
 }
 
 void Tlayer_controller::store_action(int32_t index, QIODevice& stream)

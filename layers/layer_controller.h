@@ -22,6 +22,8 @@
 #include <array>
 #include <cstdint>
 
+class Tlayer_stack_list;
+
 class Tlayer_controller : public Tgeneric_list, public older_engine_stack {
     Q_OBJECT
 
@@ -30,10 +32,10 @@ public:
 
     // The engine's materials; every new entry is linked to it.
     layer_material_list* the_df_list = nullptr;
-    // Set by the list of stacks that owns the stack: its 1-based position there (1 without one)
-    // and the number of layers in the stacks before it.
+    // The list of stacks that owns the stack; null without one.
+    Tlayer_stack_list* the_stacks = nullptr;
+    // The stack's 1-based position in the_stacks (1 without one), renewed by update_layer_index.
     int32_t stack_number = 1;
-    int32_t layers_before = 0;
     // The entry created last; null before the first.
     generic_layer* last_layer = nullptr;
     bool use_scattering_loss_formula = false;
@@ -62,7 +64,7 @@ public:
     void delete_item() override;
     // Deletes every entry between the two halfspaces.
     void delete_stack_keeping_halfspaces();
-    // Renews the stack number and the 1-based position of every entry.
+    // Renews the stack number and, in every entry, it and the entry's 1-based position.
     virtual void update_layer_index();
     // True when every entry agrees and the object is no halfspace.
     bool delete_ok(generic_keldo_object* the_object) override;
@@ -171,8 +173,9 @@ public:
     // parameters of subobject <entry> for level <level> with option <option>" (blank-separated)
     // are accepted. Other commands and names are not.
     bool object_command(const QString& the_object, const QString& the_command, list_operation = {}) override;
-    // Global layer number of the stack's entry 0.
-    int32_t my_offset() const { return layers_before; }
+    // Global layer number of the stack's entry 0: the number of entries of the stacks before this
+    // one in the_stacks (0 without one).
+    int32_t my_offset() const;
     // Adds to the engine's fit-parameter list every parameter of the given level of every entry
     // (of the one entry at the 0-based position), with the fit option; nothing without the engine
     // main window.
@@ -185,6 +188,12 @@ public:
     void get_fit_parameter(int32_t n, int32_t& decimals, float& value) override;
     QString name_of_fit_parameter(int32_t n) override;
     void set_fit_parameter(int32_t n, float value) override;
+
+    // Binary stack files (*.lsb) cannot be read yet: a file that cannot be opened gives "No access
+    // to file!", any other is refused with a message; either leaves the stack as it is and gives
+    // false.
+    virtual bool import_binary_as_stack(const QString& file_name, bool inverse, bool clear, bool silent,
+                                        float external_thermal_conductivity);
 
     // ---- Stream ----
     // The list's stream, then the scattering-loss section from generation 4.09 on (4.09 stored

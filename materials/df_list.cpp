@@ -15,14 +15,10 @@
 #include "objects/report_window_service.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDir>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QMenuBar>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QTableView>
 #include <QTreeWidgetItem>
 
@@ -103,7 +99,7 @@ bool same_material_name(const QString& a, const QString& b)
     return df_list_unit::upper_a_to_z(a) == df_list_unit::upper_a_to_z(b);
 }
 
-Tdf_list::Tdf_list(QWidget* owner) : Tgeneric_list(owner)
+Tdf_list::Tdf_list(QWidget* owner) : Tgeneric_list(owner), drag_gesture_(QApplication::startDragDistance())
 {
     item_kinds.clear();
     for (const material_kind& kind : material_kind_table())
@@ -634,32 +630,13 @@ bool Tdf_list::eventFilter(QObject* watched, QEvent* event)
 {
     if (!grid || watched != grid->viewport())
         return Tgeneric_list::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* press = static_cast<QMouseEvent*>(event);
-        drag_armed_ = press->button() == Qt::LeftButton;
-        drag_start_ = press->position().toPoint();
-        break;
+    if (drag_gesture_.begins(*event)) {
+        drag_current_material();
+        return true;
     }
-    case QEvent::MouseMove: {
-        const auto* move = static_cast<QMouseEvent*>(event);
-        if (drag_armed_ && (move->buttons() & Qt::LeftButton) &&
-            (move->position().toPoint() - drag_start_).manhattanLength() >= QApplication::startDragDistance()) {
-            drag_armed_ = false;
-            drag_current_material();
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        drag_armed_ = false;
-        break;
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
         static_cast<QDropEvent*>(event)->acceptProposedAction();
         return true;
-    default:
-        break;
     }
     return Tgeneric_list::eventFilter(watched, event);
 }
@@ -670,13 +647,6 @@ void Tdf_list::drag_current_material()
     generic_keldo_object* material = item(grid_row - 1);
     if (!material)
         return;
-    auto* drag = new QDrag(grid);
-    auto* data = new QMimeData;
-    data->setData(QLatin1String(material_drag_format), material->name().toUtf8());
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction);
-    QObject* target = drag->target();
-    const QWidget* target_widget = qobject_cast<QWidget*>(target);
-    const QPoint at = target_widget ? target_widget->mapFromGlobal(QCursor::pos()) : QPoint();
-    gridEndDrag(target, at.x(), at.y());
+    const drag_end end = run_drag(*grid, material_drag_format, material->name().toUtf8());
+    gridEndDrag(end.target, end.x, end.y);
 }

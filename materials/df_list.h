@@ -9,9 +9,9 @@
 #include "materials/layer_material_list.h"
 #include "materials/material_database.h"
 #include "objects/generic_list.h"
+#include "objects/grid_drag.h"
 
 #include <QIODevice>
-#include <QPoint>
 #include <QString>
 
 #include <cstdint>
@@ -159,6 +159,5 @@ private:
     // Makes a vacuum material at the end when the list holds none.
     void keep_a_vacuum();
     void drag_current_material();
-    QPoint drag_start_;
-    bool drag_armed_ = false;
+    grid_drag_gesture drag_gesture_;
 };

@@ -104,7 +104,7 @@ public:
 
     // ---- Commands ----
     // New button and "New": an item of the selected type.
-    void New_buttonClick();
+    virtual void New_buttonClick();
     // Edit button and "Edit": the current row's item is shown.
     void edit_buttonClick();
     // Delete button and "Delete": the current row's item is deleted when the model agrees.

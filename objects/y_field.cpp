@@ -14,6 +14,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 namespace y_field_unit {
@@ -76,74 +77,107 @@ QString read_old_formula(QIODevice& stream)
 }  // namespace y_field_unit
 }  // namespace
 
-// ---- Ty_field ----
-
-Ty_field::Ty_field(QWidget* owner)
-    : Tgeneric_y_field(owner),
-      Label1(new QLabel(QStringLiteral("Y(X,Y)="), Panel2)),
-      formula_editor(new QLineEdit(Panel2)),
-      SpeedButton2(add_speed_button(QString(), QIcon(), QStringLiteral("Go!")))
+formula_controls add_formula_controls(object_form& form)
 {
     using namespace y_field_unit;
-    type_spec = type_name(QStringLiteral("Single data column field"));
-    Label1->setFont(bold(Label1->font()));
-    formula_editor->setToolTip(QStringLiteral("Edit the formula"));
-    formula_editor->setStatusTip(QStringLiteral("Edit the formula"));
-    formula_editor->setFont(bold(times_new_roman(formula_editor->font())));
-    formula_editor->setValidator(new upper_case_validator(formula_editor));
-    formula_editor->setFocusPolicy(Qt::ClickFocus);
-    append_to_tool_bar(*Panel2, Label1);
-    append_to_tool_bar(*Panel2, formula_editor);
-    append_to_tool_bar(*Panel2, SpeedButton2);
+    QFrame& tool_bar = *form.Panel2;
+    const formula_controls controls{new QLabel(QStringLiteral("Y(X,Y)="), &tool_bar), new QLineEdit(&tool_bar),
+                                    form.add_speed_button(QString(), QIcon(), QStringLiteral("Go!"))};
+    controls.label->setFont(bold(controls.label->font()));
+    controls.editor->setToolTip(QStringLiteral("Edit the formula"));
+    controls.editor->setStatusTip(QStringLiteral("Edit the formula"));
+    controls.editor->setFont(bold(times_new_roman(controls.editor->font())));
+    controls.editor->setValidator(new upper_case_validator(controls.editor));
+    controls.editor->setFocusPolicy(Qt::ClickFocus);
+    append_to_tool_bar(tool_bar, controls.label);
+    append_to_tool_bar(tool_bar, controls.editor);
+    append_to_tool_bar(tool_bar, controls.go);
+    return controls;
+}
+
+// ---- y_field_impl ----
+
+template <class YField>
+void y_field_impl<YField>::recalc()
+{
+    const QString text = formula();
+    if (!YField::old_model && text.isEmpty())
+        return;
+    delete_function(func);
+    func = FunktionsAnalyse(text);
+    if (!func) {
+        show_message(YField::old_model ? QStringLiteral("Error in formula")
+                                       : this->name() + QStringLiteral(": Error in formula"));
+        return;
+    }
+    const equidistant_grid points = this->grid();
+    const int32_t n = std::min(this->no_points, static_cast<int32_t>(this->y_data.size()));
+    for (int32_t i = 0; i < n; ++i) {
+        float& value = this->y_data[static_cast<size_t>(i)];
+        const auto computed = static_cast<float>(FunktionsBerechnung(func.get(), points.x(i), value, 0, 0, 0));
+        if (YField::old_model || std::isfinite(computed))
+            value = computed;
+    }
+    this->data_changed = true;
+}
+
+template <class YField>
+void y_field_impl<YField>::apply_formulaClick()
+{
+    recalc();
+    paint_mode = 10;
+    this->update_plot();
+    if (QWidget* window = this->object_window())
+        if (QWidget* focused = window->focusWidget())
+            focused->clearFocus();
+}
+
+template <class YField>
+void y_field_impl<YField>::store_config(QIODevice& stream)
+{
+    YField::store_config(stream);
+    if (generation_at_least(program_object_version, y_field_unit::stream_string_formula_from))
+        save_string_to_stream(formula(), stream);
+    else
+        y_field_unit::write_old_formula(stream, formula());
+}
+
+template <class YField>
+void y_field_impl<YField>::load_config(QIODevice& stream)
+{
+    YField::load_config(stream);
+    QString text;
+    if (generation_at_least(file_object_version, y_field_unit::stream_string_formula_from))
+        load_string_from_stream(text, stream);
+    else
+        text = y_field_unit::read_old_formula(stream);
+    set_formula(text);
+}
+
+template class y_field_impl<Tgeneric_y_field>;
+template class y_field_impl<nv_generic_y_field>;
+
+// ---- Ty_field ----
+
+Ty_field::Ty_field(QWidget* owner) : y_field_impl<Tgeneric_y_field>(owner)
+{
+    const formula_controls controls = add_formula_controls(*this);
+    Label1 = controls.label;
+    formula_editor = controls.editor;
+    SpeedButton2 = controls.go;
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { apply_formulaClick(); });
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
 }
 
-void Ty_field::recalc()
+QString Ty_field::formula() const
 {
-    delete_function(func);
-    func = FunktionsAnalyse(formula_editor->text());
-    if (!func) {
-        show_message(QStringLiteral("Error in formula"));
-        return;
-    }
-    const equidistant_grid points = grid();
-    const int32_t n = std::min(no_points, static_cast<int32_t>(y_data.size()));
-    for (int32_t i = 0; i < n; ++i) {
-        float& value = y_data[static_cast<size_t>(i)];
-        value = static_cast<float>(FunktionsBerechnung(func.get(), points.x(i), value, 0, 0, 0));
-    }
-    data_changed = true;
+    return formula_editor->text();
 }
 
-void Ty_field::store_config(QIODevice& stream)
+void Ty_field::set_formula(const QString& text)
 {
-    Tgeneric_y_field::store_config(stream);
-    if (generation_at_least(program_object_version, y_field_unit::stream_string_formula_from))
-        save_string_to_stream(formula_editor->text(), stream);
-    else
-        y_field_unit::write_old_formula(stream, formula_editor->text());
-}
-
-void Ty_field::load_config(QIODevice& stream)
-{
-    Tgeneric_y_field::load_config(stream);
-    QString formula;
-    if (generation_at_least(file_object_version, y_field_unit::stream_string_formula_from))
-        load_string_from_stream(formula, stream);
-    else
-        formula = y_field_unit::read_old_formula(stream);
-    formula_editor->setText(formula);
-}
-
-void Ty_field::apply_formulaClick()
-{
-    recalc();
-    paint_mode = 10;
-    update_plot();
-    if (QWidget* focused = focusWidget())
-        focused->clearFocus();
+    formula_editor->setText(text);
 }
 
 void Ty_field::process_key_input(int& key, Qt::KeyboardModifiers shift)
@@ -160,6 +194,78 @@ void Ty_field::Exit2Click()
 {
     Tgeneric_y_field::Exit2Click();
     close();
+}
+
+// ---- nv_y_field ----
+
+nv_y_field::nv_y_field(const QString& name) : y_field_impl<nv_generic_y_field>(name) {}
+
+Tv_y_field* nv_y_field::view() const
+{
+    return dynamic_cast<Tv_y_field*>(v_object.data());
+}
+
+void nv_y_field::set_formula(const QString& text)
+{
+    the_formula = text.toUpper();
+    parameters_to_controls();
+}
+
+void nv_y_field::parameters_to_controls()
+{
+    if (Tv_y_field* shown = view())
+        shown->formula_editor->setText(the_formula);
+}
+
+void nv_y_field::controls_to_parameters()
+{
+    if (Tv_y_field* shown = view())
+        the_formula = shown->formula_editor->text().toUpper();
+}
+
+void nv_y_field::store_config(QIODevice& stream)
+{
+    controls_to_parameters();
+    y_field_impl<nv_generic_y_field>::store_config(stream);
+}
+
+void nv_y_field::show()
+{
+    prepare_view();
+    parameters_to_controls();
+    y_field_impl<nv_generic_y_field>::show();
+}
+
+void nv_y_field::showmodal()
+{
+    prepare_view();
+    parameters_to_controls();
+    y_field_impl<nv_generic_y_field>::showmodal();
+}
+
+Tv_generic_keldo_object* nv_y_field::create_view()
+{
+    return new Tv_y_field();
+}
+
+// ---- Tv_y_field ----
+
+Tv_y_field::Tv_y_field()
+{
+    const formula_controls controls = add_formula_controls(*this);
+    Label1 = controls.label;
+    formula_editor = controls.editor;
+    go_button = controls.go;
+    connect(go_button, &QToolButton::clicked, this, [this] { go_buttonClick(); });
+}
+
+void Tv_y_field::go_buttonClick()
+{
+    auto* field = dynamic_cast<nv_y_field*>(my_nv_object);
+    if (!field)
+        return;
+    field->controls_to_parameters();
+    field->apply_formulaClick();
 }
 
 // ---- measured_spectrum_form ----

@@ -4,6 +4,7 @@
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
 #include "layers/layer_kinds.h"
+#include "layers/layer_stack_list.h"
 #include "layers/tests/controller_fixture.h"
 #include "materials/engine_main_window_service.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -320,10 +321,23 @@ QString level_command(int32_t level)
 TEST(LayerController, CommandsGenerateFitParametersByLevel)
 {
     test_materials list;
-    auto stack = stack_of(list, three_layers);
+    // Behind a first stack of ten entries, the stack's entry 0 has the global number 10.
+    Tlayer_stack_list stacks;
+    stacks.the_df_list = &list;
+    Tlayer_controller* first = stacks.new_layer_stack();
+    for (int i = 0; i < 8; ++i) {
+        first->grid_row = 2;
+        first->new_item(QStringLiteral("Simple layer"));
+    }
+    Tlayer_controller* stack = stacks.new_layer_stack();
+    stack->change_name(QStringLiteral("Stack A"));
+    stack->clear();
+    for (const QString& kind : three_layers) {
+        stack->grid_row = 0;
+        stack->new_item(kind);
+    }
     stack->grid_row = 2;
     stack->new_item(QStringLiteral("Begin superlattice"));
-    stack->layers_before = 10;
 
     EXPECT_TRUE(stack->object_command(QStringLiteral("Stack A"), level_command(1)));
 

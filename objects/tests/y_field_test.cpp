@@ -1,5 +1,5 @@
-// The formula spectrum (values from a formula, its stream section in both forms, the editor's keys)
-// and the measured transmittance and reflectance spectra.
+// The formula spectrum of both models (values from a formula, its stream section in both forms,
+// the editor's keys, the newer model's view) and the measured transmittance and reflectance spectra.
 #include "foundation/plot/page_transform.h"
 #include "objects/nv_generic_keldo_object.h"
 #include "objects/tests/field_test_support.h"
@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,129 @@ TEST(y_field, the_formula_in_both_stream_forms)
     Ty_field short_read;
     EXPECT_EQ(load(short_read, stored(source, 1.61f), 1.61f), 0);
     EXPECT_EQ(short_read.formula_editor->text(), QStringLiteral("Y*0.5 \u00b0"));
+}
+
+TEST(nv_y_field, values_from_the_formula)
+{
+    nv_y_field field(QStringLiteral("Simulated"));
+    EXPECT_EQ(field.type_spec.text(), QStringLiteral("Single data column field"));
+    fill(field, 400, 500, {7, 8, 9});
+
+    // An empty formula changes nothing, and says nothing.
+    field.data_changed = false;
+    field.recalc();
+    EXPECT_EQ(field.y_data, (std::vector<float>{7, 8, 9}));
+    EXPECT_FALSE(field.data_changed);
+    EXPECT_FALSE(field.func);
+
+    field.set_formula(QStringLiteral("x"));
+    EXPECT_EQ(field.the_formula, QStringLiteral("X"));
+    field.recalc();
+    EXPECT_EQ(field.y_data, (std::vector<float>{400, 450, 500}));
+    EXPECT_TRUE(field.data_changed);
+    field.set_formula(QStringLiteral("Y*2"));
+    field.recalc();
+    EXPECT_EQ(field.y_data, (std::vector<float>{800, 900, 1000}));
+
+    // Values a single cannot hold (the evaluator's failure value among them) keep the old value.
+    field.y_data = {1e30f, 2, 3};
+    field.set_formula(QStringLiteral("Y*1E20+1/(X-450)"));
+    field.recalc();
+    EXPECT_EQ(field.y_data[0], 1e30f);
+    EXPECT_EQ(field.y_data[1], 2.0f);
+    EXPECT_EQ(field.y_data[2], static_cast<float>(3e20L + 1 / 50.0L));
+    EXPECT_TRUE(scripted_dialogs().log.empty());
+
+    field.set_formula(QStringLiteral("X*"));
+    field.data_changed = false;
+    field.recalc();
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Simulated: Error in formula"});
+    EXPECT_EQ(field.y_data[0], 1e30f);
+    EXPECT_FALSE(field.data_changed);
+    EXPECT_FALSE(field.func);
+}
+
+TEST(nv_y_field, the_formula_in_both_stream_forms)
+{
+    const generation_guard restore;
+    const QString formula = QStringLiteral("X+").repeated(150);
+    nv_y_field source(QStringLiteral("Source"));
+    fill(source, 400, 402, {1, 2, 3});
+    source.set_formula(formula);
+
+    const QByteArray old_form = stored(source, 1.5f);
+    QByteArray block(256, '\0');
+    block[0] = char(255);
+    block.replace(1, 255, formula.left(255).toLatin1());
+    EXPECT_TRUE(old_form.endsWith(block));
+    nv_y_field old_read(QStringLiteral("Read"));
+    EXPECT_EQ(load(old_read, old_form, 1.5f), 0);
+    EXPECT_EQ(old_read.the_formula, formula.left(255));
+    EXPECT_EQ(old_read.y_data, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(old_read.name(), QStringLiteral("Source"));
+
+    for (const float generation : {1.62f, current_program_object_version}) {
+        nv_y_field read(QStringLiteral("Read"));
+        EXPECT_EQ(load(read, stored(source, generation), generation), 0);
+        EXPECT_EQ(read.the_formula, formula);
+    }
+
+    // From 1.62 on a stream string ends the stream: a byte count and the text in UTF-16LE.
+    QByteArray string_form(4, '\0');
+    string_form[0] = char(600 & 0xFF);
+    string_form[1] = char(600 >> 8);
+    string_form.append(reinterpret_cast<const char*>(formula.utf16()), 600);
+    EXPECT_TRUE(stored(source, current_program_object_version).endsWith(string_form));
+}
+
+TEST(nv_y_field, the_view_edits_the_formula)
+{
+    const generation_guard restore;
+    nv_y_field field(QStringLiteral("Simulated"));
+    fill(field, 1, 3, {0, 0, 0});
+    field.set_formula(QStringLiteral("x+1"));
+    field.show();
+    auto* view = dynamic_cast<Tv_y_field*>(field.v_object.data());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Simulated"));
+    EXPECT_EQ(view->Label1->text(), QStringLiteral("Y(X,Y)="));
+    EXPECT_EQ(view->go_button->text(), QStringLiteral("Go!"));
+    EXPECT_EQ(view->formula_editor->toolTip(), QStringLiteral("Edit the formula"));
+    EXPECT_EQ(view->formula_editor->text(), QStringLiteral("X+1"));
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    view->formula_editor->clear();
+    QTest::mouseClick(view->formula_editor, Qt::LeftButton);
+    QTest::keyClicks(view->formula_editor, QStringLiteral("x*x"));
+    EXPECT_EQ(view->formula_editor->text(), QStringLiteral("X*X"));
+    paint_mode = 0;
+    QTest::mouseClick(view->go_button, Qt::LeftButton);
+    EXPECT_EQ(field.the_formula, QStringLiteral("X*X"));
+    EXPECT_EQ(field.y_data, (std::vector<float>{1, 4, 9}));
+    EXPECT_EQ(paint_mode, 10);
+    EXPECT_FALSE(view->formula_editor->hasFocus());
+
+    // While the view is open its editor's text is what is stored.
+    view->formula_editor->setText(QStringLiteral("y-1"));
+    nv_y_field read(QStringLiteral("Read"));
+    load(read, stored(field, current_program_object_version), current_program_object_version);
+    EXPECT_EQ(read.the_formula, QStringLiteral("Y-1"));
+    EXPECT_EQ(field.the_formula, QStringLiteral("Y-1"));
+
+    field.hide();
+    EXPECT_FALSE(field.v_object);
+    field.set_formula(QStringLiteral("2"));
+    QString shown_modally;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(field.v_object);
+        shown_modally = field.v_object->isModal() ? dynamic_cast<Tv_y_field&>(*field.v_object).formula_editor->text()
+                                                  : QString();
+        field.v_object->close();
+    });
+    field.showmodal();
+    EXPECT_EQ(shown_modally, QStringLiteral("2"));
 }
 
 // Counts the requests to show the model's views.

@@ -1,0 +1,45 @@
+#include "objects/grid_drag.h"
+
+#include <QCursor>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QWidget>
+
+bool grid_drag_gesture::begins(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress: {
+        const auto& press = static_cast<const QMouseEvent&>(event);
+        armed_ = press.button() == Qt::LeftButton;
+        start_ = press.position().toPoint();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        const auto& move = static_cast<const QMouseEvent&>(event);
+        if (!armed_ || !(move.buttons() & Qt::LeftButton) ||
+            (move.position().toPoint() - start_).manhattanLength() < distance_)
+            return false;
+        armed_ = false;
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        armed_ = false;
+        return false;
+    default:
+        return false;
+    }
+}
+
+drag_end run_drag(QWidget& source, const char* format, const QByteArray& data)
+{
+    auto* drag = new QDrag(&source);
+    auto* mime = new QMimeData;
+    mime->setData(QLatin1String(format), data);
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction);
+    QObject* target = drag->target();
+    const QWidget* target_widget = qobject_cast<QWidget*>(target);
+    const QPoint at = target_widget ? target_widget->mapFromGlobal(QCursor::pos()) : QPoint();
+    return {target, at.x(), at.y()};
+}

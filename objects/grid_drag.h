@@ -1,0 +1,39 @@
+#pragma once
+
+// Dragging the current row of a list grid onto other windows: the gesture that begins the drag
+// on the grid's viewport, and the drag itself, which ends on the widget under the mouse.
+
+#include <QByteArray>
+#include <QPoint>
+
+#include <cstdint>
+
+class QEvent;
+class QObject;
+class QWidget;
+
+// A left-button press followed by a move of at least the distance (Manhattan length) while the
+// button is still held.
+class grid_drag_gesture {
+public:
+    explicit grid_drag_gesture(int distance) : distance_(distance) {}
+
+    // Follows the mouse events of the viewport; true once, at the move that begins the drag.
+    bool begins(const QEvent& event);
+
+private:
+    int distance_;
+    QPoint start_;
+    bool armed_ = false;
+};
+
+// Where a drag ended: the object that took it (null when none) and the mouse position in its
+// pixels.
+struct drag_end {
+    QObject* target;
+    int32_t x;
+    int32_t y;
+};
+
+// Drags the data, under the format, from the source widget until the user lets go.
+drag_end run_drag(QWidget& source, const char* format, const QByteArray& data);
