@@ -43,7 +43,8 @@ build-test: deps
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
 test: build-test
-	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/test_support/leak_suppressions.txt:print_suppressions=0 \
 		ctest --output-on-failure -j $(JOBS)
 
 run: build

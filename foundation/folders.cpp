@@ -227,8 +227,7 @@ QString file_in_executable_directory(const QString& name)
 QString MakeHelpfileName(const QString& help_file_name)
 {
     const QString& program = folders_unit::executable_path();
-    const QString folder = program.left(folders_unit::name_start(program));
-    return folder + (folder.size() > 115 ? QStringLiteral("?") : help_file_name);
+    return program.left(folders_unit::name_start(program)) + help_file_name;
 }
 
 // ---- Temporary names ----

@@ -53,8 +53,7 @@ void clear_undo_directory();
 
 QString executable_directory();
 QString file_in_executable_directory(const QString& name);
-// The executable's folder followed by the help file name; "?" in place of the name when that
-// folder text is longer than 115 characters.
+// The executable's folder followed by the help file name, however long the folder's path.
 QString MakeHelpfileName(const QString& help_file_name);
 
 // ---- Temporary names ----

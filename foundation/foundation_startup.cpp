@@ -3,11 +3,14 @@
 #include "foundation/default_values.h"
 #include "foundation/error_messages.h"
 #include "foundation/folders.h"
+#include "foundation/input_dialogs.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/sprachen.h"
 #include "foundation/timing.h"
+
+#include <QCoreApplication>
 
 int32_t bulk_analysis_save_results_mode = 13;
 bool use_sql_database = false;
@@ -35,6 +38,7 @@ void start_foundation()
 
     bulk_analysis_save_results_mode = 13;
     create_startup_folders();
+    decimalseparator = QLatin1Char('.');
     use_sql_database = false;
     initialize_drawing_globals();
     language = 1;
@@ -43,6 +47,8 @@ void start_foundation()
     use_country_specific_number_format = false;
     use_translations = false;
     create_translations();
+    // Every file dialog of the system is Qt's own, whatever the desktop offers.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     doing_something = false;
     use_subscript_superscript_control_chars = true;
     ignore_control_char_file_setting = false;
@@ -91,6 +97,8 @@ void stop_foundation()
     started = false;
     release_translations();
     clear_undo_directory();
+    view_dialog_temporary_string.clear();
+    view_dialog_temporary_filename.clear();
     error_messages_clear();
     destroy_message_board();
 }

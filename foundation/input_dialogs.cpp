@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 QString view_dialog_temporary_string;
+QString view_dialog_temporary_filename;
 bool tablet_shift_down = false;
 bool tablet_shift_alt_down = false;
 bool tablet_ctrl_down = false;
@@ -19,6 +20,7 @@ bool tablet_ctrl_down = false;
 void reset_input_dialog_globals()
 {
     view_dialog_temporary_string.clear();
+    view_dialog_temporary_filename.clear();
     tablet_shift_down = false;
     tablet_shift_alt_down = false;
     tablet_ctrl_down = false;

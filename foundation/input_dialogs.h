@@ -7,6 +7,8 @@
 
 // The text edited last by edit_temporary_string; it keeps its value between calls.
 extern QString view_dialog_temporary_string;
+// The scratch file through which view dialogs and scripts pass objects; empty until one is named.
+extern QString view_dialog_temporary_filename;
 // On-screen Shift, Shift+Alt and Ctrl keys of touch screens; the plot windows take
 // tablet_ctrl_down for a held Ctrl key.
 extern bool tablet_shift_down;

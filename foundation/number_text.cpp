@@ -392,6 +392,7 @@ bool integer_syntax(const QString& text, int32_t& value)
 
 
 bool use_country_specific_number_format = false;
+QChar decimalseparator = QLatin1Char('.');
 QChar windows_decimalseparator = regional_format_settings().decimal_separator;
 format_settings program_format_settings = number_text_detail::program_settings_at_start();
 
@@ -412,6 +413,7 @@ format_settings regional_format_settings()
 void reset_number_text_globals()
 {
     use_country_specific_number_format = false;
+    decimalseparator = QLatin1Char('.');
     windows_decimalseparator = regional_format_settings().decimal_separator;
     program_format_settings = number_text_detail::program_settings_at_start();
 }

@@ -24,6 +24,8 @@ struct format_settings {
 
 // Switches single_to_string_cs to the program format settings.
 extern bool use_country_specific_number_format;
+// The decimal separator of the program's number formats: always ".".
+extern QChar decimalseparator;
 // The regional decimal separator, for the two conversions that honour it.
 extern QChar windows_decimalseparator;
 // Regional date and time formats, "." as decimal separator.
@@ -33,8 +35,9 @@ extern format_settings program_format_settings;
 // names are left out of the time formats.
 format_settings regional_format_settings();
 
-// Gives the three globals above their start values: the switch off, windows_decimalseparator the
-// regional separator, program_format_settings the regional settings with "." as decimal separator.
+// Gives the globals above their start values: the switch off, decimalseparator ".",
+// windows_decimalseparator the regional separator, program_format_settings the regional settings
+// with "." as decimal separator.
 void reset_number_text_globals();
 
 // ---- Numbers to text ----

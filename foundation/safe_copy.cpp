@@ -115,18 +115,17 @@ QString without_trailing_separators(const QString& path)
 }
 
 // The copy is made under a temporary name in the destination's folder and appears under the
-// destination name only complete.
+// destination name only complete; when it cannot take that name it is removed again.
 bool copy_into_place(const QString& source, const QString& destination, bool replace)
 {
     const QString temporary = temporary_filename(folder_of(destination));
     if (!copy_file(source, temporary))
         return false;
-    if (!replace)
-        return move_file_without_replacing(temporary, destination);
-    if (move_file_replacing(temporary, destination))
-        return true;
-    QFile::remove(local_path(temporary));
-    return false;
+    const bool moved = replace ? move_file_replacing(temporary, destination)
+                               : move_file_without_replacing(temporary, destination);
+    if (!moved)
+        QFile::remove(local_path(temporary));
+    return moved;
 }
 
 bool copy_link(const QString& link, const QString& target)
@@ -172,6 +171,39 @@ bool all_digits(const char* text)
         if (*text < '0' || *text > '9')
             return false;
     return true;
+}
+
+enum class holders { some, none, unknown };
+
+// Whether a process holds the file open, by its open descriptors. The answer is unknown when none
+// that this process can inspect does, but a process of the file's owner keeps its descriptors
+// from us: that is the process most likely to be writing the file.
+holders search_open_descriptors(const struct stat& target)
+{
+    const auto processes = open_directory("/proc");
+    if (!processes)
+        return holders::unknown;
+    bool owner_hidden = false;
+    while (const dirent* process = ::readdir(processes.get())) {
+        if (!all_digits(process->d_name))
+            continue;
+        const std::string folder = std::string("/proc/") + process->d_name + "/fd/";
+        const auto descriptors = open_directory(folder.c_str());
+        if (!descriptors) {
+            struct stat owner {};
+            if (errno == EACCES && ::stat((std::string("/proc/") + process->d_name).c_str(), &owner) == 0 &&
+                owner.st_uid == target.st_uid)
+                owner_hidden = true;
+            continue;
+        }
+        while (const dirent* fd = ::readdir(descriptors.get())) {
+            struct stat status {};
+            if (fd->d_name[0] != '.' && ::stat((folder + fd->d_name).c_str(), &status) == 0 &&
+                same_file(status, target))
+                return holders::some;
+        }
+    }
+    return owner_hidden ? holders::unknown : holders::none;
 }
 
 }  // namespace safe_copy_unit
@@ -289,33 +321,16 @@ bool file_is_closed(const QString& path)
                 return false;
         }
     }
-    // No lease for this file here; our own descriptor is closed again before the search.
-    return !file_open_in_some_process(path);
+    // No lease for this file here; our own descriptor is closed again before the search. When
+    // the search cannot tell, the file counts as still open.
+    return safe_copy_unit::search_open_descriptors(status) == safe_copy_unit::holders::none;
 }
 
 bool file_open_in_some_process(const QString& path)
 {
     struct stat target {};
-    if (::stat(safe_copy_unit::native(path).constData(), &target) != 0)
-        return false;
-    const auto processes = safe_copy_unit::open_directory("/proc");
-    if (!processes)
-        return false;
-    while (const dirent* process = ::readdir(processes.get())) {
-        if (!safe_copy_unit::all_digits(process->d_name))
-            continue;
-        const std::string folder = std::string("/proc/") + process->d_name + "/fd/";
-        const auto descriptors = safe_copy_unit::open_directory(folder.c_str());
-        if (!descriptors)
-            continue;
-        while (const dirent* fd = ::readdir(descriptors.get())) {
-            struct stat status {};
-            if (fd->d_name[0] != '.' && ::stat((folder + fd->d_name).c_str(), &status) == 0 &&
-                safe_copy_unit::same_file(status, target))
-                return true;
-        }
-    }
-    return false;
+    return ::stat(safe_copy_unit::native(path).constData(), &target) == 0 &&
+           safe_copy_unit::search_open_descriptors(target) == safe_copy_unit::holders::some;
 }
 
 void get_filenames_of_closed_files_only(const QString& folder, const QString& mask, QStringList& list)

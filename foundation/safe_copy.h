@@ -20,7 +20,7 @@ bool copy_file(const QString& source, const QString& destination);
 
 // Copies the source to a temporary name in the destination's folder, then renames that copy to
 // the destination name. False when the copy fails, otherwise the result of the rename, which
-// fails when a file of the destination name exists; the temporary copy then stays in the folder.
+// fails when a file of the destination name exists; the temporary copy is then removed.
 bool safe_filecopy(const QString& source, const QString& destination);
 // Copies the n-th (from 1) file matching source folder + mask into the target folder under its
 // name, replacing a file of that name in one step. A separator is added to both folders when
@@ -35,7 +35,8 @@ bool CopyDir(const QString& source, const QString& destination);
 // True when the file exists and no process holds it open. Checked with a write lease, which the
 // kernel grants only while no other descriptor of the file is open; where it cannot be taken
 // (a file of another user, a file system without leases) the open descriptors of the processes
-// are searched instead.
+// are searched instead. A file whose owner has processes this process may not inspect (a file of
+// another account, seen without privileges) counts as open: the safe answer.
 bool file_is_closed(const QString& path);
 // True when an open descriptor of a process that this process may inspect refers to the file.
 bool file_open_in_some_process(const QString& path);

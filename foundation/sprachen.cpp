@@ -2,6 +2,7 @@
 
 #include "foundation/byte_stream.h"
 #include "foundation/folders.h"
+#include "foundation/message_board.h"
 #include "foundation/object_generation.h"
 #include "foundation/stream_string.h"
 #include "foundation/string_list_file.h"
@@ -154,20 +155,26 @@ void sprachen::load_from_stream(QIODevice& stream)
     }
 }
 
-void sprachen::save_to_file(const QString& file_name) const
+bool sprachen::save_to_file(const QString& file_name) const
 {
     const wait_cursor busy;
     QSaveFile file(local_path(file_name));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    try {
-        write_bytes(file, word_list_mark.constData(), word_list_mark.size());
-        write_single(file, program_object_version);
-        save_to_stream(file);
-        file.commit();
-    } catch (const std::exception&) {
-        file.cancelWriting();
+    bool saved = file.open(QIODevice::WriteOnly);
+    if (saved) {
+        try {
+            write_bytes(file, word_list_mark.constData(), word_list_mark.size());
+            write_single(file, program_object_version);
+            save_to_stream(file);
+            saved = file.commit();
+        } catch (const std::exception&) {
+            file.cancelWriting();
+            saved = false;
+        }
     }
+    if (!saved)
+        show_error_message(QStringLiteral("Error: The word list could not be saved to ") + file_name +
+                           QStringLiteral(": ") + file.errorString());
+    return saved;
 }
 
 void sprachen::load_from_file(const QString& file_name)

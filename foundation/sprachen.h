@@ -54,10 +54,11 @@ public:
     void load_from_stream(QIODevice& stream);
 
     // Word-list files (*.bin): the mark "UNICODE" and the generation, then the stream section.
-    // Files without the mark are read as generation 3.17. Errors are swallowed: an unreadable or
-    // damaged file leaves the table as far as it was read; file_object_version keeps the file's
-    // generation.
-    void save_to_file(const QString& file_name) const;
+    // Files without the mark are read as generation 3.17. Read errors are swallowed: an unreadable
+    // or damaged file leaves the table as far as it was read; file_object_version keeps the file's
+    // generation. A save replaces the file in one step; one that fails is reported, leaves the old
+    // file as it was and gives false.
+    bool save_to_file(const QString& file_name) const;
     void load_from_file(const QString& file_name);
 
     // Tab-separated text, one line per row. Export writes UTF-16LE with a byte-order mark; import

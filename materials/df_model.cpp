@@ -95,6 +95,9 @@ void df_model_impl<Material, TermList>::initialize()
 template <class Material, class TermList>
 void df_model_impl<Material, TermList>::recalc()
 {
+    // The newer model leaves eps as it is while it has no terms; the older one computes zeros.
+    if (!Material::old_model && suscept_list->count() == 0)
+        return;
     for (int32_t i = 0; i < suscept_list->count(); ++i)
         suscept_list->term(i)->preparation();
     const auto n = std::min({static_cast<size_t>(std::max(this->no_points, 0)), this->real_data.size(),

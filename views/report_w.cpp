@@ -765,9 +765,10 @@ float Treport_window::cell_range_maximum(const QString& text)
     return maximum;
 }
 
-float Treport_window::evaluate_function(const QString& text)
+std::optional<float> Treport_window::evaluate_function(const QString& text)
 {
-    const QString name = item_from_string_comma(text, 1).trimmed().toLower();
+    const QString written_name = item_from_string_comma(text, 1).trimmed();
+    const QString name = written_name.toLower();
     const QString argument = remaining_string_after_comma(text, 1);
     if (name == QStringLiteral("average"))
         return cell_average(argument);
@@ -781,7 +782,8 @@ float Treport_window::evaluate_function(const QString& text)
         return cell_range_maximum(argument);
     if (name == QStringLiteral("result average"))
         return result_average(argument);
-    return 42;
+    show_error_message(QStringLiteral("Unknown workbook function: ") + written_name);
+    return std::nullopt;
 }
 
 float Treport_window::result_average(const QString& definition)

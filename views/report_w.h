@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QIODevice;
 class QLineEdit;
@@ -89,8 +90,9 @@ public:
     virtual QString cell_name(int32_t row, int32_t col);
     virtual uint32_t cell_color(int32_t row, int32_t col);
     // "name,block": average, stddev, range, minimum, maximum over the block, or "result
-    // average,definition"; 42 for any other name.
-    virtual float evaluate_function(const QString& text);
+    // average,definition". Any other name shows "Unknown workbook function: <name>" and gives no
+    // value.
+    virtual std::optional<float> evaluate_function(const QString& text);
     // "row,start,width": the average of that row of "Fit results" from start to start + width
     // percent of the sample index, from column 2 on; 0 while the engine main window is not the owner.
     virtual float result_average(const QString& definition);

@@ -179,14 +179,16 @@ void handle_frame_mode_99_automatic_min_max_detection(std::span<const float> dat
     plot_para.frame_mode = 3;
     axis_object& x_axis = plot_para.x_axis;
     axis_object& y_axis = plot_para.y_axis;
-    y_axis.data_min = min_of_field(datay, n);
-    y_axis.data_max = max_of_field(datay, n);
+    const field_extremes y = extremes_for_scaling(datay, n);
+    y_axis.data_min = y.minimum;
+    y_axis.data_max = y.maximum;
     separate_limits(y_axis);
     x_axis.len = std::max(x_axis.len, 5.0f);
     y_axis.len = std::max(y_axis.len, 5.0f);
     y_axis.tick_length = 0;
-    x_axis.data_min = equidistant ? data_xmin : min_of_field(datax, n);
-    x_axis.data_max = equidistant ? data_xmax : max_of_field(datax, n);
+    const field_extremes x = equidistant ? field_extremes{data_xmin, data_xmax} : extremes_for_scaling(datax, n);
+    x_axis.data_min = x.minimum;
+    x_axis.data_max = x.maximum;
     separate_limits(x_axis);
     x_axis.tick_length = 0;
 }

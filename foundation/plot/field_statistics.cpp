@@ -1,5 +1,6 @@
 #include "foundation/plot/field_statistics.h"
 
+#include "foundation/message_board.h"
 #include "foundation/user_dialogs.h"
 
 #include <cmath>
@@ -90,6 +91,27 @@ float max_of_field_including_index(std::span<const float> values, int32_t n, int
         }
     }
     return m;
+}
+
+field_extremes extremes_for_scaling(std::span<const float> values, int32_t n)
+{
+    if (n < 1)
+        return {0, 0};
+    require_length(values.size(), n);
+    float start = values[0];
+    if (!std::isfinite(start)) {
+        message_board_message(QStringLiteral("Automatic scaling: the first value is not a finite number; 0 taken "
+                                             "in its place"));
+        start = 0;
+    }
+    field_extremes extremes{start, start};
+    for (int32_t i = 1; i < n; ++i) {
+        if (replaces_minimum(values[i], extremes.minimum))
+            extremes.minimum = values[i];
+        if (replaces_maximum(values[i], extremes.maximum))
+            extremes.maximum = values[i];
+    }
+    return extremes;
 }
 
 float average_of_field(std::span<const float> values, int32_t n)

@@ -19,6 +19,14 @@ float min_of_field(std::span<const float> values, int32_t n);
 float min_of_field_including_index(std::span<const float> values, int32_t n, int32_t& index);
 float max_of_field(std::span<const float> values, int32_t n);
 float max_of_field_including_index(std::span<const float> values, int32_t n, int32_t& index);
+// Minimum and maximum of the first n values by the two rules, for automatic axis limits. These are
+// found while painting, where no message box may open: a value 0 that is not finite writes one
+// line to the message board instead, and both extremes start at 0.
+struct field_extremes {
+    float minimum;
+    float maximum;
+};
+field_extremes extremes_for_scaling(std::span<const float> values, int32_t n);
 // The sum accumulated in single precision, divided by n.
 float average_of_field(std::span<const float> values, int32_t n);
 // Maximum minus minimum, both starting at value 0.

@@ -4,6 +4,7 @@
 #include "foundation/colours_and_text.h"
 #include "foundation/default_values.h"
 #include "foundation/foundation_startup.h"
+#include "foundation/object_generation.h"
 #include "foundation/plot/font_faces.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/rounding.h"
@@ -19,6 +20,10 @@ namespace vector_graphics_detail {
 // Device coordinates stay far inside what every target takes; a coordinate that is not a number is
 // out of the drawable range.
 constexpr long double pixel_limit = 1 << 30;
+
+// Streams of older generations hold a 4-byte field where a text's characters belong, without
+// them; the text became a stream string together with those of the plot parameters.
+constexpr long double text_as_stream_string_from = 3.2L;
 
 int32_t pixel(long double v)
 {
@@ -797,7 +802,10 @@ float tvector_text::distance(const tpoint& p) const
 void tvector_text::Store(QIODevice& stream) const
 {
     tpoint::Store(stream);
-    save_string_to_stream(text, stream);
+    if (generation_at_least(program_object_version, vector_graphics_detail::text_as_stream_string_from))
+        save_string_to_stream(text, stream);
+    else
+        write_int32(stream, 0);
     write_single(stream, height);
     write_single(stream, angle);
     write_int32(stream, x_justify);
@@ -808,7 +816,10 @@ void tvector_text::load(QIODevice& stream)
 {
     tpoint::load(stream);
     text.clear();
-    load_string_from_stream(text, stream);
+    if (generation_at_least(file_object_version, vector_graphics_detail::text_as_stream_string_from))
+        load_string_from_stream(text, stream);
+    else
+        read_int32(stream);
     height = read_single(stream);
     angle = read_single(stream);
     x_justify = read_int32(stream);

@@ -213,6 +213,8 @@ public:
     void plot() override;
     // 0 within 2 mm of the text's box, else 4.
     float distance(const tpoint& p) const override;
+    // The text is a stream string from generation 3.2 on; below it a 4-byte field without the
+    // characters, so a text read from such a stream is empty.
     void Store(QIODevice& stream) const override;
     void load(QIODevice& stream) override;
     // Page width in millimetres of teststring at this text's height, its control characters always

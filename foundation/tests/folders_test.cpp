@@ -141,8 +141,41 @@ TEST(FolderNames, PerUserAndProgramFolders)
     const QString program_folder = QCoreApplication::applicationDirPath() + u'/';
     EXPECT_EQ(executable_directory(), program_folder);
     EXPECT_EQ(file_in_executable_directory(QStringLiteral("x.kq2")), program_folder + QStringLiteral("x.kq2"));
-    ASSERT_LE(program_folder.size(), 115);
     EXPECT_EQ(MakeHelpfileName(QStringLiteral("start.kq2")), program_folder + QStringLiteral("start.kq2"));
+}
+
+// The program folder is fixed for the process, so this executable runs again from a folder whose
+// path is longer than the help file name used to allow.
+TEST(FolderNames, HelpFileNameInALongProgramFolder)
+{
+    scratch_folder scratch;
+    ASSERT_TRUE(scratch.valid());
+    const QString deep = scratch.file(QString(60, u'p') + u'/' + QString(60, u'q'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString original = QCoreApplication::applicationFilePath();
+    const QString program = deep + u'/' + QFileInfo(original).fileName();
+    // A symbolic link would name the original folder; a hard link or a copy runs from here.
+    ASSERT_TRUE(::link(QFile::encodeName(original).constData(), QFile::encodeName(program).constData()) == 0 ||
+                QFile::copy(original, program));
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TOVRA_TEST_PROGRAM_FOLDER", deep + u'/');
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(program, {"--gtest_also_run_disabled_tests", "--gtest_filter=FolderNamesChild.*"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+TEST(FolderNamesChild, DISABLED_HelpFileNameKeepsItsName)
+{
+    const QString folder = qEnvironmentVariable("TOVRA_TEST_PROGRAM_FOLDER");
+    ASSERT_GT(folder.size(), 115);
+    EXPECT_EQ(executable_directory(), folder);
+    EXPECT_EQ(MakeHelpfileName(QStringLiteral("start.kq2")), folder + QStringLiteral("start.kq2"));
 }
 
 TEST(FolderNames, TemporaryNamesAreRandomInTheGivenFolder)

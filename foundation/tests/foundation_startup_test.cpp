@@ -1,5 +1,6 @@
 #include "foundation/default_values.h"
 #include "foundation/folders.h"
+#include "foundation/input_dialogs.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
@@ -45,6 +46,8 @@ TEST(FoundationStartupChild, DISABLED_RunsInItsFixedOrder)
     QFile left_over(undo_file(1));
     ASSERT_TRUE(left_over.open(QIODevice::WriteOnly));
     left_over.close();
+    decimalseparator = QChar(',');
+    ASSERT_FALSE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
 
     start_foundation();
 
@@ -53,7 +56,10 @@ TEST(FoundationStartupChild, DISABLED_RunsInItsFixedOrder)
     EXPECT_TRUE(QDir(undo_directory()).isEmpty());
 
     EXPECT_EQ(windows_decimalseparator, QChar(','));
+    EXPECT_EQ(decimalseparator, QChar('.'));
     EXPECT_EQ(program_format_settings.decimal_separator, QChar('.'));
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+    EXPECT_TRUE(view_dialog_temporary_filename.isEmpty());
     EXPECT_EQ(float_to_text_general(1.5L, 15), "1.5");
     EXPECT_EQ(single_to_string(1.5f, 0, 1), "1.5");
 
@@ -70,7 +76,11 @@ TEST(FoundationStartupChild, DISABLED_RunsInItsFixedOrder)
     start_foundation();  // a second start does nothing
     EXPECT_EQ(windows_decimalseparator, QChar(','));
 
+    view_dialog_temporary_string = "typed";
+    view_dialog_temporary_filename = "scratch.spc";
     stop_foundation();
+    EXPECT_TRUE(view_dialog_temporary_string.isEmpty());
+    EXPECT_TRUE(view_dialog_temporary_filename.isEmpty());
     EXPECT_EQ(translations, nullptr);
     EXPECT_TRUE(message_board.isNull());
 }

@@ -1,3 +1,4 @@
+#include "foundation/message_board.h"
 #include "foundation/plot/bare_plot.h"
 #include "foundation/plot/painter_drawing_target.h"
 #include "foundation/plot/vector_graphics.h"
@@ -79,6 +80,34 @@ TEST_F(PlotRenderer, FrameMode99TakesItsLimitsFromTheDataOnce)
     EXPECT_FLOAT_EQ(pairs.x_axis.data_max, 5);
     EXPECT_FLOAT_EQ(pairs.y_axis.data_min, -1);
     EXPECT_FLOAT_EQ(pairs.y_axis.data_max, 4);
+}
+
+// Painting must not open a message box: a first value that is not finite is noted on the board once
+// and the limits start from 0.
+TEST_F(PlotRenderer, FrameMode99WithAFirstValueThatIsNotFiniteWritesOneBoardLine)
+{
+    create_message_board();
+    for (const float first : {nan, inf, -inf}) {
+        SCOPED_TRACE(first);
+        message_board->clear();
+        scripted_dialogs().clear();
+        xy_plotparameter_object plot_para = graph(0, 0, 0, 0, 99, 1);
+        plot(plot_para, {first, 1, 3}, {first, 4, 2});
+        EXPECT_TRUE(scripted_dialogs().log.empty());
+        EXPECT_EQ(message_board->lines().size(), 2);  // one for x, one for y
+        EXPECT_EQ(plot_para.x_axis.data_min, 0.0f);
+        EXPECT_EQ(plot_para.x_axis.data_max, 3.0f);
+        EXPECT_EQ(plot_para.y_axis.data_min, 0.0f);
+        EXPECT_EQ(plot_para.y_axis.data_max, 4.0f);
+        expect_only_drawable_coordinates();
+    }
+    message_board->clear();
+    xy_plotparameter_object equidistant = graph(0, 0, 0, 0, 99, 1);
+    bare_plot({}, std::vector<float>{nan, 1, 2}, true, 400, 700, 3, equidistant);
+    EXPECT_EQ(message_board->lines(),
+              QStringList{"Automatic scaling: the first value is not a finite number; 0 taken in its place"});
+    EXPECT_TRUE(scripted_dialogs().log.empty());
+    destroy_message_board();
 }
 
 TEST_F(PlotRenderer, AutomaticTicksOf0To3ComeAtHalvesWithOneDecimal)

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -134,17 +136,14 @@ TEST(SafeFilecopy, NewDestinationExistingDestinationAndFailedCopy)
     EXPECT_EQ(read_file(watched + QStringLiteral("/result.dat")), "new results");
     EXPECT_EQ(file_fixture::entries_of(watched), QStringList{QStringLiteral("result.dat")});
 
-    // An existing destination stays as it is; the complete copy stays under its temporary name.
+    // An existing destination stays as it is, and the copy made for it does not stay behind.
     ASSERT_TRUE(write_file(source, "newer results"));
     EXPECT_FALSE(safe_filecopy(source, watched + QStringLiteral("/result.dat")));
     EXPECT_EQ(read_file(watched + QStringLiteral("/result.dat")), "new results");
-    const QStringList left = temporary_names_in(watched);
-    ASSERT_EQ(left.size(), 1);
-    EXPECT_EQ(read_file(watched + u'/' + left.first()), "newer results");
-    EXPECT_EQ(file_fixture::entries_of(watched).size(), 2);
+    EXPECT_EQ(file_fixture::entries_of(watched), QStringList{QStringLiteral("result.dat")});
 
     EXPECT_FALSE(safe_filecopy(scratch.file(QStringLiteral("missing")), watched + QStringLiteral("/other.dat")));
-    EXPECT_EQ(file_fixture::entries_of(watched).size(), 2);
+    EXPECT_EQ(file_fixture::entries_of(watched), QStringList{QStringLiteral("result.dat")});
 }
 
 TEST(SafeFilecopy, TheDestinationNameNeverHoldsAPartialFile)
@@ -308,4 +307,40 @@ TEST(FileIsClosed, OwnOpenFileMissingFileAndClosedFilesListing)
     ASSERT_TRUE(holder.close_file());
     get_filenames_of_closed_files_only(scratch.path(), QStringLiteral("*.dat"), list);
     EXPECT_EQ(list, (QStringList{QStringLiteral("a.dat"), QStringLiteral("b.dat"), QStringLiteral("c.dat")}));
+}
+
+TEST(FileIsClosed, AFileOfAnotherAccountWhoseProcessesAreHiddenCountsAsOpen)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to ask as another account";
+    scratch_folder scratch;
+    ASSERT_TRUE(scratch.valid());
+    const QString path = scratch.file(QStringLiteral("measurement.dat"));
+    ASSERT_TRUE(write_file(path, "spectrum"));
+    const auto traversable = QFile::ExeOther | QFile::ReadOther;
+    const QString home = QDir::homePath();
+    const QFile::Permissions home_permissions = QFile::permissions(home);
+    ASSERT_TRUE(QFile::setPermissions(home, home_permissions | traversable));
+    ASSERT_TRUE(QFile::setPermissions(scratch.path(), QFile::permissions(scratch.path()) | traversable));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOther));
+
+    // This root process holds the file; an unprivileged account cannot see that, nor any other
+    // descriptor of root's processes.
+    QFile held(path);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        const bool dropped = ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
+        ::_exit(!dropped ? 2 : file_is_closed(path) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    QFile::setPermissions(home, home_permissions);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: answered closed, 2: could not change the account";
+    EXPECT_FALSE(file_is_closed(path));
+    held.close();
+    EXPECT_TRUE(file_is_closed(path));
 }

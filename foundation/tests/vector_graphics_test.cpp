@@ -777,15 +777,33 @@ TEST_F(VectorGraphics, EveryObjectComesBackFromItsStreamAndDrawsTheSame)
 
 TEST_F(VectorGraphics, TextsOfOlderGenerationsAndShortStreams)
 {
-    program_object_version = 3.0f;
-    const QByteArray old_bytes = stored(tvector_text(10, 20, 4, "Ä^2^", 3.5f, 30, 0, 1));
-    EXPECT_EQ(old_bytes.size(), 14 + 4 + 256 + 16);
-    file_object_version = 3.0f;
-    tvector_text loaded;
-    load_from(loaded, old_bytes);
-    EXPECT_EQ(loaded.text, QString::fromUtf8("Ä^2^"));
-    EXPECT_EQ(loaded.height, 3.5f);
-    EXPECT_EQ(loaded.y_justify, 1);
+    // Below 3.2 the text's place is a 4-byte field without the characters; from 3.2 on a stream
+    // string (the single-byte form up to 3.18). Either way the fields behind it read back.
+    struct generation_case {
+        float generation;
+        int text_bytes;
+        const char* text_read;
+    };
+    for (const generation_case& c :
+         {generation_case{3.0f, 4, ""}, generation_case{3.19f, 4, ""}, generation_case{3.2f, 12, "Ä^2^"}}) {
+        SCOPED_TRACE(c.generation);
+        program_object_version = c.generation;
+        tvector_text written(10, 20, 4, "Ä^2^", 3.5f, 30, 0, 1);
+        written.x_justify = -1;
+        const QByteArray old_bytes = stored(written);
+        EXPECT_EQ(old_bytes.size(), 14 + c.text_bytes + 16);
+        EXPECT_EQ(old_bytes.mid(14, 4), QByteArray::fromHex(c.text_bytes == 4 ? "00000000" : "08000000"));
+        file_object_version = c.generation;
+        tvector_text loaded(1, 2, 3, "old", 1, 2, 1, 0);
+        load_from(loaded, old_bytes);
+        EXPECT_EQ(loaded.text, QString::fromUtf8(c.text_read));
+        EXPECT_EQ(loaded.x, 10.0f);
+        EXPECT_EQ(loaded.height, 3.5f);
+        EXPECT_EQ(loaded.angle, 30.0f);
+        EXPECT_EQ(loaded.x_justify, -1);
+        EXPECT_EQ(loaded.y_justify, 1);
+        EXPECT_EQ(stored(loaded), old_bytes);
+    }
 
     program_object_version = current_program_object_version;
     const QByteArray bytes = stored(tline(1, 2, 3, 4, 1, 1));

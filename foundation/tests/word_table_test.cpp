@@ -7,10 +7,15 @@
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -173,6 +178,36 @@ TEST(WordListFile, RoundTripAndGeneration)
     EXPECT_EQ(back.anzahl_vokabeln, 5);
     EXPECT_EQ(rows_of(back), rows_of(table));
     EXPECT_EQ(file_object_version, 5.24f);
+}
+
+// A disk that fills up in the middle of a save: the file-size limit of the process stands in for it.
+TEST(WordListFile, AFailedSaveIsReportedAndLeavesTheOldFile)
+{
+    QTemporaryDir folder;
+    const QString name = folder.filePath("words.bin");
+    ASSERT_TRUE(sample_table().save_to_file(name));
+    const QByteArray old_bytes = word_file_bytes(name);
+
+    sprachen large;
+    for (int i = 0; i < 2000; ++i)
+        large.new_word(QStringLiteral("word number %1").arg(i));
+    rlimit saved_limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+    const auto saved_signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved_limit;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    scripted_dialogs().clear();
+    const bool saved = large.save_to_file(name);
+    ::setrlimit(RLIMIT_FSIZE, &saved_limit);
+    std::signal(SIGXFSZ, saved_signal);
+
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(scripted_dialogs().messages().size(), 1);
+    EXPECT_TRUE(scripted_dialogs().messages().first().startsWith("Error: The word list could not be saved to " + name))
+        << scripted_dialogs().messages().first().toStdString();
+    EXPECT_EQ(word_file_bytes(name), old_bytes);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"words.bin"});
 }
 
 TEST(WordListFile, FileWithoutMarkIsTheOlderGeneration)

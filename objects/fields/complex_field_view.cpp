@@ -65,11 +65,11 @@ void scale_axis(axis_object& axis, float lo, float hi)
 }
 
 // A y axis scaled to the values' extremes; equal extremes give a range of 1.
-void scale_axis_to_values(axis_object& axis, float lo, float hi)
+void scale_axis_to_values(axis_object& axis, field_extremes extremes)
 {
-    if (lo == hi)
-        hi = lo + 1;
-    scale_axis(axis, lo, hi);
+    if (extremes.minimum == extremes.maximum)
+        extremes.maximum = extremes.minimum + 1;
+    scale_axis(axis, extremes.minimum, extremes.maximum);
 }
 
 void lengthen_short_axes(xy_plotparameter_object& graph)
@@ -201,14 +201,16 @@ void auto_scale_complex_graphs(complex_graphs graphs, const complex_field_values
         lengthen_short_axes(graphs.real);
         graphs.imag.x_axis.copy_from_object(graphs.real.x_axis);
         if (scale_y_axis) {
-            scale_axis_to_values(graphs.real.y_axis, min_of_field(values.real, n), max_of_field(values.real, n));
-            scale_axis_to_values(graphs.imag.y_axis, min_of_field(values.imag, n), max_of_field(values.imag, n));
+            scale_axis_to_values(graphs.real.y_axis, extremes_for_scaling(values.real, n));
+            scale_axis_to_values(graphs.imag.y_axis, extremes_for_scaling(values.imag, n));
         }
         return;
     }
     if (scale_y_axis) {
-        scale_axis_to_values(graphs.real.y_axis, std::min(min_of_field(values.real, n), min_of_field(values.imag, n)),
-                             std::max(max_of_field(values.real, n), max_of_field(values.imag, n)));
+        const field_extremes real = extremes_for_scaling(values.real, n);
+        const field_extremes imag = extremes_for_scaling(values.imag, n);
+        scale_axis_to_values(graphs.real.y_axis,
+                             {std::min(real.minimum, imag.minimum), std::max(real.maximum, imag.maximum)});
         lengthen_short_axes(graphs.real);
     }
     imaginary_into_real_frame(graphs);

@@ -57,9 +57,9 @@ void set_axis(axis_object& axis, const QString& name, const QString& text, float
 // The axis to the values' extremes (equal: a range of 1), widened by 5 % on both sides.
 void scale_axis_to_values(axis_object& axis, std::span<const float> values)
 {
-    const auto n = static_cast<int32_t>(values.size());
-    const float lo = min_of_field(values, n);
-    float hi = max_of_field(values, n);
+    const field_extremes extremes = extremes_for_scaling(values, static_cast<int32_t>(values.size()));
+    const float lo = extremes.minimum;
+    float hi = extremes.maximum;
     if (lo == hi)
         hi = lo + 1;
     const float margin = static_cast<float>(0.05L * static_cast<float>(hi - lo));

@@ -2,6 +2,7 @@
 // graph's frame modes, rescaling, panning and zooming by keys and mouse, the plot-parameter
 // backups, the pointer read-out, drawing into a picture, and the menus of both windows.
 #include "foundation/input_dialogs.h"
+#include "foundation/message_board.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/plot/plotparameter_dialog.h"
 #include "foundation/tests/dialog_test_support.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace complex_field_view_test {
@@ -106,6 +108,32 @@ TEST_F(complex_field_graphs, automatic_scaling_puts_both_parts_on_one_axis)
     field.auto_scale_graphics(true, true);
     expect_limits(field.plotpara_real.x_axis, 380, 840, "logarithmic x");
     expect_limits(field.plotpara_real.y_axis, 0.95f, 10.5f, "logarithmic y");
+}
+
+// Automatic scaling runs while painting: a first value that is not finite is noted on the board, once
+// per part, never in a message box, and the extremes start from 0.
+TEST_F(complex_field_graphs, a_first_value_that_is_not_finite_is_noted_on_the_board)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    create_message_board();
+    for (const int16_t imaginary_frame : {int16_t(0), int16_t(10)}) {
+        SCOPED_TRACE(imaginary_frame);
+        message_board->clear();
+        Tgeneric_complex_field field;
+        set_values(field, 400, 800, {nan, 3, 2}, {-inf, 4, 1});
+        field.plotpara_imag.frame_mode = imaginary_frame;
+        field.auto_scale_graphics(true, true);
+        EXPECT_TRUE(scripted_dialogs().log.empty());
+        EXPECT_EQ(message_board->lines().size(), 2);
+        if (imaginary_frame == 10) {
+            expect_limits(field.plotpara_real.y_axis, -0.15f, 3.15f, "real");
+            expect_limits(field.plotpara_imag.y_axis, -0.2f, 4.2f, "imaginary");
+        } else {
+            expect_limits(field.plotpara_real.y_axis, -0.2f, 4.2f, "both parts");
+        }
+    }
+    destroy_message_board();
 }
 
 TEST_F(complex_field_graphs, a_right_axis_keeps_its_own_range_until_the_frame_mode_changes)

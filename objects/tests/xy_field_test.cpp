@@ -3,10 +3,12 @@
 // navigation.
 #include "foundation/byte_stream.h"
 #include "foundation/default_values.h"
+#include "foundation/message_board.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/plot/recording_drawing_target.h"
 #include "objects/fields/generic_xy_field.h"
 #include "objects/tests/field_test_support.h"
+#include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
 
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace xy_field_test {
@@ -264,6 +267,22 @@ TYPED_TEST(xy_fields, a_new_range_relabels_the_axis_and_keeps_x)
     this->field.set_range(0, 0, 2, spec_unit_type::micron);
     skip_automatic_graphics_title_generation = false;
     EXPECT_EQ(this->field.plotpara.x_axis.name, QStringLiteral("Energy"));
+}
+
+TYPED_TEST(xy_fields, automatic_scaling_notes_a_first_value_that_is_not_finite_on_the_board)
+{
+    auto& field = this->field;
+    create_message_board();
+    message_board->clear();
+    set_pairs(field, {std::numeric_limits<float>::infinity(), 1, 3}, {std::numeric_limits<float>::quiet_NaN(), 2, 1});
+    field.auto_scale_graphics(true, true);
+    EXPECT_TRUE(scripted_dialogs().log.empty());
+    EXPECT_EQ(message_board->lines().size(), 2);
+    EXPECT_FLOAT_EQ(field.plotpara.x_axis.data_min, -0.15f);
+    EXPECT_FLOAT_EQ(field.plotpara.x_axis.data_max, 3.15f);
+    EXPECT_FLOAT_EQ(field.plotpara.y_axis.data_min, -0.1f);
+    EXPECT_FLOAT_EQ(field.plotpara.y_axis.data_max, 2.1f);
+    destroy_message_board();
 }
 
 TYPED_TEST(xy_fields, automatic_scaling_and_key_zoom)

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace report_window_cells_test {
 
@@ -148,14 +149,16 @@ const std::vector<cell_case> cases = {
          EXPECT_EQ(w.read_cell_text("Sheet1", 1, 1), "=AVERAGE(B1:B3)");
          EXPECT_EQ(w.active_sheet().cell(0, 0)->formula, "AVERAGE(B1:B3)");
      }},
-    {"average counts an empty cell as 0; names in any case; unknown names give 42",
+    {"average counts an empty cell as 0; names in any case; an unknown name is an error, not a value",
      [](Treport_window& w) {
          w.write_cell_number("Sheet1", 1, 1, 1);
          w.write_cell_number("Sheet1", 1, 2, 2);
          w.write_cell_number("Sheet1", 2, 1, 3);
          EXPECT_EQ(w.evaluate_function("average,Sheet1,1,1,2,2"), 1.5f);
          EXPECT_EQ(w.evaluate_function("AVERAGE, Sheet1 , 1, 1, 2, 2"), 1.5f);
-         EXPECT_EQ(w.evaluate_function("median,Sheet1,1,1,2,2"), 42.0f);
+         scripted_dialogs().clear();
+         EXPECT_EQ(w.evaluate_function(" Median ,Sheet1,1,1,2,2"), std::nullopt);
+         EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Unknown workbook function: Median"});
          EXPECT_EQ(w.evaluate_function("minimum,Sheet1,1,1,2,2"), 0.0f);
          EXPECT_EQ(w.evaluate_function("maximum,Sheet1,1,1,2,2"), 3.0f);
          EXPECT_EQ(w.evaluate_function("range,Sheet1,1,1,2,2"), 3.0f);
@@ -177,7 +180,7 @@ const std::vector<cell_case> cases = {
      [](Treport_window& w) {
          for (int r = 1; r <= 4; ++r)
              w.write_cell_number("Sheet1", r, 1, r);
-         EXPECT_FLOAT_EQ(w.evaluate_function("stddev,Sheet1,1,1,4,1"), std::sqrt(5.0f / 3.0f));
+         EXPECT_FLOAT_EQ(w.evaluate_function("stddev,Sheet1,1,1,4,1").value(), std::sqrt(5.0f / 3.0f));
          EXPECT_EQ(w.cell_stddev("Sheet1,2,1,2,1"), 0.0f);
          EXPECT_EQ(w.cell_stddev("Sheet1,1,3,3,3"), 0.0f);  // all zeros
      }},
