@@ -20,7 +20,6 @@ bool show_grid_fit_progress = true;
 QString tec5_specific_ini_file;
 QString bulk_analysis_transfer_folder;
 bool tablet_mode = false;
-QString view_dialog_temporary_filename;
 bool suppress_material_information_flag = false;
 bool suppress_thickness_information_flag = false;
 
@@ -83,7 +82,6 @@ void start_foundation()
 
     bulk_analysis_transfer_folder.clear();
     tablet_mode = false;
-    view_dialog_temporary_filename.clear();
     suppress_material_information_flag = false;
     suppress_thickness_information_flag = false;
 

@@ -15,9 +15,6 @@ extern bool show_grid_fit_progress;
 extern QString tec5_specific_ini_file;
 extern QString bulk_analysis_transfer_folder;
 extern bool tablet_mode;
-// The file name last chosen in the view dialog; the multiple spectra view imports it when no file
-// name is given.
-extern QString view_dialog_temporary_filename;
 // Layer-stack sketches leave out the material names and the thickness texts.
 extern bool suppress_material_information_flag;
 extern bool suppress_thickness_information_flag;
