@@ -148,6 +148,7 @@ struct spectral_layer_values {
 // grow with the stack and are reused.
 struct spectral_workspace {
     std::vector<double> values;
+    std::vector<float> point_terms;
     std::vector<float> point_values;
 };
 

@@ -15,9 +15,11 @@ constexpr size_t block = 64;
 
 constexpr double radians_per_degree = std::numbers::pi / 180;
 
-// The arrays of one block, carved from the workspace: per layer (index j * block + i), per group
-// and per space the same, and per point.
+// The arrays of one block, carved from the workspace: per layer (index j * stride + i), per group
+// and per space the same. A block of points has the stride `block`; the single point of compute_r_t
+// has the stride 1, so that the values of all layers lie side by side and form one row.
 struct block_arrays {
+    size_t stride;
     double* eps_re;
     double* eps_im;
     double* xi_re;  // generalized index N cos(theta)
@@ -46,20 +48,28 @@ struct block_arrays {
     // Spaces.
     double* internal_transmittance;
     double* r_total;
+    // Per element of a row of generalized indices and phases.
+    double* tangential_2;
+    float* wavenumber;
+    float* thickness;
 };
 
-block_arrays carve(std::vector<double>& values, size_t layers, size_t groups, size_t spaces)
+block_arrays carve(spectral_workspace& w, size_t layers, size_t groups, size_t spaces, size_t stride)
 {
-    const size_t needed = (12 * layers + 12 * groups + 2 * spaces) * block;
-    if (values.size() < needed)
-        values.resize(needed);
-    double* next = values.data();
-    const auto take = [&next](size_t rows) {
+    const size_t elements = std::max(layers, block);
+    const size_t needed = (12 * layers + 12 * groups + 2 * spaces) * stride + elements;
+    if (w.values.size() < needed)
+        w.values.resize(needed);
+    if (w.point_terms.size() < 2 * elements)
+        w.point_terms.resize(2 * elements);
+    double* next = w.values.data();
+    const auto take = [&next, stride](size_t rows) {
         double* start = next;
-        next += rows * block;
+        next += rows * stride;
         return start;
     };
     block_arrays a{};
+    a.stride = stride;
     for (double** p : {&a.eps_re, &a.eps_im, &a.xi_re, &a.xi_im, &a.phase_re, &a.phase_im, &a.phase_2_re,
                        &a.phase_2_im, &a.y_re, &a.y_im, &a.reflection_factor, &a.transmission_factor})
         *p = take(layers);
@@ -69,15 +79,18 @@ block_arrays carve(std::vector<double>& values, size_t layers, size_t groups, si
         *p = take(groups);
     a.internal_transmittance = take(spaces);
     a.r_total = take(spaces);
+    a.tangential_2 = next;
+    a.wavenumber = w.point_terms.data();
+    a.thickness = w.point_terms.data() + elements;
     return a;
 }
 
 // ---- Rows: one quantity over the points of a block. Their pointers never alias, which lets the
 // compiler vectorise them. ----
 
-inline void generalized_indices_and_phases(size_t count, const float* __restrict wavenumbers,
+[[gnu::always_inline]] inline void generalized_indices_and_phases(size_t count, const float* __restrict wavenumbers,
                                            const double* __restrict tangential_2, const double* __restrict eps_re,
-                                           const double* __restrict eps_im, float thickness,
+                                           const double* __restrict eps_im, const float* __restrict thickness,
                                            double* __restrict xi_re, double* __restrict xi_im,
                                            double* __restrict phase_re, double* __restrict phase_im,
                                            double* __restrict phase_2_re, double* __restrict phase_2_im)
@@ -86,7 +99,7 @@ inline void generalized_indices_and_phases(size_t count, const float* __restrict
         const Tcomplex xi = root_with_positive_imaginary_part({eps_re[i] - tangential_2[i], eps_im[i]});
         xi_re[i] = xi.real();
         xi_im[i] = xi.imag();
-        const film_phase f = phase_of(phase_factor_in_range(film_phase_angle(wavenumbers[i], thickness, xi)));
+        const film_phase f = phase_of(phase_factor_in_range(film_phase_angle(wavenumbers[i], thickness[i], xi)));
         phase_re[i] = f.phase.real();
         phase_im[i] = f.phase.imag();
         phase_2_re[i] = f.phase_2.real();
@@ -94,7 +107,7 @@ inline void generalized_indices_and_phases(size_t count, const float* __restrict
     }
     // Phase angles beyond the range of the vector kernels: the library's reduction.
     for (size_t i = 0; i < count; ++i) {
-        const Tcomplex delta = film_phase_angle(wavenumbers[i], thickness, {xi_re[i], xi_im[i]});
+        const Tcomplex delta = film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]});
         if (!phase_beyond_range(delta))
             continue;
         const film_phase f = phase_of(phase_factor_beyond_range(delta));
@@ -105,7 +118,7 @@ inline void generalized_indices_and_phases(size_t count, const float* __restrict
     }
 }
 
-inline void admittance_row(size_t count, uint8_t polarization, const double* __restrict eps_re,
+[[gnu::always_inline]] inline void admittance_row(size_t count, uint8_t polarization, const double* __restrict eps_re,
                            const double* __restrict eps_im, const double* __restrict xi_re,
                            const double* __restrict xi_im, double* __restrict y_re, double* __restrict y_im)
 {
@@ -127,7 +140,7 @@ inline void admittance_row(size_t count, uint8_t polarization, const double* __r
 // lies between layers of admittance lower and upper and has the reflection and transmission
 // factors given.
 template <bool Down>
-inline void run_step(size_t count, bool first_boundary, const double* __restrict lower_re,
+[[gnu::always_inline]] inline void run_step(size_t count, bool first_boundary, const double* __restrict lower_re,
                      const double* __restrict lower_im, const double* __restrict upper_re,
                      const double* __restrict upper_im, const double* __restrict reflection_factor,
                      const double* __restrict transmission_factor, const double* __restrict phase_re,
@@ -164,36 +177,48 @@ inline void run_step(size_t count, bool first_boundary, const double* __restrict
 
 // ---- Blocks ----
 
-// Generalized indices and phase factors of every layer, shared by both polarizations.
+// Generalized indices and phase factors of every layer, shared by both polarizations. With the
+// stride 1 (one point) the layers form one row.
 TOVRA_VECTOR_CLONES
 void prepare_layers(const flattened_stack& stack, const spectral_values_view& v, size_t first, size_t count,
                     float angle, const std::optional<Tcomplex>& incidence_epsilon, const block_arrays& a)
 {
     const size_t layers = stack.layers.size();
     const size_t incidence = angle > 90 ? 0 : layers - 1;
+    const size_t stride = a.stride;
     for (size_t j = 0; j < layers; ++j) {
         const float* re = v.re_epsilon + j * v.points + first;
         const float* im = v.im_epsilon + j * v.points + first;
-        std::copy(re, re + count, a.eps_re + j * block);
-        std::copy(im, im + count, a.eps_im + j * block);
+        std::copy(re, re + count, a.eps_re + j * stride);
+        std::copy(im, im + count, a.eps_im + j * stride);
     }
     if (incidence_epsilon) {
-        std::fill(a.eps_re + incidence * block, a.eps_re + incidence * block + count, incidence_epsilon->real());
-        std::fill(a.eps_im + incidence * block, a.eps_im + incidence * block + count, incidence_epsilon->imag());
+        std::fill_n(a.eps_re + incidence * stride, count, incidence_epsilon->real());
+        std::fill_n(a.eps_im + incidence * stride, count, incidence_epsilon->imag());
     }
     // The real refractive index of the incidence medium, a single.
-    double tangential_2[block];
     const double sine = std::sin(angle * radians_per_degree);
     for (size_t i = 0; i < count; ++i) {
-        const size_t k = incidence * block + i;
+        const size_t k = incidence * stride + i;
         const auto n0 = static_cast<float>(root_with_positive_imaginary_part({a.eps_re[k], a.eps_im[k]}).real());
         const double tangential = n0 * sine;
-        tangential_2[i] = tangential * tangential;
+        a.tangential_2[i] = tangential * tangential;
+        a.wavenumber[i] = v.wavenumbers[first + i];
+    }
+    if (stride == 1) {
+        std::fill_n(a.tangential_2 + 1, layers - 1, a.tangential_2[0]);
+        std::fill_n(a.wavenumber + 1, layers - 1, a.wavenumber[0]);
+        for (size_t j = 0; j < layers; ++j)
+            a.thickness[j] = stack.layers[j].thickness;
+        generalized_indices_and_phases(layers, a.wavenumber, a.tangential_2, a.eps_re, a.eps_im, a.thickness, a.xi_re,
+                                       a.xi_im, a.phase_re, a.phase_im, a.phase_2_re, a.phase_2_im);
+        return;
     }
     for (size_t j = 0; j < layers; ++j) {
-        const size_t row = j * block;
-        generalized_indices_and_phases(count, v.wavenumbers + first, tangential_2, a.eps_re + row, a.eps_im + row,
-                                       stack.layers[j].thickness, a.xi_re + row, a.xi_im + row, a.phase_re + row,
+        const size_t row = j * stride;
+        std::fill_n(a.thickness, count, stack.layers[j].thickness);
+        generalized_indices_and_phases(count, a.wavenumber, a.tangential_2, a.eps_re + row, a.eps_im + row,
+                                       a.thickness, a.xi_re + row, a.xi_im + row, a.phase_re + row,
                                        a.phase_im + row, a.phase_2_re + row, a.phase_2_im + row);
     }
 }
@@ -201,22 +226,26 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
 TOVRA_VECTOR_CLONES
 void admittances(size_t layers, size_t count, uint8_t polarization, const block_arrays& a)
 {
-    for (size_t j = 0; j < layers; ++j) {
-        const size_t row = j * block;
-        admittance_row(count, polarization, a.eps_re + row, a.eps_im + row, a.xi_re + row, a.xi_im + row,
+    // With the stride 1 the layers form one row.
+    const size_t rows = a.stride == 1 ? 1 : layers;
+    const size_t elements = a.stride == 1 ? layers : count;
+    for (size_t j = 0; j < rows; ++j) {
+        const size_t row = j * a.stride;
+        admittance_row(elements, polarization, a.eps_re + row, a.eps_im + row, a.xi_re + row, a.xi_im + row,
                        a.y_re + row, a.y_im + row);
     }
 }
 
 // Boundary q (between layers q - 1 and q) of group g's run, with film `film` before it.
 template <bool Down>
-inline void run_step_of(const block_arrays& a, size_t g, size_t q, size_t film, bool first_boundary, size_t count)
+[[gnu::always_inline]] inline void run_step_of(const block_arrays& a, size_t g, size_t q, size_t film,
+                                               bool first_boundary, size_t count)
 {
     constexpr bool down = Down;
-    const size_t lower = (q - 1) * block;
-    const size_t upper = q * block;
-    const size_t f = film * block;
-    const size_t k = g * block;
+    const size_t lower = (q - 1) * a.stride;
+    const size_t upper = q * a.stride;
+    const size_t f = film * a.stride;
+    const size_t k = g * a.stride;
     run_step<Down>(count, first_boundary, a.y_re + lower, a.y_im + lower, a.y_re + upper, a.y_im + upper,
              a.reflection_factor + upper, a.transmission_factor + upper, a.phase_re + f, a.phase_im + f,
              a.phase_2_re + f, a.phase_2_im + f, (down ? a.refl_bottom_re : a.refl_top_re) + k,
@@ -254,8 +283,8 @@ void boundary_factors(const flattened_stack& stack, const spectral_values_view& 
     const auto lower = static_cast<size_t>(group.layer_index_top);
     const auto upper = static_cast<size_t>(group.layer_index_bottom);
     for (size_t q = lower + 1; q <= upper; ++q) {
-        double* reflection = a.reflection_factor + q * block;
-        double* transmission = a.transmission_factor + q * block;
+        double* reflection = a.reflection_factor + q * a.stride;
+        double* transmission = a.transmission_factor + q * a.stride;
         if (stack.use_scattering_loss_formula) {
             for (size_t i = 0; i < count; ++i)
                 reflection[i] = transmission[i] = scattering_loss_factor(
@@ -288,8 +317,8 @@ struct angle_terms {
 double correction_at(const block_arrays& a, const angle_terms& angle, int32_t index_1, int32_t index_2,
                      uint8_t polarization, size_t i)
 {
-    const auto incidence = static_cast<size_t>(angle.from_bottom ? index_1 : index_2) * block + i;
-    const auto exit = static_cast<size_t>(angle.from_bottom ? index_2 : index_1) * block + i;
+    const auto incidence = static_cast<size_t>(angle.from_bottom ? index_1 : index_2) * a.stride + i;
+    const auto exit = static_cast<size_t>(angle.from_bottom ? index_2 : index_1) * a.stride + i;
     return transmittance_factor({a.eps_re[incidence], a.eps_im[incidence]}, {a.xi_re[incidence], a.xi_im[incidence]},
                                 {a.eps_re[exit], a.eps_im[exit]}, {a.xi_re[exit], a.xi_im[exit]}, polarization,
                                 angle.from_bottom ? -angle.cosine : angle.cosine);
@@ -314,7 +343,7 @@ void measured_group(const flattened_stack& stack, const spectral_values_view& v,
             v.measured_reflectance_top[at], v.measured_reflectance_bottom[at], v.measured_transmittance[at],
             top_side_down, !angle.from_bottom, correction_at(a, angle, lower, upper, polarization, i),
             correction_at(a, angle, upper, lower, polarization, i));
-        const size_t k = g * block + i;
+        const size_t k = g * a.stride + i;
         a.intensity_refl_top[k] = values.refl_top;
         a.intensity_refl_bottom[k] = values.refl_bottom;
         a.intensity_trans_top[k] = values.trans_top;
@@ -325,7 +354,7 @@ void measured_group(const flattened_stack& stack, const spectral_values_view& v,
 void intensities(size_t g, size_t count, const block_arrays& a)
 {
     for (size_t i = 0; i < count; ++i) {
-        const size_t k = g * block + i;
+        const size_t k = g * a.stride + i;
         a.intensity_refl_top[k] = squared_modulus({a.refl_top_re[k], a.refl_top_im[k]});
         a.intensity_trans_top[k] = squared_modulus({a.trans_top_re[k], a.trans_top_im[k]});
         a.intensity_refl_bottom[k] = squared_modulus({a.refl_bottom_re[k], a.refl_bottom_im[k]});
@@ -338,9 +367,9 @@ void transparent_group(size_t g, size_t count, const block_arrays& a)
 {
     for (double* values : {a.refl_top_re, a.refl_top_im, a.trans_top_im, a.refl_bottom_re, a.refl_bottom_im,
                            a.trans_bottom_im})
-        fill(values + g * block, count, 0);
-    fill(a.trans_top_re + g * block, count, 1);
-    fill(a.trans_bottom_re + g * block, count, 1);
+        fill(values + g * a.stride, count, 0);
+    fill(a.trans_top_re + g * a.stride, count, 1);
+    fill(a.trans_bottom_re + g * a.stride, count, 1);
 }
 
 // The multiple reflections inside an incoherent layer form no convergent series when it is
@@ -360,13 +389,13 @@ void combine(const flattened_stack& stack, size_t count, uint8_t polarization, c
     const double* ahead_trans = up ? a.intensity_trans_top : a.intensity_trans_bottom;
     for (size_t i = 0; i < count; ++i) {
         const size_t first_group = up ? last_group : 0;
-        auto r = static_cast<float>(ahead_refl[first_group * block + i]);
-        auto t = static_cast<float>(ahead_trans[first_group * block + i]);
+        auto r = static_cast<float>(ahead_refl[first_group * a.stride + i]);
+        auto t = static_cast<float>(ahead_trans[first_group * a.stride + i]);
         for (size_t k = 1; k <= spaces; ++k) {
             const size_t s = up ? spaces - k : k - 1;
-            const size_t g = (up ? s : k) * block + i;
-            const double inner = a.internal_transmittance[s * block + i];
-            a.r_total[s * block + i] = r;
+            const size_t g = (up ? s : k) * a.stride + i;
+            const double inner = a.internal_transmittance[s * a.stride + i];
+            a.r_total[s * a.stride + i] = r;
             const double l = 1 - inner * inner * r * back_refl[g];
             if (!(l > 0)) {
                 r = static_cast<float>(ahead_refl[g]);
@@ -386,12 +415,12 @@ void keep_point_values(flattened_stack& stack, const block_arrays& a)
 {
     for (size_t j = 0; j < stack.layers.size(); ++j) {
         flattened_layer& layer = stack.layers[j];
-        layer.epsilon_c = {a.eps_re[j * block], a.eps_im[j * block]};
-        layer.n_gen_c = {a.xi_re[j * block], a.xi_im[j * block]};
+        layer.epsilon_c = {a.eps_re[j * a.stride], a.eps_im[j * a.stride]};
+        layer.n_gen_c = {a.xi_re[j * a.stride], a.xi_im[j * a.stride]};
     }
     for (size_t g = 0; g < stack.interface_list.size(); ++g) {
         an_interface& group = stack.interface_list[g];
-        const size_t k = g * block;
+        const size_t k = g * a.stride;
         group.intensity_refl_top = a.intensity_refl_top[k];
         group.intensity_refl_bottom = a.intensity_refl_bottom[k];
         group.intensity_trans_top = a.intensity_trans_top[k];
@@ -409,8 +438,8 @@ void keep_space_values(flattened_stack& stack, bool from_bottom, const block_arr
 {
     for (size_t s = 0; s < stack.space_list.size(); ++s) {
         a_space& space = stack.space_list[s];
-        space.internal_transmittance = a.internal_transmittance[s * block];
-        (from_bottom ? space.r_total_top : space.r_total_bottom) = a.r_total[s * block];
+        space.internal_transmittance = a.internal_transmittance[s * a.stride];
+        (from_bottom ? space.r_total_top : space.r_total_bottom) = a.r_total[s * a.stride];
     }
 }
 
@@ -456,7 +485,7 @@ void compute_points(flattened_stack& stack, const spectral_values_view& values, 
             }
         return;
     }
-    const block_arrays a = carve(stack.spectral_scratch.values, layers, groups, spaces);
+    const block_arrays a = carve(stack.spectral_scratch, layers, groups, spaces, count == 1 ? 1 : block);
     const angle_terms terms{angle > 90, std::cos(angle * radians_per_degree)};
     for (size_t start = first; start < first + count; start += block) {
         const size_t n = std::min(block, first + count - start);
@@ -471,8 +500,8 @@ void compute_points(flattened_stack& stack, const spectral_values_view& values, 
             const auto j = static_cast<size_t>(space.layer_index);
             const flattened_layer& layer = stack.layers[j];
             for (size_t i = 0; i < n; ++i)
-                a.internal_transmittance[s * block + i] = internal_transmittance_of(
-                    values.wavenumbers[start + i], a.xi_im[j * block + i], layer.thickness,
+                a.internal_transmittance[s * a.stride + i] = internal_transmittance_of(
+                    values.wavenumbers[start + i], a.xi_im[j * a.stride + i], layer.thickness,
                     layer.type_id == layer_type::screen_print, layer.area_fraction);
         }
         for (uint8_t polarization = 0; polarization < 2; ++polarization) {
