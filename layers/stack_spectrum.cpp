@@ -186,12 +186,11 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
     const size_t layers = stack.layers.size();
     const size_t incidence = angle > 90 ? 0 : layers - 1;
     const size_t stride = a.stride;
-    for (size_t j = 0; j < layers; ++j) {
-        const float* re = v.re_epsilon + j * v.points + first;
-        const float* im = v.im_epsilon + j * v.points + first;
-        std::copy(re, re + count, a.eps_re + j * stride);
-        std::copy(im, im + count, a.eps_im + j * stride);
-    }
+    for (size_t j = 0; j < layers; ++j)
+        for (size_t i = 0; i < count; ++i) {
+            a.eps_re[j * stride + i] = v.re_epsilon[j * v.points + first + i];
+            a.eps_im[j * stride + i] = v.im_epsilon[j * v.points + first + i];
+        }
     if (incidence_epsilon) {
         std::fill_n(a.eps_re + incidence * stride, count, incidence_epsilon->real());
         std::fill_n(a.eps_im + incidence * stride, count, incidence_epsilon->imag());
@@ -271,9 +270,22 @@ void run_downward(const block_arrays& a, size_t g, size_t lower, size_t upper, s
         run_step_of<true>(a, g, q, q - 1, false, count);
 }
 
+// Both directions of a run: the two recursions are independent and overlap in the processor.
+TOVRA_VECTOR_CLONES
+void run_both_ways(const block_arrays& a, size_t g, size_t lower, size_t upper, size_t count)
+{
+    run_step_of<false>(a, g, upper, upper, true, count);
+    run_step_of<true>(a, g, lower + 1, lower + 1, true, count);
+    for (size_t k = 1; k < upper - lower; ++k) {
+        run_step_of<false>(a, g, upper - k, upper - k, false, count);
+        run_step_of<true>(a, g, lower + 1 + k, lower + k, false, count);
+    }
+}
+
 void fill(double* values, size_t count, double value)
 {
-    std::fill(values, values + count, value);
+    for (size_t i = 0; i < count; ++i)
+        values[i] = value;
 }
 
 // The reflection and transmission factors of the boundaries of group g's run.
@@ -521,9 +533,13 @@ void compute_points(flattened_stack& stack, const spectral_values_view& values, 
                     // bottom the highest only from below.
                     const auto lower = static_cast<size_t>(group.layer_index_top);
                     const auto upper = static_cast<size_t>(group.layer_index_bottom);
-                    if (keep_point_values || terms.from_bottom || g != 0)
+                    const bool up = keep_point_values || terms.from_bottom || g != 0;
+                    const bool down = keep_point_values || !terms.from_bottom || g != groups - 1;
+                    if (up && down)
+                        run_both_ways(a, g, lower, upper, n);
+                    else if (up)
                         run_upward(a, g, lower, upper, n);
-                    if (keep_point_values || !terms.from_bottom || g != groups - 1)
+                    else
                         run_downward(a, g, lower, upper, n);
                 }
                 intensities(g, n, a);
