@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace stack_spectrum_unit {
@@ -57,12 +58,15 @@ struct block_arrays {
 block_arrays carve(spectral_workspace& w, size_t layers, size_t groups, size_t spaces, size_t stride)
 {
     const size_t elements = std::max(layers, block);
-    const size_t needed = (12 * layers + 12 * groups + 2 * spaces) * stride + elements;
+    // The rows start on cache lines, so that no vector load straddles two.
+    constexpr size_t line = 64 / sizeof(double);
+    const size_t needed = (12 * layers + 12 * groups + 2 * spaces) * stride + elements + line;
     if (w.values.size() < needed)
         w.values.resize(needed);
     if (w.point_terms.size() < 2 * elements)
         w.point_terms.resize(2 * elements);
-    double* next = w.values.data();
+    const auto misalignment = reinterpret_cast<uintptr_t>(w.values.data()) / sizeof(double) % line;
+    double* next = w.values.data() + (line - misalignment) % line;
     const auto take = [&next, stride](size_t rows) {
         double* start = next;
         next += rows * stride;
