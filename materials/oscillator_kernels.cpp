@@ -7,15 +7,6 @@
 
 namespace oscillator_kernels {
 
-// pi as a double, the value the formulas were fixed with.
-constexpr long double pi_double = std::numbers::pi;
-
-float ext_drude_damping(float nu, float low, float high, float crossover, float width)
-{
-    const long double step = std::atan((static_cast<long double>(nu) - crossover) / width) + pi_double / 2;
-    return static_cast<float>(low - step * (static_cast<long double>(low) - high) / pi_double);
-}
-
 chi_value leng(float nu, float c0, float beta, float eg, float gamma, float mu)
 {
     using complex = std::complex<double>;

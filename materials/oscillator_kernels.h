@@ -41,7 +41,11 @@ inline chi_value drude(float nu, float omega_p, float omega_tau)
 
 // The damping of the extended Drude model: low far below the crossover, high far above it, the
 // mean of both at the crossover, with an arctangent step of the given width between.
-float ext_drude_damping(float nu, float low, float high, float crossover, float width);
+inline float ext_drude_damping(float nu, float low, float high, float crossover, float width)
+{
+    const double step = vector_atan((static_cast<double>(nu) - crossover) / width) + std::numbers::pi / 2;
+    return static_cast<float>(low - step * (static_cast<double>(low) - high) / std::numbers::pi);
+}
 
 // delta_eps / (1 - i nu / omega_tau).
 inline chi_value debye(float nu, float delta_eps, float omega_tau)
