@@ -205,8 +205,9 @@ void BM_controller_spectrum_20_layers_s_and_p(benchmark::State& state)
     Tlayer_controller stack;
     stack.the_df_list = &materials;
     constexpr int films = 20;
+    // Each entry appended below the ones before.
     const auto add = [&stack](const char* kind) {
-        stack.grid_row = stack.count();
+        stack.grid_row = 0;
         stack.new_item(QString::fromLatin1(kind));
     };
     add("Halfspace");
@@ -229,6 +230,16 @@ void BM_controller_spectrum_20_layers_s_and_p(benchmark::State& state)
     }
     const std::vector<float> nu = spectrum_wavenumbers();
     r_t_spectrum spectrum;
+    // The controller must compute the stack the other benchmarks compute.
+    flattened_stack same = coating_on_glass(films);
+    r_t_spectrum expected;
+    compute_r_t_spectrum(same, angle, expected);
+    stack.prepare_spectrum(nu, angle);
+    stack.compute_r_t_spectrum(angle, spectrum);
+    if (spectrum.refl_s != expected.refl_s || spectrum.trans_p != expected.trans_p) {
+        state.SkipWithError("the controller computes another stack");
+        return;
+    }
     for (auto _ : state) {
         stack.prepare_spectrum(nu, angle);
         stack.compute_r_t_spectrum(angle, spectrum);
