@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 
 namespace stack_spectrum_unit {
@@ -563,15 +564,22 @@ int32_t compute_r_t_spectrum(flattened_stack& stack, float angle, r_t_spectrum& 
     const size_t points = stack.spectrum.points();
     for (std::vector<float>* values : {&result.refl_s, &result.trans_s, &result.refl_p, &result.trans_p})
         values->resize(points);
-    if (const int32_t kind = unbuilt_kind(stack)) {
-        float refl;
-        float trans;
-        refuse_unbuilt_kind(stack, kind, refl, trans);
-        for (std::vector<float>* values : {&result.refl_s, &result.trans_s, &result.refl_p, &result.trans_p})
-            std::fill(values->begin(), values->end(), refl);
-        return 1;
-    }
     const spectral_layer_values& s = stack.spectrum;
+    const size_t values = stack.layers.size() * points;
+    const bool prepared = s.re_epsilon.size() == values && s.im_epsilon.size() == values
+                          && s.rho_correction.size() == values && s.tau_correction.size() == values
+                          && s.measured_transmittance.size() == values && s.measured_reflectance_top.size() == values
+                          && s.measured_reflectance_bottom.size() == values;
+    const int32_t kind = unbuilt_kind(stack);
+    if (!prepared || kind) {
+        float refl = std::numeric_limits<float>::quiet_NaN();
+        float trans = refl;
+        if (kind)
+            refuse_unbuilt_kind(stack, kind, refl, trans);
+        for (std::vector<float>* row : {&result.refl_s, &result.trans_s, &result.refl_p, &result.trans_p})
+            std::fill(row->begin(), row->end(), refl);
+        return kind ? 1 : 2;
+    }
     const spectral_values_view view{s.wavenumbers.data(),
                                     s.re_epsilon.data(),
                                     s.im_epsilon.data(),

@@ -29,7 +29,9 @@ struct r_t_spectrum {
 // incidence medium's dielectric function is incidence_epsilon at every point when one is given
 // (attenuated total reflection), else its prepared value; n0 follows from it as in compute_r_t.
 // The result's arrays are sized to the points. The stack's records are left as they are. 0; 1 when
-// the stack holds a layer kind that cannot be computed yet (refuse_unbuilt_kind, all values NaN).
+// the stack holds a layer kind that cannot be computed yet (refuse_unbuilt_kind), 2 when
+// stack.spectrum does not hold values for every layer of the stack (flattened anew since it was
+// prepared); all values are NaN then.
 int32_t compute_r_t_spectrum(flattened_stack& stack, float angle, r_t_spectrum& result,
                              std::optional<Tcomplex> incidence_epsilon = std::nullopt);
 

@@ -264,6 +264,19 @@ TEST(StackSpectrum, IncidenceMediumCanBeReplacedForAttenuatedTotalReflection)
     EXPECT_GT(in_air.trans_s[0], 0.1f);
 }
 
+TEST(StackSpectrum, ValuesPreparedForAnotherSequenceAreRefused)
+{
+    flattened_stack stack = stack_top_down({medium(1.0), film(1.46, 100), medium(1.52)});
+    fill_spectrum(stack, wavenumbers_from(10000, 100, 5));
+    // Flattened anew with one more layer after the preparation.
+    stack.layers.insert(stack.layers.begin() + 1, film(2.3, 50));
+    form_groups_and_spaces(stack);
+    r_t_spectrum spectrum;
+    EXPECT_EQ(compute_r_t_spectrum(stack, 0, spectrum), 2);
+    ASSERT_EQ(spectrum.refl_s.size(), 5u);
+    EXPECT_TRUE(std::all_of(spectrum.refl_s.begin(), spectrum.refl_s.end(), [](float v) { return std::isnan(v); }));
+}
+
 TEST(StackSpectrum, KindsWithoutAComputationAreRefused)
 {
     flattened_layer averaged = film(1.46, 100);
