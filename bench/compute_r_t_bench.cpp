@@ -1,15 +1,25 @@
 // Reflectance and transmittance of coherent stacks, the innermost loop of every simulation and fit:
-// the group-based engine and the plain older engine, next to a textbook 2x2 characteristic-matrix
-// loop run over the same stack in the same process.
+// the group-based engine point by point and over a whole spectrum, the stack's controller
+// preparing and computing a spectrum, and the plain older engine, next to a textbook 2x2
+// characteristic-matrix loop over the wavenumbers in structure-of-arrays form, run over the same
+// stack in the same process.
+#include "bench/characteristic_matrix_reference.h"
 #include "layers/compute_r_t.h"
 #include "layers/flattened_stack.h"
+#include "layers/layer_controller.h"
+#include "layers/layer_kinds.h"
 #include "layers/plain_engine.h"
+#include "layers/stack_spectrum.h"
+#include "layers/tests/material_fixture.h"
+#include "objects/model_flags.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
 #include <cmath>
 #include <complex>
-#include <numbers>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -21,14 +31,23 @@ constexpr float first_wavenumber = 10000;
 constexpr float wavenumber_step = 15;
 constexpr float angle = 30;
 
+// Films alternately of n 2.3 + 0.01i and 1.46, 50 to 150 nm, top-down.
 complex index_of_film(int i)
 {
-    return i % 2 == 0 ? complex(2.35, 5e-4) : complex(1.46, 0);
+    return i % 2 == 0 ? complex(2.3, 0.01) : complex(1.46, 0);
 }
 
-double thickness_nm_of_film(int i)
+double thickness_nm_of_film(int i, int films)
 {
-    return 550 / (4 * index_of_film(i).real()) * (1 + 0.05 * i);
+    return 50 + 100.0 * i / (films - 1);
+}
+
+std::vector<float> spectrum_wavenumbers()
+{
+    std::vector<float> values(wavenumbers);
+    for (int i = 0; i < wavenumbers; ++i)
+        values[static_cast<size_t>(i)] = first_wavenumber + wavenumber_step * static_cast<float>(i);
+    return values;
 }
 
 flattened_layer layer_with_index(int32_t type, complex n, double thickness_cm)
@@ -42,87 +61,63 @@ flattened_layer layer_with_index(int32_t type, complex n, double thickness_cm)
     return layer;
 }
 
-// Films alternately of high and low index on glass, air above; bottom-up as the engines take it.
+// The films on glass, air above; bottom-up as the engines take it, with the layers' values at
+// every wavenumber of the spectrum.
 flattened_stack coating_on_glass(int films)
 {
     flattened_stack stack;
     stack.layers.push_back(layer_with_index(layer_type::halfspace, 1.52, 0));
     for (int i = films - 1; i >= 0; --i)
         stack.layers.push_back(
-            layer_with_index(layer_type::thin_film, index_of_film(i), thickness_nm_of_film(i) * 1e-7));
+            layer_with_index(layer_type::thin_film, index_of_film(i), thickness_nm_of_film(i, films) * 1e-7));
     stack.layers.push_back(layer_with_index(layer_type::halfspace, 1.0, 0));
     form_groups_and_spaces(stack);
+    stack.spectrum.resize(stack.layers.size(), wavenumbers);
+    stack.spectrum.wavenumbers = spectrum_wavenumbers();
+    for (size_t j = 0; j < stack.layers.size(); ++j)
+        for (size_t i = 0; i < wavenumbers; ++i) {
+            stack.spectrum.re_epsilon[j * wavenumbers + i] = stack.layers[j].re_epsilon;
+            stack.spectrum.im_epsilon[j * wavenumbers + i] = stack.layers[j].im_epsilon;
+        }
     return stack;
 }
 
-// The textbook computation: one characteristic matrix per film, multiplied from the incidence side
-// down to the substrate.
-struct characteristic_matrix_reference {
-    std::vector<complex> epsilon;  // incidence medium, films top-down, substrate
-    std::vector<double> thickness;  // cm, films only
-
-    explicit characteristic_matrix_reference(int films)
-    {
-        epsilon.push_back(1.0);
-        for (int i = 0; i < films; ++i) {
-            epsilon.push_back(index_of_film(i) * index_of_film(i));
-            thickness.push_back(thickness_nm_of_film(i) * 1e-7);
-        }
-        epsilon.push_back(1.52 * 1.52);
+characteristic_matrix_reference reference_of(const flattened_stack& stack)
+{
+    characteristic_matrix_reference reference;
+    const auto index_of = [](const flattened_layer& layer) {
+        return std::sqrt(complex(layer.re_epsilon, layer.im_epsilon));
+    };
+    reference.incidence_index = index_of(stack.layers.back()).real();
+    reference.substrate_index = index_of(stack.layers.front());
+    for (size_t j = stack.layers.size() - 2; j >= 1; --j) {
+        reference.film_index.push_back(index_of(stack.layers[j]));
+        reference.film_thickness.push_back(stack.layers[j].thickness);
     }
-
-    void compute(double wavenumber, double theta_degrees, int polarization, double& refl, double& trans) const
-    {
-        const double tangential = std::sin(theta_degrees * std::numbers::pi / 180);
-        const auto admittance = [&](complex eps, complex& eta) {
-            eta = std::sqrt(eps - tangential * tangential);
-            if (eta.imag() < 0)
-                eta = -eta;
-            return polarization == 0 ? eta : eps / eta;
-        };
-        complex eta;
-        const complex y0 = admittance(epsilon.front(), eta);
-        complex m11 = 1, m12 = 0, m21 = 0, m22 = 1;
-        for (size_t j = 0; j < thickness.size(); ++j) {
-            const complex y = admittance(epsilon[j + 1], eta);
-            const complex delta = 2 * std::numbers::pi * wavenumber * thickness[j] * eta;
-            const complex c = std::cos(delta);
-            const complex s = std::sin(delta);
-            const complex a12 = complex(0, -1) * s / y;
-            const complex a21 = complex(0, -1) * y * s;
-            const complex n11 = m11 * c + m12 * a21;
-            const complex n12 = m11 * a12 + m12 * c;
-            const complex n21 = m21 * c + m22 * a21;
-            const complex n22 = m21 * a12 + m22 * c;
-            m11 = n11;
-            m12 = n12;
-            m21 = n21;
-            m22 = n22;
-        }
-        const complex ys = admittance(epsilon.back(), eta);
-        const complex b = m11 + m12 * ys;
-        const complex c = m21 + m22 * ys;
-        const complex denominator = y0 * b + c;
-        refl = std::norm((y0 * b - c) / denominator);
-        trans = 4 * y0.real() * ys.real() / std::norm(denominator);
-    }
-};
+    return reference;
+}
 
 // The engine and the reference must agree before their times mean anything.
-bool engine_matches_reference(flattened_stack& stack, const characteristic_matrix_reference& reference)
+bool engine_matches_reference(flattened_stack& stack)
 {
-    for (int i = 0; i < wavenumbers; i += 97)
-        for (uint8_t polarization : {0, 1}) {
-            const float nu = first_wavenumber + wavenumber_step * static_cast<float>(i);
+    const characteristic_matrix_reference reference = reference_of(stack);
+    const std::vector<float> nu = spectrum_wavenumbers();
+    std::vector<double> refl(nu.size());
+    std::vector<double> trans(nu.size());
+    r_t_spectrum spectrum;
+    compute_r_t_spectrum(stack, angle, spectrum);
+    for (int polarization : {0, 1}) {
+        reference.compute(nu, angle, polarization, refl, trans);
+        for (size_t i = 0; i < nu.size(); ++i) {
             float r = 0;
             float t = 0;
-            compute_r_t(stack, nu, angle, polarization, r, t);
-            double expected_r = 0;
-            double expected_t = 0;
-            reference.compute(nu, angle, polarization, expected_r, expected_t);
-            if (std::abs(r - expected_r) > 1e-5 || std::abs(t - expected_t) > 1e-5)
+            compute_r_t(stack, nu[i], angle, static_cast<uint8_t>(polarization), r, t);
+            const float r_spectrum = polarization == 0 ? spectrum.refl_s[i] : spectrum.refl_p[i];
+            const float t_spectrum = polarization == 0 ? spectrum.trans_s[i] : spectrum.trans_p[i];
+            if (std::abs(r - refl[i]) > 1e-6 || std::abs(t - trans[i]) > 1e-6 || r != r_spectrum || t != t_spectrum)
                 return false;
         }
+    }
     return true;
 }
 
@@ -135,30 +130,10 @@ void report(benchmark::State& state, int points_per_wavenumber, int films)
     state.counters["per_layer_point"] = benchmark::Counter(points * points_per_wavenumber * films, per_item);
 }
 
-void BM_compute_r_t_10_layers(benchmark::State& state)
-{
-    flattened_stack stack = coating_on_glass(10);
-    if (!engine_matches_reference(stack, characteristic_matrix_reference(10))) {
-        state.SkipWithError("the engine and the reference disagree");
-        return;
-    }
-    for (auto _ : state) {
-        for (int i = 0; i < wavenumbers; ++i) {
-            float r;
-            float t;
-            compute_r_t(stack, first_wavenumber + wavenumber_step * static_cast<float>(i), angle, 0, r, t);
-            benchmark::DoNotOptimize(r);
-            benchmark::DoNotOptimize(t);
-        }
-    }
-    report(state, 1, 10);
-}
-BENCHMARK(BM_compute_r_t_10_layers)->Unit(benchmark::kMicrosecond);
-
 void BM_compute_r_t_20_layers_s_and_p(benchmark::State& state)
 {
     flattened_stack stack = coating_on_glass(20);
-    if (!engine_matches_reference(stack, characteristic_matrix_reference(20))) {
+    if (!engine_matches_reference(stack)) {
         state.SkipWithError("the engine and the reference disagree");
         return;
     }
@@ -177,6 +152,104 @@ void BM_compute_r_t_20_layers_s_and_p(benchmark::State& state)
 }
 BENCHMARK(BM_compute_r_t_20_layers_s_and_p)->Unit(benchmark::kMicrosecond);
 
+void BM_spectrum_20_layers_s_and_p(benchmark::State& state)
+{
+    flattened_stack stack = coating_on_glass(20);
+    if (!engine_matches_reference(stack)) {
+        state.SkipWithError("the engine and the reference disagree");
+        return;
+    }
+    r_t_spectrum spectrum;
+    for (auto _ : state) {
+        compute_r_t_spectrum(stack, angle, spectrum);
+        benchmark::DoNotOptimize(spectrum.refl_s.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, 2, 20);
+}
+BENCHMARK(BM_spectrum_20_layers_s_and_p)->Unit(benchmark::kMicrosecond);
+
+void BM_characteristic_matrix_reference_20_layers_s_and_p(benchmark::State& state)
+{
+    const characteristic_matrix_reference reference = reference_of(coating_on_glass(20));
+    const std::vector<float> nu = spectrum_wavenumbers();
+    std::vector<double> refl(nu.size());
+    std::vector<double> trans(nu.size());
+    for (auto _ : state) {
+        for (int polarization : {0, 1}) {
+            reference.compute(nu, angle, polarization, refl, trans);
+            benchmark::DoNotOptimize(refl.data());
+            benchmark::ClobberMemory();
+        }
+    }
+    report(state, 2, 20);
+}
+BENCHMARK(BM_characteristic_matrix_reference_20_layers_s_and_p)->Unit(benchmark::kMicrosecond);
+
+// The controller needs the widgets of the program.
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "tovra_bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// The same stack built through its controller, each film of its own material as a user enters it.
+void BM_controller_spectrum_20_layers_s_and_p(benchmark::State& state)
+{
+    application();
+    test_materials materials;
+    Tlayer_controller stack;
+    stack.the_df_list = &materials;
+    constexpr int films = 20;
+    // Each entry appended below the ones before.
+    const auto add = [&stack](const char* kind) {
+        stack.grid_row = 0;
+        stack.new_item(QString::fromLatin1(kind));
+    };
+    add("Halfspace");
+    for (int i = 0; i < films; ++i)
+        add("Thin film");
+    add("Halfspace");
+    materials.add_index("Glass", 1.52);
+    materials.add_index("High", 2.3, 0.01);
+    materials.add_index("Low", 1.46);
+    stack.assign_material_to_bottom_halfspace("Glass");
+    for (int i = 0; i < films; ++i) {
+        stack.assign_material_to_layer(i % 2 == 0 ? "High" : "Low", i + 1);
+        dynamic_cast<simple_layer&>(*stack.entry(i + 1)).thickness =
+            static_cast<float>(thickness_nm_of_film(i, films) * 1e-7);
+    }
+    configuration_still_ok = true;
+    if (!stack.prepare_layer_list_new()) {
+        state.SkipWithError("the stack does not flatten");
+        return;
+    }
+    const std::vector<float> nu = spectrum_wavenumbers();
+    r_t_spectrum spectrum;
+    // The controller must compute the stack the other benchmarks compute.
+    flattened_stack same = coating_on_glass(films);
+    r_t_spectrum expected;
+    compute_r_t_spectrum(same, angle, expected);
+    stack.prepare_spectrum(nu, angle);
+    stack.compute_r_t_spectrum(angle, spectrum);
+    if (spectrum.refl_s != expected.refl_s || spectrum.trans_p != expected.trans_p) {
+        state.SkipWithError("the controller computes another stack");
+        return;
+    }
+    for (auto _ : state) {
+        stack.prepare_spectrum(nu, angle);
+        stack.compute_r_t_spectrum(angle, spectrum);
+        benchmark::DoNotOptimize(spectrum.refl_s.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, 2, films);
+}
+BENCHMARK(BM_controller_spectrum_20_layers_s_and_p)->Unit(benchmark::kMicrosecond);
+
 void BM_plain_engine_20_layers_s_and_p(benchmark::State& state)
 {
     flattened_stack stack = coating_on_glass(20);
@@ -194,23 +267,5 @@ void BM_plain_engine_20_layers_s_and_p(benchmark::State& state)
     report(state, 2, 20);
 }
 BENCHMARK(BM_plain_engine_20_layers_s_and_p)->Unit(benchmark::kMicrosecond);
-
-void BM_characteristic_matrix_reference_20_layers_s_and_p(benchmark::State& state)
-{
-    const characteristic_matrix_reference reference(20);
-    for (auto _ : state) {
-        for (int i = 0; i < wavenumbers; ++i)
-            for (int polarization : {0, 1}) {
-                double r;
-                double t;
-                reference.compute(first_wavenumber + wavenumber_step * static_cast<float>(i), angle, polarization, r,
-                                  t);
-                benchmark::DoNotOptimize(r);
-                benchmark::DoNotOptimize(t);
-            }
-    }
-    report(state, 2, 20);
-}
-BENCHMARK(BM_characteristic_matrix_reference_20_layers_s_and_p)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "layers/compute_r_t.h"
 
-#include "foundation/numerics/equation.h"
 #include "layers/stack_arithmetic.h"
+#include "layers/stack_spectrum.h"
 
 #include <cmath>
 #include <numbers>
 
-namespace {
+namespace compute_r_t_unit {
 
 constexpr double radians_per_degree = std::numbers::pi / 180;
 
@@ -15,240 +15,82 @@ bool valid_run(const flattened_stack& stack, int32_t index_1, int32_t index_2)
     return index_1 >= 0 && index_1 < index_2 && index_2 <= stack.last_index();
 }
 
-float height_of(const flattened_stack& stack, int32_t index)
+Tcomplex admittance_of(const flattened_layer& layer, uint8_t polarization)
 {
-    return static_cast<size_t>(index) < stack.bottom_position.size() ? stack.bottom_position[static_cast<size_t>(index)]
-                                                                     : 0.0f;
+    return tilted_admittance(layer.epsilon_c, layer.n_gen_c, polarization);
 }
 
-struct boundary_factors {
+// Boundary q of a run that starts at index_1, from the records.
+boundary_coefficients boundary_of(const flattened_stack& stack, int32_t index_1, int32_t q, uint8_t polarization,
+                                  float wavenumber)
+{
+    const flattened_layer& below = stack.layers[static_cast<size_t>(q - 1)];
+    const flattened_layer& above = stack.layers[static_cast<size_t>(q)];
     double reflection = 1;
     double transmission = 1;
-};
-
-// The stack's scattering-loss formula at every boundary while it is on, else the rough interface
-// attached to the layer below the boundary q of a run that starts at index_1.
-boundary_factors scattering_correction(const flattened_stack& stack, int32_t index_1, int32_t q, float wavenumber)
-{
     if (stack.use_scattering_loss_formula) {
-        // The height of this boundary above the first boundary of the run, in nm.
-        const float height = height_of(stack, q) - height_of(stack, index_1 + 1);
-        const std::array<float, 6>& c = stack.scattering_loss_parameter_value;
-        const auto value = static_cast<double>(function_call_complete(stack.scattering_loss_formula, wavenumber, 0,
-                                                                      height * 1e7L, 0, 0, 0, 0, c[0], c[1], c[2],
-                                                                      c[3], c[4], c[5]));
-        return {value, value};
+        reflection = transmission = scattering_loss_factor(stack, index_1, q, wavenumber);
+    } else if (below.has_rough_interface) {
+        reflection = below.rho_correction;
+        transmission = below.tau_correction;
     }
-    const flattened_layer& below = stack.layers[static_cast<size_t>(q - 1)];
-    if (below.has_rough_interface)
-        return {below.rho_correction, below.tau_correction};
-    return {};
+    return boundary_between(admittance_of(below, polarization), admittance_of(above, polarization), reflection,
+                            transmission);
 }
 
-// Boundary coefficients and phase factors of the run index_1 .. index_2 into the workspace.
-void prepare_run(flattened_stack& stack, int32_t index_1, int32_t index_2, uint8_t polarization, float wavenumber)
+film_phase film_of(const flattened_stack& stack, int32_t index, float wavenumber)
 {
-    coherent_workspace& w = stack.workspace;
-    w.reserve_for(stack.layers.size());
-    for (int32_t j = index_1; j <= index_2; ++j) {
-        const flattened_layer& layer = stack.layers[static_cast<size_t>(j)];
-        w.admittance[static_cast<size_t>(j)] =
-            polarization == 0 ? layer.n_gen_c : guarded_quotient(layer.epsilon_c, layer.n_gen_c);
+    const flattened_layer& film = stack.layers[static_cast<size_t>(index)];
+    return phase_of(phase_factor(film_phase_angle(wavenumber, film.thickness, film.n_gen_c)));
+}
+
+// The layers' values at the point, as the records hold them, for the computation of points.
+spectral_values_view point_view(flattened_stack& stack, float& wavenumber)
+{
+    const size_t layers = stack.layers.size();
+    std::vector<float>& v = stack.spectral_scratch.point_values;
+    v.resize(7 * layers);
+    for (size_t j = 0; j < layers; ++j) {
+        const flattened_layer& layer = stack.layers[j];
+        v[j] = layer.re_epsilon;
+        v[layers + j] = layer.im_epsilon;
+        v[2 * layers + j] = layer.rho_correction;
+        v[3 * layers + j] = layer.tau_correction;
+        v[4 * layers + j] = layer.measured_transmittance;
+        v[5 * layers + j] = layer.measured_reflectance_top;
+        v[6 * layers + j] = layer.measured_reflectance_bottom;
     }
-    for (int32_t q = index_1 + 1; q <= index_2; ++q) {
-        const auto i = static_cast<size_t>(q);
-        const Tcomplex rho = boundary_reflection(w.admittance[i - 1], w.admittance[i]);
-        const boundary_factors f = scattering_correction(stack, index_1, q, wavenumber);
-        w.rho[i] = rho * f.reflection;
-        w.tau[i] = (1.0 + rho) * f.transmission;
-        w.tau_back[i] = (1.0 - rho) * f.transmission;
-        w.tau_product[i] = product(w.tau[i], w.tau_back[i]);
-    }
-    const double phase_per_thickness = 2 * std::numbers::pi * static_cast<double>(wavenumber);
-    for (int32_t q = index_1 + 1; q < index_2; ++q) {
-        const auto i = static_cast<size_t>(q);
-        const flattened_layer& film = stack.layers[i];
-        w.phase[i] = phase_factor(phase_per_thickness * static_cast<double>(film.thickness) * film.n_gen_c);
-        w.phase_2[i] = product(w.phase[i], w.phase[i]);
-    }
+    const float* start = v.data();
+    return {&wavenumber,          start,           start + layers,     start + 2 * layers, start + 3 * layers,
+            start + 4 * layers, start + 5 * layers, start + 6 * layers, 1};
 }
 
-struct amplitudes {
-    Tcomplex refl;
-    Tcomplex trans;
-};
+}  // namespace compute_r_t_unit
 
-// Light from below: the part above boundary q + 1 gets boundary q and the film q between them.
-inline void add_boundary_below(const coherent_workspace& w, size_t q, amplitudes& a)
-{
-    const Tcomplex round_trip = product(a.refl, w.phase_2[q]);
-    Tcomplex reflected = product(w.tau_product[q], round_trip);
-    Tcomplex transmitted = product(product(w.tau[q], w.phase[q]), a.trans);
-    divide_both(reflected, transmitted, 1.0 + product(w.rho[q], round_trip));
-    a.refl = w.rho[q] + reflected;
-    a.trans = transmitted;
-}
-
-// Light from above: the part below boundary q - 1 gets boundary q and the film q - 1 between them.
-inline void add_boundary_above(const coherent_workspace& w, size_t q, amplitudes& a)
-{
-    const size_t film = q - 1;
-    const Tcomplex round_trip = product(a.refl, w.phase_2[film]);
-    Tcomplex reflected = product(w.tau_product[q], round_trip);
-    Tcomplex transmitted = product(product(w.tau_back[q], w.phase[film]), a.trans);
-    divide_both(reflected, transmitted, 1.0 - product(w.rho[q], round_trip));
-    a.refl = -w.rho[q] + reflected;
-    a.trans = transmitted;
-}
-
-// Light from index_1 travelling up, starting at the top boundary of the run.
-amplitudes run_upward(const coherent_workspace& w, int32_t index_1, int32_t index_2)
-{
-    const auto top = static_cast<size_t>(index_2);
-    amplitudes a{w.rho[top], w.tau[top]};
-    for (size_t q = top - 1; q > static_cast<size_t>(index_1); --q)
-        add_boundary_below(w, q, a);
-    return a;
-}
-
-// Light from index_2 travelling down, starting at the bottom boundary of the run.
-amplitudes run_downward(const coherent_workspace& w, int32_t index_1, int32_t index_2)
-{
-    const auto bottom = static_cast<size_t>(index_1) + 1;
-    amplitudes a{-w.rho[bottom], w.tau_back[bottom]};
-    for (size_t q = bottom + 1; q <= static_cast<size_t>(index_2); ++q)
-        add_boundary_above(w, q, a);
-    return a;
-}
-
-// Both directions in one loop: the two recursions are independent and overlap in the processor.
-void run_both_ways(const coherent_workspace& w, int32_t index_1, int32_t index_2, amplitudes& up, amplitudes& down)
-{
-    const auto bottom = static_cast<size_t>(index_1) + 1;
-    const auto top = static_cast<size_t>(index_2);
-    up = {w.rho[top], w.tau[top]};
-    down = {-w.rho[bottom], w.tau_back[bottom]};
-    for (size_t k = 1; k < top - bottom + 1; ++k) {
-        add_boundary_below(w, top - k, up);
-        add_boundary_above(w, bottom + k, down);
-    }
-}
-
-double corrected(double transmittance, double correction)
-{
-    return correction == 0 ? 0 : transmittance / correction;
-}
-
-// A measured plate or coating: its measured spectra in place of a computation.
-void handle_measured_data(const flattened_stack& stack, an_interface& group, uint8_t polarization, float angle)
-{
-    const int32_t entry_index = group.layer_index_top + 1;
-    if (entry_index > stack.last_index())
-        return;
-    const flattened_layer& entry = stack.layers[static_cast<size_t>(entry_index)];
-    const bool inverted = entry.type_id == layer_type::inverted_measured_coating;
-    const bool top_side_down = inverted != entry.flipped;
-    group.intensity_refl_top = top_side_down ? entry.measured_reflectance_top : entry.measured_reflectance_bottom;
-    group.intensity_refl_bottom = top_side_down ? entry.measured_reflectance_bottom : entry.measured_reflectance_top;
-    // Each transmittance loses the admittance factor of its own direction of light, which the
-    // combination applies once for the whole stack.
-    const int32_t lower = group.layer_index_top;
-    const int32_t upper = group.layer_index_bottom;
-    const bool from_top = angle <= 90;
-    const double transmittance = entry.measured_transmittance;
-    group.intensity_trans_bottom = corrected(
-        transmittance,
-        q_correction_transmittance_2(stack, from_top ? lower : upper, from_top ? upper : lower, polarization, angle));
-    group.intensity_trans_top = corrected(
-        transmittance,
-        q_correction_transmittance_2(stack, from_top ? upper : lower, from_top ? lower : upper, polarization, angle));
-}
-
-// The multiple reflections inside an incoherent layer form no convergent series when it is
-// lossless and both its neighbours reflect everything (or, behind an evanescent medium, report more
-// than everything): no light comes back from beyond the layer, and none passes.
-void no_return(float& r, float& t, double group_reflectance)
-{
-    r = static_cast<float>(group_reflectance);
-    t = 0;
-}
-
-// R and T for polarization 0 or 1.
-void single_channel(flattened_stack& stack, float wavenumber, float angle, uint8_t polarization, float& refl,
-                    float& trans)
-{
-    if (stack.layers.size() < 2 || stack.interface_list.size() != stack.space_list.size() + 1) {
-        refl = 0;
-        trans = 0;
-        return;
-    }
-    compute_generalized_refractive_index_values(stack, angle);
-    for (an_interface& group : stack.interface_list)
-        compute_refl_trans(stack, group, polarization, wavenumber, angle);
-    for (a_space& space : stack.space_list)
-        compute_numbers(stack, space, wavenumber);
-
-    const size_t spaces = stack.space_list.size();
-    float r;
-    float t;
-    if (angle > 90) {
-        const an_interface& farthest = stack.interface_list.back();
-        r = static_cast<float>(farthest.intensity_refl_top);
-        t = static_cast<float>(farthest.intensity_trans_top);
-        for (size_t k = 1; k <= spaces; ++k) {
-            a_space& space = stack.space_list[spaces - k];
-            const an_interface& group = stack.interface_list[spaces - k];
-            const double inner = space.internal_transmittance;
-            space.r_total_top = r;
-            const double l = 1 - inner * inner * r * group.intensity_refl_bottom;
-            if (!(l > 0)) {
-                no_return(r, t, group.intensity_refl_top);
-                continue;
-            }
-            t = static_cast<float>(t * inner * group.intensity_trans_top / l);
-            r = static_cast<float>(inner * inner * group.intensity_trans_top * group.intensity_trans_bottom * r / l
-                                   + group.intensity_refl_top);
-        }
-    } else {
-        const an_interface& farthest = stack.interface_list.front();
-        r = static_cast<float>(farthest.intensity_refl_bottom);
-        t = static_cast<float>(farthest.intensity_trans_bottom);
-        for (size_t k = 1; k <= spaces; ++k) {
-            a_space& space = stack.space_list[k - 1];
-            const an_interface& group = stack.interface_list[k];
-            const double inner = space.internal_transmittance;
-            space.r_total_bottom = r;
-            const double l = 1 - inner * inner * r * group.intensity_refl_top;
-            if (!(l > 0)) {
-                no_return(r, t, group.intensity_refl_bottom);
-                continue;
-            }
-            t = static_cast<float>(t * inner * group.intensity_trans_bottom / l);
-            r = static_cast<float>(inner * inner * group.intensity_trans_top * group.intensity_trans_bottom * r / l
-                                   + group.intensity_refl_bottom);
-        }
-    }
-    refl = r;
-    trans = static_cast<float>(t * q_correction_transmittance_2(stack, 0, stack.last_index(), polarization, angle));
-}
-
-}  // namespace
+using namespace compute_r_t_unit;
 
 int32_t compute_r_t(flattened_stack& stack, float wavenumber, float incidence_angle, uint8_t polarization,
                     float& refl, float& trans)
 {
+    if (const int32_t kind = unbuilt_kind(stack)) {
+        refuse_unbuilt_kind(stack, kind, refl, trans);
+        return 1;
+    }
+    float r[2] = {0, 0};
+    float t[2] = {0, 0};
+    float* refl_of[2] = {&r[0], &r[1]};
+    float* trans_of[2] = {&t[0], &t[1]};
+    const polarizations asked =
+        polarization == 0 ? polarizations::s : (polarization == 1 ? polarizations::p : polarizations::both);
+    compute_points(stack, point_view(stack, wavenumber), 0, 1, incidence_angle, asked, std::nullopt, true, refl_of,
+                   trans_of);
     if (polarization == 0 || polarization == 1) {
-        single_channel(stack, wavenumber, incidence_angle, polarization, refl, trans);
+        refl = r[polarization];
+        trans = t[polarization];
         return 0;
     }
-    float refl_s;
-    float trans_s;
-    float refl_p;
-    float trans_p;
-    single_channel(stack, wavenumber, incidence_angle, 0, refl_s, trans_s);
-    single_channel(stack, wavenumber, incidence_angle, 1, refl_p, trans_p);
-    refl = static_cast<float>((static_cast<double>(refl_s) + refl_p) / 2);
-    trans = static_cast<float>((static_cast<double>(trans_s) + trans_p) / 2);
+    refl = static_cast<float>((static_cast<double>(r[0]) + r[1]) / 2);
+    trans = static_cast<float>((static_cast<double>(t[0]) + t[1]) / 2);
     return 0;
 }
 
@@ -264,7 +106,7 @@ void compute_generalized_refractive_index_values(flattened_stack& stack, float a
     const double s = tangential * tangential;
     for (flattened_layer& layer : stack.layers) {
         layer.epsilon_c = {layer.re_epsilon, layer.im_epsilon};
-        layer.n_gen_c = root_with_positive_imaginary_part(layer.epsilon_c - s);
+        layer.n_gen_c = root_with_positive_imaginary_part({layer.epsilon_c.real() - s, layer.epsilon_c.imag()});
     }
 }
 
@@ -276,9 +118,20 @@ void coherent_refl_trans(flattened_stack& stack, int32_t index_1, int32_t index_
         trans = {1, 0};
         return;
     }
-    prepare_run(stack, index_1, index_2, polarization, wavenumber);
-    const amplitudes a = reverse ? run_downward(stack.workspace, index_1, index_2)
-                                 : run_upward(stack.workspace, index_1, index_2);
+    run_amplitudes a;
+    if (reverse) {
+        const boundary_coefficients b = boundary_of(stack, index_1, index_1 + 1, polarization, wavenumber);
+        a = {-b.rho, b.tau_back};
+        for (int32_t q = index_1 + 2; q <= index_2; ++q)
+            add_boundary_above(boundary_of(stack, index_1, q, polarization, wavenumber),
+                               film_of(stack, q - 1, wavenumber), a);
+    } else {
+        const boundary_coefficients b = boundary_of(stack, index_1, index_2, polarization, wavenumber);
+        a = {b.rho, b.tau};
+        for (int32_t q = index_2 - 1; q > index_1; --q)
+            add_boundary_below(boundary_of(stack, index_1, q, polarization, wavenumber), film_of(stack, q, wavenumber),
+                               a);
+    }
     refl = a.refl;
     trans = a.trans;
 }
@@ -289,46 +142,39 @@ double q_correction_transmittance_2(const flattened_stack& stack, int32_t index_
     if (index_1 < 0 || index_2 < 0 || index_1 > stack.last_index() || index_2 > stack.last_index())
         return 0;
     const double theta = angle * radians_per_degree;
-    const double c = std::cos(theta);
     const bool from_index_1 = angle > 90;
     const flattened_layer& incidence = stack.layers[static_cast<size_t>(from_index_1 ? index_1 : index_2)];
     const flattened_layer& exit = stack.layers[static_cast<size_t>(from_index_1 ? index_2 : index_1)];
-    const double n = root_with_positive_imaginary_part(incidence.epsilon_c).real();
-    const double f = exit.n_gen_c.real();
-    const double e = from_index_1 ? -c * n : c * n;
-    if (polarization == 0)
-        return e <= 1e-10 ? 0 : f / e;
-    if (polarization == 1) {
-        if (f <= 1e-10 || e <= 1e-10)
-            return 0;
-        const double tangential = std::sin(theta) * n;
-        return e * (f * f + tangential * tangential) / f / (n * n);
-    }
-    return 0;
+    const double c = std::cos(theta);
+    return transmittance_factor(incidence.epsilon_c, incidence.n_gen_c, exit.epsilon_c, exit.n_gen_c, polarization,
+                                from_index_1 ? -c : c);
 }
 
 void compute_refl_trans(flattened_stack& stack, an_interface& group, uint8_t polarization, float wavenumber,
                         float angle)
 {
     if (group.is_measured) {
-        handle_measured_data(stack, group, polarization, angle);
+        const int32_t entry = group.layer_index_top + 1;
+        if (entry > stack.last_index())
+            return;
+        const flattened_layer& layer = stack.layers[static_cast<size_t>(entry)];
+        const bool top_side_down = (layer.type_id == layer_type::inverted_measured_coating) != layer.flipped;
+        const int32_t lower = group.layer_index_top;
+        const int32_t upper = group.layer_index_bottom;
+        const group_intensities v = measured_intensities(
+            layer.measured_reflectance_top, layer.measured_reflectance_bottom, layer.measured_transmittance,
+            top_side_down, angle <= 90, q_correction_transmittance_2(stack, lower, upper, polarization, angle),
+            q_correction_transmittance_2(stack, upper, lower, polarization, angle));
+        group.intensity_refl_top = v.refl_top;
+        group.intensity_refl_bottom = v.refl_bottom;
+        group.intensity_trans_top = v.trans_top;
+        group.intensity_trans_bottom = v.trans_bottom;
         return;
     }
-    const int32_t lower = group.layer_index_top;
-    const int32_t upper = group.layer_index_bottom;
-    if (valid_run(stack, lower, upper)) {
-        prepare_run(stack, lower, upper, polarization, wavenumber);
-        amplitudes up;
-        amplitudes down;
-        run_both_ways(stack.workspace, lower, upper, up, down);
-        group.ampl_refl_top = up.refl;
-        group.ampl_trans_top = up.trans;
-        group.ampl_refl_bottom = down.refl;
-        group.ampl_trans_bottom = down.trans;
-    } else {
-        group.ampl_refl_bottom = group.ampl_refl_top = {0, 0};
-        group.ampl_trans_bottom = group.ampl_trans_top = {1, 0};
-    }
+    coherent_refl_trans(stack, group.layer_index_top, group.layer_index_bottom, false, polarization, wavenumber,
+                        group.ampl_refl_top, group.ampl_trans_top);
+    coherent_refl_trans(stack, group.layer_index_top, group.layer_index_bottom, true, polarization, wavenumber,
+                        group.ampl_refl_bottom, group.ampl_trans_bottom);
     group.intensity_refl_top = squared_modulus(group.ampl_refl_top);
     group.intensity_refl_bottom = squared_modulus(group.ampl_refl_bottom);
     group.intensity_trans_top = squared_modulus(group.ampl_trans_top);
@@ -340,8 +186,7 @@ void compute_numbers(const flattened_stack& stack, a_space& space, float wavenum
     if (space.layer_index < 0 || space.layer_index > stack.last_index())
         return;
     const flattened_layer& layer = stack.layers[static_cast<size_t>(space.layer_index)];
-    const double t = std::exp(-4 * std::numbers::pi * static_cast<double>(wavenumber) * layer.n_gen_c.imag()
-                              * static_cast<double>(layer.thickness));
-    space.internal_transmittance =
-        layer.type_id == layer_type::screen_print ? layer.area_fraction * t + (1 - layer.area_fraction) : t;
+    space.internal_transmittance = internal_transmittance_of(wavenumber, layer.n_gen_c.imag(), layer.thickness,
+                                                             layer.type_id == layer_type::screen_print,
+                                                             layer.area_fraction);
 }

@@ -17,7 +17,9 @@
 #include <cstdint>
 
 // R and T of the whole stack. Polarization 0 s, 1 p, any other value the mean of both (the layers,
-// groups and spaces then hold the values of the p computation). The result is always 0.
+// groups and spaces then hold the values of the p computation). The result is 0; a stack with a
+// thickness-averaged, variable-thickness or anisotropic layer, which this computation cannot do
+// yet, is refused instead (refuse_unbuilt_kind) with the result 1.
 int32_t compute_r_t(flattened_stack& stack, float wavenumber, float incidence_angle, uint8_t polarization,
                     float& refl, float& trans);
 
@@ -32,11 +34,10 @@ void compute_generalized_refractive_index_values(flattened_stack& stack, float a
 void coherent_refl_trans(flattened_stack& stack, int32_t index_1, int32_t index_2, bool reverse, uint8_t polarization,
                          float wavenumber, Tcomplex& refl, Tcomplex& trans);
 
-// The admittance factor that turns a squared transmission amplitude into a transmittance: for
-// angles up to 90 for light travelling from layer index_2 into layer index_1, above 90 from
-// index_1 into index_2. The incidence medium's index enters with the cosine of the given angle.
-// 0 where a denominator is at most 1e-10 (grazing incidence, no light leaving) and for
-// polarizations other than 0 and 1.
+// The power-flux factor that turns a squared transmission amplitude into a transmittance
+// (transmittance_factor of stack_arithmetic.h): for angles up to 90 for light travelling from
+// layer index_2 into layer index_1, above 90 from index_1 into index_2. Uses epsilon_c and
+// n_gen_c as they stand.
 double q_correction_transmittance_2(const flattened_stack& stack, int32_t index_1, int32_t index_2,
                                     uint8_t polarization, float angle);
 

@@ -1,19 +1,25 @@
 #include "layers/flattened_stack.h"
 
 #include "foundation/message_board.h"
+#include "foundation/number_text.h"
+
+#include <limits>
 
 void coherent_workspace::reserve_for(size_t layers)
 {
     if (admittance.size() >= layers)
         return;
     admittance.resize(layers);
-    rho.resize(layers);
-    tau.resize(layers);
-    tau_back.resize(layers);
-    tau_product.resize(layers);
-    phase.resize(layers);
-    phase_2.resize(layers);
     number_array.resize(layers);
+}
+
+void spectral_layer_values::resize(size_t layers, size_t points)
+{
+    wavenumbers.resize(points);
+    for (std::vector<float>* values : {&re_epsilon, &im_epsilon, &rho_correction, &tau_correction,
+                                       &measured_transmittance, &measured_reflectance_top,
+                                       &measured_reflectance_bottom})
+        values->resize(layers * points);
 }
 
 grouping_result form_groups_and_spaces(flattened_stack& stack)
@@ -23,6 +29,7 @@ grouping_result form_groups_and_spaces(flattened_stack& stack)
     stack.space_list.clear();
     stack.no_incoherent_layers = 0;
     stack.no_var_thick_layers = 0;
+    stack.unbuilt_kind_reported = false;
     stack.bottom_position.resize(stack.layers.size(), 0.0f);
     stack.workspace.reserve_for(stack.layers.size());
     stack.interface_list.push_back(an_interface{});
@@ -94,4 +101,29 @@ grouping_result form_groups_and_spaces(flattened_stack& stack)
         stack.interface_list.push_back(next);
     }
     return found;
+}
+
+bool refuse_unbuilt_kind(flattened_stack& stack, int32_t type_id, float& refl, float& trans)
+{
+    refl = trans = std::numeric_limits<float>::quiet_NaN();
+    if (stack.unbuilt_kind_reported)
+        return false;
+    stack.unbuilt_kind_reported = true;
+    QString kind;
+    switch (type_id) {
+    case layer_type::variable_thickness:
+        kind = QStringLiteral("Variable thickness");
+        break;
+    case layer_type::thickness_averaging:
+        kind = QStringLiteral("Thickness averaging");
+        break;
+    case layer_type::anisotropic_layer:
+        kind = QStringLiteral("Anisotropic layer");
+        break;
+    default:
+        kind = integer_to_string(type_id, 0);
+        break;
+    }
+    show_error_message(QStringLiteral("Layers of type \"") + kind + QStringLiteral("\" cannot be computed yet."));
+    return false;
 }

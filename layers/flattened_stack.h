@@ -118,21 +118,38 @@ struct a_space {
     double r_total_bottom = 0;
 };
 
-// Scratch arrays of the coherent computation, indexed by flattened layer; they grow with the
-// stack and are reused, so that a computation allocates nothing.
+// Scratch arrays of the older engines, indexed by flattened layer; they grow with the stack and
+// are reused, so that a computation allocates nothing.
 struct coherent_workspace {
     std::vector<Tcomplex> admittance;
-    // Boundary q lies between layers q - 1 and q: rho and tau for light from layer q - 1 (the
-    // reflection for light from layer q is -rho), tau_back for light from layer q.
-    std::vector<Tcomplex> rho;
-    std::vector<Tcomplex> tau;
-    std::vector<Tcomplex> tau_back;
-    std::vector<Tcomplex> tau_product;  // tau tau_back
-    std::vector<Tcomplex> phase;  // e^{i delta} of layer q
-    std::vector<Tcomplex> phase_2;  // e^{2 i delta}
-    std::vector<int32_t> number_array;  // group boundaries of the older engines
+    std::vector<int32_t> number_array;  // group boundaries
 
     void reserve_for(size_t layers);
+};
+
+// The values of every flattened layer at each wavenumber of a spectrum, as the records hold them
+// at one point: one array per quantity, the values of layer j at point i at j * points + i.
+struct spectral_layer_values {
+    std::vector<float> wavenumbers;
+    std::vector<float> re_epsilon;
+    std::vector<float> im_epsilon;
+    std::vector<float> rho_correction;
+    std::vector<float> tau_correction;
+    std::vector<float> measured_transmittance;
+    std::vector<float> measured_reflectance_top;
+    std::vector<float> measured_reflectance_bottom;
+
+    size_t points() const { return wavenumbers.size(); }
+    // Sizes every array for the layers and points; the values are left to the caller.
+    void resize(size_t layers, size_t points);
+};
+
+// Scratch arrays of the current computation for one block of points (see stack_spectrum.h); they
+// grow with the stack and are reused.
+struct spectral_workspace {
+    std::vector<double> values;
+    std::vector<float> point_terms;
+    std::vector<float> point_values;
 };
 
 struct flattened_stack {
@@ -157,9 +174,19 @@ struct flattened_stack {
     std::array<float, 6> scattering_loss_parameter_value{1, 1, 1, 1, 1, 1};
 
     coherent_workspace workspace;
+    // The layers' values at the points of a spectrum, for compute_r_t_spectrum.
+    spectral_layer_values spectrum;
+    spectral_workspace spectral_scratch;
+    // A kind without a computation has been reported since the last grouping.
+    bool unbuilt_kind_reported = false;
 
     int32_t last_index() const { return static_cast<int32_t>(layers.size()) - 1; }
 };
+
+// A computation that meets a layer kind it cannot compute yet: "Layers of type "<kind>" cannot be
+// computed yet." once per grouping of the stack (show_error_message), and R and T without value
+// (NaN). Always false, the result of the failed computation.
+bool refuse_unbuilt_kind(flattened_stack& stack, int32_t type_id, float& refl, float& trans);
 
 // What the grouping found besides the groups and spaces.
 struct grouping_result {
@@ -169,6 +196,6 @@ struct grouping_result {
 
 // Groups, spaces, heights and counts of a flattened sequence: the second pass of the flattening
 // over stack.layers. Replaces interface_list and space_list, sizes bottom_position to the layers
-// (elements of layers that add no height keep their previous value, new ones start at 0) and sets
-// no_incoherent_layers and no_var_thick_layers.
+// (elements of layers that add no height keep their previous value, new ones start at 0), sets
+// no_incoherent_layers and no_var_thick_layers and lets a kind without a computation be reported anew.
 grouping_result form_groups_and_spaces(flattened_stack& stack);

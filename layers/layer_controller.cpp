@@ -34,6 +34,21 @@ bool is_halfspace(const generic_keldo_object* object)
     return dynamic_cast<const halfspace*>(object) != nullptr;
 }
 
+// Kinds whose values at a point are their material's dielectric function and nothing else.
+bool reads_only_its_material(int32_t type_id)
+{
+    switch (type_id) {
+    case layer_type::simple_layer:
+    case layer_type::halfspace:
+    case layer_type::thin_film:
+    case layer_type::thick_layer:
+    case layer_type::screen_print:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The requests of evaluate_request, compared by their beginning in upper case.
 enum class request { none, reflectance, transmittance, absorption, sheet_resistance };
 
@@ -54,6 +69,7 @@ request request_of(const QString& argument)
 }  // namespace layer_controller_unit
 
 using layer_controller_unit::is_halfspace;
+using layer_controller_unit::reads_only_its_material;
 using layer_controller_unit::request;
 using layer_controller_unit::request_of;
 using layer_controller_unit::scattering_loss_section_above;
@@ -427,6 +443,16 @@ bool Tlayer_controller::prepare_layer_list_new()
     simple_layer_list.scattering_loss_formula = scattering_loss_formula_pointer.get();
     simple_layer_list.scattering_loss_parameter_value = scattering_loss_parameter_value;
     const grouping_result found = form_groups_and_spaces(simple_layer_list);
+    prepared_entries_.clear();
+    for (generic_layer* layer : entries_top_down()) {
+        prepared_entry prepared{layer, nullptr, {}};
+        if (layer && reads_only_its_material(layer->type_id)) {
+            prepared.reading_layer = dynamic_cast<simple_layer*>(layer);
+            if (prepared.reading_layer)
+                prepared.material = material_reader::of(prepared.reading_layer->df_ptr);
+        }
+        prepared_entries_.push_back(prepared);
+    }
     return !found.glass_coatings_present || check_glass_coatings(simple_layer_list);
 }
 
@@ -491,6 +517,7 @@ void Tlayer_controller::flip_master_layer_stack()
 
 void Tlayer_controller::forget_flattenings()
 {
+    prepared_entries_.clear();
     clear_space_and_interface_list();
     simple_layer_list.layers.clear();
     master_layer_list.layers.clear();
@@ -506,9 +533,111 @@ void Tlayer_controller::prepare_wavenumber(float wavenumber, float angle)
     take_point_values(master_layer_list);
 }
 
+bool Tlayer_controller::prepared_entries_current() const
+{
+    if (prepared_entries_.empty() || prepared_entries_.size() != static_cast<size_t>(count()))
+        return false;
+    for (int32_t i = 0; i < count(); ++i)
+        if (item(i) != prepared_entries_[static_cast<size_t>(i)].entry)
+            return false;
+    return true;
+}
+
+const material_reader& Tlayer_controller::reader_of(prepared_entry& prepared)
+{
+    if (!prepared.material.reads(prepared.reading_layer->df_ptr))
+        prepared.material = material_reader::of(prepared.reading_layer->df_ptr);
+    return prepared.material;
+}
+
 void Tlayer_controller::prepare_wavenumber_new(float wavenumber, float angle)
 {
-    prepare_wavenumber(wavenumber, angle);
+    if (!prepared_entries_current()) {
+        prepare_wavenumber(wavenumber, angle);
+        return;
+    }
+    for (prepared_entry& prepared : prepared_entries_) {
+        if (prepared.reading_layer)
+            reader_of(prepared).at(wavenumber, prepared.reading_layer->re_epsilon, prepared.reading_layer->im_epsilon);
+        else if (prepared.entry)
+            prepared.entry->update_dielectric_functions(wavenumber, angle);
+    }
+    simple_layer_list.scattering_loss_parameter_value = scattering_loss_parameter_value;
+    take_point_values(simple_layer_list);
+    take_point_values(master_layer_list);
+}
+
+void Tlayer_controller::prepare_spectrum(std::span<const float> wavenumbers, float preparation_angle)
+{
+    flattened_stack& list = simple_layer_list;
+    const size_t points = wavenumbers.size();
+    const size_t layers = list.layers.size();
+    list.spectrum.resize(layers, points);
+    std::copy(wavenumbers.begin(), wavenumbers.end(), list.spectrum.wavenumbers.begin());
+    const bool materials_only =
+        prepared_entries_current()
+        && std::all_of(prepared_entries_.begin(), prepared_entries_.end(),
+                       [](const prepared_entry& p) {
+                           return p.reading_layer || (p.entry && (p.entry->type_id == layer_type::begin_superlattice
+                                                                  || p.entry->type_id == layer_type::end_superlattice));
+                       })
+        && std::none_of(list.layers.begin(), list.layers.end(), [](const flattened_layer& record) {
+               return record.has_rough_interface || !record.entry;
+           });
+    spectral_layer_values& values = list.spectrum;
+    if (!materials_only) {
+        for (size_t i = 0; i < points; ++i) {
+            prepare_wavenumber_new(wavenumbers[i], preparation_angle);
+            for (size_t j = 0; j < layers; ++j) {
+                const flattened_layer& record = list.layers[j];
+                const size_t k = j * points + i;
+                values.re_epsilon[k] = record.re_epsilon;
+                values.im_epsilon[k] = record.im_epsilon;
+                values.rho_correction[k] = record.rho_correction;
+                values.tau_correction[k] = record.tau_correction;
+                values.measured_transmittance[k] = record.measured_transmittance;
+                values.measured_reflectance_top[k] = record.measured_reflectance_top;
+                values.measured_reflectance_bottom[k] = record.measured_reflectance_bottom;
+            }
+        }
+        return;
+    }
+    take_point_values(list);
+    // Each material once: the records of its layers share its values.
+    std::vector<std::pair<const generic_keldo_object*, size_t>> read;
+    for (size_t j = 0; j < layers; ++j) {
+        simple_layer& layer = *list.layers[j].entry;
+        const auto row = static_cast<std::ptrdiff_t>(j * points);
+        const auto re = values.re_epsilon.begin() + row;
+        const auto im = values.im_epsilon.begin() + row;
+        const auto earlier = std::find_if(read.begin(), read.end(),
+                                          [&layer](const auto& r) { return r.first == layer.df_ptr; });
+        if (earlier != read.end()) {
+            const auto from = static_cast<std::ptrdiff_t>(earlier->second * points);
+            std::copy_n(values.re_epsilon.begin() + from, points, re);
+            std::copy_n(values.im_epsilon.begin() + from, points, im);
+            continue;
+        }
+        const material_reader reader = material_reader::of(layer.df_ptr);
+        if (reader.has_material()) {
+            reader.spectrum(wavenumbers, std::span(&*re, points), std::span(&*im, points));
+            read.emplace_back(layer.df_ptr, j);
+        } else {
+            std::fill_n(re, points, layer.re_epsilon);
+            std::fill_n(im, points, layer.im_epsilon);
+        }
+    }
+    std::fill(values.rho_correction.begin(), values.rho_correction.end(), 1.0f);
+    std::fill(values.tau_correction.begin(), values.tau_correction.end(), 1.0f);
+    for (std::vector<float>* measured : {&values.measured_transmittance, &values.measured_reflectance_top,
+                                         &values.measured_reflectance_bottom})
+        std::fill(measured->begin(), measured->end(), 0.0f);
+}
+
+int32_t Tlayer_controller::compute_r_t_spectrum(float angle, r_t_spectrum& result,
+                                                std::optional<Tcomplex> incidence_epsilon)
+{
+    return ::compute_r_t_spectrum(simple_layer_list, angle, result, incidence_epsilon);
 }
 
 int32_t Tlayer_controller::compute_r_t(float wavenumber, float incidence_angle, uint8_t polarization, float& refl,
@@ -534,11 +663,27 @@ int32_t Tlayer_controller::get_number_of_channels() const
     return 1;
 }
 
-void Tlayer_controller::anisotropic1_calculation(float, float, uint8_t, float&, float&) {}
+bool Tlayer_controller::anisotropic1_calculation(float, float, uint8_t, float& refl, float& trans)
+{
+    return refuse_unbuilt_kind(simple_layer_list, layer_type::anisotropic_layer, refl, trans);
+}
 
-void Tlayer_controller::anisotropic2_calculation(float, float, uint8_t, float&, float&) {}
+bool Tlayer_controller::anisotropic2_calculation(float, float, uint8_t, float& refl, float& trans)
+{
+    return refuse_unbuilt_kind(simple_layer_list, layer_type::anisotropic_layer, refl, trans);
+}
 
-void Tlayer_controller::var_thick_multilayer_calculation(float, float, uint8_t, float&, float&) {}
+bool Tlayer_controller::var_thick_multilayer_calculation(float, float, uint8_t, float& refl, float& trans)
+{
+    const auto variable = std::find_if(simple_layer_list.layers.begin(), simple_layer_list.layers.end(),
+                                       [](const flattened_layer& layer) {
+                                           return layer.type_id == layer_type::thickness_averaging;
+                                       });
+    return refuse_unbuilt_kind(simple_layer_list,
+                               variable == simple_layer_list.layers.end() ? layer_type::variable_thickness
+                                                                          : layer_type::thickness_averaging,
+                               refl, trans);
+}
 
 bool Tlayer_controller::layer_is_incoherent(int32_t index) const
 {
@@ -599,15 +744,17 @@ bool Tlayer_controller::evaluate_request(const QString& the_argument, float& the
         show_message(QStringLiteral("Error in function evaluation! Argument:") + the_argument);
         return true;
     }
+    // A request answers from the stack as it is and leaves its flattening as it found it: a stack
+    // the older engines cannot compute leaves the number alone and the configuration as consistent
+    // as it was.
+    const flattened_stack kept = simple_layer_list;
     prepare_wavenumber(wavenumber, 0);
-    // A request answers from the stack as it is: a stack the older engines cannot compute leaves
-    // the number alone and the configuration as consistent as it was.
     flatten_for_older_engines(false);
-    // An engine that cannot compute the stack leaves the values as they are.
-    float refl = std::numeric_limits<float>::quiet_NaN();
-    float trans = std::numeric_limits<float>::quiet_NaN();
-    basic_multilayer_calculation(wavenumber, 0, 0, refl, trans);
-    if (std::isnan(refl) || std::isnan(trans))
+    float refl = 0;
+    float trans = 0;
+    const bool computed = basic_multilayer_calculation(wavenumber, 0, 0, refl, trans);
+    simple_layer_list = kept;
+    if (!computed)
         return true;
     switch (asked) {
     case request::reflectance:

@@ -11,7 +11,9 @@
 #include "foundation/numerics/equation.h"
 #include "layers/flattened_stack.h"
 #include "layers/layer.h"
+#include "layers/material_reader.h"
 #include "layers/plain_engine.h"
+#include "layers/stack_spectrum.h"
 #include "materials/layer_material_list.h"
 #include "objects/generic_list.h"
 
@@ -21,6 +23,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
 
 class Tlayer_stack_list;
 
@@ -132,7 +137,19 @@ public:
     void flip_master_layer_stack();
     // Every entry updates its optical values for the point, and the flattened records take them.
     void prepare_wavenumber(float wavenumber, float angle) override;
+    // The same for the current computation: the entries' kinds and materials were resolved by
+    // prepare_layer_list_new, and layers read their material without being asked for their kind.
     void prepare_wavenumber_new(float wavenumber, float angle);
+    // The values of every flattened layer at all the wavenumbers, for compute_r_t_spectrum, with
+    // the entries' values for the preparation angle (rough interfaces read it). Each material is
+    // read once for all the wavenumbers; a stack with entries that do more than read a material
+    // is prepared point by point (prepare_wavenumber_new).
+    void prepare_spectrum(std::span<const float> wavenumbers, float preparation_angle);
+    // R and T, s and p, at every prepared wavenumber at the angle of incidence, which may differ
+    // from the preparation angle (an angle distribution prepares once); incidence_epsilon replaces
+    // the incidence medium's dielectric function at every point (::compute_r_t_spectrum).
+    int32_t compute_r_t_spectrum(float angle, r_t_spectrum& result,
+                                 std::optional<Tcomplex> incidence_epsilon = std::nullopt);
     flattened_stack& older_layer_list() override { return simple_layer_list; }
     // R and T of the flattened stack at one point for polarization 0 (s) or 1 (p); always 0.
     int32_t compute_r_t(float wavenumber, float incidence_angle, uint8_t polarization, float& refl, float& trans);
@@ -140,13 +157,13 @@ public:
     int32_t anisotropic_included() const;
     // 2 while the editable list holds a scattering layer, else 1.
     int32_t get_number_of_channels() const;
-    // No engine of this stack computes anisotropic or variable-thickness stacks yet: R and T are
-    // left as they are.
-    void anisotropic1_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
+    // No engine of this stack computes anisotropic or variable-thickness stacks yet: the stack is
+    // refused (refuse_unbuilt_kind) and the result is false.
+    bool anisotropic1_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
                                   float& trans) override;
-    void anisotropic2_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
+    bool anisotropic2_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
                                   float& trans) override;
-    void var_thick_multilayer_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
+    bool var_thick_multilayer_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
                                           float& trans) override;
 
     // Whether the flattened layer at the index is incoherent; false outside the list.
@@ -220,6 +237,19 @@ private:
     // The entries, top-down.
     std::vector<generic_layer*> entries_top_down() const;
     void forget_flattenings();
+    // An entry as the current computation prepares it: a layer whose values are its material's
+    // reads it through the reader, any other entry updates itself.
+    struct prepared_entry {
+        generic_layer* entry = nullptr;
+        simple_layer* reading_layer = nullptr;
+        material_reader material;
+    };
+    // The entries resolved by prepare_layer_list_new, top-down; empty when forgotten.
+    std::vector<prepared_entry> prepared_entries_;
+    // Whether prepared_entries_ still are the entries of the list.
+    bool prepared_entries_current() const;
+    // A layer's reader, renewed when its material has changed.
+    static const material_reader& reader_of(prepared_entry& prepared);
     // The lines of a flattened list for the show_ operations.
     QStringList layer_list_lines(const flattened_stack& list) const;
 

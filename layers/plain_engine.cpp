@@ -219,37 +219,36 @@ void plain_multilayer_calculation(flattened_stack& stack, float wavenumber, floa
     trans = static_cast<float>((s.trans + p.trans) / 2);
 }
 
-void older_engine_stack::basic_multilayer_calculation(float wavenumber, float angle, uint8_t polarization,
+bool older_engine_stack::basic_multilayer_calculation(float wavenumber, float angle, uint8_t polarization,
                                                       float& refl, float& trans)
 {
     flattened_stack& list = older_layer_list();
     switch (list.sort_anisotropic) {
     case 0:
-        if (list.no_var_thick_layers == 0)
+        if (list.no_var_thick_layers == 0) {
             plain_multilayer_calculation(list, wavenumber, angle, polarization, refl, trans);
-        else if (list.no_var_thick_layers == 1)
-            var_thick_multilayer_calculation(wavenumber, angle, polarization, refl, trans);
-        break;
+            return true;
+        }
+        if (list.no_var_thick_layers == 1)
+            return var_thick_multilayer_calculation(wavenumber, angle, polarization, refl, trans);
+        return refuse_unbuilt_kind(list, layer_type::variable_thickness, refl, trans);
     case 1:
-        anisotropic1_calculation(wavenumber, angle, polarization, refl, trans);
-        break;
+        return anisotropic1_calculation(wavenumber, angle, polarization, refl, trans);
     case 2:
-        anisotropic2_calculation(wavenumber, angle, polarization, refl, trans);
-        break;
+        return anisotropic2_calculation(wavenumber, angle, polarization, refl, trans);
     default:
-        break;
+        return refuse_unbuilt_kind(list, layer_type::anisotropic_layer, refl, trans);
     }
 }
 
-void older_engine_stack::calculate_rt(float wavenumber, float angle, uint8_t polarization, float& refl,
+bool older_engine_stack::calculate_rt(float wavenumber, float angle, uint8_t polarization, float& refl,
                                       float& trans)
 {
     prepare_wavenumber(wavenumber, angle);
-    if (prepare_layer_list(true)) {
-        basic_multilayer_calculation(wavenumber, angle, polarization, refl, trans);
-        return;
-    }
+    if (prepare_layer_list(true))
+        return basic_multilayer_calculation(wavenumber, angle, polarization, refl, trans);
     const bool german = show_error_message_popups && language == 2;
     show_error_message(german ? QStringLiteral("Überprüfen Sie bitte den Schichtaufbau!")
                               : QStringLiteral("Check layer parameters"));
+    return false;
 }

@@ -29,20 +29,24 @@ public:
     // the point.
     virtual bool prepare_layer_list(bool shout) = 0;
     virtual flattened_stack& older_layer_list() = 0;
-    virtual void anisotropic1_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
+    // The engines for anisotropic and variable-thickness stacks; false when the stack cannot be
+    // computed (R and T then hold no value).
+    virtual bool anisotropic1_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
                                           float& trans) = 0;
-    virtual void anisotropic2_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
+    virtual bool anisotropic2_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
                                           float& trans) = 0;
-    virtual void var_thick_multilayer_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
+    virtual bool var_thick_multilayer_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
                                                   float& trans) = 0;
 
     // By the engine choice of the last older flattening: the anisotropic engines for choices 1 and
     // 2; for 0 the plain engine without variable-thickness layers, the variable-thickness engine
-    // with exactly one; with more (or another choice) R and T keep their values.
-    void basic_multilayer_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
+    // with exactly one. With more, or another choice, the stack is refused (refuse_unbuilt_kind).
+    // False when the stack was not computed.
+    bool basic_multilayer_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
                                       float& trans);
     // Prepares the point, flattens with messages and computes; a stack that cannot be flattened
     // gives "Check layer parameters" (in a message box when error pop-ups are on, in German for
-    // language 2; else on the message board) and leaves R and T unchanged.
-    void calculate_rt(float wavenumber, float angle, uint8_t polarization, float& refl, float& trans);
+    // language 2; else on the message board) and leaves R and T unchanged. False when the stack
+    // was not computed.
+    bool calculate_rt(float wavenumber, float angle, uint8_t polarization, float& refl, float& trans);
 };

@@ -1,29 +1,33 @@
 #pragma once
 
 // Complex arithmetic of the layer-stack engines, inline because it runs once per layer and
-// spectral point.
+// spectral point. Every helper is free of branches (its special cases are selections between
+// computed values), so that loops over the points of a spectrum that call it vectorise.
 
 #include "foundation/numerics/complex_numbers.h"
+#include "foundation/numerics/vector_maths.h"
 
 #include <cmath>
+#include <numbers>
 
 // a / b as a conj(b) / |b|^2; a divisor of modulus 0 gives 1e10 + 1e10 i.
 inline Tcomplex guarded_quotient(Tcomplex a, Tcomplex b)
 {
     const double divisor = b.real() * b.real() + b.imag() * b.imag();
-    if (!(divisor > 0))
-        return {1e10, 1e10};
-    return {(a.real() * b.real() + a.imag() * b.imag()) / divisor,
-            (a.imag() * b.real() - a.real() * b.imag()) / divisor};
+    const bool usable = divisor > 0;
+    const double safe = usable ? divisor : 1.0;
+    const double re = (a.real() * b.real() + a.imag() * b.imag()) / safe;
+    const double im = (a.imag() * b.real() - a.real() * b.imag()) / safe;
+    return {usable ? re : 1e10, usable ? im : 1e10};
 }
 
 // Amplitude reflection at a boundary for light from the medium of admittance `from` into the medium
 // of admittance `to`; media of equal admittance form no boundary.
 inline Tcomplex boundary_reflection(Tcomplex from, Tcomplex to)
 {
-    if (from == to)
-        return {0, 0};
-    return guarded_quotient(from - to, from + to);
+    const Tcomplex rho = guarded_quotient(from - to, from + to);
+    const bool same = from.real() == to.real() && from.imag() == to.imag();
+    return {same ? 0.0 : rho.real(), same ? 0.0 : rho.imag()};
 }
 
 // The product without the library's recovery of infinite parts from NaN results, which these
@@ -39,12 +43,13 @@ inline Tcomplex root_with_positive_imaginary_part(Tcomplex z)
 {
     const double re = z.real();
     const double im = z.imag();
-    if (re == 0 && im == 0)
-        return {0, 0};
+    const bool zero = re == 0 && im == 0;
     const double larger = std::sqrt((std::sqrt(re * re + im * im) + std::fabs(re)) / 2);
-    if (re >= 0)
-        return im >= 0 ? Tcomplex{larger, im / (2 * larger)} : Tcomplex{-larger, -im / (2 * larger)};
-    return {im / (2 * larger), larger};
+    const double smaller = im / (2 * (zero ? 1.0 : larger));
+    const bool lower_half = im < 0;
+    const double re_root = re >= 0 ? (lower_half ? -larger : larger) : smaller;
+    const double im_root = re >= 0 ? (lower_half ? -smaller : smaller) : larger;
+    return {zero ? 0.0 : re_root, zero ? 0.0 : im_root};
 }
 
 inline double squared_modulus(Tcomplex z)
@@ -52,22 +57,168 @@ inline double squared_modulus(Tcomplex z)
     return z.real() * z.real() + z.imag() * z.imag();
 }
 
-// e^{i delta} = e^{-Im delta} (cos Re delta + i sin Re delta).
+// e^{i delta} = e^{-Im delta} (cos Re delta + i sin Re delta), from the vectorisable kernels; a
+// real part beyond their range takes the library's sine and cosine (phase_factor_beyond_range).
+inline Tcomplex phase_factor_in_range(Tcomplex delta)
+{
+    const double modulus = vector_exp(-delta.imag());
+    double sine;
+    double cosine;
+    vector_sincos(delta.real(), sine, cosine);
+    return {modulus * cosine, modulus * sine};
+}
+
+inline bool phase_beyond_range(Tcomplex delta)
+{
+    return !(std::fabs(delta.real()) <= vector_sincos_limit);
+}
+
+inline Tcomplex phase_factor_beyond_range(Tcomplex delta)
+{
+    const double modulus = vector_exp(-delta.imag());
+    return {modulus * std::cos(delta.real()), modulus * std::sin(delta.real())};
+}
+
 inline Tcomplex phase_factor(Tcomplex delta)
 {
-    const double modulus = std::exp(-delta.imag());
-    return {modulus * std::cos(delta.real()), modulus * std::sin(delta.real())};
+    return phase_beyond_range(delta) ? phase_factor_beyond_range(delta) : phase_factor_in_range(delta);
 }
 
 // x / d and y / d; a divisor of modulus 0 gives 1e10 + 1e10 i for both.
 inline void divide_both(Tcomplex& x, Tcomplex& y, Tcomplex d)
 {
     const double divisor = d.real() * d.real() + d.imag() * d.imag();
-    if (!(divisor > 0)) {
-        x = y = {1e10, 1e10};
-        return;
-    }
-    const Tcomplex reciprocal{d.real() / divisor, -d.imag() / divisor};
-    x = product(x, reciprocal);
-    y = product(y, reciprocal);
+    const bool usable = divisor > 0;
+    const double safe = usable ? divisor : 1.0;
+    const Tcomplex reciprocal{d.real() / safe, -d.imag() / safe};
+    const Tcomplex x_new = product(x, reciprocal);
+    const Tcomplex y_new = product(y, reciprocal);
+    x = {usable ? x_new.real() : 1e10, usable ? x_new.imag() : 1e10};
+    y = {usable ? y_new.real() : 1e10, usable ? y_new.imag() : 1e10};
+}
+
+// The coefficients of boundary q between the layers q - 1 (admittance lower) and q (upper): rho
+// and tau for light from layer q - 1, -rho and tau_back for light from layer q, each scaled by the
+// boundary's reflection or transmission factor.
+struct boundary_coefficients {
+    Tcomplex rho;
+    Tcomplex tau;
+    Tcomplex tau_back;
+    Tcomplex tau_product;  // tau tau_back
+};
+
+inline boundary_coefficients boundary_between(Tcomplex lower, Tcomplex upper, double reflection_factor,
+                                              double transmission_factor)
+{
+    const Tcomplex rho = boundary_reflection(lower, upper);
+    boundary_coefficients b;
+    b.rho = {rho.real() * reflection_factor, rho.imag() * reflection_factor};
+    b.tau = {(1.0 + rho.real()) * transmission_factor, rho.imag() * transmission_factor};
+    b.tau_back = {(1.0 - rho.real()) * transmission_factor, -rho.imag() * transmission_factor};
+    b.tau_product = product(b.tau, b.tau_back);
+    return b;
+}
+
+// e^{i delta} of a film and its square, delta = 2 pi nu d N cos(theta).
+struct film_phase {
+    Tcomplex phase;
+    Tcomplex phase_2;
+};
+
+inline Tcomplex film_phase_angle(double wavenumber, float thickness, Tcomplex n_gen)
+{
+    const double scale = 2 * std::numbers::pi * wavenumber * static_cast<double>(thickness);
+    return {scale * n_gen.real(), scale * n_gen.imag()};
+}
+
+inline film_phase phase_of(Tcomplex phase)
+{
+    return {phase, product(phase, phase)};
+}
+
+struct run_amplitudes {
+    Tcomplex refl;
+    Tcomplex trans;
+};
+
+// Light travelling up: the part above boundary q + 1 gets boundary q and the film q between them.
+inline void add_boundary_below(const boundary_coefficients& b, const film_phase& film, run_amplitudes& a)
+{
+    const Tcomplex round_trip = product(a.refl, film.phase_2);
+    Tcomplex reflected = product(b.tau_product, round_trip);
+    Tcomplex transmitted = product(product(b.tau, film.phase), a.trans);
+    divide_both(reflected, transmitted, 1.0 + product(b.rho, round_trip));
+    a.refl = b.rho + reflected;
+    a.trans = transmitted;
+}
+
+// Light travelling down: the part below boundary q - 1 gets boundary q and the film q - 1 between
+// them.
+inline void add_boundary_above(const boundary_coefficients& b, const film_phase& film, run_amplitudes& a)
+{
+    const Tcomplex round_trip = product(a.refl, film.phase_2);
+    Tcomplex reflected = product(b.tau_product, round_trip);
+    Tcomplex transmitted = product(product(b.tau_back, film.phase), a.trans);
+    divide_both(reflected, transmitted, 1.0 - product(b.rho, round_trip));
+    a.refl = -b.rho + reflected;
+    a.trans = transmitted;
+}
+
+// The attenuation of one pass through an incoherent layer, exp(-4 pi nu Im(N cos theta) d); a
+// screen print lets the unprinted part of its area through unattenuated.
+inline double internal_transmittance_of(double wavenumber, double im_n_gen, float thickness, bool screen_print,
+                                        float area_fraction)
+{
+    const double t = vector_exp(-4 * std::numbers::pi * wavenumber * im_n_gen * static_cast<double>(thickness));
+    return screen_print ? area_fraction * t + (1 - area_fraction) : t;
+}
+
+// The tilted admittance of a layer for polarization 0 (s): N cos(theta), or 1 (p):
+// epsilon / (N cos theta).
+inline Tcomplex tilted_admittance(Tcomplex epsilon, Tcomplex n_gen, uint8_t polarization)
+{
+    return polarization == 0 ? n_gen : guarded_quotient(epsilon, n_gen);
+}
+
+// The power-flux factor that turns a squared transmission amplitude into a transmittance, for
+// light from the incidence medium into the exit medium (each given by its dielectric function and
+// generalized index): the real part of the exit medium's tilted admittance over the incidence
+// medium's, which holds for absorbing exit media as well as for transparent ones.
+// directed_cosine is the cosine of the angle of incidence, turned positive for light from the
+// bottom. 0 where the incidence medium's index times that cosine or either real part is at most
+// 1e-10 (grazing incidence, no light leaving) and for polarizations other than 0 and 1.
+inline double transmittance_factor(Tcomplex incidence_epsilon, Tcomplex incidence_n_gen, Tcomplex exit_epsilon,
+                                   Tcomplex exit_n_gen, uint8_t polarization, double directed_cosine)
+{
+    if (polarization > 1)
+        return 0;
+    const double n = root_with_positive_imaginary_part(incidence_epsilon).real();
+    const double incoming = tilted_admittance(incidence_epsilon, incidence_n_gen, polarization).real();
+    const double outgoing = tilted_admittance(exit_epsilon, exit_n_gen, polarization).real();
+    if (directed_cosine * n <= 1e-10 || !(incoming > 1e-10) || exit_n_gen.real() <= 1e-10)
+        return 0;
+    return outgoing / incoming;
+}
+
+// The four intensity values of a measured plate or coating from its measured spectra. The
+// reflectances follow the side the entry shows downward; each transmittance loses the admittance
+// factor of its own direction of light (the factor of q_correction_transmittance_2 from the
+// group's lower to its upper medium, and back), which the combination applies once for the whole
+// stack. A factor of 0 gives 0.
+struct group_intensities {
+    double refl_top;
+    double refl_bottom;
+    double trans_top;
+    double trans_bottom;
+};
+
+inline group_intensities measured_intensities(float reflectance_top, float reflectance_bottom, double transmittance,
+                                              bool top_side_down, bool from_top, double factor_lower_upper,
+                                              double factor_upper_lower)
+{
+    const auto corrected = [transmittance](double factor) { return factor == 0 ? 0 : transmittance / factor; };
+    return {top_side_down ? reflectance_top : reflectance_bottom,
+            top_side_down ? reflectance_bottom : reflectance_top,
+            corrected(from_top ? factor_upper_lower : factor_lower_upper),
+            corrected(from_top ? factor_lower_upper : factor_upper_lower)};
 }

@@ -467,8 +467,7 @@ void brendel_osc::add_to(std::span<const float> wavenumbers, std::span<float> re
                          std::span<float> imaginary_part)
 {
     const float to = omega_to, p = omega_p, tau = omega_tau, s = sigma;
-    add_over_grid(wavenumbers, real_part, imaginary_part,
-                  [to, p, tau, s](float nu) { return oscillator_kernels::brendel(nu, to, p, tau, s); });
+    oscillator_kernels::add_brendel(wavenumbers, real_part, imaginary_part, to, p, tau, s);
 }
 
 void brendel_osc::make_display()

@@ -4,6 +4,7 @@
 #include "foundation/numerics/fft.h"
 #include "foundation/numerics/mat_inv.h"
 #include "foundation/numerics/spline.h"
+#include "foundation/numerics/vector_maths.h"
 #include "foundation/numerics/vectors.h"
 #include "foundation/numerics/wavenumber_conversion.h"
 
@@ -574,4 +575,55 @@ TEST(NumericsWavenumber, ConvertToWavenumber)
     // The optical computation's constants differ from those of the spectral axes.
     EXPECT_NE(convert_to_wn(1, spec_unit_type::electronvolt),
               wavenumber_from_spectral_position(spec_unit_type::electronvolt, 1));
+}
+
+namespace {
+
+// The distance of two doubles in units in the last place of the expected one.
+double ulps(double value, double expected)
+{
+    if (value == expected)
+        return 0;
+    const double unit = std::nextafter(std::fabs(expected), INFINITY) - std::fabs(expected);
+    return std::fabs(value - expected) / unit;
+}
+
+}  // namespace
+
+TEST(NumericsVectorMaths, ExpSinCosAndArctangentFollowTheLibrary)
+{
+    std::mt19937_64 engine(7);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (double scale : {1e-6, 0.5, 3.0, 40.0, 700.0}) {
+        for (int i = 0; i < 20000; ++i) {
+            const double x = unit(engine) * scale;
+            ASSERT_LE(ulps(vector_exp(x), std::exp(x)), 2) << x;
+        }
+    }
+    for (double scale : {1e-6, 1.0, 10.0, 1e4, 1e7, 9e7}) {
+        for (int i = 0; i < 20000; ++i) {
+            const double x = unit(engine) * scale;
+            double sine;
+            double cosine;
+            vector_sincos(x, sine, cosine);
+            // Near the zeros a relative measure means nothing: the error against the unit circle.
+            ASSERT_NEAR(sine, std::sin(x), 2.5e-16 * std::max(1.0, std::fabs(x) * 1e-8)) << x;
+            ASSERT_NEAR(cosine, std::cos(x), 2.5e-16 * std::max(1.0, std::fabs(x) * 1e-8)) << x;
+        }
+    }
+    for (double scale : {1e-6, 0.6, 2.5, 100.0, 1e12}) {
+        for (int i = 0; i < 20000; ++i) {
+            const double x = unit(engine) * scale;
+            ASSERT_LE(ulps(vector_atan(x), std::atan(x)), 2) << x;
+        }
+    }
+    struct edge {
+        double x, exp, atan;
+    };
+    for (const edge& e : {edge{0, 1, 0}, edge{-800, 0, -std::numbers::pi / 2 + 1 / 800.0},
+                          edge{800, INFINITY, std::numbers::pi / 2 - 1 / 800.0}}) {
+        EXPECT_EQ(vector_exp(e.x), e.exp) << e.x;
+        EXPECT_NEAR(vector_atan(e.x), e.atan, 1e-9) << e.x;
+    }
+    EXPECT_EQ(vector_atan(INFINITY), std::numbers::pi / 2);
 }

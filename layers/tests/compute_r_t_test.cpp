@@ -207,6 +207,31 @@ TEST(ComputeRTConservation, LosslessStacksKeepAllLightAtEveryAngleFromBothSides)
                 }
 }
 
+TEST(ComputeRTConservation, SingleBoundaryIntoAnAbsorbingExitMediumKeepsAllLight)
+{
+    // Air over N = 1.5 + 0.5i at 60 degrees, from an independent Fresnel computation.
+    flattened_stack on_absorber = stack_top_down({medium(1.0), medium({1.5, 0.5})});
+    const r_t s = computed(on_absorber, 10000, 60, 0);
+    const r_t p = computed(on_absorber, 10000, 60, 1);
+    EXPECT_NEAR(s.r, 0.270228, 1e-6);
+    EXPECT_NEAR(s.t, 0.729772, 1e-6);
+    EXPECT_NEAR(p.r, 0.013727, 1e-6);
+    EXPECT_NEAR(p.t, 0.986273, 1e-6);
+
+    for (const complex exit : {complex(1.5, 0.5), complex(0.2, 3.0), complex(3.0, 0.01), complex(1.0, 1.0)})
+        for (bool from_below : {false, true}) {
+            // The transparent medium is the incidence medium on either side of the stack.
+            flattened_stack stack = from_below ? stack_top_down({medium(exit), medium(1.33)})
+                                               : stack_top_down({medium(1.33), medium(exit)});
+            for (int angle = 0; angle <= 89; ++angle)
+                for (uint8_t polarization : {0, 1, 2}) {
+                    const r_t v = computed(stack, 10000, from_below ? 180.0f - angle : float(angle), polarization);
+                    ASSERT_NEAR(v.r + v.t, 1.0, 1e-6) << exit << " " << angle << " " << int(polarization)
+                                                      << (from_below ? " from below" : " from above");
+                }
+        }
+}
+
 TEST(ComputeRTConservation, LightTrappedBehindATotallyReflectingGapNeverComesBack)
 {
     // From the glass at 70 degrees the water gap reflects totally; the pane above it, lossless and

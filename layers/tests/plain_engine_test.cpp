@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace stack_fixture;
 
@@ -105,6 +106,26 @@ TEST(PlainEngineIncoherent, ThickPaneAndConservationAtEveryAngle)
             }
 }
 
+TEST(PlainEngineBareInterface, AbsorbingExitMediumKeepsAllLight)
+{
+    flattened_stack on_absorber = older_list({medium(1.0), medium({1.5, 0.5})});
+    const plain_r_t s = plain(on_absorber, 10000, 60, 0);
+    const plain_r_t p = plain(on_absorber, 10000, 60, 1);
+    EXPECT_NEAR(s.r, 0.270228, 1e-6);
+    EXPECT_NEAR(s.t, 0.729772, 1e-6);
+    EXPECT_NEAR(p.r, 0.013727, 1e-6);
+    EXPECT_NEAR(p.t, 0.986273, 1e-6);
+
+    for (const complex exit : {complex(1.5, 0.5), complex(0.2, 3.0), complex(3.0, 0.01), complex(1.0, 1.0)}) {
+        flattened_stack stack = older_list({medium(1.33), medium(exit)});
+        for (int angle = 0; angle <= 89; ++angle)
+            for (uint8_t polarization : {0, 1, 2}) {
+                const plain_r_t v = plain(stack, 10000, static_cast<float>(angle), polarization);
+                ASSERT_NEAR(v.r + v.t, 1.0, 1e-6) << exit << " " << angle << " " << int(polarization);
+            }
+    }
+}
+
 TEST(PlainEngineIncoherent, OpaqueLayerBlocksEverythingBehindIt)
 {
     // 4 pi nu d Im(eta) = 4 pi 10000 0.1 0.002 = 25 >= 20.
@@ -177,20 +198,23 @@ public:
         return flattening_succeeds;
     }
     flattened_stack& older_layer_list() override { return list; }
-    void anisotropic1_calculation(float, float, uint8_t, float& refl, float& trans) override
+    bool anisotropic1_calculation(float, float, uint8_t, float& refl, float& trans) override
     {
         calls << "anisotropic 1";
         refl = trans = 0.1f;
+        return true;
     }
-    void anisotropic2_calculation(float, float, uint8_t, float& refl, float& trans) override
+    bool anisotropic2_calculation(float, float, uint8_t, float& refl, float& trans) override
     {
         calls << "anisotropic 2";
         refl = trans = 0.2f;
+        return true;
     }
-    void var_thick_multilayer_calculation(float, float, uint8_t, float& refl, float& trans) override
+    bool var_thick_multilayer_calculation(float, float, uint8_t, float& refl, float& trans) override
     {
         calls << "variable thickness";
         refl = trans = 0.3f;
+        return true;
     }
 };
 
@@ -202,20 +226,34 @@ TEST(PlainEngineDispatch, EngineChoiceAndVariableThicknessCount)
         int32_t sort_anisotropic;
         int32_t var_thick;
         QString engine;
-        float refl;
+        float refl;  // NaN: refused
     };
-    for (const row& c : {row{0, 0, "", 0.04f}, row{0, 1, "variable thickness", 0.3f}, row{0, 2, "", -1.0f},
-                         row{1, 0, "anisotropic 1", 0.1f}, row{2, 1, "anisotropic 2", 0.2f}, row{3, 0, "", -1.0f}}) {
+    const float refused = std::numeric_limits<float>::quiet_NaN();
+    const bool popups = show_error_message_popups;
+    show_error_message_popups = true;
+    for (const row& c : {row{0, 0, "", 0.04f}, row{0, 1, "variable thickness", 0.3f}, row{0, 2, "", refused},
+                         row{1, 0, "anisotropic 1", 0.1f}, row{2, 1, "anisotropic 2", 0.2f}, row{3, 0, "", refused}}) {
         SCOPED_TRACE(testing::Message() << c.sort_anisotropic << " " << c.var_thick);
+        scripted_dialogs().clear();
         recording_stack stack;
         stack.list.sort_anisotropic = c.sort_anisotropic;
         stack.list.no_var_thick_layers = c.var_thick;
         float refl = -1;
         float trans = -1;
-        stack.basic_multilayer_calculation(10000, 0, 0, refl, trans);
-        EXPECT_EQ(stack.calls, c.engine.isEmpty() ? QStringList{} : QStringList{c.engine});
-        EXPECT_NEAR(refl, c.refl, 1e-7);
+        // The refusal is shown once, however often the stack is computed.
+        for (int point = 0; point < 3; ++point)
+            EXPECT_EQ(stack.basic_multilayer_calculation(10000, 0, 0, refl, trans), !std::isnan(c.refl));
+        EXPECT_EQ(stack.calls.size(), c.engine.isEmpty() ? 0 : 3);
+        if (std::isnan(c.refl)) {
+            EXPECT_TRUE(std::isnan(refl) && std::isnan(trans));
+            EXPECT_EQ(scripted_dialogs().messages().size(), 1);
+            EXPECT_TRUE(scripted_dialogs().messages().value(0).endsWith("cannot be computed yet."));
+        } else {
+            EXPECT_NEAR(refl, c.refl, 1e-7);
+            EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+        }
     }
+    show_error_message_popups = popups;
 }
 
 TEST(PlainEngineDispatch, CalculateRtPreparesFlattensAndComputes)

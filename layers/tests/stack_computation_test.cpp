@@ -218,3 +218,94 @@ TEST_F(StackComputation, RequestsOfTheStack)
     EXPECT_TRUE(configuration_still_ok);
     EXPECT_TRUE(stack->prepare_layer_list_new());
 }
+
+TEST_F(StackComputation, RequestLeavesTheCurrentFlatteningAsItFoundIt)
+{
+    auto stack = coated_glass(2.0, 60);
+    const r_t before = computed(*stack, nm_550, 30, 1);
+    float number = -1;
+    ASSERT_TRUE(stack->evaluate_request("Reflectance at 400 nm", number));
+    ASSERT_GT(number, 0.0f);
+    r_t after;
+    EXPECT_EQ(stack->compute_r_t(nm_550, 30, 1, after.r, after.t), 0);
+    EXPECT_EQ(after.r, before.r);
+    EXPECT_EQ(after.t, before.t);
+}
+
+TEST_F(StackComputation, KindsWithoutAComputationAreRefusedOnce)
+{
+    for (const QString& kind : {QStringLiteral("Variable thickness"), QStringLiteral("Thickness averaging")}) {
+        SCOPED_TRACE(kind.toStdString());
+        message_board->clear();
+        auto stack = coated_glass(2.0, 60);
+        stack->grid_row = 2;
+        stack->new_item(kind);
+        const QString refusal = "Layers of type \"" + kind + "\" cannot be computed yet.";
+
+        ASSERT_TRUE(stack->prepare_layer_list_new());
+        for (float wavenumber : {15000.0f, 18000.0f}) {
+            stack->prepare_wavenumber_new(wavenumber, 0);
+            r_t v;
+            EXPECT_EQ(stack->compute_r_t(wavenumber, 0, 0, v.r, v.t), 1);
+            EXPECT_TRUE(std::isnan(v.r) && std::isnan(v.t));
+        }
+        EXPECT_EQ(board_lines(), QStringList{refusal});
+
+        // The older engines refuse it too instead of leaving R and T as they were.
+        const r_t v = older(*stack, 15000, 0, 0);
+        EXPECT_TRUE(std::isnan(v.r) && std::isnan(v.t));
+        EXPECT_EQ(board_lines(), QStringList{refusal});
+    }
+}
+
+TEST_F(StackComputation, SpectrumThroughTheControllerEqualsItsPoints)
+{
+    // A dispersive table, a superlattice sharing two materials, an incoherent pane.
+    nv_dielectric_function& dispersive = materials.add("Dispersive");
+    dispersive.set_range(5000, 30000, 6, spec_unit_type::wavenumber);
+    dispersive.real_data = {4.0f, 4.2f, 4.5f, 4.9f, 5.4f, 6.0f};
+    dispersive.imag_data = {0.01f, 0.02f, 0.05f, 0.1f, 0.3f, 0.8f};
+    materials.add_index("Low", 1.46);
+    materials.add_index("Glass", 1.52, 1e-6);
+    auto stack = stack_of({"Halfspace", "Begin superlattice", "Thin film", "Thin film", "End superlattice",
+                           "Thick layer", "Thin film", "Halfspace"});
+    dynamic_cast<begin_superlattice&>(*stack->entry(1)).no_of_repetitions = 2;
+    stack->assign_material_to_layer("Dispersive", 2);
+    stack->assign_material_to_layer("Low", 3);
+    stack->assign_material_to_layer("Glass", 5);
+    stack->assign_material_to_layer("Dispersive", 6);
+    stack->assign_material_to_bottom_halfspace("Glass");
+    layer_at(*stack, 2).thickness = 60e-7f;
+    layer_at(*stack, 3).thickness = 94e-7f;
+    layer_at(*stack, 5).thickness = 0.3f;
+    layer_at(*stack, 6).thickness = 35e-7f;
+    ASSERT_TRUE(stack->prepare_layer_list_new());
+    // A material assigned after the flattening is read all the same.
+    stack->assign_material_to_layer("Low", 6);
+
+    std::vector<float> wavenumbers;
+    for (float nu = 4000; nu < 31000; nu += 333.3f)
+        wavenumbers.push_back(nu);
+    for (float angle : {0.0f, 55.0f, 160.0f}) {
+        SCOPED_TRACE(angle);
+        stack->prepare_spectrum(wavenumbers, angle);
+        r_t_spectrum spectrum;
+        ASSERT_EQ(stack->compute_r_t_spectrum(angle, spectrum), 0);
+        for (size_t i = 0; i < wavenumbers.size(); ++i) {
+            stack->prepare_wavenumber_new(wavenumbers[i], angle);
+            r_t s;
+            r_t p;
+            ASSERT_EQ(stack->compute_r_t(wavenumbers[i], angle, 0, s.r, s.t), 0);
+            ASSERT_EQ(stack->compute_r_t(wavenumbers[i], angle, 1, p.r, p.t), 0);
+            ASSERT_EQ(spectrum.refl_s[i], s.r) << wavenumbers[i];
+            ASSERT_EQ(spectrum.trans_s[i], s.t) << wavenumbers[i];
+            ASSERT_EQ(spectrum.refl_p[i], p.r) << wavenumbers[i];
+            ASSERT_EQ(spectrum.trans_p[i], p.t) << wavenumbers[i];
+        }
+        // The older preparation of the same point gives the same values.
+        stack->prepare_wavenumber(wavenumbers[7], angle);
+        r_t older_prepared;
+        stack->compute_r_t(wavenumbers[7], angle, 1, older_prepared.r, older_prepared.t);
+        EXPECT_EQ(older_prepared.r, spectrum.refl_p[7]);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "foundation/byte_stream.h"
 #include "foundation/object_generation.h"
+#include "foundation/spectral_unit.h"
 #include "foundation/tests/dialog_test_support.h"
 #include "materials/oscillator_dialogs.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -758,3 +759,85 @@ TEST(oscillator_dialogs, naming_an_oscillator_in_the_gervais_dialog_activates_it
     EXPECT_EQ(gervais.no_of_fit_parameters(), 1);
     EXPECT_EQ(chi(gervais, 1000.0f), std::complex<double>(2.1f, 0.0f));
 }
+
+namespace oscillator_terms_test {
+
+// The Brendel formula step by step with the double-precision complex routines of the foundation
+// (extended precision inside, the root at half the single-precision phase).
+std::complex<double> brendel_by_the_routines(float nu, float omega_to, float omega_p, float omega_tau, float sigma)
+{
+    const double nu2 = double(nu) * nu;
+    const double nu_gamma = double(nu) * omega_tau;
+    double a_re, a_im;
+    cd_sqrt(nu2, -nu_gamma, a_re, a_im);
+    const double t[6][2] = {{1.460839, 0.843416}, {-1.460839, 0.843416}, {0.0, 1.68683},
+                            {-0.66317, 0.66317},  {0.66317, 0.66317},    {0.0, 0.361855}};
+    const double c[6][2] = {{0.076655, -0.132771}, {0.076655, 0.132771}, {0.153246, 0.0},
+                            {0.116131, 0.116131},  {0.116131, -0.116131}, {0.031805, 0.0}};
+    double s1_re = 0, s1_im = 0;
+    for (int k = 0; k < 6; ++k) {
+        const double z_re = omega_to + double(sigma) * t[k][0];
+        const double z_im = double(sigma) * t[k][1];
+        double z2_re, z2_im, q_re, q_im;
+        cd_mult(z_re, z_im, z_re, z_im, z2_re, z2_im);
+        cd_div(c[k][0], c[k][1], z2_re - nu2, z2_im + nu_gamma, q_re, q_im);
+        cd_add(s1_re, s1_im, q_re, q_im, s1_re, s1_im);
+    }
+    double s2_re = 0, s2_im = 0;
+    const double weights[3] = {0.1243, 0.4953, 0.3856};
+    const double factors[3] = {0.361855, 0.937864, 2.06507};
+    for (int k = 0; k < 3; ++k) {
+        const double d = factors[k] * sigma;
+        const double u_re = (a_re - omega_to) / d, u_im = a_im / d;
+        double p_re, p_im, u2_re, u2_im;
+        cd_mult(u_re, u_im, u_re, u_im, u2_re, u2_im);
+        p_re = u2_re;
+        p_im = u2_im;
+        if (k == 1)
+            cd_mult(u2_re, u2_im, u2_re, u2_im, p_re, p_im);
+        if (k == 2) {
+            double u3_re, u3_im;
+            cd_mult(u_re, u_im, u2_re, u2_im, u3_re, u3_im);
+            cd_mult(u3_re, u3_im, u3_re, u3_im, p_re, p_im);
+        }
+        double q_re, q_im;
+        cd_div(weights[k], 0, 1 + p_re, p_im, q_re, q_im);
+        cd_add(s2_re, s2_im, q_re, q_im, s2_re, s2_im);
+    }
+    const double f = 1.0 / (sigma * std::sqrt(2.0));
+    double b_re, b_im;
+    cd_div(-f * s2_im, f * s2_re, a_re, a_im, b_re, b_im);
+    const auto strength = float(std::sqrt(std::numbers::pi) * (double(omega_p) * omega_p));
+    return {float((float(s1_re) + (long double)b_re) * strength), float(-(float(s1_im) + (long double)b_im) * strength)};
+}
+
+TEST(oscillator_terms, brendel_over_a_grid_keeps_the_singles_of_the_step_by_step_formula)
+{
+    struct parameters {
+        float to, p, tau, sigma;
+    };
+    for (const parameters& c : {parameters{1000, 500, 50, 10}, parameters{1000, 500, 5, 120},
+                                parameters{3500, 12000, 800, 300}, parameters{400, 80, 1, 0.5f}}) {
+        brendel_osc brendel;
+        brendel.omega_to = c.to;
+        brendel.omega_p = c.p;
+        brendel.omega_tau = c.tau;
+        brendel.sigma = c.sigma;
+        std::vector<float> nu;
+        for (float x = 10; x < 12000; x = x * 1.013f + 1)
+            nu.push_back(x);
+        std::vector<float> re(nu.size(), 0.0f);
+        std::vector<float> im(nu.size(), 0.0f);
+        brendel.add_to(nu, re, im);
+        for (size_t i = 0; i < nu.size(); ++i) {
+            const std::complex<double> expected = brendel_by_the_routines(nu[i], c.to, c.p, c.tau, c.sigma);
+            const double scale = std::abs(expected) * 1e-6 + 1e-30;
+            ASSERT_NEAR(re[i], expected.real(), scale) << nu[i];
+            ASSERT_NEAR(im[i], expected.imag(), scale) << nu[i];
+            // One term at one point gives the same as over the grid.
+            EXPECT_EQ(chi(brendel, nu[i]).imag(), double(im[i])) << nu[i];
+        }
+    }
+}
+
+}  // namespace oscillator_terms_test

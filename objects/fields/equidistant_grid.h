@@ -53,31 +53,67 @@ struct equidistant_grid {
     int32_t closest_point_below(float x) const;
 };
 
-// The value at the position x_user (in the grid's unit) of the values on the grid; values holds at
-// least grid.no_points entries (fewer are taken as the number of points).
-//
-// real_index = (x_user - min) / (max - min) * (no_points - 1), rounded to single, and its part before
-// the point is the index. A position below the first point by less than one step extrapolates along
-// the first interval; positions further below give the first value, positions at or beyond the last
-// point the last value. One point gives its value everywhere, no points give 0, and a position that
-// gives no index (max = min at x_user = min, a position or a limit that is not a number) the first
-// value.
+// Where a position falls on a grid of n >= 2 values: the value at index alone (exact), or index
+// and the fraction of the way to index + 1.
+struct grid_position {
+    int32_t index = 0;
+    float fraction = 0;
+    bool exact = true;
+};
+
+// real_index = (x_user - min) / (max - min) * (n - 1), rounded to single, and its part before the
+// point is the index. A position below the first point by less than one step extrapolates along
+// the first interval; positions further below take the first value, positions at or beyond the
+// last point the last value, and a position that gives no index (max = min at x_user = min, a
+// position or a limit that is not a number) the first value.
+inline grid_position position_on_grid(const equidistant_grid& grid, int32_t n, float x_user)
+{
+    const float real_index = static_cast<float>((static_cast<long double>(x_user) - grid.min) /
+                                                (static_cast<long double>(grid.max) - grid.min) * (n - 1));
+    // Also true for a real_index that is not a number.
+    if (!(real_index > -1.0f))
+        return {0, 0, true};
+    if (real_index >= static_cast<float>(n - 1))
+        return {n - 1, 0, true};
+    const auto index = static_cast<int32_t>(real_index);
+    return {index, real_index - static_cast<float>(index), false};
+}
+
+inline float value_on_grid(std::span<const float> values, grid_position p)
+{
+    if (p.exact)
+        return values[static_cast<size_t>(p.index)];
+    const float y_low = values[static_cast<size_t>(p.index)];
+    const float difference = static_cast<float>(static_cast<long double>(values[static_cast<size_t>(p.index) + 1]) - y_low);
+    return static_cast<float>(y_low + static_cast<long double>(p.fraction) * difference);
+}
+
+// The value at the position x_user (in the grid's unit) of the values on the grid
+// (position_on_grid); values holds at least grid.no_points entries (fewer are taken as the number
+// of points). One point gives its value everywhere, no points give 0.
 inline float interpolate_on_grid(std::span<const float> values, const equidistant_grid& grid, float x_user)
 {
     const int32_t n = grid.no_points < static_cast<int32_t>(values.size()) ? grid.no_points
                                                                             : static_cast<int32_t>(values.size());
     if (n < 2)
         return n == 1 ? values[0] : 0.0f;
-    const float real_index = static_cast<float>((static_cast<long double>(x_user) - grid.min) /
-                                                (static_cast<long double>(grid.max) - grid.min) * (n - 1));
-    // Also true for a real_index that is not a number.
-    if (!(real_index > -1.0f))
-        return values[0];
-    if (real_index >= static_cast<float>(n - 1))
-        return values[n - 1];
-    const int32_t index = static_cast<int32_t>(real_index);
-    const float fraction = real_index - static_cast<float>(index);
-    const float y_low = values[index];
-    const float difference = static_cast<float>(static_cast<long double>(values[index + 1]) - y_low);
-    return static_cast<float>(y_low + static_cast<long double>(fraction) * difference);
+    return value_on_grid(values, position_on_grid(grid, n, x_user));
+}
+
+// interpolate_on_grid of two arrays at one position, with one search when both hold the same
+// number of points.
+inline void interpolate_pair_on_grid(std::span<const float> first, std::span<const float> second,
+                                     const equidistant_grid& grid, float x_user, float& first_value,
+                                     float& second_value)
+{
+    const int32_t n = grid.no_points < static_cast<int32_t>(first.size()) ? grid.no_points
+                                                                           : static_cast<int32_t>(first.size());
+    if (first.size() != second.size() || n < 2) {
+        first_value = interpolate_on_grid(first, grid, x_user);
+        second_value = interpolate_on_grid(second, grid, x_user);
+        return;
+    }
+    const grid_position p = position_on_grid(grid, n, x_user);
+    first_value = value_on_grid(first, p);
+    second_value = value_on_grid(second, p);
 }

@@ -153,10 +153,18 @@ float generic_complex_field_impl<Field>::wavenumber_from_point(int32_t i)
 template <class Field>
 void generic_complex_field_impl<Field>::interpol(float wavenumber_in, float& real_part, float& imag_part) const
 {
-    const float x_user = this->x_from_wavenumber(wavenumber_in);
+    interpolate_pair_on_grid(real_data, imag_data, grid(), this->x_from_wavenumber(wavenumber_in), real_part,
+                             imag_part);
+}
+
+template <class Field>
+void generic_complex_field_impl<Field>::interpol_spectrum(std::span<const float> wavenumbers,
+                                                          std::span<float> real_part, std::span<float> imag_part) const
+{
     const equidistant_grid g = grid();
-    real_part = interpolate_on_grid(real_data, g, x_user);
-    imag_part = interpolate_on_grid(imag_data, g, x_user);
+    for (size_t i = 0; i < wavenumbers.size(); ++i)
+        interpolate_pair_on_grid(real_data, imag_data, g, this->x_from_wavenumber(wavenumbers[i]), real_part[i],
+                                 imag_part[i]);
 }
 
 template <class Field>

@@ -68,6 +68,10 @@ public:
     // further below gives the first values, at or beyond the last point the last values. Nothing
     // is allocated or changed: materials are read through it once per wavenumber.
     virtual void interpol(float wavenumber_in, float& real_part, float& imag_part) const;
+    // interpol at every wavenumber of a spectrum into the two arrays (as long as the wavenumbers);
+    // a kind that replaces interpol replaces this too.
+    virtual void interpol_spectrum(std::span<const float> wavenumbers, std::span<float> real_part,
+                                   std::span<float> imag_part) const;
     // The value at exactly the wavenumber x_user (1/cm): interpol here; materials with a model
     // compute it.
     virtual void calculate_explicitly(float x_user, float& real_part, float& imag_part) const;

@@ -1,0 +1,596 @@
+#include "layers/stack_spectrum.h"
+
+#include "foundation/numerics/equation.h"
+#include "layers/stack_arithmetic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+
+namespace stack_spectrum_unit {
+
+// Points per block: the arrays of a block stay in the first-level cache for stacks of a few dozen
+// layers.
+constexpr size_t block = 64;
+
+constexpr double radians_per_degree = std::numbers::pi / 180;
+
+// The arrays of one block, carved from the workspace: per layer (index j * stride + i), per group
+// and per space the same. A block of points has the stride `block`; the single point of compute_r_t
+// has the stride 1, so that the values of all layers lie side by side and form one row.
+struct block_arrays {
+    size_t stride;
+    double* eps_re;
+    double* eps_im;
+    double* xi_re;  // generalized index N cos(theta)
+    double* xi_im;
+    double* phase_re;
+    double* phase_im;
+    double* phase_2_re;
+    double* phase_2_im;
+    double* y_re;  // admittance of the polarization in work
+    double* y_im;
+    double* reflection_factor;  // of the boundary below the layer
+    double* transmission_factor;
+    // Groups: amplitudes for light from below (top) and from above (bottom), intensities.
+    double* refl_top_re;
+    double* refl_top_im;
+    double* trans_top_re;
+    double* trans_top_im;
+    double* refl_bottom_re;
+    double* refl_bottom_im;
+    double* trans_bottom_re;
+    double* trans_bottom_im;
+    double* intensity_refl_top;
+    double* intensity_refl_bottom;
+    double* intensity_trans_top;
+    double* intensity_trans_bottom;
+    // Spaces.
+    double* internal_transmittance;
+    double* r_total;
+    // Per element of a row of generalized indices and phases.
+    double* tangential_2;
+    float* wavenumber;
+    float* thickness;
+};
+
+block_arrays carve(spectral_workspace& w, size_t layers, size_t groups, size_t spaces, size_t stride)
+{
+    const size_t elements = std::max(layers, block);
+    // The rows start on cache lines, so that no vector load straddles two.
+    constexpr size_t line = 64 / sizeof(double);
+    const size_t needed = (12 * layers + 12 * groups + 2 * spaces) * stride + elements + line;
+    if (w.values.size() < needed)
+        w.values.resize(needed);
+    if (w.point_terms.size() < 2 * elements)
+        w.point_terms.resize(2 * elements);
+    const auto misalignment = reinterpret_cast<uintptr_t>(w.values.data()) / sizeof(double) % line;
+    double* next = w.values.data() + (line - misalignment) % line;
+    const auto take = [&next, stride](size_t rows) {
+        double* start = next;
+        next += rows * stride;
+        return start;
+    };
+    block_arrays a{};
+    a.stride = stride;
+    for (double** p : {&a.eps_re, &a.eps_im, &a.xi_re, &a.xi_im, &a.phase_re, &a.phase_im, &a.phase_2_re,
+                       &a.phase_2_im, &a.y_re, &a.y_im, &a.reflection_factor, &a.transmission_factor})
+        *p = take(layers);
+    for (double** p : {&a.refl_top_re, &a.refl_top_im, &a.trans_top_re, &a.trans_top_im, &a.refl_bottom_re,
+                       &a.refl_bottom_im, &a.trans_bottom_re, &a.trans_bottom_im, &a.intensity_refl_top,
+                       &a.intensity_refl_bottom, &a.intensity_trans_top, &a.intensity_trans_bottom})
+        *p = take(groups);
+    a.internal_transmittance = take(spaces);
+    a.r_total = take(spaces);
+    a.tangential_2 = next;
+    a.wavenumber = w.point_terms.data();
+    a.thickness = w.point_terms.data() + elements;
+    return a;
+}
+
+// ---- Rows: one quantity over the points of a block. Their pointers never alias, which lets the
+// compiler vectorise them. ----
+
+[[gnu::always_inline]] inline void generalized_indices_and_phases(size_t count, const float* __restrict wavenumbers,
+                                           const double* __restrict tangential_2, const double* __restrict eps_re,
+                                           const double* __restrict eps_im, const float* __restrict thickness,
+                                           double* __restrict xi_re, double* __restrict xi_im,
+                                           double* __restrict phase_re, double* __restrict phase_im,
+                                           double* __restrict phase_2_re, double* __restrict phase_2_im)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const Tcomplex xi = root_with_positive_imaginary_part({eps_re[i] - tangential_2[i], eps_im[i]});
+        xi_re[i] = xi.real();
+        xi_im[i] = xi.imag();
+        const film_phase f = phase_of(phase_factor_in_range(film_phase_angle(wavenumbers[i], thickness[i], xi)));
+        phase_re[i] = f.phase.real();
+        phase_im[i] = f.phase.imag();
+        phase_2_re[i] = f.phase_2.real();
+        phase_2_im[i] = f.phase_2.imag();
+    }
+    // Phase angles beyond the range of the vector kernels: the library's reduction.
+    for (size_t i = 0; i < count; ++i) {
+        const Tcomplex delta = film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]});
+        if (!phase_beyond_range(delta))
+            continue;
+        const film_phase f = phase_of(phase_factor_beyond_range(delta));
+        phase_re[i] = f.phase.real();
+        phase_im[i] = f.phase.imag();
+        phase_2_re[i] = f.phase_2.real();
+        phase_2_im[i] = f.phase_2.imag();
+    }
+}
+
+[[gnu::always_inline]] inline void admittance_row(size_t count, uint8_t polarization, const double* __restrict eps_re,
+                           const double* __restrict eps_im, const double* __restrict xi_re,
+                           const double* __restrict xi_im, double* __restrict y_re, double* __restrict y_im)
+{
+    if (polarization == 0) {
+        std::copy(xi_re, xi_re + count, y_re);
+        std::copy(xi_im, xi_im + count, y_im);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const Tcomplex y = tilted_admittance({eps_re[i], eps_im[i]}, {xi_re[i], xi_im[i]}, 1);
+        y_re[i] = y.real();
+        y_im[i] = y.imag();
+    }
+}
+
+// One step of a run over the points of a block: with first_boundary the amplitudes after the
+// run's first boundary (rho and tau going up, -rho and tau_back going down), else the next
+// boundary and the film before it added to the amplitudes (Down: light going down). The boundary
+// lies between layers of admittance lower and upper and has the reflection and transmission
+// factors given.
+template <bool Down>
+[[gnu::always_inline]] inline void run_step(size_t count, bool first_boundary, const double* __restrict lower_re,
+                     const double* __restrict lower_im, const double* __restrict upper_re,
+                     const double* __restrict upper_im, const double* __restrict reflection_factor,
+                     const double* __restrict transmission_factor, const double* __restrict phase_re,
+                     const double* __restrict phase_im, const double* __restrict phase_2_re,
+                     const double* __restrict phase_2_im, double* __restrict refl_re, double* __restrict refl_im,
+                     double* __restrict trans_re, double* __restrict trans_im)
+{
+    if (first_boundary) {
+        for (size_t i = 0; i < count; ++i) {
+            const boundary_coefficients b = boundary_between(
+                {lower_re[i], lower_im[i]}, {upper_re[i], upper_im[i]}, reflection_factor[i], transmission_factor[i]);
+            refl_re[i] = Down ? -b.rho.real() : b.rho.real();
+            refl_im[i] = Down ? -b.rho.imag() : b.rho.imag();
+            trans_re[i] = Down ? b.tau_back.real() : b.tau.real();
+            trans_im[i] = Down ? b.tau_back.imag() : b.tau.imag();
+        }
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const boundary_coefficients b = boundary_between({lower_re[i], lower_im[i]}, {upper_re[i], upper_im[i]},
+                                                         reflection_factor[i], transmission_factor[i]);
+        run_amplitudes a{{refl_re[i], refl_im[i]}, {trans_re[i], trans_im[i]}};
+        const film_phase film{{phase_re[i], phase_im[i]}, {phase_2_re[i], phase_2_im[i]}};
+        if constexpr (Down)
+            add_boundary_above(b, film, a);
+        else
+            add_boundary_below(b, film, a);
+        refl_re[i] = a.refl.real();
+        refl_im[i] = a.refl.imag();
+        trans_re[i] = a.trans.real();
+        trans_im[i] = a.trans.imag();
+    }
+}
+
+// ---- Blocks ----
+
+// Generalized indices and phase factors of every layer, shared by both polarizations. With the
+// stride 1 (one point) the layers form one row.
+TOVRA_VECTOR_CLONES
+void prepare_layers(const flattened_stack& stack, const spectral_values_view& v, size_t first, size_t count,
+                    float angle, const std::optional<Tcomplex>& incidence_epsilon, const block_arrays& a)
+{
+    const size_t layers = stack.layers.size();
+    const size_t incidence = angle > 90 ? 0 : layers - 1;
+    const size_t stride = a.stride;
+    for (size_t j = 0; j < layers; ++j)
+        for (size_t i = 0; i < count; ++i) {
+            a.eps_re[j * stride + i] = v.re_epsilon[j * v.points + first + i];
+            a.eps_im[j * stride + i] = v.im_epsilon[j * v.points + first + i];
+        }
+    if (incidence_epsilon) {
+        std::fill_n(a.eps_re + incidence * stride, count, incidence_epsilon->real());
+        std::fill_n(a.eps_im + incidence * stride, count, incidence_epsilon->imag());
+    }
+    // The real refractive index of the incidence medium, a single.
+    const double sine = std::sin(angle * radians_per_degree);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t k = incidence * stride + i;
+        const auto n0 = static_cast<float>(root_with_positive_imaginary_part({a.eps_re[k], a.eps_im[k]}).real());
+        const double tangential = n0 * sine;
+        a.tangential_2[i] = tangential * tangential;
+        a.wavenumber[i] = v.wavenumbers[first + i];
+    }
+    if (stride == 1) {
+        std::fill_n(a.tangential_2 + 1, layers - 1, a.tangential_2[0]);
+        std::fill_n(a.wavenumber + 1, layers - 1, a.wavenumber[0]);
+        for (size_t j = 0; j < layers; ++j)
+            a.thickness[j] = stack.layers[j].thickness;
+        generalized_indices_and_phases(layers, a.wavenumber, a.tangential_2, a.eps_re, a.eps_im, a.thickness, a.xi_re,
+                                       a.xi_im, a.phase_re, a.phase_im, a.phase_2_re, a.phase_2_im);
+        return;
+    }
+    for (size_t j = 0; j < layers; ++j) {
+        const size_t row = j * stride;
+        std::fill_n(a.thickness, count, stack.layers[j].thickness);
+        generalized_indices_and_phases(count, a.wavenumber, a.tangential_2, a.eps_re + row, a.eps_im + row,
+                                       a.thickness, a.xi_re + row, a.xi_im + row, a.phase_re + row,
+                                       a.phase_im + row, a.phase_2_re + row, a.phase_2_im + row);
+    }
+}
+
+TOVRA_VECTOR_CLONES
+void admittances(size_t layers, size_t count, uint8_t polarization, const block_arrays& a)
+{
+    // With the stride 1 the layers form one row.
+    const size_t rows = a.stride == 1 ? 1 : layers;
+    const size_t elements = a.stride == 1 ? layers : count;
+    for (size_t j = 0; j < rows; ++j) {
+        const size_t row = j * a.stride;
+        admittance_row(elements, polarization, a.eps_re + row, a.eps_im + row, a.xi_re + row, a.xi_im + row,
+                       a.y_re + row, a.y_im + row);
+    }
+}
+
+// Boundary q (between layers q - 1 and q) of group g's run, with film `film` before it.
+template <bool Down>
+[[gnu::always_inline]] inline void run_step_of(const block_arrays& a, size_t g, size_t q, size_t film,
+                                               bool first_boundary, size_t count)
+{
+    constexpr bool down = Down;
+    const size_t lower = (q - 1) * a.stride;
+    const size_t upper = q * a.stride;
+    const size_t f = film * a.stride;
+    const size_t k = g * a.stride;
+    run_step<Down>(count, first_boundary, a.y_re + lower, a.y_im + lower, a.y_re + upper, a.y_im + upper,
+             a.reflection_factor + upper, a.transmission_factor + upper, a.phase_re + f, a.phase_im + f,
+             a.phase_2_re + f, a.phase_2_im + f, (down ? a.refl_bottom_re : a.refl_top_re) + k,
+             (down ? a.refl_bottom_im : a.refl_top_im) + k, (down ? a.trans_bottom_re : a.trans_top_re) + k,
+             (down ? a.trans_bottom_im : a.trans_top_im) + k);
+}
+
+// Light from the run's lower medium travelling up: ampl_refl_top and ampl_trans_top of group g.
+TOVRA_VECTOR_CLONES
+void run_upward(const block_arrays& a, size_t g, size_t lower, size_t upper, size_t count)
+{
+    run_step_of<false>(a, g, upper, upper, true, count);
+    for (size_t q = upper - 1; q > lower; --q)
+        run_step_of<false>(a, g, q, q, false, count);
+}
+
+// Light from the run's upper medium travelling down: ampl_refl_bottom and ampl_trans_bottom.
+TOVRA_VECTOR_CLONES
+void run_downward(const block_arrays& a, size_t g, size_t lower, size_t upper, size_t count)
+{
+    run_step_of<true>(a, g, lower + 1, lower + 1, true, count);
+    for (size_t q = lower + 2; q <= upper; ++q)
+        run_step_of<true>(a, g, q, q - 1, false, count);
+}
+
+// Both directions of a run: the two recursions are independent and overlap in the processor.
+TOVRA_VECTOR_CLONES
+void run_both_ways(const block_arrays& a, size_t g, size_t lower, size_t upper, size_t count)
+{
+    run_step_of<false>(a, g, upper, upper, true, count);
+    run_step_of<true>(a, g, lower + 1, lower + 1, true, count);
+    for (size_t k = 1; k < upper - lower; ++k) {
+        run_step_of<false>(a, g, upper - k, upper - k, false, count);
+        run_step_of<true>(a, g, lower + 1 + k, lower + k, false, count);
+    }
+}
+
+void fill(double* values, size_t count, double value)
+{
+    for (size_t i = 0; i < count; ++i)
+        values[i] = value;
+}
+
+// The reflection and transmission factors of the boundaries of group g's run.
+void boundary_factors(const flattened_stack& stack, const spectral_values_view& v, size_t first, size_t count,
+                      const an_interface& group, const block_arrays& a)
+{
+    const auto lower = static_cast<size_t>(group.layer_index_top);
+    const auto upper = static_cast<size_t>(group.layer_index_bottom);
+    for (size_t q = lower + 1; q <= upper; ++q) {
+        double* reflection = a.reflection_factor + q * a.stride;
+        double* transmission = a.transmission_factor + q * a.stride;
+        if (stack.use_scattering_loss_formula) {
+            for (size_t i = 0; i < count; ++i)
+                reflection[i] = transmission[i] = scattering_loss_factor(
+                    stack, group.layer_index_top, static_cast<int32_t>(q), v.wavenumbers[first + i]);
+        } else if (stack.layers[q - 1].has_rough_interface) {
+            const float* rho = v.rho_correction + (q - 1) * v.points + first;
+            const float* tau = v.tau_correction + (q - 1) * v.points + first;
+            for (size_t i = 0; i < count; ++i) {
+                reflection[i] = rho[i];
+                transmission[i] = tau[i];
+            }
+        } else {
+            fill(reflection, count, 1);
+            fill(transmission, count, 1);
+        }
+    }
+}
+
+bool valid_run(const flattened_stack& stack, int32_t index_1, int32_t index_2)
+{
+    return index_1 >= 0 && index_1 < index_2 && index_2 <= stack.last_index();
+}
+
+struct angle_terms {
+    bool from_bottom;
+    double cosine;
+};
+
+// The transmittance factor of compute_r_t.h's q_correction_transmittance_2 at point i.
+double correction_at(const block_arrays& a, const angle_terms& angle, int32_t index_1, int32_t index_2,
+                     uint8_t polarization, size_t i)
+{
+    const auto incidence = static_cast<size_t>(angle.from_bottom ? index_1 : index_2) * a.stride + i;
+    const auto exit = static_cast<size_t>(angle.from_bottom ? index_2 : index_1) * a.stride + i;
+    return transmittance_factor({a.eps_re[incidence], a.eps_im[incidence]}, {a.xi_re[incidence], a.xi_im[incidence]},
+                                {a.eps_re[exit], a.eps_im[exit]}, {a.xi_re[exit], a.xi_im[exit]}, polarization,
+                                angle.from_bottom ? -angle.cosine : angle.cosine);
+}
+
+// A measured plate or coating: its measured spectra in place of a computation.
+void measured_group(const flattened_stack& stack, const spectral_values_view& v, size_t first, size_t count,
+                    const an_interface& group, size_t g, uint8_t polarization, const angle_terms& angle,
+                    const block_arrays& a)
+{
+    const int32_t entry_index = group.layer_index_top + 1;
+    if (entry_index > stack.last_index())
+        return;
+    const auto entry = static_cast<size_t>(entry_index);
+    const flattened_layer& layer = stack.layers[entry];
+    const bool top_side_down = (layer.type_id == layer_type::inverted_measured_coating) != layer.flipped;
+    const int32_t lower = group.layer_index_top;
+    const int32_t upper = group.layer_index_bottom;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t at = entry * v.points + first + i;
+        const group_intensities values = measured_intensities(
+            v.measured_reflectance_top[at], v.measured_reflectance_bottom[at], v.measured_transmittance[at],
+            top_side_down, !angle.from_bottom, correction_at(a, angle, lower, upper, polarization, i),
+            correction_at(a, angle, upper, lower, polarization, i));
+        const size_t k = g * a.stride + i;
+        a.intensity_refl_top[k] = values.refl_top;
+        a.intensity_refl_bottom[k] = values.refl_bottom;
+        a.intensity_trans_top[k] = values.trans_top;
+        a.intensity_trans_bottom[k] = values.trans_bottom;
+    }
+}
+
+void intensities(size_t g, size_t count, const block_arrays& a)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const size_t k = g * a.stride + i;
+        a.intensity_refl_top[k] = squared_modulus({a.refl_top_re[k], a.refl_top_im[k]});
+        a.intensity_trans_top[k] = squared_modulus({a.trans_top_re[k], a.trans_top_im[k]});
+        a.intensity_refl_bottom[k] = squared_modulus({a.refl_bottom_re[k], a.refl_bottom_im[k]});
+        a.intensity_trans_bottom[k] = squared_modulus({a.trans_bottom_re[k], a.trans_bottom_im[k]});
+    }
+}
+
+// A group without a boundary inside (no valid run) passes everything.
+void transparent_group(size_t g, size_t count, const block_arrays& a)
+{
+    for (double* values : {a.refl_top_re, a.refl_top_im, a.trans_top_im, a.refl_bottom_re, a.refl_bottom_im,
+                           a.trans_bottom_im})
+        fill(values + g * a.stride, count, 0);
+    fill(a.trans_top_re + g * a.stride, count, 1);
+    fill(a.trans_bottom_re + g * a.stride, count, 1);
+}
+
+// The multiple reflections inside an incoherent layer form no convergent series when it is
+// lossless and both its neighbours reflect everything (or, behind an evanescent medium, report
+// more than everything): no light comes back from beyond the layer, and none passes.
+void combine(const flattened_stack& stack, size_t count, uint8_t polarization, const angle_terms& angle,
+             const block_arrays& a, float* refl, float* trans)
+{
+    const size_t spaces = stack.space_list.size();
+    const size_t last_group = spaces;
+    const int32_t top = stack.last_index();
+    // The light meets the groups from the side it arrives at: from the bottom the groups' "top"
+    // values are those of its direction, from the top their "bottom" values.
+    const bool up = angle.from_bottom;
+    const double* ahead_refl = up ? a.intensity_refl_top : a.intensity_refl_bottom;
+    const double* back_refl = up ? a.intensity_refl_bottom : a.intensity_refl_top;
+    const double* ahead_trans = up ? a.intensity_trans_top : a.intensity_trans_bottom;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t first_group = up ? last_group : 0;
+        auto r = static_cast<float>(ahead_refl[first_group * a.stride + i]);
+        auto t = static_cast<float>(ahead_trans[first_group * a.stride + i]);
+        for (size_t k = 1; k <= spaces; ++k) {
+            const size_t s = up ? spaces - k : k - 1;
+            const size_t g = (up ? s : k) * a.stride + i;
+            const double inner = a.internal_transmittance[s * a.stride + i];
+            a.r_total[s * a.stride + i] = r;
+            const double l = 1 - inner * inner * r * back_refl[g];
+            if (!(l > 0)) {
+                r = static_cast<float>(ahead_refl[g]);
+                t = 0;
+                continue;
+            }
+            t = static_cast<float>(t * inner * ahead_trans[g] / l);
+            r = static_cast<float>(inner * inner * a.intensity_trans_top[g] * a.intensity_trans_bottom[g] * r / l
+                                   + ahead_refl[g]);
+        }
+        refl[i] = r;
+        trans[i] = static_cast<float>(t * correction_at(a, angle, 0, top, polarization, i));
+    }
+}
+
+void keep_point_values(flattened_stack& stack, const block_arrays& a)
+{
+    for (size_t j = 0; j < stack.layers.size(); ++j) {
+        flattened_layer& layer = stack.layers[j];
+        layer.epsilon_c = {a.eps_re[j * a.stride], a.eps_im[j * a.stride]};
+        layer.n_gen_c = {a.xi_re[j * a.stride], a.xi_im[j * a.stride]};
+    }
+    for (size_t g = 0; g < stack.interface_list.size(); ++g) {
+        an_interface& group = stack.interface_list[g];
+        const size_t k = g * a.stride;
+        group.intensity_refl_top = a.intensity_refl_top[k];
+        group.intensity_refl_bottom = a.intensity_refl_bottom[k];
+        group.intensity_trans_top = a.intensity_trans_top[k];
+        group.intensity_trans_bottom = a.intensity_trans_bottom[k];
+        if (group.is_measured)
+            continue;
+        group.ampl_refl_top = {a.refl_top_re[k], a.refl_top_im[k]};
+        group.ampl_trans_top = {a.trans_top_re[k], a.trans_top_im[k]};
+        group.ampl_refl_bottom = {a.refl_bottom_re[k], a.refl_bottom_im[k]};
+        group.ampl_trans_bottom = {a.trans_bottom_re[k], a.trans_bottom_im[k]};
+    }
+}
+
+void keep_space_values(flattened_stack& stack, bool from_bottom, const block_arrays& a)
+{
+    for (size_t s = 0; s < stack.space_list.size(); ++s) {
+        a_space& space = stack.space_list[s];
+        space.internal_transmittance = a.internal_transmittance[s * a.stride];
+        (from_bottom ? space.r_total_top : space.r_total_bottom) = a.r_total[s * a.stride];
+    }
+}
+
+}  // namespace stack_spectrum_unit
+
+using namespace stack_spectrum_unit;
+
+int32_t unbuilt_kind(const flattened_stack& stack)
+{
+    for (const flattened_layer& layer : stack.layers)
+        if (layer.type_id == layer_type::variable_thickness || layer.type_id == layer_type::thickness_averaging
+            || layer.type_id == layer_type::anisotropic_layer)
+            return layer.type_id;
+    return 0;
+}
+
+double scattering_loss_factor(const flattened_stack& stack, int32_t index_1, int32_t q, float wavenumber)
+{
+    const auto height_of = [&stack](int32_t index) {
+        return static_cast<size_t>(index) < stack.bottom_position.size()
+                   ? stack.bottom_position[static_cast<size_t>(index)]
+                   : 0.0f;
+    };
+    // The height of this boundary above the first boundary of the run, in nm.
+    const float height = height_of(q) - height_of(index_1 + 1);
+    const std::array<float, 6>& c = stack.scattering_loss_parameter_value;
+    return static_cast<double>(function_call_complete(stack.scattering_loss_formula, wavenumber, 0, height * 1e7L, 0,
+                                                      0, 0, 0, c[0], c[1], c[2], c[3], c[4], c[5]));
+}
+
+void compute_points(flattened_stack& stack, const spectral_values_view& values, size_t first, size_t count,
+                    float angle, polarizations asked, const std::optional<Tcomplex>& incidence_epsilon,
+                    bool keep_point_values, float* refl[2], float* trans[2])
+{
+    const size_t layers = stack.layers.size();
+    const size_t groups = stack.interface_list.size();
+    const size_t spaces = stack.space_list.size();
+    if (layers < 2 || groups != spaces + 1) {
+        for (int p = 0; p < 2; ++p)
+            if (refl[p]) {
+                std::fill(refl[p] + first, refl[p] + first + count, 0.0f);
+                std::fill(trans[p] + first, trans[p] + first + count, 0.0f);
+            }
+        return;
+    }
+    const block_arrays a = carve(stack.spectral_scratch, layers, groups, spaces, count == 1 ? 1 : block);
+    const angle_terms terms{angle > 90, std::cos(angle * radians_per_degree)};
+    for (size_t start = first; start < first + count; start += block) {
+        const size_t n = std::min(block, first + count - start);
+        prepare_layers(stack, values, start, n, angle, incidence_epsilon, a);
+        for (size_t g = 0; g < groups; ++g)
+            if (!stack.interface_list[g].is_measured)
+                boundary_factors(stack, values, start, n, stack.interface_list[g], a);
+        for (size_t s = 0; s < spaces; ++s) {
+            const a_space& space = stack.space_list[s];
+            if (space.layer_index < 0 || space.layer_index > stack.last_index())
+                continue;
+            const auto j = static_cast<size_t>(space.layer_index);
+            const flattened_layer& layer = stack.layers[j];
+            for (size_t i = 0; i < n; ++i)
+                a.internal_transmittance[s * a.stride + i] = internal_transmittance_of(
+                    values.wavenumbers[start + i], a.xi_im[j * a.stride + i], layer.thickness,
+                    layer.type_id == layer_type::screen_print, layer.area_fraction);
+        }
+        for (uint8_t polarization = 0; polarization < 2; ++polarization) {
+            if ((asked == polarizations::s && polarization == 1) || (asked == polarizations::p && polarization == 0))
+                continue;
+            admittances(layers, n, polarization, a);
+            for (size_t g = 0; g < groups; ++g) {
+                const an_interface& group = stack.interface_list[g];
+                if (group.is_measured) {
+                    measured_group(stack, values, start, n, group, g, polarization, terms, a);
+                    continue;
+                }
+                if (!valid_run(stack, group.layer_index_top, group.layer_index_bottom)) {
+                    transparent_group(g, n, a);
+                } else {
+                    // Light from the top reads the lowest group only from above, light from the
+                    // bottom the highest only from below.
+                    const auto lower = static_cast<size_t>(group.layer_index_top);
+                    const auto upper = static_cast<size_t>(group.layer_index_bottom);
+                    const bool up = keep_point_values || terms.from_bottom || g != 0;
+                    const bool down = keep_point_values || !terms.from_bottom || g != groups - 1;
+                    if (up && down)
+                        run_both_ways(a, g, lower, upper, n);
+                    else if (up)
+                        run_upward(a, g, lower, upper, n);
+                    else
+                        run_downward(a, g, lower, upper, n);
+                }
+                intensities(g, n, a);
+            }
+            combine(stack, n, polarization, terms, a, refl[polarization] + start, trans[polarization] + start);
+        }
+        if (keep_point_values) {
+            stack_spectrum_unit::keep_point_values(stack, a);
+            keep_space_values(stack, terms.from_bottom, a);
+        }
+    }
+}
+
+int32_t compute_r_t_spectrum(flattened_stack& stack, float angle, r_t_spectrum& result,
+                             std::optional<Tcomplex> incidence_epsilon)
+{
+    const size_t points = stack.spectrum.points();
+    for (std::vector<float>* values : {&result.refl_s, &result.trans_s, &result.refl_p, &result.trans_p})
+        values->resize(points);
+    const spectral_layer_values& s = stack.spectrum;
+    const size_t values = stack.layers.size() * points;
+    const bool prepared = s.re_epsilon.size() == values && s.im_epsilon.size() == values
+                          && s.rho_correction.size() == values && s.tau_correction.size() == values
+                          && s.measured_transmittance.size() == values && s.measured_reflectance_top.size() == values
+                          && s.measured_reflectance_bottom.size() == values;
+    const int32_t kind = unbuilt_kind(stack);
+    if (!prepared || kind) {
+        float refl = std::numeric_limits<float>::quiet_NaN();
+        float trans = refl;
+        if (kind)
+            refuse_unbuilt_kind(stack, kind, refl, trans);
+        for (std::vector<float>* row : {&result.refl_s, &result.trans_s, &result.refl_p, &result.trans_p})
+            std::fill(row->begin(), row->end(), refl);
+        return kind ? 1 : 2;
+    }
+    const spectral_values_view view{s.wavenumbers.data(),
+                                    s.re_epsilon.data(),
+                                    s.im_epsilon.data(),
+                                    s.rho_correction.data(),
+                                    s.tau_correction.data(),
+                                    s.measured_transmittance.data(),
+                                    s.measured_reflectance_top.data(),
+                                    s.measured_reflectance_bottom.data(),
+                                    points};
+    float* refl[2] = {result.refl_s.data(), result.refl_p.data()};
+    float* trans[2] = {result.trans_s.data(), result.trans_p.data()};
+    compute_points(stack, view, 0, points, angle, polarizations::both, incidence_epsilon, false, refl, trans);
+    return 0;
+}

@@ -1,0 +1,290 @@
+#include "layers/stack_spectrum.h"
+
+#include "bench/characteristic_matrix_reference.h"
+#include "foundation/numerics/equation.h"
+#include "layers/compute_r_t.h"
+#include "layers/tests/stack_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+using namespace stack_fixture;
+
+namespace {
+
+// A layer's dielectric function at a wavenumber: a mild dispersion around its own value, so that
+// every point of a spectrum differs.
+void fill_spectrum(flattened_stack& stack, const std::vector<float>& wavenumbers)
+{
+    const size_t layers = stack.layers.size();
+    const size_t points = wavenumbers.size();
+    stack.spectrum.resize(layers, points);
+    stack.spectrum.wavenumbers = wavenumbers;
+    for (size_t j = 0; j < layers; ++j) {
+        const flattened_layer& layer = stack.layers[j];
+        for (size_t i = 0; i < points; ++i) {
+            const float nu = wavenumbers[i];
+            const size_t k = j * points + i;
+            stack.spectrum.re_epsilon[k] = layer.re_epsilon * (1 + 2e-6f * (nu - 15000) / 1000);
+            stack.spectrum.im_epsilon[k] = layer.im_epsilon * (1 + 1e-5f * (nu - 15000) / 1000);
+            stack.spectrum.rho_correction[k] = layer.rho_correction * (1 - nu * 1e-6f);
+            stack.spectrum.tau_correction[k] = layer.tau_correction * (1 - nu * 5e-7f);
+            stack.spectrum.measured_transmittance[k] = layer.measured_transmittance * (1 - nu * 1e-6f);
+            stack.spectrum.measured_reflectance_top[k] = layer.measured_reflectance_top;
+            stack.spectrum.measured_reflectance_bottom[k] = layer.measured_reflectance_bottom * (1 + nu * 1e-6f);
+        }
+    }
+}
+
+// The records take the spectrum's values at point i, as a preparation for that point leaves them.
+void load_point(flattened_stack& stack, size_t i)
+{
+    const size_t points = stack.spectrum.points();
+    for (size_t j = 0; j < stack.layers.size(); ++j) {
+        flattened_layer& layer = stack.layers[j];
+        const size_t k = j * points + i;
+        layer.re_epsilon = stack.spectrum.re_epsilon[k];
+        layer.im_epsilon = stack.spectrum.im_epsilon[k];
+        layer.rho_correction = stack.spectrum.rho_correction[k];
+        layer.tau_correction = stack.spectrum.tau_correction[k];
+        layer.measured_transmittance = stack.spectrum.measured_transmittance[k];
+        layer.measured_reflectance_top = stack.spectrum.measured_reflectance_top[k];
+        layer.measured_reflectance_bottom = stack.spectrum.measured_reflectance_bottom[k];
+    }
+}
+
+// Within one unit in the last place of a single.
+::testing::AssertionResult same_single(float spectrum, float point)
+{
+    if (spectrum == point || std::nextafter(spectrum, point) == point)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << spectrum << " from the spectrum, " << point << " at the point";
+}
+
+// Every point of the spectrum against compute_r_t at that point, for s and p.
+void expect_points_agree(flattened_stack& stack, const std::vector<float>& wavenumbers, float angle)
+{
+    fill_spectrum(stack, wavenumbers);
+    r_t_spectrum spectrum;
+    ASSERT_EQ(compute_r_t_spectrum(stack, angle, spectrum), 0);
+    ASSERT_EQ(spectrum.refl_s.size(), wavenumbers.size());
+    for (size_t i = 0; i < wavenumbers.size(); ++i) {
+        load_point(stack, i);
+        for (uint8_t polarization : {0, 1}) {
+            float r = -1;
+            float t = -1;
+            ASSERT_EQ(compute_r_t(stack, wavenumbers[i], angle, polarization, r, t), 0);
+            const std::vector<float>& refl = polarization == 0 ? spectrum.refl_s : spectrum.refl_p;
+            const std::vector<float>& trans = polarization == 0 ? spectrum.trans_s : spectrum.trans_p;
+            ASSERT_TRUE(same_single(refl[i], r)) << "point " << i << " polarization " << int(polarization);
+            ASSERT_TRUE(same_single(trans[i], t)) << "point " << i << " polarization " << int(polarization);
+        }
+    }
+}
+
+std::vector<float> wavenumbers_from(float first, float step, size_t count)
+{
+    std::vector<float> values(count);
+    for (size_t i = 0; i < count; ++i)
+        values[i] = first + step * static_cast<float>(i);
+    return values;
+}
+
+// Films alternately of n 1.46 and 2.3 + 0.01i, 50 to 150 nm, on glass under air.
+flattened_stack twenty_layers_on_glass()
+{
+    std::vector<flattened_layer> top_down{medium(1.0)};
+    for (int i = 0; i < 20; ++i)
+        top_down.push_back(film(i % 2 == 0 ? complex(2.3, 0.01) : complex(1.46, 0), 50 + 5.0 * i));
+    top_down.push_back(medium(1.52));
+    return stack_top_down(top_down);
+}
+
+flattened_stack measured_plate_on_coated_glass()
+{
+    flattened_layer plate = medium(1.5);
+    plate.type_id = layer_type::plate_measured;
+    plate.measured_reflectance_top = 0.3f;
+    plate.measured_reflectance_bottom = 0.1f;
+    plate.measured_transmittance = 0.5f;
+    return stack_top_down({medium(1.0), film(2.0, 80), thick(1.52, 4), plate, thick(1.33, 1), medium(1.0)});
+}
+
+flattened_stack rough_stack()
+{
+    flattened_stack stack =
+        stack_top_down({medium(1.0), film({2.0, 0.3}, 40), film(1.46, 100), thick(1.52, 3), film(2.2, 60),
+                        medium(1.52)});
+    for (size_t j : {0, 2, 4}) {
+        stack.layers[j].has_rough_interface = true;
+        stack.layers[j].rho_correction = 0.8f;
+        stack.layers[j].tau_correction = 0.95f;
+    }
+    return stack;
+}
+
+}  // namespace
+
+TEST(StackSpectrum, EveryPointAgreesWithThePointComputationWhereverItStands)
+{
+    struct row {
+        const char* name;
+        std::function<flattened_stack()> stack;
+    };
+    const formula_tree formula = FunktionsAnalyse("EXP(0-Z/C1)*(1-X/1E6)");
+    ASSERT_TRUE(formula);
+    const auto with_formula = [&formula] {
+        flattened_stack stack = rough_stack();
+        stack.use_scattering_loss_formula = true;
+        stack.scattering_loss_formula = formula.get();
+        stack.scattering_loss_parameter_value = {100, 1, 1, 1, 1, 1};
+        return stack;
+    };
+    const row stacks[] = {
+        {"20 layers", twenty_layers_on_glass},
+        {"incoherent layers",
+         [] {
+             return stack_top_down({medium(1.0), film(2.35, 57), film(1.46, 95), thick({1.52, 1e-6}, 4),
+                                    film({1.7, 0.02}, 80), thick(1.33, 0.5), thick(1.52, 2), film(2.35, 30),
+                                    medium({1.46, 0.1})});
+         }},
+        {"measured plate", measured_plate_on_coated_glass},
+        {"rough interfaces", rough_stack},
+        {"scattering-loss formula", with_formula},
+        // Phase angles beyond the range of the vector kernels.
+        {"huge coherent layer", [] { return stack_top_down({medium(1.0), film(1.5, 2e10), medium(1.52)}); }},
+    };
+    for (const row& r : stacks)
+        for (float angle : {0.0f, 35.0f, 70.0f, 180.0f, 125.0f}) {
+            SCOPED_TRACE(testing::Message() << r.name << " at " << angle);
+            flattened_stack stack = r.stack();
+            // Block boundaries and the vector loops' remainders fall on different points in each.
+            expect_points_agree(stack, wavenumbers_from(9000, 113.5f, 131), angle);
+            expect_points_agree(stack, wavenumbers_from(23000, -90.25f, 67), angle);
+            expect_points_agree(stack, wavenumbers_from(15000, 0, 1), angle);
+        }
+    reset_formula_state();
+}
+
+TEST(StackSpectrum, LosslessStacksKeepAllLightAtEveryAngle)
+{
+    flattened_stack stack = stack_top_down({medium(1.0), film(2.35, 57), film(1.46, 95), thick(1.52, 4),
+                                            film(1.7, 80), thick(1.33, 0.5), film(2.35, 30), medium(1.46)});
+    fill_spectrum(stack, wavenumbers_from(10000, 250, 61));
+    r_t_spectrum spectrum;
+    for (int angle = 0; angle <= 89; ++angle)
+        for (bool from_below : {false, true}) {
+            ASSERT_EQ(compute_r_t_spectrum(stack, from_below ? 180.0f - angle : float(angle), spectrum), 0);
+            for (size_t i = 0; i < spectrum.refl_s.size(); ++i) {
+                // The combination through the incoherent layers keeps singles.
+                ASSERT_NEAR(spectrum.refl_s[i] + spectrum.trans_s[i], 1.0, 2e-6) << angle << " s " << i;
+                ASSERT_NEAR(spectrum.refl_p[i] + spectrum.trans_p[i], 1.0, 2e-6) << angle << " p " << i;
+            }
+        }
+}
+
+TEST(StackSpectrum, AbsorbingStacksMatchTheCharacteristicMatrices)
+{
+    characteristic_matrix_reference reference;
+    reference.incidence_index = 1.0;
+    reference.substrate_index = {1.52, 0.001};
+    std::vector<flattened_layer> top_down{medium(1.0)};
+    for (int i = 0; i < 20; ++i) {
+        const complex n = i % 3 == 0 ? complex(2.3, 0.01) : (i % 3 == 1 ? complex(1.46, 0) : complex(0.2, 3.0));
+        const double nm = i % 3 == 2 ? 8 : 50 + 5.0 * i;
+        top_down.push_back(film(n, nm));
+        reference.film_index.push_back(n);
+        reference.film_thickness.push_back(nm * 1e-7);
+    }
+    top_down.push_back(medium(reference.substrate_index));
+    flattened_stack stack = stack_top_down(top_down);
+    const std::vector<float> wavenumbers = wavenumbers_from(8000, 37.5f, 400);
+    stack.spectrum.resize(stack.layers.size(), wavenumbers.size());
+    stack.spectrum.wavenumbers = wavenumbers;
+    for (size_t j = 0; j < stack.layers.size(); ++j)
+        for (size_t i = 0; i < wavenumbers.size(); ++i) {
+            stack.spectrum.re_epsilon[j * wavenumbers.size() + i] = stack.layers[j].re_epsilon;
+            stack.spectrum.im_epsilon[j * wavenumbers.size() + i] = stack.layers[j].im_epsilon;
+        }
+    // The reference takes the indices exactly, the stack as singles of the dielectric function.
+    for (size_t j = 0; j < reference.film_index.size(); ++j) {
+        const flattened_layer& layer = stack.layers[stack.layers.size() - 2 - j];
+        reference.film_index[j] = std::sqrt(complex(layer.re_epsilon, layer.im_epsilon));
+    }
+    reference.substrate_index = std::sqrt(complex(stack.layers[0].re_epsilon, stack.layers[0].im_epsilon));
+
+    r_t_spectrum spectrum;
+    std::vector<double> refl(wavenumbers.size());
+    std::vector<double> trans(wavenumbers.size());
+    for (float angle : {0.0f, 30.0f, 60.0f, 85.0f}) {
+        ASSERT_EQ(compute_r_t_spectrum(stack, angle, spectrum), 0);
+        for (int polarization : {0, 1}) {
+            reference.compute(wavenumbers, angle, polarization, refl, trans);
+            const std::vector<float>& r = polarization == 0 ? spectrum.refl_s : spectrum.refl_p;
+            const std::vector<float>& t = polarization == 0 ? spectrum.trans_s : spectrum.trans_p;
+            for (size_t i = 0; i < wavenumbers.size(); ++i) {
+                ASSERT_NEAR(r[i], refl[i], 1e-6) << angle << " " << polarization << " " << wavenumbers[i];
+                ASSERT_NEAR(t[i], trans[i], 1e-6) << angle << " " << polarization << " " << wavenumbers[i];
+            }
+        }
+    }
+}
+
+TEST(StackSpectrum, IncidenceMediumCanBeReplacedForAttenuatedTotalReflection)
+{
+    // A prism of n 1.5 replaces the air above a thin absorbing film on water.
+    flattened_stack stack = stack_top_down({medium(1.0), film({2.0, 0.5}, 10), medium(1.33)});
+    const std::vector<float> wavenumbers = wavenumbers_from(12000, 500, 9);
+    fill_spectrum(stack, wavenumbers);
+    r_t_spectrum replaced;
+    ASSERT_EQ(compute_r_t_spectrum(stack, 70, replaced, Tcomplex{2.25, 0}), 0);
+
+    flattened_stack prism = stack;
+    const size_t top = prism.layers.size() - 1;
+    std::fill_n(prism.spectrum.re_epsilon.begin() + static_cast<std::ptrdiff_t>(top * wavenumbers.size()),
+                wavenumbers.size(), 2.25f);
+    std::fill_n(prism.spectrum.im_epsilon.begin() + static_cast<std::ptrdiff_t>(top * wavenumbers.size()),
+                wavenumbers.size(), 0.0f);
+    r_t_spectrum expected;
+    ASSERT_EQ(compute_r_t_spectrum(prism, 70, expected), 0);
+    EXPECT_EQ(replaced.refl_s, expected.refl_s);
+    EXPECT_EQ(replaced.refl_p, expected.refl_p);
+    // Beyond the critical angle of the water nothing passes; the film absorbs part of the light.
+    for (size_t i = 0; i < wavenumbers.size(); ++i) {
+        EXPECT_EQ(replaced.trans_s[i], 0.0f);
+        EXPECT_GT(replaced.refl_s[i], 0.1f);
+        EXPECT_LT(replaced.refl_s[i], 1.0f);
+    }
+    // Without the prism the air side reflects little.
+    r_t_spectrum in_air;
+    ASSERT_EQ(compute_r_t_spectrum(stack, 70, in_air), 0);
+    EXPECT_GT(in_air.trans_s[0], 0.1f);
+}
+
+TEST(StackSpectrum, ValuesPreparedForAnotherSequenceAreRefused)
+{
+    flattened_stack stack = stack_top_down({medium(1.0), film(1.46, 100), medium(1.52)});
+    fill_spectrum(stack, wavenumbers_from(10000, 100, 5));
+    // Flattened anew with one more layer after the preparation.
+    stack.layers.insert(stack.layers.begin() + 1, film(2.3, 50));
+    form_groups_and_spaces(stack);
+    r_t_spectrum spectrum;
+    EXPECT_EQ(compute_r_t_spectrum(stack, 0, spectrum), 2);
+    ASSERT_EQ(spectrum.refl_s.size(), 5u);
+    EXPECT_TRUE(std::all_of(spectrum.refl_s.begin(), spectrum.refl_s.end(), [](float v) { return std::isnan(v); }));
+}
+
+TEST(StackSpectrum, KindsWithoutAComputationAreRefused)
+{
+    flattened_layer averaged = film(1.46, 100);
+    averaged.type_id = layer_type::thickness_averaging;
+    flattened_stack stack = stack_top_down({medium(1.0), averaged, medium(1.52)});
+    fill_spectrum(stack, wavenumbers_from(10000, 100, 5));
+    r_t_spectrum spectrum;
+    EXPECT_EQ(compute_r_t_spectrum(stack, 0, spectrum), 1);
+    ASSERT_EQ(spectrum.refl_s.size(), 5u);
+    EXPECT_TRUE(std::all_of(spectrum.trans_p.begin(), spectrum.trans_p.end(), [](float v) { return std::isnan(v); }));
+}
