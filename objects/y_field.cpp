@@ -1,6 +1,5 @@
 #include "objects/y_field.h"
 
-#include "foundation/ansi_charset.h"
 #include "foundation/byte_stream.h"
 #include "foundation/object_generation.h"
 #include "foundation/plot/page_transform.h"
@@ -20,8 +19,6 @@ namespace y_field_unit {
 
 // Streams of this generation and younger hold the formula as a stream string.
 constexpr long double stream_string_formula_from = 1.62L;
-// The older form: a length byte and this many bytes of text.
-constexpr int old_formula_length = 255;
 
 constexpr float measured_min = 320.0f;
 constexpr float measured_max = 2500.0f;
@@ -55,22 +52,6 @@ void append_to_tool_bar(QFrame& tool_bar, QWidget* widget)
 {
     auto* row = static_cast<QHBoxLayout*>(tool_bar.layout());
     row->insertWidget(row->count() - 1, widget);
-}
-
-void write_old_formula(QIODevice& stream, const QString& formula)
-{
-    const QByteArray text = to_ansi(formula).left(old_formula_length);
-    QByteArray block(old_formula_length + 1, '\0');
-    block[0] = static_cast<char>(text.size());
-    std::copy(text.begin(), text.end(), block.begin() + 1);
-    write_bytes(stream, block.constData(), block.size());
-}
-
-QString read_old_formula(QIODevice& stream)
-{
-    QByteArray block(old_formula_length + 1, '\0');
-    read_bytes(stream, block.data(), block.size());
-    return from_ansi(block.constData() + 1, static_cast<uint8_t>(block[0]));
 }
 
 }  // namespace y_field_unit
@@ -123,7 +104,7 @@ void Ty_field::store_config(QIODevice& stream)
     if (generation_at_least(program_object_version, y_field_unit::stream_string_formula_from))
         save_string_to_stream(formula_editor->text(), stream);
     else
-        y_field_unit::write_old_formula(stream, formula_editor->text());
+        save_short_string(formula_editor->text(), stream);
 }
 
 void Ty_field::load_config(QIODevice& stream)
@@ -133,7 +114,7 @@ void Ty_field::load_config(QIODevice& stream)
     if (generation_at_least(file_object_version, y_field_unit::stream_string_formula_from))
         load_string_from_stream(formula, stream);
     else
-        formula = y_field_unit::read_old_formula(stream);
+        formula = load_short_string(stream);
     formula_editor->setText(formula);
 }
 
