@@ -167,6 +167,7 @@ void Tdf_list::build_window()
     Open1->setVisible(false);
     Options->setVisible(false);
     grid->viewport()->installEventFilter(this);
+    new grid_drag_starter(*grid, [this] { drag_current_material(); });
     grid->viewport()->setAcceptDrops(true);
 }
 
@@ -635,25 +636,6 @@ bool Tdf_list::eventFilter(QObject* watched, QEvent* event)
     if (!grid || watched != grid->viewport())
         return Tgeneric_list::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* press = static_cast<QMouseEvent*>(event);
-        drag_armed_ = press->button() == Qt::LeftButton;
-        drag_start_ = press->position().toPoint();
-        break;
-    }
-    case QEvent::MouseMove: {
-        const auto* move = static_cast<QMouseEvent*>(event);
-        if (drag_armed_ && (move->buttons() & Qt::LeftButton) &&
-            (move->position().toPoint() - drag_start_).manhattanLength() >= QApplication::startDragDistance()) {
-            drag_armed_ = false;
-            drag_current_material();
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        drag_armed_ = false;
-        break;
     case QEvent::DragEnter:
     case QEvent::DragMove:
         static_cast<QDropEvent*>(event)->acceptProposedAction();

@@ -7,12 +7,10 @@
 #include "objects/list_window.h"
 #include "objects/report_window_service.h"
 
-#include <QApplication>
 #include <QDrag>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QTableView>
 
 namespace {
@@ -118,59 +116,31 @@ Tv_susceptibility_controller::Tv_susceptibility_controller()
             repaint_grid();
         }
     });
-    grid->viewport()->installEventFilter(new term_drag_source(*this));
+    drag_terms_from(*this);
 }
 
-// ---- term_drag_source ----
+// ---- Dragging terms ----
 
-term_drag_source::term_drag_source(list_window& parts) : QObject(parts.grid), parts_(parts) {}
-
-bool term_drag_source::eventFilter(QObject*, QEvent* event)
+void drag_terms_from(list_window& parts)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* press = static_cast<QMouseEvent*>(event);
-        armed_ = press->button() == Qt::LeftButton;
-        start_ = press->position().toPoint();
-        break;
-    }
-    case QEvent::MouseMove: {
-        const auto* move = static_cast<QMouseEvent*>(event);
-        if (armed_ && (move->buttons() & Qt::LeftButton) &&
-            (move->position().toPoint() - start_).manhattanLength() >= QApplication::startDragDistance()) {
-            armed_ = false;
-            drag_current_term();
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        armed_ = false;
-        break;
-    default:
-        break;
-    }
-    return false;
-}
-
-void term_drag_source::drag_current_term()
-{
-    generic_list* list = parts_.shown_list();
-    if (!list)
-        return;
-    parts_.store_cell();
-    auto* model = dynamic_cast<generic_keldo_object*>(list)->forwarding_owner();
-    if (!model || !list->item(list->grid_row - 1))
-        return;
-    auto* drag = new QDrag(parts_.grid);
-    auto* data = new QMimeData;
-    data->setData(QLatin1String(material_views_unit::term_drag_format), QByteArray::number(list->grid_row));
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction | Qt::LinkAction);
-    QObject* target = drag->target();
-    const QWidget* target_widget = qobject_cast<QWidget*>(target);
-    const QPoint at = target_widget ? target_widget->mapFromGlobal(QCursor::pos()) : QPoint();
-    term_end_drag(*model, list->grid_row - 1, list->grid_col, target, at);
+    new grid_drag_starter(*parts.grid, [&parts] {
+        generic_list* list = parts.shown_list();
+        if (!list)
+            return;
+        parts.store_cell();
+        generic_keldo_object* model = dynamic_cast<generic_keldo_object*>(list)->forwarding_owner();
+        if (!model || !list->item(list->grid_row - 1))
+            return;
+        auto* drag = new QDrag(parts.grid);
+        auto* data = new QMimeData;
+        data->setData(QLatin1String(material_views_unit::term_drag_format), QByteArray::number(list->grid_row));
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction | Qt::LinkAction);
+        QObject* target = drag->target();
+        const QWidget* target_widget = qobject_cast<QWidget*>(target);
+        const QPoint at = target_widget ? target_widget->mapFromGlobal(QCursor::pos()) : QPoint();
+        term_end_drag(*model, list->grid_row - 1, list->grid_col, target, at);
+    });
 }
 
 // ---- The views of the newer objects ----

@@ -2,16 +2,13 @@
 
 // The windows of materials, models and term lists in the newer object model: the material view
 // with its Property and workbook items, the model view adding "Susceptibilities" and "Recalc",
-// the view of the Kramers-Kronig materials, and the term-list view with its actions. A term is
-// dragged from a term-list window by the left button (term_drag_source).
+// the view of the Kramers-Kronig materials, and the term-list view with its actions.
 
 #include "materials/dielectric_function.h"
 #include "materials/material_menus.h"
 #include "objects/fields/complex_field_view.h"
 #include "objects/nv_generic_list.h"
 
-#include <QObject>
-#include <QPoint>
 
 class QAction;
 class QMenu;
@@ -65,20 +62,9 @@ public:
     QAction* Removeweakoscillators1;
 };
 
-// Drags the current term of a term-list window's grid when the left button moves on it, and
-// applies term_end_drag where the drag ends.
-class term_drag_source : public QObject {
-public:
-    explicit term_drag_source(list_window& parts);
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void drag_current_term();
-    list_window& parts_;
-    QPoint start_;
-    bool armed_ = false;
-};
+// Term-list windows drag their current term from the grid with the left button and apply
+// term_end_drag where the drag ends.
+void drag_terms_from(list_window& parts);
 
 // The "Actions" menu of both term-list windows: sort (under the caption given), default names,
 // weak oscillators; each repaints the grid afterwards.

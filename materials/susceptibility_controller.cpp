@@ -614,7 +614,7 @@ Tsusceptibility_controller::Tsusceptibility_controller(QWidget* owner)
     Sortoscillators1 = actions.sort;
     Setdefaultnames1 = actions.Setdefaultnames1;
     Removeweakoscillators1 = actions.Removeweakoscillators1;
-    grid->viewport()->installEventFilter(new term_drag_source(*this));
+    drag_terms_from(*this);
 }
 
 int32_t Tsusceptibility_controller::number_of_data_fields() const

@@ -7,6 +7,7 @@
 #include "objects/object_form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QColorDialog>
 #include <QComboBox>
@@ -156,6 +157,40 @@ public:
 private:
     list_window& parts_;
 };
+
+grid_drag_starter::grid_drag_starter(QTableView& grid, std::function<void()> start)
+    : QObject(&grid), start_(std::move(start))
+{
+    grid.viewport()->installEventFilter(this);
+}
+
+bool grid_drag_starter::eventFilter(QObject*, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        armed_ = press->button() == Qt::LeftButton;
+        from_ = press->position().toPoint();
+        break;
+    }
+    case QEvent::MouseMove: {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (armed_ && (move->buttons() & Qt::LeftButton) &&
+            (move->position().toPoint() - from_).manhattanLength() >= QApplication::startDragDistance()) {
+            armed_ = false;
+            start_();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        armed_ = false;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
 
 list_window::list_window() = default;
 

@@ -7,9 +7,12 @@
 // menu bar and its File menu.
 
 #include <QAbstractTableModel>
+#include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -45,6 +48,21 @@ public:
 
 private:
     generic_list* list_ = nullptr;
+};
+
+// Starts drags from a list's grid: watching the grid's viewport, it calls start once the left
+// button, pressed on the grid, has moved the system's drag distance; the grid's own handling goes
+// on for every other event. It lives as long as the grid.
+class grid_drag_starter : public QObject {
+public:
+    grid_drag_starter(QTableView& grid, std::function<void()> start);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> start_;
+    QPoint from_;
+    bool armed_ = false;
 };
 
 enum class list_window_kind {
