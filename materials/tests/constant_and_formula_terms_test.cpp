@@ -247,13 +247,5 @@ TEST(formula_dialogs, background_cancel_and_the_dialogs_look_tidy)
     EXPECT_EQ(background.real_p, 1.0f);
     EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Cancelled"});
 
-    std::vector<std::unique_ptr<susceptibility_dialog>> all;
-    all.push_back(std::make_unique<Tdielectric_background_dialog>());
-    all.push_back(std::make_unique<Tfree_dialog>());
-    all.push_back(std::make_unique<Tliberty_dialog>());
-    for (auto& dialog : all) {
-        dialog->show();
-        EXPECT_EQ(layout_problems(*dialog), QStringList()) << dialog->windowTitle().toStdString();
-        dialog->hide();
-    }
+    expect_tidy({new Tdielectric_background_dialog(), new Tfree_dialog(), new Tliberty_dialog()});
 }

@@ -278,14 +278,5 @@ TEST(interband_dialogs, fields_formats_hidden_ratio_and_help_topics)
     EXPECT_EQ(topics, (std::vector<int32_t>{2224, 2222, 2223}));
     EXPECT_TRUE(scripted_dialogs().log.empty());
 
-    std::vector<std::unique_ptr<susceptibility_dialog>> all;
-    all.push_back(std::make_unique<Ttauc_lorentz_dialog>());
-    all.push_back(std::make_unique<Tcampi_dialog>());
-    all.push_back(std::make_unique<Tojl_dialog>());
-    all.push_back(std::make_unique<Tojl2_dialog>());
-    for (auto& dialog : all) {
-        dialog->show();
-        EXPECT_EQ(layout_problems(*dialog), QStringList()) << dialog->windowTitle().toStdString();
-        dialog->hide();
-    }
+    expect_tidy({new Ttauc_lorentz_dialog(), new Tcampi_dialog(), new Tojl_dialog(), new Tojl2_dialog()});
 }

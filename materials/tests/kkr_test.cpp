@@ -161,6 +161,25 @@ TEST_F(KkrTest, point_counts_the_transform_cannot_take)
     EXPECT_EQ(lines.size(), 1);
     EXPECT_EQ(scripted_dialogs().messages().size(), 1);
 
+    // A stored material with such a count loads, and says so once however often it recomputes.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    model.store_config(buffer);
+    nv_KKR_df loaded(QStringLiteral("loaded"));
+    QBuffer in;
+    in.setData(buffer.data());
+    in.open(QIODevice::ReadOnly);
+    const float saved = file_object_version;
+    file_object_version = program_object_version;
+    loaded.load_config(in);
+    file_object_version = saved;
+    EXPECT_EQ(loaded.no_points, 1000);
+    loaded.recalc();
+    loaded.recalc();
+    EXPECT_EQ(loaded.real_data, model.real_data);
+    EXPECT_EQ(message_board->lines().filter(QStringLiteral("power of two")).size(), 2);
+    EXPECT_EQ(scripted_dialogs().messages().size(), 1);
+
     EXPECT_FALSE(kkr_point_count_ok(1000));
     EXPECT_FALSE(kkr_point_count_ok(0));
     EXPECT_TRUE(kkr_point_count_ok(1));

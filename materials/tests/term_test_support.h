@@ -4,6 +4,7 @@
 // texts its dialog shows.
 
 #include "foundation/object_generation.h"
+#include "foundation/tests/dialog_test_support.h"
 #include "materials/susceptibility.h"
 
 #include <QBuffer>
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <memory>
+#include <vector>
 
 inline std::complex<double> chi(susceptibility& term, float nu)
 {
@@ -53,4 +56,15 @@ inline QStringList field_texts(QDialog& dialog, std::initializer_list<QLineEdit*
         texts << field->text();
     EXPECT_TRUE(dialog.isVisible());
     return texts;
+}
+
+// Each dialog, once shown, looks tidy.
+inline void expect_tidy(std::initializer_list<susceptibility_dialog*> dialogs)
+{
+    for (susceptibility_dialog* dialog : dialogs) {
+        std::unique_ptr<susceptibility_dialog> owned(dialog);
+        dialog->show();
+        EXPECT_EQ(layout_problems(*dialog), QStringList()) << dialog->windowTitle().toStdString();
+        dialog->hide();
+    }
 }
