@@ -84,3 +84,19 @@ void load_string_from_stream(QString& text, QIODevice& stream)
     else
         load_form_a(text, stream);
 }
+
+void save_short_string(const QString& text, QIODevice& stream)
+{
+    const QByteArray bytes = to_ansi(text).left(block_characters);
+    std::array<char, block_size> block{};
+    block[0] = static_cast<char>(bytes.size());
+    std::memcpy(block.data() + 1, bytes.constData(), static_cast<size_t>(bytes.size()));
+    write_bytes(stream, block.data(), block_size);
+}
+
+QString load_short_string(QIODevice& stream)
+{
+    std::array<char, block_size> block{};
+    read_bytes(stream, block.data(), block_size);
+    return from_ansi(block.data() + 1, static_cast<uint8_t>(block[0]));
+}

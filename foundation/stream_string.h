@@ -8,3 +8,8 @@
 // writer follows program_object_version, the reader file_object_version.
 void save_string_to_stream(const QString& text, QIODevice& stream);
 void load_string_from_stream(QString& text, QIODevice& stream);
+
+// The short string of the oldest streams: a length byte and 255 bytes of single-byte text, the
+// text cut to 255 characters.
+void save_short_string(const QString& text, QIODevice& stream);
+QString load_short_string(QIODevice& stream);

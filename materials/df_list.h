@@ -151,13 +151,14 @@ protected:
     // Every material's update_after_loading once the whole list is read; a configuration without
     // a vacuum material gets one at its end.
     void after_list_read(bool appended) override;
-    // Drags start from the grid with the left button; the grid accepts every drag.
+    // The grid accepts every drag.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build_window();
     // Makes a vacuum material at the end when the list holds none.
     void keep_a_vacuum();
+    // Started from the grid with the left button.
     void drag_current_material();
     grid_drag_gesture drag_gesture_;
 };

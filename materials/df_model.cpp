@@ -10,7 +10,9 @@
 #include "foundation/user_dialogs.h"
 #include "materials/oscillator_terms.h"
 
+#include <QAction>
 #include <QByteArray>
+#include <QMenuBar>
 
 #include <algorithm>
 #include <span>
@@ -335,7 +337,24 @@ template class df_model_impl<nv_dielectric_function, nv_susceptibility_controlle
 
 // ---- Tdf_model ----
 
-Tdf_model::Tdf_model(QWidget* owner) : df_model_impl<TDielectric_function, Tsusceptibility_controller>(owner) {}
+Tdf_model::Tdf_model(QWidget* owner)
+    : df_model_impl<TDielectric_function, Tsusceptibility_controller>(owner),
+      Susceptibilities1(new QAction(translate(QStringLiteral("Susceptibilities")), MainMenu1)),
+      Recalc1(new QAction(translate(QStringLiteral("&Recalc")), MainMenu1))
+{
+    MainMenu1->insertAction(Help1, Susceptibilities1);
+    MainMenu1->insertAction(Help1, Recalc1);
+    Range1->setVisible(true);
+    menus.import->setVisible(false);
+    OpenDialog1.filter =
+        QStringLiteral("Dielectric function model|*.dfm|Diel. func. mod. KELDO_94|*.mdf|All files|*.*");
+    ObjectSaveDialog.filter = QStringLiteral("Dielectric function model|*.dfm|All files|*.*");
+    connect(Susceptibilities1, &QAction::triggered, this, [this] { suscept_list->show(); });
+    connect(Recalc1, &QAction::triggered, this, [this] {
+        recalc();
+        redraw();
+    });
+}
 
 // ---- nv_df_model ----
 

@@ -104,12 +104,16 @@ private:
 extern template class df_model_impl<TDielectric_function, Tsusceptibility_controller>;
 extern template class df_model_impl<nv_dielectric_function, nv_susceptibility_controller>;
 
-// The older model: the model's form, with its term list's form.
+// The older model: the model's form, with its term list's form; "Susceptibilities" shows the
+// list's form, "&Recalc" recomputes and redraws.
 class Tdf_model : public df_model_impl<TDielectric_function, Tsusceptibility_controller> {
     Q_OBJECT
 
 public:
     explicit Tdf_model(QWidget* owner = nullptr);
+
+    QAction* Susceptibilities1;
+    QAction* Recalc1;
 };
 
 class nv_df_model : public df_model_impl<nv_dielectric_function, nv_susceptibility_controller> {
@@ -128,4 +132,8 @@ public:
     // False for the inner model of a term; otherwise the owner's answer, or the model's own
     // without owner.
     bool can_this_object_be_deleted(generic_keldo_object* the_object) override;
+
+protected:
+    // A Tv_df_model.
+    Tv_generic_keldo_object* create_view() override;
 };

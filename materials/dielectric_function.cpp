@@ -12,6 +12,7 @@
 #include "foundation/stream_string.h"
 #include "foundation/text_items.h"
 #include "foundation/user_dialogs.h"
+#include "materials/material_exchange.h"
 #include "objects/exchange/poi_nk_data.h"
 #include "objects/fields/complex_field_view.h"
 
@@ -389,6 +390,12 @@ void dielectric_function_impl<ComplexField>::auto_scale_graphics(bool scale_x_ax
 }
 
 template <class ComplexField>
+void dielectric_function_impl<ComplexField>::import_command()
+{
+    material_import_dialog(*this);
+}
+
+template <class ComplexField>
 void dielectric_function_impl<ComplexField>::update_display_quantity_checks()
 {
     auto* menu = dynamic_cast<display_quantity_menu*>(this->object_window());
@@ -544,7 +551,15 @@ template class dielectric_function_impl<nv_generic_complex_field>;
 
 // ---- TDielectric_function ----
 
-TDielectric_function::TDielectric_function(QWidget* owner) : dielectric_function_impl<Tgeneric_complex_field>(owner) {}
+TDielectric_function::TDielectric_function(QWidget* owner)
+    : dielectric_function_impl<Tgeneric_complex_field>(owner), material_items(add_material_menus(*MainMenu1, Help1, menus))
+{
+    OpenDialog1.filter =
+        QStringLiteral("Imported dielectric function|*.df|Imp. diel. func. KELDO_94|*.idf|All files|*.*");
+    ObjectSaveDialog.filter = QStringLiteral("Imported dielectric function|*.df|All files|*.*");
+    connect_material_menus(material_items, *this, [this] { return this; });
+    update_display_quantity_checks();
+}
 
 void TDielectric_function::remember_file_layout(int32_t layout)
 {
@@ -625,11 +640,23 @@ bool nv_dielectric_function::object_command(const QString& object_name_asked, co
 {
     if (object_name_asked.compare(object_name, Qt::CaseInsensitive) != 0)
         return false;
-    if (command == QLatin1String("import df from workbook")) {
+    if (command == QLatin1String("import from file")) {
+        material_import_dialog(*this);
+        auto_scale_graphics(true, true);
+    } else if (command == QLatin1String("import from workbook")) {
+        import_xnk_from_workbook(*this);
+        auto_scale_graphics(true, true);
+    } else if (command == QLatin1String("import df from workbook")) {
         import_workbook();
         auto_scale_graphics(true, true);
     }
     return true;
+}
+
+void nv_dielectric_function::show()
+{
+    nv_generic_complex_field::show();
+    update_display_quantity_checks();
 }
 
 void nv_dielectric_function::change_name(const QString& new_name)

@@ -11,6 +11,7 @@
 // calculate_explicitly is what materials computing eps at any wavenumber replace.
 
 #include "foundation/plot/xy_plotparameter_object.h"
+#include "materials/material_menus.h"
 #include "objects/fields/generic_complex_field.h"
 
 #include <QIODevice>
@@ -120,6 +121,8 @@ public:
     void do_plot(drawing_target& canvas) override;
     // Scales the axes to the curves of the display quantity and redraws.
     void auto_scale_graphics(bool scale_x_axis, bool scale_y_axis) override;
+    // The material's import dialog (material_exchange.h), in place of the complex field's.
+    void import_command() override;
     // Checks the Property menu item of display_quantity and unchecks the others when the window
     // offers them (display_quantity_menu); nothing for other values.
     void update_display_quantity_checks();
@@ -154,12 +157,17 @@ private:
 extern template class dielectric_function_impl<Tgeneric_complex_field>;
 extern template class dielectric_function_impl<nv_generic_complex_field>;
 
-// The older model: the material is its own window.
-class TDielectric_function : public dielectric_function_impl<Tgeneric_complex_field> {
+// The older model: the material is its own window, with the Property menu and the workbook items
+// of material_menus.h.
+class TDielectric_function : public dielectric_function_impl<Tgeneric_complex_field>, public display_quantity_menu {
     Q_OBJECT
 
 public:
     explicit TDielectric_function(QWidget* owner = nullptr);
+
+    material_menus material_items;
+
+    std::array<QAction*, 4> display_quantity_items() override { return material_items.display_quantity_items(); }
 
 protected:
     // Into the open dialog's filter index.
@@ -184,11 +192,14 @@ public:
     virtual float gervais_condition() { return 0; }
     // Adds "alpha1e4" and "gervais_condition" to the requests of both twins.
     bool evaluate_request(const QString& argument, float& number) override;
-    // For this material's name (any letter case): "import df from workbook" reads eps from the
-    // workbook window and rescales; every command is accepted. False for another name.
+    // For this material's name (any letter case): "import from file" runs the import dialog,
+    // "import from workbook" reads x, n, k from the workbook window, "import df from workbook" eps;
+    // each then rescales. Every command is accepted. False for another name.
     bool object_command(const QString& object_name, const QString& command) override;
     // Renames, and titles the real-part plot with the new name.
     void change_name(const QString& new_name) override;
+    // The complex field's show; the view's Property items then show the display quantity.
+    void show() override;
     // The grid and the optical constants of an exchanged n,k object: eps' = n^2 - k^2, eps'' = 2nk.
     void absorb_poi_data(const poi_nk_data& data);
     // Loads the file as the object's file.
@@ -196,6 +207,8 @@ public:
 
 protected:
     void remember_file_layout(int32_t layout) override { opendialog_filterindex = layout; }
+    // A Tv_dielectric_function.
+    Tv_generic_keldo_object* create_view() override;
 };
 
 // The older vacuum material: eps = 1 + 0i at every point of a grid that keeps its size.

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <cstdint>
 
 class generic_keldo_object;
@@ -31,6 +33,9 @@ public:
     virtual void new_fit_parameter(int32_t mode, int32_t object, int32_t sub_object, int32_t sub_sub_object,
                                    int32_t parameter) = 0;
     virtual void repaint_grid() = 0;
+    // Brings the list's window up to date, selects its last row and opens a slider window for
+    // that parameter: the slider window, or null when none could be opened.
+    virtual QWidget* open_slider_for_last() = 0;
 };
 
 // The engine main window, owner of the materials list, the layer-stack list and the fit-parameter

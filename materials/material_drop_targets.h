@@ -49,6 +49,10 @@ public:
     // The last element's set_df_parameter (material position, parameter number from 1) when it is
     // a parameter view; false otherwise.
     virtual bool set_df_parameter_of_last(int32_t material_position, int32_t parameter) = 0;
+    // The last element's set_suscept_parameter (material position, term position, parameter
+    // number from 1) when it is a parameter view; false otherwise.
+    virtual bool set_suscept_parameter_of_last(int32_t material_position, int32_t term_position,
+                                               int32_t parameter) = 0;
     virtual void repaint_view_grid() = 0;
 };
 
@@ -85,4 +89,16 @@ public:
 class engine_view_image_drop_target {
 public:
     virtual ~engine_view_image_drop_target() = default;
+};
+
+// A spectrum window: a term's parameter dropped on it gets a slider at the drop point.
+class spectrum_window_drop_target {
+public:
+    virtual ~spectrum_window_drop_target() = default;
+};
+
+// A slider window of a fit parameter: a term's parameter dropped on it gets a slider beside it.
+class slider_window_drop_target {
+public:
+    virtual ~slider_window_drop_target() = default;
 };

@@ -4,6 +4,7 @@
 #include "materials/df_model.h"
 #include "materials/dielectric_function.h"
 #include "materials/fluorescent_material.h"
+#include "materials/kkr_df.h"
 #include "materials/mixture_binding.h"
 #include "materials/vacuum.h"
 
@@ -50,8 +51,9 @@ std::vector<material_kind> make_table()
         {QStringLiteral("Master model"), {}},
         {QStringLiteral("Test"), {}},
         {QStringLiteral("Interpolate n and k tables"), {}},
-        {QStringLiteral("KKR dielectric function"), {}},
-        {QStringLiteral("KKR dielectric function (II)"), {}},
+        {QStringLiteral("KKR dielectric function"), newer_material<nv_KKR_df>(dummy)},
+        // The variant is made in the older model.
+        {QStringLiteral("KKR dielectric function (II)"), older_material<TKKR_df_zero>()},
         {QStringLiteral("Vacuum"), newer_material<nv_vacuum>(QStringLiteral("Vacuum"))},
         {QStringLiteral("Gas"), {}},
         {QStringLiteral("Maxwell-Garnett model"), {}},

@@ -13,6 +13,7 @@ Tdrude_dialog::Tdrude_dialog(const QString& caption, const QString& damping_labe
       plasma_freq_editor(add_field(QStringLiteral("Plasma frequency"))),
       damping_editor(add_field(damping_label))
 {
+    help_topic = 2213;
 }
 
 Tdrude_dialog::Tdrude_dialog(QWidget* owner)
@@ -45,6 +46,7 @@ Tdebye_relaxation_dialog::Tdebye_relaxation_dialog(QWidget* owner)
       plasma_freq_editor(add_field(QStringLiteral("Strength:"))),
       damping_editor(add_field(QStringLiteral("Relaxation freq.")))
 {
+    help_topic = 2213;
     add_name_field();
 }
 
@@ -56,6 +58,7 @@ Tharm_osc_dialog::Tharm_osc_dialog(QWidget* owner)
       omega_p_editor(add_field(QStringLiteral("Oscillator strength"))),
       omega_tau_editor(add_field(QStringLiteral("Damping constant")))
 {
+    help_topic = 2212;
     add_name_field();
 }
 
@@ -76,6 +79,7 @@ Tbrendel_dialog::Tbrendel_dialog(QWidget* owner)
                        QStringLiteral("Damping"), QStringLiteral("Distribution width")},
                       owner)
 {
+    help_topic = 2214;
     add_name_field();
 }
 

@@ -148,6 +148,24 @@ void plain_parameter_term::compose_display(const QString& prefix)
     set_display(text + QStringLiteral("  ") + name());
 }
 
+void plain_parameter_term::store_parameters(QIODevice& stream)
+{
+    susceptibility::store_config(stream);
+    for (int32_t n = 1; n <= no_of_fit_parameters(); ++n)
+        write_single(stream, *parameter_field(n));
+}
+
+void plain_parameter_term::load_parameters(QIODevice& stream)
+{
+    const base_section base = read_base_section(stream);
+    std::vector<float> values;
+    for (int32_t n = 1; n <= no_of_fit_parameters(); ++n)
+        values.push_back(read_single(stream));
+    take_base_section(base);
+    for (int32_t n = 1; n <= no_of_fit_parameters(); ++n)
+        *parameter_field(n) = values[size_t(n - 1)];
+}
+
 // ---- drude_model ----
 
 drude_model::drude_model() : plain_parameter_term(susceptibility_kind_named("Drude model"))

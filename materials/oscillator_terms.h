@@ -44,6 +44,10 @@ protected:
     void take_defaults(const susceptibility_kind& kind);
     // display := prefix, each parameter with 10 characters and 2 decimals, two blanks, the name.
     void compose_display(const QString& prefix);
+    // The base section, then every parameter in order; reading takes them only when all were
+    // read.
+    void store_parameters(QIODevice& stream);
+    void load_parameters(QIODevice& stream);
 };
 
 // chi = omega_p^2 / (-nu^2 - i nu omega_tau): free carriers.

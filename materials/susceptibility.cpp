@@ -1,6 +1,7 @@
 #include "materials/susceptibility.h"
 
 #include "foundation/byte_stream.h"
+#include "foundation/help_topics.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
@@ -250,7 +251,12 @@ void susceptibility::load_config(QIODevice& stream)
 void susceptibility::edit_in_dialog(susceptibility_dialog& dialog, std::span<const dialog_number> numbers,
                                     bool cancel_message, const std::function<void()>& take_texts)
 {
-    QObject::connect(dialog.HelpBtn, &QPushButton::clicked, &dialog, [this] { get_online_help(); });
+    QObject::connect(dialog.HelpBtn, &QPushButton::clicked, &dialog, [this, &dialog] {
+        if (dialog.help_topic > 0)
+            open_help_topic(dialog.help_topic);
+        else
+            get_online_help();
+    });
     for (const dialog_number& number : numbers)
         number.editor->setText(single_to_string(*number.value, uint8_t(number.width), number.decimals));
     if (dialog.name_editor)

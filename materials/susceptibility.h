@@ -69,6 +69,8 @@ public:
     QPushButton* HelpBtn;
     // The field of the term's name; null in dialogs without one.
     QLineEdit* name_editor = nullptr;
+    // The topic of the program's help file that "Help" opens; 0 opens the term's online help.
+    int32_t help_topic = 0;
 
 protected:
     // Appends a row with the label and a new field, and returns the field.

@@ -5,6 +5,11 @@
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
 #include "foundation/user_dialogs.h"
+#include "materials/constant_terms.h"
+#include "materials/formula_terms.h"
+#include "materials/interband_terms.h"
+#include "materials/kkr_suscept.h"
+#include "materials/material_views.h"
 #include "materials/oscillator_terms.h"
 #include "objects/report_window_service.h"
 #include "objects/type_name.h"
@@ -47,8 +52,49 @@ const std::vector<term_kind>& term_kinds()
         kind_at_current_row<kim_osc>("Kim oscillator"),
         kind_at_current_row<leng_osc>("Leng oscillator"),
         kind_at_current_row<gervais_osc>("Gervais oscillators"),
+        kind_at_current_row<tauc_lorentz>("Tauc-Lorentz model"),
+        kind_at_current_row<campi>("Campi-Coriasso model"),
+        kind_at_current_row<ojl>("OJL interband transition"),
+        kind_at_current_row<ojl2>("OJL2 interband transition"),
+        kind_at_current_row<dielectric_background>("Dielectric background"),
+        kind_at_current_row<const_refr_index>("Constant refractive index"),
+        kind_at_current_row<imported>("Imported data"),
+        kind_at_current_row<free_formula>("Free formula for imag. part"),
+        kind_at_current_row<liberty>("Formula"),
+        // The type selections name the formula kind so.
+        kind_at_current_row<liberty>("Formula for dielectric function"),
+        kind_at_current_row<liberty_nk>("Formula for n and k"),
+        kind_at_current_row<KKR_suscept>("KKR susceptibility"),
+        kind_at_current_row<KKR_suscept_II>("KKR susceptibility (II)"),
     };
     return kinds;
+}
+
+// The type selections: the newer list's two levels and the older list's one.
+constexpr const char* separator = "----------------------";
+constexpr const char* oscillator_level[] = {
+    "Dielectric background", "Constant refractive index", "Drude model",        "Extended Drude model",
+    "Harmonic oscillator",   "Brendel oscillator",        "Kim oscillator",     "Leng oscillator",
+    "Gervais oscillators",   "Debye relaxation",          "Formula for dielectric function",
+    "Formula for n and k",   separator,                   "Imported data",      separator,
+    "KKR susceptibility"};
+constexpr const char* kkr_level[] = {"OJL2 interband transition", "Campi-Coriasso model", "Tauc-Lorentz model",
+                                     "Free formula for imag. part"};
+constexpr const char* older_selection[] = {
+    "Dielectric background",           "Constant refractive index", "Drude model",        "Extended Drude model",
+    "Harmonic oscillator",             "Brendel oscillator",        "Kim oscillator",     "Debye relaxation",
+    "Gervais oscillators",             "Formula for dielectric function",                 "Formula for n and k",
+    separator,                         "Imported data",             separator,            "KKR susceptibility",
+    separator,                         "OJL2 interband transition", "Campi-Coriasso model", "Tauc-Lorentz model",
+    "Free formula for imag. part"};
+
+template <size_t N>
+QStringList texts(const char* const (&entries)[N])
+{
+    QStringList list;
+    for (const char* entry : entries)
+        list << QLatin1String(entry);
+    return list;
 }
 
 // omega_tau, omega_p and the effective mass of a free-carrier term; false for other terms.
@@ -443,6 +489,9 @@ void susceptibility_controller_impl<List>::new_item(const QString& type_text)
     }
     std::unique_ptr<susceptibility> made = kind->create();
     made->owner = this;
+    if constexpr (!List::old_model)
+        if (auto* kkr = dynamic_cast<KKR_suscept*>(made.get()))
+            kkr->the_kkr_df->owner = this;
     this->insert_item(std::move(made));
 }
 
@@ -557,6 +606,15 @@ template class susceptibility_controller_impl<nv_generic_list>;
 Tsusceptibility_controller::Tsusceptibility_controller(QWidget* owner)
     : susceptibility_controller_impl<Tgeneric_list>(owner)
 {
+    change_name(QStringLiteral("Susceptibilities"));
+    set_columns({20, 63, 75, 71, 48, 41, 43, 41, 41, 41, 41, 44, 42, 34, 37});
+    type_selection_texts = susceptibility_controller_unit::texts(susceptibility_controller_unit::older_selection);
+    const term_list_actions actions = add_term_list_actions(*MainMenu1, Help1, "Sort oscillators", *this);
+    Actions1 = actions.Actions1;
+    Sortoscillators1 = actions.sort;
+    Setdefaultnames1 = actions.Setdefaultnames1;
+    Removeweakoscillators1 = actions.Removeweakoscillators1;
+    drag_terms_from(*this);
 }
 
 int32_t Tsusceptibility_controller::number_of_data_fields() const
@@ -584,6 +642,13 @@ color_ref Tsusceptibility_controller::parameter_color(int32_t parameter, int32_t
 nv_susceptibility_controller::nv_susceptibility_controller(const QString& name)
     : susceptibility_controller_impl<nv_generic_list>(name)
 {
+}
+
+void nv_susceptibility_controller::show()
+{
+    using namespace susceptibility_controller_unit;
+    type_selection_texts = dynamic_cast<nv_KKR_df*>(owner) ? texts(kkr_level) : texts(oscillator_level);
+    susceptibility_controller_impl<nv_generic_list>::show();
 }
 
 void nv_susceptibility_controller::set_parameter_from_cell_number(int32_t row, int32_t column, float value)

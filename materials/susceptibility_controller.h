@@ -23,6 +23,8 @@
 #include <type_traits>
 #include <utility>
 
+class QAction;
+class QMenu;
 class report_window_service;
 
 // The online help of models and their term lists.
@@ -131,12 +133,18 @@ private:
 extern template class susceptibility_controller_impl<Tgeneric_list>;
 extern template class susceptibility_controller_impl<nv_generic_list>;
 
-// The older model: the term list is a form of its own, owned by its model's form.
+// The older model: the term list is a form of its own, owned by its model's form, captioned
+// "Susceptibilities", with the "Actions" menu; a term is dragged from its grid by the left button.
 class Tsusceptibility_controller : public susceptibility_controller_impl<Tgeneric_list> {
     Q_OBJECT
 
 public:
     explicit Tsusceptibility_controller(QWidget* owner = nullptr);
+
+    QMenu* Actions1;
+    QAction* Sortoscillators1;
+    QAction* Setdefaultnames1;
+    QAction* Removeweakoscillators1;
 
     // The number of "Imported data" terms.
     int32_t number_of_data_fields() const;
@@ -154,4 +162,11 @@ public:
     // Reads the parameter columns of the sheet "Object info" back into the terms at level 1, and
     // marks a change at any level; without the sheet nothing changes.
     void read_data_from_report(report_window_service* window, uint8_t level);
+    // The type selection holds the kinds of the Kramers-Kronig level when the owner is a
+    // Kramers-Kronig material, otherwise those of the oscillator level; then the list's show.
+    void show() override;
+
+protected:
+    // A Tv_susceptibility_controller.
+    Tv_generic_keldo_object* create_view() override;
 };

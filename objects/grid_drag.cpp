@@ -1,9 +1,11 @@
 #include "objects/grid_drag.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTableView>
 #include <QWidget>
 
 bool grid_drag_gesture::begins(const QEvent& event)
@@ -29,6 +31,20 @@ bool grid_drag_gesture::begins(const QEvent& event)
     default:
         return false;
     }
+}
+
+grid_drag_starter::grid_drag_starter(QTableView& grid, std::function<void()> start)
+    : QObject(&grid), start_(std::move(start)), gesture_(QApplication::startDragDistance())
+{
+    grid.viewport()->installEventFilter(this);
+}
+
+bool grid_drag_starter::eventFilter(QObject*, QEvent* event)
+{
+    if (!gesture_.begins(*event))
+        return false;
+    start_();
+    return true;
 }
 
 drag_end run_drag(QWidget& source, const char* format, const QByteArray& data)

@@ -4,12 +4,14 @@
 // on the grid's viewport, and the drag itself, which ends on the widget under the mouse.
 
 #include <QByteArray>
+#include <QObject>
 #include <QPoint>
 
 #include <cstdint>
+#include <functional>
 
 class QEvent;
-class QObject;
+class QTableView;
 class QWidget;
 
 // A left-button press followed by a move of at least the distance (Manhattan length) while the
@@ -25,6 +27,20 @@ private:
     int distance_;
     QPoint start_;
     bool armed_ = false;
+};
+
+// Starts drags from a grid: watching the grid's viewport, it calls start once the gesture with the
+// system's drag distance begins; the grid's own handling goes on for every other event. It lives as
+// long as the grid.
+class grid_drag_starter : public QObject {
+public:
+    grid_drag_starter(QTableView& grid, std::function<void()> start);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> start_;
+    grid_drag_gesture gesture_;
 };
 
 // Where a drag ended: the object that took it (null when none) and the mouse position in its

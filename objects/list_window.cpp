@@ -7,6 +7,7 @@
 #include "objects/object_form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QColorDialog>
 #include <QComboBox>

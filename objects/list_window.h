@@ -7,9 +7,12 @@
 // menu bar and its File menu.
 
 #include <QAbstractTableModel>
+#include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;

@@ -1,6 +1,5 @@
 #include "objects/y_field.h"
 
-#include "foundation/ansi_charset.h"
 #include "foundation/byte_stream.h"
 #include "foundation/object_generation.h"
 #include "foundation/plot/page_transform.h"
@@ -21,8 +20,6 @@ namespace y_field_unit {
 
 // Streams of this generation and younger hold the formula as a stream string.
 constexpr long double stream_string_formula_from = 1.62L;
-// The older form: a length byte and this many bytes of text.
-constexpr int old_formula_length = 255;
 
 constexpr float measured_min = 320.0f;
 constexpr float measured_max = 2500.0f;
@@ -56,22 +53,6 @@ void append_to_tool_bar(QFrame& tool_bar, QWidget* widget)
 {
     auto* row = static_cast<QHBoxLayout*>(tool_bar.layout());
     row->insertWidget(row->count() - 1, widget);
-}
-
-void write_old_formula(QIODevice& stream, const QString& formula)
-{
-    const QByteArray text = to_ansi(formula).left(old_formula_length);
-    QByteArray block(old_formula_length + 1, '\0');
-    block[0] = static_cast<char>(text.size());
-    std::copy(text.begin(), text.end(), block.begin() + 1);
-    write_bytes(stream, block.constData(), block.size());
-}
-
-QString read_old_formula(QIODevice& stream)
-{
-    QByteArray block(old_formula_length + 1, '\0');
-    read_bytes(stream, block.data(), block.size());
-    return from_ansi(block.constData() + 1, static_cast<uint8_t>(block[0]));
 }
 
 }  // namespace y_field_unit
@@ -139,7 +120,7 @@ void y_field_impl<YField>::store_config(QIODevice& stream)
     if (generation_at_least(program_object_version, y_field_unit::stream_string_formula_from))
         save_string_to_stream(formula(), stream);
     else
-        y_field_unit::write_old_formula(stream, formula());
+        save_short_string(formula(), stream);
 }
 
 template <class YField>
@@ -150,7 +131,7 @@ void y_field_impl<YField>::load_config(QIODevice& stream)
     if (generation_at_least(file_object_version, y_field_unit::stream_string_formula_from))
         load_string_from_stream(text, stream);
     else
-        text = y_field_unit::read_old_formula(stream);
+        text = load_short_string(stream);
     set_formula(text);
 }
 

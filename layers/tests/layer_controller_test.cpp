@@ -302,6 +302,7 @@ public:
         created << numbers.join(u' ');
     }
     void repaint_grid() override {}
+    QWidget* open_slider_for_last() override { return nullptr; }
     fit_parameter_list_service& the_fit_parameters() override { return *this; }
     QString username() const override { return QString(); }
     void update_data() override {}

@@ -341,6 +341,12 @@ struct view_grid : QObject, view_page_drop_target {
                         QString::number(parameter);
         return true;
     }
+    bool set_suscept_parameter_of_last(int32_t material_position, int32_t term_position, int32_t parameter) override
+    {
+        bindings << QString::number(elements.size() - 1) + u':' + QString::number(material_position) + u',' +
+                        QString::number(term_position) + u',' + QString::number(parameter);
+        return true;
+    }
     void repaint_view_grid() override { ++repaints; }
 };
 

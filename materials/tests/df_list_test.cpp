@@ -1,6 +1,7 @@
 #include "materials/df_list.h"
 
 #include "foundation/message_board.h"
+#include "materials/kkr_df.h"
 #include "foundation/object_generation.h"
 #include "materials/df_model.h"
 #include "materials/fluorescent_material.h"
@@ -232,6 +233,10 @@ TEST_F(DfListTest, FifteenTypeNamesOfWhichTheBuiltKindsAreMade)
         {"Fluorescent material", "Dummy name",
          [](generic_keldo_object* o) { return typeid(*o) == typeid(Tfluorescent_material); }},
         {"Vacuum", "Vacuum", [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_vacuum); }},
+        {"KKR dielectric function", "Dummy name",
+         [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_KKR_df); }},
+        {"KKR dielectric function (II)", "Dummy name",
+         [](generic_keldo_object* o) { return typeid(*o) == typeid(TKKR_df_zero); }},
     };
     for (const QString& type_text : all) {
         SCOPED_TRACE(type_text.toStdString());

@@ -504,17 +504,8 @@ TYPED_TEST(DielectricFunctionTwins, UnreadableFilesFailAndLeaveTheMaterialAsItWa
 // ---- Display ----
 
 // An older material window with the four display-quantity items of its Property menu.
-class material_window : public TDielectric_function, public display_quantity_menu {
-public:
-    material_window()
-    {
-        for (QAction*& item : items) {
-            item = new QAction(this);
-            item->setCheckable(true);
-        }
-    }
-    std::array<QAction*, 4> items{};
-    std::array<QAction*, 4> display_quantity_items() override { return items; }
+struct material_window : TDielectric_function {
+    std::array<QAction*, 4> items = material_items.display_quantity_items();
 };
 
 TEST(DielectricFunctionDisplay, PropertyChecksFollowTheDisplayQuantity)

@@ -7,9 +7,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class recording_fit_parameter_list : public fit_parameter_list_service {
@@ -24,6 +26,14 @@ public:
         created.push_back({mode, object, sub_object, sub_sub_object, parameter});
     }
     void repaint_grid() override { ++repaints; }
+    // Each slider opened is a plain window, kept here.
+    std::vector<std::unique_ptr<QWidget>> sliders;
+    QWidget* open_slider_for_last() override
+    {
+        sliders.push_back(std::make_unique<QWidget>());
+        sliders.back()->resize(200, 60);
+        return sliders.back().get();
+    }
 };
 
 class engine_main_window_double : public engine_main_window_service {

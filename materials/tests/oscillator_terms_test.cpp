@@ -5,6 +5,7 @@
 #include "foundation/spectral_unit.h"
 #include "foundation/tests/dialog_test_support.h"
 #include "materials/oscillator_dialogs.h"
+#include "materials/tests/term_test_support.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
@@ -20,34 +21,6 @@
 #include <vector>
 
 namespace oscillator_terms_test {
-
-std::complex<double> chi(susceptibility& term, float nu)
-{
-    float re, im;
-    term.calc(nu, re, im);
-    return {re, im};
-}
-
-QByteArray stream_of(susceptibility& term, float generation)
-{
-    program_generation_scope scope(generation);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    term.store_config(buffer);
-    return buffer.data();
-}
-
-void read_into(susceptibility& term, const QByteArray& bytes, float generation)
-{
-    const float saved = file_object_version;
-    file_object_version = generation;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    term.load_config(buffer);
-    file_object_version = saved;
-    EXPECT_EQ(buffer.pos(), bytes.size());
-}
 
 // An evenly spaced grid from first to last.
 std::vector<float> grid(double first, double last, double step)
@@ -628,19 +601,6 @@ TEST(oscillator_terms, drude_streams_before_generation_2_7_hold_no_mass)
 }
 
 // ---- Dialogs ----
-
-namespace oscillator_terms_test {
-
-QStringList field_texts(QDialog& dialog, std::initializer_list<QLineEdit*> fields)
-{
-    QStringList texts;
-    for (QLineEdit* field : fields)
-        texts << field->text();
-    EXPECT_TRUE(dialog.isVisible());
-    return texts;
-}
-
-}  // namespace oscillator_terms_test
 
 // Each dialog shows the term's numbers in its own format and takes typed values back.
 TEST(oscillator_dialogs, fields_are_filled_in_their_formats_and_read_back)

@@ -385,6 +385,7 @@ void generic_complex_field_impl<Field>::read_standard(const QString& file, bool 
 
     const bool separated = always_x_values;
     bool read_error = reader.failed();
+    last_read_ok = false;
     if (m < 2 || c < 2) {
         report_standard_problem(QStringLiteral("Incorrect data file!"), separated);
     } else {
@@ -421,6 +422,7 @@ void generic_complex_field_impl<Field>::read_standard(const QString& file, bool 
             max = grid_end;
             this->comment = comment_line;
             change_no_points(m);
+            last_read_ok = true;
             for (int32_t i = 0; i < m; ++i) {
                 complex_point point;
                 if (!read_line(point))
@@ -441,6 +443,7 @@ void generic_complex_field_impl<Field>::read_standard(const QString& file, bool 
             }
             // What was read before an error stays; too little for a grid leaves the grid.
             if (points.size() >= 2) {
+                last_read_ok = true;
                 const int32_t count = file_holds_count ? m : static_cast<int32_t>(points.size());
                 change_no_points(count);
                 this->comment = comment_line;
@@ -450,6 +453,7 @@ void generic_complex_field_impl<Field>::read_standard(const QString& file, bool 
         read_error = read_error || reader.failed();
     }
     if (read_error) {
+        last_read_ok = false;
         report_standard_problem(QStringLiteral("Input operation failed !"), separated);
         this->comment = bad_data_comment;
     }
@@ -476,6 +480,7 @@ void generic_complex_field_impl<Field>::import_table(const QString& file, int32_
     QStringList lines;
     load_string_list(file, lines);
     const QStringList data = lines.mid(std::max<qsizetype>(lines_to_be_skipped, 0));
+    last_read_ok = false;
     if (data.size() < (Field::old_model ? 3 : 2)) {
         show_message(not_enough_points);
         return;
@@ -494,6 +499,7 @@ void generic_complex_field_impl<Field>::import_table(const QString& file, int32_
     if constexpr (Field::old_model)
         change_no_points(static_cast<int32_t>(data.size()));
     resample_points(points, 0);
+    last_read_ok = true;
 }
 
 template <class Field>
@@ -503,6 +509,7 @@ void generic_complex_field_impl<Field>::import_customer_format_1(const QString& 
     const wait_cursor busy;
     int32_t n = 0;
     text_number_reader(file).read_integer(n);
+    last_read_ok = false;
     if (n < 3) {
         show_message(not_enough_points);
     } else {
@@ -527,6 +534,7 @@ void generic_complex_field_impl<Field>::import_customer_format_1(const QString& 
         if (points.size() >= 2) {
             change_no_points(static_cast<int32_t>(data.size()));
             resample_points(points, 0);
+            last_read_ok = true;
         }
     }
     this->spectral_unit = spec_unit_type::nanometer;
@@ -906,8 +914,7 @@ Tgeneric_complex_field::Tgeneric_complex_field(QWidget* owner)
 
 void Tgeneric_complex_field::import_workbook(report_window_service* window)
 {
-    if (window)
-        read_workbook_columns(*window);
+    last_read_ok = window && read_workbook_columns(*window);
 }
 
 void Tgeneric_complex_field::translate_controls()
@@ -924,8 +931,7 @@ nv_generic_complex_field::nv_generic_complex_field(const QString& name) : generi
 
 void nv_generic_complex_field::import_workbook()
 {
-    if (report_window)
-        read_workbook_columns(*report_window);
+    last_read_ok = report_window && read_workbook_columns(*report_window);
 }
 
 void nv_generic_complex_field::import_from_workbook()

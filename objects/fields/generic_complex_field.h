@@ -98,6 +98,9 @@ public:
                     std::vector<float>& f) override;
 
     // ---- Files ----
+    // Whether the last import_standard, import_standard_q, import_table, import_customer_format_1
+    // or workbook import took data (what a failed read left is the reader's).
+    bool last_read_ok = false;
     // The standard format: equidistant, or with x values resampled onto as many points as lines.
     virtual void import_standard(const QString& file);
     // The standard format with x values, resampled onto the finest interval.
@@ -158,7 +161,7 @@ public:
 
     // ---- Commands of both windows ----
     // The import dialog: a standard file (then the unit dialog) or a table; then a redraw.
-    void import_command();
+    virtual void import_command();
     // The export dialog with the formats of the window.
     void export_command();
     // Shows the workbook window report_window with a sizeable border.
