@@ -17,6 +17,7 @@
 #include "objects/fields/spectrum_colour.h"
 #include "objects/fields/spectrum_processing.h"
 #include "objects/formats/csv_xlsx_format.h"
+#include "objects/formats/hitachi_window_format.h"
 #include "objects/formats/spectrum_import_export.h"
 #include "objects/formats/standard_format.h"
 #include "objects/formats/xy_text_format.h"
@@ -597,6 +598,18 @@ template <class Field>
 void generic_y_field_impl<Field>::import_xlsx(const QString& file_name)
 {
     ::import_xlsx(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_hitachi(const QString& file_name)
+{
+    ::import_hitachi(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_window(const QString& file_name, int32_t spectrum_index)
+{
+    ::import_window(*this, file_name, spectrum_index);
 }
 
 template class generic_y_field_impl<Tgeneric_field>;

@@ -132,6 +132,9 @@ public:
     virtual void export_csv(const QString& file_name);
     virtual void export_xlsx(const QString& file_name);
     virtual void import_xlsx(const QString& file_name);
+    // The files of other programs and instruments (hitachi_window_format.h).
+    virtual void import_hitachi(const QString& file_name);
+    virtual void import_window(const QString& file_name, int32_t spectrum_index);
 
     // ---- Drawing and navigation ----
     // The values as an equidistant graph with plotpara (translated first when translation is on).

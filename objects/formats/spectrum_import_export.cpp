@@ -143,6 +143,14 @@ bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
     case 2:
         spectrum.import_xy(file_name, option);
         return true;
+    case 18:
+        spectrum.import_hitachi(file_name);
+        return true;
+    case 21:
+    case 22:
+    case 23:
+        spectrum.import_window(file_name, format - 20);
+        return true;
     case 27:
         spectrum.import_xlsx(file_name);
         return true;

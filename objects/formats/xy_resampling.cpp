@@ -9,14 +9,31 @@
 namespace {
 namespace xy_resampling_unit {
 
-void put_in_order(std::vector<float>& x, std::vector<float>& y, pair_ordering ordering)
+// The smallest step between neighbours; NaN when an x is not a number.
+float smallest_step(const std::vector<float>& x)
 {
-    const size_t n = x.size();
-    if (x.front() > x.back()) {
-        std::reverse(x.begin(), x.end());
-        std::reverse(y.begin(), y.end());
+    float d = x.back() - x.front();
+    for (size_t i = 0; i + 1 < x.size(); ++i) {
+        const float step = x[i + 1] - x[i];
+        if (!(step >= d))
+            d = step;
     }
-    if (ordering != pair_ordering::reversal_and_sorting)
+    return d;
+}
+
+}  // namespace xy_resampling_unit
+}  // namespace
+
+void order_pairs(std::vector<float>& x, std::vector<float>& y, pair_ordering ordering)
+{
+    const size_t n = std::min(x.size(), y.size());
+    if (n < 2)
+        return;
+    if (ordering != pair_ordering::sorting && x.front() > x[n - 1]) {
+        std::reverse(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+        std::reverse(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    if (ordering == pair_ordering::reversal)
         return;
     for (bool swapped = true; swapped;) {
         swapped = false;
@@ -30,47 +47,24 @@ void put_in_order(std::vector<float>& x, std::vector<float>& y, pair_ordering or
     }
 }
 
-// The smallest step between neighbours; NaN when an x is not a number.
-float smallest_step(const std::vector<float>& x)
+int32_t grid_points_of_pairs(const std::vector<float>& x, int32_t point_limit)
 {
-    float d = x.back() - x.front();
-    for (size_t i = 0; i + 1 < x.size(); ++i) {
-        const float step = x[i + 1] - x[i];
-        if (!(step >= d))
-            d = step;
-    }
-    return d;
-}
-
-int32_t grid_points(const std::vector<float>& x, float d, int32_t point_limit)
-{
+    if (x.size() < 2)
+        return 0;
+    const float d = xy_resampling_unit::smallest_step(x);
+    if (!(d > 0))
+        return 0;
     const long double points = std::trunc((static_cast<long double>(x.back()) - x.front()) / d) + 1;
     return points < point_limit ? static_cast<int32_t>(points) : point_limit;
 }
 
-}  // namespace xy_resampling_unit
-}  // namespace
-
-std::vector<float> resample_xy_pairs(std::vector<float>& x, std::vector<float>& y, float grid_min, float grid_max,
-                                     pair_ordering ordering, int32_t point_limit)
+std::vector<float> pairs_on_grid(const std::vector<float>& x, const std::vector<float>& y, float grid_min,
+                                 float grid_max, int32_t points)
 {
-    using namespace xy_resampling_unit;
     const int32_t n = static_cast<int32_t>(std::min(x.size(), y.size()));
-    x.resize(static_cast<size_t>(n));
-    y.resize(static_cast<size_t>(n));
+    std::vector<float> values(static_cast<size_t>(std::max(points, 0)), n > 0 ? y[0] : 0.0f);
     if (n < 2)
-        return y;
-    put_in_order(x, y, ordering);
-
-    const float d = smallest_step(x);
-    int32_t points = n;
-    if (d > 0)
-        points = grid_points(x, d, point_limit);
-    else
-        show_message(QStringLiteral("Problem with xy-import: data interval is zero!"));
-
-    std::vector<float> values(static_cast<size_t>(points));
-    values[0] = y[0];
+        return values;
     int32_t p = 1;
     for (int32_t k = 1; k < points; ++k) {
         const float t =
@@ -85,4 +79,21 @@ std::vector<float> resample_xy_pairs(std::vector<float>& x, std::vector<float>& 
                                                   : static_cast<float>(y0 + (y1 - y0) * (t - x0) / (x1 - x0));
     }
     return values;
+}
+
+std::vector<float> resample_xy_pairs(std::vector<float>& x, std::vector<float>& y, float grid_min, float grid_max,
+                                     pair_ordering ordering, int32_t point_limit)
+{
+    const int32_t n = static_cast<int32_t>(std::min(x.size(), y.size()));
+    x.resize(static_cast<size_t>(n));
+    y.resize(static_cast<size_t>(n));
+    if (n < 2)
+        return y;
+    order_pairs(x, y, ordering);
+    int32_t points = grid_points_of_pairs(x, point_limit);
+    if (points == 0) {
+        show_message(QStringLiteral("Problem with xy-import: data interval is zero!"));
+        points = n;
+    }
+    return pairs_on_grid(x, y, grid_min, grid_max, points);
 }
