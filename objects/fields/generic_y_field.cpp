@@ -20,6 +20,7 @@
 #include "objects/formats/hitachi_window_format.h"
 #include "objects/formats/spectrum_import_export.h"
 #include "objects/formats/standard_format.h"
+#include "objects/formats/wvase32_format.h"
 #include "objects/formats/xy_text_format.h"
 #include "objects/report_window_service.h"
 
@@ -610,6 +611,18 @@ template <class Field>
 void generic_y_field_impl<Field>::import_window(const QString& file_name, int32_t spectrum_index)
 {
     ::import_window(*this, file_name, spectrum_index);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_wvase32(const QString& file_name, const QString& spectrum_type, float angle)
+{
+    ::import_wvase32(*this, file_name, spectrum_type, angle);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::export_wvase32(const QString& file_name, const QString& spectrum_type, float angle)
+{
+    ::export_wvase32(*this, file_name, spectrum_type, angle);
 }
 
 template class generic_y_field_impl<Tgeneric_field>;

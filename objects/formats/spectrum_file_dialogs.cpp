@@ -56,7 +56,7 @@ constexpr std::array<file_filter, 7> export_filters{{
     {"Excel file", nullptr, "*.xlsx"},
 }};
 
-constexpr int32_t form_window_first_import_filter = 1;
+constexpr int32_t form_window_first_import_filter = 26;
 
 template <size_t n>
 QString filter_string(const std::array<file_filter, n>& filters, bool view)

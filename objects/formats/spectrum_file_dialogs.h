@@ -18,7 +18,7 @@ QString spectrum_export_filter();
 QString spectrum_import_filter_text(int32_t format, bool view);
 QString spectrum_export_filter_text(int32_t format);
 // The import dialog of a spectrum window: "*.std", default extension "std"; the older model's
-// window starts on the first filter.
+// window starts on filter 26.
 object_file_dialog spectrum_import_dialog(bool view);
 // The export dialog of a spectrum window: "*.std", default extension "std", filter 1.
 object_file_dialog spectrum_export_dialog();

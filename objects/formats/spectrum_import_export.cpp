@@ -143,6 +143,9 @@ bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
     case 2:
         spectrum.import_xy(file_name, option);
         return true;
+    case 17:
+        spectrum.import_wvase32(file_name, spectrum.wvase32_spectrum_type, spectrum.wvase32_search_angle);
+        return true;
     case 18:
         spectrum.import_hitachi(file_name);
         return true;
@@ -150,6 +153,9 @@ bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
     case 22:
     case 23:
         spectrum.import_window(file_name, format - 20);
+        return true;
+    case 26:
+        spectrum.import_wvase32(file_name, QStringLiteral("uR"), -1);
         return true;
     case 27:
         spectrum.import_xlsx(file_name);
@@ -171,6 +177,9 @@ bool export_data_to_file(generic_y_field_impl<Field>& spectrum, const QString& f
         return true;
     case 5:
         spectrum.export_csv(file_name);
+        return true;
+    case 6:
+        spectrum.export_wvase32(file_name, spectrum.wvase32_spectrum_type, spectrum.wvase32_file_angle);
         return true;
     case 7:
         spectrum.export_xlsx(file_name);

@@ -161,7 +161,7 @@ TEST(spectrum_import_export, filters_of_both_windows)
                              "Excel file|*.xlsx"));
 
     const object_file_dialog form_import = spectrum_import_dialog(false);
-    EXPECT_EQ(form_import.filter_index, 1);
+    EXPECT_EQ(form_import.filter_index, 26);
     EXPECT_EQ(form_import.file_name, QStringLiteral("*.std"));
     EXPECT_EQ(form_import.default_extension, QStringLiteral("std"));
     EXPECT_EQ(spectrum_import_dialog(true).filter, spectrum_import_filter(true));
@@ -192,9 +192,9 @@ TEST_F(spectrum_files, format_numbers_outside_the_table_do_nothing)
 }
 
 // The dialogs' formats that have no reader or writer yet.
-const std::vector<int32_t> formats_without_reader{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20,
-                                                  24, 25, 26};
-const std::vector<int32_t> formats_without_writer{3, 4, 6};
+const std::vector<int32_t> formats_without_reader{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 24,
+                                                  25};
+const std::vector<int32_t> formats_without_writer{3, 4};
 
 TEST_F(spectrum_files, formats_without_reader_or_writer_are_refused_and_change_nothing)
 {

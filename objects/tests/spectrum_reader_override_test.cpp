@@ -294,7 +294,7 @@ TEST_F(spectrum_reader_override, loading_the_configuration_points_the_dialogs_at
     const QByteArray stream = stream_of(stored);
 
     Tgeneric_y_field loaded;
-    EXPECT_EQ(loaded.import_dialog.filter_index, 1);
+    EXPECT_EQ(loaded.import_dialog.filter_index, 26);
     EXPECT_EQ(loaded.import_dialog.file_name, QStringLiteral("*.std"));
     EXPECT_EQ(loaded.export_dialog.filter_index, 1);
     load_from(loaded, stream, program_object_version);
