@@ -18,6 +18,7 @@
 #include "objects/fields/spectrum_processing.h"
 #include "objects/formats/csv_xlsx_format.h"
 #include "objects/formats/hitachi_window_format.h"
+#include "objects/formats/jcamp_jasco_format.h"
 #include "objects/formats/spectrum_import_export.h"
 #include "objects/formats/standard_format.h"
 #include "objects/formats/wvase32_format.h"
@@ -623,6 +624,18 @@ template <class Field>
 void generic_y_field_impl<Field>::export_wvase32(const QString& file_name, const QString& spectrum_type, float angle)
 {
     ::export_wvase32(*this, file_name, spectrum_type, angle);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_jcamp(const QString& file_name)
+{
+    ::import_jcamp(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_jasco(const QString& file_name)
+{
+    ::import_jasco(*this, file_name);
 }
 
 template class generic_y_field_impl<Tgeneric_field>;

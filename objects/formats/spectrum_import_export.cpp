@@ -143,6 +143,12 @@ bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
     case 2:
         spectrum.import_xy(file_name, option);
         return true;
+    case 3:
+        spectrum.import_jcamp(file_name);
+        return true;
+    case 16:
+        spectrum.import_jasco(file_name);
+        return true;
     case 17:
         spectrum.import_wvase32(file_name, spectrum.wvase32_spectrum_type, spectrum.wvase32_search_angle);
         return true;
