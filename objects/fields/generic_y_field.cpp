@@ -16,6 +16,7 @@
 #include "objects/fields/spectrum_clipboard.h"
 #include "objects/fields/spectrum_colour.h"
 #include "objects/fields/spectrum_processing.h"
+#include "objects/formats/colour_and_thickness_formats.h"
 #include "objects/formats/csv_xlsx_format.h"
 #include "objects/formats/hitachi_window_format.h"
 #include "objects/formats/jcamp_jasco_format.h"
@@ -636,6 +637,30 @@ template <class Field>
 void generic_y_field_impl<Field>::import_jasco(const QString& file_name)
 {
     ::import_jasco(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_minolta(const QString& file_name, int32_t spectrum_number)
+{
+    ::import_minolta(*this, file_name, spectrum_number);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_ultrascan(const QString& file_name, int32_t spectrum_number)
+{
+    ::import_ultrascan(*this, file_name, spectrum_number);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_nanospec(const QString& file_name)
+{
+    ::import_nanospec(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_nanocalc(const QString& file_name)
+{
+    ::import_nanocalc(*this, file_name);
 }
 
 template class generic_y_field_impl<Tgeneric_field>;

@@ -133,13 +133,17 @@ public:
     virtual void export_xlsx(const QString& file_name);
     virtual void import_xlsx(const QString& file_name);
     // The files of other programs and instruments (hitachi_window_format.h, wvase32_format.h,
-    // jcamp_jasco_format.h).
+    // jcamp_jasco_format.h, colour_and_thickness_formats.h).
     virtual void import_hitachi(const QString& file_name);
     virtual void import_window(const QString& file_name, int32_t spectrum_index);
     virtual void import_wvase32(const QString& file_name, const QString& spectrum_type, float angle);
     virtual void export_wvase32(const QString& file_name, const QString& spectrum_type, float angle);
     virtual void import_jcamp(const QString& file_name);
     virtual void import_jasco(const QString& file_name);
+    virtual void import_minolta(const QString& file_name, int32_t spectrum_number);
+    virtual void import_ultrascan(const QString& file_name, int32_t spectrum_number);
+    virtual void import_nanospec(const QString& file_name);
+    virtual void import_nanocalc(const QString& file_name);
 
     // ---- Drawing and navigation ----
     // The values as an equidistant graph with plotpara (translated first when translation is on).

@@ -146,6 +146,15 @@ bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
     case 3:
         spectrum.import_jcamp(file_name);
         return true;
+    case 10:
+        spectrum.import_nanospec(file_name);
+        return true;
+    case 13:
+        spectrum.import_nanocalc(file_name);
+        return true;
+    case 14:
+        spectrum.import_ultrascan(file_name, option);
+        return true;
     case 16:
         spectrum.import_jasco(file_name);
         return true;
@@ -154,6 +163,9 @@ bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
         return true;
     case 18:
         spectrum.import_hitachi(file_name);
+        return true;
+    case 20:
+        spectrum.import_minolta(file_name, option);
         return true;
     case 21:
     case 22:
