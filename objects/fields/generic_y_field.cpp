@@ -22,6 +22,7 @@
 #include "objects/formats/jcamp_jasco_format.h"
 #include "objects/formats/spectrum_import_export.h"
 #include "objects/formats/standard_format.h"
+#include "objects/formats/tec5_format.h"
 #include "objects/formats/wvase32_format.h"
 #include "objects/formats/xy_text_format.h"
 #include "objects/report_window_service.h"
@@ -661,6 +662,12 @@ template <class Field>
 void generic_y_field_impl<Field>::import_nanocalc(const QString& file_name)
 {
     ::import_nanocalc(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_tec5_textfile(const QString& file_name, int32_t spectrum_number)
+{
+    ::import_tec5_textfile(*this, file_name, spectrum_number);
 }
 
 template class generic_y_field_impl<Tgeneric_field>;

@@ -172,6 +172,9 @@ bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
     case 23:
         spectrum.import_window(file_name, format - 20);
         return true;
+    case 25:
+        spectrum.import_tec5_textfile(file_name, 3);
+        return true;
     case 26:
         spectrum.import_wvase32(file_name, QStringLiteral("uR"), -1);
         return true;
