@@ -18,6 +18,7 @@
 #include "objects/fields/spectrum_processing.h"
 #include "objects/formats/colour_and_thickness_formats.h"
 #include "objects/formats/csv_xlsx_format.h"
+#include "objects/formats/exsitu_formats.h"
 #include "objects/formats/hitachi_window_format.h"
 #include "objects/formats/jcamp_jasco_format.h"
 #include "objects/formats/spectrum_import_export.h"
@@ -670,6 +671,12 @@ void generic_y_field_impl<Field>::import_tec5_textfile(const QString& file_name,
     ::import_tec5_textfile(*this, file_name, spectrum_number);
 }
 
+template <class Field>
+void generic_y_field_impl<Field>::import_optoplex_p(const QString& file_name)
+{
+    ::import_optoplex_p(*this, file_name);
+}
+
 template class generic_y_field_impl<Tgeneric_field>;
 template class generic_y_field_impl<nv_generic_field>;
 
@@ -711,6 +718,24 @@ void Tgeneric_y_field::edit_options()
 void Tgeneric_y_field::export_csv_2(const QString& file_name)
 {
     ::export_csv_2(*this, file_name);
+}
+
+void Tgeneric_y_field::optoplex_exsitu_import(const QString& file_name, const QString& spectrum_name,
+                                              int32_t position)
+{
+    ::optoplex_exsitu_import(*this, file_name, spectrum_name, position);
+}
+
+void Tgeneric_y_field::optoplex_IIC_exsitu_import(const QString& file_name, const QString& spectrum_name,
+                                                  int32_t position)
+{
+    ::optoplex_IIC_exsitu_import(*this, file_name, spectrum_name, position);
+}
+
+void Tgeneric_y_field::vonardenne_exsitu_import(const QString& file_name, const QString& spectrum_name,
+                                                int32_t first_position_column, int32_t position)
+{
+    ::vonardenne_exsitu_import(*this, file_name, spectrum_name, first_position_column, position);
 }
 
 void Tgeneric_y_field::translate_controls()
@@ -860,6 +885,12 @@ float nv_generic_y_field::total_sum() const
 {
     return total_sum_of(std::span<const float>(y_data).first(
         std::min(static_cast<size_t>(std::max(no_points, 0)), y_data.size())));
+}
+
+void nv_generic_y_field::vonardenne_exsitu_import(const QString& file_name, const QString& spectrum_name,
+                                                  int32_t position)
+{
+    ::vonardenne_exsitu_import(*this, file_name, spectrum_name, position);
 }
 
 void nv_generic_y_field::get_peaks(float peak_search_min, float peak_search_max, float peak_height_threshold,

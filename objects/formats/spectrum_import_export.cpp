@@ -172,6 +172,9 @@ bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
     case 23:
         spectrum.import_window(file_name, format - 20);
         return true;
+    case 24:
+        spectrum.import_optoplex_p(file_name);
+        return true;
     case 25:
         spectrum.import_tec5_textfile(file_name, 3);
         return true;
