@@ -18,6 +18,7 @@
 #include "objects/fields/spectrum_processing.h"
 #include "objects/formats/colour_and_thickness_formats.h"
 #include "objects/formats/csv_xlsx_format.h"
+#include "objects/formats/customer_formats.h"
 #include "objects/formats/exsitu_formats.h"
 #include "objects/formats/hitachi_window_format.h"
 #include "objects/formats/jcamp_jasco_format.h"
@@ -675,6 +676,36 @@ template <class Field>
 void generic_y_field_impl<Field>::import_optoplex_p(const QString& file_name)
 {
     ::import_optoplex_p(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_special_1(const QString& file_name)
+{
+    ::import_special_1(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_special_2(const QString& file_name)
+{
+    ::import_special_2(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_special_3(const QString& file_name)
+{
+    ::import_special_3(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_special_4(const QString& file_name, int32_t spectrum_number)
+{
+    ::import_special_4(*this, file_name, spectrum_number);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_special_5(const QString& file_name, int32_t spectrum_number)
+{
+    ::import_special_5(*this, file_name, spectrum_number);
 }
 
 template class generic_y_field_impl<Tgeneric_field>;

@@ -133,7 +133,8 @@ public:
     virtual void export_xlsx(const QString& file_name);
     virtual void import_xlsx(const QString& file_name);
     // The files of other programs and instruments (hitachi_window_format.h, wvase32_format.h,
-    // jcamp_jasco_format.h, colour_and_thickness_formats.h, tec5_format.h, exsitu_formats.h).
+    // jcamp_jasco_format.h, colour_and_thickness_formats.h, tec5_format.h, exsitu_formats.h,
+    // customer_formats.h).
     virtual void import_hitachi(const QString& file_name);
     virtual void import_window(const QString& file_name, int32_t spectrum_index);
     virtual void import_wvase32(const QString& file_name, const QString& spectrum_type, float angle);
@@ -146,6 +147,11 @@ public:
     virtual void import_nanocalc(const QString& file_name);
     virtual void import_tec5_textfile(const QString& file_name, int32_t spectrum_number);
     virtual void import_optoplex_p(const QString& file_name);
+    virtual void import_special_1(const QString& file_name);
+    virtual void import_special_2(const QString& file_name);
+    virtual void import_special_3(const QString& file_name);
+    virtual void import_special_4(const QString& file_name, int32_t spectrum_number);
+    virtual void import_special_5(const QString& file_name, int32_t spectrum_number);
 
     // ---- Drawing and navigation ----
     // The values as an equidistant graph with plotpara (translated first when translation is on).

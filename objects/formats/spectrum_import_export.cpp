@@ -146,14 +146,26 @@ bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
     case 3:
         spectrum.import_jcamp(file_name);
         return true;
+    case 8:
+        spectrum.import_special_1(file_name);
+        return true;
     case 10:
         spectrum.import_nanospec(file_name);
+        return true;
+    case 11:
+        spectrum.import_special_2(file_name);
+        return true;
+    case 12:
+        spectrum.import_special_3(file_name);
         return true;
     case 13:
         spectrum.import_nanocalc(file_name);
         return true;
     case 14:
         spectrum.import_ultrascan(file_name, option);
+        return true;
+    case 15:
+        spectrum.import_special_4(file_name, option);
         return true;
     case 16:
         spectrum.import_jasco(file_name);
@@ -163,6 +175,9 @@ bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
         return true;
     case 18:
         spectrum.import_hitachi(file_name);
+        return true;
+    case 19:
+        spectrum.import_special_5(file_name, option);
         return true;
     case 20:
         spectrum.import_minolta(file_name, option);

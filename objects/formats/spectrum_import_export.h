@@ -4,14 +4,20 @@
 // number (the filter index of the file dialogs), the import and export commands of the spectrum
 // windows with their dialogs, and the retrying import.
 //
-// Import formats, numbered as the import dialog's filters: 1 standard format (standard_format.h),
-// 2 x-y table (xy_text_format.h; the option is the value column), 27 workbook (csv_xlsx_format.h).
-// Export formats, numbered as the export dialog's filters: 1 standard format, 2 x-y table, 5 comma
-// separated text, all three with their format dialogs, and 7 workbook. A format of the dialogs
-// that has no reader or writer yet is refused with "Import format not available: <filter text>"
-// ("Export format not available: ..."), a failure that leaves the spectrum as it was; numbers
-// outside the tables reach nothing and fail silently. The readers and writers are called as the
-// spectrum's own virtual operations, so those of a derived spectrum are the ones used.
+// Import formats, numbered as the import dialog's filters: 1 standard format (standard_format.h), 2 x-y table
+// (xy_text_format.h; the option is the value column), 3 JCAMP-DX and 16 JASCO (jcamp_jasco_format.h), 8, 11,
+// 12, 15 and 19 the customer formats (customer_formats.h; 15 and 19 take the option as spectrum number), 10
+// NanoSpec, 13 NanoCalc, 14 UltraScan and 20 Minolta (colour_and_thickness_formats.h; 14 and 20 take the
+// option as spectrum number), 17 and 26 the ellipsometry text files (wvase32_format.h; 17 with the spectrum's
+// stored type and angle, 26 with "uR" at the first angle), 18 Hitachi and 21 to 23 WINDOW
+// (hitachi_window_format.h), 24 Optoplex P (exsitu_formats.h), 25 tec5 (tec5_format.h; spectrum 3), 27
+// workbook (csv_xlsx_format.h). Export formats, numbered as the export dialog's filters: 1 standard format, 2
+// x-y table, 5 comma separated text, all three with their format dialogs, 6 ellipsometry text file with the
+// stored type and file angle, and 7 workbook. A format of the dialogs that has no reader or writer yet is
+// refused with "Import format not available: <filter text>" ("Export format not available: ..."), a failure
+// that leaves the spectrum as it was; numbers outside the tables reach nothing and fail silently. The readers
+// and writers are called as the spectrum's own virtual operations, so those of a derived spectrum are the
+// ones used.
 
 #include "objects/fields/generic_y_field.h"
 #include "objects/formats/spectrum_file_dialogs.h"

@@ -192,7 +192,7 @@ TEST_F(spectrum_files, format_numbers_outside_the_table_do_nothing)
 }
 
 // The dialogs' formats that have no reader or writer yet.
-const std::vector<int32_t> formats_without_reader{4, 5, 6, 7, 8, 9, 11, 12, 15, 19};
+const std::vector<int32_t> formats_without_reader{4, 5, 6, 7, 9};
 const std::vector<int32_t> formats_without_writer{3, 4};
 
 TEST_F(spectrum_files, formats_without_reader_or_writer_are_refused_and_change_nothing)
