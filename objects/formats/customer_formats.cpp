@@ -100,7 +100,7 @@ void import_special_2(generic_y_field_impl<Field>& spectrum, const QString& file
             show_message(unexpected_structure_message());
         } else if (*count < 2 || std::trunc(*count) != *count) {
             show_message(not_enough_points_message);
-        } else if (announced_points_fit(static_cast<int64_t>(*count))) {
+        } else if (announced_points_fit(*count)) {
             const auto n = static_cast<int32_t>(*count);
             std::vector<float> values;
             for (qsizetype i = *intensity + 1; i < lines.size() && static_cast<int32_t>(values.size()) < n; ++i) {
@@ -173,18 +173,19 @@ void import_special_4(generic_y_field_impl<Field>& spectrum, const QString& file
             if (lines[i].left(2).toUpper() == QStringLiteral("NM"))
                 blocks.push_back(i);
         const auto block_count = static_cast<int32_t>(blocks.size());
-        std::optional<int32_t> chosen = spectrum_number;
-        if (blocks.empty())
-            chosen = std::nullopt;
-        else if (spectrum_number == 0)
-            chosen = ask_spectrum(QStringLiteral("Select from the range 1 ... %1: ").arg(block_count), block_count);
-        if (blocks.empty() || (chosen && (*chosen > block_count || *chosen < 1))) {
+        std::optional<int32_t> chosen;
+        if (!blocks.empty())
+            chosen = spectrum_number != 0 ? spectrum_number
+                                          : ask_spectrum(QStringLiteral("Select from the range 1 ... %1: ")
+                                                             .arg(block_count),
+                                                         block_count);
+        if (blocks.empty() || (chosen && (*chosen < 1 || *chosen > block_count))) {
             show_message(unexpected_structure_message());
         } else if (chosen) {
-            qsizetype end = blocks[static_cast<size_t>(*chosen - 1)] + 1;
+            const qsizetype first = blocks[static_cast<size_t>(*chosen - 1)] + 1;
+            qsizetype end = first;
             while (end < lines.size() && lines[end].left(1).toUpper() != QStringLiteral("U"))
                 ++end;
-            const qsizetype first = blocks[static_cast<size_t>(*chosen - 1)] + 1;
             std::vector<float> values;
             std::vector<float> wavelengths;
             bool readable = end - first > 1;

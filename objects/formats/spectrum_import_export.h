@@ -65,8 +65,8 @@ bool import_action(nv_generic_y_field& spectrum, const object_file_dialog& impor
 
 // "from file" of the "Import" menu: the import dialog, import_action, the range dialog for the
 // unit (mode 1; the older model skips it when skip_range_dialog_after_import is set; neither shows
-// it for a format without reader), and a full redraw, also after a cancelled dialog. The older model remembers file name and filter index
-// after any import, the newer after a successful one.
+// it for a format without reader), and a full redraw, also after a cancelled dialog. The older
+// model remembers file name and filter index after any import, the newer after a successful one.
 void Import1Click(Tgeneric_y_field& spectrum, object_file_dialog& import_dialog);
 void Import1Click(nv_generic_y_field& spectrum, object_file_dialog& import_dialog);
 // "to file" of the "Export" menu: the export dialog titled after the window (": Save spectrum"),

@@ -37,7 +37,7 @@ QStringList lines_or_raise(const QString& file_name)
     return lines;
 }
 
-bool announced_points_fit(int64_t points)
+bool announced_points_fit(double points)
 {
     if (points <= announced_point_limit)
         return true;

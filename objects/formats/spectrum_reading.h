@@ -39,7 +39,7 @@ QStringList lines_or_raise(const QString& file_name);
 
 // True when a point count a file announces is at most announced_point_limit; otherwise the
 // message "Number of data points>100000. No data imported!".
-bool announced_points_fit(int64_t points);
+bool announced_points_fit(double points);
 
 // The pieces of text lines separated by blanks, tabs and line ends, read one after the other the
 // way numbers are read from a text file.

@@ -16,6 +16,8 @@ namespace {
 namespace tec5_format_unit {
 
 constexpr qsizetype header_lines = 4;
+// Far beyond any file's columns, and small enough to count columns without overflow.
+constexpr int32_t largest_spectrum_number = 1 << 20;
 
 float item_value(const QString& line, int32_t n)
 {
@@ -54,7 +56,7 @@ void import_tec5_textfile(generic_y_field_impl<Field>& spectrum, const QString& 
     const qsizetype spectra = marker_line(lines, QStringLiteral("*** Spectra data ***"), false);
     if (spectra >= 0) {
         const qsizetype results = marker_line(lines, QStringLiteral("*** Result data ***"), true);
-        const int32_t k = std::max(spectrum_number, 1);
+        const int32_t k = std::clamp(spectrum_number, 1, largest_spectrum_number);
         for (qsizetype i = spectra + 3; i < results; ++i) {
             x.push_back(item_value(lines[i], 2 * k - 1));
             y.push_back(item_value(lines[i], 2 * k));

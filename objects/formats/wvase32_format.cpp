@@ -68,9 +68,8 @@ public:
         float line_angle = 0;
         if (items.size() < 3 || !number_from_string(items[1], x) || !number_from_string(items[2], line_angle))
             return std::nullopt;
-        if (angle_ < 0 && !adopted_) {
+        if (angle_ < 0 && !adopted_)
             adopted_ = line_angle;
-        }
         if (line_angle != (angle_ < 0 ? *adopted_ : angle_))
             return std::nullopt;
         return items;
@@ -129,11 +128,7 @@ void import_wvase32(generic_y_field_impl<Field>& spectrum, const QString& file_n
         } else {
             message_board_message(QStringLiteral("Error: No angle detected in WVase32 file."));
         }
-        const auto [low, high] = std::minmax_element(x.begin(), x.end());
-        const float min = *low;
-        const float max = *high;
-        order_pairs(x, y, pair_ordering::reversal_and_sorting);
-        grid_values read{min, max, pairs_on_grid(x, y, min, max, static_cast<int32_t>(x.size()))};
+        grid_values read = ordered_pairs_on_grid(std::move(x), std::move(y), pair_ordering::reversal_and_sorting);
         if (unit.angstrom) {
             read.min /= 10;
             read.max /= 10;

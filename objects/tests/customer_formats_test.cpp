@@ -48,8 +48,8 @@ TEST_F(text_readers, customer_format_2_grid_from_its_header)
     QByteArray values;
     for (int i = 0; i < 401; ++i)
         values += QByteArray::number(i) + " counts\r\n";
-    const QString path = write("sample.spe", "$SPEC_ID:\r\nFile: sample\r\n380 780\r\n0\t401\r\nnoise\r\nIntensity:\r\n" +
-                                                 values);
+    const QString path =
+        write("sample.spe", "$SPEC_ID:\r\nFile: sample\r\n380 780\r\n0\t401\r\nnoise\r\nIntensity:\r\n" + values);
     for_both_models([&](auto& spectrum) {
         spectrum.spectral_unit = spec_unit_type::wavenumber;
         import_data_from_file(spectrum, path, 11, 0);
@@ -70,6 +70,8 @@ TEST_F(text_readers, customer_formats_2_and_3_that_are_refused)
         {"no-intensity.spe", 11, "FILE\r\n380 780 0 3\r\n1\r\n2\r\n3\r\n", structure},
         {"no-file.spe", 11, "INTENSITY\r\n1\r\n2\r\n", structure},
         {"huge.spe", 11, "FILE\r\n380 780 0 1000000\r\nINTENSITY\r\n1\r\n",
+         "Number of data points>100000. No data imported!"},
+        {"vast.spe", 11, "FILE\r\n380 780 0 1e30\r\nINTENSITY\r\n1\r\n",
          "Number of data points>100000. No data imported!"},
         {"short.spe", 11, "FILE\r\n380 780 0 3\r\nINTENSITY\r\n1\r\n2\r\n", not_enough_points_message},
         {"no-lambda.txt", 12, "lambda\r\n1 2 3 4 5 6\r\n", structure},
