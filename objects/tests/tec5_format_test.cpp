@@ -3,6 +3,7 @@
 #include "objects/formats/spectrum_reading.h"
 #include "objects/formats/tec5_format.h"
 #include "objects/tests/text_reader_test_support.h"
+#include "test_support/manual_ticks.h"
 
 #include <QFile>
 
@@ -78,6 +79,22 @@ TEST_F(text_readers, tec5_files_that_give_no_values)
         EXPECT_THROW(import_tec5_textfile(spectrum, missing(), 1), std::runtime_error);
         expect_untouched(spectrum);
     });
+}
+
+TEST_F(text_readers, tec5_file_that_does_not_open_is_retried_by_the_dialog_import)
+{
+    const manual_ticks ticks;
+    nv_generic_y_field plain(QStringLiteral("Plain"));
+    spectrum_file_test_support::fill(plain, 400, 500, {7, 8});
+    object_file_dialog import_dialog = spectrum_import_dialog(true);
+    import_dialog.take(missing());
+    import_dialog.filter_index = 25;
+    const int64_t start = my_gettickcount();
+    EXPECT_FALSE(import_action(plain, import_dialog));
+    EXPECT_EQ(my_gettickcount() - start, 2500);
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Importing data failed 5 times - I have given up!"});
+    expect_untouched(plain);
+    EXPECT_TRUE(plain.last_import_file.isEmpty());
 }
 
 }  // namespace tec5_format_test
