@@ -43,13 +43,17 @@ void take_line_pairs(generic_y_field_impl<Field>& spectrum, const QStringList& l
                      ordered_pairs_on_grid(std::move(x), std::move(y), pair_ordering::reversal_and_sorting));
 }
 
-QString ultrascan_item(const QString& line, int32_t n)
+// The comma-separated items of an UltraScan line without their double quotes, trimmed.
+QStringList ultrascan_items(const QString& line)
 {
-    return item_from_string_comma(line, n).remove(u'"');
+    QStringList items = items_of(line, u',');
+    for (QString& item : items)
+        item = trim_blanks_and_controls(item.remove(u'"'));
+    return items;
 }
 
-// The wavelengths of an UltraScan header line and the item that holds the first of them; none
-// when the line does not contain " nm".
+// The wavelengths of an UltraScan header line and the item that holds the first of them (counted
+// from 0); none when the line does not contain " nm".
 struct wavelength_header {
     std::vector<float> wavelengths;
     int32_t first_column = 0;
@@ -60,14 +64,13 @@ wavelength_header ultrascan_header(const QString& line)
     wavelength_header header;
     if (!line.contains(QStringLiteral(" nm")))
         return header;
-    const int32_t items = number_of_commas(line) + 1;
-    for (int32_t n = 1; n <= items; ++n) {
-        const QString item = ultrascan_item(line, n);
-        const qsizetype unit = item.indexOf(QStringLiteral(" nm"));
+    const QStringList items = ultrascan_items(line);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const qsizetype unit = items[i].indexOf(QStringLiteral(" nm"));
         float wavelength = 0;
-        if (unit >= 0 && number_from_string(trim_blanks_and_controls(item.left(unit)), wavelength)) {
+        if (unit >= 0 && number_from_string(trim_blanks_and_controls(items[i].left(unit)), wavelength)) {
             if (header.wavelengths.empty())
-                header.first_column = n;
+                header.first_column = static_cast<int32_t>(i);
             header.wavelengths.push_back(wavelength);
         }
     }
@@ -145,10 +148,11 @@ void import_ultrascan(generic_y_field_impl<Field>& spectrum, const QString& file
         if (chosen <= 0) {
             QStringList entries;
             for (const QString& line : spectra) {
-                QStringList items;
-                for (int32_t n = 1; n <= 4; ++n)
-                    items << ultrascan_item(line, n);
-                entries << items.join(QStringLiteral(" | "));
+                const QStringList items = ultrascan_items(line);
+                QStringList shown;
+                for (qsizetype i = 0; i < 4; ++i)
+                    shown << items.value(i);
+                entries << shown.join(QStringLiteral(" | "));
             }
             chosen = selected_spectrum(entries, QString()) + 1;
         }
@@ -156,18 +160,17 @@ void import_ultrascan(generic_y_field_impl<Field>& spectrum, const QString& file
         if (chosen > spectra.size() || points < 2) {
             show_message(not_enough_points_message);
         } else if (!with_header) {
-            const QString& line = spectra[chosen - 1];
+            const QStringList items = ultrascan_items(spectra[chosen - 1]);
             std::vector<float> values;
-            for (int32_t n = 2; n <= ultrascan_points + 1; ++n)
-                values.push_back(number_or_zero(trim_blanks_and_controls(ultrascan_item(line, n))));
+            for (qsizetype i = 1; i <= ultrascan_points; ++i)
+                values.push_back(number_or_zero(items.value(i)));
             take_grid_values(spectrum, {360, 750, std::move(values)});
             spectrum.spectral_unit = spec_unit_type::nanometer;
         } else {
-            const QString& line = spectra[chosen - 1];
+            const QStringList items = ultrascan_items(spectra[chosen - 1]);
             std::vector<float> values;
             for (size_t k = 0; k < points; ++k)
-                values.push_back(number_or_zero(
-                    trim_blanks_and_controls(ultrascan_item(line, header.first_column + static_cast<int32_t>(k)))));
+                values.push_back(number_or_zero(items.value(header.first_column + static_cast<qsizetype>(k))));
             take_grid_values(spectrum, ordered_pairs_on_grid(header.wavelengths, std::move(values),
                                                              pair_ordering::sorting));
             spectrum.spectral_unit = spec_unit_type::nanometer;

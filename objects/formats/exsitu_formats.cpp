@@ -51,13 +51,13 @@ void take_stepped_pairs(generic_y_field_impl<Field>& spectrum, std::vector<float
 std::vector<float> value_line(const QString& line)
 {
     std::vector<float> values;
-    for (int32_t n = 1;; ++n) {
+    for (const QString& item : items_of(line, u';')) {
         float value = 0;
-        const QString item = item_from_string_semicolon(line, n);
         if (item.isEmpty() || !number_from_string(item, value))
-            return values;
+            break;
         values.push_back(value);
     }
+    return values;
 }
 
 enum class optoplex_layout { exsitu, iic };
@@ -161,11 +161,13 @@ void import_optoplex_p(generic_y_field_impl<Field>& spectrum, const QString& fil
             show_optoplex_p_error(QStringLiteral("Wavelength data could not be read."));
         if (values.isEmpty())
             show_optoplex_p_error(QStringLiteral("Spectral data could not be read."));
+        const QStringList wavelength_items = items_of(wavelengths, u';');
+        const QStringList value_items = items_of(values, u';');
         std::vector<float> x;
         std::vector<float> y;
-        for (int32_t k = 1; k <= n; ++k) {
-            x.push_back(number_or_zero(item_from_string_semicolon(wavelengths, k)));
-            y.push_back(number_or_zero(item_from_string_semicolon(values, k)));
+        for (int32_t k = 0; k < n; ++k) {
+            x.push_back(number_or_zero(wavelength_items.value(k)));
+            y.push_back(number_or_zero(value_items.value(k)));
         }
         take_stepped_pairs(spectrum, x, y, pair_ordering::sorting, [] {
             show_optoplex_p_error(QStringLiteral("Problem with wavelength data: interval is zero!"));

@@ -13,19 +13,25 @@
 namespace {
 namespace jcamp_jasco_format_unit {
 
-// Where the next separator of a 4.24 data line stands; -1 when there is none.
-qsizetype find_next(const QString& text)
+// Where the next separator of a trimmed 4.24 data line stands, from begin on: the first "+",
+// "-", tab or blank after the first character; -1 when there is none. (A sign that opens the
+// text belongs to its value.)
+qsizetype find_next(const QString& text, qsizetype begin)
 {
-    qsizetype next = -1;
-    const auto take = [&next](qsizetype found) {
-        if (found >= 0 && (next < 0 || found < next))
-            next = found;
-    };
-    take(text.indexOf(u'+', text.startsWith(u'+') ? 1 : 0));
-    take(text.indexOf(u'-', text.startsWith(u'-') ? 1 : 0));
-    take(text.indexOf(u'\t'));
-    take(text.indexOf(u' '));
-    return next;
+    for (qsizetype i = begin + 1; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'+' || c == u'-' || c == u'\t' || c == u' ')
+            return i;
+    }
+    return -1;
+}
+
+// Passes blanks and control characters from begin on.
+qsizetype skip_blanks(const QString& text, qsizetype begin)
+{
+    while (begin < text.size() && text[begin].unicode() <= 32)
+        ++begin;
+    return begin;
 }
 
 // The text after the first "=" of a header line.
@@ -215,16 +221,17 @@ void read_jasco(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 QStringList jcamp_424_values(const QString& line)
 {
     using namespace jcamp_jasco_format_unit;
-    QString text = trim_blanks_and_controls(line);
-    qsizetype at = find_next(text);
+    const QString text = trim_blanks_and_controls(line);
+    qsizetype begin = 0;
+    qsizetype at = find_next(text, begin);
     if (at >= 0)
-        text = trim_blanks_and_controls(text.mid(at));
+        begin = skip_blanks(text, at);
     QStringList values;
-    while ((at = find_next(text)) >= 0) {
-        values << text.left(at);
-        text = trim_blanks_and_controls(text.mid(at));
+    while ((at = find_next(text, begin)) >= 0) {
+        values << text.mid(begin, at - begin);
+        begin = skip_blanks(text, at);
     }
-    values << text;
+    values << text.mid(begin);
     return values;
 }
 

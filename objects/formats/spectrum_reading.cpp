@@ -15,6 +15,14 @@ float number_or_zero(const QString& text)
     return value;
 }
 
+QStringList items_of(const QString& line, QChar separator)
+{
+    QStringList items = line.split(separator);
+    for (QString& item : items)
+        item = trim_blanks_and_controls(item);
+    return items;
+}
+
 bool file_opens(const QString& file_name)
 {
     QFile file(file_name);

@@ -26,6 +26,10 @@ inline constexpr int32_t announced_point_limit = large_resampling_limit;
 // The text as a number (number_text.h); 0 when it is none.
 float number_or_zero(const QString& text);
 
+// Every item of the line, trimmed: element n - 1 is item n of item_from_string_comma,
+// item_from_string_semicolon or item_from_string_tab (text_items.h) for that separator.
+QStringList items_of(const QString& line, QChar separator);
+
 // True when the file opens for reading; otherwise "File could not be opened: " and its name.
 bool file_opens(const QString& file_name);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -21,6 +22,23 @@ float smallest_step(const std::vector<float>& x)
     return d;
 }
 
+// The first n pairs sorted by x, pairs of equal x in their order: what the exchange passes give,
+// in n log n steps. Every x must be a number.
+void stable_sort_pairs(std::vector<float>& x, std::vector<float>& y, size_t n)
+{
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&x](size_t a, size_t b) { return x[a] < x[b]; });
+    std::vector<float> sorted_x(n);
+    std::vector<float> sorted_y(n);
+    for (size_t i = 0; i < n; ++i) {
+        sorted_x[i] = x[order[i]];
+        sorted_y[i] = y[order[i]];
+    }
+    std::copy(sorted_x.begin(), sorted_x.end(), x.begin());
+    std::copy(sorted_y.begin(), sorted_y.end(), y.begin());
+}
+
 }  // namespace xy_resampling_unit
 }  // namespace
 
@@ -35,6 +53,10 @@ void order_pairs(std::vector<float>& x, std::vector<float>& y, pair_ordering ord
     }
     if (ordering == pair_ordering::reversal)
         return;
+    if (std::none_of(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), [](float v) { return std::isnan(v); })) {
+        xy_resampling_unit::stable_sort_pairs(x, y, n);
+        return;
+    }
     for (bool swapped = true; swapped;) {
         swapped = false;
         for (size_t i = 0; i + 1 < n; ++i) {

@@ -120,6 +120,25 @@ TEST(xy_resampling, pairs_out_of_order)
     EXPECT_TRUE(scripted_dialogs().log.empty());
 }
 
+TEST(xy_resampling, many_pairs_sort_by_x_and_keep_the_order_of_equal_x)
+{
+    // 20000 pairs over 1000 positions: y counts the pairs in file order.
+    std::vector<float> x;
+    std::vector<float> y;
+    for (int i = 0; i < 20000; ++i) {
+        x.push_back(static_cast<float>(i * 7919 % 1000));
+        y.push_back(static_cast<float>(i));
+    }
+    order_pairs(x, y, pair_ordering::sorting);
+    for (size_t i = 0; i + 1 < x.size(); ++i) {
+        ASSERT_LE(x[i], x[i + 1]) << i;
+        if (x[i] == x[i + 1]) {
+            ASSERT_LT(y[i], y[i + 1]) << i;
+        }
+    }
+    EXPECT_EQ(y.front(), 0.0f);
+}
+
 TEST(xy_resampling, equal_positions_give_no_infinite_values)
 {
     const resampled same = resample({400, 400, 400}, {1, 2, 3}, pair_ordering::reversal_and_sorting);
