@@ -16,9 +16,16 @@
 #include "objects/fields/spectrum_clipboard.h"
 #include "objects/fields/spectrum_colour.h"
 #include "objects/fields/spectrum_processing.h"
+#include "objects/formats/colour_and_thickness_formats.h"
 #include "objects/formats/csv_xlsx_format.h"
+#include "objects/formats/customer_formats.h"
+#include "objects/formats/exsitu_formats.h"
+#include "objects/formats/hitachi_window_format.h"
+#include "objects/formats/jcamp_jasco_format.h"
 #include "objects/formats/spectrum_import_export.h"
 #include "objects/formats/standard_format.h"
+#include "objects/formats/tec5_format.h"
+#include "objects/formats/wvase32_format.h"
 #include "objects/formats/xy_text_format.h"
 #include "objects/report_window_service.h"
 
@@ -599,6 +606,108 @@ void generic_y_field_impl<Field>::import_xlsx(const QString& file_name)
     ::import_xlsx(*this, file_name);
 }
 
+template <class Field>
+void generic_y_field_impl<Field>::import_hitachi(const QString& file_name)
+{
+    ::import_hitachi(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_window(const QString& file_name, int32_t spectrum_index)
+{
+    ::import_window(*this, file_name, spectrum_index);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_wvase32(const QString& file_name, const QString& spectrum_type, float angle)
+{
+    ::import_wvase32(*this, file_name, spectrum_type, angle);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::export_wvase32(const QString& file_name, const QString& spectrum_type, float angle)
+{
+    ::export_wvase32(*this, file_name, spectrum_type, angle);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_jcamp(const QString& file_name)
+{
+    ::import_jcamp(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_jasco(const QString& file_name)
+{
+    ::import_jasco(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_minolta(const QString& file_name, int32_t spectrum_number)
+{
+    ::import_minolta(*this, file_name, spectrum_number);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_ultrascan(const QString& file_name, int32_t spectrum_number)
+{
+    ::import_ultrascan(*this, file_name, spectrum_number);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_nanospec(const QString& file_name)
+{
+    ::import_nanospec(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_nanocalc(const QString& file_name)
+{
+    ::import_nanocalc(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_tec5_textfile(const QString& file_name, int32_t spectrum_number)
+{
+    ::import_tec5_textfile(*this, file_name, spectrum_number);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_optoplex_p(const QString& file_name)
+{
+    ::import_optoplex_p(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_special_1(const QString& file_name)
+{
+    ::import_special_1(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_special_2(const QString& file_name)
+{
+    ::import_special_2(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_special_3(const QString& file_name)
+{
+    ::import_special_3(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_special_4(const QString& file_name, int32_t spectrum_number)
+{
+    ::import_special_4(*this, file_name, spectrum_number);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_special_5(const QString& file_name, int32_t spectrum_number)
+{
+    ::import_special_5(*this, file_name, spectrum_number);
+}
+
 template class generic_y_field_impl<Tgeneric_field>;
 template class generic_y_field_impl<nv_generic_field>;
 
@@ -640,6 +749,24 @@ void Tgeneric_y_field::edit_options()
 void Tgeneric_y_field::export_csv_2(const QString& file_name)
 {
     ::export_csv_2(*this, file_name);
+}
+
+void Tgeneric_y_field::optoplex_exsitu_import(const QString& file_name, const QString& spectrum_name,
+                                              int32_t position)
+{
+    ::optoplex_exsitu_import(*this, file_name, spectrum_name, position);
+}
+
+void Tgeneric_y_field::optoplex_IIC_exsitu_import(const QString& file_name, const QString& spectrum_name,
+                                                  int32_t position)
+{
+    ::optoplex_IIC_exsitu_import(*this, file_name, spectrum_name, position);
+}
+
+void Tgeneric_y_field::vonardenne_exsitu_import(const QString& file_name, const QString& spectrum_name,
+                                                int32_t first_position_column, int32_t position)
+{
+    ::vonardenne_exsitu_import(*this, file_name, spectrum_name, first_position_column, position);
 }
 
 void Tgeneric_y_field::translate_controls()
@@ -789,6 +916,12 @@ float nv_generic_y_field::total_sum() const
 {
     return total_sum_of(std::span<const float>(y_data).first(
         std::min(static_cast<size_t>(std::max(no_points, 0)), y_data.size())));
+}
+
+void nv_generic_y_field::vonardenne_exsitu_import(const QString& file_name, const QString& spectrum_name,
+                                                  int32_t position)
+{
+    ::vonardenne_exsitu_import(*this, file_name, spectrum_name, position);
 }
 
 void nv_generic_y_field::get_peaks(float peak_search_min, float peak_search_max, float peak_height_threshold,

@@ -132,6 +132,26 @@ public:
     virtual void export_csv(const QString& file_name);
     virtual void export_xlsx(const QString& file_name);
     virtual void import_xlsx(const QString& file_name);
+    // The files of other programs and instruments (hitachi_window_format.h, wvase32_format.h,
+    // jcamp_jasco_format.h, colour_and_thickness_formats.h, tec5_format.h, exsitu_formats.h,
+    // customer_formats.h).
+    virtual void import_hitachi(const QString& file_name);
+    virtual void import_window(const QString& file_name, int32_t spectrum_index);
+    virtual void import_wvase32(const QString& file_name, const QString& spectrum_type, float angle);
+    virtual void export_wvase32(const QString& file_name, const QString& spectrum_type, float angle);
+    virtual void import_jcamp(const QString& file_name);
+    virtual void import_jasco(const QString& file_name);
+    virtual void import_minolta(const QString& file_name, int32_t spectrum_number);
+    virtual void import_ultrascan(const QString& file_name, int32_t spectrum_number);
+    virtual void import_nanospec(const QString& file_name);
+    virtual void import_nanocalc(const QString& file_name);
+    virtual void import_tec5_textfile(const QString& file_name, int32_t spectrum_number);
+    virtual void import_optoplex_p(const QString& file_name);
+    virtual void import_special_1(const QString& file_name);
+    virtual void import_special_2(const QString& file_name);
+    virtual void import_special_3(const QString& file_name);
+    virtual void import_special_4(const QString& file_name, int32_t spectrum_number);
+    virtual void import_special_5(const QString& file_name, int32_t spectrum_number);
 
     // ---- Drawing and navigation ----
     // The values as an equidistant graph with plotpara (translated first when translation is on).
@@ -226,6 +246,12 @@ public:
     void edit_options();
     // The comma separated text file with the fixed widths of csv_xlsx_format.h, without dialog.
     virtual void export_csv_2(const QString& file_name);
+    // The ex-situ measurement files (exsitu_formats.h).
+    virtual void optoplex_exsitu_import(const QString& file_name, const QString& spectrum_name, int32_t position);
+    virtual void optoplex_IIC_exsitu_import(const QString& file_name, const QString& spectrum_name,
+                                            int32_t position);
+    virtual void vonardenne_exsitu_import(const QString& file_name, const QString& spectrum_name,
+                                          int32_t first_position_column, int32_t position);
     // The field window's captions, the spectrum menus' and "Automatic scaling" from the word table,
     // and the texts of both plot parameters.
     void translate_controls() override;
@@ -286,6 +312,8 @@ public:
     // As closest_point, truncated instead of rounded.
     virtual int32_t closest_point_below(float x) const { return grid().closest_point_below(x); }
     float total_sum() const;
+    // The ex-situ file of a coating line (exsitu_formats.h).
+    virtual void vonardenne_exsitu_import(const QString& file_name, const QString& spectrum_name, int32_t position);
 
     // The peaks; sort_option 1 gives them highest first, any other in position order.
     void get_peaks(float peak_search_min, float peak_search_max, float peak_height_threshold, float separation,

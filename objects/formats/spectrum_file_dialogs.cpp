@@ -69,6 +69,15 @@ QString filter_string(const std::array<file_filter, n>& filters, bool view)
     return parts.join(u'|');
 }
 
+template <size_t n>
+QString filter_text(const std::array<file_filter, n>& filters, int32_t format, bool view)
+{
+    if (format < 1 || static_cast<size_t>(format) > n)
+        return QString();
+    const file_filter& filter = filters[static_cast<size_t>(format - 1)];
+    return QString::fromLatin1(view && filter.view_text ? filter.view_text : filter.text);
+}
+
 }  // namespace spectrum_file_dialogs_unit
 }  // namespace
 
@@ -80,6 +89,16 @@ QString spectrum_import_filter(bool view)
 QString spectrum_export_filter()
 {
     return spectrum_file_dialogs_unit::filter_string(spectrum_file_dialogs_unit::export_filters, false);
+}
+
+QString spectrum_import_filter_text(int32_t format, bool view)
+{
+    return spectrum_file_dialogs_unit::filter_text(spectrum_file_dialogs_unit::import_filters, format, view);
+}
+
+QString spectrum_export_filter_text(int32_t format)
+{
+    return spectrum_file_dialogs_unit::filter_text(spectrum_file_dialogs_unit::export_filters, format, false);
 }
 
 object_file_dialog spectrum_import_dialog(bool view)

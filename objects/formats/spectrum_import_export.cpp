@@ -67,12 +67,47 @@ private:
     bool wvase32_angle_detected_;
 };
 
-template <class Field>
-bool import_named_file(generic_y_field_impl<Field>& spectrum, const object_file_dialog& import_dialog)
+// A format of the dialogs without reader or writer says so; numbers outside the tables fail
+// silently. Always false.
+bool refuse_import(int32_t format, bool view)
 {
-    return import_with_retries(spectrum, [&spectrum, &import_dialog] {
-        import_data_from_file(spectrum, import_dialog.file_name, import_dialog.filter_index, 0);
+    const QString text = spectrum_import_filter_text(format, view);
+    if (!text.isEmpty())
+        show_message(QStringLiteral("Import format not available: ") + text);
+    return false;
+}
+
+bool refuse_export(int32_t format)
+{
+    const QString text = spectrum_export_filter_text(format);
+    if (!text.isEmpty())
+        show_message(QStringLiteral("Export format not available: ") + text);
+    return false;
+}
+
+enum class import_outcome { read, failed, no_reader };
+
+template <class Field>
+import_outcome import_named_file(generic_y_field_impl<Field>& spectrum, const object_file_dialog& import_dialog)
+{
+    bool reader_found = true;
+    const bool read = import_with_retries(spectrum, [&spectrum, &import_dialog, &reader_found] {
+        reader_found = import_data_from_file(spectrum, import_dialog.file_name, import_dialog.filter_index, 0);
     });
+    if (!reader_found)
+        return import_outcome::no_reader;
+    return read ? import_outcome::read : import_outcome::failed;
+}
+
+// The newer model remembers a file it read.
+import_outcome import_and_remember(nv_generic_y_field& spectrum, const object_file_dialog& import_dialog)
+{
+    const import_outcome outcome = import_named_file(spectrum, import_dialog);
+    if (outcome == import_outcome::read) {
+        spectrum.last_import_file = import_dialog.file_name;
+        spectrum.last_import_filter_index = import_dialog.filter_index;
+    }
+    return outcome;
 }
 
 template <class Spectrum>
@@ -98,65 +133,121 @@ void redraw(generic_keldo_object& spectrum)
 // ---- Formats by number ----
 
 template <class Field>
-void import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format,
+bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format,
                            int32_t option)
 {
     switch (format) {
     case 1:
         spectrum.import_standard(file_name);
-        break;
+        return true;
     case 2:
         spectrum.import_xy(file_name, option);
-        break;
+        return true;
+    case 3:
+        spectrum.import_jcamp(file_name);
+        return true;
+    case 8:
+        spectrum.import_special_1(file_name);
+        return true;
+    case 10:
+        spectrum.import_nanospec(file_name);
+        return true;
+    case 11:
+        spectrum.import_special_2(file_name);
+        return true;
+    case 12:
+        spectrum.import_special_3(file_name);
+        return true;
+    case 13:
+        spectrum.import_nanocalc(file_name);
+        return true;
+    case 14:
+        spectrum.import_ultrascan(file_name, option);
+        return true;
+    case 15:
+        spectrum.import_special_4(file_name, option);
+        return true;
+    case 16:
+        spectrum.import_jasco(file_name);
+        return true;
+    case 17:
+        spectrum.import_wvase32(file_name, spectrum.wvase32_spectrum_type, spectrum.wvase32_search_angle);
+        return true;
+    case 18:
+        spectrum.import_hitachi(file_name);
+        return true;
+    case 19:
+        spectrum.import_special_5(file_name, option);
+        return true;
+    case 20:
+        spectrum.import_minolta(file_name, option);
+        return true;
+    case 21:
+    case 22:
+    case 23:
+        spectrum.import_window(file_name, format - 20);
+        return true;
+    case 24:
+        spectrum.import_optoplex_p(file_name);
+        return true;
+    case 25:
+        spectrum.import_tec5_textfile(file_name, 3);
+        return true;
+    case 26:
+        spectrum.import_wvase32(file_name, QStringLiteral("uR"), -1);
+        return true;
     case 27:
         spectrum.import_xlsx(file_name);
-        break;
+        return true;
     default:
-        break;
+        return spectrum_import_export_unit::refuse_import(format, !Field::old_model);
     }
 }
 
 template <class Field>
-void export_data_to_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format)
+bool export_data_to_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format)
 {
     switch (format) {
     case 1:
         spectrum.export_standard(file_name);
-        break;
+        return true;
     case 2:
         spectrum.export_xy(file_name);
-        break;
+        return true;
     case 5:
         spectrum.export_csv(file_name);
-        break;
+        return true;
+    case 6:
+        spectrum.export_wvase32(file_name, spectrum.wvase32_spectrum_type, spectrum.wvase32_file_angle);
+        return true;
     case 7:
         spectrum.export_xlsx(file_name);
-        break;
+        return true;
     default:
-        break;
+        return spectrum_import_export_unit::refuse_export(format);
     }
 }
 
-void export_to_file_2(Tgeneric_y_field& spectrum, const QString& file_name, int32_t format)
+bool export_to_file_2(Tgeneric_y_field& spectrum, const QString& file_name, int32_t format)
 {
     switch (format) {
     case 1:
-        spectrum.export_standard(file_name);
-        break;
     case 2:
-        spectrum.export_xy(file_name);
-        break;
+        return export_data_to_file(spectrum, file_name, format);
+    case 4:
+        return export_data_to_file(spectrum, file_name, 3);
+    case 5:
+        return export_data_to_file(spectrum, file_name, 4);
     case 27:
-        spectrum.export_xlsx(file_name);
-        break;
+        return export_data_to_file(spectrum, file_name, 7);
     default:
-        break;
+        return false;
     }
 }
 
-void export_to_file(Tgeneric_y_field& spectrum, const object_file_dialog& export_dialog)
+bool export_to_file(Tgeneric_y_field& spectrum, const object_file_dialog& export_dialog)
 {
-    export_data_to_file(spectrum, export_dialog.file_name, export_dialog.filter_index);
+    return export_data_to_file(spectrum, export_dialog.file_name, export_dialog.filter_index);
 }
 
 // ---- Retrying import ----
@@ -183,39 +274,37 @@ bool import_with_retries(generic_y_field_impl<Field>& spectrum, const std::funct
 
 bool import_action(Tgeneric_y_field& spectrum, const object_file_dialog& import_dialog)
 {
-    return spectrum_import_export_unit::import_named_file(spectrum, import_dialog);
+    using namespace spectrum_import_export_unit;
+    return import_named_file(spectrum, import_dialog) == import_outcome::read;
 }
 
 bool import_action(nv_generic_y_field& spectrum, const object_file_dialog& import_dialog)
 {
-    if (!spectrum_import_export_unit::import_named_file(spectrum, import_dialog))
-        return false;
-    spectrum.last_import_file = import_dialog.file_name;
-    spectrum.last_import_filter_index = import_dialog.filter_index;
-    return true;
+    using namespace spectrum_import_export_unit;
+    return import_and_remember(spectrum, import_dialog) == import_outcome::read;
 }
 
 // ---- Commands of the spectrum windows ----
 
 void Import1Click(Tgeneric_y_field& spectrum, object_file_dialog& import_dialog)
 {
+    using namespace spectrum_import_export_unit;
     if (import_dialog.execute_open()) {
-        import_action(spectrum, import_dialog);
-        if (!spectrum.skip_range_dialog_after_import)
+        const import_outcome outcome = import_named_file(spectrum, import_dialog);
+        if (outcome != import_outcome::no_reader && !spectrum.skip_range_dialog_after_import)
             spectrum.do_range_dialog(1);
         spectrum.last_import_file = import_dialog.file_name;
         spectrum.last_importfilterindex = import_dialog.filter_index;
     }
-    spectrum_import_export_unit::redraw(spectrum);
+    redraw(spectrum);
 }
 
 void Import1Click(nv_generic_y_field& spectrum, object_file_dialog& import_dialog)
 {
-    if (import_dialog.execute_open()) {
-        import_action(spectrum, import_dialog);
+    using namespace spectrum_import_export_unit;
+    if (import_dialog.execute_open() && import_and_remember(spectrum, import_dialog) != import_outcome::no_reader)
         spectrum.do_range_dialog(1);
-    }
-    spectrum_import_export_unit::redraw(spectrum);
+    redraw(spectrum);
 }
 
 void Export1Click(Tgeneric_y_field& spectrum, object_file_dialog& export_dialog)
@@ -228,9 +317,9 @@ void Export1Click(nv_generic_y_field& spectrum, object_file_dialog& export_dialo
     spectrum_import_export_unit::export_command(spectrum, export_dialog, spectrum.last_export_filter_index);
 }
 
-template void import_data_from_file(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t, int32_t);
-template void import_data_from_file(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t, int32_t);
-template void export_data_to_file(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
-template void export_data_to_file(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
+template bool import_data_from_file(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t, int32_t);
+template bool import_data_from_file(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t, int32_t);
+template bool export_data_to_file(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
+template bool export_data_to_file(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
 template bool import_with_retries(generic_y_field_impl<Tgeneric_field>&, const std::function<void()>&);
 template bool import_with_retries(generic_y_field_impl<nv_generic_field>&, const std::function<void()>&);

@@ -4,12 +4,20 @@
 // number (the filter index of the file dialogs), the import and export commands of the spectrum
 // windows with their dialogs, and the retrying import.
 //
-// Import formats, numbered as the import dialog's filters: 1 standard format (standard_format.h),
-// 2 x-y table (xy_text_format.h; the option is the value column), 27 workbook (csv_xlsx_format.h).
-// Export formats, numbered as the export dialog's filters: 1 standard format, 2 x-y table, 5 comma
-// separated text, all three with their format dialogs, and 7 workbook. Other numbers reach no
-// reader or writer and do nothing. The readers and writers are called as the
-// spectrum's own virtual operations, so those of a derived spectrum are the ones used.
+// Import formats, numbered as the import dialog's filters: 1 standard format (standard_format.h), 2 x-y table
+// (xy_text_format.h; the option is the value column), 3 JCAMP-DX and 16 JASCO (jcamp_jasco_format.h), 8, 11,
+// 12, 15 and 19 the customer formats (customer_formats.h; 15 and 19 take the option as spectrum number), 10
+// NanoSpec, 13 NanoCalc, 14 UltraScan and 20 Minolta (colour_and_thickness_formats.h; 14 and 20 take the
+// option as spectrum number), 17 and 26 the ellipsometry text files (wvase32_format.h; 17 with the spectrum's
+// stored type and angle, 26 with "uR" at the first angle), 18 Hitachi and 21 to 23 WINDOW
+// (hitachi_window_format.h), 24 Optoplex P (exsitu_formats.h), 25 tec5 (tec5_format.h; spectrum 3), 27
+// workbook (csv_xlsx_format.h). Export formats, numbered as the export dialog's filters: 1 standard format, 2
+// x-y table, 5 comma separated text, all three with their format dialogs, 6 ellipsometry text file with the
+// stored type and file angle, and 7 workbook. A format of the dialogs that has no reader or writer yet is
+// refused with "Import format not available: <filter text>" ("Export format not available: ..."), a failure
+// that leaves the spectrum as it was; numbers outside the tables reach nothing and fail silently. The readers
+// and writers are called as the spectrum's own virtual operations, so those of a derived spectrum are the
+// ones used.
 
 #include "objects/fields/generic_y_field.h"
 #include "objects/formats/spectrum_file_dialogs.h"
@@ -22,18 +30,21 @@
 
 // ---- Formats by number ----
 
-// Runs the reader of the import format. Exceptions of the reader pass to the caller.
+// Runs the reader of the import format; false when the format has none. Exceptions of the reader
+// pass to the caller.
 template <class Field>
-void import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format,
+bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format,
                            int32_t option);
-// Runs the writer of the export format (numbered as the export dialog's filters).
+// Runs the writer of the export format (numbered as the export dialog's filters); false when the
+// format has none.
 template <class Field>
-void export_data_to_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format);
+bool export_data_to_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format);
 // Export without the dialog, numbered as the import formats: 1 standard format, 2 x-y table (both
-// still ask for their widths), 27 workbook.
-void export_to_file_2(Tgeneric_y_field& spectrum, const QString& file_name, int32_t format);
+// still ask for their widths), 4 SpectraCalc and 5 Perkin-Elmer (refused as not available until
+// they have writers), 27 workbook; false when no writer ran.
+bool export_to_file_2(Tgeneric_y_field& spectrum, const QString& file_name, int32_t format);
 // The writer of the export dialog's filter, with the dialog's file name.
-void export_to_file(Tgeneric_y_field& spectrum, const object_file_dialog& export_dialog);
+bool export_to_file(Tgeneric_y_field& spectrum, const object_file_dialog& export_dialog);
 
 // ---- Retrying import ----
 
@@ -44,17 +55,18 @@ void export_to_file(Tgeneric_y_field& spectrum, const object_file_dialog& export
 template <class Field>
 bool import_with_retries(generic_y_field_impl<Field>& spectrum, const std::function<void()>& read_once);
 
-// The retrying import of the file and format the import dialog names. The newer model remembers
-// file name and filter index after a successful read.
+// The retrying import of the file and format the import dialog names; false when the reads failed
+// or the format has no reader. The newer model remembers file name and filter index after a
+// successful read.
 bool import_action(Tgeneric_y_field& spectrum, const object_file_dialog& import_dialog);
 bool import_action(nv_generic_y_field& spectrum, const object_file_dialog& import_dialog);
 
 // ---- Commands of the spectrum windows ----
 
 // "from file" of the "Import" menu: the import dialog, import_action, the range dialog for the
-// unit (mode 1; the older model skips it when skip_range_dialog_after_import is set), and a full
-// redraw, also after a cancelled dialog. The older model remembers file name and filter index
-// after any import, the newer after a successful one.
+// unit (mode 1; the older model skips it when skip_range_dialog_after_import is set; neither shows
+// it for a format without reader), and a full redraw, also after a cancelled dialog. The older
+// model remembers file name and filter index after any import, the newer after a successful one.
 void Import1Click(Tgeneric_y_field& spectrum, object_file_dialog& import_dialog);
 void Import1Click(nv_generic_y_field& spectrum, object_file_dialog& import_dialog);
 // "to file" of the "Export" menu: the export dialog titled after the window (": Save spectrum"),

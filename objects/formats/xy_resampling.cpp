@@ -4,31 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 
 namespace {
 namespace xy_resampling_unit {
-
-void put_in_order(std::vector<float>& x, std::vector<float>& y, pair_ordering ordering)
-{
-    const size_t n = x.size();
-    if (x.front() > x.back()) {
-        std::reverse(x.begin(), x.end());
-        std::reverse(y.begin(), y.end());
-    }
-    if (ordering != pair_ordering::reversal_and_sorting)
-        return;
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (size_t i = 0; i + 1 < n; ++i) {
-            if (x[i] > x[i + 1]) {
-                std::swap(x[i], x[i + 1]);
-                std::swap(y[i], y[i + 1]);
-                swapped = true;
-            }
-        }
-    }
-}
 
 // The smallest step between neighbours; NaN when an x is not a number.
 float smallest_step(const std::vector<float>& x)
@@ -42,35 +22,71 @@ float smallest_step(const std::vector<float>& x)
     return d;
 }
 
-int32_t grid_points(const std::vector<float>& x, float d, int32_t point_limit)
+// The first n pairs sorted by x, pairs of equal x in their order: what the exchange passes give,
+// in n log n steps. Every x must be a number.
+void stable_sort_pairs(std::vector<float>& x, std::vector<float>& y, size_t n)
 {
-    const long double points = std::trunc((static_cast<long double>(x.back()) - x.front()) / d) + 1;
-    return points < point_limit ? static_cast<int32_t>(points) : point_limit;
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&x](size_t a, size_t b) { return x[a] < x[b]; });
+    std::vector<float> sorted_x(n);
+    std::vector<float> sorted_y(n);
+    for (size_t i = 0; i < n; ++i) {
+        sorted_x[i] = x[order[i]];
+        sorted_y[i] = y[order[i]];
+    }
+    std::copy(sorted_x.begin(), sorted_x.end(), x.begin());
+    std::copy(sorted_y.begin(), sorted_y.end(), y.begin());
 }
 
 }  // namespace xy_resampling_unit
 }  // namespace
 
-std::vector<float> resample_xy_pairs(std::vector<float>& x, std::vector<float>& y, float grid_min, float grid_max,
-                                     pair_ordering ordering, int32_t point_limit)
+void order_pairs(std::vector<float>& x, std::vector<float>& y, pair_ordering ordering)
 {
-    using namespace xy_resampling_unit;
-    const int32_t n = static_cast<int32_t>(std::min(x.size(), y.size()));
-    x.resize(static_cast<size_t>(n));
-    y.resize(static_cast<size_t>(n));
+    const size_t n = std::min(x.size(), y.size());
     if (n < 2)
-        return y;
-    put_in_order(x, y, ordering);
+        return;
+    if (ordering != pair_ordering::sorting && x.front() > x[n - 1]) {
+        std::reverse(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+        std::reverse(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    if (ordering == pair_ordering::reversal)
+        return;
+    if (std::none_of(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), [](float v) { return std::isnan(v); })) {
+        xy_resampling_unit::stable_sort_pairs(x, y, n);
+        return;
+    }
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (size_t i = 0; i + 1 < n; ++i) {
+            if (x[i] > x[i + 1]) {
+                std::swap(x[i], x[i + 1]);
+                std::swap(y[i], y[i + 1]);
+                swapped = true;
+            }
+        }
+    }
+}
 
-    const float d = smallest_step(x);
-    int32_t points = n;
-    if (d > 0)
-        points = grid_points(x, d, point_limit);
-    else
-        show_message(QStringLiteral("Problem with xy-import: data interval is zero!"));
+int32_t grid_points_of_pairs(const std::vector<float>& x, int32_t point_limit)
+{
+    if (x.size() < 2)
+        return 0;
+    const float d = xy_resampling_unit::smallest_step(x);
+    if (!(d > 0))
+        return 0;
+    const long double points = std::trunc((static_cast<long double>(x.back()) - x.front()) / d) + 1;
+    return points < point_limit ? static_cast<int32_t>(points) : point_limit;
+}
 
-    std::vector<float> values(static_cast<size_t>(points));
-    values[0] = y[0];
+std::vector<float> pairs_on_grid(const std::vector<float>& x, const std::vector<float>& y, float grid_min,
+                                 float grid_max, int32_t points)
+{
+    const int32_t n = static_cast<int32_t>(std::min(x.size(), y.size()));
+    std::vector<float> values(static_cast<size_t>(std::max(points, 0)), n > 0 ? y[0] : 0.0f);
+    if (n < 2)
+        return values;
     int32_t p = 1;
     for (int32_t k = 1; k < points; ++k) {
         const float t =
@@ -85,4 +101,21 @@ std::vector<float> resample_xy_pairs(std::vector<float>& x, std::vector<float>& 
                                                   : static_cast<float>(y0 + (y1 - y0) * (t - x0) / (x1 - x0));
     }
     return values;
+}
+
+std::vector<float> resample_xy_pairs(std::vector<float>& x, std::vector<float>& y, float grid_min, float grid_max,
+                                     pair_ordering ordering, int32_t point_limit)
+{
+    const int32_t n = static_cast<int32_t>(std::min(x.size(), y.size()));
+    x.resize(static_cast<size_t>(n));
+    y.resize(static_cast<size_t>(n));
+    if (n < 2)
+        return y;
+    order_pairs(x, y, ordering);
+    int32_t points = grid_points_of_pairs(x, point_limit);
+    if (points == 0) {
+        show_message(QStringLiteral("Problem with xy-import: data interval is zero!"));
+        points = n;
+    }
+    return pairs_on_grid(x, y, grid_min, grid_max, points);
 }

@@ -12,11 +12,28 @@ enum class pair_ordering {
     reversal,
     // Reversed as above, then sorted by x in exchange passes; pairs of equal x keep their order.
     reversal_and_sorting,
+    // Only the exchange passes.
+    sorting,
 };
 
 // The point limits of the readers.
 inline constexpr int32_t resampling_limit = 10000;
 inline constexpr int32_t large_resampling_limit = 100000;
+
+// Puts the pairs in order (see pair_ordering).
+void order_pairs(std::vector<float>& x, std::vector<float>& y, pair_ordering ordering);
+
+// The number of grid points the pairs in their current order ask for: trunc((last x - first x) / d)
+// + 1 with d the smallest step between neighbours (starting from last x - first x), at most
+// point_limit; 0 when there is no positive step.
+int32_t grid_points_of_pairs(const std::vector<float>& x, int32_t point_limit);
+
+// The values of the ordered pairs on points grid points from grid_min to grid_max: point 0 takes
+// the first pair's y, every further point is interpolated linearly between the pairs around it,
+// found by an index that only moves forward (extended precision, stored as single); between two
+// pairs of the same x the left one's y is taken. A single pair gives its y everywhere.
+std::vector<float> pairs_on_grid(const std::vector<float>& x, const std::vector<float>& y, float grid_min,
+                                 float grid_max, int32_t points);
 
 // The values of the pairs (x[i], y[i]) on the grid from grid_min to grid_max, which the caller
 // has set to the smallest and the largest x of the pairs.

@@ -120,6 +120,25 @@ TEST(xy_resampling, pairs_out_of_order)
     EXPECT_TRUE(scripted_dialogs().log.empty());
 }
 
+TEST(xy_resampling, many_pairs_sort_by_x_and_keep_the_order_of_equal_x)
+{
+    // 20000 pairs over 1000 positions: y counts the pairs in file order.
+    std::vector<float> x;
+    std::vector<float> y;
+    for (int i = 0; i < 20000; ++i) {
+        x.push_back(static_cast<float>(i * 7919 % 1000));
+        y.push_back(static_cast<float>(i));
+    }
+    order_pairs(x, y, pair_ordering::sorting);
+    for (size_t i = 0; i + 1 < x.size(); ++i) {
+        ASSERT_LE(x[i], x[i + 1]) << i;
+        if (x[i] == x[i + 1]) {
+            ASSERT_LT(y[i], y[i + 1]) << i;
+        }
+    }
+    EXPECT_EQ(y.front(), 0.0f);
+}
+
 TEST(xy_resampling, equal_positions_give_no_infinite_values)
 {
     const resampled same = resample({400, 400, 400}, {1, 2, 3}, pair_ordering::reversal_and_sorting);
@@ -189,6 +208,107 @@ TEST_F(spectrum_files, format_numbers_outside_the_table_do_nothing)
     EXPECT_EQ(target.y_data, (std::vector<float>{1, 2, 3}));
     EXPECT_EQ(file_bytes(path), written);
     EXPECT_TRUE(scripted_dialogs().log.empty());
+}
+
+// The dialogs' formats that have no reader or writer yet.
+const std::vector<int32_t> formats_without_reader{4, 5, 6, 7, 9};
+const std::vector<int32_t> formats_without_writer{3, 4};
+
+TEST_F(spectrum_files, formats_without_reader_or_writer_are_refused_and_change_nothing)
+{
+    const QString path = file(QStringLiteral("in.dat"));
+    ASSERT_TRUE(write_file(path, "1\n400\n500\n3\n0\n0\n1\n2\n"));
+    const auto unchanged = [](const auto& spectrum) {
+        EXPECT_EQ(spectrum.min, 400.0f);
+        EXPECT_EQ(spectrum.max, 500.0f);
+        EXPECT_EQ(spectrum.y_data, (std::vector<float>{7, 8}));
+        EXPECT_EQ(spectrum.spectral_unit, spec_unit_type::nanometer);
+    };
+    for (const int32_t format : formats_without_reader) {
+        SCOPED_TRACE(format);
+        Tgeneric_y_field form;
+        fill(form, 400, 500, {7, 8});
+        nv_generic_y_field plain(QStringLiteral("Plain"));
+        fill(plain, 400, 500, {7, 8});
+        scripted_dialogs().clear();
+        EXPECT_FALSE(import_data_from_file(form, path, format, 0));
+        EXPECT_FALSE(import_data_from_file(plain, path, format, 0));
+        unchanged(form);
+        unchanged(plain);
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  (QStringList{"Import format not available: " + spectrum_import_filter_text(format, false),
+                               "Import format not available: " + spectrum_import_filter_text(format, true)}));
+    }
+    EXPECT_EQ(spectrum_import_filter_text(25, true), QStringLiteral("Tec5 textfile"));
+
+    // The exports write nothing.
+    for (const int32_t format : formats_without_writer) {
+        SCOPED_TRACE(format);
+        nv_generic_y_field plain(QStringLiteral("Plain"));
+        fill(plain, 400, 500, {7, 8});
+        scripted_dialogs().clear();
+        const QString target = file(QStringLiteral("out-%1").arg(format));
+        EXPECT_FALSE(export_data_to_file(plain, target, format));
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  QStringList{"Export format not available: " + spectrum_export_filter_text(format)});
+        EXPECT_FALSE(QFile::exists(target));
+    }
+    // The dialog-free export numbers SpectraCalc 4 and Perkin-Elmer 5.
+    Tgeneric_y_field form;
+    scripted_dialogs().clear();
+    EXPECT_FALSE(export_to_file_2(form, file(QStringLiteral("direct.spc")), 4));
+    EXPECT_FALSE(export_to_file_2(form, file(QStringLiteral("direct.sp")), 5));
+    EXPECT_EQ(scripted_dialogs().messages(), (QStringList{"Export format not available: SpectraCalc format",
+                                                          "Export format not available: Perkin-Elmer format"}));
+    EXPECT_EQ(entries(scratch.path()), QStringList{"in.dat"});
+}
+
+TEST_F(spectrum_files, the_dialogs_refuse_a_format_without_reader_or_writer)
+{
+    const QString path = file(QStringLiteral("in.dat"));
+    ASSERT_TRUE(write_file(path, "anything\n"));
+    const int32_t format = formats_without_reader.front();
+    scripted_modal_runner runner;
+
+    // The older model: a failure without retries or range dialog; the choice is remembered.
+    Tgeneric_y_field form;
+    fill(form, 400, 500, {7, 8});
+    object_file_dialog form_dialog = spectrum_import_dialog(false);
+    form_dialog.take(path);
+    form_dialog.filter_index = format;
+    const int64_t start = my_gettickcount();
+    EXPECT_FALSE(import_action(form, form_dialog));
+    EXPECT_EQ(my_gettickcount(), start);
+    scripted_dialogs().queue_file(path, format);
+    Import1Click(form, form_dialog);
+    EXPECT_TRUE(runner.shown.isEmpty());
+    EXPECT_EQ(form.last_importfilterindex, format);
+    EXPECT_EQ(form.y_data, (std::vector<float>{7, 8}));
+
+    // The newer model forgets nothing it had remembered.
+    nv_generic_y_field plain(QStringLiteral("Plain"));
+    plain.last_import_file = QStringLiteral("earlier.std");
+    plain.last_import_filter_index = 1;
+    object_file_dialog plain_dialog = spectrum_import_dialog(true);
+    scripted_dialogs().queue_file(path, format);
+    Import1Click(plain, plain_dialog);
+    EXPECT_TRUE(runner.shown.isEmpty());
+    EXPECT_EQ(plain.last_import_file, QStringLiteral("earlier.std"));
+    EXPECT_EQ(plain.last_import_filter_index, 1);
+    const QString refused = "Import format not available: " + spectrum_import_filter_text(format, false);
+    EXPECT_EQ(scripted_dialogs().messages(), (QStringList{refused, refused, refused}));
+
+    // The export dialog remembers the choice, though nothing was written.
+    object_file_dialog export_dialog = spectrum_export_dialog();
+    const QString target = file(QStringLiteral("out.dat"));
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_file(target, formats_without_writer.back());
+    Export1Click(plain, export_dialog);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(plain.last_export_filter_index, formats_without_writer.back());
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{"Export format not available: " +
+                          spectrum_export_filter_text(formats_without_writer.back())});
 }
 
 // ---- Retrying import ----
