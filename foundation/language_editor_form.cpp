@@ -140,8 +140,9 @@ Tlanguage_editor_form::Tlanguage_editor_form(QWidget* owner)
     word_layout->setColumnStretch(2, 1);
 
     auto* word_buttons = new QGridLayout;
-    QPushButton* const placed[] = {prev_button,        next_button,         new_word_button,        duplicate_word_button,
-                                   delete_word_button, new_language_button, translation_test_button};
+    QPushButton* const placed[] = {prev_button,        next_button,         new_word_button,
+                                   duplicate_word_button, delete_word_button, new_language_button,
+                                   translation_test_button};
     for (int i = 0; i < int(std::size(placed)); ++i)
         word_buttons->addWidget(placed[i], i / 4, i % 4);
 

@@ -155,7 +155,8 @@ TEST_F(bulk_analysis_test, counts_follow_the_processing_mode)
 
 TEST_F(bulk_analysis_test, sample_id_of_a_new_file_depends_on_the_mode)
 {
-    ASSERT_TRUE(file_fixture::write_file(scratch.file(QStringLiteral("m.asc")), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\nS77\r\n10\r\n"));
+    ASSERT_TRUE(file_fixture::write_file(scratch.file(QStringLiteral("m.asc")),
+                                         "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\nS77\r\n10\r\n"));
     ASSERT_TRUE(file_fixture::write_file(scratch.file(QStringLiteral("short.asc")), "1\r\n2\r\n"));
     bulk_analysis_file_processing_mode = 2;
     EXPECT_EQ(bulk_analysis_sample_ID_from_filename(QStringLiteral("m.asc")), QStringLiteral("S77"));

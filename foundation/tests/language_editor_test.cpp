@@ -278,6 +278,14 @@ TEST_F(language_editor_test, tab_separated_text_exports_imports_and_appends)
     other.append_button->click();
     EXPECT_EQ(imported.anzahl_vokabeln, 8);
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+
+    // A folder in the way of the file: the text cannot be written.
+    const QString blocked = folder.file(QStringLiteral("blocked.txt"));
+    ASSERT_TRUE(QDir().mkdir(blocked));
+    scripted_dialogs().queue_file(blocked);
+    click(form.export_button);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Error: File could not be written!\n\r") + blocked});
 }
 
 TEST_F(language_editor_test, translation_test_looks_up_both_ways)

@@ -152,7 +152,8 @@ TEST(scan_data, damaged_or_missing_files_fail_and_keep_the_data)
         expect_same_data(scan, kept);
         EXPECT_EQ(scan.time_of_measurement, kept.time_of_measurement);
     }
-    EXPECT_EQ(scripted_dialogs().messages(), QStringList(4, QStringLiteral("Error - scan file is incomplete: ") + file));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList(4, QStringLiteral("Error - scan file is incomplete: ") + file));
 
     scan_data scan = kept;
     EXPECT_FALSE(scan.loadfromfile(folder.file(QStringLiteral("missing.scn"))));

@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/spreadsheet_application.h"
 
+#include "foundation/user_dialogs.h"
 #include "platform/spreadsheet/spreadsheet_workbook.h"
 
 #include <algorithm>
@@ -85,7 +86,10 @@ void spreadsheet_application::quit()
     check_running();
     for (const auto& book : workbooks_)
         if (book->is_open())
-            book->close(false);
+            book->close(display_alerts_ && book->has_unsaved_changes() &&
+                        ask_yes_no(QStringLiteral("Do you want to save the changes you made to ") + book->file_name() +
+                                       QStringLiteral("?"),
+                                   QStringLiteral("Spreadsheet")));
     workbooks_.clear();
     running_ = false;
 }

@@ -30,14 +30,16 @@ public:
     bool visible() const;
     // Shows or hides the windows of all open workbooks.
     void set_visible(bool visible);
-    // Whether closing may ask the user; scripts switch it off before they close.
+    // Whether quitting asks the user about workbooks with unsaved changes; scripts switch it off
+    // before they close.
     bool display_alerts() const;
     void set_display_alerts(bool on);
 
     // Opens the file, an xlsx or xls workbook told apart by its content.
     std::shared_ptr<spreadsheet_workbook> open_workbook(const QString& file_name);
-    // Closes every open workbook without saving and ends the application: every later call on it
-    // raises, and connect starts a new one.
+    // Closes every open workbook, saving one with unsaved changes only when display alerts are on
+    // and the user answers yes, and ends the application: every later call on it raises, and
+    // connect starts a new one.
     void quit();
 
 private:

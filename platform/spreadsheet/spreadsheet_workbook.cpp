@@ -82,6 +82,7 @@ void spreadsheet_workbook::set_cell_value(int row, int column, const QString& te
     Treport_window& window = open_window();
     check_cell(row, column);
     window.write_cell_text(window.active_sheet_name(), row, column, text);
+    changed_ = true;
     if (window.is_visible())
         window.grid_update();
 }

@@ -23,6 +23,8 @@ public:
     std::shared_ptr<spreadsheet_application> application() const;
     const QString& file_name() const { return file_name_; }
     bool is_open() const { return window_ != nullptr; }
+    // Whether cells were written since the file was read.
+    bool has_unsaved_changes() const { return changed_; }
 
     // The value of a cell of the active sheet as text (numbers without their format).
     QString cell_value(int row, int column) const;
@@ -43,5 +45,6 @@ private:
     std::weak_ptr<spreadsheet_application> application_;
     QString file_name_;
     bool excel_97_ = false;
+    bool changed_ = false;
     std::unique_ptr<Treport_window> window_;
 };

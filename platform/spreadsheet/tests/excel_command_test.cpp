@@ -24,12 +24,7 @@ protected:
         message_board->clear();
         show_error_message_popups = true;
     }
-    void TearDown() override
-    {
-        if (excel)
-            excel->quit();
-        release_excel();
-    }
+    void TearDown() override { release_excel(); }
 
     // A book of two sheets whose second is the active one when read.
     QString book_file(const QString& name, bool excel_97)
@@ -108,6 +103,26 @@ TEST_F(excel_command_test, an_excel_97_workbook_is_saved_as_excel_97)
     EXPECT_EQ(plain_text(book.sheets.front().cell(0, 2)), QStringLiteral("added"));
 }
 
+TEST_F(excel_command_test, quitting_with_alerts_on_asks_before_unsaved_changes_are_lost)
+{
+    for (const bool save : {true, false}) {
+        const QString path = book_file(QStringLiteral("asked.xlsx"), false);
+        ASSERT_TRUE(excel_command(QStringLiteral("excel,connect")));
+        ASSERT_TRUE(excel_command(QStringLiteral("excel,load,") + path));
+        ASSERT_TRUE(excel_command(QStringLiteral("excel,write cell text,1,1,changed")));
+        scripted_dialogs().clear();
+        scripted_dialogs().queue_button(save ? dialog_answer::yes : dialog_answer::no);
+        excel->quit();
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  QStringList{QStringLiteral("Do you want to save the changes you made to ") + path + u'?'});
+        EXPECT_EQ(plain_text(read_xlsx_file(path).sheets.front().cell(0, 0)),
+                  save ? QStringLiteral("changed") : QStringLiteral("first"));
+        EXPECT_FALSE(excel_workbook->is_open());
+        EXPECT_FALSE(excel_command(QStringLiteral("excel,show")));
+        release_excel();
+    }
+}
+
 TEST_F(excel_command_test, show_and_hide_the_workbook_windows)
 {
     ASSERT_TRUE(excel_command(QStringLiteral("excel,connect")));
@@ -152,8 +167,8 @@ TEST_F(excel_command_test, refused_calls_give_false_and_say_why)
         scripted_dialogs().clear();
         EXPECT_FALSE(excel_command(QStringLiteral("excel,load,") + file));
         ASSERT_EQ(scripted_dialogs().messages().size(), 1);
-        EXPECT_TRUE(scripted_dialogs().messages().front().startsWith(
-            QStringLiteral("Spreadsheet command \"load\" failed: The workbook ") + file + QStringLiteral(" cannot be opened: ")));
+        EXPECT_TRUE(scripted_dialogs().messages().front().startsWith(QStringLiteral(
+            "Spreadsheet command \"load\" failed: The workbook ") + file + QStringLiteral(" cannot be opened: ")));
     }
     EXPECT_FALSE(excel_workbook);
 
