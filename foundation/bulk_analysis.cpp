@@ -3,6 +3,7 @@
 #include "foundation/default_values.h"
 #include "foundation/file_listing.h"
 #include "foundation/folders.h"
+#include "foundation/foundation_startup.h"
 #include "foundation/number_text.h"
 #include "foundation/string_list_file.h"
 #include "foundation/text_items.h"
@@ -14,8 +15,6 @@
 QString bulk_analysis_sample;
 QString bulk_analysis_method;
 int32_t bulk_analysis_file_processing_mode = 0;
-QString bulk_analysis_transfer_folder;
-int32_t bulk_analysis_save_results_mode = 13;
 QString bulk_analysis_last_product_id_sent_to_servers;
 QString bulk_analysis_last_method_sent_to_servers;
 
@@ -102,7 +101,6 @@ void reset_bulk_analysis_globals()
     bulk_analysis_method.clear();
     bulk_analysis_file_processing_mode = 0;
     bulk_analysis_transfer_folder.clear();
-    bulk_analysis_save_results_mode = 13;
     bulk_analysis_last_product_id_sent_to_servers.clear();
     bulk_analysis_last_method_sent_to_servers.clear();
 }

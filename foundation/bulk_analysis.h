@@ -13,20 +13,21 @@
 //
 // Position-resolved measurements are named name___tag___X___Y___Z.extension, the positions as
 // integers.
+//
+// The root folder is a default value (default_values.h); the transfer folder, where an outside
+// system drops new spectra in modes 2 and 1000, and the save mode of results are set by the
+// start-up (foundation_startup.h).
 
 extern QString bulk_analysis_sample;
 extern QString bulk_analysis_method;
-// 0, 1, 3, 4: text files in the sample folder; 2: PerkinElmer ASCII files in the transfer folder;
-// 1000: CSV files in the transfer folder; any other: text files in the root folder.
+// 0, 1, 3, 4: text files in the sample folder; 2: PerkinElmer ASCII files in the transfer folder
+// (the root folder when it is empty); 1000: CSV files, likewise; any other: text files in the root
+// folder.
 extern int32_t bulk_analysis_file_processing_mode;
-// Where an outside system drops new spectra in modes 2 and 1000; the root folder when empty.
-extern QString bulk_analysis_transfer_folder;
-// Read by the result saving of the engine main window.
-extern int32_t bulk_analysis_save_results_mode;
 extern QString bulk_analysis_last_product_id_sent_to_servers;
 extern QString bulk_analysis_last_method_sent_to_servers;
 
-// The globals above at their start values (the root folder is a default value and stays).
+// The globals above and the transfer folder at their start values.
 void reset_bulk_analysis_globals();
 
 // Texts only: none of these checks that the folder exists.

@@ -1,6 +1,5 @@
 #include "foundation/foundation_startup.h"
 
-#include "foundation/bulk_analysis.h"
 #include "foundation/default_values.h"
 #include "foundation/error_messages.h"
 #include "foundation/folders.h"
@@ -10,11 +9,13 @@
 #include "foundation/sprachen.h"
 #include "foundation/timing.h"
 
+int32_t bulk_analysis_save_results_mode = 13;
 bool use_sql_database = false;
 bool doing_something = false;
 bool use_subscript_superscript_control_chars = true;
 bool show_grid_fit_progress = true;
 QString tec5_specific_ini_file;
+QString bulk_analysis_transfer_folder;
 bool tablet_mode = false;
 
 namespace {
@@ -29,7 +30,7 @@ void start_foundation()
         return;
     started = true;
 
-    reset_bulk_analysis_globals();
+    bulk_analysis_save_results_mode = 13;
     create_startup_folders();
     use_sql_database = false;
     initialize_drawing_globals();
@@ -71,6 +72,7 @@ void start_foundation()
     windows_decimalseparator = regional_format_settings().decimal_separator;
     program_format_settings.decimal_separator = '.';
 
+    bulk_analysis_transfer_folder.clear();
     tablet_mode = false;
 
     create_message_board();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 // Globals of the foundation that only its start-up gives a value.
+extern int32_t bulk_analysis_save_results_mode;
 extern bool use_sql_database;
 // Set while a script or an external action runs, so that a second one does not start.
 extern bool doing_something;
@@ -12,6 +13,7 @@ extern bool doing_something;
 extern bool use_subscript_superscript_control_chars;
 extern bool show_grid_fit_progress;
 extern QString tec5_specific_ini_file;
+extern QString bulk_analysis_transfer_folder;
 extern bool tablet_mode;
 
 // Prepares the process before any window exists: per-user folders, the foundation's globals, the
