@@ -2,7 +2,9 @@
 
 #include "foundation/byte_stream.h"
 #include "foundation/folders.h"
+#include "foundation/language_editor_form.h"
 #include "foundation/message_board.h"
+#include "foundation/modal_dialog.h"
 #include "foundation/object_generation.h"
 #include "foundation/stream_string.h"
 #include "foundation/string_list_file.h"
@@ -235,6 +237,16 @@ bool sprachen::append_from_textfile(const QString& file_name)
     }
     append_text_lines(lines);
     return true;
+}
+
+void sprachen::edit()
+{
+    Tlanguage_editor_form form;
+    form.use_table(*this);
+    if (!my_title.isEmpty())
+        form.set_title(my_title);
+    run_modal(form);
+    form.save_question = false;
 }
 
 void sprachen::append_text_lines(const QStringList& lines)

@@ -68,6 +68,10 @@ public:
     bool import_from_textfile(const QString& file_name);
     bool append_from_textfile(const QString& file_name);
 
+    // Shows the table in the language editor, modally, titled my_title (when set); the table stays
+    // the caller's.
+    void edit();
+
     int32_t anzahl_sprachen = 0;
     int32_t anzahl_vokabeln = 0;
     vokabel_liste meine_liste;

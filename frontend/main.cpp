@@ -2,6 +2,7 @@
 #include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
+#include "platform/spreadsheet/excel_command.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     message_board->show_in_new_window();
 
     const int result = QApplication::exec();
+    release_excel();
     stop_foundation();
     return result;
 }

@@ -1,8 +1,8 @@
 #include "objects/exchange/poi_tovra_result.h"
 
 #include "foundation/byte_stream.h"
+#include "foundation/date_time_value.h"
 #include "foundation/stream_string.h"
-#include "objects/exchange/date_time_value.h"
 
 #include <algorithm>
 #include <limits>

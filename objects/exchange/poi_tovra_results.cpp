@@ -2,6 +2,7 @@
 
 #include "foundation/ansi_charset.h"
 #include "foundation/byte_stream.h"
+#include "foundation/date_time_value.h"
 #include "foundation/folders.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
@@ -9,7 +10,6 @@
 #include "foundation/stream_string.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
-#include "objects/exchange/date_time_value.h"
 #include "objects/exchange/temporary_file_writing.h"
 
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 // Result records and the results table: ids, the cursor, parameters by name, the table file, the
 // result text files and the SQL table script.
 #include "foundation/basics_extension.h"
+#include "foundation/date_time_value.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
-#include "objects/exchange/date_time_value.h"
 #include "objects/exchange/poi_tovra_results.h"
 #include "test_support/manual_ticks.h"
 #include "test_support/scripted_user_dialogs.h"

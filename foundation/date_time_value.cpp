@@ -1,4 +1,4 @@
-#include "objects/exchange/date_time_value.h"
+#include "foundation/date_time_value.h"
 
 #include "foundation/basics_extension.h"
 #include "foundation/number_text.h"
