@@ -421,6 +421,7 @@ public:
     }
     void apply_fit_option_to_last_fitparameter(const QString&) override {}
     void select_material_from_database() override {}
+    QWidget* open_slider_for_last() override { return nullptr; }
 };
 
 std::vector<const simple_layer*> flattened_order(const Tlayer_controller& stack)
