@@ -1,0 +1,141 @@
+#pragma once
+
+// Spectra on real layer stacks, as the engine builds them: a materials list, the layer-stack
+// list with one stack (air over a halfspace of the chosen index), the spectra list owning the
+// spectra, and a stand-in U-value computation with fixed stream bytes. The message switches and
+// the consistency flag are those of a recomputation pass (pop-ups off, English, configuration
+// consistent, an empty message board); all are restored after each test.
+
+#include "foundation/folders.h"
+#include "foundation/message_board.h"
+#include "foundation/object_generation.h"
+#include "foundation/sprachen.h"
+#include "foundation/byte_stream.h"
+#include "layers/layer_kinds.h"
+#include "layers/layer_stack_list.h"
+#include "layers/tests/material_fixture.h"
+#include "objects/model_flags.h"
+#include "spectra/spectra_list.h"
+#include "spectra/u_value_object.h"
+#include "test_support/scripted_user_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+
+// The object's stream written under the generation.
+inline QByteArray stored(generic_keldo_object& object, float generation)
+{
+    const program_generation_scope scope(generation);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    object.store_config(buffer);
+    return buffer.data();
+}
+
+// Reads the object from the bytes as a stream of the generation; the bytes left unread.
+inline qint64 load(generic_keldo_object& object, QByteArray bytes, float generation)
+{
+    file_object_version = generation;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    object.load_config(buffer);
+    return buffer.bytesAvailable();
+}
+
+// Stores and reads four fixed bytes, so that a stream shows where it sits.
+class stand_in_u_value : public spectrum_u_value {
+public:
+    static inline const QByteArray bytes = QByteArrayLiteral("U\x01V\x02");
+
+    QByteArray read;
+    QString emissivity_position;
+    float emissivity = 0.0f;
+
+    void store_config(QIODevice& stream) override { write_bytes(stream, bytes.constData(), bytes.size()); }
+    void load_config(QIODevice& stream) override
+    {
+        read = QByteArray(bytes.size(), '\0');
+        read_bytes(stream, read.data(), read.size());
+    }
+    void set_emissivity(const QString& position, float value) override
+    {
+        emissivity_position = position;
+        emissivity = value;
+    }
+};
+
+class stand_in_u_value_factory : public u_value_factory {
+public:
+    std::unique_ptr<spectrum_u_value> create(generic_keldo_object&) override
+    {
+        return std::make_unique<stand_in_u_value>();
+    }
+};
+
+class spectrum_test : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(create_startup_folders());
+        saved_ok_ = configuration_still_ok;
+        saved_popups_ = show_error_message_popups;
+        saved_language_ = language;
+        saved_factory_ = the_u_value_factory;
+        configuration_still_ok = true;
+        show_error_message_popups = false;
+        language = 1;
+        the_u_value_factory = &u_values_;
+        create_message_board();
+        message_board->clear();
+        materials.add_index(QStringLiteral("Glass"), 1.5);
+        stacks.the_df_list = &materials;
+        stacks.new_layer_stack();
+        stack().assign_material_to_bottom_halfspace(QStringLiteral("Glass"));
+        spectra.the_layer_stacks = &stacks;
+    }
+    void TearDown() override
+    {
+        spectra.clear();
+        destroy_message_board();
+        the_u_value_factory = saved_factory_;
+        configuration_still_ok = saved_ok_;
+        show_error_message_popups = saved_popups_;
+        language = saved_language_;
+    }
+
+    Tlayer_controller& stack() { return *stacks.stack(0); }
+
+    // A new spectrum of the list on the first stack: unit nm, the given grid.
+    TSpectrum_simulation& new_spectrum(float minimum = 500.0f, float maximum = 600.0f, int32_t points = 3)
+    {
+        spectra.new_item(QStringLiteral("R,T,ATR"));
+        TSpectrum_simulation& made = *spectra.spectrum(spectra.count() - 1);
+        made.set_range(minimum, maximum, points, spec_unit_type::nanometer);
+        return made;
+    }
+
+    // Sets the angle as the window would, and recomputes.
+    static void compute(TSpectrum_simulation& spectrum, float angle, uint8_t type, uint8_t polarization)
+    {
+        spectrum.incidence_angle = angle;
+        spectrum.spectrum_type = type;
+        spectrum.polarization_type = polarization;
+        spectrum.parameters_to_controls();
+        spectrum.recalc();
+    }
+
+    QStringList board_lines() const { return message_board->lines(); }
+
+    test_materials materials;
+    Tlayer_stack_list stacks;
+    Tspectra_list spectra;
+
+private:
+    stand_in_u_value_factory u_values_;
+    bool saved_ok_ = false;
+    bool saved_popups_ = false;
+    uint8_t saved_language_ = 1;
+    u_value_factory* saved_factory_ = nullptr;
+};
