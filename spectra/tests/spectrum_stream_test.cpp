@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <stdexcept>
 
 namespace {
@@ -227,4 +231,16 @@ TEST_F(SpectrumStream, RenamingNamesTheCompanions)
     EXPECT_EQ(spectrum.spectrum_name_for_equations(0), QStringLiteral("GLASS R(SIMULATED)"));
     EXPECT_EQ(spectrum.spectrum_name_for_equations(4), QStringLiteral("GLASS R(POWER)"));
     EXPECT_EQ(spectrum.spectrum_name_for_equations(5), QString());
+}
+
+// The whole stream of a spectrum as created, with the stand-in U-value bytes in their row: any
+// change of a row, a default or a companion's section shows here.
+TEST_F(SpectrumStream, DefaultSpectrumBytes)
+{
+    QFile golden(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("default_spectrum.hex")));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const QByteArray expected = QByteArray::fromHex(golden.readAll().replace('\n', QByteArray()));
+    TSpectrum_simulation spectrum;
+    EXPECT_EQ(stored(spectrum, current_program_object_version), expected);
+    EXPECT_TRUE(expected.contains(stand_in_u_value::bytes));
 }
