@@ -300,37 +300,18 @@ void Tspectra_list::set_experimental_error_limits_for_all_spectra()
 
 // ---- The table ----
 
+// The base list's columns are name and type; the weight stands between them.
 QString Tspectra_list::column_name(int32_t column)
 {
-    switch (column) {
-    case 1:
-        return QStringLiteral("Name");
-    case 2:
-        return QStringLiteral("Weight");
-    case 3:
-        return QStringLiteral("Type");
-    default:
-        return QString();
-    }
+    return column == 2 ? QStringLiteral("Weight") : generic_list::column_name(column == 3 ? 2 : column);
 }
 
 QString Tspectra_list::cell_name(int32_t row, int32_t column)
 {
-    const generic_keldo_object* shown = item(row - 1);
-    if (!shown)
-        return QString();
-    switch (column) {
-    case 1:
-        return shown->name();
-    case 2:
-        if (const auto* field = dynamic_cast<const Tgeneric_field*>(shown))
-            return single_to_string(field->spectrum_weight, 8, 3);
-        return QString();
-    case 3:
-        return shown->type_spec.text();
-    default:
-        return QString();
-    }
+    if (column != 2)
+        return generic_list::cell_name(row, column == 3 ? 2 : column);
+    const auto* field = dynamic_cast<const Tgeneric_field*>(item(row - 1));
+    return field ? single_to_string(field->spectrum_weight, 8, 3) : QString();
 }
 
 void Tspectra_list::gridSetEditText(int32_t column, int32_t row, const QString& text)

@@ -13,6 +13,13 @@ namespace {
 
 class SpectraList : public spectrum_test {
 protected:
+    static void rewrite(const QString& file, const QByteArray& bytes)
+    {
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        saved.write(bytes);
+    }
+
     // A spectrum of type "None" with a constant value given by its formula.
     TSpectrum_simulation& constant_spectrum(const QString& name, const QString& formula)
     {
@@ -163,19 +170,17 @@ TEST_F(SpectraList, StoredListReadsBackAndAnUnknownTypeStopsTheLoad)
     EXPECT_EQ(copy.spectrum(1)->layer_stack, &stack());
 
     // The second item's type name damaged: the load stops there, the list stays as it was.
-    QFile stored(file);
-    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-    QByteArray bytes = stored.readAll();
-    stored.close();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QByteArray bytes = saved.readAll();
+    saved.close();
     // Each item: its type field, then its stream, which begins with the type once more.
     qsizetype at = -1;
     for (int occurrence = 0; occurrence < 3; ++occurrence)
         at = bytes.indexOf(QByteArray("R,T,ATR"), at + 1);
     ASSERT_GT(at, 0);
     bytes[at] = 'X';
-    ASSERT_TRUE(stored.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    stored.write(bytes);
-    stored.close();
+    rewrite(file, bytes);
     scripted_dialogs().clear();
     EXPECT_FALSE(copy.loadfromfile(file));
     EXPECT_EQ(copy.count(), 2);
@@ -188,9 +193,7 @@ TEST_F(SpectraList, StoredListReadsBackAndAnUnknownTypeStopsTheLoad)
     QByteArray younger = bytes;
     const float generation = 9.0f;
     std::memcpy(younger.data(), &generation, 4);
-    ASSERT_TRUE(stored.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    stored.write(younger);
-    stored.close();
+    rewrite(file, younger);
     scripted_dialogs().clear();
     EXPECT_FALSE(copy.loadfromfile(file));
     EXPECT_EQ(copy.count(), 2);

@@ -15,34 +15,17 @@
 #include "layers/layer_stack_list.h"
 #include "layers/tests/material_fixture.h"
 #include "objects/model_flags.h"
+#include "objects/tests/field_test_support.h"
 #include "spectra/spectra_list.h"
 #include "spectra/u_value_object.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QByteArray>
 
-// The object's stream written under the generation.
-inline QByteArray stored(generic_keldo_object& object, float generation)
-{
-    const program_generation_scope scope(generation);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    object.store_config(buffer);
-    return buffer.data();
-}
-
-// Reads the object from the bytes as a stream of the generation; the bytes left unread.
-inline qint64 load(generic_keldo_object& object, QByteArray bytes, float generation)
-{
-    file_object_version = generation;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    object.load_config(buffer);
-    return buffer.bytesAvailable();
-}
+using field_test_support::load;
+using field_test_support::stored;
 
 // Stores and reads four fixed bytes, so that a stream shows where it sits.
 class stand_in_u_value : public spectrum_u_value {
