@@ -5,11 +5,13 @@
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
 #include "layers/layer_stack_list.h"
-#include "materials/engine_main_window_service.h"
 #include "objects/model_flags.h"
+#include "spectra/spectrum_drop_targets.h"
 #include "spectra/spectrum_kinds.h"
 
+#include <QAction>
 #include <QDir>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -32,6 +34,8 @@ Tspectra_list::Tspectra_list(QWidget* owner) : Tgeneric_list(owner)
     item_kinds = spectrum_kinds();
     type_selection_texts = spectrum_type_selection();
     set_columns({20, 117, 60, 120});
+    Duplicate1->setVisible(true);
+    grid->viewport()->installEventFilter(this);
 }
 
 TSpectrum_simulation* Tspectra_list::spectrum(int32_t index) const
@@ -370,16 +374,60 @@ int32_t Tspectra_list::list_view_column_alignment(int32_t column)
     return column == 1 ? -1 : 0;
 }
 
-// ---- Drops ----
+// ---- Drags ----
 
-void Tspectra_list::drop_on_fit_parameter_list(fit_parameter_list_service& fit_parameters)
+void Tspectra_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
 {
-    TSpectrum_simulation* dropped = spectrum(grid_row - 1);
-    if (!dropped)
+    using spectra_list_unit::spectrum_parameter;
+    TSpectrum_simulation* dragged = spectrum(grid_row - 1);
+    if (!dragged || !target)
         return;
-    for (int32_t p = 1; p <= dropped->no_of_fit_parameters(); ++p)
-        fit_parameters.new_fit_parameter(spectra_list_unit::spectrum_parameter, grid_row - 1, -1, -1, p);
-    fit_parameters.repaint_grid();
+    const int32_t position = grid_row - 1;
+    if (auto* grid = dynamic_cast<fit_parameter_grid_drop_target*>(target)) {
+        fit_parameter_list_service& fit_parameters = grid->fit_parameter_list();
+        for (int32_t p = 1; p <= dragged->no_of_fit_parameters(); ++p)
+            fit_parameters.new_fit_parameter(spectrum_parameter, position, -1, -1, p);
+        fit_parameters.repaint_grid();
+    }
+    if (auto* page = dynamic_cast<view_page_drop_target*>(target)) {
+        const int32_t element = page->element_at(x, y);
+        if (element < 0 || !page->set_field_view_source(element, *dragged)) {
+            auto* spectrum_page = dynamic_cast<spectrum_view_page_drop_target*>(target);
+            for (int32_t p = 1; p <= dragged->no_of_fit_parameters(); ++p) {
+                page->new_item(QStringLiteral("Parameter view"));
+                if (spectrum_page)
+                    spectrum_page->set_spectrum_parameter_of_last(position, p);
+            }
+        }
+        page->repaint_view_grid();
+    }
+    if (auto* functions = dynamic_cast<function_list_drop_target*>(target)) {
+        functions->new_function(dragged->name() + QStringLiteral("(Simulated value at 500 nm)"));
+        functions->new_function(dragged->name() + QStringLiteral("(Measured value at 500 nm)"));
+    }
+    if (dynamic_cast<engine_view_image_drop_target*>(target) && the_boss) {
+        the_boss->create_view_element(QStringLiteral("Field view"), dragged, x, y);
+        the_boss->update_plot();
+    }
+}
+
+bool Tspectra_list::eventFilter(QObject* watched, QEvent* event)
+{
+    if (grid && watched == grid->viewport() && drag_gesture_.begins(*event)) {
+        drag_current_spectrum();
+        return true;
+    }
+    return Tgeneric_list::eventFilter(watched, event);
+}
+
+void Tspectra_list::drag_current_spectrum()
+{
+    store_cell();
+    const TSpectrum_simulation* dragged = spectrum(grid_row - 1);
+    if (!dragged)
+        return;
+    const drag_end end = run_drag(*grid, spectrum_drag_format, dragged->name().toUtf8());
+    gridEndDrag(end.target, end.x, end.y);
 }
 
 // ---- Stream ----

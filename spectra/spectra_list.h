@@ -7,6 +7,7 @@
 // spectra.
 
 #include "objects/generic_list.h"
+#include "objects/grid_drag.h"
 #include "spectra/spectrum_simulation.h"
 
 #include <QIODevice>
@@ -15,7 +16,6 @@
 #include <cstdint>
 
 class Tlayer_stack_list;
-class fit_parameter_list_service;
 
 class Tspectra_list : public Tgeneric_list {
     Q_OBJECT
@@ -92,12 +92,26 @@ public:
     float list_view_column_width_fraction(int32_t column) override;
     int32_t list_view_column_alignment(int32_t column) override;
 
-    // ---- Dropping the current row's spectrum ----
-    // On the fit-parameter list: one fit parameter per parameter of the spectrum.
-    void drop_on_fit_parameter_list(fit_parameter_list_service& fit_parameters);
+    // ---- Dragging the current row's spectrum ----
+    // The end of the drag on the target at (x, y) in its pixels (spectrum_drop_targets.h): on the
+    // fit-parameter grid one fit parameter per parameter of the spectrum; on a view page the field
+    // view under the point shows the spectrum, or else one parameter view per parameter is
+    // appended; on an optical function list the simulated and the measured value at 500 nm; on
+    // the engine's drawing area a field view at the point. Nothing without a spectrum in the
+    // current row.
+    void gridEndDrag(QObject* target, int32_t x, int32_t y);
 
     // ---- Stream ----
     // Reads the type text and appends a spectrum of that kind; a type no kind answers to ends the
     // read (raises), naming the type and the position: its stream has no length to skip it by.
     void load_action(int32_t index, QIODevice& stream) override;
+
+protected:
+    // Drags start from the grid with the left button after a move of 5 pixels.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void drag_current_spectrum();
+
+    grid_drag_gesture drag_gesture_{5};
 };

@@ -1,6 +1,7 @@
 #include "spectra/spectra_list.h"
 
-#include "materials/engine_main_window_service.h"
+#include "materials/tests/engine_main_window_double.h"
+#include "spectra/spectrum_drop_targets.h"
 #include "spectra/tests/spectrum_fixture.h"
 
 #include <gtest/gtest.h>
@@ -220,25 +221,77 @@ TEST_F(SpectraList, DuplicateCopiesThroughAPrivateFile)
     EXPECT_EQ(spectra.count(), 2);
 }
 
-TEST_F(SpectraList, DropOnTheFitParameterListBindsEveryParameter)
+TEST_F(SpectraList, DropsBindTheDraggedSpectrum)
 {
-    struct recorded : fit_parameter_list_service {
+    struct fit_parameter_grid : QObject, fit_parameter_grid_drop_target, fit_parameter_list_service {
         std::vector<std::array<int32_t, 5>> made;
         int repaints = 0;
+        fit_parameter_list_service& fit_parameter_list() override { return *this; }
         void new_fit_parameter(int32_t mode, int32_t object, int32_t sub, int32_t sub_sub, int32_t parameter) override
         {
             made.push_back({mode, object, sub, sub_sub, parameter});
         }
         void repaint_grid() override { ++repaints; }
-    } fit_parameters;
+    } fit_grid;
+    struct view_page : QObject, view_page_drop_target, spectrum_view_page_drop_target {
+        int32_t field_view_row = -1;
+        generic_keldo_object* shown = nullptr;
+        QStringList appended;
+        std::vector<std::pair<int32_t, int32_t>> bound;
+        int32_t element_at(int32_t, int32_t y) override { return y / 10 - 1; }
+        bool set_field_view_source(int32_t element, generic_keldo_object& source) override
+        {
+            if (element != field_view_row)
+                return false;
+            shown = &source;
+            return true;
+        }
+        void new_item(const QString& type) override { appended << type; }
+        bool set_df_parameter_of_last(int32_t, int32_t) override { return false; }
+        bool set_spectrum_parameter_of_last(int32_t spectrum, int32_t parameter) override
+        {
+            bound.emplace_back(spectrum, parameter);
+            return true;
+        }
+        void repaint_view_grid() override {}
+    } page;
+    struct function_list : QObject, function_list_drop_target {
+        QStringList made;
+        void new_function(const QString& text) override { made << text; }
+    } functions;
+
     new_spectrum();
-    new_spectrum();
+    new_spectrum().change_name(QStringLiteral("Back"));
     spectra.grid_row = 2;
-    spectra.drop_on_fit_parameter_list(fit_parameters);
-    ASSERT_EQ(fit_parameters.made.size(), 8u);
-    EXPECT_EQ(fit_parameters.made.front(), (std::array<int32_t, 5>{3, 1, -1, -1, 1}));
-    EXPECT_EQ(fit_parameters.made.back(), (std::array<int32_t, 5>{3, 1, -1, -1, 8}));
-    EXPECT_EQ(fit_parameters.repaints, 1);
+    spectra.gridEndDrag(&fit_grid, 0, 0);
+    ASSERT_EQ(fit_grid.made.size(), 8u);
+    EXPECT_EQ(fit_grid.made.front(), (std::array<int32_t, 5>{3, 1, -1, -1, 1}));
+    EXPECT_EQ(fit_grid.made.back(), (std::array<int32_t, 5>{3, 1, -1, -1, 8}));
+    EXPECT_EQ(fit_grid.repaints, 1);
+
+    page.field_view_row = 2;
+    spectra.gridEndDrag(&page, 5, 35);
+    EXPECT_EQ(page.shown, spectra.spectrum(1));
+    EXPECT_TRUE(page.appended.isEmpty());
+    spectra.gridEndDrag(&page, 5, 25);
+    EXPECT_EQ(page.appended, QStringList(8, QStringLiteral("Parameter view")));
+    ASSERT_EQ(page.bound.size(), 8u);
+    EXPECT_EQ(page.bound[7], std::make_pair(1, 8));
+
+    spectra.gridEndDrag(&functions, 0, 0);
+    EXPECT_EQ(functions.made, (QStringList{QStringLiteral("Back(Simulated value at 500 nm)"),
+                                           QStringLiteral("Back(Measured value at 500 nm)")}));
+    struct drawing_area : QObject, engine_view_image_drop_target {
+    } image;
+    engine_main_window_double boss;
+    spectra.gridEndDrag(&image, 40, 70);
+    EXPECT_EQ(boss.view_elements, QStringList{QStringLiteral("Field view 40 70")});
+    EXPECT_EQ(boss.last_view_source, spectra.spectrum(1));
+    EXPECT_EQ(boss.plot_updates, 1);
+
+    spectra.grid_row = 3;
+    spectra.gridEndDrag(&functions, 0, 0);
+    EXPECT_EQ(functions.made.size(), 2);
 }
 
 TEST_F(SpectraList, WholeListRangesAndEmissivity)
