@@ -29,15 +29,19 @@ QApplication& application()
     return app;
 }
 
+// Created first, so that the widgets of the model find the application.
+struct with_application {
+    with_application() { application(); }
+};
+
 // Air, layers alternating between n 2.35 and 1.46 with thicknesses from 60 nm on, glass.
-struct bench_model {
+struct bench_model : with_application {
     test_materials materials;
     Tlayer_stack_list stacks;
     std::unique_ptr<TSpectrum_simulation> spectrum;
 
     explicit bench_model(int layers)
     {
-        application();
         configuration_still_ok = true;
         materials.add_index(QStringLiteral("High"), 2.35);
         materials.add_index(QStringLiteral("Low"), 1.46, 1e-4);

@@ -11,12 +11,19 @@ void TSpectrum_simulation::compute_point_deviation()
     difference_data.resize(size_t(std::max(no_points, 0)), 0.0f);
     const bool weighted = weight_func != nullptr;
     const bool penalised = penalty_shape_flag;
+    // The points of the last computation, when there was one on this grid.
+    const bool computed_points = wavenumbers_.size() == size_t(n);
     float sum = 0.0f;
     for (int32_t i = 0; i < n; ++i) {
-        const float x = xval(i);
         const float s = y_data[size_t(i)];
-        const float difference = s - experiment->interpol(wavenumber_from_point(i));
+        const float wn = computed_points ? wavenumbers_[size_t(i)] : wavenumber_from_point(i);
+        const float difference = s - experiment->interpol(wn);
         difference_data[size_t(i)] = difference;
+        if (!weighted && !penalised) {
+            sum += difference * difference;
+            continue;
+        }
+        const float x = xval(i);
         const float w = weighted ? static_cast<float>(FunktionsBerechnung(weight_func.get(), x, s, 0, 0, 0)) : 1.0f;
         if (penalised) {
             const auto p = static_cast<float>(FunktionsBerechnung(penalty_shape_func.get(), x, s, difference, 0, 0));

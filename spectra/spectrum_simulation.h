@@ -186,7 +186,7 @@ public:
     // ---- Computation and deviation ----
     void recalc() override;
     // The deviation step of recalc: difference_data and fit_deviation from the simulated values
-    // and the measured spectrum.
+    // and the measured spectrum, at the wavenumbers of the last computation's points.
     void compute_point_deviation();
     // The deviation of the last computation as the interval amplitude deviation.
     float interval_amplitude_deviation() const;
