@@ -257,6 +257,39 @@ void Tspectra_list::set_emissivity(const QString& spectrum_name, int32_t positio
     }
 }
 
+bool Tspectra_list::export_data_to_clipboard(const QString& object_name)
+{
+    bool matched = false;
+    for (const auto& entry : the_list) {
+        auto* field = dynamic_cast<Tgeneric_field*>(entry.get());
+        if (!field || field->name().compare(object_name, Qt::CaseInsensitive) != 0)
+            continue;
+        field->export_data_to_clipboard();
+        matched = true;
+    }
+    return matched;
+}
+
+void Tspectra_list::save_object_data_to_workbook(int32_t index)
+{
+    if (generic_keldo_object* saved = item(index))
+        saved->export_data_to_workbook();
+}
+
+void Tspectra_list::set_divide_by_a00_option_for_all()
+{
+    for (int32_t i = 0; i < count(); ++i)
+        if (TSpectrum_simulation* item = spectrum(i))
+            item->divide_by_100 = true;
+}
+
+void Tspectra_list::remove_divide_by_a00_option_for_all()
+{
+    for (int32_t i = 0; i < count(); ++i)
+        if (TSpectrum_simulation* item = spectrum(i))
+            item->divide_by_100 = false;
+}
+
 // ---- Commands and requests ----
 
 bool Tspectra_list::object_command(const QString& object, const QString& command, list_operation)

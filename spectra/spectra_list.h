@@ -70,6 +70,14 @@ public:
     // A copy of the current row's spectrum, made through a private temporary file, appended.
     void duplicate_item() override;
     void set_emissivity(const QString& spectrum_name, int32_t position, float value);
+    // Every item of that name (any letter case) copies its data to the clipboard; true when one
+    // matched.
+    bool export_data_to_clipboard(const QString& object_name) override;
+    // The item at the 0-based index writes its data to the workbook.
+    void save_object_data_to_workbook(int32_t index) override;
+    // "Set 'Divide by 100' option for all spectra" and "Remove ...".
+    void set_divide_by_a00_option_for_all();
+    void remove_divide_by_a00_option_for_all();
 
     // ---- Commands and requests ----
     bool object_command(const QString& object, const QString& command, list_operation = {}) override;

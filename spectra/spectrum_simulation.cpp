@@ -225,6 +225,11 @@ void TSpectrum_simulation::get_acquired_spectrum()
     refuse(QStringLiteral("Acquisition"));
 }
 
+void TSpectrum_simulation::export_data_to_clipboard()
+{
+    refuse(QStringLiteral("Copying the data to the clipboard"));
+}
+
 bool TSpectrum_simulation::evaluate_request(const QString&, float&)
 {
     return false;

@@ -213,6 +213,7 @@ public:
     void set_range(float new_min, float new_max, int32_t new_points, spec_unit_type new_unit) override;
     void change_no_points(int32_t new_points) override;
     void update_data() override;
+    void export_data_to_clipboard() override;
     void free_resources() override {}
     void restore_resources() override {}
 

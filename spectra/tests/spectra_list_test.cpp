@@ -316,4 +316,14 @@ TEST_F(SpectraList, WholeListRangesAndEmissivity)
     const auto& u_value = dynamic_cast<const stand_in_u_value&>(*spectra.spectrum(1)->my_u_value);
     EXPECT_EQ(u_value.emissivity_position, QStringLiteral("2"));
     EXPECT_EQ(u_value.emissivity, 0.04f);
+
+    spectra.set_divide_by_a00_option_for_all();
+    EXPECT_TRUE(spectra.spectrum(0)->divide_by_100 && spectra.spectrum(1)->divide_by_100);
+    spectra.remove_divide_by_a00_option_for_all();
+    EXPECT_FALSE(spectra.spectrum(0)->divide_by_100 || spectra.spectrum(1)->divide_by_100);
+
+    // Copying to the clipboard is not built for spectra yet: it is refused, and only namesakes answer.
+    EXPECT_FALSE(spectra.export_data_to_clipboard(QStringLiteral("Front")));
+    EXPECT_TRUE(spectra.export_data_to_clipboard(QStringLiteral("COATING")));
+    EXPECT_EQ(board_lines().size(), 1);
 }
