@@ -116,6 +116,8 @@ public:
     virtual color_ref cell_color(int32_t row, int32_t column);
     // Sets the list colour of the item of the row.
     virtual void save_color(color_ref colour, int32_t row);
+    // Whether the window lets the user edit the cell: the name column of rows with an item.
+    virtual bool cell_editable(int32_t row, int32_t column) { return column == 1 && item(row - 1) != nullptr; }
     // A finished cell edit: column 1 of a row with an item renames the item.
     virtual void gridSetEditText(int32_t column, int32_t row, const QString& text);
 

@@ -121,7 +121,7 @@ Qt::ItemFlags list_table_model::flags(const QModelIndex& index) const
     if (!list_ || !index.isValid())
         return Qt::NoItemFlags;
     const Qt::ItemFlags shown = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    return index.column() == 0 && index.row() < list_->count() ? shown | Qt::ItemIsEditable : shown;
+    return list_->cell_editable(index.row() + 1, index.column() + 1) ? shown | Qt::ItemIsEditable : shown;
 }
 
 bool list_table_model::setData(const QModelIndex& index, const QVariant& value, int role)

@@ -38,7 +38,7 @@ public:
     // Display and edit: cell_name; background: cell_color.
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    // The name column of rows with an item is editable.
+    // The cells the list calls editable (cell_editable).
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // A finished edit goes to the list's gridSetEditText.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;

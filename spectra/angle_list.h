@@ -61,6 +61,8 @@ public:
     QString column_name(int32_t column) override;
     // The entry's angle or weight with width 10 and 4 decimals.
     QString cell_name(int32_t row, int32_t column) override;
+    // Both columns of every entry.
+    bool cell_editable(int32_t row, int32_t column) override { return valid(row) && (column == 1 || column == 2); }
     // Column 1 takes a number from -180 to 180 as the angle, column 2 a number >= 0 as the weight;
     // anything else is ignored.
     void gridSetEditText(int32_t column, int32_t row, const QString& text) override;

@@ -91,6 +91,11 @@ public:
     // ---- The table: 1 "Name", 2 "Weight", 3 "Type" ----
     QString column_name(int32_t column) override;
     QString cell_name(int32_t row, int32_t column) override;
+    // Name and weight of every item.
+    bool cell_editable(int32_t row, int32_t column) override
+    {
+        return item(row - 1) != nullptr && (column == 1 || column == 2);
+    }
     // Column 1 renames, column 2 takes a number as the weight; anything else is ignored.
     void gridSetEditText(int32_t column, int32_t row, const QString& text) override;
     int32_t list_view_no_columns() override { return 2; }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QTableView>
+
 namespace {
 
 Tangle_list& with_entries(Tangle_list& list, std::initializer_list<std::pair<float, float>> entries)
@@ -66,6 +69,12 @@ TEST(AngleList, GridEditsWithinTheirRanges)
     EXPECT_EQ(list.cell_name(1, 2), QStringLiteral("    2.5000"));
     EXPECT_EQ(list.column_name(1), QStringLiteral("Angle"));
     EXPECT_EQ(list.column_name(2), QStringLiteral("Weight"));
+
+    // The window's grid edits both cells of an entry.
+    QAbstractItemModel& cells = *list.grid->model();
+    EXPECT_TRUE(cells.flags(cells.index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(cells.setData(cells.index(0, 1), QStringLiteral("0.5"), Qt::EditRole));
+    EXPECT_EQ(list.get_weight(1), 0.5f);
 }
 
 TEST(AngleList, NormalizeWeights)

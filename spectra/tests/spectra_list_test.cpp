@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -100,6 +102,9 @@ TEST_F(SpectraList, WeightColumnTakesNumbersOnly)
     EXPECT_EQ(spectrum.name(), QStringLiteral("Front"));
     EXPECT_EQ(spectrum.experiment->name(), QStringLiteral("Front: Measured data"));
     spectra.gridSetEditText(2, 5, QStringLiteral("2"));
+    QAbstractItemModel& cells = *spectra.grid->model();
+    EXPECT_TRUE(cells.flags(cells.index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(cells.flags(cells.index(0, 2)) & Qt::ItemIsEditable);
     EXPECT_EQ(spectra.column_name(2), QStringLiteral("Weight"));
     EXPECT_EQ(spectra.list_view_header(1), QStringLiteral("Spectrum"));
     EXPECT_EQ(spectra.list_view_content(1, 2), QStringLiteral("   0.250"));
