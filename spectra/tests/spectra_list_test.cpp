@@ -61,6 +61,19 @@ TEST_F(SpectraList, TotalDeviationIsTheWeightedSum)
     second.fit_deviation = 1e-8f;
     EXPECT_EQ(spectra.deviation(), 1.0f);
 
+    // Limit checks add up the same way: 1 above the upper limit of 0 with weight 1, and the
+    // second spectrum at 0 within its limits.
+    first.set_formula(QStringLiteral("0.5"));
+    first.spectrum_type = no_quantity;
+    first.recalc();
+    second.spectrum_type = no_quantity;
+    second.recalc();
+    second.spectrum_weight = 3.0f;
+    EXPECT_EQ(spectra.violation_of_experimental_limits(), 1.0f);
+    EXPECT_EQ(spectra.violation_of_confidence_limits(), 1.0f);
+    spectra.set_model_errors();
+    EXPECT_EQ(spectra.violation_of_confidence_limits(), 0.0f);
+
     first.import_measured_data = true;
     first.measured_data_validation_ok = false;
     EXPECT_FALSE(spectra.measured_data_validation_ok());

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
 
 #include <stdexcept>
 
@@ -243,4 +245,24 @@ TEST_F(SpectrumStream, DefaultSpectrumBytes)
     TSpectrum_simulation spectrum;
     EXPECT_EQ(stored(spectrum, current_program_object_version), expected);
     EXPECT_TRUE(expected.contains(stand_in_u_value::bytes));
+}
+
+TEST_F(SpectrumStream, TreeNodesOfTheCompanionsInOrder)
+{
+    const bool saved = use_treeview;
+    use_treeview = true;
+    QTreeWidget tree;
+    auto* root = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("Spectra")});
+    TSpectrum_simulation& spectrum = new_spectrum();
+    spectrum.change_name(QStringLiteral("R"));
+    spectrum.create_treeview_item(root);
+    QStringList children;
+    for (int k = 0; k < spectrum.my_tree_node->childCount(); ++k)
+        children << spectrum.my_tree_node->child(k)->text(0);
+    EXPECT_EQ(children, (QStringList{QStringLiteral("R: Measured data"), QStringLiteral("R: User-defined polarization"),
+                                     QStringLiteral("R: Reference"), QStringLiteral("R: Target spectrum"),
+                                     QStringLiteral("R: Angle distribution"), QStringLiteral("R: Power spectrum"),
+                                     QStringLiteral("R: Experimental error lower limit"),
+                                     QStringLiteral("R: Experimental error upper limit")}));
+    use_treeview = saved;
 }
