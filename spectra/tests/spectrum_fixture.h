@@ -1,10 +1,8 @@
 #pragma once
 
-// Spectra on real layer stacks, as the engine builds them: a materials list, the layer-stack
-// list with one stack (air over a halfspace of the chosen index), the spectra list owning the
-// spectra, and a stand-in U-value computation with fixed stream bytes. The message switches and
-// the consistency flag are those of a recomputation pass (pop-ups off, English, configuration
-// consistent, an empty message board); all are restored after each test.
+// Spectra on real layer stacks, as the engine builds them: the layer tests' materials and message
+// switches, the layer-stack list with one stack (air over glass of n 1.5), the spectra list owning
+// the spectra, and a stand-in U-value computation with fixed stream bytes.
 
 #include "foundation/folders.h"
 #include "foundation/message_board.h"
@@ -13,7 +11,7 @@
 #include "foundation/byte_stream.h"
 #include "layers/layer_kinds.h"
 #include "layers/layer_stack_list.h"
-#include "layers/tests/material_fixture.h"
+#include "layers/tests/controller_fixture.h"
 #include "objects/model_flags.h"
 #include "objects/tests/field_test_support.h"
 #include "spectra/spectra_list.h"
@@ -57,21 +55,14 @@ public:
     }
 };
 
-class spectrum_test : public testing::Test {
+class spectrum_test : public controller_test {
 protected:
     void SetUp() override
     {
+        controller_test::SetUp();
         ASSERT_TRUE(create_startup_folders());
-        saved_ok_ = configuration_still_ok;
-        saved_popups_ = show_error_message_popups;
-        saved_language_ = language;
         saved_factory_ = the_u_value_factory;
-        configuration_still_ok = true;
-        show_error_message_popups = false;
-        language = 1;
         the_u_value_factory = &u_values_;
-        create_message_board();
-        message_board->clear();
         materials.add_index(QStringLiteral("Glass"), 1.5);
         stacks.the_df_list = &materials;
         stacks.new_layer_stack();
@@ -81,11 +72,8 @@ protected:
     void TearDown() override
     {
         spectra.clear();
-        destroy_message_board();
         the_u_value_factory = saved_factory_;
-        configuration_still_ok = saved_ok_;
-        show_error_message_popups = saved_popups_;
-        language = saved_language_;
+        controller_test::TearDown();
     }
 
     Tlayer_controller& stack() { return *stacks.stack(0); }
@@ -109,16 +97,10 @@ protected:
         spectrum.recalc();
     }
 
-    QStringList board_lines() const { return message_board->lines(); }
-
-    test_materials materials;
     Tlayer_stack_list stacks;
     Tspectra_list spectra;
 
 private:
     stand_in_u_value_factory u_values_;
-    bool saved_ok_ = false;
-    bool saved_popups_ = false;
-    uint8_t saved_language_ = 1;
     u_value_factory* saved_factory_ = nullptr;
 };
