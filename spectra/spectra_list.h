@@ -1,0 +1,130 @@
+#pragma once
+
+// The configuration's list of spectra ("Simulated Spectra"): it creates every spectrum kind from
+// its type text (spectrum_kinds.h), stores the spectra with the configuration, recomputes them in
+// list order, adds their weighted deviations into the number the fit minimises, keeps the tables
+// through which formulas reach other spectra by name, and passes commands and requests on to its
+// spectra.
+
+#include "objects/generic_list.h"
+#include "objects/grid_drag.h"
+#include "spectra/spectrum_simulation.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <cstdint>
+
+class Tlayer_stack_list;
+
+class Tspectra_list : public Tgeneric_list {
+    Q_OBJECT
+
+public:
+    explicit Tspectra_list(QWidget* owner = nullptr);
+
+    // Every new spectrum is attached to it and gets its first stack.
+    Tlayer_stack_list* the_layer_stacks = nullptr;
+    // The formula last entered for the experimental error limits; not stored.
+    QString experimental_error_formula;
+
+    // The spectrum at the 0-based position; null outside the list or for another kind of item.
+    TSpectrum_simulation* spectrum(int32_t index) const;
+
+    // ---- The list's own operations, in this order ----
+    // Sum of fit_deviation x spectrum_weight over the items, each product in extended precision,
+    // the sum rounded to a single after each addition.
+    virtual float deviation();
+    virtual float violation_of_experimental_limits();
+    virtual float violation_of_confidence_limits();
+    virtual void set_all_ranges(float minimum, float maximum, int32_t np, spec_unit_type unit);
+    virtual void set_all_range_min(float minimum);
+    virtual void set_all_range_max(float maximum);
+    virtual void set_all_no_points(int32_t np);
+    // False when an item imports measured data that failed its validation.
+    virtual bool measured_data_validation_ok();
+
+    // Recomputes every spectrum in list order; the formula name table is rebuilt right after the
+    // first spectrum that uses a combining formula.
+    void update_data() override;
+    void update_plot() override;
+    void set_model_errors();
+    void process_automation_step(const QDateTime& time, int32_t step, int32_t elapsed) override;
+
+    // ---- Formula tables (four quantities per item) ----
+    void rebuild_formula_name_table();
+    // The values, at the wavenumber, of every spectrum above the one being computed.
+    void update_spectrum_values_for_equations(const TSpectrum_simulation* computing, float wavenumber);
+    // Index 4 i + k: quantity k of item i; an empty text and 0 outside the list.
+    QString spectrum_name_for_equations(int32_t index) const;
+    float spectrum_value_for_equations(int32_t index, float wavenumber) const;
+
+    // ---- Items ----
+    // Appends a spectrum of the kind the text names exactly (letter case counts), attached to the
+    // layer stacks and their first stack; "Warning: Spectrum of type <text> could not be
+    // created!" otherwise.
+    void new_item(const QString& type_text) override;
+    QString item_name(int32_t index) override;
+    // The first spectrum of that name in any letter case; null when none.
+    generic_keldo_object* object_by_name(const QString& name) override;
+    // A copy of the current row's spectrum, made through a private temporary file, appended.
+    void duplicate_item() override;
+    void set_emissivity(const QString& spectrum_name, int32_t position, float value);
+    // Every item of that name (any letter case) copies its data to the clipboard; true when one
+    // matched.
+    bool export_data_to_clipboard(const QString& object_name) override;
+    // The item at the 0-based index writes its data to the workbook.
+    void save_object_data_to_workbook(int32_t index) override;
+    // "Set 'Divide by 100' option for all spectra" and "Remove ...".
+    void set_divide_by_a00_option_for_all();
+    void remove_divide_by_a00_option_for_all();
+
+    // ---- Commands and requests ----
+    bool object_command(const QString& object, const QString& command, list_operation = {}) override;
+    // The request of the first item named exactly so; true whenever a name matched.
+    bool evaluate_string(const QString& object, const QString& argument, float& number) override;
+    bool fill_field(const QString& field_name, int32_t np, float minimum, float maximum, spec_unit_type unit,
+                    std::vector<float>& values) override;
+    // Asks for a formula and gives every spectrum the error limits -(formula) and formula.
+    void set_experimental_error_limits_for_all_spectra();
+
+    // ---- The table: 1 "Name", 2 "Weight", 3 "Type" ----
+    QString column_name(int32_t column) override;
+    QString cell_name(int32_t row, int32_t column) override;
+    // Name and weight of every item.
+    bool cell_editable(int32_t row, int32_t column) const override
+    {
+        return item(row - 1) != nullptr && (column == 1 || column == 2);
+    }
+    // Column 1 renames, column 2 takes a number as the weight; anything else is ignored.
+    void gridSetEditText(int32_t column, int32_t row, const QString& text) override;
+    int32_t list_view_no_columns() override { return 2; }
+    QString list_view_header(int32_t column) override;
+    QString list_view_content(int32_t row, int32_t column) override;
+    float list_view_column_offset_fraction(int32_t column) override;
+    float list_view_column_width_fraction(int32_t column) override;
+    int32_t list_view_column_alignment(int32_t column) override;
+
+    // ---- Dragging the current row's spectrum ----
+    // The end of the drag on the target at (x, y) in its pixels (spectrum_drop_targets.h): on the
+    // fit-parameter grid one fit parameter per parameter of the spectrum; on a view page the field
+    // view under the point shows the spectrum, or else one parameter view per parameter is
+    // appended; on an optical function list the simulated and the measured value at 500 nm; on
+    // the engine's drawing area a field view at the point. Nothing without a spectrum in the
+    // current row.
+    void gridEndDrag(QObject* target, int32_t x, int32_t y);
+
+    // ---- Stream ----
+    // Reads the type text and appends a spectrum of that kind; a type no kind answers to ends the
+    // read (raises), naming the type and the position: its stream has no length to skip it by.
+    void load_action(int32_t index, QIODevice& stream) override;
+
+protected:
+    // Drags start from the grid with the left button after a move of 5 pixels.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void drag_current_spectrum();
+
+    grid_drag_gesture drag_gesture_{5};
+};

@@ -1,0 +1,242 @@
+// The computation of the simulated spectrum: R and T of the stack at every grid point, the
+// quantity of the spectrum type, the combining formula, the resolution smoothing and the axis
+// title.
+
+#include "spectra/spectrum_simulation.h"
+
+#include "foundation/default_values.h"
+#include "foundation/message_board.h"
+#include "foundation/sprachen.h"
+#include "foundation/user_dialogs.h"
+#include "layers/layer_controller.h"
+#include "objects/model_flags.h"
+#include "spectra/spectra_list.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+namespace spectrum_computation_unit {
+
+const std::array<const char*, 7> german_titles{"Reflexionsvermögen", "Transmissionsvermögen", "ATR", "Absorbanz",
+                                               "Absorbanz (Refl)",   "1-R-T",                 "Rp/Rs"};
+
+void clear_focus(QWidget& window)
+{
+    if (QWidget* focused = window.focusWidget())
+        focused->clearFocus();
+}
+
+}  // namespace spectrum_computation_unit
+}  // namespace
+
+void TSpectrum_simulation::recalc()
+{
+    using namespace spectrum_computation_unit;
+    update_angles();
+    if (!configuration_still_ok) {
+        clear_focus(*this);
+        return;
+    }
+    if (!parameters_ok() || !layer_stack || !layer_stack->prepare_layer_list_new()) {
+        report_check_layer_parameters();
+        clear_focus(*this);
+        return;
+    }
+    parse_formulas();
+    const bool both_polarizations = polarization_type == mixed_polarization || spectrum_type == rp_over_rs;
+    compute_stack_r_t(both_polarizations);
+    y_data.resize(wavenumbers_.size());
+    for (size_t i = 0; i < wavenumbers_.size(); ++i)
+        y_data[i] = point_value(i, both_polarizations);
+    if (func)
+        apply_combining_formula(dynamic_cast<Tspectra_list*>(parentWidget()));
+    do_resolution_smoothing();
+    compute_point_deviation();
+    data_changed = true;
+    set_y_axis_title();
+    if (interval_amplitude_fit)
+        fit_deviation = interval_amplitude_deviation();
+    clear_focus(*this);
+}
+
+void TSpectrum_simulation::report_check_layer_parameters()
+{
+    const QString text = QStringLiteral("Check layer parameters");
+    if (!show_error_message_popups)
+        message_board_message(translate(text));
+    else if (use_translations)
+        show_message(translate(text));
+    else if (language == 2)
+        show_message(QStringLiteral("Überprüfen Sie bitte den Schichtaufbau!"));
+    else
+        show_message(text);
+}
+
+void TSpectrum_simulation::parse_formulas()
+{
+    delete_function(func);
+    if (!combining_formula.isEmpty())
+        func = FunktionsAnalyse(combining_formula);
+    delete_function(weight_func);
+    if (!weight_formula.isEmpty())
+        weight_func = FunktionsAnalyse(weight_formula);
+    delete_function(penalty_shape_func);
+    if (!penalty_shape_formula.isEmpty())
+        penalty_shape_func = FunktionsAnalyse(penalty_shape_formula);
+    penalty_shape_flag = !penalty_shape_formula.isEmpty();
+}
+
+void TSpectrum_simulation::compute_stack_r_t(bool both_polarizations)
+{
+    const size_t n = size_t(std::max(no_points, 0));
+    wavenumbers_.resize(n);
+    rs_.resize(n);
+    ts_.resize(n);
+    rp_.resize(n);
+    tp_.resize(n);
+    Tlayer_controller& stack = *layer_stack;
+    const uint8_t first_polarization = both_polarizations ? 0 : polarization_type;
+    const int32_t entries = use_angle_distribution ? angle_distribution->no_entries() : 0;
+    for (size_t i = 0; i < n; ++i) {
+        const float wn = wavenumber_from_point(int32_t(i));
+        wavenumbers_[i] = wn;
+        stack.prepare_wavenumber_new(wn, incidence_angle);
+        if (spectrum_type == atr && !stack.simple_layer_list.layers.empty()) {
+            flattened_layer& top = stack.simple_layer_list.layers.back();
+            top.re_epsilon = atr_n;
+            top.im_epsilon = 0.0f;
+        }
+        if (entries == 0) {
+            stack.compute_r_t(wn, incidence_angle, first_polarization, rs_[i], ts_[i]);
+            if (both_polarizations)
+                stack.compute_r_t(wn, incidence_angle, 1, rp_[i], tp_[i]);
+            continue;
+        }
+        angle_distribution->set_center_angle(incidence_angle);
+        float rs = 0, ts = 0, rp = 0, tp = 0;
+        for (int32_t j = 1; j <= entries; ++j) {
+            incidence_angle = angle_distribution->get_angle(j);
+            const float weight = angle_distribution->get_weight(j);
+            float r = 0, t = 0;
+            stack.compute_r_t(wn, incidence_angle, first_polarization, r, t);
+            rs += weight * r;
+            ts += weight * t;
+            if (both_polarizations) {
+                stack.compute_r_t(wn, incidence_angle, 1, r, t);
+                rp += weight * r;
+                tp += weight * t;
+            }
+        }
+        incidence_angle = angle_distribution->center_angle;
+        rs_[i] = rs;
+        ts_[i] = ts;
+        rp_[i] = rp;
+        tp_[i] = tp;
+    }
+}
+
+float TSpectrum_simulation::point_value(size_t i, bool both_polarizations)
+{
+    if (!both_polarizations) {
+        const float r = rs_[i];
+        const float t = ts_[i];
+        switch (spectrum_type) {
+        case reflectance:
+        case atr:
+            return r;
+        case transmittance:
+            return t;
+        case absorbance:
+            return -std::log10(t);
+        case reflection_absorbance:
+            return -std::log10(r);
+        case one_minus_r_minus_t:
+            return 1.0f - r - t;
+        default:
+            return 0.0f;
+        }
+    }
+    const float f = polarization_field->interpol(wavenumbers_[i]);
+    const float rs = rs_[i], ts = ts_[i], rp = rp_[i], tp = tp_[i];
+    switch (spectrum_type) {
+    case reflectance:
+    case atr:
+        return f * rs + (1.0f - f) * rp;
+    case transmittance:
+        return f * ts + (1.0f - f) * tp;
+    case absorbance:
+        return -std::log10(f * ts + (1.0f - f) * tp);
+    case reflection_absorbance:
+        return -std::log10(f * rs + (1.0f - f) * rp);
+    case one_minus_r_minus_t:
+        return f * (1.0f - rs - ts) + (1.0f - f) * (1.0f - rp - tp);
+    case rp_over_rs:
+        return rp / rs;
+    default:
+        return 0.0f;
+    }
+}
+
+void TSpectrum_simulation::apply_combining_formula(Tspectra_list* list)
+{
+    for (size_t i = 0; i < wavenumbers_.size(); ++i) {
+        const float wn = wavenumbers_[i];
+        if (list)
+            list->update_spectrum_values_for_equations(this, wn);
+        y_data[i] = static_cast<float>(function_call_complete(func.get(), wn, y_data[i], 0, 0, 0,
+                                                              reference_field->interpol(wn), experiment->interpol(wn),
+                                                              d[0], d[1], d[2], d[3], d[4], d[5]));
+    }
+}
+
+void TSpectrum_simulation::do_resolution_smoothing()
+{
+    // Half widths beyond this are no resolution but a wrong entry.
+    constexpr long double widest_half_width = 1e7L;
+    if (no_points < 1 || y_data.empty())
+        return;
+    const long double half_width =
+        std::nearbyint(static_cast<long double>(resolution) * 0.5L / (static_cast<long double>(max) - min) * no_points);
+    if (!(half_width > 1) || half_width > widest_half_width)
+        return;
+    const auto h = size_t(half_width);
+    const size_t n = y_data.size();
+    std::vector<float> work(n + 2 * h);
+    std::fill_n(work.begin(), h, y_data.front());
+    std::copy(y_data.begin(), y_data.end(), work.begin() + ptrdiff_t(h));
+    std::fill_n(work.begin() + ptrdiff_t(h + n), h, y_data.back());
+    const auto window = float(2 * h + 1);
+    for (size_t i = 0; i < n; ++i) {
+        float sum = 0.0f;
+        for (size_t k = i; k <= i + 2 * h; ++k)
+            sum += work[k];
+        y_data[i] = sum / window;
+    }
+}
+
+void TSpectrum_simulation::set_y_axis_title()
+{
+    using spectrum_computation_unit::german_titles;
+    if (spectrum_type == no_quantity || skip_automatic_graphics_title_generation)
+        return;
+    const QString type_text = spectrum_type_text(spectrum_type);
+    QString title;
+    if (use_translations)
+        title = translate(type_text);
+    else if (language == 1)
+        title = type_text;
+    else if (language == 2 && spectrum_type < german_titles.size())
+        title = QString::fromUtf8(german_titles[spectrum_type]);
+    else
+        return;
+    if (func && spectrum_type != rp_over_rs) {
+        if (use_translations)
+            title = translate(QStringLiteral("Modified ")) + title;
+        else if (language == 1)
+            title = QStringLiteral("Modified ") + title;
+        else
+            title += QStringLiteral(" (modifiziert)");
+    }
+    plotpara.y_axis.text = title;
+}

@@ -1,0 +1,118 @@
+// How far the simulated spectrum lies from the measured one: the point deviation, the interval
+// amplitude deviation, the model errors and the checks against the experimental error limits.
+
+#include "spectra/spectrum_simulation.h"
+
+#include <algorithm>
+
+void TSpectrum_simulation::compute_point_deviation()
+{
+    const int32_t n = std::min(no_points, int32_t(y_data.size()));
+    difference_data.resize(size_t(std::max(no_points, 0)), 0.0f);
+    const bool weighted = weight_func != nullptr;
+    const bool penalised = penalty_shape_flag;
+    // The points of the last computation, when there was one on this grid.
+    const bool computed_points = wavenumbers_.size() == size_t(n);
+    float sum = 0.0f;
+    for (int32_t i = 0; i < n; ++i) {
+        const float s = y_data[size_t(i)];
+        const float wn = computed_points ? wavenumbers_[size_t(i)] : wavenumber_from_point(i);
+        const float difference = s - experiment->interpol(wn);
+        difference_data[size_t(i)] = difference;
+        if (!weighted && !penalised) {
+            sum += difference * difference;
+            continue;
+        }
+        const float x = xval(i);
+        const float w = weighted ? static_cast<float>(FunktionsBerechnung(weight_func.get(), x, s, 0, 0, 0)) : 1.0f;
+        if (penalised) {
+            const auto p = static_cast<float>(FunktionsBerechnung(penalty_shape_func.get(), x, s, difference, 0, 0));
+            sum += weighted ? w * p : p;
+        } else {
+            sum += w * (difference * difference);
+        }
+    }
+    fit_deviation = n > 0 ? sum / float(n) : 0.0f;
+}
+
+float TSpectrum_simulation::interval_amplitude_deviation() const
+{
+    // Extremes that stay beyond these were never set.
+    constexpr float unset = 1e30f;
+    constexpr float set_below = 9e29f;
+    struct extremes {
+        float simulated_min = unset, simulated_max = -unset, measured_min = unset, measured_max = -unset;
+        bool complete() const
+        {
+            return simulated_min < set_below && measured_min < set_below && simulated_max > -set_below &&
+                   measured_max > -set_below;
+        }
+    };
+    const int32_t n = std::min(no_points, int32_t(y_data.size()));
+    float start = min;
+    float sum = 0.0f;
+    extremes current;
+    for (int32_t i = 0; i < n; ++i) {
+        if (xval(i) - start > interval_amplitude_base_length) {
+            if (current.complete()) {
+                const float low = current.measured_min - current.simulated_min;
+                const float high = current.measured_max - current.simulated_max;
+                sum += low * low + high * high;
+            }
+            current = extremes{};
+            start += interval_amplitude_base_length;
+        }
+        const float s = yval(i);
+        const float m = experiment->interpol(wavenumber_from_x(xval(i)));
+        current.simulated_min = std::min(current.simulated_min, s);
+        current.simulated_max = std::max(current.simulated_max, s);
+        current.measured_min = std::min(current.measured_min, m);
+        current.measured_max = std::max(current.measured_max, m);
+    }
+    return sum;
+}
+
+void TSpectrum_simulation::set_model_errors()
+{
+    const auto difference_at = [this](float x) {
+        const float wn = wavenumber_from_x(x);
+        return interpol(wn) - experiment->interpol(wn);
+    };
+    const float at_min = difference_at(min);
+    const float at_max = difference_at(max);
+    model_error_min = std::min(at_min, at_max);
+    model_error_max = std::max(at_min, at_max);
+    const int32_t n = std::min(no_points, int32_t(difference_data.size()));
+    for (int32_t i = 0; i < n; ++i) {
+        const float x = xval(i);
+        if (x < min || x > max)
+            continue;
+        model_error_min = std::min(model_error_min, difference_data[size_t(i)]);
+        model_error_max = std::max(model_error_max, difference_data[size_t(i)]);
+    }
+}
+
+float TSpectrum_simulation::limit_violation(float upper_widening, float lower_widening)
+{
+    const int32_t n = std::min(no_points, int32_t(y_data.size()));
+    float result = 0.0f;
+    for (int32_t i = 0; i < n; ++i) {
+        const float wn = wavenumber_from_point(i);
+        const float difference = y_data[size_t(i)] - experiment->interpol(wn);
+        if (difference > experimental_error_upper_limit->interpol(wn) + upper_widening)
+            result = 1.0f;
+        else if (difference < experimental_error_lower_limit->interpol(wn) + lower_widening)
+            result = 2.0f;
+    }
+    return result;
+}
+
+float TSpectrum_simulation::violation_of_experimental_limits()
+{
+    return limit_violation(0.0f, 0.0f);
+}
+
+float TSpectrum_simulation::violation_of_confidence_limits()
+{
+    return limit_violation(model_error_max, model_error_min);
+}

@@ -1,0 +1,251 @@
+#pragma once
+
+// The simulated spectrum ("R,T,ATR"): a spectrum on an equidistant grid computed from an assigned
+// layer stack (reflectance, transmittance, ATR and the forms derived from them, for s, p or mixed
+// polarization, at one angle or over an angle distribution), optionally passed through a combining
+// formula, smoothed to a spectral resolution and compared with the measured spectrum it carries.
+// Every other spectrum kind derives from it and keeps its stream and its virtual operations.
+//
+// The settings the spectrum window edits (type, polarization, angle, ATR constant and the three
+// formulas) are fields of the object; the window mirrors them. Angle and ATR constant are kept as
+// the texts the window shows, and every computation reads them back first, so a value set through
+// the fit (written with 2 decimals) is used as shown, window or not.
+
+#include "foundation/numerics/equation.h"
+#include "objects/y_field.h"
+#include "spectra/angle_list.h"
+#include "spectra/u_value_object.h"
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Tlayer_controller;
+class Tlayer_stack_list;
+class Tspectra_list;
+class spectrometer_device;
+
+// Quantities of the spectrum types, in the order of the type box.
+enum spectrum_kind : uint8_t {
+    reflectance = 0,
+    transmittance = 1,
+    atr = 2,
+    absorbance = 3,
+    reflection_absorbance = 4,
+    one_minus_r_minus_t = 5,
+    rp_over_rs = 6,
+    no_quantity = 7,
+};
+inline constexpr uint8_t mixed_polarization = 2;
+
+// The texts of the type box.
+QString spectrum_type_text(uint8_t spectrum_type);
+
+class TSpectrum_simulation : public Ty_field {
+    Q_OBJECT
+
+public:
+    explicit TSpectrum_simulation(QWidget* owner = nullptr);
+    ~TSpectrum_simulation() override;
+
+    // ---- The model ----
+    Tlayer_stack_list* layer_stacks = nullptr;
+    Tlayer_controller* layer_stack = nullptr;
+    uint8_t spectrum_type = reflectance;
+    uint8_t polarization_type = 0;
+    float atr_n = 11.7f;
+    float incidence_angle = 0.0f;
+    bool flip_stack = false;
+    bool use_angle_distribution = false;
+    bool divide_by_100 = false;
+    bool show_target_spectrum = false;
+    // The texts of the angle and ATR boxes and the three formulas (upper case).
+    QString angle_text;
+    QString atr_n_text;
+    QString combining_formula;
+    QString weight_formula;
+    QString penalty_shape_formula;
+
+    // ---- Companions, owned ----
+    std::unique_ptr<Tgeneric_y_field> experiment;
+    std::unique_ptr<nv_y_field> polarization_field;
+    std::unique_ptr<nv_y_field> reference_field;
+    std::unique_ptr<nv_y_field> target_spectrum;
+    std::unique_ptr<nv_y_field> power_spectrum;
+    std::unique_ptr<nv_y_field> experimental_error_upper_limit;
+    std::unique_ptr<nv_y_field> experimental_error_lower_limit;
+    std::unique_ptr<Tangle_list> angle_distribution;
+
+    spectrometer_device* my_spectrometer = nullptr;
+    int32_t spectrometer_index = 0;
+    int32_t spectrometer_spectrum_index = 0;
+    std::array<float, 6> d{1, 1, 1, 1, 1, 1};
+    std::array<QString, 6> names;
+    std::vector<float> difference_data;
+    bool difference_flag = false;
+    bool weight_flag = false;
+    bool penalty_shape_flag = false;
+    bool confidence_range_flag = false;
+    int32_t difference_pen = 2;
+    int32_t difference_line_mode = 1;
+    int32_t weight_pen = 3;
+    int32_t weight_line_mode = 1;
+    int32_t target_spectrum_pen = 3;
+    int32_t target_spectrum_line_mode = 1;
+    int32_t confidence_range_pen = 2;
+    int32_t confidence_range_line_mode = 1;
+    float FFT_wn_min = 500.0f;
+    float fft_wn_max = 5000.0f;
+    float fft_d_min = 5.0f;
+    float fft_d_max = 50.0f;
+    float fft_n = 2.0f;
+    float fft_d = 0.0f;
+    float fft_strength = 0.0f;
+    int32_t fft_np = 2048;
+    // In the spectrum's unit; 0 means no smoothing.
+    float resolution = 0.0f;
+    float smooth_wn_min = 500.0f;
+    float smooth_wn_max = 5000.0f;
+    int32_t smooth_times = 1;
+    bool smooth_after_import = false;
+    formula_tree weight_func;
+    formula_tree penalty_shape_func;
+    bool import_measured_data = true;
+    bool automation_export = false;
+    QString automation_export_file;
+    int32_t automation_export_format = 4;
+    // Null while no U-value computation is registered.
+    std::unique_ptr<spectrum_u_value> my_u_value;
+    QStringList validate_measured_spectra_rules;
+    bool measured_data_validation_ok = true;
+    QString wvase32_search_string;
+    float wvase32_search_angle = 0.0f;
+    bool global_peak_search_after_fft = false;
+    QString global_peak_search_after_fft_command;
+    float interval_amplitude_base_length = 100.0f;
+    bool interval_amplitude_fit = false;
+    float model_error_min = 0.0f;
+    float model_error_max = 0.0f;
+
+    // ---- The spectrum's own operations, in this order in every kind ----
+    // Operations whose work is not built yet refuse with a message (and a failure result).
+    // 1. controls_to_parameters, then true.
+    virtual bool parameters_ok();
+    // 2. The angle and ATR texts into their fields ("Check angle of incidence!" and 0, or "Check
+    // refractive index of ATR element!" and 11.7, for a text that is no number); flip_stack.
+    virtual void controls_to_parameters();
+    // 3. The angle and the ATR constant into their texts (width 6, 2 decimals); update_angles.
+    virtual void parameters_to_controls();
+    // 4. use_angle_distribution from the distribution.
+    virtual void update_angles();
+    // 5 ... 7. Measured-data import.
+    virtual void Import1Click();
+    virtual void prepare_wvase32_import();
+    virtual void after_import_action();
+    // 8, 9. Step the angle.
+    virtual void angle_upClick();
+    virtual void angle_downClick();
+    // 10, 11. The simulated spectrum at a wavenumber; kinds with two quantities override them.
+    virtual float value1_interpol(float wavenumber);
+    virtual float value2_interpol(float wavenumber);
+    // 12 ... 16. FFT thickness analyses.
+    virtual void do_FFT_thickness_analysis();
+    virtual void do_FFT_thickness_analysis_2();
+    virtual void do_FFT_thickness_analysis_sim_2();
+    virtual void do_FFT_thickness_analysis_3();
+    virtual void do_FFT_thickness_analysis_4();
+    // 17. Smoothing of the measured data.
+    virtual void do_data_smoothing();
+    // 18. Moving average of the simulated spectrum over the resolution.
+    virtual void do_resolution_smoothing();
+    // 19 ... 21.
+    virtual void Smoothexperimentaldata1Click();
+    virtual void Repeatdatasmooting1Click();
+    virtual void get_acquired_spectrum();
+    // 22. Requests; false when the request is not answered.
+    virtual bool evaluate_request(const QString& argument, float& number);
+    // 23, 24.
+    virtual void export_original_experiment();
+    virtual void delete_measurement();
+    // 25. True when the measured data pass the validation rules (always without rules).
+    virtual bool measured_data_validation();
+    // 26.
+    virtual bool uses_equation() { return !combining_formula.isEmpty(); }
+    // 27. The caption and "(SIMULATED)", "(MEASURED)", "(REFERENCE)", "(TARGET)", "(POWER)" for
+    // k = 0 ... 4, upper case; empty otherwise.
+    virtual QString spectrum_name_for_equations(int32_t k);
+    // 28. Quantity k at the wavenumber: simulated, measured, reference, target, power, lower and
+    // upper error limit for k = 0 ... 6; 0 otherwise.
+    virtual float spectrum_value_for_equations(int32_t k, float wavenumber);
+
+    // ---- Computation and deviation ----
+    void recalc() override;
+    // The deviation step of recalc: difference_data and fit_deviation from the simulated values
+    // and the measured spectrum, at the wavenumbers of the last computation's points.
+    void compute_point_deviation();
+    // The deviation of the last computation as the interval amplitude deviation.
+    float interval_amplitude_deviation() const;
+    // Smallest and largest difference (simulated - measured) over [min, max].
+    void set_model_errors();
+    // 0, or the kind of the last point outside the limits: 1 above, 2 below.
+    float violation_of_experimental_limits() override;
+    float violation_of_confidence_limits() override;
+
+    // ---- Fit parameters: 1 the angle, 2 ... 7 C1 ... C6, 8 on those of the distribution ----
+    int32_t no_of_fit_parameters() override;
+    QString name_of_fit_parameter(int32_t n) override;
+    void get_fit_parameter(int32_t n, int32_t& decimals, float& value) override;
+    void set_fit_parameter(int32_t n, float value) override;
+    // The list colour at draw level 1, light grey otherwise.
+    color_ref parameter_color(int32_t parameter, int32_t draw_level) override;
+
+    // ---- Object ----
+    // Renames the spectrum, then its companions after it.
+    void change_name(const QString& new_name) override;
+    void create_treeview_item(QTreeWidgetItem* parent) override;
+    // Refuses (with a message) the deletion of the assigned stack or device.
+    bool delete_ok(generic_keldo_object* the_object) override;
+    void set_range(float new_min, float new_max, int32_t new_points, spec_unit_type new_unit) override;
+    void change_no_points(int32_t new_points) override;
+    void update_data() override;
+    void export_data_to_clipboard() override;
+    void free_resources() override {}
+    void restore_resources() override {}
+
+    // The combining formula in the formula box of the base.
+    QString formula() const override;
+    void set_formula(const QString& text) override;
+
+    // ---- Stream ----
+    void store_config(QIODevice& stream) override;
+    void load_config(QIODevice& stream) override;
+
+protected:
+    // R and T of the stack at every grid point for the spectrum's polarization (rs, ts) or both
+    // (also rp, tp), at the spectrum's angle or summed over the angle distribution. The one place
+    // that asks the stack point by point.
+    void compute_stack_r_t(bool both_polarizations);
+
+private:
+    void create_companions();
+    void parse_formulas();
+    // The quantity of the type from the R and T values of point i.
+    float point_value(size_t i, bool both_polarizations);
+    void apply_combining_formula(Tspectra_list* list);
+    void set_y_axis_title();
+    void report_check_layer_parameters();
+    float limit_violation(float upper_widening, float lower_widening);
+    // The message of an operation that is not built yet.
+    void refuse(const QString& operation);
+
+    // Per-point working arrays of the computation, reused between computations.
+    std::vector<float> wavenumbers_;
+    std::vector<float> rs_, ts_, rp_, tp_;
+    // Set while store_config writes the formula section: the formula then holds both formulas.
+    bool storing_formulas_ = false;
+};

@@ -1,0 +1,252 @@
+#include "spectra/spectrum_simulation.h"
+
+#include "foundation/default_values.h"
+#include "spectra/tests/spectrum_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class SpectrumComputation : public spectrum_test {};
+
+constexpr uint8_t s_pol = 0;
+constexpr uint8_t p_pol = 1;
+constexpr uint8_t mixed = mixed_polarization;
+
+}  // namespace
+
+TEST_F(SpectrumComputation, AirOverGlassQuantities)
+{
+    struct quantity_case {
+        const char* what;
+        float angle;
+        uint8_t type;
+        uint8_t polarization;
+        double expected;
+        double tolerance;
+    };
+    const quantity_case cases[] = {
+        {"Rs at 45", 45.0f, reflectance, s_pol, 0.092013, 1e-6},
+        {"Rp/Rs at 45 equals Rs, s selected", 45.0f, rp_over_rs, s_pol, 0.092013, 1e-6},
+        {"Rp/Rs at 45, p selected", 45.0f, rp_over_rs, p_pol, 0.092013, 1e-6},
+        {"Rp/Rs at 45, mixed", 45.0f, rp_over_rs, mixed, 0.092013, 1e-6},
+        {"mixed reflectance at 45 with 0.5", 45.0f, reflectance, mixed, 0.050240, 1e-6},
+        {"Rp/Rs at the Brewster angle", 56.31f, rp_over_rs, s_pol, 0.0, 1e-6},
+        {"absorbance at 0", 0.0f, absorbance, s_pol, 0.017729, 1e-6},
+        {"reflection absorbance at 0", 0.0f, reflection_absorbance, p_pol, -std::log10(0.04), 1e-5},
+        {"transmittance at 0", 0.0f, transmittance, s_pol, 0.96, 1e-6},
+        {"1-R-T of a lossless boundary, mixed", 60.0f, one_minus_r_minus_t, mixed, 0.0, 1e-6},
+        {"None", 45.0f, no_quantity, mixed, 0.0, 0.0},
+    };
+    TSpectrum_simulation& spectrum = new_spectrum();
+    for (const quantity_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        compute(spectrum, c.angle, c.type, c.polarization);
+        ASSERT_EQ(spectrum.y_data.size(), 3u);
+        for (const float value : spectrum.y_data)
+            EXPECT_NEAR(value, c.expected, c.tolerance);
+    }
+    EXPECT_TRUE(board_lines().isEmpty());
+}
+
+TEST_F(SpectrumComputation, LosslessMultilayerAbsorbsNothingAtAnyAngle)
+{
+    materials.add_index(QStringLiteral("High"), 2.35);
+    materials.add_index(QStringLiteral("Low"), 1.46);
+    for (int k = 0; k < 5; ++k) {
+        stack().grid_row = 2;
+        stack().new_item(QStringLiteral("Thin film"));
+    }
+    for (int k = 1; k <= 5; ++k) {
+        stack().assign_material_to_layer(k % 2 ? QStringLiteral("High") : QStringLiteral("Low"), k);
+        dynamic_cast<simple_layer&>(*stack().entry(k)).thickness = float(40 + 17 * k) * 1e-7f;
+    }
+    TSpectrum_simulation& spectrum = new_spectrum(400.0f, 800.0f, 41);
+    for (const uint8_t polarization : {s_pol, p_pol}) {
+        for (float angle = 0.0f; angle <= 85.0f; angle += 5.0f) {
+            SCOPED_TRACE(angle);
+            compute(spectrum, angle, one_minus_r_minus_t, polarization);
+            for (const float value : spectrum.y_data)
+                ASSERT_NEAR(value, 0.0, 1e-6);
+        }
+    }
+    compute(spectrum, 30.0f, reflectance, s_pol);
+    EXPECT_GT(*std::max_element(spectrum.y_data.begin(), spectrum.y_data.end()), 0.2f);
+}
+
+TEST_F(SpectrumComputation, AngleDistributionSumsWeightsAsTheyStand)
+{
+    TSpectrum_simulation& spectrum = new_spectrum();
+    Tangle_list& angles = *spectrum.angle_distribution;
+    angles.new_item(QString());
+    angles.new_item(QString());
+    angles.set_angle(1, 40.0f);
+    angles.set_angle(2, 50.0f);
+    for (const auto& [weight, expected] : {std::pair{0.5f, 0.094603}, std::pair{1.0f, 0.189206}}) {
+        angles.set_weight(1, weight);
+        angles.set_weight(2, weight);
+        compute(spectrum, 10.0f, reflectance, s_pol);
+        EXPECT_TRUE(spectrum.use_angle_distribution);
+        EXPECT_NEAR(spectrum.y_data[1], expected, 1e-6);
+        EXPECT_EQ(spectrum.incidence_angle, 10.0f);
+    }
+    // Centred offsets around the spectrum's angle: 45 -+ 5 x 1 from entries -5 and 5.
+    angles.toggle_center_option();
+    angles.set_angle(1, -5.0f);
+    angles.set_angle(2, 5.0f);
+    angles.set_weight(1, 0.5f);
+    angles.set_weight(2, 0.5f);
+    compute(spectrum, 45.0f, reflectance, s_pol);
+    EXPECT_NEAR(spectrum.y_data[0], 0.094603, 1e-6);
+    EXPECT_EQ(spectrum.incidence_angle, 45.0f);
+    // Mixed polarization sums both polarizations over the entries.
+    compute(spectrum, 45.0f, rp_over_rs, mixed);
+    EXPECT_GT(spectrum.y_data[0], 0.0f);
+    angles.clear();
+    compute(spectrum, 45.0f, reflectance, s_pol);
+    EXPECT_FALSE(spectrum.use_angle_distribution);
+    EXPECT_NEAR(spectrum.y_data[0], 0.092013, 1e-6);
+}
+
+TEST_F(SpectrumComputation, AtrElementReplacesTheTopMediumAtEveryPoint)
+{
+    TSpectrum_simulation& spectrum = new_spectrum();
+    spectrum.atr_n = 11.7f;
+    for (const uint8_t polarization : {s_pol, p_pol, mixed}) {
+        compute(spectrum, 45.0f, atr, polarization);
+        for (const float value : spectrum.y_data)
+            EXPECT_NEAR(value, 1.0, 1e-6);
+    }
+    // Below the critical angle the ATR element reflects partly; the top medium of the stack
+    // itself is air again for the next reflectance.
+    compute(spectrum, 0.0f, atr, s_pol);
+    const double n = std::sqrt(11.7);
+    EXPECT_NEAR(spectrum.y_data[0], std::pow((n - 1.5) / (n + 1.5), 2), 1e-6);
+    compute(spectrum, 0.0f, reflectance, s_pol);
+    EXPECT_NEAR(spectrum.y_data[0], 0.04, 1e-6);
+}
+
+TEST_F(SpectrumComputation, CombiningFormulaAndModifiedTitle)
+{
+    TSpectrum_simulation& spectrum = new_spectrum();
+    spectrum.set_formula(QStringLiteral("y*c1"));
+    spectrum.d[0] = 2.0f;
+    for (int pass = 0; pass < 2; ++pass) {
+        compute(spectrum, 0.0f, reflectance, s_pol);
+        EXPECT_NEAR(spectrum.y_data[0], 0.08, 1e-6);
+        EXPECT_EQ(spectrum.plotpara.y_axis.text, QStringLiteral("Modified Reflectance"));
+    }
+    language = 2;
+    compute(spectrum, 0.0f, transmittance, s_pol);
+    EXPECT_EQ(spectrum.plotpara.y_axis.text, QStringLiteral("Transmissionsvermögen (modifiziert)"));
+    compute(spectrum, 0.0f, rp_over_rs, s_pol);
+    EXPECT_EQ(spectrum.plotpara.y_axis.text, QStringLiteral("Rp/Rs"));
+    language = 1;
+    spectrum.set_formula(QString());
+    compute(spectrum, 0.0f, reflectance, s_pol);
+    EXPECT_EQ(spectrum.plotpara.y_axis.text, QStringLiteral("Reflectance"));
+
+    // Type "None" with MEASUREMENT reproduces the measured spectrum on the grid.
+    spectrum.experiment->set_range(400.0f, 700.0f, 4, spec_unit_type::nanometer);
+    spectrum.experiment->y_data = {0.1f, 0.2f, 0.3f, 0.4f};
+    spectrum.set_formula(QStringLiteral("MEASUREMENT"));
+    compute(spectrum, 0.0f, no_quantity, s_pol);
+    EXPECT_EQ(spectrum.plotpara.y_axis.text, QStringLiteral("Reflectance"));
+    EXPECT_NEAR(spectrum.y_data[0], 0.2, 1e-6);
+    EXPECT_NEAR(spectrum.y_data[1], 0.25, 1e-6);
+    EXPECT_NEAR(spectrum.y_data[2], 0.3, 1e-6);
+    EXPECT_EQ(spectrum.fit_deviation, 0.0f);
+}
+
+TEST_F(SpectrumComputation, MaskedFloatingPointGivesInfinitiesNotTraps)
+{
+    materials.add_index(QStringLiteral("Air"), 1.0);
+    stack().assign_material_to_bottom_halfspace(QStringLiteral("Air"));
+    TSpectrum_simulation& spectrum = new_spectrum();
+    compute(spectrum, 0.0f, reflection_absorbance, s_pol);
+    EXPECT_TRUE(std::isinf(spectrum.y_data[0]) && spectrum.y_data[0] > 0);
+    compute(spectrum, 0.0f, rp_over_rs, s_pol);
+    EXPECT_TRUE(std::isnan(spectrum.y_data[0]));
+    spectrum.set_formula(QStringLiteral("1/0"));
+    compute(spectrum, 0.0f, reflectance, s_pol);
+    EXPECT_TRUE(std::isinf(spectrum.y_data[0]));
+    spectrum.set_formula(QStringLiteral("1E3000"));
+    compute(spectrum, 0.0f, reflectance, s_pol);
+    EXPECT_TRUE(std::isinf(spectrum.y_data[0]));
+}
+
+TEST_F(SpectrumComputation, ResolutionSmoothingHalfWidth)
+{
+    TSpectrum_simulation& spectrum = new_spectrum(400.0f, 800.0f, 11);
+    spectrum.set_formula(QStringLiteral("X"));
+    compute(spectrum, 0.0f, reflectance, s_pol);
+    const std::vector<float> plain = spectrum.y_data;
+    // h = resolution * 0.5 / 400 * 11: 80 nm gives 1.1 -> 1, 150 nm gives 2.0625 -> 2.
+    spectrum.resolution = 80.0f;
+    compute(spectrum, 0.0f, reflectance, s_pol);
+    EXPECT_EQ(spectrum.y_data, plain);
+    spectrum.resolution = 150.0f;
+    compute(spectrum, 0.0f, reflectance, s_pol);
+    const auto mean5 = [&plain](int i) {
+        float sum = 0.0f;
+        for (int k = i - 2; k <= i + 2; ++k)
+            sum += plain[size_t(std::clamp(k, 0, 10))];
+        return sum / 5.0f;
+    };
+    for (int i : {0, 1, 5, 10})
+        EXPECT_FLOAT_EQ(spectrum.y_data[size_t(i)], mean5(i)) << i;
+}
+
+TEST_F(SpectrumComputation, InconsistentConfigurationChangesOnlyTheDistributionFlag)
+{
+    TSpectrum_simulation& spectrum = new_spectrum();
+    compute(spectrum, 0.0f, reflectance, s_pol);
+    const std::vector<float> before = spectrum.y_data;
+    const float deviation = spectrum.fit_deviation;
+    spectrum.angle_distribution->new_item(QString());
+    spectrum.spectrum_type = transmittance;
+    configuration_still_ok = false;
+    spectrum.recalc();
+    EXPECT_TRUE(spectrum.use_angle_distribution);
+    EXPECT_EQ(spectrum.y_data, before);
+    EXPECT_EQ(spectrum.fit_deviation, deviation);
+}
+
+TEST_F(SpectrumComputation, MissingStackIsReportedAndKeepsTheSpectrum)
+{
+    TSpectrum_simulation& spectrum = new_spectrum();
+    compute(spectrum, 0.0f, reflectance, s_pol);
+    const std::vector<float> before = spectrum.y_data;
+    const float deviation = spectrum.fit_deviation;
+    spectrum.layer_stack = nullptr;
+    compute(spectrum, 0.0f, transmittance, s_pol);
+    EXPECT_EQ(board_lines(), QStringList{QStringLiteral("Check layer parameters")});
+    EXPECT_EQ(spectrum.y_data, before);
+    EXPECT_EQ(spectrum.fit_deviation, deviation);
+
+    show_error_message_popups = true;
+    language = 2;
+    spectrum.recalc();
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Überprüfen Sie bitte den Schichtaufbau!")});
+}
+
+TEST_F(SpectrumComputation, AngleTextsAreReadBeforeEveryComputation)
+{
+    TSpectrum_simulation& spectrum = new_spectrum();
+    spectrum.angle_text = QStringLiteral("abc");
+    spectrum.atr_n_text = QStringLiteral("x");
+    spectrum.recalc();
+    EXPECT_EQ(spectrum.incidence_angle, 0.0f);
+    EXPECT_EQ(spectrum.atr_n, 11.7f);
+    EXPECT_EQ(board_lines(), (QStringList{QStringLiteral("Check angle of incidence!"),
+                                          QStringLiteral("Check refractive index of ATR element!")}));
+    spectrum.angle_text = QStringLiteral("135");
+    spectrum.atr_n_text = QStringLiteral("2.25");
+    spectrum.recalc();
+    EXPECT_TRUE(spectrum.flip_stack);
+    EXPECT_EQ(spectrum.atr_n, 2.25f);
+    // Light from the glass side at 45 degrees (135): total reflection.
+    EXPECT_NEAR(spectrum.y_data[0], 1.0, 1e-6);
+}

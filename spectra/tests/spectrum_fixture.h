@@ -1,0 +1,106 @@
+#pragma once
+
+// Spectra on real layer stacks, as the engine builds them: the layer tests' materials and message
+// switches, the layer-stack list with one stack (air over glass of n 1.5), the spectra list owning
+// the spectra, and a stand-in U-value computation with fixed stream bytes.
+
+#include "foundation/folders.h"
+#include "foundation/message_board.h"
+#include "foundation/object_generation.h"
+#include "foundation/sprachen.h"
+#include "foundation/byte_stream.h"
+#include "layers/layer_kinds.h"
+#include "layers/layer_stack_list.h"
+#include "layers/tests/controller_fixture.h"
+#include "objects/model_flags.h"
+#include "objects/tests/field_test_support.h"
+#include "spectra/spectra_list.h"
+#include "spectra/u_value_object.h"
+#include "test_support/scripted_user_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+using field_test_support::load;
+using field_test_support::stored;
+
+// Stores and reads four fixed bytes, so that a stream shows where it sits.
+class stand_in_u_value : public spectrum_u_value {
+public:
+    static inline const QByteArray bytes = QByteArrayLiteral("U\x01V\x02");
+
+    QByteArray read;
+    QString emissivity_position;
+    float emissivity = 0.0f;
+
+    void store_config(QIODevice& stream) override { write_bytes(stream, bytes.constData(), bytes.size()); }
+    void load_config(QIODevice& stream) override
+    {
+        read = QByteArray(bytes.size(), '\0');
+        read_bytes(stream, read.data(), read.size());
+    }
+    void set_emissivity(const QString& position, float value) override
+    {
+        emissivity_position = position;
+        emissivity = value;
+    }
+};
+
+class stand_in_u_value_factory : public u_value_factory {
+public:
+    std::unique_ptr<spectrum_u_value> create(generic_keldo_object&) override
+    {
+        return std::make_unique<stand_in_u_value>();
+    }
+};
+
+class spectrum_test : public controller_test {
+protected:
+    void SetUp() override
+    {
+        controller_test::SetUp();
+        ASSERT_TRUE(create_startup_folders());
+        saved_factory_ = the_u_value_factory;
+        the_u_value_factory = &u_values_;
+        materials.add_index(QStringLiteral("Glass"), 1.5);
+        stacks.the_df_list = &materials;
+        stacks.new_layer_stack();
+        stack().assign_material_to_bottom_halfspace(QStringLiteral("Glass"));
+        spectra.the_layer_stacks = &stacks;
+    }
+    void TearDown() override
+    {
+        spectra.clear();
+        the_u_value_factory = saved_factory_;
+        controller_test::TearDown();
+    }
+
+    Tlayer_controller& stack() { return *stacks.stack(0); }
+
+    // A new spectrum of the list on the first stack: unit nm, the given grid.
+    TSpectrum_simulation& new_spectrum(float minimum = 500.0f, float maximum = 600.0f, int32_t points = 3)
+    {
+        spectra.new_item(QStringLiteral("R,T,ATR"));
+        TSpectrum_simulation& made = *spectra.spectrum(spectra.count() - 1);
+        made.set_range(minimum, maximum, points, spec_unit_type::nanometer);
+        return made;
+    }
+
+    // Sets the angle as the window would, and recomputes.
+    static void compute(TSpectrum_simulation& spectrum, float angle, uint8_t type, uint8_t polarization)
+    {
+        spectrum.incidence_angle = angle;
+        spectrum.spectrum_type = type;
+        spectrum.polarization_type = polarization;
+        spectrum.parameters_to_controls();
+        spectrum.recalc();
+    }
+
+    Tlayer_stack_list stacks;
+    Tspectra_list spectra;
+
+private:
+    stand_in_u_value_factory u_values_;
+    u_value_factory* saved_factory_ = nullptr;
+};
