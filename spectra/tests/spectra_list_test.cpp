@@ -250,6 +250,7 @@ TEST_F(SpectraList, DropsBindTheDraggedSpectrum)
             made.push_back({mode, object, sub, sub_sub, parameter});
         }
         void repaint_grid() override { ++repaints; }
+        QWidget* open_slider_for_last() override { return nullptr; }
     } fit_grid;
     struct view_page : QObject, view_page_drop_target, spectrum_view_page_drop_target {
         int32_t field_view_row = -1;
@@ -266,6 +267,7 @@ TEST_F(SpectraList, DropsBindTheDraggedSpectrum)
         }
         void new_item(const QString& type) override { appended << type; }
         bool set_df_parameter_of_last(int32_t, int32_t) override { return false; }
+        bool set_suscept_parameter_of_last(int32_t, int32_t, int32_t) override { return false; }
         bool set_spectrum_parameter_of_last(int32_t spectrum, int32_t parameter) override
         {
             bound.emplace_back(spectrum, parameter);
