@@ -17,6 +17,8 @@
 #include "objects/fields/spectrum_colour.h"
 #include "objects/fields/spectrum_processing.h"
 #include "objects/formats/csv_xlsx_format.h"
+#include "objects/formats/perkin_elmer_format.h"
+#include "objects/formats/spc_format.h"
 #include "objects/formats/spectrum_import_export.h"
 #include "objects/formats/standard_format.h"
 #include "objects/formats/xy_text_format.h"
@@ -597,6 +599,30 @@ template <class Field>
 void generic_y_field_impl<Field>::import_xlsx(const QString& file_name)
 {
     ::import_xlsx(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::export_spc(const QString& file_name)
+{
+    ::export_spc(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_spc(const QString& file_name)
+{
+    ::import_spc(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_multi_spc(const QString& file_name, int32_t subfile)
+{
+    ::import_multi_spc(*this, file_name, subfile);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::export_sp(const QString& file_name)
+{
+    ::export_sp(*this, file_name);
 }
 
 template class generic_y_field_impl<Tgeneric_field>;

@@ -132,6 +132,11 @@ public:
     virtual void export_csv(const QString& file_name);
     virtual void export_xlsx(const QString& file_name);
     virtual void import_xlsx(const QString& file_name);
+    // The instrument files: SPC (spc_format.h) and Perkin-Elmer (perkin_elmer_format.h).
+    virtual void export_spc(const QString& file_name);
+    virtual void import_spc(const QString& file_name);
+    virtual void import_multi_spc(const QString& file_name, int32_t subfile);
+    virtual void export_sp(const QString& file_name);
 
     // ---- Drawing and navigation ----
     // The values as an equidistant graph with plotpara (translated first when translation is on).

@@ -108,6 +108,9 @@ void import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
     case 2:
         spectrum.import_xy(file_name, option);
         break;
+    case 4:
+        spectrum.import_spc(file_name);
+        break;
     case 27:
         spectrum.import_xlsx(file_name);
         break;
@@ -125,6 +128,12 @@ void export_data_to_file(generic_y_field_impl<Field>& spectrum, const QString& f
         break;
     case 2:
         spectrum.export_xy(file_name);
+        break;
+    case 3:
+        spectrum.export_spc(file_name);
+        break;
+    case 4:
+        spectrum.export_sp(file_name);
         break;
     case 5:
         spectrum.export_csv(file_name);
@@ -145,6 +154,12 @@ void export_to_file_2(Tgeneric_y_field& spectrum, const QString& file_name, int3
         break;
     case 2:
         spectrum.export_xy(file_name);
+        break;
+    case 4:
+        spectrum.export_spc(file_name);
+        break;
+    case 5:
+        spectrum.export_sp(file_name);
         break;
     case 27:
         spectrum.export_xlsx(file_name);

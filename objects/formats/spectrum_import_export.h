@@ -5,9 +5,11 @@
 // windows with their dialogs, and the retrying import.
 //
 // Import formats, numbered as the import dialog's filters: 1 standard format (standard_format.h),
-// 2 x-y table (xy_text_format.h; the option is the value column), 27 workbook (csv_xlsx_format.h).
+// 2 x-y table (xy_text_format.h; the option is the value column), 4 SPC (spc_format.h),
+// 27 workbook (csv_xlsx_format.h).
 // Export formats, numbered as the export dialog's filters: 1 standard format, 2 x-y table, 5 comma
-// separated text, all three with their format dialogs, and 7 workbook. Other numbers reach no
+// separated text, all three with their format dialogs, 3 SPC, 4 Perkin-Elmer (perkin_elmer_format.h)
+// and 7 workbook. Other numbers reach no
 // reader or writer and do nothing. The readers and writers are called as the
 // spectrum's own virtual operations, so those of a derived spectrum are the ones used.
 
@@ -30,7 +32,7 @@ void import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
 template <class Field>
 void export_data_to_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format);
 // Export without the dialog, numbered as the import formats: 1 standard format, 2 x-y table (both
-// still ask for their widths), 27 workbook.
+// still ask for their widths), 4 SPC, 5 Perkin-Elmer, 27 workbook.
 void export_to_file_2(Tgeneric_y_field& spectrum, const QString& file_name, int32_t format);
 // The writer of the export dialog's filter, with the dialog's file name.
 void export_to_file(Tgeneric_y_field& spectrum, const object_file_dialog& export_dialog);

@@ -9,27 +9,6 @@
 namespace {
 namespace xy_resampling_unit {
 
-void put_in_order(std::vector<float>& x, std::vector<float>& y, pair_ordering ordering)
-{
-    const size_t n = x.size();
-    if (x.front() > x.back()) {
-        std::reverse(x.begin(), x.end());
-        std::reverse(y.begin(), y.end());
-    }
-    if (ordering != pair_ordering::reversal_and_sorting)
-        return;
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (size_t i = 0; i + 1 < n; ++i) {
-            if (x[i] > x[i + 1]) {
-                std::swap(x[i], x[i + 1]);
-                std::swap(y[i], y[i + 1]);
-                swapped = true;
-            }
-        }
-    }
-}
-
 // The smallest step between neighbours; NaN when an x is not a number.
 float smallest_step(const std::vector<float>& x)
 {
@@ -60,7 +39,7 @@ std::vector<float> resample_xy_pairs(std::vector<float>& x, std::vector<float>& 
     y.resize(static_cast<size_t>(n));
     if (n < 2)
         return y;
-    put_in_order(x, y, ordering);
+    order_xy_pairs(x, y, ordering);
 
     const float d = smallest_step(x);
     int32_t points = n;
@@ -68,9 +47,37 @@ std::vector<float> resample_xy_pairs(std::vector<float>& x, std::vector<float>& 
         points = grid_points(x, d, point_limit);
     else
         show_message(QStringLiteral("Problem with xy-import: data interval is zero!"));
+    return values_on_grid(x, y, grid_min, grid_max, points);
+}
 
+void order_xy_pairs(std::vector<float>& x, std::vector<float>& y, pair_ordering ordering)
+{
+    const size_t n = x.size();
+    if (x.front() > x.back()) {
+        std::reverse(x.begin(), x.end());
+        std::reverse(y.begin(), y.end());
+    }
+    if (ordering != pair_ordering::reversal_and_sorting)
+        return;
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (size_t i = 0; i + 1 < n; ++i) {
+            if (x[i] > x[i + 1]) {
+                std::swap(x[i], x[i + 1]);
+                std::swap(y[i], y[i + 1]);
+                swapped = true;
+            }
+        }
+    }
+}
+
+std::vector<float> values_on_grid(const std::vector<float>& x, const std::vector<float>& y, float grid_min,
+                                  float grid_max, int32_t points)
+{
+    const int32_t n = static_cast<int32_t>(std::min(x.size(), y.size()));
     std::vector<float> values(static_cast<size_t>(points));
-    values[0] = y[0];
+    if (points > 0)
+        values[0] = y[0];
     int32_t p = 1;
     for (int32_t k = 1; k < points; ++k) {
         const float t =
