@@ -17,10 +17,12 @@
 #include "objects/fields/spectrum_colour.h"
 #include "objects/fields/spectrum_processing.h"
 #include "objects/formats/csv_xlsx_format.h"
+#include "objects/formats/opus_format.h"
 #include "objects/formats/perkin_elmer_format.h"
 #include "objects/formats/spc_format.h"
 #include "objects/formats/spectrum_import_export.h"
 #include "objects/formats/standard_format.h"
+#include "objects/formats/zeiss_format.h"
 #include "objects/formats/xy_text_format.h"
 #include "objects/report_window_service.h"
 
@@ -623,6 +625,24 @@ template <class Field>
 void generic_y_field_impl<Field>::export_sp(const QString& file_name)
 {
     ::export_sp(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_zeiss(const QString& file_name)
+{
+    ::import_zeiss(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_opus(const QString& file_name)
+{
+    ::import_opus(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_opus_partial(const QString& file_name, float lower, float upper)
+{
+    ::import_opus_partial(*this, file_name, lower, upper);
 }
 
 template class generic_y_field_impl<Tgeneric_field>;

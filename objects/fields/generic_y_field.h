@@ -132,11 +132,15 @@ public:
     virtual void export_csv(const QString& file_name);
     virtual void export_xlsx(const QString& file_name);
     virtual void import_xlsx(const QString& file_name);
-    // The instrument files: SPC (spc_format.h) and Perkin-Elmer (perkin_elmer_format.h).
+    // The instrument files: SPC (spc_format.h), Perkin-Elmer (perkin_elmer_format.h), Zeiss
+    // (zeiss_format.h) and OPUS (opus_format.h).
     virtual void export_spc(const QString& file_name);
     virtual void import_spc(const QString& file_name);
     virtual void import_multi_spc(const QString& file_name, int32_t subfile);
     virtual void export_sp(const QString& file_name);
+    virtual void import_zeiss(const QString& file_name);
+    virtual void import_opus(const QString& file_name);
+    virtual void import_opus_partial(const QString& file_name, float lower, float upper);
 
     // ---- Drawing and navigation ----
     // The values as an equidistant graph with plotpara (translated first when translation is on).

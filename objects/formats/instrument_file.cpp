@@ -2,6 +2,7 @@
 
 #include "foundation/byte_stream.h"
 #include "foundation/folders.h"
+#include "objects/formats/xy_resampling.h"
 
 #include <QFile>
 
@@ -59,4 +60,14 @@ void put_grid_upward(read_spectrum& read)
         return;
     std::swap(read.min, read.max);
     std::reverse(read.values.begin(), read.values.end());
+}
+
+read_spectrum sorted_pairs_on_grid(std::vector<float> x, std::vector<float> y, int32_t points)
+{
+    read_spectrum read;
+    read.min = *std::min_element(x.begin(), x.end());
+    read.max = *std::max_element(x.begin(), x.end());
+    order_xy_pairs(x, y, pair_ordering::reversal_and_sorting);
+    read.values = values_on_grid(x, y, read.min, read.max, points);
+    return read;
 }
