@@ -18,6 +18,7 @@
 #include "objects/fields/spectrum_processing.h"
 #include "objects/formats/csv_xlsx_format.h"
 #include "objects/formats/opus_format.h"
+#include "objects/formats/pe_ascii_format.h"
 #include "objects/formats/perkin_elmer_format.h"
 #include "objects/formats/spc_format.h"
 #include "objects/formats/spectrum_import_export.h"
@@ -625,6 +626,18 @@ template <class Field>
 void generic_y_field_impl<Field>::export_sp(const QString& file_name)
 {
     ::export_sp(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_perkin_elmer(const QString& file_name)
+{
+    ::import_perkin_elmer(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_pe_ascii(const QString& file_name)
+{
+    ::import_pe_ascii(*this, file_name);
 }
 
 template <class Field>

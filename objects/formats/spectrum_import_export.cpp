@@ -111,11 +111,17 @@ void import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
     case 4:
         spectrum.import_spc(file_name);
         break;
+    case 5:
+        spectrum.import_perkin_elmer(file_name);
+        break;
     case 6:
         spectrum.import_zeiss(file_name);
         break;
     case 7:
         spectrum.import_opus(file_name);
+        break;
+    case 9:
+        spectrum.import_pe_ascii(file_name);
         break;
     case 27:
         spectrum.import_xlsx(file_name);

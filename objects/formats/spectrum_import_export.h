@@ -6,7 +6,8 @@
 //
 // Import formats, numbered as the import dialog's filters: 1 standard format (standard_format.h),
 // 2 x-y table (xy_text_format.h; the option is the value column), 4 SPC (spc_format.h),
-// 6 Zeiss (zeiss_format.h), 7 OPUS (opus_format.h), 27 workbook (csv_xlsx_format.h).
+// 5 Perkin-Elmer (perkin_elmer_format.h), 6 Zeiss (zeiss_format.h), 7 OPUS (opus_format.h),
+// 9 Perkin-Elmer ASCII (pe_ascii_format.h), 27 workbook (csv_xlsx_format.h).
 // Export formats, numbered as the export dialog's filters: 1 standard format, 2 x-y table, 5 comma
 // separated text, all three with their format dialogs, 3 SPC, 4 Perkin-Elmer (perkin_elmer_format.h)
 // and 7 workbook. Other numbers reach no

@@ -198,6 +198,15 @@ TEST_F(spc_format, separate_x_values_in_both_models)
     // The subfile reader leaves the x values aside.
     plain.import_multi_spc(file_with(bytes), 1);
     EXPECT_EQ(plain.no_points, 4);
+
+    // Falling x values give the same grid; equal ones cannot form one.
+    plain.import_spc(file_with(new_layout_file(0x80, 32, 0, 0, {{50, 40, 20, 10}}, {404, 403, 401, 400})));
+    EXPECT_EQ(plain.min, 400);
+    EXPECT_EQ(plain.y_data, (std::vector<float>{10, 20, 30, 40, 50}));
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    plain.import_spc(file_with(new_layout_file(0x80, 32, 0, 0, {{1, 2}}, {400, 400})));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Problem with xy-import: data interval is zero!")});
 }
 
 TEST_F(spc_format, damaged_files_leave_the_spectrum_as_it_was)
