@@ -62,12 +62,12 @@ void put_grid_upward(read_spectrum& read)
     std::reverse(read.values.begin(), read.values.end());
 }
 
-read_spectrum sorted_pairs_on_grid(std::vector<float> x, std::vector<float> y, int32_t points)
+read_spectrum sorted_pairs_on_grid(std::vector<float> x, std::vector<float> y)
 {
     read_spectrum read;
-    read.min = *std::min_element(x.begin(), x.end());
-    read.max = *std::max_element(x.begin(), x.end());
-    order_xy_pairs(x, y, pair_ordering::reversal_and_sorting);
-    read.values = values_on_grid(x, y, read.min, read.max, points);
+    order_pairs(x, y, pair_ordering::reversal_and_sorting);
+    read.min = x.front();
+    read.max = x.back();
+    read.values = pairs_on_grid(x, y, read.min, read.max, static_cast<int32_t>(x.size()));
     return read;
 }

@@ -50,9 +50,9 @@ struct read_spectrum {
 // The values reversed when min lies above max, the two ends swapped.
 void put_grid_upward(read_spectrum& read);
 
-// The pairs reversed when x falls, sorted by x, and put onto a grid of the given number of points
-// from their smallest to their largest x. At least two pairs.
-read_spectrum sorted_pairs_on_grid(std::vector<float> x, std::vector<float> y, int32_t points);
+// The pairs reversed when x falls, sorted by x, and put onto a grid of as many points from their
+// smallest to their largest x. At least two pairs.
+read_spectrum sorted_pairs_on_grid(std::vector<float> x, std::vector<float> y);
 
 // The read grid and values become the spectrum's; its unit stays.
 template <class Spectrum>

@@ -62,12 +62,10 @@ void import_pe_ascii(generic_y_field_impl<Field>& spectrum, const QString& file_
     const QStringList lines = file_lines(file_name);
     if (lines.contains(QStringLiteral("#DATA"))) {
         xy_line_pairs pairs = data_pairs(lines);
-        if (static_cast<qsizetype>(pairs.x.size()) < fewest_points) {
+        if (static_cast<qsizetype>(pairs.x.size()) < fewest_points)
             show_message(QStringLiteral("Warning: not enough data points!"));
-        } else {
-            const auto points = static_cast<int32_t>(pairs.x.size());
-            take_read_spectrum(spectrum, sorted_pairs_on_grid(std::move(pairs.x), std::move(pairs.y), points));
-        }
+        else
+            take_read_spectrum(spectrum, sorted_pairs_on_grid(std::move(pairs.x), std::move(pairs.y)));
     }
     spectrum.remove_nan_data();
 }

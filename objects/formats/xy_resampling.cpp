@@ -39,7 +39,7 @@ std::vector<float> resample_xy_pairs(std::vector<float>& x, std::vector<float>& 
     y.resize(static_cast<size_t>(n));
     if (n < 2)
         return y;
-    order_xy_pairs(x, y, ordering);
+    order_pairs(x, y, ordering);
 
     const float d = smallest_step(x);
     int32_t points = n;
@@ -47,10 +47,10 @@ std::vector<float> resample_xy_pairs(std::vector<float>& x, std::vector<float>& 
         points = grid_points(x, d, point_limit);
     else
         show_message(QStringLiteral("Problem with xy-import: data interval is zero!"));
-    return values_on_grid(x, y, grid_min, grid_max, points);
+    return pairs_on_grid(x, y, grid_min, grid_max, points);
 }
 
-void order_xy_pairs(std::vector<float>& x, std::vector<float>& y, pair_ordering ordering)
+void order_pairs(std::vector<float>& x, std::vector<float>& y, pair_ordering ordering)
 {
     const size_t n = x.size();
     if (x.front() > x.back()) {
@@ -71,8 +71,8 @@ void order_xy_pairs(std::vector<float>& x, std::vector<float>& y, pair_ordering 
     }
 }
 
-std::vector<float> values_on_grid(const std::vector<float>& x, const std::vector<float>& y, float grid_min,
-                                  float grid_max, int32_t points)
+std::vector<float> pairs_on_grid(const std::vector<float>& x, const std::vector<float>& y, float grid_min,
+                                 float grid_max, int32_t points)
 {
     const int32_t n = static_cast<int32_t>(std::min(x.size(), y.size()));
     std::vector<float> values(static_cast<size_t>(points));

@@ -140,7 +140,7 @@ std::optional<read_spectrum> read_binary_data(const QByteArray& file_bytes, cons
     for (float& value : y)
         value = read_single(in);
 
-    return sorted_pairs_on_grid(std::move(*x), std::move(y), header.points);
+    return sorted_pairs_on_grid(std::move(*x), std::move(y));
 }
 
 }  // namespace zeiss_format_unit
