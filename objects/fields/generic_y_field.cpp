@@ -22,10 +22,15 @@
 #include "objects/formats/exsitu_formats.h"
 #include "objects/formats/hitachi_window_format.h"
 #include "objects/formats/jcamp_jasco_format.h"
+#include "objects/formats/opus_format.h"
+#include "objects/formats/pe_ascii_format.h"
+#include "objects/formats/perkin_elmer_format.h"
+#include "objects/formats/spc_format.h"
 #include "objects/formats/spectrum_import_export.h"
 #include "objects/formats/standard_format.h"
 #include "objects/formats/tec5_format.h"
 #include "objects/formats/wvase32_format.h"
+#include "objects/formats/zeiss_format.h"
 #include "objects/formats/xy_text_format.h"
 #include "objects/report_window_service.h"
 
@@ -706,6 +711,60 @@ template <class Field>
 void generic_y_field_impl<Field>::import_special_5(const QString& file_name, int32_t spectrum_number)
 {
     ::import_special_5(*this, file_name, spectrum_number);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::export_spc(const QString& file_name)
+{
+    ::export_spc(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_spc(const QString& file_name)
+{
+    ::import_spc(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_multi_spc(const QString& file_name, int32_t subfile)
+{
+    ::import_multi_spc(*this, file_name, subfile);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::export_sp(const QString& file_name)
+{
+    ::export_sp(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_perkin_elmer(const QString& file_name)
+{
+    ::import_perkin_elmer(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_pe_ascii(const QString& file_name)
+{
+    ::import_pe_ascii(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_zeiss(const QString& file_name)
+{
+    ::import_zeiss(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_opus(const QString& file_name)
+{
+    ::import_opus(*this, file_name);
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::import_opus_partial(const QString& file_name, float lower, float upper)
+{
+    ::import_opus_partial(*this, file_name, lower, upper);
 }
 
 template class generic_y_field_impl<Tgeneric_field>;

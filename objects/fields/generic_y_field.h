@@ -152,6 +152,17 @@ public:
     virtual void import_special_3(const QString& file_name);
     virtual void import_special_4(const QString& file_name, int32_t spectrum_number);
     virtual void import_special_5(const QString& file_name, int32_t spectrum_number);
+    // The instrument files: SPC (spc_format.h), Perkin-Elmer binary (perkin_elmer_format.h) and
+    // ASCII (pe_ascii_format.h), Zeiss (zeiss_format.h) and OPUS (opus_format.h).
+    virtual void export_spc(const QString& file_name);
+    virtual void import_spc(const QString& file_name);
+    virtual void import_multi_spc(const QString& file_name, int32_t subfile);
+    virtual void export_sp(const QString& file_name);
+    virtual void import_perkin_elmer(const QString& file_name);
+    virtual void import_pe_ascii(const QString& file_name);
+    virtual void import_zeiss(const QString& file_name);
+    virtual void import_opus(const QString& file_name);
+    virtual void import_opus_partial(const QString& file_name, float lower, float upper);
 
     // ---- Drawing and navigation ----
     // The values as an equidistant graph with plotpara (translated first when translation is on).

@@ -67,22 +67,23 @@ private:
     bool wvase32_angle_detected_;
 };
 
-// A format of the dialogs without reader or writer says so; numbers outside the tables fail
-// silently. Always false.
+// A format without reader or writer says so, by its filter text where the dialogs have one, else by
+// its number (a number stored in an older or damaged configuration). Always false.
+bool refuse(const QString& what, const QString& filter_text, int32_t format)
+{
+    show_message(what + QStringLiteral(" format not available: ") +
+                 (filter_text.isEmpty() ? QString::number(format) : filter_text));
+    return false;
+}
+
 bool refuse_import(int32_t format, bool view)
 {
-    const QString text = spectrum_import_filter_text(format, view);
-    if (!text.isEmpty())
-        show_message(QStringLiteral("Import format not available: ") + text);
-    return false;
+    return refuse(QStringLiteral("Import"), spectrum_import_filter_text(format, view), format);
 }
 
 bool refuse_export(int32_t format)
 {
-    const QString text = spectrum_export_filter_text(format);
-    if (!text.isEmpty())
-        show_message(QStringLiteral("Export format not available: ") + text);
-    return false;
+    return refuse(QStringLiteral("Export"), spectrum_export_filter_text(format), format);
 }
 
 enum class import_outcome { read, failed, no_reader };
@@ -146,8 +147,23 @@ bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
     case 3:
         spectrum.import_jcamp(file_name);
         return true;
+    case 4:
+        spectrum.import_spc(file_name);
+        return true;
+    case 5:
+        spectrum.import_perkin_elmer(file_name);
+        return true;
+    case 6:
+        spectrum.import_zeiss(file_name);
+        return true;
+    case 7:
+        spectrum.import_opus(file_name);
+        return true;
     case 8:
         spectrum.import_special_1(file_name);
+        return true;
+    case 9:
+        spectrum.import_pe_ascii(file_name);
         return true;
     case 10:
         spectrum.import_nanospec(file_name);
@@ -214,6 +230,12 @@ bool export_data_to_file(generic_y_field_impl<Field>& spectrum, const QString& f
     case 2:
         spectrum.export_xy(file_name);
         return true;
+    case 3:
+        spectrum.export_spc(file_name);
+        return true;
+    case 4:
+        spectrum.export_sp(file_name);
+        return true;
     case 5:
         spectrum.export_csv(file_name);
         return true;
@@ -241,7 +263,7 @@ bool export_to_file_2(Tgeneric_y_field& spectrum, const QString& file_name, int3
     case 27:
         return export_data_to_file(spectrum, file_name, 7);
     default:
-        return false;
+        return spectrum_import_export_unit::refuse(QStringLiteral("Export"), QString(), format);
     }
 }
 

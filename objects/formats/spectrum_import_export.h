@@ -5,19 +5,20 @@
 // windows with their dialogs, and the retrying import.
 //
 // Import formats, numbered as the import dialog's filters: 1 standard format (standard_format.h), 2 x-y table
-// (xy_text_format.h; the option is the value column), 3 JCAMP-DX and 16 JASCO (jcamp_jasco_format.h), 8, 11,
-// 12, 15 and 19 the customer formats (customer_formats.h; 15 and 19 take the option as spectrum number), 10
-// NanoSpec, 13 NanoCalc, 14 UltraScan and 20 Minolta (colour_and_thickness_formats.h; 14 and 20 take the
-// option as spectrum number), 17 and 26 the ellipsometry text files (wvase32_format.h; 17 with the spectrum's
-// stored type and angle, 26 with "uR" at the first angle), 18 Hitachi and 21 to 23 WINDOW
-// (hitachi_window_format.h), 24 Optoplex P (exsitu_formats.h), 25 tec5 (tec5_format.h; spectrum 3), 27
-// workbook (csv_xlsx_format.h). Export formats, numbered as the export dialog's filters: 1 standard format, 2
-// x-y table, 5 comma separated text, all three with their format dialogs, 6 ellipsometry text file with the
-// stored type and file angle, and 7 workbook. A format of the dialogs that has no reader or writer yet is
-// refused with "Import format not available: <filter text>" ("Export format not available: ..."), a failure
-// that leaves the spectrum as it was; numbers outside the tables reach nothing and fail silently. The readers
-// and writers are called as the spectrum's own virtual operations, so those of a derived spectrum are the
-// ones used.
+// (xy_text_format.h; the option is the value column), 3 JCAMP-DX and 16 JASCO (jcamp_jasco_format.h), 4 SPC
+// (spc_format.h), 5 Perkin-Elmer (perkin_elmer_format.h), 6 Zeiss (zeiss_format.h), 7 OPUS (opus_format.h), 9
+// Perkin-Elmer ASCII (pe_ascii_format.h), 8, 11, 12, 15 and 19 the customer formats (customer_formats.h; 15 and
+// 19 take the option as spectrum number), 10 NanoSpec, 13 NanoCalc, 14 UltraScan and 20 Minolta
+// (colour_and_thickness_formats.h; 14 and 20 take the option as spectrum number), 17 and 26 the ellipsometry text
+// files (wvase32_format.h; 17 with the spectrum's stored type and angle, 26 with "uR" at the first angle), 18
+// Hitachi and 21 to 23 WINDOW (hitachi_window_format.h), 24 Optoplex P (exsitu_formats.h), 25 tec5
+// (tec5_format.h; spectrum 3), 27 workbook (csv_xlsx_format.h). Export formats, numbered as the export dialog's
+// filters: 1 standard format, 2 x-y table, 5 comma separated text, all three with their format dialogs, 3 SPC, 4
+// Perkin-Elmer (perkin_elmer_format.h), 6 ellipsometry text file with the stored type and file angle, and 7
+// workbook. Any other number (from an older or damaged configuration) is refused with "Import format not
+// available: <number>" ("Export format not available: ..."), a failure that leaves the spectrum as it was. The
+// readers and writers are called as the spectrum's own virtual operations, so those of a derived spectrum are
+// the ones used.
 
 #include "objects/fields/generic_y_field.h"
 #include "objects/formats/spectrum_file_dialogs.h"
@@ -40,8 +41,7 @@ bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
 template <class Field>
 bool export_data_to_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format);
 // Export without the dialog, numbered as the import formats: 1 standard format, 2 x-y table (both
-// still ask for their widths), 4 SpectraCalc and 5 Perkin-Elmer (refused as not available until
-// they have writers), 27 workbook; false when no writer ran.
+// still ask for their widths), 4 SPC, 5 Perkin-Elmer, 27 workbook; any other number is refused, false.
 bool export_to_file_2(Tgeneric_y_field& spectrum, const QString& file_name, int32_t format);
 // The writer of the export dialog's filter, with the dialog's file name.
 bool export_to_file(Tgeneric_y_field& spectrum, const object_file_dialog& export_dialog);

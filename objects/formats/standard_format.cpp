@@ -5,6 +5,7 @@
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 #include "objects/formats/io_paras.h"
+#include "objects/formats/number_question.h"
 #include "objects/formats/safe_file_replacement.h"
 #include "objects/formats/spectrum_text.h"
 #include "objects/formats/xy_resampling.h"
@@ -28,14 +29,7 @@ int32_t ask_for_column(int32_t columns, bool equidistant)
                            (equidistant ? QStringLiteral(" data columns. Read from column:")
                                         : QStringLiteral(" data columns. Read from column "));
     const QString preset = equidistant ? QString::number(columns) : QStringLiteral("1");
-    for (;;) {
-        QString answer = preset;
-        if (!dialogs().input_box(QStringLiteral("Standard file import"), prompt, answer))
-            answer = preset;
-        int32_t column = 0;
-        if (integer_from_string(answer, column) && column >= 1 && column <= columns)
-            return column;
-    }
+    return ask_for_number_up_to(QStringLiteral("Standard file import"), prompt, preset, columns);
 }
 
 // The value of the chosen column on the current line; the line is left.

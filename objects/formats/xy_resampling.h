@@ -47,3 +47,11 @@ std::vector<float> pairs_on_grid(const std::vector<float>& x, const std::vector<
 // taken. The pairs are left in their new order. Fewer than two pairs are returned as they are.
 std::vector<float> resample_xy_pairs(std::vector<float>& x, std::vector<float>& y, float grid_min, float grid_max,
                                      pair_ordering ordering, int32_t point_limit);
+
+// Puts the pairs in order as resample_xy_pairs does.
+void order_pairs(std::vector<float>& x, std::vector<float>& y, pair_ordering ordering);
+
+// The values of the ordered pairs on a grid of the given number of points from grid_min to
+// grid_max, interpolated as resample_xy_pairs does. x and y hold at least two pairs.
+std::vector<float> pairs_on_grid(const std::vector<float>& x, const std::vector<float>& y, float grid_min,
+                                 float grid_max, int32_t points);

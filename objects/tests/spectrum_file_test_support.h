@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <vector>
@@ -123,6 +126,22 @@ public:
 
     QStringList lines() const { return message_board->lines(); }
     bool shown() const { return message_board->isVisible(); }
+};
+
+// A test with a folder of its own for the files it writes and reads.
+class scratch_folder_test : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(scratch.isValid()); }
+    QString file(const QString& name) const { return scratch.path() + u'/' + name; }
+    // The file of the name holding the contents.
+    QString file_with(const QByteArray& contents, const QString& name = QStringLiteral("in"))
+    {
+        const QString path = file(name);
+        EXPECT_TRUE(write_file(path, contents));
+        return path;
+    }
+
+    QTemporaryDir scratch{QDir::homePath() + QStringLiteral("/spectrum-files-XXXXXX")};
 };
 
 }  // namespace spectrum_file_test_support

@@ -187,21 +187,27 @@ TEST(spectrum_import_export, filters_of_both_windows)
     EXPECT_EQ(spectrum_export_dialog().filter_index, 1);
 }
 
-TEST_F(spectrum_files, format_numbers_outside_the_table_do_nothing)
+TEST_F(spectrum_files, format_numbers_outside_the_table_are_refused_and_change_nothing)
 {
     const QString path = file(QStringLiteral("s.std"));
     nv_generic_y_field source(QStringLiteral("Source"));
     fill(source, 400, 500, {1, 2, 3});
     export_standard_2(source, path);
     const QByteArray written = file_bytes(path);
+    QStringList refusals;
     for (const int32_t format : {0, 28, -1}) {
         Tgeneric_y_field target;
-        import_data_from_file(target, path, format, 0);
+        EXPECT_FALSE(import_data_from_file(target, path, format, 0));
         EXPECT_EQ(target.no_points, 10);
         EXPECT_EQ(target.min, 1000.0f);
-        export_data_to_file(target, path, format);
-        export_to_file_2(target, path, format);
+        EXPECT_FALSE(export_data_to_file(target, path, format));
+        EXPECT_FALSE(export_to_file_2(target, path, format));
+        const QString number = QString::number(format);
+        refusals << "Import format not available: " + number << "Export format not available: " + number
+                 << "Export format not available: " + number;
     }
+    EXPECT_EQ(scripted_dialogs().messages(), refusals);
+    scripted_dialogs().clear();
     // Format 1 reads the standard file.
     Tgeneric_y_field target;
     import_data_from_file(target, path, 1, 0);
@@ -211,8 +217,9 @@ TEST_F(spectrum_files, format_numbers_outside_the_table_do_nothing)
 }
 
 // The dialogs' formats that have no reader or writer yet.
-const std::vector<int32_t> formats_without_reader{4, 5, 6, 7, 9};
-const std::vector<int32_t> formats_without_writer{3, 4};
+// Every filter of the dialogs has its reader and writer; numbers beyond them come only from stored settings.
+const std::vector<int32_t> formats_without_reader{0, 28};
+const std::vector<int32_t> formats_without_writer{0, 8};
 
 TEST_F(spectrum_files, formats_without_reader_or_writer_are_refused_and_change_nothing)
 {
@@ -236,8 +243,7 @@ TEST_F(spectrum_files, formats_without_reader_or_writer_are_refused_and_change_n
         unchanged(form);
         unchanged(plain);
         EXPECT_EQ(scripted_dialogs().messages(),
-                  (QStringList{"Import format not available: " + spectrum_import_filter_text(format, false),
-                               "Import format not available: " + spectrum_import_filter_text(format, true)}));
+                  (QStringList(2, "Import format not available: " + QString::number(format))));
     }
     EXPECT_EQ(spectrum_import_filter_text(25, true), QStringLiteral("Tec5 textfile"));
 
@@ -250,16 +256,14 @@ TEST_F(spectrum_files, formats_without_reader_or_writer_are_refused_and_change_n
         const QString target = file(QStringLiteral("out-%1").arg(format));
         EXPECT_FALSE(export_data_to_file(plain, target, format));
         EXPECT_EQ(scripted_dialogs().messages(),
-                  QStringList{"Export format not available: " + spectrum_export_filter_text(format)});
+                  QStringList{"Export format not available: " + QString::number(format)});
         EXPECT_FALSE(QFile::exists(target));
     }
-    // The dialog-free export numbers SpectraCalc 4 and Perkin-Elmer 5.
+    // The dialog-free export is numbered as the imports: 3 has no writer there.
     Tgeneric_y_field form;
     scripted_dialogs().clear();
-    EXPECT_FALSE(export_to_file_2(form, file(QStringLiteral("direct.spc")), 4));
-    EXPECT_FALSE(export_to_file_2(form, file(QStringLiteral("direct.sp")), 5));
-    EXPECT_EQ(scripted_dialogs().messages(), (QStringList{"Export format not available: SpectraCalc format",
-                                                          "Export format not available: Perkin-Elmer format"}));
+    EXPECT_FALSE(export_to_file_2(form, file(QStringLiteral("direct.dat")), 3));
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Export format not available: 3"});
     EXPECT_EQ(entries(scratch.path()), QStringList{"in.dat"});
 }
 
@@ -267,7 +271,7 @@ TEST_F(spectrum_files, the_dialogs_refuse_a_format_without_reader_or_writer)
 {
     const QString path = file(QStringLiteral("in.dat"));
     ASSERT_TRUE(write_file(path, "anything\n"));
-    const int32_t format = formats_without_reader.front();
+    const int32_t format = formats_without_reader.back();
     scripted_modal_runner runner;
 
     // The older model: a failure without retries or range dialog; the choice is remembered.
@@ -295,7 +299,7 @@ TEST_F(spectrum_files, the_dialogs_refuse_a_format_without_reader_or_writer)
     EXPECT_TRUE(runner.shown.isEmpty());
     EXPECT_EQ(plain.last_import_file, QStringLiteral("earlier.std"));
     EXPECT_EQ(plain.last_import_filter_index, 1);
-    const QString refused = "Import format not available: " + spectrum_import_filter_text(format, false);
+    const QString refused = "Import format not available: " + QString::number(format);
     EXPECT_EQ(scripted_dialogs().messages(), (QStringList{refused, refused, refused}));
 
     // The export dialog remembers the choice, though nothing was written.
@@ -307,8 +311,7 @@ TEST_F(spectrum_files, the_dialogs_refuse_a_format_without_reader_or_writer)
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(plain.last_export_filter_index, formats_without_writer.back());
     EXPECT_EQ(scripted_dialogs().messages(),
-              QStringList{"Export format not available: " +
-                          spectrum_export_filter_text(formats_without_writer.back())});
+              QStringList{"Export format not available: " + QString::number(formats_without_writer.back())});
 }
 
 // ---- Retrying import ----

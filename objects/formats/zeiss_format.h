@@ -1,0 +1,20 @@
+#pragma once
+
+// Spectrum files of Zeiss spectrometers: text header lines (CR LF) up to the line that starts
+// with "XYDATA" or "XDATA=", then binary singles: for type 4 the x values of all points and 10
+// bytes more, then NCYCL spectra of NPOINT values each. The header keys, at the start of a line:
+// "TYP=", "NCYCL=" (1 when missing), "FIRSTX ... =", "LASTX=", "NPOINT ... =", and "XUNITS ... =" and
+// "YUNITS ... =", which name the graph's axes.
+
+#include "objects/fields/generic_y_field.h"
+
+#include <QString>
+
+// Reads one spectrum; with several the box "Zeiss import" asks which until the answer is one of
+// them. The pairs are reversed when x falls, sorted and put onto a grid of NPOINT points from the
+// smallest to the largest x. Files of another type are placed on the grid from FIRSTX to LASTX.
+// With fewer than 2 points nothing is read. A file without the data line or, of another type,
+// without FIRSTX and LASTX gives a message and changes no value; a file shorter than its header
+// announces raises stream_read_error. The NaN repair runs last.
+template <class Field>
+void import_zeiss(generic_y_field_impl<Field>& spectrum, const QString& file_name);
