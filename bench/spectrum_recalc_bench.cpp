@@ -2,6 +2,7 @@
 // reference: the bare spectrum call of the stack (prepare the grid, compute R and T of s and p)
 // storing R. And the deviation from a measured spectrum on another grid, beside a 1-layer
 // computation.
+#include "bench/bench_application.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_kinds.h"
 #include "layers/layer_stack_list.h"
@@ -11,8 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -21,19 +20,9 @@ namespace {
 
 constexpr int32_t points = 1000;
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "tovra_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // Created first, so that the widgets of the model find the application.
 struct with_application {
-    with_application() { application(); }
+    with_application() { bench_application(); }
 };
 
 // Air, layers alternating between n 2.35 and 1.46 with thicknesses from 60 nm on, glass.
