@@ -3,6 +3,7 @@
 // preparing and computing a spectrum, and the plain older engine, next to a textbook 2x2
 // characteristic-matrix loop over the wavenumbers in structure-of-arrays form, run over the same
 // stack in the same process.
+#include "bench/bench_application.h"
 #include "bench/characteristic_matrix_reference.h"
 #include "layers/compute_r_t.h"
 #include "layers/flattened_stack.h"
@@ -14,8 +15,6 @@
 #include "objects/model_flags.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QApplication>
 
 #include <cmath>
 #include <complex>
@@ -186,21 +185,10 @@ void BM_characteristic_matrix_reference_20_layers_s_and_p(benchmark::State& stat
 }
 BENCHMARK(BM_characteristic_matrix_reference_20_layers_s_and_p)->Unit(benchmark::kMicrosecond);
 
-// The controller needs the widgets of the program.
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "tovra_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // The same stack built through its controller, each film of its own material as a user enters it.
 void BM_controller_spectrum_20_layers_s_and_p(benchmark::State& state)
 {
-    application();
+    bench_application();
     test_materials materials;
     Tlayer_controller stack;
     stack.the_df_list = &materials;

@@ -1,6 +1,8 @@
 // The computation of a simulated spectrum of 1000 points on 1-layer and 20-layer stacks, beside its
-// reference: the bare point loop of the stack (prepare the point, compute R for s) storing R. And
-// the deviation from a measured spectrum on another grid, beside a 1-layer computation.
+// reference: the bare spectrum call of the stack (prepare the grid, compute R and T of s and p)
+// storing R. And the deviation from a measured spectrum on another grid, beside a 1-layer
+// computation.
+#include "bench/bench_application.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_kinds.h"
 #include "layers/layer_stack_list.h"
@@ -10,8 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,19 +20,9 @@ namespace {
 
 constexpr int32_t points = 1000;
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "tovra_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // Created first, so that the widgets of the model find the application.
 struct with_application {
-    with_application() { application(); }
+    with_application() { bench_application(); }
 };
 
 // Air, layers alternating between n 2.35 and 1.46 with thicknesses from 60 nm on, glass.
@@ -66,25 +57,26 @@ struct bench_model : with_application {
     Tlayer_controller& stack() { return *stacks.stack(0); }
 };
 
-void reference_point_loop(benchmark::State& state)
+void reference_spectrum_call(benchmark::State& state)
 {
     bench_model model(int(state.range(0)));
     Tlayer_controller& stack = model.stack();
     TSpectrum_simulation& spectrum = *model.spectrum;
+    std::vector<float> wavenumbers(points);
+    for (int32_t i = 0; i < points; ++i)
+        wavenumbers[size_t(i)] = spectrum.wavenumber_from_point(i);
+    r_t_spectrum computed;
     std::vector<float> r(points);
     for (auto _ : state) {
         stack.prepare_layer_list_new();
-        for (int32_t i = 0; i < points; ++i) {
-            const float wn = spectrum.wavenumber_from_point(i);
-            float t = 0;
-            stack.prepare_wavenumber_new(wn, 0.0f);
-            stack.compute_r_t(wn, 0.0f, 0, r[size_t(i)], t);
-        }
+        stack.prepare_spectrum(wavenumbers, 0.0f);
+        stack.compute_r_t_spectrum(0.0f, computed);
+        std::copy(computed.refl_s.begin(), computed.refl_s.end(), r.begin());
         benchmark::DoNotOptimize(r.data());
     }
     state.SetItemsProcessed(state.iterations() * points);
 }
-BENCHMARK(reference_point_loop)->Arg(1)->Arg(20);
+BENCHMARK(reference_spectrum_call)->Arg(1)->Arg(20);
 
 // Arguments: layers, polarization (0 s, 2 mixed), angles of the distribution (0 none), formula.
 void spectrum_recalc(benchmark::State& state)
@@ -123,8 +115,7 @@ void deviation_on_another_grid(benchmark::State& state)
         spectrum.experiment->y_data[size_t(i)] = 0.04f + 0.01f * float(i % 13);
     spectrum.parameters_to_controls();
     spectrum.recalc();
-    for (auto _ : state)
-        {
+    for (auto _ : state) {
         spectrum.compute_point_deviation();
         benchmark::DoNotOptimize(spectrum.fit_deviation);
     }

@@ -12,8 +12,10 @@
 #include "objects/model_flags.h"
 #include "spectra/spectra_list.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 namespace spectrum_computation_unit {
@@ -25,6 +27,17 @@ void clear_focus(QWidget& window)
 {
     if (QWidget* focused = window.focusWidget())
         focused->clearFocus();
+}
+
+// The value of polarization 0 (s) or 1 (p); a stored polarization of another number gives the
+// mean of both, as the stack's point computation does.
+float of_polarization(uint8_t polarization, float s, float p)
+{
+    if (polarization == 0)
+        return s;
+    if (polarization == 1)
+        return p;
+    return static_cast<float>((static_cast<double>(s) + p) / 2);
 }
 
 }  // namespace spectrum_computation_unit
@@ -45,7 +58,7 @@ void TSpectrum_simulation::recalc()
     }
     parse_formulas();
     const bool both_polarizations = polarization_type == mixed_polarization || spectrum_type == rp_over_rs;
-    compute_stack_r_t(both_polarizations);
+    compute_stack_r_t();
     y_data.resize(wavenumbers_.size());
     for (size_t i = 0; i < wavenumbers_.size(); ++i)
         y_data[i] = point_value(i, both_polarizations);
@@ -87,60 +100,44 @@ void TSpectrum_simulation::parse_formulas()
     penalty_shape_flag = !penalty_shape_formula.isEmpty();
 }
 
-void TSpectrum_simulation::compute_stack_r_t(bool both_polarizations)
+void TSpectrum_simulation::compute_stack_r_t()
 {
     const size_t n = size_t(std::max(no_points, 0));
     wavenumbers_.resize(n);
-    rs_.resize(n);
-    ts_.resize(n);
-    rp_.resize(n);
-    tp_.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        wavenumbers_[i] = wavenumber_from_point(int32_t(i));
     Tlayer_controller& stack = *layer_stack;
-    const uint8_t first_polarization = both_polarizations ? 0 : polarization_type;
+    stack.prepare_spectrum(wavenumbers_, incidence_angle);
+    const std::optional<Tcomplex> incidence_epsilon =
+        spectrum_type == atr ? std::optional<Tcomplex>(Tcomplex(atr_n, 0.0)) : std::nullopt;
     const int32_t entries = use_angle_distribution ? angle_distribution->no_entries() : 0;
-    for (size_t i = 0; i < n; ++i) {
-        const float wn = wavenumber_from_point(int32_t(i));
-        wavenumbers_[i] = wn;
-        stack.prepare_wavenumber_new(wn, incidence_angle);
-        if (spectrum_type == atr && !stack.simple_layer_list.layers.empty()) {
-            flattened_layer& top = stack.simple_layer_list.layers.back();
-            top.re_epsilon = atr_n;
-            top.im_epsilon = 0.0f;
+    if (entries == 0) {
+        stack.compute_r_t_spectrum(incidence_angle, r_t_, incidence_epsilon);
+        return;
+    }
+    // The weights are summed as they stand, entry by entry in list order at every point.
+    angle_distribution->set_center_angle(incidence_angle);
+    for (std::vector<float>* sum : {&r_t_.refl_s, &r_t_.trans_s, &r_t_.refl_p, &r_t_.trans_p})
+        sum->assign(n, 0.0f);
+    for (int32_t j = 1; j <= entries; ++j) {
+        stack.compute_r_t_spectrum(angle_distribution->get_angle(j), angle_r_t_, incidence_epsilon);
+        const float weight = angle_distribution->get_weight(j);
+        for (size_t i = 0; i < n; ++i) {
+            r_t_.refl_s[i] += weight * angle_r_t_.refl_s[i];
+            r_t_.trans_s[i] += weight * angle_r_t_.trans_s[i];
+            r_t_.refl_p[i] += weight * angle_r_t_.refl_p[i];
+            r_t_.trans_p[i] += weight * angle_r_t_.trans_p[i];
         }
-        if (entries == 0) {
-            stack.compute_r_t(wn, incidence_angle, first_polarization, rs_[i], ts_[i]);
-            if (both_polarizations)
-                stack.compute_r_t(wn, incidence_angle, 1, rp_[i], tp_[i]);
-            continue;
-        }
-        angle_distribution->set_center_angle(incidence_angle);
-        float rs = 0, ts = 0, rp = 0, tp = 0;
-        for (int32_t j = 1; j <= entries; ++j) {
-            incidence_angle = angle_distribution->get_angle(j);
-            const float weight = angle_distribution->get_weight(j);
-            float r = 0, t = 0;
-            stack.compute_r_t(wn, incidence_angle, first_polarization, r, t);
-            rs += weight * r;
-            ts += weight * t;
-            if (both_polarizations) {
-                stack.compute_r_t(wn, incidence_angle, 1, r, t);
-                rp += weight * r;
-                tp += weight * t;
-            }
-        }
-        incidence_angle = angle_distribution->center_angle;
-        rs_[i] = rs;
-        ts_[i] = ts;
-        rp_[i] = rp;
-        tp_[i] = tp;
     }
 }
 
-float TSpectrum_simulation::point_value(size_t i, bool both_polarizations)
+float TSpectrum_simulation::point_value(size_t i, bool both_polarizations) const
 {
+    using spectrum_computation_unit::of_polarization;
+    const float rs = r_t_.refl_s[i], ts = r_t_.trans_s[i], rp = r_t_.refl_p[i], tp = r_t_.trans_p[i];
     if (!both_polarizations) {
-        const float r = rs_[i];
-        const float t = ts_[i];
+        const float r = of_polarization(polarization_type, rs, rp);
+        const float t = of_polarization(polarization_type, ts, tp);
         switch (spectrum_type) {
         case reflectance:
         case atr:
@@ -158,7 +155,6 @@ float TSpectrum_simulation::point_value(size_t i, bool both_polarizations)
         }
     }
     const float f = polarization_field->interpol(wavenumbers_[i]);
-    const float rs = rs_[i], ts = ts_[i], rp = rp_[i], tp = tp_[i];
     switch (spectrum_type) {
     case reflectance:
     case atr:

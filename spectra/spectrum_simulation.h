@@ -12,6 +12,7 @@
 // the fit (written with 2 decimals) is used as shown, window or not.
 
 #include "foundation/numerics/equation.h"
+#include "layers/stack_spectrum.h"
 #include "objects/y_field.h"
 #include "spectra/angle_list.h"
 #include "spectra/u_value_object.h"
@@ -226,16 +227,17 @@ public:
     void load_config(QIODevice& stream) override;
 
 protected:
-    // R and T of the stack at every grid point for the spectrum's polarization (rs, ts) or both
-    // (also rp, tp), at the spectrum's angle or summed over the angle distribution. The one place
-    // that asks the stack point by point.
-    void compute_stack_r_t(bool both_polarizations);
+    // R and T of the stack, s and p, at every grid point into r_t_, at the spectrum's angle or
+    // summed over the angle distribution: the stack is prepared once for the whole grid at the
+    // spectrum's angle and computed in one call per angle, with the ATR element as incidence
+    // medium for ATR spectra.
+    void compute_stack_r_t();
 
 private:
     void create_companions();
     void parse_formulas();
     // The quantity of the type from the R and T values of point i.
-    float point_value(size_t i, bool both_polarizations);
+    float point_value(size_t i, bool both_polarizations) const;
     void apply_combining_formula(Tspectra_list* list);
     void set_y_axis_title();
     void report_check_layer_parameters();
@@ -243,9 +245,11 @@ private:
     // The message of an operation that is not built yet.
     void refuse(const QString& operation);
 
-    // Per-point working arrays of the computation, reused between computations.
+    // Per-point working arrays of the computation, reused between computations: the grid's
+    // wavenumbers, the stack's R and T of the spectrum and those at one angle of the distribution.
     std::vector<float> wavenumbers_;
-    std::vector<float> rs_, ts_, rp_, tp_;
+    r_t_spectrum r_t_;
+    r_t_spectrum angle_r_t_;
     // Set while store_config writes the formula section: the formula then holds both formulas.
     bool storing_formulas_ = false;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -249,4 +250,120 @@ TEST_F(SpectrumComputation, AngleTextsAreReadBeforeEveryComputation)
     EXPECT_EQ(spectrum.atr_n, 2.25f);
     // Light from the glass side at 45 degrees (135): total reflection.
     EXPECT_NEAR(spectrum.y_data[0], 1.0, 1e-6);
+}
+
+namespace {
+
+// Within one unit in the last place of a single.
+testing::AssertionResult same_single(float spectrum, float point)
+{
+    if (spectrum == point || std::nextafter(spectrum, point) == point)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << spectrum << " from the spectrum, " << point << " point by point";
+}
+
+// R or T of the spectrum's stack at one wavenumber, computed point by point as the stack offers it:
+// prepared at the spectrum's angle, the ATR element written into the top record, the entries of
+// the angle distribution summed with their weights.
+float point_by_point(TSpectrum_simulation& spectrum, float wavenumber, bool transmittance_wanted)
+{
+    Tlayer_controller& stack = *spectrum.layer_stack;
+    stack.prepare_wavenumber_new(wavenumber, spectrum.incidence_angle);
+    if (spectrum.spectrum_type == atr) {
+        stack.simple_layer_list.layers.back().re_epsilon = spectrum.atr_n;
+        stack.simple_layer_list.layers.back().im_epsilon = 0.0f;
+    }
+    Tangle_list& angles = *spectrum.angle_distribution;
+    const auto at = [&](float angle) {
+        float r = 0;
+        float t = 0;
+        EXPECT_EQ(stack.compute_r_t(wavenumber, angle, spectrum.polarization_type, r, t), 0);
+        return transmittance_wanted ? t : r;
+    };
+    if (angles.no_entries() == 0)
+        return at(spectrum.incidence_angle);
+    float sum = 0;
+    for (int32_t j = 1; j <= angles.no_entries(); ++j) {
+        const float value = at(angles.get_angle(j));
+        sum += angles.get_weight(j) * value;
+    }
+    return sum;
+}
+
+}  // namespace
+
+TEST_F(SpectrumComputation, WholeSpectrumAgreesWithThePointComputationOnAnAbsorbingStack)
+{
+    nv_dielectric_function& absorber = materials.add(QStringLiteral("Absorber"));
+    absorber.set_range(5000, 30000, 6, spec_unit_type::wavenumber);
+    absorber.real_data = {4.0f, 4.2f, 4.5f, 4.9f, 5.4f, 6.0f};
+    absorber.imag_data = {0.01f, 0.02f, 0.05f, 0.1f, 0.3f, 0.8f};
+    materials.add_index(QStringLiteral("Low"), 1.46);
+    for (int k = 0; k < 2; ++k) {
+        stack().grid_row = 2;
+        stack().new_item(QStringLiteral("Thin film"));
+    }
+    stack().assign_material_to_layer(QStringLiteral("Absorber"), 1);
+    stack().assign_material_to_layer(QStringLiteral("Low"), 2);
+    dynamic_cast<simple_layer&>(*stack().entry(1)).thickness = 35e-7f;
+    dynamic_cast<simple_layer&>(*stack().entry(2)).thickness = 94e-7f;
+    TSpectrum_simulation& spectrum = new_spectrum(400.0f, 800.0f, 41);
+    spectrum.atr_n = 3.0f;
+
+    struct agreement_case {
+        const char* what;
+        uint8_t type;
+        uint8_t polarization;
+        bool distribution;
+    };
+    const agreement_case cases[] = {
+        {"R, s", reflectance, s_pol, false},
+        {"T, s", transmittance, s_pol, false},
+        {"R, p", reflectance, p_pol, false},
+        {"T, p", transmittance, p_pol, false},
+        {"R, s, distribution", reflectance, s_pol, true},
+        {"T, p, distribution", transmittance, p_pol, true},
+        {"ATR, s", atr, s_pol, false},
+        {"ATR, p", atr, p_pol, false},
+        {"ATR, p, distribution", atr, p_pol, true},
+    };
+    Tangle_list& angles = *spectrum.angle_distribution;
+    for (const agreement_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        angles.clear();
+        if (c.distribution) {
+            for (const auto& [angle, weight] : {std::pair{20.0f, 0.2f}, std::pair{35.0f, 0.5f}, std::pair{50.0f, 0.3f}}) {
+                angles.new_item(QString());
+                angles.set_angle(angles.no_entries(), angle);
+                angles.set_weight(angles.no_entries(), weight);
+            }
+        }
+        compute(spectrum, 30.0f, c.type, c.polarization);
+        ASSERT_EQ(spectrum.y_data.size(), 41u);
+        for (int32_t i = 0; i < 41; ++i) {
+            const float point = point_by_point(spectrum, spectrum.wavenumber_from_point(i), c.type == transmittance);
+            ASSERT_TRUE(same_single(spectrum.y_data[size_t(i)], point)) << "point " << i;
+        }
+        EXPECT_EQ(spectrum.incidence_angle, 30.0f);
+    }
+    // The film absorbs: R + T stays below 1 where the absorber is strongest.
+    compute(spectrum, 30.0f, one_minus_r_minus_t, s_pol);
+    EXPECT_GT(spectrum.y_data.front(), 0.05f);
+    EXPECT_TRUE(board_lines().isEmpty());
+}
+
+TEST_F(SpectrumComputation, StackKindWithoutAComputationIsReportedOncePerComputation)
+{
+    stack().grid_row = 2;
+    stack().new_item(QStringLiteral("Variable thickness"));
+    TSpectrum_simulation& spectrum = new_spectrum();
+    const QStringList refusal{QStringLiteral("Layers of type \"Variable thickness\" cannot be computed yet.")};
+    for (const uint8_t polarization : {s_pol, mixed}) {
+        message_board->clear();
+        compute(spectrum, 0.0f, reflectance, polarization);
+        EXPECT_EQ(board_lines(), refusal);
+        ASSERT_EQ(spectrum.y_data.size(), 3u);
+        for (const float value : spectrum.y_data)
+            EXPECT_TRUE(std::isnan(value));
+    }
 }
