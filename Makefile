@@ -6,7 +6,7 @@ BUILD_RUN := build/release
 BUILD_TEST := build/sanitize
 
 PACKAGES := build-essential cmake ninja-build ccache pkg-config \
-	qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libqt6sql6-sqlite libgl-dev \
+	qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-sqlite libgl-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	libeigen3-dev zlib1g-dev \
 	libxlsxwriter-dev libzip-dev libpugixml-dev \
