@@ -4,30 +4,46 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 
 namespace {
 namespace xy_resampling_unit {
 
-void put_in_order(std::vector<float>& x, std::vector<float>& y, pair_ordering ordering)
+// Sorts the pairs by x, keeping pairs of equal x in their order. An x that is not a number never
+// moves and no pair passes it: each run between such walls is sorted on its own, exactly as passes
+// of neighbour exchanges would leave it.
+void sort_by_x(std::vector<float>& x, std::vector<float>& y)
 {
     const size_t n = x.size();
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t{0});
+    const auto by_x = [&x](size_t a, size_t b) { return x[a] < x[b]; };
+    for (size_t start = 0; start < n;) {
+        size_t end = start;
+        while (end < n && !std::isnan(x[end]))
+            ++end;
+        std::stable_sort(order.begin() + std::ptrdiff_t(start), order.begin() + std::ptrdiff_t(end), by_x);
+        start = end + 1;
+    }
+    std::vector<float> sorted_x(n);
+    std::vector<float> sorted_y(n);
+    for (size_t i = 0; i < n; ++i) {
+        sorted_x[i] = x[order[i]];
+        sorted_y[i] = y[order[i]];
+    }
+    x = std::move(sorted_x);
+    y = std::move(sorted_y);
+}
+
+void put_in_order(std::vector<float>& x, std::vector<float>& y, pair_ordering ordering)
+{
     if (x.front() > x.back()) {
         std::reverse(x.begin(), x.end());
         std::reverse(y.begin(), y.end());
     }
-    if (ordering != pair_ordering::reversal_and_sorting)
-        return;
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (size_t i = 0; i + 1 < n; ++i) {
-            if (x[i] > x[i + 1]) {
-                std::swap(x[i], x[i + 1]);
-                std::swap(y[i], y[i + 1]);
-                swapped = true;
-            }
-        }
-    }
+    if (ordering == pair_ordering::reversal_and_sorting)
+        sort_by_x(x, y);
 }
 
 // The smallest step between neighbours; NaN when an x is not a number.
