@@ -17,6 +17,13 @@
 #include <cstdlib>
 #include <memory>
 
+// Taken by the leak checker when the executable is built with one: the font configuration library
+// keeps caches that it never frees.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 namespace {
 
 class answering_dialogs final : public user_dialogs {

@@ -1,5 +1,5 @@
 // The fuzz targets outside libFuzzer, in one executable:
-//   fuzz_replay TARGET FOLDER...          feeds the target every file of the folders
+//   fuzz_replay TARGET FOLDER|FILE...     feeds the target every file of the folders, and the files
 //   fuzz_replay --write-seeds FOLDER      writes the seed corpus of every target to FOLDER/TARGET/
 // A crash, a sanitizer report, an input that takes more than 10 s or an allocation beyond 2 GiB fails
 // the run, as under libFuzzer with the options of `make fuzz`.
@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
 #include <cstdio>
@@ -75,6 +76,8 @@ int replay(const fuzz_target_entry& target, const QStringList& folders)
     int inputs = 0;
     for (const QString& folder : folders) {
         QStringList files;
+        if (QFileInfo(folder).isFile())
+            files << folder;
         for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
             files << it.next();
         files.sort();

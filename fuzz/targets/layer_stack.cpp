@@ -1,6 +1,5 @@
 // Layer-stack files: the controller with its layers of every kind, read against the program's
 // materials list.
-#include "fuzz/fuzz_target.h"
 #include "fuzz/object_files.h"
 #include "layers/layer_controller.h"
 #include "materials/df_list.h"
@@ -45,7 +44,6 @@ FUZZ_SEEDS(layer_stack)
     };
     int32_t n = 0;
     for (const QStringList& stack : kinds) {
-        const QByteArray seed = saved_object_seed(*stack_of(stack), 0);
-        seeds.add(QStringLiteral("stack_%1.q98").arg(++n), seed.mid(1));
+        seeds.add(QStringLiteral("stack_%1.q98").arg(++n), saved_object_file(*stack_of(stack)));
     }
 }

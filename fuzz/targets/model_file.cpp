@@ -1,7 +1,5 @@
 // Files of materials: dielectric-function models with their terms (both object models) and plain
 // dielectric functions, in the current and the legacy layout. The first byte picks the kind.
-#include "fuzz/fuzz_environment.h"
-#include "fuzz/fuzz_target.h"
 #include "fuzz/object_files.h"
 #include "materials/df_model.h"
 
@@ -38,13 +36,10 @@ std::unique_ptr<generic_keldo_object> material_of_kind(int32_t kind)
 
 FUZZ_TARGET(model_file)
 {
-    const fuzz_choice input = pick_kind(data, size, kinds);
-    const std::unique_ptr<generic_keldo_object> material = material_of_kind(input.kind);
-    load_object_from_bytes(*material, input.data, input.size);
+    load_object_of_kind(data, size, kinds, material_of_kind);
 }
 
 FUZZ_SEEDS(model_file)
 {
-    for (int32_t kind = 0; kind < kinds; ++kind)
-        seeds.add(QStringLiteral("kind_%1.q98").arg(kind), saved_object_seed(*material_of_kind(kind), kind));
+    add_object_seeds(seeds, kinds, material_of_kind);
 }

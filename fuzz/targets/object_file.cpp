@@ -1,7 +1,5 @@
 // Object files (the generation and the configuration stream) of the object framework's own kinds
 // in both object models: spectra, x-y and complex fields, and lists. The first byte picks the kind.
-#include "fuzz/fuzz_environment.h"
-#include "fuzz/fuzz_target.h"
 #include "fuzz/object_files.h"
 #include "objects/fields/generic_complex_field.h"
 #include "objects/fields/generic_xy_field.h"
@@ -14,7 +12,7 @@ namespace {
 
 constexpr int32_t kinds = 5;
 
-std::unique_ptr<generic_keldo_object> object_of_kind(int32_t kind)
+std::unique_ptr<generic_keldo_object> sample_object(int32_t kind)
 {
     switch (kind) {
     case 0: {
@@ -51,13 +49,10 @@ std::unique_ptr<generic_keldo_object> object_of_kind(int32_t kind)
 
 FUZZ_TARGET(object_file)
 {
-    const fuzz_choice input = pick_kind(data, size, kinds);
-    const std::unique_ptr<generic_keldo_object> object = object_of_kind(input.kind);
-    load_object_from_bytes(*object, input.data, input.size);
+    load_object_of_kind(data, size, kinds, sample_object);
 }
 
 FUZZ_SEEDS(object_file)
 {
-    for (int32_t kind = 0; kind < kinds; ++kind)
-        seeds.add(QStringLiteral("kind_%1.q98").arg(kind), saved_object_seed(*object_of_kind(kind), kind));
+    add_object_seeds(seeds, kinds, sample_object);
 }
