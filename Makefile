@@ -1,9 +1,12 @@
-# Set-up commands: `make run` starts the program, `make test` builds and runs every test.
-# Both install the Debian packages they need first.
+# Set-up commands: `make run` starts the program, `make test` builds and runs every test, `make fuzz`
+# runs every fuzz target for FUZZ_SECONDS each. All install the Debian packages they need first.
 
 JOBS ?= $(shell nproc)
 BUILD_RUN := build/release
 BUILD_TEST := build/sanitize
+BUILD_FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= $(basename $(notdir $(wildcard fuzz/targets/*.cpp)))
 
 PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-sqlite libgl-dev \
@@ -11,7 +14,8 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	libeigen3-dev zlib1g-dev \
 	libxlsxwriter-dev libzip-dev libpugixml-dev \
 	libreoffice-calc-nogui libreoffice-draw-nogui python3-openpyxl libwmf-bin \
-	poppler-utils fonts-liberation2 fonts-dejavu-core
+	poppler-utils fonts-liberation2 fonts-dejavu-core \
+	clang libclang-rt-14-dev
 
 # Builds in fresh clones share one compiler cache: paths are taken relative to the checkout.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -21,7 +25,7 @@ export CCACHE_MAXSIZE ?= 8G
 
 CMAKE_COMMON := -G Ninja -DTOVRA_PCH=ON
 
-.PHONY: deps build build-test test run bench clean
+.PHONY: deps build build-test test run bench fuzz clean
 
 deps:
 	@missing=""; \
@@ -54,6 +58,22 @@ bench: deps
 	cmake -S . -B $(BUILD_RUN) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DTOVRA_BENCH=ON
 	cmake --build $(BUILD_RUN) -j $(JOBS) --target tovra_bench
 	$(BUILD_RUN)/bench/tovra_bench
+
+# Each target starts from its seed corpus and past failing inputs; what it finds new stays in
+# $(BUILD_FUZZ)/corpus/<target>/, and an input that fails goes to $(BUILD_FUZZ)/findings/<target>/.
+fuzz: deps
+	cmake -S . -B $(BUILD_FUZZ) $(CMAKE_COMMON) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTOVRA_SANITIZE=ON -DTOVRA_FUZZ=ON
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@status=0; for t in $(FUZZ_TARGETS); do \
+		mkdir -p $(BUILD_FUZZ)/corpus/$$t $(BUILD_FUZZ)/findings/$$t; \
+		past=$$(ls -d fuzz/regressions/$$t 2>/dev/null); \
+		echo "== $$t"; \
+		ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
+		$(BUILD_FUZZ)/fuzz/fuzz_$$t $(BUILD_FUZZ)/corpus/$$t fuzz/corpus/$$t $$past \
+			-max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=10 \
+			-artifact_prefix=$(BUILD_FUZZ)/findings/$$t/ -print_final_stats=1 || status=1; \
+	done; exit $$status
 
 clean:
 	rm -rf build

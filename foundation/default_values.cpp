@@ -96,6 +96,8 @@ template <class... F>
 struct default_value_visitor : F... {
     using F::operator()...;
 };
+template <class... F>
+default_value_visitor(F...) -> default_value_visitor<F...>;
 
 // In the order of the file.
 const std::vector<default_value_entry>& default_value_table()

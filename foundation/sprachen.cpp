@@ -141,14 +141,15 @@ void sprachen::load_from_stream(QIODevice& stream)
 {
     const int32_t columns = read_int32(stream);
     const int32_t rows = read_int32(stream);
-    if (columns < 1 || rows < 0)
+    // Every entry takes at least its 4-byte count. A row wider than the bytes left is damage, not a
+    // stream that ended early: the table stays as it was. Rows are added as they are read, so a
+    // damaged row count never allocates more than is there.
+    constexpr qint64 least_entry_size = 4;
+    if (columns < 1 || rows < 0 || (rows > 0 && columns > bytes_left(stream) / least_entry_size))
         throw stream_read_error();
     anzahl_sprachen = columns;
     anzahl_vokabeln = 0;
     meine_liste.clear();
-    // Every entry takes at least its 4-byte count: with fewer bytes left the stream has ended early,
-    // and the rows are grown as they are read, so a damaged count never allocates more than is there.
-    constexpr qint64 least_entry_size = 4;
     for (int32_t row = 0; row < rows && bytes_left(stream) >= least_entry_size; ++row) {
         meine_liste.emplace_back(columns);
         ++anzahl_vokabeln;

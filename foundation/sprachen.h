@@ -49,7 +49,8 @@ public:
     void sort();
 
     // Columns, rows and entries; strings in the layout of the stream's generation. A stream that ends
-    // early leaves the rows read so far (the last one filled up with empty entries).
+    // early leaves the rows read so far (the last one filled up with empty entries); a row wider than
+    // the bytes that remain raises stream_read_error and leaves the table as it was.
     void save_to_stream(QIODevice& stream) const;
     void load_from_stream(QIODevice& stream);
 

@@ -183,20 +183,28 @@ public:
         const uint32_t difat_count = u32_at(file, 72);
         sector_count_ = uint32_t(std::max<qint64>(0, (file.size() - 1) / sector_size_));
 
-        // The places of the allocation-table sectors: 109 in the header, the rest in a chain.
+        // The places of the allocation-table sectors: 109 in the header, the rest in a chain. No
+        // count can exceed the sectors the file holds, and no sector of the chain comes twice.
+        if (fat_count > sector_count_ || difat_count > sector_count_)
+            damaged("the allocation table is larger than the file");
         std::vector<uint32_t> fat_sectors;
         for (uint32_t i = 0; i < header_fat_entries && fat_sectors.size() < fat_count; ++i)
             fat_sectors.push_back(u32_at(file, 76 + 4 * qint64(i)));
         uint32_t difat = u32_at(file, 68);
         const auto per_sector = uint32_t(sector_size_ / 4);
+        std::vector<bool> visited(sector_count_, false);
         for (uint32_t d = 0; d < difat_count && fat_sectors.size() < fat_count; ++d) {
             const qint64 at = offset(difat);
+            if (visited[difat])
+                damaged("the chain of the allocation table returns to a sector");
+            visited[difat] = true;
             for (uint32_t i = 0; i + 1 < per_sector && fat_sectors.size() < fat_count; ++i)
                 fat_sectors.push_back(u32_at(file, at + 4 * qint64(i)));
             difat = u32_at(file, at + 4 * qint64(per_sector - 1));
         }
         if (fat_sectors.size() < fat_count)
             damaged("allocation table incomplete");
+        fat_.reserve(fat_sectors.size() * per_sector);
         for (const uint32_t sector : fat_sectors) {
             const qint64 at = offset(sector);
             for (uint32_t i = 0; i < per_sector; ++i)
@@ -249,20 +257,24 @@ private:
         return sector_base() + qint64(sector) * sector_size_;
     }
 
-    // The sectors of a chain, in order, from a container whose first sector lies at base.
+    // The sectors of a chain, in order, from a container whose first sector lies at base. A chain
+    // holds each sector of the container once at most.
     static QByteArray chain(uint32_t start, const std::vector<uint32_t>& table, qint64 size,
                             const QByteArray& container, qint64 base)
     {
         QByteArray bytes;
-        uint32_t sector = start;
-        for (size_t steps = 0; sector != end_of_chain; ++steps) {
-            if (steps > table.size() || sector >= table.size())
+        const qint64 container_sectors = std::max<qint64>(0, (container.size() - base) / size);
+        std::vector<bool> visited(std::min<size_t>(table.size(), size_t(container_sectors)), false);
+        for (uint32_t sector = start; sector != end_of_chain; sector = table[sector]) {
+            if (sector >= visited.size())
                 damaged("a sector chain is broken");
+            if (visited[sector])
+                damaged("a sector chain returns to a sector");
+            visited[sector] = true;
             const qint64 at = base + qint64(sector) * size;
             if (at + size > container.size())
                 damaged("a sector lies beyond the end of the file");
             bytes.append(container.constData() + at, size);
-            sector = table[sector];
         }
         return bytes;
     }

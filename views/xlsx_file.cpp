@@ -12,6 +12,7 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <array>
 #include <cstring>
 #include <cmath>
 #include <limits>
@@ -213,17 +214,19 @@ public:
         zip_file_t* file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
         if (!file)
             fail_read(path_, QStringLiteral("the part %1 cannot be opened").arg(name));
-        QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
-        zip_int64_t got = 0;
-        while (got < zip_int64_t(stat.size)) {
-            const zip_int64_t n = zip_fread(file, data.data() + got, stat.size - zip_uint64_t(got));
-            if (n <= 0)
+        // The part grows with what really comes out of the archive, never by the size its entry
+        // claims; reading on to the end makes the library check the part's checksum.
+        QByteArray data;
+        std::array<char, 65536> chunk;
+        bool complete = false;
+        for (;;) {
+            const zip_int64_t n = zip_fread(file, chunk.data(), chunk.size());
+            if (n <= 0 || zip_uint64_t(data.size()) + zip_uint64_t(n) > stat.size) {
+                complete = n == 0 && zip_uint64_t(data.size()) == stat.size;
                 break;
-            got += n;
+            }
+            data.append(chunk.data(), qsizetype(n));
         }
-        // Reading on to the end makes the library check the part's checksum.
-        char probe;
-        const bool complete = got == zip_int64_t(stat.size) && zip_fread(file, &probe, 1) == 0;
         zip_fclose(file);
         if (!complete)
             fail_read(path_, QStringLiteral("the part %1 is damaged").arg(name));
@@ -517,9 +520,10 @@ void read_sheet(const zip_archive& archive, const QString& part, const sheet_con
         if (!is(r, "row"))
             continue;
         const QString row_number = attribute(r, "r");
-        row = row_number.isEmpty() ? row + 1 : row_number.toInt() - 1;
-        if (row < 0 || row >= workbook_max_rows)
+        const int64_t next_row = row_number.isEmpty() ? int64_t(row) + 1 : row_number.toLongLong() - 1;
+        if (next_row < 0 || next_row >= workbook_max_rows)
             fail_read(context.path, QStringLiteral("%1 holds a row outside the sheet").arg(part));
+        row = int32_t(next_row);
         int32_t col = -1;
         for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
             if (!is(c, "c"))

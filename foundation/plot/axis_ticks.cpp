@@ -12,8 +12,11 @@ namespace axis_ticks_impl {
 
 // Labels of a single never need more: beyond them a value shows in the scientific form.
 constexpr int32_t most_decimals = 50;
-// No axis is drawn with more ticks than this, however small its spacing.
-constexpr int32_t most_ticks = 100000;
+// Ticks closer than this on the page cannot be told apart: an axis gets no more ticks than its length
+// has room for at this distance, however small a stored spacing is.
+constexpr long double least_tick_distance_mm = 0.5L;
+// No walk goes further than the ticks of a two-metre axis.
+constexpr int32_t most_ticks = 4001;
 // The page distance between two ticks must exceed the widest label by this much.
 constexpr long double label_room = 1.3L;
 // Decimals that single_to_string shows at most.
@@ -38,13 +41,14 @@ QString raw_label(float value, float factor, int32_t d)
                             static_cast<uint8_t>(std::min(shown + 3, 255)), shown);
 }
 
-// Visits the ticks t, t + step, ... while keep(t) holds and visit(t) asks for more. The ticks are
-// summed in single precision; the walk ends where adding the step no longer moves them.
+// Visits the ticks t, t + step, ... while keep(t) holds and visit(t) asks for more, limit ticks at
+// most. The ticks are summed in single precision; the walk ends where adding the step no longer
+// moves them.
 template <class keep_function, class visit_function>
-void walk_ticks(float first, float step, keep_function keep, visit_function visit)
+void walk_ticks(float first, float step, int32_t limit, keep_function keep, visit_function visit)
 {
     float t = first;
-    for (int32_t k = 0; k < most_ticks && keep(t); ++k) {
+    for (int32_t k = 0; k < limit && keep(t); ++k) {
         if (!visit(t))
             return;
         const float next = t + step;
@@ -68,11 +72,20 @@ bool within_axis(float t, float min, float max)
     return s * t <= s * max + 1e-5L * std::abs(static_cast<long double>(max) - min);
 }
 
-// Visits every linear tick from the first one to the end of the axis.
-template <class visit_function>
-void walk_axis_ticks(float min, float max, float tick, visit_function visit)
+// The ticks an axis of len millimetres has room for.
+int32_t ticks_with_room(float len)
 {
-    walk_ticks(find_first_tick(min, max, tick), tick_step(min, max, tick),
+    const long double room = std::abs(static_cast<long double>(len)) / least_tick_distance_mm + 1;
+    if (std::isnan(room))
+        return 1;
+    return room < most_ticks ? static_cast<int32_t>(room) : most_ticks;
+}
+
+// Visits every linear tick from the first one to the end of the axis, as many as its room allows.
+template <class visit_function>
+void walk_axis_ticks(float min, float max, float tick, int32_t limit, visit_function visit)
+{
+    walk_ticks(find_first_tick(min, max, tick), tick_step(min, max, tick), limit,
                [min, max](float t) { return within_axis(t, min, max); },
                [&visit](float t) {
                    visit(t);
@@ -89,7 +102,7 @@ bool labels_fit(float min, float max, float p, float factor, float len, float le
     const int32_t d = find_decimals(min, max, p, factor);
     const tvector_text meter(0, 0, 0, QString(), letter_height, 0, 0, 0);
     long double widest = 0;
-    walk_axis_ticks(min, max, p, [&](float t) {
+    walk_axis_ticks(min, max, p, most_ticks, [&](float t) {
         widest = std::max<long double>(widest, meter.width(tick_label(t, factor, d)));
     });
     const long double between = len * static_cast<long double>(p) / std::abs(static_cast<long double>(max) - min);
@@ -183,7 +196,7 @@ uint8_t find_decimals(float min, float max, float tick, float factor)
     const float step = tick_step(min, max, tick);
     for (int32_t d = 0; d < most_decimals; ++d) {
         bool labels_apart = true;
-        walk_ticks(find_first_tick(min, max, tick), step, [&](float t) { return s * t <= last_pair_start; },
+        walk_ticks(find_first_tick(min, max, tick), step, most_ticks, [&](float t) { return s * t <= last_pair_start; },
                    [&](float t) {
                        const QString here = raw_label(t, factor, d);
                        const QString next = raw_label(t + step, factor, d);
@@ -268,7 +281,7 @@ std::vector<axis_tick> axis_ticks(const axis_object& axis)
 
     if (axis.decimals >= 0) {
         const long double scale = axis.len / (static_cast<long double>(axis.data_max) - axis.data_min);
-        walk_axis_ticks(axis.data_min, axis.data_max, axis.tick_length, [&](float t) {
+        walk_axis_ticks(axis.data_min, axis.data_max, axis.tick_length, ticks_with_room(axis.len), [&](float t) {
             add(axis.offset + (static_cast<long double>(t) - axis.data_min) * scale,
                 tick_label(t, axis.factor, axis.decimals));
         });
@@ -308,7 +321,7 @@ std::vector<float> grid_line_positions(const axis_object& axis)
             first += step;
         const long double last = s * max - 0.01L * std::abs(static_cast<long double>(axis.tick_length));
         const long double scale = axis.len / (static_cast<long double>(max) - min);
-        walk_ticks(first, step, [&](float t) { return s * t <= last; },
+        walk_ticks(first, step, ticks_with_room(axis.len), [&](float t) { return s * t <= last; },
                    [&](float t) {
                        add(axis.offset + (static_cast<long double>(t) - min) * scale);
                        return true;

@@ -56,11 +56,12 @@ struct axis_tick {
 // The ticks of an axis by its limits, spacing and decimals: every spacing from the first tick to the
 // end of a linear axis, every decade of a logarithmic one (both up to 1e-5 of the axis range beyond
 // its end). Ticks whose position is not a number are left out, and so are all ticks of a
-// logarithmic axis with a limit that is not positive.
+// logarithmic axis with a limit that is not positive. A linear axis has room for one tick per half
+// millimetre of its length and one more: a spacing too small for that ends the ticks there.
 std::vector<axis_tick> axis_ticks(const axis_object& axis);
 
 // Where the grid lines of an axis lie (page millimetres along the axis): on a linear axis at the
-// ticks strictly inside it (none on either end of the frame), on a logarithmic axis at every
+// ticks strictly inside it (none on either end of the frame; as many as it has room for ticks), on a logarithmic axis at every
 // m * 10^k (m = 1 to 9) from data_min to data_max. None for a logarithmic axis with a limit that is
 // not positive.
 std::vector<float> grid_line_positions(const axis_object& axis);

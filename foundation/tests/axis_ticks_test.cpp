@@ -186,6 +186,31 @@ TEST_F(AxisTicks, TicksOfLinearAndLogarithmicAxes)
     }
 }
 
+TEST_F(AxisTicks, ATinySpacingGivesNoMoreTicksThanTheAxisHasRoomFor)
+{
+    // A stored spacing of 1e-6 with nine decimals would ask for three million ticks on either axis;
+    // each gets one per half millimetre of its length and one more.
+    xy_plotparameter_object plot_para = graph(0, 3, 0, 3, 1, 1);
+    for (axis_object* axis : {&plot_para.x_axis, &plot_para.y_axis}) {
+        axis->tick_length = 1e-6f;
+        axis->decimals = 9;
+    }
+    const struct {
+        const axis_object& axis;
+        size_t ticks;
+    } axes[] = {{plot_para.x_axis, 301}, {plot_para.y_axis, 201}};
+    for (const auto& [axis, ticks] : axes) {
+        EXPECT_EQ(axis_ticks(axis).size(), ticks) << axis.len;
+        EXPECT_LE(grid_line_positions(axis).size(), ticks) << axis.len;
+    }
+
+    plot_x_axis(plot_para);
+    EXPECT_EQ(visible_lines().size(), 301U);
+    target.clear();
+    plot_y_axis(plot_para);
+    EXPECT_EQ(visible_lines().size(), 201U);
+}
+
 TEST_F(AxisTicks, GridLinesLieInsideTheAxis)
 {
     axis_object axis;

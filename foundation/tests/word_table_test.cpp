@@ -298,13 +298,17 @@ TEST(WordListFile, ShortAndDamagedFiles)
     many.load_from_file(name);
     EXPECT_EQ(rows_of(many), rows_of(table));
 
-    // Impossible column counts leave the table as it was.
-    QByteArray negative = whole;
-    negative.replace(11, 4, QByteArray("\xFF\xFF\xFF\xFF", 4));
-    write_word_file(name, negative);
-    sprachen kept = sample_table();
-    kept.load_from_file(name);
-    EXPECT_EQ(rows_of(kept), rows_of(table));
+    // Impossible column counts leave the table as it was: negative ones, and rows wider than the
+    // whole file (each entry takes at least 4 bytes), which would otherwise be sized before reading.
+    for (const int32_t columns : {-1, 0, 1000000000, 0x7FFFFFFF, int32_t(whole.size() - 19) / 4 + 1}) {
+        QByteArray impossible = whole;
+        impossible.replace(11, 4, QByteArray(reinterpret_cast<const char*>(&columns), 4));
+        write_word_file(name, impossible);
+        sprachen kept = sample_table();
+        kept.load_from_file(name);
+        EXPECT_EQ(rows_of(kept), rows_of(table)) << columns;
+        EXPECT_EQ(kept.anzahl_sprachen, table.anzahl_sprachen) << columns;
+    }
 
     sprachen missing;
     missing.load_from_file(folder.filePath("missing.bin"));

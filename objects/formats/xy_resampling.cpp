@@ -22,13 +22,21 @@ float smallest_step(const std::vector<float>& x)
     return d;
 }
 
-// The first n pairs sorted by x, pairs of equal x in their order: what the exchange passes give,
-// in n log n steps. Every x must be a number.
-void stable_sort_pairs(std::vector<float>& x, std::vector<float>& y, size_t n)
+// The first n pairs sorted by x, pairs of equal x in their order. An x that is not a number never
+// moves and no pair passes it: each run between such walls is sorted on its own. That is exactly
+// what passes of neighbour exchanges leave, in n log n steps.
+void sort_pairs_by_x(std::vector<float>& x, std::vector<float>& y, size_t n)
 {
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&x](size_t a, size_t b) { return x[a] < x[b]; });
+    const auto by_x = [&x](size_t a, size_t b) { return x[a] < x[b]; };
+    for (size_t start = 0; start < n;) {
+        size_t end = start;
+        while (end < n && !std::isnan(x[end]))
+            ++end;
+        std::stable_sort(order.begin() + std::ptrdiff_t(start), order.begin() + std::ptrdiff_t(end), by_x);
+        start = end + 1;
+    }
     std::vector<float> sorted_x(n);
     std::vector<float> sorted_y(n);
     for (size_t i = 0; i < n; ++i) {
@@ -53,20 +61,7 @@ void order_pairs(std::vector<float>& x, std::vector<float>& y, pair_ordering ord
     }
     if (ordering == pair_ordering::reversal)
         return;
-    if (std::none_of(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), [](float v) { return std::isnan(v); })) {
-        xy_resampling_unit::stable_sort_pairs(x, y, n);
-        return;
-    }
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (size_t i = 0; i + 1 < n; ++i) {
-            if (x[i] > x[i + 1]) {
-                std::swap(x[i], x[i + 1]);
-                std::swap(y[i], y[i + 1]);
-                swapped = true;
-            }
-        }
-    }
+    xy_resampling_unit::sort_pairs_by_x(x, y, n);
 }
 
 int32_t grid_points_of_pairs(const std::vector<float>& x, int32_t point_limit)

@@ -10,7 +10,9 @@
 enum class pair_ordering {
     // Pairs whose first x lies above their last x are reversed; nothing else moves.
     reversal,
-    // Reversed as above, then sorted by x in exchange passes; pairs of equal x keep their order.
+    // Reversed as above, then sorted by x as passes of neighbour exchanges sort them: pairs of equal
+    // x keep their order, and a pair whose x is not a number stays where it is, with no pair passing
+    // it.
     reversal_and_sorting,
     // Only the exchange passes.
     sorting,

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -137,6 +139,75 @@ TEST(xy_resampling, many_pairs_sort_by_x_and_keep_the_order_of_equal_x)
         }
     }
     EXPECT_EQ(y.front(), 0.0f);
+}
+
+// Passes of neighbour exchanges, the order the sorting must give: pairs of equal x keep their order
+// and an x that is not a number compares false both ways, so nothing passes it.
+void exchange_sort(std::vector<float>& x, std::vector<float>& y)
+{
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (size_t i = 0; i + 1 < x.size(); ++i) {
+            if (x[i] > x[i + 1]) {
+                std::swap(x[i], x[i + 1]);
+                std::swap(y[i], y[i + 1]);
+                swapped = true;
+            }
+        }
+    }
+}
+
+TEST(xy_resampling, sorting_gives_the_order_of_neighbour_exchanges)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Many equal positions (told apart by y) and a few walls that are not numbers.
+    std::vector<float> scattered_x;
+    std::vector<float> scattered_y;
+    uint32_t state = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 1103515245u + 12345u;
+        scattered_x.push_back(i % 701 == 350 ? nan : float((state >> 16) % 50));
+        scattered_y.push_back(float(i));
+    }
+    const std::vector<std::pair<std::vector<float>, std::vector<float>>> cases = {
+        {{3, 1, 2, 1, 3, 0}, {0, 1, 2, 3, 4, 5}},
+        {{400, 5, nan, 3, 2, 410}, {0, 1, 2, 3, 4, 5}},
+        {{9, nan, 4, 1, nan, 8, 0, -0.0f, 2}, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {{nan, 2, 1, 1}, {0, 1, 2, 3}},
+        {scattered_x, scattered_y},
+    };
+    for (const auto& [x, y] : cases) {
+        std::vector<float> expected_x = x;
+        std::vector<float> expected_y = y;
+        if (expected_x.front() > expected_x.back()) {
+            std::reverse(expected_x.begin(), expected_x.end());
+            std::reverse(expected_y.begin(), expected_y.end());
+        }
+        exchange_sort(expected_x, expected_y);
+        std::vector<float> sorted_x = x;
+        std::vector<float> sorted_y = y;
+        resample_xy_pairs(sorted_x, sorted_y, 0, 1, pair_ordering::reversal_and_sorting, resampling_limit);
+        ASSERT_EQ(sorted_x.size(), expected_x.size());
+        for (size_t i = 0; i < sorted_x.size(); ++i) {
+            EXPECT_EQ(std::isnan(sorted_x[i]), std::isnan(expected_x[i])) << i;
+            if (!std::isnan(expected_x[i])) {
+                EXPECT_EQ(sorted_x[i], expected_x[i]) << i;
+            }
+        }
+        EXPECT_EQ(sorted_y, expected_y);
+    }
+
+    // The largest files the readers take come in order at once, however they are shuffled.
+    std::vector<float> x(static_cast<size_t>(large_resampling_limit));
+    std::vector<float> y(x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = float((i * 7919) % x.size());
+        y[i] = x[i] / 2;
+    }
+    resample_xy_pairs(x, y, 0, float(x.size() - 1), pair_ordering::reversal_and_sorting, large_resampling_limit);
+    EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
+    for (size_t i = 0; i < x.size(); ++i)
+        ASSERT_EQ(y[i], x[i] / 2) << i;
 }
 
 TEST(xy_resampling, equal_positions_give_no_infinite_values)

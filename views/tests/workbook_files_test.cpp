@@ -272,6 +272,55 @@ TEST(workbook_files, damaged_files_are_refused)
     EXPECT_THROW(write_xls_file(sample_book(), dir.filePath("no/such/folder/book.xls")), workbook_file_error);
 }
 
+TEST(workbook_files, xls_with_impossible_allocation_structures_is_refused_with_the_reason)
+{
+    QTemporaryDir dir;
+    const QString whole = dir.filePath("whole.xls");
+    write_xls_file(sample_book(), whole);
+    const QByteArray bytes = file_bytes(whole);
+    const auto put = [](QByteArray& file, qsizetype at, quint32 value) {
+        qToLittleEndian(value, file.data() + at);
+    };
+    const qsizetype first_fat_offset = 512 * (qFromLittleEndian<quint32>(bytes.constData() + 76) + 1);
+
+    // Counts beyond the sectors of the file.
+    QByteArray counts = bytes;
+    put(counts, 44, 0xFFFFFFFF);
+    put(counts, 72, 0xFFFFFFFF);
+    // The stream's first sector names itself as the next one.
+    QByteArray loop = bytes;
+    put(loop, first_fat_offset, 0);
+    // Two extension sectors needed, the first naming itself as the second: the file is padded
+    // with empty sectors so that the counts fit it.
+    QByteArray extension = bytes + QByteArray(512 * 240, '\0');
+    const quint32 last_sector = quint32(extension.size() / 512 - 2);
+    put(extension, 44, 109 + 127 + 1);
+    put(extension, 68, last_sector);
+    put(extension, 72, 2);
+    put(extension, 512 * (last_sector + 1) + 508, last_sector);
+
+    const struct {
+        const char* name;
+        const QByteArray& file;
+        const char* reason;
+    } cases[] = {
+        {"counts.xls", counts, "the allocation table is larger than the file"},
+        {"loop.xls", loop, "a sector chain returns to a sector"},
+        {"extension.xls", extension, "the chain of the allocation table returns to a sector"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.name);
+        write_file(path, c.file);
+        try {
+            read_xls_file(path);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const workbook_file_error& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("The workbook %1 could not be read: the compound file is damaged: %2")
+                                           .arg(path, QLatin1String(c.reason)));
+        }
+    }
+}
+
 TEST(workbook_files, window_saves_and_loads_both_kinds)
 {
     QTemporaryDir dir;

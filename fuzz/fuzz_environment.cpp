@@ -1,0 +1,116 @@
+#include "fuzz/fuzz_environment.h"
+
+#include "foundation/foundation_startup.h"
+#include "foundation/modal_dialog.h"
+#include "foundation/timing.h"
+#include "foundation/user_dialogs.h"
+#include "test_support/temporary_home.h"
+#include "views/report_w.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+// Taken by the leak checker when the executable is built with one: the font configuration library
+// keeps caches that it never frees.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
+namespace {
+
+class answering_dialogs final : public user_dialogs {
+public:
+    dialog_answer message_box(const QString&, const QString&, dialog_buttons buttons, dialog_icon) override
+    {
+        switch (buttons) {
+        case dialog_buttons::ok:
+        case dialog_buttons::ok_cancel: return dialog_answer::ok;
+        case dialog_buttons::yes_no: return dialog_answer::no;
+        case dialog_buttons::abort_retry_ignore: return dialog_answer::abort;
+        default: return dialog_answer::cancel;
+        }
+    }
+    bool input_box(const QString&, const QString&, QString& value) override
+    {
+        if (input_answer.isEmpty())
+            return false;
+        value = input_answer;
+        return true;
+    }
+    QString open_file_name(const QString&, const QString&, const QString&, int&) override { return {}; }
+    QStringList open_file_names(const QString&, const QString&, const QString&, int&) override { return {}; }
+    QString save_file_name(const QString&, const QString&, const QString&, int&) override { return {}; }
+    QString folder_name(const QString&, const QString&) override { return {}; }
+
+    QString input_answer;
+};
+
+answering_dialogs* the_dialogs = nullptr;
+
+QString input_folder()
+{
+    static const QTemporaryDir folder;
+    return folder.path();
+}
+
+}  // namespace
+
+void start_fuzz_environment(int& argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static const temporary_home home;
+    static QApplication application(argc, argv);
+    auto service = std::make_unique<answering_dialogs>();
+    the_dialogs = service.get();
+    install_user_dialogs(std::move(service));
+    start_foundation();
+    install_report_window();
+    // Retries and waits of the readers pass at once.
+    install_tick_source(std::make_unique<manual_tick_source>());
+    install_modal_runner([](QDialog& dialog) {
+        dialog.accept();
+        return int(QDialog::Accepted);
+    });
+}
+
+void answer_input_boxes_with(const QString& text)
+{
+    the_dialogs->input_answer = text;
+}
+
+QString fuzz_input_file(const uint8_t* data, size_t size, const QString& file_name)
+{
+    const QString path = input_folder() + u'/' + file_name;
+    write_fuzz_file(path, data, size);
+    return path;
+}
+
+void write_fuzz_file(const QString& path, const uint8_t* data, size_t size)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+        std::abort();
+}
+
+QByteArray file_bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+fuzz_choice pick_kind(const uint8_t* data, size_t size, int32_t choices)
+{
+    if (size == 0)
+        return {0, data, 0};
+    return {int32_t(data[0] % choices), data + 1, size - 1};
+}

@@ -1,0 +1,30 @@
+#include "fuzz/object_files.h"
+
+#include "fuzz/fuzz_environment.h"
+#include "objects/generic_keldo_object.h"
+
+bool load_object_from_bytes(generic_keldo_object& object, const uint8_t* data, size_t size)
+{
+    object.take_load_file(fuzz_input_file(data, size, QStringLiteral("object.q98")));
+    return object.load_configuration();
+}
+
+QByteArray saved_object_file(generic_keldo_object& object)
+{
+    const QString path = fuzz_input_file(nullptr, 0, QStringLiteral("seed.q98"));
+    object.take_save_file(path);
+    object.save_configuration();
+    return file_bytes(path);
+}
+
+void load_object_of_kind(const uint8_t* data, size_t size, int32_t kinds, object_of_kind make)
+{
+    const fuzz_choice input = pick_kind(data, size, kinds);
+    load_object_from_bytes(*make(input.kind), input.data, input.size);
+}
+
+void add_object_seeds(seed_files& seeds, int32_t kinds, object_of_kind make)
+{
+    for (int32_t kind = 0; kind < kinds; ++kind)
+        seeds.add(QStringLiteral("kind_%1.q98").arg(kind), QByteArray(1, char(kind)) + saved_object_file(*make(kind)));
+}

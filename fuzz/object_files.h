@@ -1,0 +1,24 @@
+#pragma once
+
+// Object files for the targets of objects, models and layer stacks: the input read as the object's
+// file the way its window opens one, and the files the objects save for the seeds.
+
+#include "fuzz/fuzz_target.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class generic_keldo_object;
+
+// Makes the bytes the object's file and loads it; true when the object took it.
+bool load_object_from_bytes(generic_keldo_object& object, const uint8_t* data, size_t size);
+// The file the object saves.
+QByteArray saved_object_file(generic_keldo_object& object);
+
+// A sample object of each kind of a target, numbered from 0.
+using object_of_kind = std::unique_ptr<generic_keldo_object> (*)(int32_t kind);
+// The first byte picks one of `kinds` kinds; the rest is loaded as that object's file.
+void load_object_of_kind(const uint8_t* data, size_t size, int32_t kinds, object_of_kind make);
+// One seed per kind: the file its sample saves, behind the kind's byte.
+void add_object_seeds(seed_files& seeds, int32_t kinds, object_of_kind make);

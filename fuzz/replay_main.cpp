@@ -1,0 +1,134 @@
+// The fuzz targets outside libFuzzer, in one executable:
+//   fuzz_replay TARGET FOLDER|FILE...     feeds the target every file of the folders, and the files
+//   fuzz_replay --write-seeds FOLDER      writes the seed corpus of every target to FOLDER/TARGET/
+// A crash, a sanitizer report, an input that takes more than 10 s or an allocation beyond 2 GiB fails
+// the run, as under libFuzzer with the options of `make fuzz`.
+#include "fuzz/fuzz_environment.h"
+#include "fuzz/fuzz_target.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
+
+// Taken by the sanitizer runtime when the executable is built with one; options in ASAN_OPTIONS
+// come on top.
+extern "C" const char* __asan_default_options()
+{
+    return "max_allocation_size_mb=2048:hard_rss_limit_mb=2048";
+}
+
+std::vector<fuzz_target_entry>& fuzz_targets()
+{
+    static std::vector<fuzz_target_entry> targets;
+    return targets;
+}
+
+namespace {
+
+constexpr unsigned seconds_per_input = 10;
+
+void input_took_too_long(int)
+{
+    const char text[] = "the input took more than 10 s\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
+    _exit(1);
+}
+
+fuzz_target_entry& entry_of(const char* name)
+{
+    for (fuzz_target_entry& entry : fuzz_targets())
+        if (std::strcmp(entry.name, name) == 0)
+            return entry;
+    return fuzz_targets().emplace_back(fuzz_target_entry{name, nullptr, nullptr});
+}
+
+int write_seeds(const QString& folder)
+{
+    for (const fuzz_target_entry& target : fuzz_targets()) {
+        if (!target.seeds)
+            continue;
+        seed_files seeds;
+        target.seeds(seeds);
+        const QString target_folder = folder + u'/' + QString::fromLatin1(target.name);
+        QDir().mkpath(target_folder);
+        for (const seed_files::file& seed : seeds.files) {
+            QFile file(target_folder + u'/' + seed.name);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(seed.bytes) != seed.bytes.size()) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+                return 1;
+            }
+        }
+        std::printf("%s: %zu seeds\n", target.name, seeds.files.size());
+    }
+    return 0;
+}
+
+int replay(const fuzz_target_entry& target, const QStringList& folders)
+{
+    std::signal(SIGALRM, input_took_too_long);
+    int inputs = 0;
+    for (const QString& folder : folders) {
+        QStringList files;
+        if (QFileInfo(folder).isFile())
+            files << folder;
+        for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            files << it.next();
+        files.sort();
+        for (const QString& name : files) {
+            QFile file(name);
+            if (!file.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "cannot read %s\n", qPrintable(name));
+                return 1;
+            }
+            const QByteArray bytes = file.readAll();
+            std::printf("%s\n", qPrintable(name));
+            std::fflush(stdout);
+            alarm(seconds_per_input);
+            target.run(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+            alarm(0);
+            ++inputs;
+        }
+    }
+    std::printf("%s: %d inputs read\n", target.name, inputs);
+    return inputs > 0 ? 0 : 1;
+}
+
+}  // namespace
+
+fuzz_target_registration::fuzz_target_registration(const char* name, fuzz_function run)
+{
+    entry_of(name).run = run;
+}
+
+fuzz_target_registration::fuzz_target_registration(const char* name, seed_function seeds)
+{
+    entry_of(name).seeds = seeds;
+}
+
+int main(int argc, char** argv)
+{
+    start_fuzz_environment(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--write-seeds") == 0)
+        return write_seeds(QString::fromLocal8Bit(argv[2]));
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s TARGET FOLDER... | --write-seeds FOLDER\n", argv[0]);
+        return 2;
+    }
+    for (const fuzz_target_entry& target : fuzz_targets()) {
+        if (std::strcmp(target.name, argv[1]) != 0 || !target.run)
+            continue;
+        QStringList folders;
+        for (int i = 2; i < argc; ++i)
+            folders << QString::fromLocal8Bit(argv[i]);
+        return replay(target, folders);
+    }
+    std::fprintf(stderr, "no fuzz target %s\n", argv[1]);
+    return 2;
+}
