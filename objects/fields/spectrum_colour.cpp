@@ -129,8 +129,16 @@ lab_rgb_values lab_rgb_from_tristimulus(const color_factors& tables, const trist
     result.x = v.x;
     result.y = v.y;
     result.z = v.z;
-    result.r = rgb_component(3.0627L * x - 1.3928L * y - 0.4759L * z);
-    result.g = rgb_component(-0.9689L * x + 1.8756L * y - 0.0417L * z);
-    result.b = rgb_component(0.0585L * x - 0.2286L * y + 1.069L * z);
+    const screen_rgb rgb = screen_rgb_from_xyz(x, y, z);
+    result.r = rgb.r;
+    result.g = rgb.g;
+    result.b = rgb.b;
     return result;
+}
+
+screen_rgb screen_rgb_from_xyz(long double x, long double y, long double z)
+{
+    return {rgb_component(3.0627L * x - 1.3928L * y - 0.4759L * z),
+            rgb_component(-0.9689L * x + 1.8756L * y - 0.0417L * z),
+            rgb_component(0.0585L * x - 0.2286L * y + 1.069L * z)};
 }

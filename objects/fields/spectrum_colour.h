@@ -72,3 +72,13 @@ struct lab_rgb_values {
 // L*, a*, b*, X, Y, Z and r, g, b in 0 ... 255 (this system's matrix, no gamma, ties to even).
 lab_rgb_values lab_rgb_from_tristimulus(const color_factors& tables, const tristimulus_values& values,
                                         int32_t illu_type, int32_t angle);
+
+struct screen_rgb {
+    int32_t r = 0;
+    int32_t g = 0;
+    int32_t b = 0;
+};
+
+// This system's screen colour of X, Y, Z (white Y = 100): its matrix, no gamma, each component
+// 2.55 times the row, rounded with ties to even and limited to 0 ... 255.
+screen_rgb screen_rgb_from_xyz(long double x, long double y, long double z);
