@@ -58,6 +58,17 @@ void wavenumbers(const std::array<float, n>& wavelengths, std::array<float, n>& 
         into[k] = scale / wavelengths[k];
 }
 
+// A weighting over its own grid: the wavelengths, their wavenumbers (scale / wavelength) and the weights.
+template <size_t n>
+void fill_weighting(weighting_table table, std::string_view weight_column, std::array<float, n>& wavelength,
+                    std::array<float, n>& wavenumber, std::array<float, n>& weight,
+                    std::string_view wavelength_column = "wavelength_nm", float scale = 1e7f)
+{
+    copy_column(wavelength, table, wavelength_column);
+    copy_column(weight, table, weight_column);
+    wavenumbers(wavelength, wavenumber, scale);
+}
+
 void fill_standard_spectrum(color_factors& t, int32_t u)
 {
     copy_column(std::span<float>(t.illuminant).subspan(static_cast<size_t>(u) * color_factors::sample_points,
@@ -130,9 +141,7 @@ void color_factors::create()
         fill_standard_spectrum(*this, u);
     add_15_illuminants();
 
-    copy_column(s_wavelength_en410, weighting_table::solar_en410, "wavelength_nm");
-    copy_column(sol_en410, weighting_table::solar_en410, "s_dlambda");
-    wavenumbers(s_wavelength_en410, s_wavenumber_en410);
+    fill_weighting(weighting_table::solar_en410, "s_dlambda", s_wavelength_en410, s_wavenumber_en410, sol_en410);
 
     for (int32_t j = 0; j < light_points; ++j)
         t_wavelength[static_cast<size_t>(j)] = static_cast<float>(380 + 10 * j);
@@ -152,13 +161,9 @@ void color_factors::create()
     }
 
     std::array<float, uv_points> uv_wavelength{};
-    copy_column(uv_wavelength, weighting_table::uv_en410_1998, "wavelength_nm");
-    copy_column(uv_trans_weight, weighting_table::uv_en410_1998, "u_dlambda");
-    wavenumbers(uv_wavelength, uv_trans_wn);
+    fill_weighting(weighting_table::uv_en410_1998, "u_dlambda", uv_wavelength, uv_trans_wn, uv_trans_weight);
 
-    copy_column(pmoon_wl, weighting_table::pmoon, "wavelength_nm");
-    copy_column(pmoon, weighting_table::pmoon, "irradiance_W_m2_um");
-    wavenumbers(pmoon_wl, pmoon_wn);
+    fill_weighting(weighting_table::pmoon, "irradiance_W_m2_um", pmoon_wl, pmoon_wn, pmoon);
     double fine = 0, coarse = 0;
     for (int32_t k = 0; k < pmoon_points; ++k)
         (k < 25 ? fine : coarse) += pmoon[static_cast<size_t>(k)];
@@ -169,18 +174,13 @@ void color_factors::create()
                     weighting_table::test_colour_samples, "TCS" + std::to_string(sample));
 
     std::array<float, astm_g173_points> g173_wavelength{};
-    copy_column(g173_wavelength, weighting_table::astm_g173, "wavelength_nm");
-    copy_column(ASTM_G173_2003, weighting_table::astm_g173, "weight");
-    wavenumbers(g173_wavelength, ASTM_G173_2003_wavenumber);
+    fill_weighting(weighting_table::astm_g173, "weight", g173_wavelength, ASTM_G173_2003_wavenumber, ASTM_G173_2003);
 
-    copy_column(ASTM_E891_87_wavelength, weighting_table::astm_e891, "wavelength_um");
-    copy_column(ASTM_E891_87, weighting_table::astm_e891, "irradiance_W_m2_um");
-    wavenumbers(ASTM_E891_87_wavelength, ASTM_E891_87_wavenumber, 1e4f);
+    fill_weighting(weighting_table::astm_e891, "irradiance_W_m2_um", ASTM_E891_87_wavelength, ASTM_E891_87_wavenumber,
+                   ASTM_E891_87, "wavelength_um", 1e4f);
 
     std::array<float, nfrc_vtc_points> nfrc_wavelength{};
-    copy_column(nfrc_wavelength, weighting_table::nfrc_vtc, "wavelength_nm");
-    copy_column(nfrc_vtc_coefficient, weighting_table::nfrc_vtc, "coefficient");
-    wavenumbers(nfrc_wavelength, nfrc_vtc_wavenumber);
+    fill_weighting(weighting_table::nfrc_vtc, "coefficient", nfrc_wavelength, nfrc_vtc_wavenumber, nfrc_vtc_coefficient);
     nfrc_vtc_normalization = 2113.44f;
 
     process_additional_illuminants();
