@@ -10,6 +10,7 @@
 #include "foundation/sprachen.h"
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
+#include "objects/fields/colour_conversions.h"
 #include "objects/fields/range_dialog.h"
 #include "objects/fields/single_graph.h"
 #include "objects/fields/spectra_in_workbooks.h"
@@ -314,7 +315,8 @@ void generic_y_field_impl<Field>::multiply_by(float the_factor)
 template <class Field>
 float generic_y_field_impl<Field>::compute_color(int32_t coordinate, int32_t illu_type, int32_t angle) const
 {
-    if (!the_color_factors || !the_color_factors->holds(illu_type, angle))
+    if (!the_color_factors || !the_color_factors->holds(illu_type, angle) || coordinate < 0 ||
+        coordinate >= no_colorcoordinates())
         return 0.0f;
     const color_factors& tables = *the_color_factors;
     const auto samples = colour_samples_of(*this, tables);

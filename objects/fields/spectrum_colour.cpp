@@ -1,5 +1,8 @@
 #include "objects/fields/spectrum_colour.h"
 
+#include "foundation/spectral_unit.h"
+#include "objects/fields/colour_conversions.h"
+
 #include <cmath>
 
 namespace {
@@ -111,8 +114,43 @@ float colour_coordinate(const color_factors& tables, const tristimulus_values& v
         const long double radicand = static_cast<long double>(quotient(0.00847L * w.zn, v.y)) * w.yn;
         return static_cast<float>(difference * 70 * root(radicand));
     }
+    case colour_coordinate_number::c_star: {
+        const lab_values lab = lab_of(v, w);
+        return std::sqrt(lab.a_star * lab.a_star + lab.b_star * lab.b_star);
+    }
+    case colour_coordinate_number::hue: {
+        const lab_values lab = lab_of(v, w);
+        const float h = foundation::atan2(lab.b_star, lab.a_star) * 57.29577951308232f;
+        return h < 0 ? h + 360 : h;
+    }
+    case colour_coordinate_number::u_prime:
+    case colour_coordinate_number::v_prime: {
+        const float x = quotient(v.sx, sum);
+        const float y = quotient(v.sy, sum);
+        const float denominator = -2 * x + 12 * y + 3;
+        return coordinate == static_cast<int32_t>(colour_coordinate_number::u_prime) ? quotient(4 * x, denominator)
+                                                                                     : quotient(9 * y, denominator);
+    }
+    case colour_coordinate_number::s_red: return static_cast<float>(sR_from_XYZ(v.x, v.y, v.z, angle));
+    case colour_coordinate_number::s_green: return static_cast<float>(sG_from_XYZ(v.x, v.y, v.z, angle));
+    case colour_coordinate_number::s_blue: return static_cast<float>(sB_from_XYZ(v.x, v.y, v.z, angle));
     }
     return 0.0f;
+}
+
+bool colour_coordinate_defined(const tristimulus_values& v, int32_t coordinate)
+{
+    switch (static_cast<colour_coordinate_number>(coordinate)) {
+    case colour_coordinate_number::x_chromaticity:
+    case colour_coordinate_number::y_chromaticity:
+    case colour_coordinate_number::z_chromaticity:
+    case colour_coordinate_number::u_prime:
+    case colour_coordinate_number::v_prime:
+        return static_cast<long double>(v.sx) + v.sy + v.sz != 0;
+    case colour_coordinate_number::hunter_a:
+    case colour_coordinate_number::hunter_b: return v.y != 0;
+    default: return coordinate >= 0 && coordinate <= static_cast<int32_t>(colour_coordinate_number::s_blue);
+    }
 }
 
 lab_rgb_values lab_rgb_from_tristimulus(const color_factors& tables, const tristimulus_values& v, int32_t illu_type,
@@ -129,8 +167,16 @@ lab_rgb_values lab_rgb_from_tristimulus(const color_factors& tables, const trist
     result.x = v.x;
     result.y = v.y;
     result.z = v.z;
-    result.r = rgb_component(3.0627L * x - 1.3928L * y - 0.4759L * z);
-    result.g = rgb_component(-0.9689L * x + 1.8756L * y - 0.0417L * z);
-    result.b = rgb_component(0.0585L * x - 0.2286L * y + 1.069L * z);
+    const screen_rgb rgb = screen_rgb_from_xyz(x, y, z);
+    result.r = rgb.r;
+    result.g = rgb.g;
+    result.b = rgb.b;
     return result;
+}
+
+screen_rgb screen_rgb_from_xyz(long double x, long double y, long double z)
+{
+    return {rgb_component(3.0627L * x - 1.3928L * y - 0.4759L * z),
+            rgb_component(-0.9689L * x + 1.8756L * y - 0.0417L * z),
+            rgb_component(0.0585L * x - 0.2286L * y + 1.069L * z)};
 }

@@ -29,6 +29,13 @@ enum class colour_coordinate_number : int32_t {
     hunter_l = 9,    // "L"
     hunter_a = 10,   // "a"
     hunter_b = 11,   // "b"
+    c_star = 12,     // "C*"
+    hue = 13,        // "h", degrees in 0 ... 360
+    u_prime = 14,    // "u'"
+    v_prime = 15,    // "v'"
+    s_red = 16,      // "sR", 0 ... 255
+    s_green = 17,    // "sG"
+    s_blue = 18,     // "sB"
 };
 
 using colour_samples = std::span<const float, color_factors::sample_points>;
@@ -53,9 +60,13 @@ tristimulus_values tristimulus_from_samples(const color_factors& tables, colour_
 long double lab_f(float t);
 
 // One coordinate of the tristimulus values with the white point of illu_type and angle; 0 for a
-// number outside 0 ... 11.
+// number outside 0 ... 18.
 float colour_coordinate(const color_factors& tables, const tristimulus_values& values, int32_t coordinate,
                         int32_t illu_type, int32_t angle);
+
+// Whether the coordinate has a value for these tristimulus values: the chromaticities and the
+// Hunter a and b are undefined for a black spectrum (sums or Y zero), as is any number outside 0 ... 18.
+bool colour_coordinate_defined(const tristimulus_values& values, int32_t coordinate);
 
 struct lab_rgb_values {
     float l_star = 0;
@@ -72,3 +83,13 @@ struct lab_rgb_values {
 // L*, a*, b*, X, Y, Z and r, g, b in 0 ... 255 (this system's matrix, no gamma, ties to even).
 lab_rgb_values lab_rgb_from_tristimulus(const color_factors& tables, const tristimulus_values& values,
                                         int32_t illu_type, int32_t angle);
+
+struct screen_rgb {
+    int32_t r = 0;
+    int32_t g = 0;
+    int32_t b = 0;
+};
+
+// This system's screen colour of X, Y, Z (white Y = 100): its matrix, no gamma, each component
+// 2.55 times the row, rounded with ties to even and limited to 0 ... 255.
+screen_rgb screen_rgb_from_xyz(long double x, long double y, long double z);

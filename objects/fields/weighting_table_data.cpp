@@ -1,0 +1,18 @@
+#include "objects/fields/weighting_table_data.h"
+
+#include <algorithm>
+
+std::span<const float> weighting_table_values(std::string_view file, std::string_view column)
+{
+    const auto all = weighting_table_columns();
+    const auto found = std::find_if(all.begin(), all.end(), [&](const weighting_table_column& c) {
+        return c.file == file && c.column == column;
+    });
+    return found == all.end() ? std::span<const float>{} : found->values;
+}
+
+bool weighting_table_shipped(std::string_view file)
+{
+    const auto all = weighting_table_columns();
+    return std::any_of(all.begin(), all.end(), [&](const weighting_table_column& c) { return c.file == file; });
+}
