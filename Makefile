@@ -13,7 +13,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	libeigen3-dev zlib1g-dev \
 	libxlsxwriter-dev libzip-dev libpugixml-dev \
-	libreoffice-calc-nogui libreoffice-draw-nogui python3-openpyxl libwmf-bin \
+	libreoffice-calc-nogui libreoffice-draw-nogui python3 python3-openpyxl libwmf-bin \
 	poppler-utils fonts-liberation2 fonts-dejavu-core \
 	clang libclang-rt-14-dev
 
