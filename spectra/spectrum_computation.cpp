@@ -29,15 +29,31 @@ void clear_focus(QWidget& window)
         focused->clearFocus();
 }
 
-// The value of polarization 0 (s) or 1 (p); a stored polarization of another number gives the
-// mean of both, as the stack's point computation does.
-float of_polarization(uint8_t polarization, float s, float p)
+// R or T of a stored polarization other than s (0) and p (1): the mean of both, as the stack's
+// point computation gives it.
+float mean_of_polarizations(float s, float p)
 {
-    if (polarization == 0)
-        return s;
-    if (polarization == 1)
-        return p;
     return static_cast<float>((static_cast<double>(s) + p) / 2);
+}
+
+// The quantity of the type from R and T of one polarization.
+float single_polarization_value(uint8_t spectrum_type, float r, float t)
+{
+    switch (spectrum_type) {
+    case reflectance:
+    case atr:
+        return r;
+    case transmittance:
+        return t;
+    case absorbance:
+        return -std::log10(t);
+    case reflection_absorbance:
+        return -std::log10(r);
+    case one_minus_r_minus_t:
+        return 1.0f - r - t;
+    default:
+        return 0.0f;
+    }
 }
 
 }  // namespace spectrum_computation_unit
@@ -57,11 +73,8 @@ void TSpectrum_simulation::recalc()
         return;
     }
     parse_formulas();
-    const bool both_polarizations = polarization_type == mixed_polarization || spectrum_type == rp_over_rs;
     compute_stack_r_t();
-    y_data.resize(wavenumbers_.size());
-    for (size_t i = 0; i < wavenumbers_.size(); ++i)
-        y_data[i] = point_value(i, both_polarizations);
+    compute_point_values();
     if (func)
         apply_combining_formula(dynamic_cast<Tspectra_list*>(parentWidget()));
     do_resolution_smoothing();
@@ -100,12 +113,23 @@ void TSpectrum_simulation::parse_formulas()
     penalty_shape_flag = !penalty_shape_formula.isEmpty();
 }
 
-void TSpectrum_simulation::compute_stack_r_t()
+void TSpectrum_simulation::update_wavenumbers()
 {
     const size_t n = size_t(std::max(no_points, 0));
+    if (wavenumbers_.size() == n && same_grid(grid(), wavenumbers_grid_) && spectral_unit == wavenumbers_unit_)
+        return;
     wavenumbers_.resize(n);
     for (size_t i = 0; i < n; ++i)
         wavenumbers_[i] = wavenumber_from_point(int32_t(i));
+    wavenumbers_grid_ = grid();
+    wavenumbers_unit_ = spectral_unit;
+    ++wavenumbers_generation_;
+}
+
+void TSpectrum_simulation::compute_stack_r_t()
+{
+    update_wavenumbers();
+    const size_t n = wavenumbers_.size();
     Tlayer_controller& stack = *layer_stack;
     stack.prepare_spectrum(wavenumbers_, incidence_angle);
     const std::optional<Tcomplex> incidence_epsilon =
@@ -131,46 +155,66 @@ void TSpectrum_simulation::compute_stack_r_t()
     }
 }
 
-float TSpectrum_simulation::point_value(size_t i, bool both_polarizations) const
+void TSpectrum_simulation::compute_point_values()
 {
-    using spectrum_computation_unit::of_polarization;
-    const float rs = r_t_.refl_s[i], ts = r_t_.trans_s[i], rp = r_t_.refl_p[i], tp = r_t_.trans_p[i];
-    if (!both_polarizations) {
-        const float r = of_polarization(polarization_type, rs, rp);
-        const float t = of_polarization(polarization_type, ts, tp);
+    y_data.resize(wavenumbers_.size());
+    if (polarization_type == mixed_polarization || spectrum_type == rp_over_rs)
+        compute_both_polarization_values();
+    else
+        compute_single_polarization_values();
+}
+
+void TSpectrum_simulation::compute_single_polarization_values()
+{
+    using spectrum_computation_unit::mean_of_polarizations;
+    using spectrum_computation_unit::single_polarization_value;
+    const auto fill = [this](auto r_at, auto t_at) {
+        for (size_t i = 0; i < y_data.size(); ++i)
+            y_data[i] = single_polarization_value(spectrum_type, r_at(i), t_at(i));
+    };
+    const r_t_spectrum& v = r_t_;
+    if (polarization_type == 0)
+        fill([&v](size_t i) { return v.refl_s[i]; }, [&v](size_t i) { return v.trans_s[i]; });
+    else if (polarization_type == 1)
+        fill([&v](size_t i) { return v.refl_p[i]; }, [&v](size_t i) { return v.trans_p[i]; });
+    else
+        fill([&v](size_t i) { return mean_of_polarizations(v.refl_s[i], v.refl_p[i]); },
+             [&v](size_t i) { return mean_of_polarizations(v.trans_s[i], v.trans_p[i]); });
+}
+
+void TSpectrum_simulation::compute_both_polarization_values()
+{
+    polarization_positions_.update(wavenumbers_, wavenumbers_generation_, polarization_field->grid(),
+                                   polarization_field->spectral_unit, polarization_field->y_data.size());
+    const std::span<const float> fraction = polarization_field->y_data;
+    for (size_t i = 0; i < y_data.size(); ++i) {
+        const float rs = r_t_.refl_s[i], ts = r_t_.trans_s[i], rp = r_t_.refl_p[i], tp = r_t_.trans_p[i];
+        const float f = polarization_positions_.value(fraction, i);
+        float value = 0.0f;
         switch (spectrum_type) {
         case reflectance:
         case atr:
-            return r;
+            value = f * rs + (1.0f - f) * rp;
+            break;
         case transmittance:
-            return t;
+            value = f * ts + (1.0f - f) * tp;
+            break;
         case absorbance:
-            return -std::log10(t);
+            value = -std::log10(f * ts + (1.0f - f) * tp);
+            break;
         case reflection_absorbance:
-            return -std::log10(r);
+            value = -std::log10(f * rs + (1.0f - f) * rp);
+            break;
         case one_minus_r_minus_t:
-            return 1.0f - r - t;
+            value = f * (1.0f - rs - ts) + (1.0f - f) * (1.0f - rp - tp);
+            break;
+        case rp_over_rs:
+            value = rp / rs;
+            break;
         default:
-            return 0.0f;
+            break;
         }
-    }
-    const float f = polarization_field->interpol(wavenumbers_[i]);
-    switch (spectrum_type) {
-    case reflectance:
-    case atr:
-        return f * rs + (1.0f - f) * rp;
-    case transmittance:
-        return f * ts + (1.0f - f) * tp;
-    case absorbance:
-        return -std::log10(f * ts + (1.0f - f) * tp);
-    case reflection_absorbance:
-        return -std::log10(f * rs + (1.0f - f) * rp);
-    case one_minus_r_minus_t:
-        return f * (1.0f - rs - ts) + (1.0f - f) * (1.0f - rp - tp);
-    case rp_over_rs:
-        return rp / rs;
-    default:
-        return 0.0f;
+        y_data[i] = value;
     }
 }
 

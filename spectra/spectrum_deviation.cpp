@@ -4,32 +4,50 @@
 #include "spectra/spectrum_simulation.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 void TSpectrum_simulation::compute_point_deviation()
 {
-    const int32_t n = std::min(no_points, int32_t(y_data.size()));
+    const auto n = size_t(std::max(std::min(no_points, int32_t(y_data.size())), 0));
     difference_data.resize(size_t(std::max(no_points, 0)), 0.0f);
     const bool weighted = weight_func != nullptr;
     const bool penalised = penalty_shape_flag;
-    // The points of the last computation, when there was one on this grid.
-    const bool computed_points = wavenumbers_.size() == size_t(n);
+    // The points of the last computation, when there was one on this grid; otherwise the grid's
+    // points now, whose positions are not kept.
+    const bool computed_points = wavenumbers_.size() == n;
+    std::vector<float> grid_points;
+    if (!computed_points) {
+        grid_points.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            grid_points[i] = wavenumber_from_point(int32_t(i));
+    }
+    measured_positions_.update(computed_points ? std::span<const float>(wavenumbers_) : grid_points,
+                               computed_points ? wavenumbers_generation_ : 0, experiment->grid(),
+                               experiment->spectral_unit, experiment->y_data.size());
+    const std::span<const float> measured = experiment->y_data;
+    const std::span<const float> simulated = y_data;
+    const std::span<float> differences = difference_data;
+    for (size_t i = 0; i < n; ++i)
+        differences[i] = simulated[i] - measured_positions_.value(measured, i);
     float sum = 0.0f;
-    for (int32_t i = 0; i < n; ++i) {
-        const float s = y_data[size_t(i)];
-        const float wn = computed_points ? wavenumbers_[size_t(i)] : wavenumber_from_point(i);
-        const float difference = s - experiment->interpol(wn);
-        difference_data[size_t(i)] = difference;
-        if (!weighted && !penalised) {
-            sum += difference * difference;
-            continue;
-        }
-        const float x = xval(i);
-        const float w = weighted ? static_cast<float>(FunktionsBerechnung(weight_func.get(), x, s, 0, 0, 0)) : 1.0f;
-        if (penalised) {
-            const auto p = static_cast<float>(FunktionsBerechnung(penalty_shape_func.get(), x, s, difference, 0, 0));
-            sum += weighted ? w * p : p;
-        } else {
-            sum += w * (difference * difference);
+    if (!weighted && !penalised) {
+        for (size_t i = 0; i < n; ++i)
+            sum += differences[i] * differences[i];
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            const float difference = differences[i];
+            const float s = simulated[i];
+            const float x = xval(int32_t(i));
+            const float w =
+                weighted ? static_cast<float>(FunktionsBerechnung(weight_func.get(), x, s, 0, 0, 0)) : 1.0f;
+            if (penalised) {
+                const auto p =
+                    static_cast<float>(FunktionsBerechnung(penalty_shape_func.get(), x, s, difference, 0, 0));
+                sum += weighted ? w * p : p;
+            } else {
+                sum += w * (difference * difference);
+            }
         }
     }
     fit_deviation = n > 0 ? sum / float(n) : 0.0f;

@@ -13,6 +13,7 @@
 
 #include "foundation/numerics/equation.h"
 #include "layers/stack_spectrum.h"
+#include "objects/fields/wavenumber_positions.h"
 #include "objects/y_field.h"
 #include "spectra/angle_list.h"
 #include "spectra/u_value_object.h"
@@ -236,8 +237,12 @@ protected:
 private:
     void create_companions();
     void parse_formulas();
-    // The quantity of the type from the R and T values of point i.
-    float point_value(size_t i, bool both_polarizations) const;
+    // The grid's wavenumbers into wavenumbers_, unless the grid is the one they were computed for.
+    void update_wavenumbers();
+    // y_data from r_t_: the quantity of the type, of the one polarization or of both.
+    void compute_point_values();
+    void compute_single_polarization_values();
+    void compute_both_polarization_values();
     void apply_combining_formula(Tspectra_list* list);
     void set_y_axis_title();
     void report_check_layer_parameters();
@@ -248,6 +253,13 @@ private:
     // Per-point working arrays of the computation, reused between computations: the grid's
     // wavenumbers, the stack's R and T of the spectrum and those at one angle of the distribution.
     std::vector<float> wavenumbers_;
+    // What wavenumbers_ were computed for; the generation counts each new computation.
+    equidistant_grid wavenumbers_grid_;
+    spec_unit_type wavenumbers_unit_ = spec_unit_type::none;
+    uint64_t wavenumbers_generation_ = 0;
+    // The positions of wavenumbers_ on the grids of the measured spectrum and of the polarization.
+    wavenumber_positions measured_positions_;
+    wavenumber_positions polarization_positions_;
     r_t_spectrum r_t_;
     r_t_spectrum angle_r_t_;
     // Set while store_config writes the formula section: the formula then holds both formulas.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -127,6 +128,32 @@ TEST_F(SpectrumComputation, AtrElementReplacesTheTopMediumAtEveryPoint)
     EXPECT_NEAR(spectrum.y_data[0], std::pow((n - 1.5) / (n + 1.5), 2), 1e-6);
     compute(spectrum, 0.0f, reflectance, s_pol);
     EXPECT_NEAR(spectrum.y_data[0], 0.04, 1e-6);
+}
+
+TEST_F(SpectrumComputation, MixedPolarizationReadsTheFractionOnItsCurrentGrid)
+{
+    TSpectrum_simulation& spectrum = new_spectrum(400.0f, 800.0f, 5);
+    compute(spectrum, 50.0f, reflectance, s_pol);
+    const std::vector<float> s_values = spectrum.y_data;
+    compute(spectrum, 50.0f, reflectance, p_pol);
+    const std::vector<float> p_values = spectrum.y_data;
+    ASSERT_NE(s_values, p_values);
+    // Fractions of s rising along grids of the same number of points, the spectrum's own range
+    // at one end of them or outside.
+    nv_y_field& fraction = *spectrum.polarization_field;
+    for (const auto& [minimum, maximum, unit] : {std::tuple{500.0f, 900.0f, spec_unit_type::nanometer},
+                                                 std::tuple{100.0f, 500.0f, spec_unit_type::nanometer},
+                                                 std::tuple{0.3f, 0.7f, spec_unit_type::micron}}) {
+        SCOPED_TRACE(testing::Message() << minimum << " ... " << maximum);
+        fraction.set_range(minimum, maximum, 5, unit);
+        for (size_t k = 0; k < 5; ++k)
+            fraction.y_data[k] = 0.1f + 0.2f * float(k);
+        compute(spectrum, 50.0f, reflectance, mixed);
+        for (size_t i = 0; i < 5; ++i) {
+            const float f = fraction.interpol(spectrum.wavenumber_from_point(int32_t(i)));
+            EXPECT_EQ(spectrum.y_data[i], f * s_values[i] + (1.0f - f) * p_values[i]) << "point " << i;
+        }
+    }
 }
 
 TEST_F(SpectrumComputation, CombiningFormulaAndModifiedTitle)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Spectra of type "None" whose combining formula gives the simulated values, against a measured
@@ -76,6 +78,49 @@ TEST_F(SpectrumDeviation, PointsBeyondTheMeasuredRangeUseItsEndValues)
     const std::vector<float> expected{-0.2f, -0.2f, -0.4f, -0.4f, -0.4f};
     EXPECT_EQ(spectrum.difference_data, expected);
     EXPECT_NEAR(spectrum.fit_deviation, (2 * 0.04 + 3 * 0.16) / 5, 1e-7);
+}
+
+TEST_F(SpectrumDeviation, DifferencesFollowEveryChangeOfEitherGrid)
+{
+    TSpectrum_simulation& spectrum = simulated(QStringLiteral("0.1"), 400.0f, 800.0f, 5);
+    Tgeneric_y_field& measured = *spectrum.experiment;
+    const auto measure = [&measured](float minimum, float maximum, int32_t points, spec_unit_type unit) {
+        measured.set_range(minimum, maximum, points, unit);
+        for (size_t i = 0; i < measured.y_data.size(); ++i)
+            measured.y_data[i] = 0.03f * float(i * i % 11);
+    };
+    struct grid_change {
+        const char* what;
+        std::function<void()> change;
+    };
+    const grid_change changes[] = {
+        {"measured grid", [&] { measure(300.0f, 900.0f, 7, spec_unit_type::nanometer); }},
+        {"its range, same points", [&] { measure(350.0f, 850.0f, 7, spec_unit_type::nanometer); }},
+        {"its unit", [&] { measure(0.35f, 0.85f, 7, spec_unit_type::micron); }},
+        {"fewer values than points", [&] { measured.y_data.resize(3); }},
+        {"a single value", [&] { measured.y_data.resize(1); }},
+        {"no values", [&] { measured.y_data.clear(); }},
+        {"measured again", [&] { measure(350.0f, 850.0f, 7, spec_unit_type::nanometer); }},
+        {"simulated range, same points", [&] { spectrum.set_range(450.0f, 750.0f, 5, spec_unit_type::nanometer); }},
+        {"simulated unit", [&] { spectrum.set_range(1.0f, 2.0f, 5, spec_unit_type::electronvolt); }},
+    };
+    for (const grid_change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        for (const bool computed : {false, true}) {
+            if (computed)
+                spectrum.recalc();
+            else
+                spectrum.compute_point_deviation();
+            float sum = 0.0f;
+            for (int32_t i = 0; i < 5; ++i) {
+                const float expected = 0.1f - measured.interpol(spectrum.wavenumber_from_point(i));
+                EXPECT_EQ(spectrum.difference_data[size_t(i)], expected) << "point " << i;
+                sum += expected * expected;
+            }
+            EXPECT_EQ(spectrum.fit_deviation, sum / 5.0f);
+        }
+    }
 }
 
 TEST_F(SpectrumDeviation, IntervalAmplitudeDeviation)
