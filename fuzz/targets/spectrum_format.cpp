@@ -35,7 +35,7 @@ FUZZ_SEEDS(spectrum_format)
     nv_generic_y_field spectrum(QStringLiteral("spectrum"));
     fill(spectrum);
     // Import format and the export format that writes it.
-    const std::vector<std::pair<int32_t, int32_t>> formats = {{1, 1}, {2, 2}, {27, 7}};
+    const std::vector<std::pair<int32_t, int32_t>> formats = {{1, 1}, {2, 2}, {4, 3}, {5, 4}, {17, 6}, {26, 6}, {27, 7}};
     for (const auto& [import_format, export_format] : formats) {
         const QString path =
             fuzz_input_file(nullptr, 0, import_format == 27 ? QStringLiteral("seed.xlsx") : QStringLiteral("seed.dat"));
@@ -43,4 +43,9 @@ FUZZ_SEEDS(spectrum_format)
         seeds.add(QStringLiteral("format_%1").arg(import_format),
                   QByteArray(1, char(import_format)) + QByteArray(1, 1) + file_bytes(path));
     }
+    // Text formats that no writer makes: one small file each, with the header keys the readers look for.
+    seeds.add(QStringLiteral("format_3"), QByteArray("\x03\x01", 2) +
+                                              "##TITLE=seed\r\n##JCAMP-DX=4.24\r\n##XUNITS=NANOMETERS\r\n"
+                                              "##FIRSTX=400\r\n##LASTX=404\r\n##NPOINTS=3\r\n##YFACTOR=0.5\r\n"
+                                              "##XYDATA=(X++(Y..Y))\r\n400 +24+68\r\n404 12\r\n##END=\r\n");
 }
