@@ -129,8 +129,10 @@ void connect_material_menus(const material_menus& menus, QWidget& window, std::f
         {menus.Depositionrate1, material_property::deposition_rate},
         {menus.Etchingrate1, material_property::etch_rate},
     };
-    for (const auto& [action, property] : properties)
-        on(action, [property](auto& m) { ask_material_property(m, property); });
+    for (const auto& entry : properties) {
+        const material_property property = entry.second;
+        on(entry.first, [property](auto& m) { ask_material_property(m, property); });
+    }
     on(menus.Exportxe1e2nkalphaenergyloss1, [](auto& m) { export_all_to_workbook(m); });
     on(menus.Exportxnk1, [](auto& m) { export_xnk_to_workbook(m); });
     on(menus.Importxnk1, [](auto& m) { import_xnk_from_workbook(m); });
