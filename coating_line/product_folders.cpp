@@ -98,9 +98,14 @@ QString tovra_file(const QString& relative)
     return path_with_existing_case(base + relative, base.size());
 }
 
+QString product_file(const QString& relative, const QString& product_name)
+{
+    return tovra_file(QStringLiteral("database/products/") + product_name + u'/' + relative);
+}
+
 QString product_file(const QString& relative)
 {
-    return tovra_file(QStringLiteral("database/products/") + product + u'/' + relative);
+    return product_file(relative, product);
 }
 
 QString results_file()

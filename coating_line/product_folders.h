@@ -32,7 +32,9 @@ QString tovra_file(const QString& relative);
 // The path with every part that is missing in its exact spelling replaced by an entry of the same
 // name in other letter case, where the folder above holds one; parts from start_index on only.
 QString path_with_existing_case(const QString& path, qsizetype start_index = 0);
-// "database/products/" + product + "/" + relative below tovra_path.
+// "database/products/" + product_name + "/" + relative below tovra_path.
+QString product_file(const QString& relative, const QString& product_name);
+// The same for the current product.
 QString product_file(const QString& relative);
 // The product's results store "results.brs".
 QString results_file();
