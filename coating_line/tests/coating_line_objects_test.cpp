@@ -133,7 +133,7 @@ TEST_F(coating_line_objects_test, parameters_by_index_and_name)
 TEST_F(coating_line_objects_test, parameter_colours)
 {
     coating_line line;
-    write_device("DD1", {{"Rs", "8", "10", "12"}, {"Zero", "-1", "0", "1"}});
+    write_device("DD1", {{"Rs", "8", "10", "12"}, {"Zero", "-1", "0", "1"}, {"Big", "0", "1020", "2000"}});
     folders.write_objects({"DD1"});
     line.initialize(product);
 
@@ -153,6 +153,8 @@ TEST_F(coating_line_objects_test, parameter_colours)
         {2, "Rs", 9.5f, rgb_color(255, 204, 204)},     {2, "Rs", 12.5f, rgb_color(1, 1, 255)},
         {2, "Rs", 30.0f, rgb_color(1, 1, 255)},        {2, "Rs", 7.5f, rgb_color(255, 1, 1)},
         {2, "Zero", 0.5f, rgb_color(255, 255, 255)},   {3, "Rs", 10.0f, rgb_color(0, 0, 0)},
+        {2, "Big", 1020.5f, rgb_color(255, 255, 255)}, {2, "Big", 1021.5f, rgb_color(253, 253, 255)},
+        {2, "Big", 1018.5f, rgb_color(255, 253, 253)},
     };
     for (const colour_case& c : cases) {
         color_scheme = c.scheme;

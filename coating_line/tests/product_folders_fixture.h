@@ -17,7 +17,14 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
 #include <utility>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // The base folder on its own, for tests that need more than one or none of the fixture's defaults.
 class temporary_base_folder {
