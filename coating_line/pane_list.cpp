@@ -7,7 +7,13 @@
 
 void pane_list::generate_new_object(const QString& pane_name, const coating_line& line)
 {
-    the_objects.emplace_back(pane_name, nullptr);
+    auto new_pane = std::make_unique<pane>();
+    new_pane->initialize(QString());
+    new_pane->name = pane_name;
+    new_pane->copy_parameters(line);
+    new_pane->left = -new_pane->width;
+    new_pane->top = center_panes - new_pane->height / 2.0f;
+    the_objects.emplace_back(pane_name, std::move(new_pane));
     if (my_combobox)
         my_combobox->addItem(pane_name);
     if (maximum_number_of_panes_in_list >= 0 && int64_t(the_objects.size()) > maximum_number_of_panes_in_list) {
@@ -15,16 +21,6 @@ void pane_list::generate_new_object(const QString& pane_name, const coating_line
         if (my_combobox)
             my_combobox->removeItem(1);
     }
-    // A maximum of 0 has just dropped the new entry itself.
-    if (the_objects.empty())
-        return;
-    auto new_pane = std::make_unique<pane>();
-    new_pane->initialize(QString());
-    new_pane->name = pane_name;
-    new_pane->copy_parameters(line);
-    new_pane->left = -new_pane->width;
-    new_pane->top = center_panes - new_pane->height / 2.0f;
-    the_objects.back().second = std::move(new_pane);
 }
 
 void pane_list::update_pane_results(const QString& pane_name, int64_t result_id, const coating_line& line)
@@ -36,14 +32,14 @@ void pane_list::update_pane_results(const QString& pane_name, int64_t result_id,
 
 void pane_list::new_result_for_last_pane(int64_t result_id)
 {
-    if (!the_objects.empty() && the_objects.back().second)
+    if (!the_objects.empty())
         the_objects.back().second->new_result(result_id);
 }
 
 bool pane_list::pane_exists(const QString& name) const
 {
     for (const auto& [pane_name, object] : the_objects)
-        if (object && object->name == name)
+        if (object->name == name)
             return true;
     return false;
 }
@@ -60,14 +56,12 @@ void pane_list::clear_objects()
 void pane_list::give_info(QStringList& lines) const
 {
     for (const auto& [pane_name, object] : the_objects)
-        if (object)
-            lines << object->name + QStringLiteral("   ") + integer_to_string(object->no_results, 0) +
+        lines << object->name + QStringLiteral("   ") + integer_to_string(object->no_results, 0) +
                          QStringLiteral(" results");
 }
 
 void pane_list::draw(drawing_target& canvas)
 {
     for (const auto& [pane_name, object] : the_objects)
-        if (object)
-            object->draw(canvas);
+        object->draw(canvas);
 }

@@ -391,6 +391,12 @@ const a_parameter* varnel::statistics_parameter(int32_t index) const
     return the_statistics_parameters[size_t(index)].get();
 }
 
+float varnel::statistics_value(int32_t index, float a_parameter::*field) const
+{
+    const a_parameter* p = statistics_parameter(index);
+    return p ? p->*field : 0.0f;
+}
+
 QString varnel::name_of_statistics_parameter(int32_t index) const
 {
     const a_parameter* p = statistics_parameter(index);
@@ -399,26 +405,22 @@ QString varnel::name_of_statistics_parameter(int32_t index) const
 
 float varnel::statistics_parameter_min(int32_t index) const
 {
-    const a_parameter* p = statistics_parameter(index);
-    return p ? p->statistics_minimum : 0.0f;
+    return statistics_value(index, &a_parameter::statistics_minimum);
 }
 
 float varnel::statistics_parameter_max(int32_t index) const
 {
-    const a_parameter* p = statistics_parameter(index);
-    return p ? p->statistics_maximum : 0.0f;
+    return statistics_value(index, &a_parameter::statistics_maximum);
 }
 
 float varnel::statistics_parameter_average(int32_t index) const
 {
-    const a_parameter* p = statistics_parameter(index);
-    return p ? p->statistics_average : 0.0f;
+    return statistics_value(index, &a_parameter::statistics_average);
 }
 
 float varnel::statistics_parameter_stddev(int32_t index) const
 {
-    const a_parameter* p = statistics_parameter(index);
-    return p ? p->statistics_stddev : 0.0f;
+    return statistics_value(index, &a_parameter::statistics_stddev);
 }
 
 // ---- Spectra ----

@@ -129,6 +129,8 @@ private:
                                  bool at_prediction_position);
     void load_spectra_from_scan(const QString& pane, const QString& y, bool at_prediction_position);
     const a_parameter* statistics_parameter(int32_t index) const;
+    // A field of the statistics parameter; 0 without one.
+    float statistics_value(int32_t index, float a_parameter::*field) const;
     // Asks for an integer with the head's name as caption until the answer is acceptable; false
     // when cancelled.
     bool ask_integer(const QString& prompt, int32_t& value, bool must_be_positive, const QString& what,
