@@ -16,7 +16,9 @@ void pane_list::generate_new_object(const QString& pane_name, const coating_line
     the_objects.emplace_back(pane_name, std::move(new_pane));
     if (my_combobox)
         my_combobox->addItem(pane_name);
-    if (maximum_number_of_panes_in_list >= 0 && int64_t(the_objects.size()) > maximum_number_of_panes_in_list) {
+    // A maximum of 0 would drop the pane just made: it keeps one pane.
+    const int32_t maximum = maximum_number_of_panes_in_list == 0 ? 1 : maximum_number_of_panes_in_list;
+    if (maximum >= 0 && int64_t(the_objects.size()) > maximum) {
         the_objects.erase(the_objects.begin());
         if (my_combobox)
             my_combobox->removeItem(1);

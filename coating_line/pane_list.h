@@ -22,7 +22,7 @@ public:
     std::vector<std::pair<QString, std::unique_ptr<pane>>> the_objects;
     // y of the centre line of the pane track.
     float center_panes = 0.0f;
-    // -1: no limit.
+    // -1: no limit; 0 counts as 1.
     int32_t maximum_number_of_panes_in_list = -1;
     QPointer<QComboBox> my_combobox;
 

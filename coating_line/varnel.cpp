@@ -249,13 +249,13 @@ void varnel::clean_folders()
     const QString mask = QStringLiteral("*.*");
     delete_all_Files_in_folder(measurement_folder(QStringLiteral("analyzed")), mask);
     delete_all_Files_in_folder(measurement_folder(QStringLiteral("new")), mask);
-    if (!remote_path.isEmpty()) {
-        if (is_root_folder(remote_path) || !QDir(local_path(remote_path)).exists())
-            message_board_message(name + QStringLiteral(": remote path ") + remote_path +
-                                  QStringLiteral(" is a root folder or missing - its files are not deleted."));
-        else
-            delete_all_Files_in_folder(remote_path, mask);
-    }
+    if (remote_path.isEmpty())
+        message_board_message(name + QStringLiteral(": no remote path set - no files deleted there."));
+    else if (is_root_folder(remote_path) || !QDir(local_path(remote_path)).exists())
+        message_board_message(name + QStringLiteral(": remote path ") + remote_path +
+                              QStringLiteral(" is a root folder or missing - its files are not deleted."));
+    else
+        delete_all_Files_in_folder(remote_path, mask);
     delete_all_Files_in_folder(measurement_folder(QStringLiteral("in progress")), mask);
     delete_all_Files_in_folder(product_file(QStringLiteral("measurements/new_results/")), mask);
 }

@@ -61,7 +61,8 @@ public:
     QString current_pane_id() const { return last_pane; }
     // Copies the pane's analysed files to the "new" folder (or the remote path) for re-analysis.
     void re_run_pane(const QString& pane_id);
-    // Deletes every file in the head's measurement folders, its remote path and "new_results".
+    // Deletes every file in the head's measurement folders, its remote path and "new_results". An
+    // empty, root or missing remote path is left alone with a board line.
     void clean_folders();
 
     // ---- Ring buffers and user settings ----

@@ -333,6 +333,12 @@ TEST_F(coating_line_objects_test, panes_of_the_list)
     EXPECT_TRUE(panes.the_objects.empty());
     EXPECT_EQ(box.count(), 1);
     panes.new_result_for_last_pane(1);
+    panes.maximum_number_of_panes_in_list = 0;
+    panes.generate_new_object("b", line);
+    panes.generate_new_object("c", line);
+    ASSERT_EQ(panes.the_objects.size(), 1u) << "a maximum of 0 acts as 1";
+    EXPECT_EQ(panes.the_objects.back().first, "c");
+    EXPECT_EQ(box.count(), 2);
 
     QStringList pane_info;
     pane p;

@@ -387,6 +387,10 @@ TEST_F(measuring_head_test, files_for_re_analysis_and_cleaning)
         head.clean_folders();
         EXPECT_TRUE(board_lines().join('\n').contains("is a root folder or missing")) << dangerous.toStdString();
     }
+    head.remote_path.clear();
+    message_board->clear();
+    head.clean_folders();
+    EXPECT_TRUE(board_lines().join('\n').contains("VN1: no remote path set"));
 }
 
 }  // namespace

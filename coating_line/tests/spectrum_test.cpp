@@ -278,6 +278,32 @@ TEST_F(spectrum_drawing_test, box_strip_newest_first_and_a_highlight_for_one_dra
     EXPECT_EQ(pen_info[7].color, pen_7_colour);
 }
 
+TEST_F(spectrum_drawing_test, single_spectrum_with_its_reference)
+{
+    const auto pixels_of = [this](color_ref colour) {
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                count += colour_at({x, y}) == colour ? 1 : 0;
+        return count;
+    };
+    s.measured_data = {10, 20, 30, 40, 50};
+    draw(-1);
+    EXPECT_EQ(s.my_display_mode, -1);
+    EXPECT_EQ(s.plotpara.title, "VN1 P3 R");
+    EXPECT_EQ(s.plotpara.pen_data, 4) << "the data pen is given back";
+    EXPECT_GT(pixels_of(pen_info[2].color), 50) << "the measured curve in pen 2";
+    EXPECT_EQ(pixels_of(pen_info[3].color), 0);
+
+    s.reference_data = {60, 70, 80};
+    s.no_points_reference_data = 3;
+    s.min_reference = 400.0f;
+    s.max_reference = 800.0f;
+    draw(-1);
+    EXPECT_GT(pixels_of(pen_info[3].color), 50) << "the reference in pen 3";
+    EXPECT_EQ(s.plotpara.frame_mode, 3);
+}
+
 TEST_F(spectrum_drawing_test, cursor_texts_inside_the_plot)
 {
     draw(0);
