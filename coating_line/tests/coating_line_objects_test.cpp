@@ -246,6 +246,33 @@ TEST_F(coating_line_objects_test, device_settings_written_and_read_back)
     EXPECT_FALSE(QFile::exists(folders.product_folder() + "tovra_decimals.ini")) << "no table, none written";
 }
 
+TEST_F(coating_line_objects_test, device_keys_in_any_case_the_last_one_winning)
+{
+    folders.write_in_product("DD1/info.txt",
+                             {"LEFT", "1", "left", "2", "Number of parameters", "3", "Parameter 1", "old", "1", "2",
+                              "3", "parameter 1", "Rs", "x", "y", "z", "Parameter 3", "T", "0.5", "0.8", "0.9",
+                              "Parameter 3 Temporary target value", "0.7"});
+    deposition_device device;
+    device.name = "DD1";
+    device.initialize(product);
+    EXPECT_EQ(device.left, 2.0f);
+    EXPECT_EQ(device.top, 10.0f);
+    EXPECT_EQ(device.my_vn, "---");
+    ASSERT_EQ(device.the_parameters.size(), 3u);
+    const a_parameter& rs = *device.the_parameters[0];
+    EXPECT_EQ(rs.name, "Rs");
+    EXPECT_EQ(rs.tolerated_min, 0.0f) << "unreadable numbers give 0, 1 and 2";
+    EXPECT_EQ(rs.permanent_target_value, 1.0f);
+    EXPECT_EQ(rs.tolerated_max, 2.0f);
+    const a_parameter& missing = *device.the_parameters[1];
+    EXPECT_TRUE(missing.name.isEmpty());
+    EXPECT_EQ(missing.permanent_target_value, 1.0f);
+    EXPECT_EQ(missing.tolerated_min, 0.5f) << "a missing key keeps the tolerated range";
+    EXPECT_EQ(missing.tolerated_max, 1.5f);
+    EXPECT_EQ(device.the_parameters[2]->temporary_target_value, 0.7f);
+    EXPECT_EQ(device.the_parameters[2]->production_value, 0.8f);
+}
+
 TEST_F(coating_line_objects_test, decimals_table_follows_saved_devices_only_where_it_exists)
 {
     deposition_device device;
