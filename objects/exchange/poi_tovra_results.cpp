@@ -216,10 +216,10 @@ void poi_tovra_results::delete_record()
     set_current_from_index();
 }
 
-void poi_tovra_results::delete_single_record(int32_t id)
+void poi_tovra_results::delete_single_record(int64_t id)
 {
     for (int32_t i = no_results() - 1; i >= 0; --i) {
-        if (results[size_t(i)]->result_id == int64_t(id)) {
+        if (results[size_t(i)]->result_id == id) {
             current_record_index = i;
             delete_record();
             return;
@@ -229,9 +229,9 @@ void poi_tovra_results::delete_single_record(int32_t id)
 
 // ---- Fields of the current record ----
 
-int32_t poi_tovra_results::result_index() const
+int64_t poi_tovra_results::result_index() const
 {
-    return current_record ? static_cast<int32_t>(current_record->result_id) : 0;
+    return current_record ? current_record->result_id : 0;
 }
 
 double poi_tovra_results::time() const

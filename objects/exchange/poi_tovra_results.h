@@ -58,10 +58,10 @@ public:
     // ("delete"): frees the record at the cursor index; the index moves back into the list.
     void delete_record();
     // The last record with the id, searched from the end; nothing when none has it.
-    void delete_single_record(int32_t id);
+    void delete_single_record(int64_t id);
 
     // ---- Fields of the current record (defaults and no change without one) ----
-    int32_t result_index() const;
+    int64_t result_index() const;
     double time() const;
     QString vn() const;
     QString pane_index() const;

@@ -224,10 +224,10 @@ TEST(poi_tovra_results, cursor)
     EXPECT_EQ(ids_of(table), (std::vector<int64_t>{4, 0, 1, 2, 3}));
     EXPECT_EQ(table.current_record->result_id, 3) << "inserting at the top leaves the cursor";
 
-    std::vector<int32_t> walked;
+    std::vector<int64_t> walked;
     for (table.last(); !table.eof; table.previous())
         walked.push_back(table.result_index());
-    EXPECT_EQ(walked, (std::vector<int32_t>{3, 2, 1, 0, 4}));
+    EXPECT_EQ(walked, (std::vector<int64_t>{3, 2, 1, 0, 4}));
     EXPECT_EQ(table.current_record->result_id, 4) << "previous past the start keeps the record";
 
     table.delete_single_record(77);
@@ -249,6 +249,16 @@ TEST(poi_tovra_results, cursor)
     table.delete_record();
     table.previous();
     EXPECT_EQ(table.no_results(), 0);
+
+    // Ids beyond the 32-bit range are found and deleted by their full value.
+    table.highest_result_id = int64_t(1) << 32;
+    table.append_result();
+    table.append_result();
+    EXPECT_EQ(table.result_index(), (int64_t(1) << 32) + 2);
+    table.delete_single_record(1);
+    EXPECT_EQ(table.no_results(), 2) << "an id equal to a record's lower 32 bits is no match";
+    table.delete_single_record((int64_t(1) << 32) + 1);
+    EXPECT_EQ(ids_of(table), std::vector<int64_t>{(int64_t(1) << 32) + 2});
 }
 
 TEST(poi_tovra_results, parameters_by_name)

@@ -1,0 +1,82 @@
+#pragma once
+
+// The base of every object drawn on the coating-line pictures: a named rectangle in factory units
+// with its colours and an optional picture. The virtual operations keep this slot order:
+// initialize, draw, zoom_draw, draw_2, zoom_draw_2, give_info, update_status, hit, click_action,
+// edit, save_settings, write_to_workbook, read_from_workbook.
+
+#include "foundation/plot/drawing_target.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+// The scale of the coating-line picture being drawn, set by the owner before each drawing.
+struct line_drawing_scale {
+    device_rect base_rect;
+    int32_t pixel_width = 0;
+    int32_t pixel_height = 0;
+    int32_t pixel_offset_x = 0;
+    int32_t pixel_offset_y = 0;
+    int32_t shift_x = 0;
+    int32_t shift_y = 0;
+    // The factory's extent in factory units.
+    float width_m = 0.0f;
+    float height_m = 0.0f;
+    float zoom_factor = 1.0f;
+    float zoom_step = 0.2f;
+};
+extern line_drawing_scale line_scale;
+
+class base_object {
+public:
+    base_object();
+    virtual ~base_object();
+    base_object(const base_object&) = delete;
+    base_object& operator=(const base_object&) = delete;
+
+    QString name = QStringLiteral("Base object");
+    // The settings file the object was read from; empty when none.
+    QString info_file;
+    // The bytes of the object's enhanced metafile; none without a picture.
+    std::optional<QByteArray> the_metafile;
+    color_ref bk_color = rgb_color(128, 128, 128);
+    color_ref edge_color = rgb_color(0, 0, 0);
+    float left = 0.0f;
+    float top = 0.0f;
+    float width = 100.0f;
+    float height = 60.0f;
+
+    // Loads "database/object_images/<name>.emf" when that file exists.
+    virtual void initialize(const QString& info);
+    // The object's rectangle in the scale of line_scale, outlined in edge_color and filled with
+    // bk_color.
+    virtual void draw(drawing_target& canvas);
+    virtual void zoom_draw(drawing_target& canvas);
+    virtual void draw_2(drawing_target& canvas);
+    virtual void zoom_draw_2(drawing_target& canvas);
+    // Appends the name.
+    virtual void give_info(QStringList& lines);
+    virtual void update_status(const QString& info);
+    // Whether (x, y) lies strictly inside the object's rectangle; a hit runs click_action.
+    virtual bool hit(int32_t x, int32_t y, drawing_target& canvas);
+    virtual void click_action();
+    // The edit dialogs of the objects are not built yet: refuses with a message.
+    virtual void edit();
+    // Writes the picture to "database/object_images/<name>.emf", or deletes that file without one.
+    virtual void save_settings(const QString& info);
+    virtual void write_to_workbook(const QString& sheet, int32_t row, int32_t col);
+    virtual void read_from_workbook(const QString& sheet, int32_t row, int32_t col);
+
+    // The rectangle in pixels of the current line_scale.
+    device_rect pixel_rect() const;
+
+protected:
+    // "database/object_images/<name>.emf" below the base folder.
+    QString picture_file() const;
+    // The picture from the file when it exists; false (picture unchanged) otherwise.
+    bool load_picture(const QString& file_name);
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+// Where the coating-line model keeps its files, and the small shared helpers of the product data:
+// position ranges written as text, the colour ramp of the panes and the decimals table.
+//
+// Every file lies below tovra_path; a product's files in "database/products/<product>/". Paths are
+// put together with "/", and tovra_path may be written with "\" as well. Below tovra_path a name
+// whose exact spelling is missing is looked up without regard to case, so that files written by
+// programs that ignore case are found.
+
+#include "foundation/plot/drawing_target.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// ---- Base folder ----
+
+// tovra_path := the executable's folder; then the first line of "tovra_path_demo_production.ini"
+// (an executable whose name contains "demo_production", the line also shown as "Demo production
+// tovra path: " + line) or of "tovra_path.ini", when that file exists and the line is not empty.
+// The files lie beside the executable, or in the per-user folder where the program folder is not
+// writable. A line without a closing separator gets one.
+void get_tovra_path();
+void get_tovra_path(const QString& executable_file);
+
+// ---- Paths ----
+
+// tovra_path + the relative path ("\" or "/" between its parts), each part below tovra_path taken
+// in the spelling found on disk when the exact one is missing.
+QString tovra_file(const QString& relative);
+// The path with every part that is missing in its exact spelling replaced by an entry of the same
+// name in other letter case, where the folder above holds one; parts from start_index on only.
+QString path_with_existing_case(const QString& path, qsizetype start_index = 0);
+// "database/products/" + product_name + "/" + relative below tovra_path.
+QString product_file(const QString& relative, const QString& product_name);
+// The same for the current product.
+QString product_file(const QString& relative);
+// The product's results store "results.brs".
+QString results_file();
+
+// ---- Position ranges ("150" or "100 ... 200", mm) ----
+
+// "a...b": a <= x <= b (the sides trimmed decimal numbers); one number n: |x - n| < 10; false for
+// anything that does not convert.
+bool position_in_position_range(const QString& range, float x);
+// min and max := -100000, then: "a...b" gives both trimmed sides as integers (true when both
+// convert); otherwise the whole text as an integer into min (leading blanks allowed, nothing
+// after the number).
+bool positions_from_position_string(const QString& the_string, int32_t& min, int32_t& max);
+// max -100000: min right-aligned in 10 characters; otherwise min + " ... " + max.
+QString position_info_string_from_positions(int32_t min, int32_t max);
+
+// ---- Colours and decimals ----
+
+// Pane colours: 1 white, 2 green (0, 128, 0), 3 black, n > 3 (255, 255, 255 / n); white below 1.
+color_ref color_fading(int32_t n);
+// The decimals of the first entry of decimals_lookup whose name equals the name without regard to
+// case; 8 when there is none or its value is not an integer.
+int32_t get_decimals_from_parameter_name(const QString& name);
