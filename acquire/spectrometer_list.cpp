@@ -291,14 +291,12 @@ void nv_spectrometer_list::all_import_the_same_correction_spectrum(const QString
 
 void nv_spectrometer_list::set_by_channel(text_setter setter, const QString& name, int32_t channel, float value)
 {
-    if (generic_spectrometer* asked = device_lower_case(name))
-        (asked->*setter)(QString::number(channel), float_to_text_general(value, 15));
+    tell(name, setter, QString::number(channel), float_to_text_general(value, 15));
 }
 
 float nv_spectrometer_list::get_by_channel(number_getter getter, const QString& name, int32_t channel) const
 {
-    generic_spectrometer* asked = device_lower_case(name);
-    return asked ? (asked->*getter)(QString::number(channel)) : 0.0f;
+    return ask(name, getter, 0.0f, QString::number(channel));
 }
 
 void nv_spectrometer_list::set_integration_time(const QString& name, int32_t channel, float value)
@@ -318,8 +316,7 @@ void nv_spectrometer_list::set_averaging(const QString& name, int32_t channel, f
 
 int32_t nv_spectrometer_list::get_averaging(const QString& name, int32_t channel) const
 {
-    generic_spectrometer* asked = device_lower_case(name);
-    return asked ? asked->get_averaging_using_strings(QString::number(channel)) : 0;
+    return ask(name, &generic_spectrometer::get_averaging_using_strings, 0, QString::number(channel));
 }
 
 void nv_spectrometer_list::set_tolerated_minimum_dark_average(const QString& name, int32_t channel, float value)
@@ -342,8 +339,7 @@ float nv_spectrometer_list::get_tolerated_maximum_dark_average(const QString& na
     return get_by_channel(&generic_spectrometer::get_tolerated_maximum_dark_average, name, channel);
 }
 
-void nv_spectrometer_list::set_tolerated_minimum_background_average(const QString& name, int32_t channel,
-                                                                    float value)
+void nv_spectrometer_list::set_tolerated_minimum_background_average(const QString& name, int32_t channel, float value)
 {
     set_by_channel(&generic_spectrometer::set_tolerated_minimum_background_average, name, channel, value);
 }
@@ -353,8 +349,7 @@ float nv_spectrometer_list::get_tolerated_minimum_background_average(const QStri
     return get_by_channel(&generic_spectrometer::get_tolerated_minimum_background_average, name, channel);
 }
 
-void nv_spectrometer_list::set_tolerated_maximum_background_average(const QString& name, int32_t channel,
-                                                                    float value)
+void nv_spectrometer_list::set_tolerated_maximum_background_average(const QString& name, int32_t channel, float value)
 {
     set_by_channel(&generic_spectrometer::set_tolerated_maximum_background_average, name, channel, value);
 }
@@ -396,60 +391,50 @@ float nv_spectrometer_list::get_overload_threshold(const QString& name, int32_t 
 
 void nv_spectrometer_list::acquire_dark(const QString& name, int32_t channel)
 {
-    if (generic_spectrometer* asked = device_lower_case(name))
-        asked->acquire_dark_by_channel(channel);
+    tell(name, &generic_spectrometer::acquire_dark_by_channel, channel);
 }
 
 void nv_spectrometer_list::acquire_background(const QString& name, int32_t channel)
 {
-    if (generic_spectrometer* asked = device_lower_case(name))
-        asked->acquire_background_by_channel(channel);
+    tell(name, &generic_spectrometer::acquire_background_by_channel, channel);
 }
 
 void nv_spectrometer_list::acquire_sample(const QString& name, int32_t channel)
 {
-    if (generic_spectrometer* asked = device_lower_case(name))
-        asked->acquire_sample_by_channel(channel);
-}
-
-int32_t nv_spectrometer_list::dark_signal_check(const QString& name, int32_t channel)
-{
-    generic_spectrometer* asked = device_lower_case(name);
-    return asked ? asked->dark_signal_check(channel) : 0;
-}
-
-int32_t nv_spectrometer_list::background_signal_check(const QString& name, int32_t channel)
-{
-    generic_spectrometer* asked = device_lower_case(name);
-    return asked ? asked->background_signal_check(channel) : 0;
-}
-
-int32_t nv_spectrometer_list::raw_signal_check(const QString& name, int32_t channel)
-{
-    generic_spectrometer* asked = device_lower_case(name);
-    return asked ? asked->raw_signal_check(channel) : 0;
+    tell(name, &generic_spectrometer::acquire_sample_by_channel, channel);
 }
 
 void nv_spectrometer_list::sample_logging_on(const QString& name, int32_t channel)
 {
-    if (generic_spectrometer* asked = device_lower_case(name))
-        asked->sample_logging_on(channel);
+    tell(name, &generic_spectrometer::sample_logging_on, channel);
 }
 
 void nv_spectrometer_list::sample_logging_off(const QString& name, int32_t channel)
 {
-    if (generic_spectrometer* asked = device_lower_case(name))
-        asked->sample_logging_off(channel);
+    tell(name, &generic_spectrometer::sample_logging_off, channel);
+}
+
+int32_t nv_spectrometer_list::dark_signal_check(const QString& name, int32_t channel)
+{
+    return ask(name, &generic_spectrometer::dark_signal_check, 0, channel);
+}
+
+int32_t nv_spectrometer_list::background_signal_check(const QString& name, int32_t channel)
+{
+    return ask(name, &generic_spectrometer::background_signal_check, 0, channel);
+}
+
+int32_t nv_spectrometer_list::raw_signal_check(const QString& name, int32_t channel)
+{
+    return ask(name, &generic_spectrometer::raw_signal_check, 0, channel);
 }
 
 QVariant nv_spectrometer_list::raw_data(const QString& name, int32_t channel)
 {
-    generic_spectrometer* asked = device_lower_case(name);
-    return asked ? asked->raw_data(channel) : QVariant(0);
+    return ask(name, &generic_spectrometer::raw_data, QVariant(0), channel);
 }
 
 QVariant nv_spectrometer_list::spectral_positions(const QString& name, int32_t channel)
 {
-    generic_spectrometer* asked = device_lower_case(name);
-    return asked ? asked->spectral_positions(channel) : QVariant(0);
+    return ask(name, &generic_spectrometer::spectral_positions, QVariant(0), channel);
 }

@@ -6,6 +6,7 @@
 // and views want of a device. Device names need not differ; every lookup takes the first match
 // in list order.
 
+#include "acquire/generic_spectrometer.h"
 #include "objects/nv_generic_list.h"
 
 #include <QIODevice>
@@ -13,8 +14,7 @@
 #include <QVariant>
 
 #include <cstdint>
-
-class generic_spectrometer;
+#include <utility>
 
 class nv_spectrometer_list : public nv_generic_list {
 public:
@@ -121,4 +121,18 @@ private:
     using number_getter = float (generic_spectrometer::*)(const QString&);
     void set_by_channel(text_setter setter, const QString& name, int32_t channel, float value);
     float get_by_channel(number_getter getter, const QString& name, int32_t channel) const;
+    // The operation of the device the name matches in lower case; nothing (none) without one.
+    template <class... Parameters, class... Arguments>
+    void tell(const QString& name, void (generic_spectrometer::*operation)(Parameters...), Arguments&&... arguments)
+    {
+        if (generic_spectrometer* asked = device_lower_case(name))
+            (asked->*operation)(std::forward<Arguments>(arguments)...);
+    }
+    template <class Result, class... Parameters, class... Arguments>
+    Result ask(const QString& name, Result (generic_spectrometer::*operation)(Parameters...), Result none,
+               Arguments&&... arguments) const
+    {
+        generic_spectrometer* asked = device_lower_case(name);
+        return asked ? (asked->*operation)(std::forward<Arguments>(arguments)...) : none;
+    }
 };

@@ -11,9 +11,9 @@
 #include "acquire/spectrometer_list.h"
 #include "foundation/object_generation.h"
 #include "objects/nv_generic_keldo_object.h"
+#include "objects/tests/field_test_support.h"
 #include "test_support/scripted_user_dialogs.h"
 
-#include <QBuffer>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -22,6 +22,9 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+using field_test_support::load;
+using field_test_support::stored;
 
 inline const QString test_kind = QStringLiteral("Test device");
 
@@ -234,25 +237,5 @@ protected:
         for (int32_t i = 0; i < list.count(); ++i)
             all << list.device(i)->name();
         return all;
-    }
-
-    // The bytes a store writes at the generation.
-    static QByteArray stored(generic_keldo_object& object, float generation)
-    {
-        const program_generation_scope scope(generation);
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        object.store_config(buffer);
-        return buffer.data();
-    }
-    // Reads the bytes as a stream of the generation; the bytes left over.
-    static qint64 load(generic_keldo_object& object, const QByteArray& bytes, float generation)
-    {
-        file_object_version = generation;
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        object.load_config(buffer);
-        return buffer.size() - buffer.pos();
     }
 };
