@@ -61,12 +61,11 @@ generic_spectrometer* nv_spectrometer_list::create_device(const QString& kind_na
                      QStringLiteral(" are not available in this version of the program."));
         kind = nullptr;
     }
-    if (!kind) {
+    std::unique_ptr<generic_spectrometer> made = kind ? kind->make() : nullptr;
+    if (!made) {
         show_message(QStringLiteral("Warning: Object of type ") + kind_name + QStringLiteral(" could not be created!"));
         return nullptr;
     }
-
-    std::unique_ptr<generic_spectrometer> made = kind->make();
     made->owner = this;
     if (the_engine_main_window && owner == &the_engine_main_window->window_object())
         made->the_boss = the_engine_main_window;

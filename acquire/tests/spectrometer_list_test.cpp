@@ -81,6 +81,11 @@ TEST_F(DeviceList, FactoryRefusesWhatItCannotMake)
         EXPECT_EQ(list.create_device(QString::fromLatin1(c.kind)), nullptr) << c.kind;
         EXPECT_EQ(scripted_dialogs().messages(), c.messages) << c.kind;
     }
+    // A maker that fails makes nothing either.
+    provide_device_kind(QStringLiteral("spegg"), [] { return std::unique_ptr<generic_spectrometer>(); });
+    scripted_dialogs().clear();
+    EXPECT_EQ(list.create_device(QStringLiteral("spegg")), nullptr);
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Warning: Object of type spegg could not be created!")});
     EXPECT_EQ(names(), QStringList{QStringLiteral("Kept")});
     EXPECT_EQ(list.row_count, 2);
 }
