@@ -162,6 +162,8 @@ TEST_F(SpectrumStream, StackPositionAndDevice)
 {
     struct fake_device : spectrometer_device {
         QString name() const override { return QStringLiteral("Device"); }
+        QString name_of_spectrum(int32_t) override { return QString(); }
+        void export_spectrum(float&, float&, int32_t&, spec_unit_type&, std::vector<float>&, int32_t) override {}
     } device;
     struct main_window : spectra_main_window {
         const generic_keldo_object* list = nullptr;
