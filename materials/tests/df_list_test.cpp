@@ -6,6 +6,7 @@
 #include "materials/df_model.h"
 #include "materials/fluorescent_material.h"
 #include "materials/material_kinds.h"
+#include "materials/mixing_models.h"
 #include "materials/oscillator_terms.h"
 #include "materials/vacuum.h"
 #include "materials/tests/test_helpers.h"
@@ -237,6 +238,12 @@ TEST_F(DfListTest, FifteenTypeNamesOfWhichTheBuiltKindsAreMade)
          [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_KKR_df); }},
         {"KKR dielectric function (II)", "Dummy name",
          [](generic_keldo_object* o) { return typeid(*o) == typeid(TKKR_df_zero); }},
+        {"Maxwell-Garnett model", "Dummy name", [](generic_keldo_object* o) { return typeid(*o) == typeid(Tmwg_df); }},
+        {"Looyenga model", "Dummy name", [](generic_keldo_object* o) { return typeid(*o) == typeid(Tlooy_df); }},
+        {"Bruggeman model", "Dummy name",
+         [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_brugge_df); }},
+        {"Add susceptibilities", "Add susceptibilities",
+         [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_add_df); }},
     };
     for (const QString& type_text : all) {
         SCOPED_TRACE(type_text.toStdString());
