@@ -4,6 +4,7 @@
 #include "materials/df_model.h"
 #include "materials/dielectric_function.h"
 #include "materials/fluorescent_material.h"
+#include "materials/gas.h"
 #include "materials/kkr_df.h"
 #include "materials/mixing_models.h"
 #include "materials/mixture_binding.h"
@@ -71,7 +72,7 @@ std::vector<material_kind> make_table()
         // The variant is made in the older model.
         {QStringLiteral("KKR dielectric function (II)"), older_material<TKKR_df_zero>()},
         {QStringLiteral("Vacuum"), newer_material<nv_vacuum>(QStringLiteral("Vacuum"))},
-        {QStringLiteral("Gas"), {}},
+        {QStringLiteral("Gas"), newer_material<nv_gas>(QStringLiteral("Gas"))},
         {QStringLiteral("Maxwell-Garnett model"), mixture_material<Tmwg_df>(dummy)},
         {QStringLiteral("Bruggeman model"), mixture_material<nv_brugge_df>(dummy)},
         {QStringLiteral("Add susceptibilities"), mixture_material<nv_add_df>(QStringLiteral("Add susceptibilities"))},
