@@ -94,6 +94,19 @@ void generic_mix_df_impl<Material>::read_component(generic_keldo_object* compone
 }
 
 template <class Material>
+void generic_mix_df_impl<Material>::update_grid(size_t n)
+{
+    if (grid_.size() == n && grid_min_ == this->min && grid_max_ == this->max && grid_unit_ == this->spectral_unit)
+        return;
+    grid_.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        grid_[i] = this->wavenumber_from_point(int32_t(i));
+    grid_min_ = this->min;
+    grid_max_ = this->max;
+    grid_unit_ = this->spectral_unit;
+}
+
+template <class Material>
 void generic_mix_df_impl<Material>::recalc()
 {
     mixture_components* c = parameters();
@@ -109,9 +122,7 @@ void generic_mix_df_impl<Material>::recalc()
     c->update_subobjects();
     const float f = c->volume_fraction;
     const size_t n = std::min({size_t(std::max(this->no_points, 0)), this->real_data.size(), this->imag_data.size()});
-    grid_.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        grid_[i] = this->wavenumber_from_point(int32_t(i));
+    update_grid(n);
     work_.resize(4 * n);
     const std::span<float> w(work_);
     read_component(c->matrix_df, w.subspan(0, n), w.subspan(n, n));

@@ -106,7 +106,11 @@ protected:
 private:
     // The component's spectrum on the mixture's grid.
     void read_component(generic_keldo_object* component, std::span<float> re, std::span<float> im);
+    // The grid's wavenumbers, made anew when the range, count or unit changed.
+    void update_grid(size_t n);
     std::vector<float> grid_;
+    float grid_min_ = 0, grid_max_ = 0;
+    spec_unit_type grid_unit_ = spec_unit_type::none;
     std::vector<float> work_;
     bool computing_ = false;
 };

@@ -126,8 +126,18 @@ bruggeman_constants bruggeman_constants_of(float f)
 
 std::complex<double> upper_sqrt(std::complex<double> z)
 {
-    const std::complex<double> s = std::sqrt(z);
-    return s.imag() < 0 ? -s : s;
+    // By modulus and half sums: one root, then the one of the pair with Im >= 0.
+    const double re = z.real(), im = z.imag();
+    const double r = std::sqrt(re * re + im * im);
+    if (r == 0)
+        return {0.0, 0.0};
+    if (re >= 0) {
+        const double a = std::sqrt((r + re) / 2);
+        const double b = im / (2 * a);
+        return b < 0 ? std::complex<double>(-a, -b) : std::complex<double>(a, b);
+    }
+    const double b = std::sqrt((r - re) / 2);
+    return {im / (2 * b), b};
 }
 
 std::complex<double> bruggeman(std::complex<double> eps_m, std::complex<double> eps_p, const bruggeman_constants& c)

@@ -136,6 +136,20 @@ TEST(mixing_formulas, winkel_angles_and_the_looyenga_root)
     EXPECT_NEAR(std::abs(w), std::cbrt(std::sqrt(2.0)), 1e-6);
 }
 
+TEST(mixing_formulas, upper_square_root_has_its_cut_along_the_positive_real_axis)
+{
+    const double h = std::sqrt(2.0);
+    const std::vector<std::pair<cd, cd>> roots = {{{4, 0}, {2, 0}},   {{-4, 0}, {0, 2}}, {{0, -4}, {-h, h}},
+                                                  {{0, 4}, {h, h}},   {{3, 4}, {2, 1}},  {{3, -4}, {-2, 1}},
+                                                  {{-3, -4}, {-1, 2}}, {{0, 0}, {0, 0}}};
+    for (const auto& [z, root] : roots) {
+        const cd s = upper_sqrt(z);
+        EXPECT_NEAR(s.real(), root.real(), 1e-15) << z;
+        EXPECT_NEAR(s.imag(), root.imag(), 1e-15) << z;
+        EXPECT_GE(s.imag(), 0.0) << z;
+    }
+}
+
 TEST(mixing_formulas, colours_blend_by_fraction_per_channel)
 {
     const color_ref matrix = rgb_color(0, 100, 255), particle = rgb_color(255, 0, 10);

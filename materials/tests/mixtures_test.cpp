@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -381,6 +382,63 @@ TEST_F(MixturesTest, StreamsKeepFractionAndPositionsAndLoadedCyclesAreReported)
     b->recalc();
     m->update_data();
     EXPECT_TRUE(std::isfinite(b->real_data[0]));
+}
+
+TEST_F(MixturesTest, WindowsMenusTreeNodesAndTheAnisotropicHolder)
+{
+    Tdf_list list;
+    constant_material(list, QStringLiteral("Glass"), {2.25f, 0.0f});
+    auto& brugge = add_mixture<nv_brugge_df>(list, QStringLiteral("Bruggeman model"), QStringLiteral("Cermet"));
+    auto& mwg = add_mixture<Tmwg_df>(list, QStringLiteral("Maxwell-Garnett model"), QStringLiteral("MG"));
+    bind(brugge, brugge, 1, 1, 0.5f);
+
+    // The view's "Parameters" shows the parameter object, "Update" recomputes.
+    brugge.show();
+    auto* view = dynamic_cast<Tv_generic_mix_df*>(brugge.v_object.data());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->Range1->isVisible());
+    brugge.real_data.assign(brugge.real_data.size(), 0.0f);
+    view->Update1->trigger();
+    EXPECT_EQ(brugge.real_data[0], 2.25f);
+    view->Parameters1->trigger();
+    ASSERT_NE(brugge.para_brugge->v_object.data(), nullptr);
+    EXPECT_TRUE(brugge.para_brugge->v_object->isVisible());
+    EXPECT_EQ(brugge.para_brugge->v_object->windowTitle(), QStringLiteral("Cermet parameters"));
+    brugge.para_brugge->hide();
+    brugge.hide();
+    mwg.Parameters1->trigger();
+    EXPECT_TRUE(mwg.para_mwg->isVisible());
+    mwg.para_mwg->hide();
+
+    // Each mixture's node carries its parameter object's node.
+    const bool tree = use_treeview;
+    use_treeview = true;
+    QTreeWidget widget;
+    auto* root = new QTreeWidgetItem(&widget, QStringList{QStringLiteral("Materials")});
+    brugge.create_treeview_item(root);
+    mwg.create_treeview_item(root);
+    use_treeview = tree;
+    ASSERT_EQ(root->childCount(), 2);
+    ASSERT_EQ(root->child(0)->childCount(), 1);
+    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("Cermet"));
+    EXPECT_EQ(root->child(0)->child(0)->text(0), QStringLiteral("Cermet parameters"));
+    EXPECT_EQ(root->child(1)->child(0)->text(0), QStringLiteral("Maxwell Garnett effective medium formula"));
+    list.rename_material_by_index(3, QStringLiteral("Cermet 2"));
+    EXPECT_EQ(root->child(0)->child(0)->text(0), QStringLiteral("Cermet 2 parameters"));
+
+    // The anisotropic holder: x, y in the matrix slot, z in the particle slot, no fraction.
+    Tanisotropic_data holder;
+    EXPECT_EQ(holder.windowTitle(), QStringLiteral("Anisotropic Data"));
+    EXPECT_EQ(holder.Label2->text(), QStringLiteral("DF [x, y]: "));
+    EXPECT_EQ(holder.Label3->text(), QStringLiteral("DF [z]: "));
+    EXPECT_FALSE(holder.vf_edit->isVisibleTo(&holder));
+    EXPECT_TRUE(holder.windowFlags() & Qt::WindowStaysOnTopHint);
+    list.grid_row = 3;
+    list.gridEndDrag(holder.particle_label, 0, 0);
+    EXPECT_EQ(holder.particle_df, &brugge);
+    EXPECT_EQ(holder.particle_label->text(), QStringLiteral("Cermet 2"));
+    EXPECT_FALSE(holder.delete_ok(&brugge));
+    EXPECT_TRUE(holder.delete_ok(list.item(1)));
 }
 
 }  // namespace mixtures_test
