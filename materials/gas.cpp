@@ -219,38 +219,12 @@ void gas_impl<Vacuum>::compute_iso52022_3_properties(float t)
 }
 
 template <class Vacuum>
-float gas_impl<Vacuum>::nfrc_thermal_conductivity(float t)
+float gas_impl<Vacuum>::nfrc_with_slope(nfrc_value (*property)(const gas_composition&, float), float t,
+                                        float& slope) const
 {
-    const nfrc_value v = ::nfrc_thermal_conductivity(composition(), t);
+    const nfrc_value v = property(composition(), t);
     if (gas_is_nfrc_compatible())
-        window_dk_dt = v.slope;
-    return v.value;
-}
-
-template <class Vacuum>
-float gas_impl<Vacuum>::nfrc_dynamic_viscosity(float t)
-{
-    const nfrc_value v = ::nfrc_dynamic_viscosity(composition(), t);
-    if (gas_is_nfrc_compatible())
-        window_dmu_dt = v.slope;
-    return v.value;
-}
-
-template <class Vacuum>
-float gas_impl<Vacuum>::nfrc_density(float t)
-{
-    const nfrc_value v = ::nfrc_density(composition(), t);
-    if (gas_is_nfrc_compatible())
-        window_drho_dt = v.slope;
-    return v.value;
-}
-
-template <class Vacuum>
-float gas_impl<Vacuum>::nfrc_prandtl(float t)
-{
-    const nfrc_value v = ::nfrc_prandtl(composition(), t);
-    if (gas_is_nfrc_compatible())
-        window_dpr_dt = v.slope;
+        slope = v.slope;
     return v.value;
 }
 

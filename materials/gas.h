@@ -91,10 +91,10 @@ public:
     // user gas.
     void compute_iso52022_3_properties(float t);
     // Each stores its slope (window_dk_dt ...) when a set applies; 0 otherwise.
-    float nfrc_thermal_conductivity(float t);
-    float nfrc_dynamic_viscosity(float t);
-    float nfrc_density(float t);
-    float nfrc_prandtl(float t);
+    float nfrc_thermal_conductivity(float t) { return nfrc_with_slope(::nfrc_thermal_conductivity, t, window_dk_dt); }
+    float nfrc_dynamic_viscosity(float t) { return nfrc_with_slope(::nfrc_dynamic_viscosity, t, window_dmu_dt); }
+    float nfrc_density(float t) { return nfrc_with_slope(::nfrc_density, t, window_drho_dt); }
+    float nfrc_prandtl(float t) { return nfrc_with_slope(::nfrc_prandtl, t, window_dpr_dt); }
     // All four values and slopes into the window_ fields; false, fields unchanged, when no set
     // applies.
     bool compute_window_gas_properties(float t);
@@ -111,6 +111,7 @@ protected:
 
 private:
     void initialize();
+    float nfrc_with_slope(nfrc_value (*property)(const gas_composition&, float), float t, float& slope) const;
 };
 
 extern template class gas_impl<Tvacuum>;

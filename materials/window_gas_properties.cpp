@@ -112,9 +112,28 @@ double iso52022_specific_heat_sum(const gas_composition& c)
     return sum;
 }
 
-nfrc_value at(double p0, double slope, float t)
+// P0 and dP/dT of one NFRC property.
+struct nfrc_coefficients {
+    double p0, slope;
+};
+
+// P0 + (T - 273.15) dP/dT by the set that the composition chooses: set_a of the air, argon and
+// krypton fractions, set_b of the argon fraction; {0, 0} when the set does not apply.
+template <class SetA, class SetB>
+nfrc_value nfrc_evaluate(const gas_composition& c, float t, SetA set_a, SetB set_b)
 {
-    return {float(p0 + (double(t) - 273.15) * slope), float(slope)};
+    nfrc_coefficients p{};
+    switch (nfrc_set_for(c)) {
+    case nfrc_set::a:
+        p = set_a(c.air / 100.0, c.argon / 100.0, c.krypton / 100.0);
+        break;
+    case nfrc_set::b:
+        p = set_b(c.argon / 100.0);
+        break;
+    case nfrc_set::none:
+        return {};
+    }
+    return {float(p.p0 + (double(t) - 273.15) * p.slope), float(p.slope)};
 }
 
 }  // namespace window_gas_properties_unit
@@ -220,60 +239,46 @@ nfrc_set nfrc_set_for(const gas_composition& c)
 
 nfrc_value nfrc_thermal_conductivity(const gas_composition& c, float t)
 {
-    const double a = c.air / 100.0, r = c.argon / 100.0, k = c.krypton / 100.0;
-    switch (nfrc_set_for(c)) {
-    case nfrc_set::a:
-        return at((0.857 + 1.438 * a + 0.0957 * a * a + 0.897 * r - 0.097 * r * r - 0.272 * k + 0.282 * k * k) / 100,
-                  (2.123 + 4.969 * a - 0.235 * a * a + 2.723 * r + 0.406 * r * r + 0.813 * k - 0.157 * k * k) / 1e5, t);
-    case nfrc_set::b:
-        return at((1.303 + 0.153 * r + 0.212 * r * r) / 100, (7.1 - 2.1 * r) / 1e5, t);
-    case nfrc_set::none:
-        break;
-    }
-    return {};
+    return nfrc_evaluate(
+        c, t,
+        [](double a, double r, double k) {
+            return nfrc_coefficients{
+                (0.857 + 1.438 * a + 0.0957 * a * a + 0.897 * r - 0.097 * r * r - 0.272 * k + 0.282 * k * k) / 100,
+                (2.123 + 4.969 * a - 0.235 * a * a + 2.723 * r + 0.406 * r * r + 0.813 * k - 0.157 * k * k) / 1e5};
+        },
+        [](double r) { return nfrc_coefficients{(1.303 + 0.153 * r + 0.212 * r * r) / 100, (7.1 - 2.1 * r) / 1e5}; });
 }
 
 nfrc_value nfrc_dynamic_viscosity(const gas_composition& c, float t)
 {
-    const double a = c.air / 100.0, r = c.argon / 100.0, k = c.krypton / 100.0;
-    switch (nfrc_set_for(c)) {
-    case nfrc_set::a:
-        return at((1.061 + 0.855 * a - 0.166 * a * a + 0.958 * r + 0.131 * r * r + 1.58 * k - 0.335 * k * k) / 1e5,
-                  (0.28 + 0.28 * a - 0.066 * a * a + 0.341 * r + 0.046 * r * r + 0.676 * k - 0.17 * k * k) / 1e7, t);
-    case nfrc_set::b:
-        return at((1.417 + 0.197 * r + 0.52 * r * r) / 1e5, (0.4 + 0.2 * r) / 1e7, t);
-    case nfrc_set::none:
-        break;
-    }
-    return {};
+    return nfrc_evaluate(
+        c, t,
+        [](double a, double r, double k) {
+            return nfrc_coefficients{
+                (1.061 + 0.855 * a - 0.166 * a * a + 0.958 * r + 0.131 * r * r + 1.58 * k - 0.335 * k * k) / 1e5,
+                (0.28 + 0.28 * a - 0.066 * a * a + 0.341 * r + 0.046 * r * r + 0.676 * k - 0.17 * k * k) / 1e7};
+        },
+        [](double r) { return nfrc_coefficients{(1.417 + 0.197 * r + 0.52 * r * r) / 1e5, (0.4 + 0.2 * r) / 1e7}; });
 }
 
 nfrc_value nfrc_density(const gas_composition& c, float t)
 {
-    const double a = c.air / 100.0, r = c.argon / 100.0, k = c.krypton / 100.0;
-    switch (nfrc_set_for(c)) {
-    case nfrc_set::a:
-        return at(1.29 * a + 1.78 * r + 3.74 * k, (-4.4 * a - 6 * r - 13.7 * k) / 1000, t);
-    case nfrc_set::b:
-        return at(6.6 - 4.9 * r, (18 * r - 24) / 1000, t);
-    case nfrc_set::none:
-        break;
-    }
-    return {};
+    return nfrc_evaluate(
+        c, t,
+        [](double a, double r, double k) {
+            return nfrc_coefficients{1.29 * a + 1.78 * r + 3.74 * k, (-4.4 * a - 6 * r - 13.7 * k) / 1000};
+        },
+        [](double r) { return nfrc_coefficients{6.6 - 4.9 * r, (18 * r - 24) / 1000}; });
 }
 
 nfrc_value nfrc_prandtl(const gas_composition& c, float t)
 {
-    const double a = c.air / 100.0, r = c.argon / 100.0, k = c.krypton / 100.0;
-    switch (nfrc_set_for(c)) {
-    case nfrc_set::a:
-        return at(0.72 * a + 0.68 * r + 0.66 * k, (1.8 * a + 0.66 * r + 0.02 * k) / 1000, t);
-    case nfrc_set::b:
-        return at(0.69 - 0.01 * r, (2.7 - 2.03 * r) / 1000, t);
-    case nfrc_set::none:
-        break;
-    }
-    return {};
+    return nfrc_evaluate(
+        c, t,
+        [](double a, double r, double k) {
+            return nfrc_coefficients{0.72 * a + 0.68 * r + 0.66 * k, (1.8 * a + 0.66 * r + 0.02 * k) / 1000};
+        },
+        [](double r) { return nfrc_coefficients{0.69 - 0.01 * r, (2.7 - 2.03 * r) / 1000}; });
 }
 
 bool nfrc_window_gas_values(const gas_composition& c, float t, window_gas_values& values)
