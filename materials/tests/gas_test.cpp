@@ -8,6 +8,7 @@
 #include "foundation/tests/dialog_test_support.h"
 #include "materials/df_list.h"
 #include "materials/gas_property_dialog.h"
+#include "materials/tests/term_test_support.h"
 #include "materials/tests/test_helpers.h"
 #include "test_support/scripted_user_dialogs.h"
 
@@ -121,6 +122,12 @@ TEST_F(GasTest, WrongEntriesKeepTheDialogOpenAndCancelChangesNothing)
     bool open_after_ok = false;
     runner.queue([&](QDialog& d) {
         auto& dialog = dynamic_cast<Tgas_property_dialog&>(d);
+        // The stored values as the dialog opens, the user gas in the editors' units.
+        EXPECT_EQ(field_texts(dialog, {dialog.name_editor, dialog.temperature_editor, dialog.argon_editor,
+                                       dialog.density_editor, dialog.viscosity_editor, dialog.conductivity_editor,
+                                       dialog.specific_heat_editor}),
+                  (QStringList{"Gas", "  20", "100.0", " 1.640", " 2.228", " 1.734", " 0.519"}));
+        EXPECT_EQ(layout_problems(dialog), QStringList());
         type_gas(dialog, {"0", "0", "0", "0", "0", "0"}, "10");
         click(dialog.Button1);
         type_gas(dialog, {"50", "50", "0", "0", "0", "0"}, "x");
