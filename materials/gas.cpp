@@ -10,6 +10,7 @@
 #include "objects/generic_list.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 
 #include <array>
@@ -269,7 +270,9 @@ Tgas::Tgas(QWidget* owner) : gas_impl<Tvacuum>(owner)
     setWindowTitle(QStringLiteral("gas"));
     Panel2->hide();
     Panel1->hide();
-    material_items.views1->menuAction()->setVisible(false);
+    for (QMenu* menu : {menus.graphics, menus.workbook, material_items.views1})
+        if (menu)
+            menu->menuAction()->setVisible(false);
     place_components();
 }
 

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,8 @@ TEST_F(GasTest, StreamsFromGeneration277AndTheOlderGas)
     // The older gas takes the dialog's values and checks the formulas, keeping its composition.
     Tgas older;
     EXPECT_EQ(older.windowTitle(), QStringLiteral("gas"));
+    EXPECT_FALSE(older.menus.workbook->menuAction()->isVisible());
+    EXPECT_FALSE(older.material_items.views1->menuAction()->isVisible());
     scripted_dialogs().clear();
     scripted_modal_runner runner;
     runner.queue([](QDialog& d) {
