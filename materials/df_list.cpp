@@ -8,6 +8,7 @@
 #include "materials/df_model.h"
 #include "materials/dielectric_function.h"
 #include "materials/engine_main_window_service.h"
+#include "materials/gas.h"
 #include "materials/material_drop_targets.h"
 #include "materials/material_kinds.h"
 #include "materials/mixture_binding.h"
@@ -541,7 +542,12 @@ void Tdf_list::duplicate_item()
 
 void Tdf_list::edit_item()
 {
-    if (generic_keldo_object* material = item(grid_row - 1))
+    generic_keldo_object* material = item(grid_row - 1);
+    if (auto* newer_gas = dynamic_cast<nv_gas*>(material))
+        newer_gas->edit_gas_properties();
+    else if (auto* older_gas = dynamic_cast<Tgas*>(material))
+        older_gas->edit_gas_properties();
+    else if (material)
         show_object(*material);
 }
 

@@ -4,7 +4,9 @@
 #include "materials/df_model.h"
 #include "materials/dielectric_function.h"
 #include "materials/fluorescent_material.h"
+#include "materials/gas.h"
 #include "materials/kkr_df.h"
+#include "materials/mixing_models.h"
 #include "materials/mixture_binding.h"
 #include "materials/vacuum.h"
 
@@ -41,6 +43,21 @@ material_maker older_material()
     return [](Tdf_list& list) -> std::unique_ptr<generic_keldo_object> { return older<Material>(list); };
 }
 
+// A two-material mixture of either model, bound to the list.
+template <class Mixture>
+material_maker mixture_material(const QString& new_name)
+{
+    return [new_name](Tdf_list& list) -> std::unique_ptr<generic_keldo_object> {
+        std::unique_ptr<Mixture> made;
+        if constexpr (Mixture::old_model)
+            made = older<Mixture>(list);
+        else
+            made = newer<Mixture>(list, new_name);
+        made->set_materials_list(&list);
+        return made;
+    };
+}
+
 std::vector<material_kind> make_table()
 {
     const QString dummy = new_item_name;
@@ -55,11 +72,11 @@ std::vector<material_kind> make_table()
         // The variant is made in the older model.
         {QStringLiteral("KKR dielectric function (II)"), older_material<TKKR_df_zero>()},
         {QStringLiteral("Vacuum"), newer_material<nv_vacuum>(QStringLiteral("Vacuum"))},
-        {QStringLiteral("Gas"), {}},
-        {QStringLiteral("Maxwell-Garnett model"), {}},
-        {QStringLiteral("Bruggeman model"), {}},
-        {QStringLiteral("Add susceptibilities"), {}},
-        {QStringLiteral("Looyenga model"), {}},
+        {QStringLiteral("Gas"), newer_material<nv_gas>(QStringLiteral("Gas"))},
+        {QStringLiteral("Maxwell-Garnett model"), mixture_material<Tmwg_df>(dummy)},
+        {QStringLiteral("Bruggeman model"), mixture_material<nv_brugge_df>(dummy)},
+        {QStringLiteral("Add susceptibilities"), mixture_material<nv_add_df>(QStringLiteral("Add susceptibilities"))},
+        {QStringLiteral("Looyenga model"), mixture_material<Tlooy_df>(dummy)},
         {QStringLiteral("Bergman representation"), {}},
     };
 }

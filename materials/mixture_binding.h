@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class Tdf_list;
+class mixture_components;
 
 class mixture_binding {
 public:
@@ -23,4 +24,6 @@ public:
     virtual void assign_volume_fraction(float fraction) = 0;
     // The parameter object shows its values anew.
     virtual void update_parameter_display() = 0;
+    // The parameter object's components and volume fraction; null for a mixture base without one.
+    virtual mixture_components* components() const = 0;
 };

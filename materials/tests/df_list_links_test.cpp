@@ -8,6 +8,7 @@
 #include "foundation/message_board.h"
 #include "materials/df_model.h"
 #include "materials/material_drop_targets.h"
+#include "materials/mixing_models.h"
 #include "materials/mixture_binding.h"
 #include "materials/susceptibility_controller.h"
 #include "materials/tests/engine_main_window_double.h"
@@ -23,8 +24,8 @@
 
 namespace df_list_links_test {
 
-// A two-material mixture as the mixture kinds will be: it binds its constituents from the list
-// positions when loaded and refuses their deletion while it holds them.
+// A two-material mixture that records what the list does to it: it binds its constituents from the
+// list positions when loaded and refuses their deletion while it holds them.
 class stand_in_mixture : public nv_dielectric_function, public mixture_binding {
 public:
     explicit stand_in_mixture(const QString& name) : nv_dielectric_function(name)
@@ -54,6 +55,7 @@ public:
         volume_fraction = fraction;
     }
     void update_parameter_display() override { ++display_updates; }
+    mixture_components* components() const override { return nullptr; }
     void update_after_loading() override
     {
         matrix_df = df_list->item(temp_matrix);
@@ -66,7 +68,7 @@ public:
     int32_t no_of_fit_parameters() override { return 2; }
 };
 
-// The "Bruggeman model" row as the mixture kind will fill it.
+// A "Bruggeman model" row in front of the list's own, making the stand-in.
 list_item_kind bruggeman_stand_in()
 {
     return {QStringLiteral("Bruggeman model"), [](generic_keldo_object& list) -> std::unique_ptr<generic_keldo_object> {
@@ -230,7 +232,7 @@ TEST_F(DfListLinksTest, WithoutADatabaseImportsFailAndExportsDoNothing)
 TEST_F(DfListLinksTest, EffectiveMediumBindsHostParticleAndFraction)
 {
     Tdf_list list;
-    list.item_kinds.push_back(bruggeman_stand_in());
+    list.item_kinds.insert(list.item_kinds.begin(), bruggeman_stand_in());
     add_material(list, QStringLiteral("Dielectric function model"), QStringLiteral("Glass"));
     add_material(list, QStringLiteral("Dielectric function model"), QStringLiteral("Silver"));
     list.generate_effective_medium(2, QStringLiteral("GLASS"), QStringLiteral("silver"), 0.25f,
@@ -253,16 +255,21 @@ TEST_F(DfListLinksTest, EffectiveMediumBindsHostParticleAndFraction)
     EXPECT_EQ(half->temp_particle, -1);
     EXPECT_EQ(half->particle_df, nullptr);
 
-    // Kinds not built warn and add nothing; a kind beyond 3 adds nothing at all. The mixture
-    // last in the list is left as it is.
+    // The older kinds bind the same way and show the fraction in their form; a kind beyond 3 adds
+    // nothing at all.
     scripted_dialogs().clear();
     list.generate_effective_medium(1, QStringLiteral("Glass"), QStringLiteral("Silver"), 0.1f, QStringLiteral("MG"));
     list.generate_effective_medium(3, QStringLiteral("Glass"), QStringLiteral("Silver"), 0.1f, QStringLiteral("L"));
-    EXPECT_EQ(scripted_dialogs().messages(),
-              (QStringList{"Warning: Object of type Maxwell-Garnett model could not be created!",
-                           "Warning: Object of type Looyenga model could not be created!"}));
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    auto* mwg = dynamic_cast<Tmwg_df*>(list.item(5));
+    ASSERT_NE(mwg, nullptr);
+    EXPECT_EQ(mwg->name(), QStringLiteral("MG"));
+    EXPECT_EQ(mwg->para_mwg->particle_df, list.item(2));
+    EXPECT_EQ(mwg->para_mwg->vf_edit->text(), QStringLiteral(" 1.00000E-0001"));
+    EXPECT_EQ(mwg->para_mwg->particle_label->text(), QStringLiteral("Silver"));
+    ASSERT_NE(dynamic_cast<Tlooy_df*>(list.item(6)), nullptr);
     list.generate_effective_medium(4, QStringLiteral("Glass"), QStringLiteral("Silver"), 0.1f, QStringLiteral("X"));
-    EXPECT_EQ(list.count(), 5);
+    EXPECT_EQ(list.count(), 7);
     EXPECT_EQ(half->name(), QStringLiteral("Half"));
     EXPECT_EQ(half->volume_fraction, 0.5f);
 
@@ -275,7 +282,7 @@ TEST_F(DfListLinksTest, DeleteAllKeepsMaterialsStillInUse)
 {
     // The mixture comes before its constituents: they go once the mixture has gone.
     Tdf_list list;
-    list.item_kinds.push_back(bruggeman_stand_in());
+    list.item_kinds.insert(list.item_kinds.begin(), bruggeman_stand_in());
     list.new_item(QStringLiteral("Bruggeman model"));
     add_material(list, QStringLiteral("Dielectric function model"), QStringLiteral("Glass"));
     add_material(list, QStringLiteral("Dielectric function model"), QStringLiteral("Silver"));
@@ -392,7 +399,7 @@ TEST_F(DfListLinksTest, DroppedMaterialReachesEachKindOfTarget)
         model.suscept_list->grid_row = 0;
         model.suscept_list->new_item(QLatin1String(term));
     }
-    list.item_kinds.push_back(bruggeman_stand_in());
+    list.item_kinds.insert(list.item_kinds.begin(), bruggeman_stand_in());
     add_material(list, QStringLiteral("Bruggeman model"), QStringLiteral("Cermet"));
 
     stack_grid stack;

@@ -5,7 +5,9 @@
 #include "foundation/object_generation.h"
 #include "materials/df_model.h"
 #include "materials/fluorescent_material.h"
+#include "materials/gas.h"
 #include "materials/material_kinds.h"
+#include "materials/mixing_models.h"
 #include "materials/oscillator_terms.h"
 #include "materials/vacuum.h"
 #include "materials/tests/test_helpers.h"
@@ -237,6 +239,13 @@ TEST_F(DfListTest, FifteenTypeNamesOfWhichTheBuiltKindsAreMade)
          [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_KKR_df); }},
         {"KKR dielectric function (II)", "Dummy name",
          [](generic_keldo_object* o) { return typeid(*o) == typeid(TKKR_df_zero); }},
+        {"Maxwell-Garnett model", "Dummy name", [](generic_keldo_object* o) { return typeid(*o) == typeid(Tmwg_df); }},
+        {"Looyenga model", "Dummy name", [](generic_keldo_object* o) { return typeid(*o) == typeid(Tlooy_df); }},
+        {"Bruggeman model", "Dummy name",
+         [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_brugge_df); }},
+        {"Add susceptibilities", "Add susceptibilities",
+         [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_add_df); }},
+        {"Gas", "Gas", [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_gas); }},
     };
     for (const QString& type_text : all) {
         SCOPED_TRACE(type_text.toStdString());
@@ -292,7 +301,7 @@ TEST_F(DfListTest, ConfigurationWithAKindNotBuiltFailsAndKeepsTheList)
     Tdf_list writer;
     add_model(writer, QStringLiteral("Film"));
     add_material(writer, QStringLiteral("Imported dielectric function"), QStringLiteral("Filling"))
-        .type_spec = type_name(QStringLiteral("Gas"));
+        .type_spec = type_name(QStringLiteral("Bergman representation"));
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
     writer.store_config(buffer);
@@ -303,7 +312,7 @@ TEST_F(DfListTest, ConfigurationWithAKindNotBuiltFailsAndKeepsTheList)
     file_object_version = program_object_version;
     EXPECT_ANY_THROW(loaded.load_config(buffer));
     EXPECT_EQ(names_of(loaded), (QStringList{"Vacuum", "Kept"}));
-    EXPECT_EQ(scripted_dialogs().messages().last(), QStringLiteral("Warning: Object of type Gas could not be created!"));
+    EXPECT_EQ(scripted_dialogs().messages().last(), QStringLiteral("Warning: Object of type Bergman representation could not be created!"));
 }
 
 // Older-model materials join the list as a test kind: no older kind is built yet.
