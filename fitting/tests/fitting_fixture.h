@@ -1,0 +1,154 @@
+#pragma once
+
+// A small engine model for fit-parameter tests, wired as the engine main window wires it: the
+// materials list (vacuum, "Glass" and the model "Film" with a dielectric background and a
+// Kramers-Kronig term whose inner model holds a harmonic oscillator and a Drude term), one layer
+// stack with a thin film of Film, one spectrum, two master parameters and the fit-parameter list.
+// Pop-ups are off and the message board is empty; the switches are restored after each test.
+
+#include "fitting/fit_parameter_list.h"
+#include "fitting/master_parameters.h"
+#include "foundation/byte_stream.h"
+#include "foundation/default_values.h"
+#include "foundation/message_board.h"
+#include "foundation/object_generation.h"
+#include "foundation/spectral_unit.h"
+#include "layers/layer.h"
+#include "layers/layer_stack_list.h"
+#include "materials/df_list.h"
+#include "materials/df_model.h"
+#include "materials/kkr_suscept.h"
+#include "objects/model_flags.h"
+#include "spectra/spectra_list.h"
+#include "spectra/spectrum_simulation.h"
+#include "test_support/scripted_user_dialogs.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+namespace fitting_test_support {
+
+template <class Term>
+Term& add_term(nv_df_model& model, const char* type_text)
+{
+    auto& terms = *model.suscept_list;
+    terms.grid_row = 0;
+    terms.new_item(QLatin1String(type_text));
+    auto* made = dynamic_cast<Term*>(terms.term(terms.count() - 1));
+    EXPECT_NE(made, nullptr) << type_text;
+    return *made;
+}
+
+// The object's stream written at the generation.
+template <class Object>
+QByteArray stored(Object& object, float generation)
+{
+    const program_generation_scope scope(generation);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    object.store_config(buffer);
+    return buffer.data();
+}
+
+// Reads the bytes as written at the generation; the bytes left unread.
+template <class Object>
+qint64 load(Object& object, const QByteArray& bytes, float generation)
+{
+    const float saved = file_object_version;
+    file_object_version = generation;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        object.load_config(buffer);
+    } catch (...) {
+        file_object_version = saved;
+        throw;
+    }
+    file_object_version = saved;
+    return bytes_left(buffer);
+}
+
+class fitting_test : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_popups_ = show_error_message_popups;
+        saved_ok_ = configuration_still_ok;
+        saved_slider_range_ = thickness_slider_range;
+        saved_factor_switch_ = apply_factor_in_fit_parameter_transfers;
+        show_error_message_popups = false;
+        configuration_still_ok = true;
+        thickness_slider_range = 0.0f;
+        reset_honey_mode_settings();
+        seed_random_gauss(20261212);
+        create_message_board();
+        message_board->clear();
+
+        materials.new_item(QStringLiteral("Imported dielectric function"));
+        rename_object(*materials.item(1), QStringLiteral("Glass"));
+        materials.new_item(QStringLiteral("Dielectric function model"));
+        film = dynamic_cast<nv_df_model*>(materials.item(2));
+        rename_object(*film, QStringLiteral("Film"));
+        background = &add_term<susceptibility>(*film, "Dielectric background");
+        kkr = &add_term<KKR_suscept>(*film, "KKR susceptibility");
+        oscillator = &add_term<susceptibility>(*kkr->the_kkr_df, "Harmonic oscillator");
+        drude = &add_term<susceptibility>(*kkr->the_kkr_df, "Drude model");
+
+        stacks.the_df_list = &materials;
+        stacks.new_layer_stack();
+        Tlayer_controller& stack = *stacks.stack(0);
+        stack.grid_row = 2;
+        stack.new_item(QStringLiteral("Thin film"));
+        thin_film = dynamic_cast<simple_layer*>(stack.entry(1));
+        spectra.the_layer_stacks = &stacks;
+        spectra.new_item(QStringLiteral("R,T,ATR"));
+        masters.create_master_parameter(QStringLiteral("A"), 2.0f, 3);
+        masters.create_master_parameter(QStringLiteral("B"), 5.0f, 1);
+
+        fits.the_df_list = &materials;
+        fits.the_layer_stacks = &stacks;
+        fits.the_spectra_list = &spectra;
+        fits.the_master_list = &masters;
+        scripted_dialogs().clear();
+    }
+    void TearDown() override
+    {
+        fits.clear();
+        spectra.clear();
+        destroy_message_board();
+        show_error_message_popups = saved_popups_;
+        configuration_still_ok = saved_ok_;
+        thickness_slider_range = saved_slider_range_;
+        apply_factor_in_fit_parameter_transfers = saved_factor_switch_;
+        reset_honey_mode_settings();
+    }
+
+    fit_parameter& last() { return *fits.items.back(); }
+    fit_parameter& add(int32_t kind, int32_t object, int32_t subobject, int32_t parameter)
+    {
+        fits.new_fit_parameter(kind, object, subobject, -1, parameter);
+        return last();
+    }
+
+    Tdf_list materials;
+    Tlayer_stack_list stacks;
+    Tspectra_list spectra;
+    Tmaster_parameters masters;
+    Tfit_parameter_list fits;
+    nv_df_model* film = nullptr;
+    susceptibility* background = nullptr;
+    KKR_suscept* kkr = nullptr;
+    susceptibility* oscillator = nullptr;
+    susceptibility* drude = nullptr;
+    simple_layer* thin_film = nullptr;
+
+private:
+    bool saved_popups_ = false;
+    bool saved_ok_ = true;
+    float saved_slider_range_ = 0.0f;
+    bool saved_factor_switch_ = false;
+};
+
+}  // namespace fitting_test_support
