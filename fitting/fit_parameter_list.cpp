@@ -123,6 +123,10 @@ void Tfit_parameter_list::build_menus()
     add(actions, QStringLiteral("Find confidence limits of selected fit parameter"),
         [] { not_available(QStringLiteral("The confidence-limit search")); });
 
+    for (const char* prefit : {"New", "Delete", "Previous", "Next", "Update set"})
+        connect(add_speed_button(QStringLiteral("Pre-fit set: ") + QString::fromLatin1(prefit), QIcon(),
+                                 QString::fromLatin1(prefit)),
+                &QToolButton::clicked, this, [] { not_available(QStringLiteral("Pre-fit sets")); });
     QToolButton* all = add_speed_button(QStringLiteral("Delete all"), QIcon(), QStringLiteral("All"));
     connect(all, &QToolButton::clicked, this, [this] {
         delete_all_fit_parameters();

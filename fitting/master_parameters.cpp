@@ -1,5 +1,6 @@
 #include "fitting/master_parameters.h"
 
+#include "fitting/fit_parameter_list.h"
 #include "foundation/number_text.h"
 #include "foundation/numerics/equation.h"
 #include "materials/material_drop_targets.h"
@@ -188,6 +189,12 @@ void Tmaster_parameters::gridSetEditText(int32_t column, int32_t row, const QStr
     if (master_parameter* m = row_item(row); m && m->accept_value(column, text))
         data_changed = true;
     repaint_table();
+}
+
+bool Tmaster_parameters::may_delete(int32_t index)
+{
+    auto* fits = the_boss ? dynamic_cast<Tfit_parameter_list*>(&the_boss->the_fit_parameters()) : nullptr;
+    return !fits || fits->delete_ok(item_at(index));
 }
 
 void Tmaster_parameters::New_buttonClick()

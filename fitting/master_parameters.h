@@ -71,6 +71,8 @@ public:
     void gridEndDrag(QObject* target, int32_t x, int32_t y);
 
 protected:
+    // Refused while a fit parameter of the engine's list uses the parameter.
+    bool may_delete(int32_t index) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

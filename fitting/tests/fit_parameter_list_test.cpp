@@ -112,6 +112,15 @@ TEST_F(FitParameterListTest, every_kind_binds_reads_names_and_sends)
     EXPECT_FALSE(fits.delete_ok(masters.items[1].get()));
     EXPECT_TRUE(fits.delete_ok(masters.items[0].get()));
     EXPECT_TRUE(fits.delete_ok(materials.item(1)));
+
+    // The master list asks the engine's fit-parameter list before it deletes a row.
+    masters.grid_row = 2;
+    masters.delete_item();
+    EXPECT_EQ(masters.no_items(), 2);
+    masters.grid_row = 1;
+    masters.delete_item();
+    ASSERT_EQ(masters.no_items(), 1);
+    EXPECT_EQ(masters.items[0]->name, QStringLiteral("B"));
 }
 
 TEST_F(FitParameterListTest, dialog_bindings_check_their_ranges)

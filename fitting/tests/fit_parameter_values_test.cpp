@@ -93,6 +93,7 @@ TEST_F(FitParameterValuesTest, files_round_trip_in_the_single_byte_set_and_honou
     for (fit_parameter* fp : made)
         fp->best_value = 42.0f;
     EXPECT_TRUE(fits.fpv_import(path));
+    EXPECT_EQ(std::pair(boss.data_updates, boss.plot_updates), std::pair(1, 1));
     for (size_t k = 0; k < std::size(values); ++k)
         EXPECT_EQ(made[k]->best_value, values[k]) << k;
 

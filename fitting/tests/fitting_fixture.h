@@ -70,6 +70,31 @@ qint64 load(Object& object, const QByteArray& bytes, float generation)
     return bytes_left(buffer);
 }
 
+// The engine main window as far as the fit-parameter list and the master list use it; registered in
+// the_boss while it lives.
+class fitting_boss : public engine_main_window_service {
+public:
+    explicit fitting_boss(Tfit_parameter_list& list) : list_(list), former_(the_boss) { the_boss = this; }
+    ~fitting_boss() override { the_boss = former_; }
+    fitting_boss(const fitting_boss&) = delete;
+    fitting_boss& operator=(const fitting_boss&) = delete;
+
+    int32_t data_updates = 0;
+    int32_t plot_updates = 0;
+
+    fit_parameter_list_service& the_fit_parameters() override { return list_; }
+    QString username() const override { return QString(); }
+    void update_data() override { ++data_updates; }
+    void update_plot() override { ++plot_updates; }
+    void create_view_element(const QString&, generic_keldo_object*, int32_t, int32_t) override {}
+    void apply_fit_option_to_last_fitparameter(const QString&) override {}
+    void select_material_from_database() override {}
+
+private:
+    Tfit_parameter_list& list_;
+    engine_main_window_service* former_;
+};
+
 class fitting_test : public testing::Test {
 protected:
     void SetUp() override
@@ -137,6 +162,7 @@ protected:
     Tspectra_list spectra;
     Tmaster_parameters masters;
     Tfit_parameter_list fits;
+    fitting_boss boss{fits};
     nv_df_model* film = nullptr;
     susceptibility* background = nullptr;
     KKR_suscept* kkr = nullptr;
