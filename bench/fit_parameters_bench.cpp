@@ -222,9 +222,10 @@ struct reference_model {
         for (size_t i = 0; i < wavenumbers.size(); ++i) {
             const complex n = std::sqrt(eps[i]);
             const complex delta = 2 * std::numbers::pi * n * (x[0] * 1e-7) * wavenumbers[i];
-            const complex i_unit(0, 1);
-            const complex m11 = std::cos(delta), m12 = i_unit * std::sin(delta) / n;
-            const complex m21 = i_unit * n * std::sin(delta), m22 = std::cos(delta);
+            // With n + ik (k >= 0) the phase turns the other way than in n - ik.
+            const complex minus_i(0, -1);
+            const complex m11 = std::cos(delta), m12 = minus_i * std::sin(delta) / n;
+            const complex m21 = minus_i * n * std::sin(delta), m22 = std::cos(delta);
             const complex b = m11 + m12 * substrate;
             const complex c = m21 + m22 * substrate;
             r.push_back(std::norm((b - c) / (b + c)));
@@ -242,8 +243,16 @@ struct reference_model {
     }
 };
 
-void report(benchmark::State& state, const simplex_result& last, int64_t evaluations)
+// Fits the model from the start values as often as the benchmark asks.
+template <class Model>
+void fit_repeatedly(benchmark::State& state, Model& model)
 {
+    simplex_result last;
+    int64_t evaluations = 0;
+    for (auto _ : state) {
+        last = downhill_simplex([&model](const parameters& x) { return model.deviation(x); }, start);
+        evaluations += last.evaluations;
+    }
     if (!reached_known_values(last.best))
         state.SkipWithError("the fit did not reach the known values");
     state.counters["evaluations"] = double(last.evaluations);
@@ -254,26 +263,20 @@ void report(benchmark::State& state, const simplex_result& last, int64_t evaluat
 void fit_4_parameters_engine(benchmark::State& state)
 {
     engine_model model;
-    simplex_result last;
-    int64_t evaluations = 0;
-    for (auto _ : state) {
-        last = downhill_simplex([&model](const parameters& x) { return model.deviation(x); }, start);
-        evaluations += last.evaluations;
-    }
-    report(state, last, evaluations);
+    const std::vector<double> textbook = reference_model::reflectance(known);
+    for (size_t i = 0; i < textbook.size(); ++i)
+        if (std::fabs(model.spectrum->experiment->y_data[i] - textbook[i]) > 1e-4) {
+            state.SkipWithError("the engine and the textbook model disagree");
+            return;
+        }
+    fit_repeatedly(state, model);
 }
 BENCHMARK(fit_4_parameters_engine)->Unit(benchmark::kMillisecond);
 
 void fit_4_parameters_reference(benchmark::State& state)
 {
     const reference_model model;
-    simplex_result last;
-    int64_t evaluations = 0;
-    for (auto _ : state) {
-        last = downhill_simplex([&model](const parameters& x) { return model.deviation(x); }, start);
-        evaluations += last.evaluations;
-    }
-    report(state, last, evaluations);
+    fit_repeatedly(state, model);
 }
 BENCHMARK(fit_4_parameters_reference)->Unit(benchmark::kMillisecond);
 

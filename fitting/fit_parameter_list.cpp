@@ -673,19 +673,7 @@ void Tfit_parameter_list::load_action(int32_t index, QIODevice& stream)
     read_debug_info_message(QStringLiteral("Fit parameter ") + number + QStringLiteral(" generated. Reading finished!"));
 }
 
-void Tfit_parameter_list::store_config(QIODevice& stream)
-{
-    plain_item_list<fit_parameter>::store_config(stream);
-    store_prefit_block(stream);
-}
-
-void Tfit_parameter_list::load_config(QIODevice& stream)
-{
-    plain_item_list<fit_parameter>::load_config(stream);
-    load_prefit_block(stream);
-}
-
-void Tfit_parameter_list::store_prefit_block(QIODevice& stream) const
+void Tfit_parameter_list::store_after_items(QIODevice& stream)
 {
     using namespace fit_parameter_list_unit;
     if (generation_above(program_object_version, prefit_above)) {
@@ -707,7 +695,7 @@ void Tfit_parameter_list::store_prefit_block(QIODevice& stream) const
         write_bool(stream, prefit_include_current_parameters);
 }
 
-void Tfit_parameter_list::load_prefit_block(QIODevice& stream)
+void Tfit_parameter_list::load_after_items(QIODevice& stream)
 {
     using namespace fit_parameter_list_unit;
     bool use = false;

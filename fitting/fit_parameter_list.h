@@ -168,10 +168,7 @@ public:
     // ---- Object commands of "fit parameter list" ----
     bool object_command(const QString& object, const QString& command, list_operation = {}) override;
 
-    // ---- Stream ----
-    // The list stream, then the pre-fit block.
-    void store_config(QIODevice& stream) override;
-    void load_config(QIODevice& stream) override;
+    // ---- Stream: the list stream, then the pre-fit block ----
     // Kind, three object numbers, the parameter number (inner Kramers-Kronig parameters counted
     // through the inner model), then the fit parameter's own stream.
     void store_action(int32_t index, QIODevice& stream) override;
@@ -197,8 +194,8 @@ private:
               binding_checks checks);
     // The object at the position of the list the kind names; null outside it.
     int32_t stored_parameter_number(const fit_parameter& fp) const;
-    void store_prefit_block(QIODevice& stream) const;
-    void load_prefit_block(QIODevice& stream);
+    void store_after_items(QIODevice& stream) override;
+    void load_after_items(QIODevice& stream) override;
     void build_menus();
     // A refused command of a later version.
     static void not_available(const QString& what);

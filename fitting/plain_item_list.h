@@ -5,7 +5,6 @@
 // item's own stream alone (no type text). The base list's own item list stays empty.
 
 #include "foundation/byte_stream.h"
-#include "foundation/object_generation.h"
 #include "objects/generic_list.h"
 
 #include <QIODevice>
@@ -72,18 +71,16 @@ public:
         Tgeneric_list::clear();
     }
 
-    // The base section, the column widths (from generation 2.13), a 16-bit count and every item's
-    // stream.
+    // The base section, the column widths, a 16-bit count, every item's stream and the list's own
+    // block.
     void store_config(QIODevice& stream) override
     {
         Tgeneric_keldo_object::store_config(stream);
-        col_widths.resize(size_t(std::max(col_count, 0)), 0);
-        if (generation_at_least(program_object_version, column_widths_from))
-            for (const int32_t width : col_widths)
-                write_int32(stream, width);
+        store_column_widths(stream);
         write_int16(stream, static_cast<int16_t>(no_items()));
         for (int32_t i = 0; i < no_items(); ++i)
             store_action(i, stream);
+        store_after_items(stream);
     }
     // Replaces the items with those of the stream; a stream that fails leaves the items as they
     // were and raises.
@@ -94,15 +91,12 @@ public:
         const int32_t rows_before = row_count;
         try {
             Tgeneric_keldo_object::load_config(stream);
-            col_widths.resize(size_t(std::max(col_count, 0)), 0);
-            if (generation_at_least(file_object_version, column_widths_from))
-                for (int32_t& width : col_widths)
-                    if (const int32_t stored = read_int32(stream); stored < widest_stored_column)
-                        width = stored;
+            read_column_widths(stream, true);
             const int16_t n = read_int16(stream);
             row_count = 1;
             for (int32_t k = 0; k < n; ++k)
                 load_action(k, stream);
+            load_after_items(stream);
         } catch (...) {
             items.swap(before);
             row_count = rows_before;
@@ -116,6 +110,10 @@ public:
     }
 
 protected:
+    // A block of the list's own behind the items; nothing in the base. A block that fails to read
+    // fails the whole list stream.
+    virtual void store_after_items(QIODevice&) {}
+    virtual void load_after_items(QIODevice&) {}
     // Whether the item at the position may be deleted; true in the base.
     virtual bool may_delete(int32_t) { return true; }
 
@@ -127,8 +125,4 @@ protected:
         grid_row = std::clamp(grid_row, 1, row_count - 1);
         table_changed();
     }
-
-private:
-    static constexpr long double column_widths_from = 2.13L;
-    static constexpr int32_t widest_stored_column = 500;
 };

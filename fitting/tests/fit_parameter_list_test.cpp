@@ -233,11 +233,13 @@ TEST_F(FitParameterListTest, list_stream_round_trip_with_bindings_and_prefit_blo
     EXPECT_EQ(copy.no_items(), 4);
 
     // A stream cut short or with impossible pre-fit counts leaves the list's items as they were.
+    const fit_parameter* kept = copy.items[0].get();
     EXPECT_THROW(load(copy, bytes.left(bytes.size() - 40), current_program_object_version), stream_read_error);
     QByteArray huge = bytes;
     huge.replace(huge.size() - 1 - 4 * 5 - 2 * 4 - 4, 4, QByteArray("\xff\xff\xff\x7f", 4));
     EXPECT_THROW(load(copy, huge, current_program_object_version), stream_read_error);
-    EXPECT_EQ(copy.no_items(), 4);
+    ASSERT_EQ(copy.no_items(), 4);
+    EXPECT_EQ(copy.items[0].get(), kept);
 }
 
 TEST_F(FitParameterListTest, values_by_index_name_and_search)
