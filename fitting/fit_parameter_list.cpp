@@ -14,6 +14,7 @@
 #include "materials/df_list.h"
 #include "materials/kkr_suscept.h"
 #include "materials/material_kinds.h"
+#include "objects/report_window_service.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 
@@ -461,6 +462,16 @@ void Tfit_parameter_list::set_all_to_honey_mode()
 {
     for (const auto& fp : items)
         fp->var_mode = var_honey;
+}
+
+void Tfit_parameter_list::write_report(report_window_service* window, uint8_t level)
+{
+    report_table(window, level);
+    if (!window)
+        return;
+    const QString sheet = window->active_sheet_name();
+    window->write_cell_text(sheet, 2, 1, QStringLiteral("Deviation:"));
+    window->write_cell_number(sheet, 3, 1, the_boss ? the_boss->fit_deviation() : 0.0f);
 }
 
 bool Tfit_parameter_list::delete_ok(generic_keldo_object* the_object)

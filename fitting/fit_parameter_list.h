@@ -124,6 +124,9 @@ public:
     void freeze_all();
     void set_all_to_downhill_simplex();
     void set_all_to_honey_mode();
+    // The list's table, then on the active sheet "Deviation:" in row 2 and the main window's fit
+    // deviation in row 3 (column 1).
+    void write_report(report_window_service* window, uint8_t level) override;
     // True only when every fit parameter agrees.
     bool delete_ok(generic_keldo_object* the_object) override;
     bool delete_ok(const master_parameter* the_master) const;

@@ -2,12 +2,27 @@
 
 #include "fitting/tests/fitting_fixture.h"
 #include "foundation/numerics/equation.h"
+#include "objects/tests/quiet_report_window.h"
 
 #include <QKeyEvent>
 
 namespace fit_parameter_list_test {
 
 using namespace fitting_test_support;
+
+// Keeps every cell written, as "row,column=text".
+class recording_sheet final : public quiet_report_window {
+public:
+    QStringList cells;
+    void write_cell_text(const QString&, int row, int col, const QString& text) override
+    {
+        cells << QString::number(row) + u',' + QString::number(col) + u'=' + text;
+    }
+    void write_cell_number(const QString&, int row, int col, long double number) override
+    {
+        cells << QString::number(row) + u',' + QString::number(col) + u'=' + QString::number(double(number));
+    }
+};
 
 class FitParameterListTest : public fitting_test {
 protected:
@@ -279,6 +294,15 @@ TEST_F(FitParameterListTest, values_by_index_name_and_search)
     EXPECT_EQ(last().var_mode, var_frozen);
     fits.set_all_to_downhill_simplex();
     EXPECT_EQ(last().var_mode, var_downhill);
+
+    // The report: the table, then the deviation below the title.
+    boss.deviation = 0.125f;
+    recording_sheet sheet;
+    fits.write_report(&sheet, 1);
+    EXPECT_TRUE(sheet.cells.contains(QStringLiteral("1,1=Fit parameters")));
+    EXPECT_TRUE(sheet.cells.contains(QStringLiteral("2,1=Deviation:")));
+    EXPECT_EQ(sheet.cells.last(), QStringLiteral("3,1=0.125"));
+    EXPECT_GT(sheet.cells.filter(QStringLiteral("=Thickness")).size(), 0);
 
     // Grid texts and the list-view protocol.
     EXPECT_EQ(fits.column_name(5), QStringLiteral("High limit"));

@@ -81,11 +81,13 @@ public:
 
     int32_t data_updates = 0;
     int32_t plot_updates = 0;
+    float deviation = 0.0f;
 
     fit_parameter_list_service& the_fit_parameters() override { return list_; }
     QString username() const override { return QString(); }
     void update_data() override { ++data_updates; }
     void update_plot() override { ++plot_updates; }
+    float fit_deviation() override { return deviation; }
     void create_view_element(const QString&, generic_keldo_object*, int32_t, int32_t) override {}
     void apply_fit_option_to_last_fitparameter(const QString&) override {}
     void select_material_from_database() override {}
