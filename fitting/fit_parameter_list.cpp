@@ -84,7 +84,6 @@ void Tfit_parameter_list::build_menus()
     add(file, QStringLiteral("Import values from fpv file"), [this] { import_values_from_fpv_file(); });
     add(file, QStringLiteral("Export to JSON file"), [] { not_available(QStringLiteral("The JSON export")); });
     add(file, QStringLiteral("Import values from JSON file"), [] { not_available(QStringLiteral("The JSON import")); });
-    connect(Update1, &QAction::triggered, this, [this] { update(); });
     delete_all_item->disconnect();
     connect(delete_all_item, &QAction::triggered, this, [this] { delete_all_fit_parameters(); });
 
@@ -119,8 +118,10 @@ void Tfit_parameter_list::build_menus()
     QMenu* levels = actions->addMenu(QStringLiteral("Fit parameters by level"));
     for (const char* level : {"Set level 1 parameters", "Get level 1 parameters"})
         add(levels, QString::fromLatin1(level), [] { not_available(QStringLiteral("Fit-parameter selection")); });
-    add(actions, QStringLiteral("Set experimental limits for all spectra"),
-        [] { not_available(QStringLiteral("Setting experimental limits for all spectra")); });
+    add(actions, QStringLiteral("Set experimental limits for all spectra"), [this] {
+        if (the_spectra_list)
+            the_spectra_list->set_experimental_error_limits_for_all_spectra();
+    });
     add(actions, QStringLiteral("Find confidence limits of selected fit parameter"),
         [] { not_available(QStringLiteral("The confidence-limit search")); });
 

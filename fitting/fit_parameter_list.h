@@ -92,6 +92,8 @@ public:
     void compute_slaves();
     // prepare_formulas, compute_slaves, the main window's update_data and update_plot, repaint.
     void update();
+    // "Update" of the window's menu: update.
+    void Update1Click() override { update(); }
     virtual void save_test_as_best();
     void get_values_from_sources();
     virtual void send_test_data(float time);

@@ -418,4 +418,35 @@ TEST_F(FitParameterListTest, fit_order_commands_keys_and_refusals)
                                                           "Error: The value must be positive!"}));
 }
 
+TEST_F(FitParameterListTest, menu_commands_act_or_refuse)
+{
+    const auto trigger = [this](const QString& caption) {
+        for (QAction* action : fits.findChildren<QAction*>())
+            if (action->text() == caption) {
+                action->trigger();
+                return true;
+            }
+        return false;
+    };
+    add(target_master, 0, -1, 1);
+    ASSERT_TRUE(trigger(QStringLiteral("Set all to 'Honey mode'")));
+    EXPECT_EQ(last().var_mode, var_honey);
+    ASSERT_TRUE(trigger(QStringLiteral("Set all to 'Frozen'")));
+    EXPECT_EQ(last().var_mode, var_frozen);
+    fits.grid_row = 1;
+    ASSERT_TRUE(trigger(QStringLiteral("Show original parameter name")));
+    ASSERT_TRUE(trigger(QStringLiteral("Export to JSON file")));
+    ASSERT_TRUE(trigger(QStringLiteral("Select oscillators")));
+    ASSERT_TRUE(trigger(QStringLiteral("with 20 points")));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              (QStringList{"A", "The JSON export is not available in this version.",
+                           "Fit-parameter selection is not available in this version.",
+                           "Fitting on a grid is not available in this version."}));
+    ASSERT_TRUE(trigger(QStringLiteral("&Update")));
+    EXPECT_EQ(std::pair(boss.data_updates, boss.plot_updates), std::pair(1, 1));
+    ASSERT_TRUE(trigger(QStringLiteral("Delete all")));
+    EXPECT_EQ(fits.no_items(), 0);
+    set_no_masters(0);
+}
+
 }  // namespace fit_parameter_list_test
