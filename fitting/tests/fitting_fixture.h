@@ -18,7 +18,9 @@
 #include "materials/df_list.h"
 #include "materials/df_model.h"
 #include "materials/kkr_suscept.h"
+#include "materials/tests/term_test_support.h"
 #include "objects/model_flags.h"
+#include "objects/tests/field_test_support.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -29,46 +31,8 @@
 
 namespace fitting_test_support {
 
-template <class Term>
-Term& add_term(nv_df_model& model, const char* type_text)
-{
-    auto& terms = *model.suscept_list;
-    terms.grid_row = 0;
-    terms.new_item(QLatin1String(type_text));
-    auto* made = dynamic_cast<Term*>(terms.term(terms.count() - 1));
-    EXPECT_NE(made, nullptr) << type_text;
-    return *made;
-}
-
-// The object's stream written at the generation.
-template <class Object>
-QByteArray stored(Object& object, float generation)
-{
-    const program_generation_scope scope(generation);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    object.store_config(buffer);
-    return buffer.data();
-}
-
-// Reads the bytes as written at the generation; the bytes left unread.
-template <class Object>
-qint64 load(Object& object, const QByteArray& bytes, float generation)
-{
-    const float saved = file_object_version;
-    file_object_version = generation;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    try {
-        object.load_config(buffer);
-    } catch (...) {
-        file_object_version = saved;
-        throw;
-    }
-    file_object_version = saved;
-    return bytes_left(buffer);
-}
+using field_test_support::load;
+using field_test_support::stored;
 
 // The engine main window as far as the fit-parameter list and the master list use it; registered in
 // the_boss while it lives.
@@ -150,6 +114,7 @@ protected:
         thickness_slider_range = saved_slider_range_;
         apply_factor_in_fit_parameter_transfers = saved_factor_switch_;
         reset_honey_mode_settings();
+        file_object_version = 0.0f;
     }
 
     fit_parameter& last() { return *fits.items.back(); }

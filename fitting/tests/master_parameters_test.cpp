@@ -15,63 +15,59 @@ using namespace fitting_test_support;
 
 class MasterParametersTest : public fitting_test {};
 
+// A master parameter of the value with that fluctuation, its value backed up.
+std::unique_ptr<master_parameter> fluctuating(float value, float range, int32_t distribution, int32_t range_type)
+{
+    auto m = std::make_unique<master_parameter>();
+    m->the_value = value;
+    m->fl_variation_range = range;
+    m->fl_type = distribution;
+    m->fl_range_type = range_type;
+    m->fl_backup_values();
+    return m;
+}
+
 TEST_F(MasterParametersTest, fluctuation_moves_around_the_backup_and_never_below_zero)
 {
-    master_parameter percent;
-    percent.the_value = 5.0f;
-    percent.fl_variation_range = 10.0f;
-    percent.fl_backup_values();
-    percent.fl_hi_value();
-    EXPECT_FLOAT_EQ(percent.the_value, 5.5f);
-    percent.fl_lo_value();
-    EXPECT_FLOAT_EQ(percent.the_value, 4.5f);
-    percent.fl_original_value();
-    EXPECT_EQ(percent.the_value, 5.0f);
+    const auto percent = fluctuating(5.0f, 10.0f, 0, 0);
+    percent->fl_hi_value();
+    EXPECT_FLOAT_EQ(percent->the_value, 5.5f);
+    percent->fl_lo_value();
+    EXPECT_FLOAT_EQ(percent->the_value, 4.5f);
+    percent->fl_original_value();
+    EXPECT_EQ(percent->the_value, 5.0f);
     float lowest = 10.0f;
     float highest = 0.0f;
     for (int k = 0; k < 1000; ++k) {
-        percent.fl_random_values();
-        lowest = std::min(lowest, percent.the_value);
-        highest = std::max(highest, percent.the_value);
+        percent->fl_random_values();
+        lowest = std::min(lowest, percent->the_value);
+        highest = std::max(highest, percent->the_value);
     }
     EXPECT_GE(lowest, 4.5f);
     EXPECT_LT(highest, 5.5f);
     EXPECT_LT(lowest, 4.6f);
     EXPECT_GT(highest, 5.4f);
-    percent.fl_restore_values();
-    EXPECT_EQ(percent.the_value, 5.0f);
+    percent->fl_restore_values();
+    EXPECT_EQ(percent->the_value, 5.0f);
 
-    master_parameter absolute;
-    absolute.the_value = 2.0f;
-    absolute.fl_variation_range = 3.0f;
-    absolute.fl_range_type = 1;
-    absolute.fl_backup_values();
-    absolute.fl_lo_value();
-    EXPECT_EQ(absolute.the_value, 0.0f);
-    absolute.fl_hi_value();
-    EXPECT_EQ(absolute.the_value, 5.0f);
+    const auto absolute = fluctuating(2.0f, 3.0f, 0, 1);
+    absolute->fl_lo_value();
+    EXPECT_EQ(absolute->the_value, 0.0f);
+    absolute->fl_hi_value();
+    EXPECT_EQ(absolute->the_value, 5.0f);
 
     // Gaussian draws that fall below 0 become 0; unknown distributions keep the value.
-    master_parameter gauss;
-    gauss.the_value = 0.5f;
-    gauss.fl_variation_range = 1.0f;
-    gauss.fl_type = 1;
-    gauss.fl_range_type = 1;
-    gauss.fl_backup_values();
+    const auto gauss = fluctuating(0.5f, 1.0f, 1, 1);
     int zeros = 0;
     for (int k = 0; k < 200; ++k) {
-        gauss.fl_random_values();
-        ASSERT_GE(gauss.the_value, 0.0f);
-        zeros += gauss.the_value == 0.0f;
+        gauss->fl_random_values();
+        ASSERT_GE(gauss->the_value, 0.0f);
+        zeros += gauss->the_value == 0.0f;
     }
     EXPECT_GT(zeros, 0);
-    master_parameter unknown;
-    unknown.the_value = 3.0f;
-    unknown.fl_variation_range = 50.0f;
-    unknown.fl_type = 7;
-    unknown.fl_backup_values();
-    unknown.fl_random_values();
-    EXPECT_EQ(unknown.the_value, 3.0f);
+    const auto unknown = fluctuating(3.0f, 50.0f, 7, 0);
+    unknown->fl_random_values();
+    EXPECT_EQ(unknown->the_value, 3.0f);
 }
 
 TEST_F(MasterParametersTest, list_operations_count_only_fluctuating_parameters)
