@@ -36,9 +36,7 @@ Tmaster_parameters::Tmaster_parameters(QWidget* owner)
 
 master_parameter& Tmaster_parameters::new_master_parameter()
 {
-    auto made = std::make_unique<master_parameter>();
-    made->create_treeview_item(my_tree_node);
-    return append(std::move(made));
+    return append(std::make_unique<master_parameter>());
 }
 
 master_parameter& Tmaster_parameters::create_master_parameter(const QString& name, float value, int32_t decimals)
@@ -202,9 +200,20 @@ void Tmaster_parameters::New_buttonClick()
     new_master_parameter();
 }
 
+void Tmaster_parameters::create_treeview_item(QTreeWidgetItem* parent)
+{
+    Tgeneric_list::create_treeview_item(parent);
+    items_changed();
+}
+
 void Tmaster_parameters::update_my_tree_node()
 {
     Tgeneric_list::update_my_tree_node();
+    items_changed();
+}
+
+void Tmaster_parameters::items_changed()
+{
     if (!use_treeview || !my_tree_node)
         return;
     for (const auto& m : items)

@@ -46,6 +46,7 @@ public:
         if (row_count < no_items() + 1)
             row_count = no_items() + 1;
         table_changed();
+        items_changed();
         return *items.back();
     }
     // Deletes the item of the current row when may_delete agrees; rows shrink, at least 2 stay.
@@ -69,6 +70,7 @@ public:
         while (!items.empty())
             items.pop_back();
         Tgeneric_list::clear();
+        items_changed();
     }
 
     // The base section, the column widths, a 16-bit count, every item's stream and the list's own
@@ -101,12 +103,14 @@ public:
             items.swap(before);
             row_count = rows_before;
             table_changed();
+            items_changed();
             throw;
         }
         row_count = std::max(no_items() + 1, 2);
         grid_row = 1;
         grid_col = 1;
         table_changed();
+        items_changed();
     }
 
 protected:
@@ -114,6 +118,8 @@ protected:
     // fails the whole list stream.
     virtual void store_after_items(QIODevice&) {}
     virtual void load_after_items(QIODevice&) {}
+    // Runs after items were added, removed or read; nothing in the base.
+    virtual void items_changed() {}
     // Whether the item at the position may be deleted; true in the base.
     virtual bool may_delete(int32_t) { return true; }
 
@@ -124,5 +130,6 @@ protected:
             --row_count;
         grid_row = std::clamp(grid_row, 1, row_count - 1);
         table_changed();
+        items_changed();
     }
 };

@@ -6,6 +6,7 @@
 #include "foundation/numerics/equation.h"
 
 #include <QComboBox>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -225,6 +226,33 @@ TEST_F(MasterParametersTest, fluctuation_dialog_fills_and_takes_its_controls)
         EXPECT_EQ(std::tuple(a.fl_type, a.fl_range_type, a.fl_variation_range), expected[k]);
     }
     EXPECT_EQ(shown, (QStringList{"A", "2.000", " 12.50", ""}));
+}
+
+TEST_F(MasterParametersTest, tree_nodes_follow_the_parameters)
+{
+    use_treeview = true;
+    QTreeWidget tree;
+    auto* root = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("Engine")});
+    masters.create_treeview_item(root);
+    ASSERT_NE(masters.my_tree_node, nullptr);
+    const auto children = [this] {
+        QStringList texts;
+        for (int k = 0; k < masters.my_tree_node->childCount(); ++k)
+            texts << masters.my_tree_node->child(k)->text(0);
+        return texts;
+    };
+    EXPECT_EQ(children(), (QStringList{"A", "B"}));
+    masters.new_master_parameter();
+    masters.items[1]->accept_value(2, QStringLiteral("Beta"));
+    EXPECT_EQ(children(), (QStringList{"A", "Beta", "Noname"}));
+    masters.grid_row = 1;
+    masters.delete_item();
+    EXPECT_EQ(children(), (QStringList{"Beta", "Noname"}));
+    load(masters, stored(masters, current_program_object_version), current_program_object_version);
+    EXPECT_EQ(children(), (QStringList{"Beta", "Noname"}));
+    masters.clear();
+    EXPECT_EQ(masters.my_tree_node->childCount(), 0);
+    use_treeview = false;
 }
 
 }  // namespace master_parameters_test
