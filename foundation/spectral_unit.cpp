@@ -255,6 +255,13 @@ void seed_random_gauss(uint64_t seed)
     random_gauss_engine().seed(seed);
 }
 
+float random_uniform()
+{
+    // A double draw below 1 may round up to 1 as a single; it is kept below.
+    const auto u = static_cast<float>(std::uniform_real_distribution<double>(0.0, 1.0)(random_gauss_engine()));
+    return u < 1.0f ? u : std::nextafter(1.0f, 0.0f);
+}
+
 float random_gauss(float mean, float standard_deviation)
 {
     // Drawn from the standard distribution and scaled, so that a zero or negative deviation

@@ -66,6 +66,8 @@ float random_gauss(float mean, float standard_deviation);
 // The process-wide generator behind random_gauss; seeded from the system at first use.
 std::mt19937_64& random_gauss_engine();
 void seed_random_gauss(uint64_t seed);
+// One uniformly distributed pseudo-random number in [0, 1), from the same generator.
+float random_uniform();
 
 // Sorts the first n pairs (x[i], y[i]) by x ascending; pairs with equal x keep their order.
 void sort_xy_fields_by_x(std::vector<float>& x, std::vector<float>& y, int32_t n);

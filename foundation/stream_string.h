@@ -9,7 +9,8 @@
 void save_string_to_stream(const QString& text, QIODevice& stream);
 void load_string_from_stream(QString& text, QIODevice& stream);
 
-// The short string of the oldest streams: a length byte and 255 bytes of single-byte text, the
-// text cut to 255 characters.
-void save_short_string(const QString& text, QIODevice& stream);
-QString load_short_string(QIODevice& stream);
+// The short string of the oldest streams: a length byte and capacity bytes of single-byte text
+// (255 at most), the text cut to capacity characters; a stored length beyond the capacity reads
+// as the capacity.
+void save_short_string(const QString& text, QIODevice& stream, int capacity = 255);
+QString load_short_string(QIODevice& stream, int capacity = 255);

@@ -8,7 +8,7 @@
 #include "foundation/spectral_unit.h"
 #include "foundation/user_dialogs.h"
 
-#include "fitting/fluctuation_dialog.h"
+#include "foundation/fluctuation_dialog.h"
 #include "layers/incoherence_dialog.h"
 
 #include <QCheckBox>

@@ -50,6 +50,8 @@ public:
     // Recompute the whole model in the engine's fixed order, and redraw.
     virtual void update_data() = 0;
     virtual void update_plot() = 0;
+    // The deviation of the current fit.
+    virtual float fit_deviation() = 0;
     // Creates a view element of the kind ("Field view", "Layer stack view") showing the object at
     // that place of the current view page.
     virtual void create_view_element(const QString& kind, generic_keldo_object* source, int32_t x, int32_t y) = 0;

@@ -330,12 +330,29 @@ qint64 generic_list::least_item_bytes() const
     return generic_list_unit::type_bytes;
 }
 
-void generic_list::store_list_section(QIODevice& stream)
+void generic_list::store_column_widths(QIODevice& stream)
 {
     col_widths.resize(size_t(std::max(col_count, 0)), 0);
     if (generation_at_least(program_object_version, generic_list_unit::column_widths_from))
         for (const int32_t width : col_widths)
             write_int32(stream, width);
+}
+
+void generic_list::read_column_widths(QIODevice& stream, bool take)
+{
+    if (!generation_at_least(file_object_version, generic_list_unit::column_widths_from))
+        return;
+    col_widths.resize(size_t(std::max(col_count, 0)), 0);
+    for (int32_t& width : col_widths) {
+        const int32_t stored = read_int32(stream);
+        if (take && (!old_model_ || stored < generic_list_unit::widest_stored_column))
+            width = stored;
+    }
+}
+
+void generic_list::store_list_section(QIODevice& stream)
+{
+    store_column_widths(stream);
     write_int16(stream, static_cast<int16_t>(count()));
     for (int32_t i = 0; i < count(); ++i)
         store_action(i, stream);
@@ -410,14 +427,7 @@ void generic_list::read_list_section(QIODevice& stream, bool appending)
         }
     }
 
-    if (generation_at_least(file_object_version, generic_list_unit::column_widths_from)) {
-        col_widths.resize(size_t(std::max(col_count, 0)), 0);
-        for (int32_t& width : col_widths) {
-            const int32_t stored = read_int32(stream);
-            if (!appending && (!old_model_ || stored < generic_list_unit::widest_stored_column))
-                width = stored;
-        }
-    }
+    read_column_widths(stream, !appending);
 
     if (!appending && old_model_)
         debug_line(QStringLiteral("Loading ") + caption + QStringLiteral("  before read n"));

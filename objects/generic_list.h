@@ -208,6 +208,11 @@ protected:
     // Runs after a list stream was read (appended tells which).
     virtual void after_list_read(bool) {}
 
+    // The column widths, from generation 2.13 on.
+    void store_column_widths(QIODevice& stream);
+    // Reads the column widths of a stream of generation 2.13 or later; they are taken when take is
+    // set, in the older model only those below 500.
+    void read_column_widths(QIODevice& stream, bool take);
     // The list section behind the base section: column widths, count, items.
     void store_list_section(QIODevice& stream);
     // Reads a whole list stream (base section, list section), replacing the items or appending to

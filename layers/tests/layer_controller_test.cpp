@@ -307,6 +307,7 @@ public:
     QString username() const override { return QString(); }
     void update_data() override {}
     void update_plot() override {}
+    float fit_deviation() override { return 0.0f; }
     void create_view_element(const QString&, generic_keldo_object*, int32_t, int32_t) override {}
     void apply_fit_option_to_last_fitparameter(const QString& option) override { created << "option " + option; }
     void select_material_from_database() override {}

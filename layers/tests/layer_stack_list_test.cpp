@@ -415,6 +415,7 @@ public:
     QString username() const override { return QString(); }
     void update_data() override {}
     void update_plot() override { calls << "update_plot"; }
+    float fit_deviation() override { return 0.0f; }
     void create_view_element(const QString& kind, generic_keldo_object* source, int32_t x, int32_t y) override
     {
         calls << QStringLiteral("%1 of %2 at %3,%4").arg(kind, source->name()).arg(x).arg(y);

@@ -1,7 +1,7 @@
 #include "layers/layer.h"
 #include "layers/layer_kinds.h"
 
-#include "fitting/fluctuation_dialog.h"
+#include "foundation/fluctuation_dialog.h"
 #include "foundation/byte_stream.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/object_generation.h"

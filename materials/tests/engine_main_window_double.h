@@ -57,6 +57,7 @@ public:
     QString username() const override { return user; }
     void update_data() override { ++data_updates; }
     void update_plot() override { ++plot_updates; }
+    float fit_deviation() override { return 0.0f; }
     void create_view_element(const QString& kind, generic_keldo_object* source, int32_t x, int32_t y) override
     {
         view_elements << kind + u' ' + QString::number(x) + u' ' + QString::number(y);

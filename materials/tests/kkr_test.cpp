@@ -21,18 +21,6 @@
 
 namespace kkr_test {
 
-// Appends a term of the kind to the model's list and returns it.
-template <class Term, class Model>
-Term& add_term(Model& model, const char* type_text)
-{
-    auto& terms = *model.suscept_list;
-    terms.grid_row = 0;
-    terms.new_item(QLatin1String(type_text));
-    auto* made = dynamic_cast<Term*>(terms.term(terms.count() - 1));
-    EXPECT_NE(made, nullptr) << type_text;
-    return *made;
-}
-
 // The imaginary part of a harmonic oscillator at position 3000, strength 2000 and damping 200 as
 // a free formula.
 void harmonic_imaginary_part(free_formula& term)

@@ -19,6 +19,18 @@
 #include <memory>
 #include <vector>
 
+// Appends a term of the kind to the model's list and returns it.
+template <class Term, class Model>
+Term& add_term(Model& model, const char* type_text)
+{
+    auto& terms = *model.suscept_list;
+    terms.grid_row = 0;
+    terms.new_item(QLatin1String(type_text));
+    auto* made = dynamic_cast<Term*>(terms.term(terms.count() - 1));
+    EXPECT_NE(made, nullptr) << type_text;
+    return *made;
+}
+
 inline std::complex<double> chi(susceptibility& term, float nu)
 {
     float re, im;

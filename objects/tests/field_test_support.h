@@ -14,7 +14,9 @@
 
 namespace field_test_support {
 
-inline QByteArray stored(generic_keldo_object& object, float generation)
+// The object's stream (of any object with store_config) written at the generation.
+template <class Object>
+QByteArray stored(Object& object, float generation)
 {
     const program_generation_scope scope(generation);
     QBuffer buffer;
@@ -24,7 +26,8 @@ inline QByteArray stored(generic_keldo_object& object, float generation)
 }
 
 // Reads the object from the bytes as a stream of the generation; returns the bytes left unread.
-inline qint64 load(generic_keldo_object& object, const QByteArray& bytes, float generation)
+template <class Object>
+qint64 load(Object& object, const QByteArray& bytes, float generation)
 {
     file_object_version = generation;
     QBuffer buffer;

@@ -1,4 +1,4 @@
-#include "fitting/fluctuation_dialog.h"
+#include "foundation/fluctuation_dialog.h"
 
 #include "foundation/modal_dialog.h"
 

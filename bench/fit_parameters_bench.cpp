@@ -1,0 +1,283 @@
+// A 4-parameter fit of a one-layer model to 311 reflectance points (380 to 1000 nm in 2 nm steps,
+// normal incidence): air, a film whose material is a dielectric-function model (background 2.25
+// and a harmonic oscillator at 625 nm), glass of n 1.52. The thickness and the oscillator's
+// resonance, strength and damping are fitted from 5 to 8 % off, by one plain downhill simplex
+// (tolerance 1e-5), driving either the engine (fit-parameter list, then the update calls of the
+// materials and the spectra list) or the reference: the same model written out as in a textbook
+// (per evaluation the dielectric function and a 2x2 characteristic matrix per point in
+// std::complex<double>, allocating freely). Both must come back to the values the measured data
+// were simulated with.
+#include "bench/bench_application.h"
+#include "fitting/fit_parameter_list.h"
+#include "fitting/master_parameters.h"
+#include "foundation/message_board.h"
+#include "layers/layer.h"
+#include "layers/layer_stack_list.h"
+#include "materials/df_list.h"
+#include "materials/df_model.h"
+#include "objects/model_flags.h"
+#include "spectra/spectra_list.h"
+#include "spectra/spectrum_simulation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr int32_t points = 311;
+constexpr float first_nm = 380.0f;
+constexpr float last_nm = 1000.0f;
+constexpr double tolerance = 1e-5;
+constexpr int most_evaluations = 5000;
+
+using parameters = std::array<double, 4>;
+// Thickness (nm), resonance, strength and damping (1/cm).
+constexpr parameters known{200.0, 16000.0, 8000.0, 1500.0};
+constexpr parameters start{212.0, 16800.0, 8600.0, 1620.0};
+
+// The plain downhill simplex: reflection 1, expansion 2, contraction and shrinking 1/2; the first
+// steps are 5 % of the start values. Stops when the values of the vertices or their positions
+// agree within the tolerance (relative); the number of evaluations is counted.
+struct simplex_result {
+    parameters best;
+    int evaluations = 0;
+};
+
+simplex_result downhill_simplex(const std::function<double(const parameters&)>& f, const parameters& from)
+{
+    constexpr size_t n = 4;
+    std::array<parameters, n + 1> p;
+    std::array<double, n + 1> y;
+    simplex_result result;
+    const auto evaluate = [&](const parameters& x) {
+        ++result.evaluations;
+        return f(x);
+    };
+    for (size_t i = 0; i <= n; ++i) {
+        p[i] = from;
+        if (i > 0)
+            p[i][i - 1] *= 1.05;
+        y[i] = evaluate(p[i]);
+    }
+    while (result.evaluations < most_evaluations) {
+        std::array<size_t, n + 1> order{0, 1, 2, 3, 4};
+        std::sort(order.begin(), order.end(), [&y](size_t a, size_t b) { return y[a] < y[b]; });
+        const size_t lo = order[0], hi = order[n], next = order[n - 1];
+        double spread = 0.0;
+        for (size_t i = 0; i <= n; ++i)
+            for (size_t k = 0; k < n; ++k)
+                spread = std::max(spread, std::fabs(p[i][k] - p[lo][k]) / std::fabs(p[lo][k]));
+        if (std::fabs(y[hi] - y[lo]) <= tolerance * (std::fabs(y[hi]) + std::fabs(y[lo])) || spread <= tolerance)
+            break;
+        parameters centre{};
+        for (size_t i = 0; i <= n; ++i)
+            if (i != hi)
+                for (size_t k = 0; k < n; ++k)
+                    centre[k] += p[i][k] / double(n);
+        const auto along = [&](double t) {
+            parameters x;
+            for (size_t k = 0; k < n; ++k)
+                x[k] = centre[k] + t * (p[hi][k] - centre[k]);
+            return x;
+        };
+        const parameters reflected = along(-1.0);
+        const double y_reflected = evaluate(reflected);
+        if (y_reflected < y[lo]) {
+            const parameters expanded = along(-2.0);
+            const double y_expanded = evaluate(expanded);
+            std::tie(p[hi], y[hi]) =
+                y_expanded < y_reflected ? std::pair(expanded, y_expanded) : std::pair(reflected, y_reflected);
+        } else if (y_reflected < y[next]) {
+            std::tie(p[hi], y[hi]) = std::pair(reflected, y_reflected);
+        } else {
+            const parameters contracted = y_reflected < y[hi] ? along(-0.5) : along(0.5);
+            const double y_contracted = evaluate(contracted);
+            if (y_contracted < std::min(y_reflected, y[hi])) {
+                std::tie(p[hi], y[hi]) = std::pair(contracted, y_contracted);
+            } else {
+                for (size_t i = 0; i <= n; ++i) {
+                    if (i == lo)
+                        continue;
+                    for (size_t k = 0; k < n; ++k)
+                        p[i][k] = p[lo][k] + 0.5 * (p[i][k] - p[lo][k]);
+                    y[i] = evaluate(p[i]);
+                }
+            }
+        }
+    }
+    result.best = p[size_t(std::min_element(y.begin(), y.end()) - y.begin())];
+    return result;
+}
+
+bool reached_known_values(const parameters& found)
+{
+    for (size_t k = 0; k < known.size(); ++k)
+        if (std::fabs(found[k] - known[k]) > 1e-3 * known[k])
+            return false;
+    return true;
+}
+
+// Created first, so that the widgets of the model find the application.
+struct with_application {
+    with_application()
+    {
+        bench_application();
+        create_message_board();
+        configuration_still_ok = true;
+    }
+};
+
+// The model as the engine holds it, with the fit parameters bound by the list.
+struct engine_model : with_application {
+    Tdf_list materials;
+    Tlayer_stack_list stacks;
+    Tspectra_list spectra;
+    Tmaster_parameters masters;
+    Tfit_parameter_list fits;
+    TSpectrum_simulation* spectrum = nullptr;
+
+    engine_model()
+    {
+        materials.new_item(QStringLiteral("Imported dielectric function"));
+        rename_object(*materials.item(1), QStringLiteral("Glass"));
+        auto& glass = dynamic_cast<nv_dielectric_function&>(*materials.item(1));
+        glass.change_no_points(2);
+        glass.real_data.assign(2, 1.52f * 1.52f);
+        glass.imag_data.assign(2, 0.0f);
+        materials.new_item(QStringLiteral("Dielectric function model"));
+        auto& film = dynamic_cast<nv_df_model&>(*materials.item(2));
+        rename_object(film, QStringLiteral("Film"));
+        film.set_range(first_nm, last_nm, points, spec_unit_type::nanometer);
+        for (const char* kind : {"Dielectric background", "Harmonic oscillator"}) {
+            film.suscept_list->grid_row = 0;
+            film.suscept_list->new_item(QLatin1String(kind));
+        }
+        film.suscept_list->term(0)->set_fit_parameter(1, 2.25f);
+        film.suscept_list->term(0)->set_fit_parameter(2, 0.0f);
+
+        stacks.the_df_list = &materials;
+        Tlayer_controller& stack = *stacks.new_layer_stack();
+        stack.grid_row = 2;
+        stack.new_item(QStringLiteral("Thin film"));
+        stack.assign_material_to_layer(QStringLiteral("Film"), 1);
+        stack.assign_material_to_bottom_halfspace(QStringLiteral("Glass"));
+        spectra.the_layer_stacks = &stacks;
+        spectra.new_item(QStringLiteral("R,T,ATR"));
+        spectrum = spectra.spectrum(0);
+        spectrum->set_range(first_nm, last_nm, points, spec_unit_type::nanometer);
+        spectrum->experiment->set_range(first_nm, last_nm, points, spec_unit_type::nanometer);
+
+        fits.the_df_list = &materials;
+        fits.the_layer_stacks = &stacks;
+        fits.the_spectra_list = &spectra;
+        fits.the_master_list = &masters;
+        fits.new_fit_parameter(target_layer, 1, -1, -1, 1);
+        for (int32_t p = 1; p <= 3; ++p)
+            fits.new_fit_parameter(target_term, 2, 1, -1, p);
+
+        deviation(known);
+        spectrum->experiment->y_data = spectrum->y_data;
+    }
+
+    // One evaluation of the fit: the trial values sent, the model brought up to date in the
+    // engine's order, the spectra list's deviation.
+    double deviation(const parameters& x)
+    {
+        for (size_t k = 0; k < x.size(); ++k) {
+            fit_parameter& fp = *fits.items[k];
+            fp.best_value = float(x[k]);
+            fp.send_best_value();
+        }
+        for (int32_t i = 0; i < materials.count(); ++i)
+            materials.item(i)->update_data();
+        spectra.update_data();
+        return spectra.deviation();
+    }
+};
+
+// The textbook model: n = sqrt(eps) per point, one characteristic matrix, R = |r|^2.
+struct reference_model {
+    std::vector<double> measured;
+
+    reference_model() { measured = reflectance(known); }
+
+    static std::vector<double> reflectance(const parameters& x)
+    {
+        using complex = std::complex<double>;
+        std::vector<double> wavenumbers;
+        for (int32_t i = 0; i < points; ++i)
+            wavenumbers.push_back(1e7 / (first_nm + (last_nm - first_nm) * i / (points - 1)));
+        std::vector<complex> eps;
+        for (const double nu : wavenumbers)
+            eps.push_back(2.25 + x[2] * x[2] / complex(x[1] * x[1] - nu * nu, -nu * x[3]));
+        std::vector<double> r;
+        const complex substrate = 1.52;
+        for (size_t i = 0; i < wavenumbers.size(); ++i) {
+            const complex n = std::sqrt(eps[i]);
+            const complex delta = 2 * std::numbers::pi * n * (x[0] * 1e-7) * wavenumbers[i];
+            // With n + ik (k >= 0) the phase turns the other way than in n - ik.
+            const complex minus_i(0, -1);
+            const complex m11 = std::cos(delta), m12 = minus_i * std::sin(delta) / n;
+            const complex m21 = minus_i * n * std::sin(delta), m22 = std::cos(delta);
+            const complex b = m11 + m12 * substrate;
+            const complex c = m21 + m22 * substrate;
+            r.push_back(std::norm((b - c) / (b + c)));
+        }
+        return r;
+    }
+
+    double deviation(const parameters& x) const
+    {
+        const std::vector<double> computed = reflectance(x);
+        double sum = 0.0;
+        for (size_t i = 0; i < computed.size(); ++i)
+            sum += (computed[i] - measured[i]) * (computed[i] - measured[i]);
+        return sum;
+    }
+};
+
+// Fits the model from the start values as often as the benchmark asks.
+template <class Model>
+void fit_repeatedly(benchmark::State& state, Model& model)
+{
+    simplex_result last;
+    int64_t evaluations = 0;
+    for (auto _ : state) {
+        last = downhill_simplex([&model](const parameters& x) { return model.deviation(x); }, start);
+        evaluations += last.evaluations;
+    }
+    if (!reached_known_values(last.best))
+        state.SkipWithError("the fit did not reach the known values");
+    state.counters["evaluations"] = double(last.evaluations);
+    state.counters["per_evaluation"] =
+        benchmark::Counter(double(evaluations), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void fit_4_parameters_engine(benchmark::State& state)
+{
+    engine_model model;
+    const std::vector<double> textbook = reference_model::reflectance(known);
+    for (size_t i = 0; i < textbook.size(); ++i)
+        if (std::fabs(model.spectrum->experiment->y_data[i] - textbook[i]) > 1e-4) {
+            state.SkipWithError("the engine and the textbook model disagree");
+            return;
+        }
+    fit_repeatedly(state, model);
+}
+BENCHMARK(fit_4_parameters_engine)->Unit(benchmark::kMillisecond);
+
+void fit_4_parameters_reference(benchmark::State& state)
+{
+    const reference_model model;
+    fit_repeatedly(state, model);
+}
+BENCHMARK(fit_4_parameters_reference)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,176 @@
+#pragma once
+
+// A fit parameter binds one numeric parameter of one model object (a material, a term of a
+// material model, a layer, a spectrum, a master parameter or a layer stack) to the fitting
+// machinery: the current best value, its limits, how the fit varies it (the variation mode), the
+// digits and display factor of every display, and an optional short name. It reads the value from
+// its target and writes values back; the target recomputes lazily (only values and change flags
+// are set). The fit-parameter list binds, lists and stores fit parameters.
+
+#include "foundation/numerics/equation.h"
+#include "foundation/plot/drawing_target.h"
+
+#include <QIODevice>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TSpectrum_simulation;
+class Tlayer_controller;
+class generic_keldo_object;
+class generic_layer;
+class master_parameter;
+class susceptibility;
+
+// Target kinds (fit_parameter::mode).
+enum fit_target_kind : int32_t {
+    target_missing = -2,
+    target_unbound = -1,
+    target_material = 0,
+    target_term = 1,
+    target_layer = 2,
+    target_spectrum = 3,
+    target_master = 4,
+    target_layer_stack = 5,
+};
+
+// Variation modes (fit_parameter::var_mode) with their own meaning.
+enum fit_var_mode : int32_t {
+    var_frozen = -1,
+    var_downhill = 0,
+    var_formula = 1,
+    var_user_grid = 9,
+    var_honey = 10,
+};
+
+// Process-wide honey-mode settings: 0.02 and on at start.
+extern float honey_mode_global_mobility;
+extern bool honey_mode_use_global_mobility;
+void reset_honey_mode_settings();
+
+// The grey of every cell of a fit parameter without target.
+inline constexpr color_ref missing_target_colour = 0xC0C0C0;
+
+class fit_parameter {
+public:
+    fit_parameter();
+    virtual ~fit_parameter();
+    fit_parameter(const fit_parameter&) = delete;
+    fit_parameter& operator=(const fit_parameter&) = delete;
+
+    // In the target's internal unit.
+    float best_value = 0.5f;
+    float range_min = 0.0f;
+    // range_min = range_max means that no range is set.
+    float range_max = 0.0f;
+    int32_t decimals = 2;
+    // -1 to 10 (fit_var_mode and the grid modes between).
+    int32_t var_mode = var_downhill;
+    // fit_target_kind.
+    int32_t mode = target_unbound;
+    // From 1, in the target's own numbering.
+    int32_t parameter = 0;
+    generic_layer* layer = nullptr;
+    Tlayer_controller* layer_stack = nullptr;
+    generic_keldo_object* df = nullptr;
+    susceptibility* suscept = nullptr;
+    // The inner term of a Kramers-Kronig term that holds the parameter, and the number of inner
+    // parameters before it.
+    susceptibility* my_kkr_suscept = nullptr;
+    int32_t my_kkr_suscept_parameter_offset = 0;
+    TSpectrum_simulation* spectrum = nullptr;
+    master_parameter* master = nullptr;
+    // The slider window; none until sliders exist.
+    std::unique_ptr<QWidget> the_slider;
+    // Of master values; used in formula mode.
+    QString formula;
+    formula_tree my_function;
+    // At most 30 characters; the name built from the target when empty.
+    QString short_name;
+    // Every value shown or typed is the internal value times the factor.
+    float factor = 1.0f;
+    float honey_mode_min = 0.0f;
+    float honey_mode_max = 0.0f;
+    float honey_mode_mobility = 0.02f;
+    // False when a layer target was not found.
+    bool valid_parameter = false;
+
+    // ---- Virtual operations ----
+    virtual bool permission_to_delete(generic_keldo_object*) { return true; }
+    // The stream behind the binding indexes (which the list writes): best value, limits, variation
+    // mode before digits, the old-form formula in formula mode and again without target, then
+    // short name and factor above generation 1.645, the formula above 3.62 and the honey-mode
+    // mobility above 3.92. The reader takes the kind the binding set.
+    virtual void load_config(QIODevice& stream);
+    virtual void store_config(QIODevice& stream);
+    // A grid edit: 1 value, 2 short name, 3 formula (in formula mode), 4 low limit, 5 high limit,
+    // 6 factor, 7 digits. True when taken. Numbers typed are divided by the factor; a factor of
+    // magnitude 1e-8 or less is refused.
+    virtual bool accept_value(int32_t column, const QString& text);
+    // short_name, or the name built from the target when it is empty.
+    virtual QString name() const;
+    // "<material>:<parameter>", "<layer parameter>", "<spectrum or stack>:<parameter>", the
+    // master's parameter name; "-" when the target is missing, "Noname" without binding.
+    virtual QString original_name() const;
+    // Value and digits from the target.
+    virtual void get_original_value();
+    // The value alone from the target.
+    virtual void get_initial_value();
+    // best_value into the target, whose change flags are set.
+    virtual void send_best_value();
+    // A test value (drawn anew for each write) into the target; best_value stays.
+    virtual void transfer_test_value(float time);
+    // A value for a random test by the variation mode; r is uniform in [0, 1): 0 and 10 the best
+    // value, 1 uniform in the range, 2 within +-0.5 %, 3 within +-5 %, 4 by time (range below
+    // 300 s, +-5 % below 600 s, +-0.5 % after), 5 to 9 within +-0.05 %; the best value otherwise.
+    virtual float test_value(float time);
+    // Sliders are not built yet: refused with a message; false.
+    virtual bool create_slider(QWidget* owner);
+    virtual void set_slider_position();
+    virtual void show_slider();
+    // False, with "Object cannot be deleted - it is used by a fit parameter!", when the object is
+    // one of this parameter's targets.
+    virtual bool delete_ok(const generic_keldo_object* object);
+    bool delete_ok(const master_parameter* object);
+
+    // ---- Other operations ----
+    // best_value times the factor when apply_factor_in_fit_parameter_transfers is on.
+    float best_value_applying_factor() const;
+    // The inverse, then send_best_value.
+    void set_best_value_applying_factor(float value);
+    // 10 goes to -1 and back.
+    void increase_var_mode();
+    void decrease_var_mode();
+    color_ref var_mode_color() const;
+    QString var_mode_text() const;
+    QString var_mode_text_tiny() const;
+    // The colour of the grid cell; silver when the target is missing.
+    color_ref draw_color(int32_t column) const;
+    // "<term index>,-1,<parameter>" for a term, "-1,-1,<parameter>" for other targets, "test"
+    // without one.
+    QString subobject_fitparameter_string() const;
+    // Whether the target exists: reads and writes go to it.
+    bool has_target() const;
+
+private:
+    // Writes the values that value() gives into the target; each call to value() gives the value
+    // of one write. inner_recompute asks a Kramers-Kronig term's inner model to recompute;
+    // also_material writes a material's own parameter behind its term.
+    void write_to_target(const std::function<float()>& value, bool inner_recompute, bool also_material);
+    // The term whose parameter is read and written: the inner Kramers-Kronig term, else the term.
+    susceptibility* sub_target() const;
+    void read_from_target(int32_t& digits, float& value) const;
+};
+
+// ---- Fit option texts of layer parameters in views: "<mode>,<minimum>,<maximum>" ----
+
+// The view text of the mode, then " [<minimum>,<maximum>]" unless both are the same text and the
+// minimum is "0"; empty for an empty option.
+QString fitparameter_var_mode_text_for_views(const QString& option);
+// The text of the mode in the options dialog.
+QString fitparameter_var_mode_text_for_dialog(int32_t mode);
+// The options dialog on the option; true on OK, with the option set ("" for "Frozen").
+bool edit_fitparameter_options(QString& option);

@@ -1,0 +1,207 @@
+#pragma once
+
+// The engine's list of fit parameters ("Fit parameters"): binds fit parameters to model objects by
+// five numbers (kind, object, sub-object, sub-sub-object, parameter), keeps them in the
+// configuration stream with the pre-fit block, computes formula-mode parameters from the master
+// values, offers the operations of the fit, the batch fit, views and the operator window's
+// prediction (values by index, by name and from value texts), and answers the object commands of
+// "fit parameter list".
+//
+// prepare_formulas, compute_slaves, send_best_value and do_all_grid_fits touch the model: they run
+// on the GUI thread. The fit thread reaches them through its blocking hand-off to the GUI thread.
+
+#include "fitting/fit_parameter.h"
+#include "fitting/plain_item_list.h"
+#include "materials/engine_main_window_service.h"
+#include "materials/material_drop_targets.h"
+
+#include <QAction>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+class Tdf_list;
+class Tlayer_stack_list;
+class Tmaster_parameters;
+class Tspectra_list;
+
+class Tfit_parameter_list : public plain_item_list<fit_parameter>,
+                            public fit_parameter_list_service,
+                            public fit_parameter_grid_drop_target {
+    Q_OBJECT
+
+public:
+    explicit Tfit_parameter_list(QWidget* owner = nullptr);
+
+    // Wired by the engine main window (the_boss, materials/engine_main_window_service.h).
+    Tdf_list* the_df_list = nullptr;
+    Tlayer_stack_list* the_layer_stacks = nullptr;
+    Tspectra_list* the_spectra_list = nullptr;
+    Tmaster_parameters* the_master_list = nullptr;
+
+    // Grid fits.
+    bool gridfit_multidimensional = false;
+    bool gridfit_export_to_file = false;
+    QString gridfit_filename;
+    std::vector<float> gridfit_min, gridfit_delta;
+    std::vector<int32_t> gridfit_n, indices, winner, fitparameter_index, gridfit_divisor;
+    int32_t user_defined_number_of_grid_points = 200;
+    // The material the selection commands work on, and the oscillator last found.
+    QString active_material;
+    QString active_material_oscillator_name;
+    int32_t active_material_oscillator_index = -1;
+    // Pre-fit sets: entry 0 of prefit_set_parameter_value holds the current parameters, entries 1
+    // to no_prefit_sets the sets, each of no_prefit_set_parameters values.
+    bool prefit_use_in_fit = false;
+    bool prefit_include_current_parameters = false;
+    int32_t no_prefit_sets = 0;
+    int32_t no_prefit_set_parameters = 0;
+    int32_t best_prefit_set_index = 0;
+    int32_t prefit_set_index = 0;
+    std::vector<std::vector<float>> prefit_set_parameter_value{{}};
+    std::vector<QString> prefit_set_parameter_name;
+
+    // ---- Binding ----
+    // A new fit parameter, appended and bound (activate_fit_parameter).
+    void new_fit_parameter(int32_t kind, int32_t object, int32_t subobject, int32_t subsubobject,
+                           int32_t parameter) override;
+    // Binds the fit parameter to the target the numbers name, then reads its value and digits. A
+    // term parameter inside a Kramers-Kronig term binds to the inner term holding it (parameter
+    // counted from that term). With thickness_slider_range above 0 a layer parameter gets the
+    // limits value -+ that percentage.
+    virtual void activate_fit_parameter(fit_parameter& fp, int32_t kind, int32_t object, int32_t subobject,
+                                        int32_t subsubobject, int32_t parameter);
+    // The same for a fit parameter held elsewhere, with range checks: a target that does not exist
+    // makes the kind -2 (missing); a term index outside the term list leaves the term unset (the
+    // parameter then has no target). No thickness_slider_range.
+    void set_dialog_fit_parameter(fit_parameter& fp, int32_t kind, int32_t object, int32_t subobject,
+                                  int32_t subsubobject, int32_t parameter);
+    // The object numbers of the binding, by the fit parameter's own kind; -1 where none applies.
+    virtual void fit_parameter_pointer_to_numbers(const fit_parameter& fp, int32_t kind, int32_t& object,
+                                                  int32_t& subobject, int32_t& subsubobject);
+    // Whether the fit parameter's material is a master model (none are built yet).
+    bool parameter_is_master_model_parameter(const fit_parameter& fp) const;
+
+    // ---- Fit and recomputation ----
+    // The parser's master tables anew, and every formula-mode formula parsed again.
+    void prepare_formulas();
+    // Master values into the parser, then every formula-mode parameter evaluated and sent.
+    void compute_slaves();
+    // prepare_formulas, compute_slaves, the main window's update_data and update_plot, repaint.
+    void update();
+    // "Update" of the window's menu: update.
+    void Update1Click() override { update(); }
+    virtual void save_test_as_best();
+    void get_values_from_sources();
+    virtual void send_test_data(float time);
+    virtual void update_list();
+    // Grid fits are not built yet: refused with a message; 0 when no parameter is in a grid mode,
+    // else -1.
+    virtual void fit_the_grid(int32_t points);
+    virtual int32_t do_all_grid_fits();
+    // The selection dialog is not built yet: refused with a message.
+    virtual void process_fp_selector_dialog();
+    // The positions the fit varies: modes 0 and 2 to 10, master parameters (kind 4) first, then
+    // the others, each group in list order. False with a message for 500 or more.
+    bool fit_order(std::vector<int32_t>& order) const;
+
+    // ---- Values ----
+    int32_t no_fit_parameters() const { return no_items(); }
+    // The item's name; empty outside the list.
+    QString fit_parameter_name(int32_t index) const;
+    // factor x best_value; 0 outside the list.
+    float fit_parameter_value(int32_t index) const;
+    // Stores the value unchanged and sends it; ignored outside the list.
+    void set_fit_parameter_value_by_index(int32_t index, float value);
+    // The first fit parameter whose name equals the name in any letter case.
+    float fit_parameter_value_by_name(const QString& name) const;
+    bool get_fit_parameter_value_by_name(const QString& name, float& value) const;
+    bool set_fit_parameter_value_by_name(const QString& name, float value);
+    // The best value of the last fit parameter whose name contains the text (any letter case); 0
+    // and found unchanged when none does.
+    float get_number_from_search_string(const QString& text, bool& found) const;
+    void freeze_all();
+    void set_all_to_downhill_simplex();
+    void set_all_to_honey_mode();
+    // The list's table, then on the active sheet "Deviation:" in row 2 and the main window's fit
+    // deviation in row 3 (column 1).
+    void write_report(report_window_service* window, uint8_t level) override;
+    // True only when every fit parameter agrees.
+    bool delete_ok(generic_keldo_object* the_object) override;
+    bool delete_ok(const master_parameter* the_master) const;
+
+    // ---- Value texts: name line, value line (factor x best value, 15 significant digits) ----
+    void fpv_export_to_stringlist(QStringList& lines) const;
+    QString fpv_as_text() const;
+    // False, with an error message, when the file cannot be written.
+    bool fpv_export(const QString& file_name) const;
+    // Every line but the last is tested as a name (exactly, first match); the line after it, when
+    // it converts as a whole, is stored unchanged in best_value and sent. No recomputation.
+    void fpv_import_from_stringlist(const QStringList& lines);
+    void fpv_import_from_text(const QString& text);
+    // The lines of the file, then update. False, with an error message, when it cannot be read.
+    bool fpv_import(const QString& file_name);
+    void export_values_to_fpv_file();
+    void import_values_from_fpv_file();
+
+    // ---- The grid ----
+    QString column_name(int32_t column) override;
+    QString cell_name(int32_t row, int32_t column) override;
+    color_ref cell_color(int32_t row, int32_t column) override;
+    bool cell_editable(int32_t row, int32_t column) const override;
+    void gridSetEditText(int32_t column, int32_t row, const QString& text) override;
+    void new_item(const QString&) override {}
+    void edit_item() override {}
+    void New_buttonClick() override { process_fp_selector_dialog(); }
+    int32_t list_view_no_columns() override { return 2; }
+    QString list_view_header(int32_t column) override;
+    QString list_view_content(int32_t row, int32_t column) override;
+    float list_view_column_offset_fraction(int32_t column) override;
+    float list_view_column_width_fraction(int32_t column) override;
+    int32_t list_view_column_alignment(int32_t column) override;
+    // The grid keys: Ctrl+H honey mode and Ctrl+D downhill simplex in column 3; F4 and F5 step the
+    // variation mode in column 3 while not editing. True when the key was used.
+    bool grid_key(int key, Qt::KeyboardModifiers modifiers, bool editing);
+    void show_original_parameter_name();
+    // Asks for a positive honey-mode mobility of the current row until one is given.
+    void edit_honey_mode_mobility();
+    void delete_all_fit_parameters();
+
+    // ---- Object commands of "fit parameter list" ----
+    bool object_command(const QString& object, const QString& command, list_operation = {}) override;
+
+    // ---- Stream: the list stream, then the pre-fit block ----
+    // Kind, three object numbers, the parameter number (inner Kramers-Kronig parameters counted
+    // through the inner model), then the fit parameter's own stream.
+    void store_action(int32_t index, QIODevice& stream) override;
+    void load_action(int32_t index, QIODevice& stream) override;
+
+    // ---- fit_parameter_list_service, fit_parameter_grid_drop_target ----
+    void repaint_grid() override;
+    // Sliders are not built yet: refused with a message; null.
+    QWidget* open_slider_for_last() override;
+    fit_parameter_list_service& fit_parameter_list() override { return *this; }
+
+protected:
+    bool may_delete(int32_t) override { return true; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The list window takes every drag (the grid passes drops on to it).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    enum class binding_checks { none, ranges };
+    void bind(fit_parameter& fp, int32_t kind, int32_t object, int32_t subobject, int32_t parameter,
+              binding_checks checks);
+    // The object at the position of the list the kind names; null outside it.
+    int32_t stored_parameter_number(const fit_parameter& fp) const;
+    void store_after_items(QIODevice& stream) override;
+    void load_after_items(QIODevice& stream) override;
+    void build_menus();
+    // A refused command of a later version.
+    static void not_available(const QString& what);
+};

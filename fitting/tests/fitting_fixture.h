@@ -1,0 +1,147 @@
+#pragma once
+
+// A small engine model for fit-parameter tests, wired as the engine main window wires it: the
+// materials list (vacuum, "Glass" and the model "Film" with a dielectric background and a
+// Kramers-Kronig term whose inner model holds a harmonic oscillator and a Drude term), one layer
+// stack with a thin film of Film, one spectrum, two master parameters and the fit-parameter list.
+// Pop-ups are off and the message board is empty; the switches are restored after each test.
+
+#include "fitting/fit_parameter_list.h"
+#include "fitting/master_parameters.h"
+#include "foundation/byte_stream.h"
+#include "foundation/default_values.h"
+#include "foundation/message_board.h"
+#include "foundation/object_generation.h"
+#include "foundation/spectral_unit.h"
+#include "layers/layer.h"
+#include "layers/layer_stack_list.h"
+#include "materials/df_list.h"
+#include "materials/df_model.h"
+#include "materials/kkr_suscept.h"
+#include "materials/tests/term_test_support.h"
+#include "objects/model_flags.h"
+#include "objects/tests/field_test_support.h"
+#include "spectra/spectra_list.h"
+#include "spectra/spectrum_simulation.h"
+#include "test_support/scripted_user_dialogs.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+namespace fitting_test_support {
+
+using field_test_support::load;
+using field_test_support::stored;
+
+// The engine main window as far as the fit-parameter list and the master list use it; registered in
+// the_boss while it lives.
+class fitting_boss : public engine_main_window_service {
+public:
+    explicit fitting_boss(Tfit_parameter_list& list) : list_(list), former_(the_boss) { the_boss = this; }
+    ~fitting_boss() override { the_boss = former_; }
+    fitting_boss(const fitting_boss&) = delete;
+    fitting_boss& operator=(const fitting_boss&) = delete;
+
+    int32_t data_updates = 0;
+    int32_t plot_updates = 0;
+    float deviation = 0.0f;
+
+    fit_parameter_list_service& the_fit_parameters() override { return list_; }
+    QString username() const override { return QString(); }
+    void update_data() override { ++data_updates; }
+    void update_plot() override { ++plot_updates; }
+    float fit_deviation() override { return deviation; }
+    void create_view_element(const QString&, generic_keldo_object*, int32_t, int32_t) override {}
+    void apply_fit_option_to_last_fitparameter(const QString&) override {}
+    void select_material_from_database() override {}
+
+private:
+    Tfit_parameter_list& list_;
+    engine_main_window_service* former_;
+};
+
+class fitting_test : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_popups_ = show_error_message_popups;
+        saved_ok_ = configuration_still_ok;
+        saved_slider_range_ = thickness_slider_range;
+        saved_factor_switch_ = apply_factor_in_fit_parameter_transfers;
+        show_error_message_popups = false;
+        configuration_still_ok = true;
+        thickness_slider_range = 0.0f;
+        reset_honey_mode_settings();
+        seed_random_gauss(20261212);
+        create_message_board();
+        message_board->clear();
+
+        materials.new_item(QStringLiteral("Imported dielectric function"));
+        rename_object(*materials.item(1), QStringLiteral("Glass"));
+        materials.new_item(QStringLiteral("Dielectric function model"));
+        film = dynamic_cast<nv_df_model*>(materials.item(2));
+        rename_object(*film, QStringLiteral("Film"));
+        background = &add_term<susceptibility>(*film, "Dielectric background");
+        kkr = &add_term<KKR_suscept>(*film, "KKR susceptibility");
+        oscillator = &add_term<susceptibility>(*kkr->the_kkr_df, "Harmonic oscillator");
+        drude = &add_term<susceptibility>(*kkr->the_kkr_df, "Drude model");
+
+        stacks.the_df_list = &materials;
+        stacks.new_layer_stack();
+        Tlayer_controller& stack = *stacks.stack(0);
+        stack.grid_row = 2;
+        stack.new_item(QStringLiteral("Thin film"));
+        thin_film = dynamic_cast<simple_layer*>(stack.entry(1));
+        spectra.the_layer_stacks = &stacks;
+        spectra.new_item(QStringLiteral("R,T,ATR"));
+        masters.create_master_parameter(QStringLiteral("A"), 2.0f, 3);
+        masters.create_master_parameter(QStringLiteral("B"), 5.0f, 1);
+
+        fits.the_df_list = &materials;
+        fits.the_layer_stacks = &stacks;
+        fits.the_spectra_list = &spectra;
+        fits.the_master_list = &masters;
+        scripted_dialogs().clear();
+    }
+    void TearDown() override
+    {
+        fits.clear();
+        spectra.clear();
+        destroy_message_board();
+        show_error_message_popups = saved_popups_;
+        configuration_still_ok = saved_ok_;
+        thickness_slider_range = saved_slider_range_;
+        apply_factor_in_fit_parameter_transfers = saved_factor_switch_;
+        reset_honey_mode_settings();
+        file_object_version = 0.0f;
+    }
+
+    fit_parameter& last() { return *fits.items.back(); }
+    fit_parameter& add(int32_t kind, int32_t object, int32_t subobject, int32_t parameter)
+    {
+        fits.new_fit_parameter(kind, object, subobject, -1, parameter);
+        return last();
+    }
+
+    Tdf_list materials;
+    Tlayer_stack_list stacks;
+    Tspectra_list spectra;
+    Tmaster_parameters masters;
+    Tfit_parameter_list fits;
+    fitting_boss boss{fits};
+    nv_df_model* film = nullptr;
+    susceptibility* background = nullptr;
+    KKR_suscept* kkr = nullptr;
+    susceptibility* oscillator = nullptr;
+    susceptibility* drude = nullptr;
+    simple_layer* thin_film = nullptr;
+
+private:
+    bool saved_popups_ = false;
+    bool saved_ok_ = true;
+    float saved_slider_range_ = 0.0f;
+    bool saved_factor_switch_ = false;
+};
+
+}  // namespace fitting_test_support
