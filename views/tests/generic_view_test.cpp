@@ -9,7 +9,6 @@
 #include "foundation/plot/recording_drawing_target.h"
 #include "test_support/scripted_user_dialogs.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QTest>
 
@@ -20,24 +19,6 @@ using namespace view_tests;
 namespace {
 
 using view_element = registered_elements;
-
-QByteArray stream_of(generic_view& view)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    view.store_config(buffer);
-    return buffer.data();
-}
-
-void read_into(generic_view& view, const QByteArray& bytes, float generation)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    file_object_version = generation;
-    view.load_config(buffer);
-    EXPECT_EQ(buffer.bytesAvailable(), 0);
-}
 
 TEST_F(view_element, hit_test_is_strict_on_every_edge_and_needs_pixel_factors)
 {
@@ -271,11 +252,11 @@ TEST_F(view_element, element_stream_round_trips_byte_for_byte_with_top_before_le
     view.comment = QStringLiteral("Kommentar\r\nzwei");
     view.position_fixed = true;
     view.visible = false;
-    const QByteArray bytes = stream_of(view);
+    const QByteArray bytes = stored_bytes(view);
 
     generic_view copy;
-    read_into(copy, bytes, program_object_version);
-    EXPECT_EQ(stream_of(copy), bytes);
+    load_bytes(copy, bytes, program_object_version);
+    EXPECT_EQ(stored_bytes(copy), bytes);
     EXPECT_EQ(copy.name(), view.name());
     EXPECT_EQ(copy.top, 22);
     EXPECT_EQ(copy.left, 11);
@@ -313,13 +294,13 @@ TEST_F(view_element, older_generations_leave_out_their_blocks)
         QByteArray bytes;
         {
             const program_generation_scope older(g.value);
-            bytes = stream_of(view);
+            bytes = stored_bytes(view);
         }
         generic_view copy;
         copy.left_formula = QStringLiteral("kept text");
         copy.update_formulas();
         copy.visible = false;
-        read_into(copy, bytes, g.value);
+        load_bytes(copy, bytes, g.value);
         EXPECT_EQ(copy.color_in_list, g.colour ? 0x00ABCDEFu : button_face_colour) << g.value;
         EXPECT_EQ(copy.left_formula, g.formulas ? QStringLiteral("50") : QStringLiteral("kept text")) << g.value;
         EXPECT_EQ(copy.left_func != nullptr, g.formulas) << g.value;
@@ -333,12 +314,12 @@ TEST_F(view_element, saving_below_the_required_generation_warns_and_writes_all_t
 {
     demanding_view view;
     view.object_name = QStringLiteral("Clock");
-    const QByteArray bytes = stream_of(view);
+    const QByteArray bytes = stored_bytes(view);
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{"Warning! Unsafe file created.\n\rClock requires at least object generation    6.00000 for "
                           "proper file saving."});
     demanding_view copy;
-    read_into(copy, bytes, program_object_version);
+    load_bytes(copy, bytes, program_object_version);
     EXPECT_EQ(copy.name(), QStringLiteral("Clock"));
 }
 

@@ -26,24 +26,6 @@ namespace {
 
 using view_page = registered_elements;
 
-QByteArray page_stream(TView_list& page)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    page.store_config(buffer);
-    return buffer.data();
-}
-
-void read_page(TView_list& page, const QByteArray& bytes, float generation)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    file_object_version = generation;
-    page.load_config(buffer);
-    EXPECT_EQ(buffer.bytesAvailable(), 0);
-}
-
 QByteArray file_bytes(const QString& name)
 {
     QFile file(name);
@@ -135,11 +117,11 @@ TEST_F(view_page, page_stream_round_trips_and_a_page_link_comes_back_as_its_clas
     page.draw_with_comments = 1;
     page.password = QStringLiteral("geheim");
     page.col_widths[7] = 99;
-    const QByteArray bytes = page_stream(page);
+    const QByteArray bytes = stored_bytes(page);
 
     TView_list copy;
-    read_page(copy, bytes, program_object_version);
-    EXPECT_EQ(page_stream(copy), bytes);
+    load_bytes(copy, bytes, program_object_version);
+    EXPECT_EQ(stored_bytes(copy), bytes);
     EXPECT_EQ(names_of(copy), (QStringList{"first", "link"}));
     EXPECT_NE(dynamic_cast<page_link*>(copy.element(1)), nullptr);
     EXPECT_EQ(copy.scaling_mode, 1);
@@ -163,11 +145,11 @@ TEST_F(view_page, an_old_page_stream_loads_with_the_page_defaults)
     QByteArray bytes;
     {
         const program_generation_scope older(2.30f);
-        bytes = page_stream(page);
+        bytes = stored_bytes(page);
     }
     TView_list copy;
     copy.password = QStringLiteral("old");
-    read_page(copy, bytes, 2.30f);
+    load_bytes(copy, bytes, 2.30f);
     EXPECT_EQ(names_of(copy), (QStringList{"a", "b"}));
     EXPECT_EQ(copy.scaling_mode, 0);
     EXPECT_EQ(copy.x_size, 297.0f);
@@ -181,7 +163,7 @@ TEST_F(view_page, an_unknown_or_damaged_element_leaves_the_page_as_it_was)
 {
     TView_list source;
     add_named(source, {"x", "y"});
-    QByteArray bytes = page_stream(source);
+    QByteArray bytes = stored_bytes(source);
     const int at = bytes.indexOf("Rectangle", bytes.indexOf("Rectangle") + 1);
     ASSERT_GT(at, 0);
     QByteArray unknown = bytes;
@@ -222,13 +204,13 @@ TEST_F(view_page, saving_below_a_required_generation_warns_once_per_element_and_
     page.create_element(QStringLiteral("Clock view"))->object_name = QStringLiteral("c1");
     add_named(page, {"plain"});
     page.create_element(QStringLiteral("Clock view"))->object_name = QStringLiteral("c2");
-    const QByteArray bytes = page_stream(page);
+    const QByteArray bytes = stored_bytes(page);
     const QStringList messages = scripted_dialogs().messages();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("\n\rc1 requires")));
     EXPECT_TRUE(messages[1].contains(QStringLiteral("\n\rc2 requires")));
     TView_list copy;
-    read_page(copy, bytes, program_object_version);
+    load_bytes(copy, bytes, program_object_version);
     EXPECT_EQ(names_of(copy), (QStringList{"c1", "plain", "c2"}));
 }
 

@@ -6,11 +6,13 @@
 // and hands its mouse actions to the topmost element as the engine's view image does: a press
 // clicks, a left drag moves (with Shift the edge under the press), a right drag scales.
 
+#include "foundation/object_generation.h"
 #include "foundation/plot/painter_drawing_target.h"
 #include "views/generic_view.h"
 #include "views/view_element_factory.h"
 #include "views/view_list.h"
 
+#include <QBuffer>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -137,6 +139,26 @@ private:
     bool edge_ = false;
     bool scaling_ = false;
 };
+
+// What the element or page writes as its stream.
+inline QByteArray stored_bytes(generic_keldo_object& object)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    object.store_config(buffer);
+    return buffer.data();
+}
+
+// Reads the bytes as a stream of that generation; every byte must be taken.
+inline void load_bytes(generic_keldo_object& object, const QByteArray& bytes, float generation)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    file_object_version = generation;
+    object.load_config(buffer);
+    EXPECT_EQ(buffer.bytesAvailable(), 0);
+}
 
 inline void set_frame(generic_view& view, int32_t left, int32_t top, int32_t width, int32_t height)
 {
