@@ -16,6 +16,7 @@
 #include "views/view_mode_dialog.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
@@ -80,6 +81,7 @@ TView_list::TView_list(QWidget* owner) : Tgeneric_list(owner)
 {
     setWindowTitle(QStringLiteral("Views"));
     type_spec = type_name(QStringLiteral("Views"));
+    online_help_link = QStringLiteral("https://help.tovra.example/keldo/view_introduction.html");
     item_kinds.clear();
     type_selection_texts = new_element_list();
     set_columns(page_column_widths);
@@ -580,7 +582,7 @@ void TView_list::export_items_click()
                                               filter_index);
     if (chosen.isEmpty())
         return;
-    if (!chosen.contains(QLatin1Char('.')))
+    if (QFileInfo(chosen).suffix().isEmpty())
         chosen += QStringLiteral(".vwi");
     items_file_name = chosen;
     const wait_cursor busy;

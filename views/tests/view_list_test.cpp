@@ -10,13 +10,16 @@
 #include "views/formel_dialog.h"
 #include "views/view_mode_dialog.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -434,6 +437,35 @@ TEST_F(view_page, every_element_is_asked_before_an_object_goes)
     EXPECT_EQ(second->asked, 1);
     first->answer = true;
     EXPECT_TRUE(page.delete_ok(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(view_items_file, the_window_commands_export_and_import_through_the_file_dialogs)
+{
+    TView_list page;
+    add_named(page, {"a", "b"});
+    EXPECT_EQ(page.Type_selection->count(), 94);
+    EXPECT_EQ(page.Type_selection->itemText(5), QStringLiteral("--------------------"));
+
+    scripted_dialogs().queue_file(file("menu"));
+    page.Exportitems1->trigger();
+    EXPECT_TRUE(QFile::exists(file("menu.vwi")));
+    scripted_dialogs().queue_file(file("menu.vwi"));
+    page.Importitems_top->trigger();
+    EXPECT_EQ(names_of(page), (QStringList{"a", "b", "a", "b"}));
+    ASSERT_EQ(scripted_dialogs().log.size(), 2u);
+    EXPECT_EQ(scripted_dialogs().log[1].kind, QStringLiteral("open"));
+
+    // The separator chosen in the new-element list is refused.
+    scripted_dialogs().clear();
+    page.Type_selection->setCurrentIndex(5);
+    page.New_button->click();
+    EXPECT_EQ(page.count(), 4);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{"View controller warning: Object of type -------------------- could not be created!"});
 }
 
 }  // namespace
