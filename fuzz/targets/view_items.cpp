@@ -1,0 +1,71 @@
+// View pages and view item files: the first byte chooses a page file or a ".vwi" file; the rest is
+// read into a page holding two elements. Plain elements stand for the element classes under the
+// names "Rectangle" and "Grid".
+#include "fuzz/object_files.h"
+#include "views/generic_view.h"
+#include "views/view_element_factory.h"
+#include "views/view_list.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+void register_plain_elements()
+{
+    static const bool registered = [] {
+        register_view_element_class(QStringLiteral("rectangle"), [] { return std::make_unique<generic_view>(); });
+        register_view_element_class(QStringLiteral("view_grid"), [] { return std::make_unique<generic_view>(); });
+        return true;
+    }();
+    (void)registered;
+}
+
+std::unique_ptr<TView_list> sample_page()
+{
+    register_plain_elements();
+    auto page = std::make_unique<TView_list>();
+    page->create_element(QStringLiteral("Rectangle"))->comment = QStringLiteral("note");
+    page->create_element(QStringLiteral("Grid"))->left_formula = QStringLiteral("50");
+    page->password = QStringLiteral("p");
+    return page;
+}
+
+QByteArray items_file_of(TView_list& page)
+{
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("items.vwi"));
+    page.export_items(name);
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+FUZZ_TARGET(view_items)
+{
+    if (size == 0)
+        return;
+    const std::unique_ptr<TView_list> page = sample_page();
+    if (data[0] % 2 == 0) {
+        load_object_from_bytes(*page, data + 1, size - 1);
+        return;
+    }
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("items.vwi"));
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
+    file.close();
+    page->import_items(name, view_import_position::top);
+}
+
+FUZZ_SEEDS(view_items)
+{
+    const std::unique_ptr<TView_list> page = sample_page();
+    seeds.add(QStringLiteral("page.q98"), QByteArray(1, '\0') + saved_object_file(*page));
+    seeds.add(QStringLiteral("items.vwi"), QByteArray(1, '\1') + items_file_of(*page));
+}

@@ -1,0 +1,738 @@
+#include "views/view_list.h"
+
+#include "foundation/byte_stream.h"
+#include "foundation/folders.h"
+#include "foundation/input_dialogs.h"
+#include "foundation/message_board.h"
+#include "foundation/modal_dialog.h"
+#include "foundation/number_text.h"
+#include "foundation/object_generation.h"
+#include "foundation/stream_string.h"
+#include "foundation/user_dialogs.h"
+#include "foundation/wait_cursor.h"
+#include "materials/engine_main_window_service.h"
+#include "views/formel_dialog.h"
+#include "views/view_element_factory.h"
+#include "views/view_mode_dialog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QTableView>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr long double column_7_width_from = 2.34L;
+constexpr long double dimensions_from = 2.85L;
+constexpr long double comments_switch_from = 3.36L;
+constexpr long double password_from = 4.88L;
+
+constexpr qint64 type_bytes = 31;
+// The shortest element stream: an empty name (its count) and the four frame values.
+constexpr qint64 least_element_bytes = 4 + 4 * 4;
+
+const std::vector<int32_t> page_column_widths{20, 104, 51, 50, 54, 54, 147, 113};
+constexpr int32_t list_stream_columns = 7;
+
+const char* const separator = "--------------------";
+
+// The new-element list, in the order the window offers it.
+QStringList new_element_list()
+{
+    const char* const names[] = {
+        "Text view", "Label", "Lines", "List view", "Text grid", separator, "Rectangle", "Grid", "Ellipse", "Beam",
+        "Light source", "Detector", "Goniometer", "Plateau", "Polygon", "Background", "Color gradient (vertical)",
+        "Color gradient (horizontal)", separator, "Field view", "x-y chart", "Multiple spectra view",
+        "Measurement series", "Spectrometer view", "Bitmap view", "Bitmap view (no stretch)", "Slide show",
+        "Metafile view", "Video view", separator, "Parameter view", "Parameter slider", "Horizontal bar",
+        "Vertical bar", "Fit parameters", "Value to color", separator, "Workbook text", separator,
+        "Workbook graph (columns)", "Workbook graph (rows)", "Workbook histogram (rows)", separator,
+        "Batch control graph (columns)", "Batch control graph (rows)", "Batch control results view",
+        "Batch control check results", "Batch control histogram (rows)", separator, "Special computation view",
+        "Spectrometer status", separator, "Sample view", "Glazing view", "Deviation view", "Fit parameter set view",
+        "Rating view", "Version view", "Database path view", "Error messages view", "External fit view", separator,
+        "Start button", "Start/Stop action text", "Clock view", "Automation button", "Touch field",
+        "Parameter animation button", "Parameter variation button", "Parameter fluctuation button", separator,
+        "Presentation control", "Next configuration button", "Previous configuration button", separator,
+        "Acquire button", separator, "Script", "Script collection", "Script grid", "Active layer stack view",
+        "Active material list view", separator, "Next view button", "Previous view button", "Jump to view",
+        separator, "Launch external file", "Jump to configuration", "Jump to configuration list",
+        "Presentation page link", "Launch file in presentation folder", separator, "Jump to FTP configuration",
+    };
+    QStringList list;
+    for (const char* name : names)
+        list << QString::fromLatin1(name);
+    return list;
+}
+
+class view_items_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+TView_list::TView_list(QWidget* owner) : Tgeneric_list(owner)
+{
+    setWindowTitle(QStringLiteral("Views"));
+    type_spec = type_name(QStringLiteral("Views"));
+    online_help_link = QStringLiteral("https://help.tovra.example/keldo/view_introduction.html");
+    item_kinds.clear();
+    type_selection_texts = new_element_list();
+    set_columns(page_column_widths);
+    append_item->setVisible(false);
+    exportusingoldfileformat1->setVisible(false);
+    Duplicate1->setVisible(true);
+    build_page_menus();
+    set_grid();
+}
+
+TView_list::~TView_list() = default;
+
+void TView_list::build_page_menus()
+{
+    Exportitems1 = File1->addAction(QStringLiteral("Export items"));
+    QMenu* import = File1->addMenu(QStringLiteral("Import items ..."));
+    Importitems_top = import->addAction(QStringLiteral("... at top"));
+    Importitems_above = import->addAction(QStringLiteral("... above selected object"));
+    Importitems_below = import->addAction(QStringLiteral("... below selected object"));
+    Importitems_bottom = import->addAction(QStringLiteral("... at bottom"));
+    QMenu* options = File1->addMenu(QStringLiteral("&Options"));
+    Password1 = options->addAction(QStringLiteral("Password"));
+    Mode1 = options->addAction(QStringLiteral("Mode"));
+    Paste1 = MainMenu1->addAction(QStringLiteral("Paste"));
+    Copy1 = MainMenu1->addAction(QStringLiteral("Copy"));
+    Export1 = MainMenu1->addAction(QStringLiteral("Export"));
+    Automation1 = MainMenu1->addAction(QStringLiteral("Automation"));
+    Source1 = MainMenu1->addAction(QStringLiteral("Source"));
+    Snaptogrids1 = MainMenu1->addAction(QStringLiteral("Snap to grids"));
+    Comment1 = MainMenu1->addAction(QStringLiteral("Comment"));
+
+    connect(Exportitems1, &QAction::triggered, this, [this] { export_items_click(); });
+    connect(Importitems_top, &QAction::triggered, this, [this] { import_items_click(view_import_position::top); });
+    connect(Importitems_above, &QAction::triggered, this,
+            [this] { import_items_click(view_import_position::above_selected); });
+    connect(Importitems_below, &QAction::triggered, this,
+            [this] { import_items_click(view_import_position::below_selected); });
+    connect(Importitems_bottom, &QAction::triggered, this,
+            [this] { import_items_click(view_import_position::bottom); });
+    connect(Password1, &QAction::triggered, this, [this] { edit_password(); });
+    connect(Mode1, &QAction::triggered, this, [this] { edit_mode(); });
+    connect(Paste1, &QAction::triggered, this, [this] { paste_action(); });
+    connect(Copy1, &QAction::triggered, this, [this] { copy_action(); });
+    connect(Export1, &QAction::triggered, this, [this] { export_action(); });
+    connect(Automation1, &QAction::triggered, this, [this] { edit_automation(); });
+    connect(Source1, &QAction::triggered, this, [this] { parameter_binding(); });
+    connect(Snaptogrids1, &QAction::triggered, this, [this] {
+        snap_to_grids();
+        repaint_grid();
+    });
+    connect(Comment1, &QAction::triggered, this, [this] { edit_comment(); });
+    disconnect(Update1, nullptr, nullptr, nullptr);
+    connect(Update1, &QAction::triggered, this, [this] { update_click(); });
+}
+
+generic_view* TView_list::element(int32_t index) const
+{
+    return dynamic_cast<generic_view*>(item(index));
+}
+
+generic_view* TView_list::selected_element() const
+{
+    return element(grid_row - 1);
+}
+
+engine_main_window_service* TView_list::engine_owner() const
+{
+    return dynamic_cast<engine_main_window_service*>(the_boss);
+}
+
+// ---- Creating elements ----
+
+generic_view* TView_list::create_element(const QString& new_type)
+{
+    std::unique_ptr<generic_view> made = create_view_element_of_type(new_type);
+    if (!made) {
+        show_message(QStringLiteral("View controller warning: Object of type ") + new_type +
+                     QStringLiteral(" could not be created!"));
+        return nullptr;
+    }
+    made->the_boss = the_boss;
+    made->owner = this;
+    const view_element_row* row = find_view_element_row(new_type);
+    auto* wired = dynamic_cast<view_element_wiring*>(made.get());
+    if (row->wiring == view_wiring::engine_owner && !engine_owner())
+        show_message(QStringLiteral("Error! KELDO was not found as owner of this object."));
+    else if (row->wiring != view_wiring::none && wired)
+        wired->wire_on_creation(the_boss);
+    generic_view* created = made.get();
+    const int32_t current_row = grid_row;
+    grid_row = 0;
+    insert_item(std::move(made));
+    grid_row = current_row;
+    return created;
+}
+
+void TView_list::new_item(const QString& new_type)
+{
+    create_element(new_type);
+}
+
+void TView_list::add_object(const QString& new_type)
+{
+    if (generic_view* added = create_element(new_type)) {
+        added->object_name = QStringLiteral("New object");
+        added->edit();
+    }
+}
+
+// ---- Streams ----
+
+void TView_list::store_config(QIODevice& stream)
+{
+    const std::vector<int32_t> widths = col_widths;
+    set_columns(std::vector<int32_t>(widths.begin(), widths.begin() + list_stream_columns));
+    try {
+        Tgeneric_list::store_config(stream);
+    } catch (...) {
+        set_columns(widths);
+        throw;
+    }
+    set_columns(widths);
+    const float generation = program_object_version;
+    if (generation_at_least(generation, column_7_width_from))
+        write_int32(stream, col_widths[list_stream_columns]);
+    if (generation_at_least(generation, dimensions_from)) {
+        write_int32(stream, scaling_mode);
+        write_single(stream, x_size);
+        write_single(stream, y_size);
+    }
+    if (generation_at_least(generation, comments_switch_from))
+        write_uint8(stream, draw_with_comments);
+    if (generation_at_least(generation, password_from))
+        save_string_to_stream(password, stream);
+}
+
+void TView_list::read_page_stream(QIODevice& stream)
+{
+    std::vector<int32_t> widths = col_widths;
+    set_columns(std::vector<int32_t>(widths.begin(), widths.begin() + list_stream_columns));
+    Tgeneric_list::load_config(stream);
+    const std::vector<int32_t> read_widths = col_widths;
+    std::copy(read_widths.begin(), read_widths.end(), widths.begin());
+    set_columns(widths);
+    const float generation = file_object_version;
+    if (generation_at_least(generation, column_7_width_from))
+        col_widths[list_stream_columns] = read_int32(stream);
+    if (generation_at_least(generation, dimensions_from)) {
+        scaling_mode = read_int32(stream);
+        x_size = read_single(stream);
+        y_size = read_single(stream);
+        aspect_ratio = x_size / y_size;
+    }
+    original_name = name();
+    draw_with_comments = generation_at_least(generation, comments_switch_from) ? read_uint8(stream) : 0;
+    password.clear();
+    if (generation_at_least(generation, password_from))
+        load_string_from_stream(password, stream);
+}
+
+void TView_list::load_config(QIODevice& stream)
+{
+    // Read into a page of its own, so that a damaged stream leaves this page as it was.
+    TView_list read;
+    read.the_boss = the_boss;
+    read.col_widths = col_widths;
+    read.read_page_stream(stream);
+    take_over(read);
+}
+
+void TView_list::take_over(TView_list& read)
+{
+    free_items();
+    for (auto& moved : read.the_list) {
+        if (auto* view = dynamic_cast<generic_view*>(moved.get()))
+            view->owner = this;
+        the_list.push_back(std::move(moved));
+    }
+    read.the_list.clear();
+    rename_object(*this, read.name());
+    set_object_geometry(read.object_geometry());
+    vis = read.vis;
+    direct_plot_on_paint = read.direct_plot_on_paint;
+    color_in_list = read.color_in_list;
+    fitparameter_by_level = read.fitparameter_by_level;
+    row_count = read.row_count;
+    grid_row = read.grid_row;
+    grid_col = read.grid_col;
+    set_columns(read.col_widths);
+    scaling_mode = read.scaling_mode;
+    x_size = read.x_size;
+    y_size = read.y_size;
+    aspect_ratio = read.aspect_ratio;
+    original_name = read.original_name;
+    draw_with_comments = read.draw_with_comments;
+    password = read.password;
+    data_changed = true;
+    update_my_tree_node();
+    table_changed();
+}
+
+void TView_list::load_action(int32_t, QIODevice& stream)
+{
+    type_name stored_type;
+    read_bytes(stream, stored_type.bytes.data(), type_bytes);
+    generic_view* loaded = create_element(stored_type.text());
+    if (!loaded)
+        throw view_items_error(("The view holds an element of the unknown type \"" + stored_type.text() + "\"")
+                                   .toStdString());
+    if (read_debug_info)
+        read_debug_info_message(QStringLiteral("view element created: ") +
+                                QString::fromLatin1(stored_type.bytes.data(), type_bytes));
+    loaded->load_config(stream);
+    data_changed = true;
+}
+
+qint64 TView_list::least_item_bytes() const
+{
+    return type_bytes + least_element_bytes;
+}
+
+void TView_list::after_list_read(bool)
+{
+    update_pointers();
+    update_int_quant_pointers();
+}
+
+// ---- View item files ----
+
+namespace {
+
+// Writes the file under a temporary name and renames it when complete.
+bool write_items_file(const QString& file_name, const std::function<void(QIODevice&)>& write)
+{
+    QSaveFile file(local_path(file_name));
+    if (!file.open(QIODevice::WriteOnly)) {
+        show_message(QStringLiteral("Error: ") + file_name + QStringLiteral(" could not be written!"));
+        return false;
+    }
+    try {
+        write(file);
+    } catch (const std::exception&) {
+        file.cancelWriting();
+    }
+    if (!file.commit()) {
+        show_message(QStringLiteral("Error: ") + file_name + QStringLiteral(" could not be written!"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool TView_list::export_items(const QString& file_name)
+{
+    return write_items_file(file_name, [this](QIODevice& file) {
+        write_single(file, program_object_version);
+        write_int16(file, int16_t(count()));
+        for (int32_t i = 0; i < count(); ++i)
+            store_action(i, file);
+    });
+}
+
+bool TView_list::export_item(int32_t item_index, const QString& file_name)
+{
+    if (!element(item_index))
+        return false;
+    return write_items_file(file_name, [this, item_index](QIODevice& file) {
+        write_single(file, program_object_version);
+        write_int32(file, 1);
+        store_action(item_index, file);
+    });
+}
+
+std::unique_ptr<TView_list> TView_list::read_elements(QIODevice& stream, int32_t count)
+{
+    auto read = std::make_unique<TView_list>();
+    read->the_boss = the_boss;
+    try {
+        if (count < 0 || count * read->least_item_bytes() > bytes_left(stream))
+            throw stream_read_error();
+        for (int32_t k = 0; k < count; ++k)
+            read->load_action(k, stream);
+    } catch (const std::exception& error) {
+        show_message(QStringLiteral("Error: the view items could not be read (") + QString::fromUtf8(error.what()) +
+                     QStringLiteral(")."));
+        return nullptr;
+    }
+    return read;
+}
+
+void TView_list::insert_elements(TView_list& from, int32_t at)
+{
+    at = std::clamp(at, 0, count());
+    for (auto& moved : from.the_list) {
+        if (auto* view = dynamic_cast<generic_view*>(moved.get()))
+            view->owner = this;
+        the_list.insert(the_list.begin() + at++, std::move(moved));
+    }
+    from.the_list.clear();
+    row_count = std::max(row_count, count() + 1);
+    data_changed = true;
+    update_pointers();
+    update_int_quant_pointers();
+    update_my_tree_node();
+    table_changed();
+}
+
+bool TView_list::import_items(const QString& file_name, view_import_position position)
+{
+    QFile file(local_path(file_name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        show_message(QStringLiteral("Error: ") + file_name + QStringLiteral(" could not be opened!"));
+        return false;
+    }
+    const wait_cursor busy;
+    std::unique_ptr<TView_list> read;
+    try {
+        file_object_version = read_single(file);
+        if (file_object_version > program_object_version) {
+            show_message(QStringLiteral("Error: Object version in file younger than program version!"));
+            return false;
+        }
+        read = read_elements(file, read_int16(file));
+    } catch (const stream_read_error&) {
+        show_message(QStringLiteral("Error: the view items could not be read (the file is too short)."));
+        return false;
+    }
+    if (!read)
+        return false;
+    const int32_t selected = grid_row - 1;
+    const bool has_selection = selected >= 0 && selected < count();
+    int32_t at = count();
+    if (position == view_import_position::top)
+        at = 0;
+    else if (position == view_import_position::above_selected && has_selection)
+        at = selected;
+    else if (position == view_import_position::below_selected && has_selection)
+        at = selected + 1;
+    insert_elements(*read, at);
+    grid_col = 1;
+    return true;
+}
+
+bool TView_list::append_items(const QString& file_name)
+{
+    QFile file(local_path(file_name));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    std::unique_ptr<TView_list> read;
+    try {
+        file_object_version = read_single(file);
+        read = read_elements(file, read_int32(file));
+    } catch (const stream_read_error&) {
+        show_message(QStringLiteral("Error: the view items could not be read (the file is too short)."));
+        return false;
+    }
+    if (!read)
+        return false;
+    insert_elements(*read, count());
+    grid_row = count();
+    grid_col = 1;
+    table_changed();
+    return true;
+}
+
+void TView_list::duplicate_item()
+{
+    const int32_t index = grid_row - 1;
+    if (!element(index))
+        return;
+    const QString transfer = temporary_filename(application_directory());
+    if (export_item(index, transfer))
+        append_items(transfer);
+    QFile::remove(local_path(transfer));
+}
+
+// ---- The grid ----
+
+QString TView_list::column_name(int32_t column)
+{
+    static const char* const names[] = {"Name", "Left", "Top", "Width", "Height", "Source", "Type"};
+    return column >= 1 && column <= 7 ? QString::fromLatin1(names[column - 1]) : QString();
+}
+
+QString TView_list::cell_name(int32_t row, int32_t column)
+{
+    generic_view* shown = element(row - 1);
+    return shown ? shown->column_name(column) : QString();
+}
+
+void TView_list::gridSetEditText(int32_t column, int32_t row, const QString& text)
+{
+    generic_view* edited = element(row - 1);
+    if (edited && edited->accept_value(column, text))
+        data_changed = true;
+    repaint_table();
+}
+
+bool TView_list::cell_editable(int32_t row, int32_t column) const
+{
+    return element(row - 1) && column >= 1 && column <= 5;
+}
+
+void TView_list::edit_item()
+{
+    if (generic_view* edited = selected_element())
+        edited->edit();
+}
+
+// ---- Run time ----
+
+void TView_list::draw(drawing_target& canvas)
+{
+    for (int32_t i = 0; i < count(); ++i) {
+        generic_view* drawn = element(i);
+        if (draw_with_comments)
+            drawn->draw_with_comment(canvas);
+        else
+            drawn->draw(canvas);
+    }
+}
+
+void TView_list::compute_data_before_draw()
+{
+    for (int32_t i = 0; i < count(); ++i)
+        element(i)->update_data_before_drawing();
+}
+
+void TView_list::update_pointers()
+{
+    for (int32_t i = 0; i < count(); ++i) {
+        generic_view* updated = element(i);
+        read_debug_info_message(updated->name() + QStringLiteral(": Before update pointers"));
+        updated->update_pointers();
+        read_debug_info_message(updated->name() + QStringLiteral(": Update pointers finished"));
+    }
+}
+
+void TView_list::update_int_quant_pointers()
+{
+    for (int32_t i = 0; i < count(); ++i)
+        element(i)->update_int_quant_pointers();
+}
+
+void TView_list::autoscale_fields()
+{
+    for (int32_t i = 0; i < count(); ++i)
+        element(i)->autoscale_fields();
+}
+
+int32_t TView_list::element_under(int32_t x, int32_t y) const
+{
+    for (int32_t i = count() - 1; i >= 0; --i)
+        if (element(i)->selected(x, y))
+            return i;
+    return -1;
+}
+
+void TView_list::snap_to_grids()
+{
+    generic_view* grid = nullptr;
+    for (int32_t i = 0; i < count(); ++i) {
+        generic_view* snapped = element(i);
+        if (dynamic_cast<view_grid_cells*>(snapped))
+            grid = snapped;
+        else if (grid)
+            snapped->snap_to_grid(grid);
+    }
+}
+
+bool TView_list::delete_ok(generic_keldo_object* the_object)
+{
+    bool all_agree = true;
+    for (int32_t i = 0; i < count(); ++i)
+        all_agree = element(i)->delete_ok(the_object) && all_agree;
+    return all_agree;
+}
+
+void TView_list::process_automation_step(const QDateTime& the_time, int32_t automation_time, int32_t automation_step)
+{
+    for (int32_t i = 0; i < count(); ++i)
+        element(i)->process_automation_step(the_time, automation_time, automation_step);
+}
+
+void TView_list::broadcast(const QString& message)
+{
+    for (int32_t i = 0; i < count(); ++i)
+        element(i)->handle_broadcast_message(message);
+}
+
+// ---- Commands of the window ----
+
+void TView_list::export_items_click()
+{
+    int filter_index = 1;
+    QString chosen = dialogs().save_file_name(QString(), items_file_name, QString::fromLatin1(view_items_filter),
+                                              filter_index);
+    if (chosen.isEmpty())
+        return;
+    if (QFileInfo(chosen).suffix().isEmpty())
+        chosen += QStringLiteral(".vwi");
+    items_file_name = chosen;
+    const wait_cursor busy;
+    export_items(chosen);
+}
+
+void TView_list::import_items_click(view_import_position position)
+{
+    int filter_index = 1;
+    const QString chosen =
+        dialogs().open_file_name(QString(), items_file_name, QString::fromLatin1(view_items_filter), filter_index);
+    if (chosen.isEmpty())
+        return;
+    items_file_name = chosen;
+    import_items(chosen, position);
+    repaint_grid();
+}
+
+void TView_list::edit_password()
+{
+    QString answer = password;
+    if (dialogs().input_box(QStringLiteral("Password protection"), QStringLiteral("Enter password: "), answer))
+        password = answer;
+}
+
+bool TView_list::verify_password()
+{
+    QString answer;
+    return dialogs().input_box(QStringLiteral("Password protection"),
+                               QStringLiteral("This view is password protected. Enter password: "), answer) &&
+           answer == password;
+}
+
+void TView_list::edit_mode()
+{
+    Tview_mode_dialog dialog(this);
+    dialog.setWindowTitle(windowTitle());
+    dialog.set_values(scaling_mode, x_size, y_size, draw_with_comments != 0);
+    while (run_modal(dialog) == QDialog::Accepted) {
+        QString problem;
+        if (dialog.take_values(scaling_mode, x_size, y_size, problem)) {
+            draw_with_comments = dialog.draw_with_comments() ? 1 : 0;
+            break;
+        }
+        show_message(problem);
+    }
+    aspect_ratio = x_size / y_size;
+}
+
+void TView_list::edit_comment()
+{
+    if (generic_view* commented = selected_element()) {
+        edit_memo_string(QStringLiteral("Change object comment"), commented->comment);
+        data_changed = true;
+    }
+}
+
+void TView_list::edit_automation()
+{
+    generic_view* moved = selected_element();
+    if (!moved)
+        return;
+    Tformel_dialog dialog(this);
+    dialog.my_caption = QStringLiteral("View automation settings");
+    dialog.my_description = QStringLiteral(
+        "Enter expressions for time development. The formula symbol time is the elapsed automation time in ms.");
+    dialog.left = moved->left_formula;
+    dialog.width = moved->width_formula;
+    dialog.top = moved->top_formula;
+    dialog.height = moved->height_formula;
+    dialog.user_interaction();
+    if (dialog.result() != QDialog::Accepted)
+        return;
+    const auto take = [](const QString& text, QString& formula, formula_tree& tree) {
+        formula = text;
+        delete_function(tree);
+        if (text.isEmpty())
+            return;
+        tree = FunktionsAnalyse(text);
+        if (!tree)
+            show_message(QStringLiteral("Error processing the expression ") + text);
+    };
+    take(dialog.left, moved->left_formula, moved->left_func);
+    take(dialog.width, moved->width_formula, moved->width_func);
+    take(dialog.top, moved->top_formula, moved->top_func);
+    take(dialog.height, moved->height_formula, moved->height_func);
+    data_changed = true;
+}
+
+void TView_list::parameter_binding()
+{
+    show_message(QStringLiteral("Parameter binding is not available: this program has no parameter view elements."));
+}
+
+void TView_list::update_click()
+{
+    if (engine_main_window_service* engine = engine_owner()) {
+        engine->the_fit_parameters().repaint_grid();
+        engine->update_data();
+        engine->update_plot();
+    }
+    repaint_grid();
+}
+
+void TView_list::copy_action()
+{
+    if (generic_view* copied = selected_element())
+        copied->copy_action();
+}
+
+void TView_list::paste_action()
+{
+    if (generic_view* pasted = selected_element())
+        pasted->paste_action(0, 0);
+}
+
+void TView_list::export_action()
+{
+    if (generic_view* exported = selected_element())
+        exported->export_action();
+}
+
+void TView_list::paste_clipboard_to_object(int32_t object_index)
+{
+    if (generic_view* pasted = element(object_index))
+        pasted->paste_action(0, 0);
+}
+
+// ---- As a drop target ----
+
+int32_t TView_list::element_at(int32_t x, int32_t y)
+{
+    if (!grid)
+        return -1;
+    const QPoint at = grid->viewport()->mapFrom(this, QPoint(x, y));
+    const int row = grid->rowAt(at.y());
+    return row >= 0 && row < count() ? row : -1;
+}
+
+bool TView_list::set_field_view_source(int32_t, generic_keldo_object&)
+{
+    return false;
+}
+
+bool TView_list::set_df_parameter_of_last(int32_t, int32_t)
+{
+    return false;
+}
+
+bool TView_list::set_suscept_parameter_of_last(int32_t, int32_t, int32_t)
+{
+    return false;
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+// A view page: an ordered list of view elements drawn one after the other on one canvas, the first
+// at the bottom, the last on top. The page's window is the editor of its elements: its grid shows
+// one row per element, and its menus create, edit, copy, delete, duplicate, import and export
+// elements and carry the page settings (scaling mode, dimensions, comments switch, password).
+
+#include "materials/material_drop_targets.h"
+#include "objects/generic_list.h"
+#include "views/generic_view.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <cstdint>
+
+class QAction;
+class engine_main_window_service;
+
+// The filter of the view item files' dialogs.
+inline constexpr const char* view_items_filter = "View items|*.vwi|All files|*.*";
+
+// Where "Import items" puts the imported elements.
+enum class view_import_position { bottom, top, above_selected, below_selected };
+
+class TView_list : public Tgeneric_list, public view_page_drop_target {
+    Q_OBJECT
+
+public:
+    // Caption "Views", mode 0, 297 x 210, no password, no comments; the grid's eight columns.
+    explicit TView_list(QWidget* owner = nullptr);
+    ~TView_list() override;
+
+    // The owner main window; every element the page creates gets it.
+    QWidget* the_boss = nullptr;
+    // 0 stretched, 1 stretched with preserved aspect ratio, 2 absolute coordinates.
+    int32_t scaling_mode = 0;
+    float x_size = 297.0f;
+    float y_size = 210.0f;
+    float aspect_ratio = 297.0f / 210.0f;
+    // The caption as it came from the configuration.
+    QString original_name;
+    // Empty: the page is not protected.
+    QString password;
+    uint8_t draw_with_comments = 0;
+    // The file the open and save dialogs of view items name (default extension "vwi").
+    QString items_file_name;
+
+    // Menu items of the page.
+    QAction* Exportitems1;
+    QAction* Importitems_bottom;
+    QAction* Importitems_top;
+    QAction* Importitems_above;
+    QAction* Importitems_below;
+    QAction* Password1;
+    QAction* Mode1;
+    QAction* Paste1;
+    QAction* Copy1;
+    QAction* Export1;
+    QAction* Automation1;
+    QAction* Source1;
+    QAction* Snaptogrids1;
+    QAction* Comment1;
+
+    // The element at the index, null outside the list.
+    generic_view* element(int32_t index) const;
+    // The element of the grid's current row, null without one.
+    generic_view* selected_element() const;
+
+    // ---- Creating elements ----
+    // Creates an element of the type and appends it: its the_boss and wiring are set. A name the
+    // factory cannot create is refused with "View controller warning: Object of type ... could
+    // not be created!" and gives null.
+    generic_view* create_element(const QString& new_type);
+    void new_item(const QString& new_type) override;
+    // create_element, named "New object", then its editor.
+    void add_object(const QString& new_type);
+
+    // ---- Streams ----
+    // The list stream (written with 7 grid columns), the width of column 7 from 2.34, the page
+    // dimensions from 2.85, the comments switch from 3.36, the password from 4.88. A read that
+    // fails leaves the page as it was and raises.
+    void store_config(QIODevice& stream) override;
+    void load_config(QIODevice& stream) override;
+    // Reads one element: its type name, an element of that type appended, its stream. An unknown
+    // type is refused (the factory's warning) and raises, naming the type.
+    void load_action(int32_t index, QIODevice& stream) override;
+    qint64 least_item_bytes() const override;
+
+    // ---- View item files ----
+    // Generation, int16 count, the elements. False (and a message) when the file cannot be
+    // written.
+    bool export_items(const QString& file_name);
+    // Reads a view item file and puts its elements at the position, in file order. A file of a
+    // younger generation, an unknown element type or a damaged file leaves the page unchanged; the
+    // result is then false.
+    bool import_items(const QString& file_name, view_import_position position);
+    // The duplication transfer file: generation, int32 count 1, the element.
+    bool export_item(int32_t item_index, const QString& file_name);
+    bool append_items(const QString& file_name);
+    // A copy of the current row's element appended through a transfer file, which is deleted.
+    void duplicate_item() override;
+
+    // ---- The grid ----
+    // "Name", "Left", "Top", "Width", "Height", "Source", "Type".
+    QString column_name(int32_t column) override;
+    QString cell_name(int32_t row, int32_t column) override;
+    // The element's accept_value; data_changed when accepted.
+    void gridSetEditText(int32_t column, int32_t row, const QString& text) override;
+    bool cell_editable(int32_t row, int32_t column) const override;
+    // The current row's element's edit.
+    void edit_item() override;
+
+    // ---- Run time ----
+    // Every element in list order, with its comment while draw_with_comments is set. The caller
+    // has set the pixel factors for the canvas.
+    void draw(drawing_target& canvas);
+    void compute_data_before_draw();
+    void update_pointers();
+    void update_int_quant_pointers();
+    void autoscale_fields();
+    // The topmost element whose frame holds the pixel (the last that answers selected); -1 for none.
+    int32_t element_under(int32_t x, int32_t y) const;
+    // Every element after a grid element snaps to the nearest grid element before it.
+    void snap_to_grids();
+    // Every element is asked; true only when all agree.
+    bool delete_ok(generic_keldo_object* the_object) override;
+    void process_automation_step(const QDateTime& the_time, int32_t automation_time, int32_t automation_step) override;
+    void broadcast(const QString& message) override;
+
+    // ---- Commands of the window ----
+    void export_items_click();
+    void import_items_click(view_import_position position);
+    // "Password protection": the new password (empty removes it); Cancel keeps it.
+    void edit_password();
+    // True when the answer equals the password.
+    bool verify_password();
+    // The mode dialog, repeated until both dimensions are numbers other than 0.
+    void edit_mode();
+    void edit_comment();
+    // "View automation settings": the four position formulas of the current element.
+    void edit_automation();
+    void parameter_binding();
+    void update_click();
+    void copy_action();
+    void paste_action();
+    void export_action();
+    void paste_clipboard_to_object(int32_t object_index);
+
+    // ---- As a drop target of the material and spectra lists ----
+    int32_t element_at(int32_t x, int32_t y) override;
+    bool set_field_view_source(int32_t element, generic_keldo_object& material) override;
+    bool set_df_parameter_of_last(int32_t material_position, int32_t parameter) override;
+    bool set_suscept_parameter_of_last(int32_t material_position, int32_t term_position, int32_t parameter) override;
+    void repaint_view_grid() override { repaint_grid(); }
+
+protected:
+    void after_list_read(bool appending) override;
+
+private:
+    // The engine main window owning the page, or null.
+    engine_main_window_service* engine_owner() const;
+    // Reads a whole page stream in place (the list section, then the page's blocks).
+    void read_page_stream(QIODevice& stream);
+    // Takes the elements, settings and base fields of a page read in full.
+    void take_over(TView_list& read);
+    // Reads count elements into a page of their own; null (after a message) when it fails.
+    std::unique_ptr<TView_list> read_elements(QIODevice& stream, int32_t count);
+    // Moves the elements of the other page into this one, starting at the index.
+    void insert_elements(TView_list& from, int32_t at);
+    void build_page_menus();
+};
