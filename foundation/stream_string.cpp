@@ -4,6 +4,7 @@
 #include "foundation/byte_stream.h"
 #include "foundation/object_generation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -87,16 +88,28 @@ void load_string_from_stream(QString& text, QIODevice& stream)
 
 void save_short_string(const QString& text, QIODevice& stream)
 {
-    const QByteArray bytes = to_ansi(text).left(block_characters);
-    std::array<char, block_size> block{};
-    block[0] = static_cast<char>(bytes.size());
-    std::memcpy(block.data() + 1, bytes.constData(), static_cast<size_t>(bytes.size()));
-    write_bytes(stream, block.data(), block_size);
+    save_short_string(text, block_characters, stream);
 }
 
 QString load_short_string(QIODevice& stream)
 {
+    return load_short_string(block_characters, stream);
+}
+
+void save_short_string(const QString& text, int capacity, QIODevice& stream)
+{
+    capacity = std::clamp(capacity, 0, block_characters);
+    const QByteArray bytes = to_ansi(text).left(capacity);
     std::array<char, block_size> block{};
-    read_bytes(stream, block.data(), block_size);
-    return from_ansi(block.data() + 1, static_cast<uint8_t>(block[0]));
+    block[0] = static_cast<char>(bytes.size());
+    std::memcpy(block.data() + 1, bytes.constData(), static_cast<size_t>(bytes.size()));
+    write_bytes(stream, block.data(), capacity + 1);
+}
+
+QString load_short_string(int capacity, QIODevice& stream)
+{
+    capacity = std::clamp(capacity, 0, block_characters);
+    std::array<char, block_size> block{};
+    read_bytes(stream, block.data(), capacity + 1);
+    return from_ansi(block.data() + 1, std::min<int>(static_cast<uint8_t>(block[0]), capacity));
 }

@@ -13,3 +13,8 @@ void load_string_from_stream(QString& text, QIODevice& stream);
 // text cut to 255 characters.
 void save_short_string(const QString& text, QIODevice& stream);
 QString load_short_string(QIODevice& stream);
+// The same for a string field of `capacity` characters (at most 255): a length byte and capacity
+// bytes, the text cut to capacity characters. A stored length beyond the capacity reads as the
+// capacity.
+void save_short_string(const QString& text, int capacity, QIODevice& stream);
+QString load_short_string(int capacity, QIODevice& stream);
