@@ -38,22 +38,6 @@ constexpr long double read_options_above = 3.83L;
 constexpr uint8_t end_mark = 1;
 constexpr double degree = 3.14159265358979323846 / 180.0;
 
-void set_axis(axis_object& axis, const QString& name, const QString& text, int16_t decimals, float minimum,
-              float maximum, float tick, float offset, float length)
-{
-    axis.name = name;
-    axis.text = text;
-    axis.decimals = decimals;
-    axis.data_min = minimum;
-    axis.data_max = maximum;
-    axis.tick_length = tick;
-    axis.offset = offset;
-    axis.len = length;
-    axis.unit_str.clear();
-    axis.factor = 1.0f;
-    axis.letter_height = 7.0f;
-}
-
 void write_legend(QIODevice& stream, const legend_plotparameter& legend)
 {
     for (const int32_t value : {legend.top, legend.left, legend.height, legend.mode, legend.width, legend.decimals})
@@ -110,10 +94,10 @@ Tcollector_main::Tcollector_main(QWidget* owner) : Ty_field(owner), list(new Tco
     plotpara.pen_data = 4;
     plotpara.pen_frame = 1;
     plotpara.pen_grid = 2;
-    set_axis(plotpara.x_axis, QStringLiteral("Wavelength"), QStringLiteral("Wavelength"), 0, 500.0f, 5000.0f,
+    set_default_axis(plotpara.x_axis, QStringLiteral("Wavelength"), QStringLiteral("Wavelength"), 0, 500.0f, 5000.0f,
              1000.0f, 50.0f, 150.0f);
-    set_axis(plotpara.y_axis, QStringLiteral("Data"), QStringLiteral("Data"), 1, 0.0f, 1.0f, 0.2f, 40.0f, 140.0f);
-    set_axis(p_axis, QStringLiteral("Parameter"), QStringLiteral("p-axis"), 1, 0.0f, 1.0f, 0.2f, 35.0f, 150.0f);
+    set_default_axis(plotpara.y_axis, QStringLiteral("Data"), QStringLiteral("Data"), 1, 0.0f, 1.0f, 0.2f, 40.0f, 140.0f);
+    set_default_axis(p_axis, QStringLiteral("Parameter"), QStringLiteral("p-axis"), 1, 0.0f, 1.0f, 0.2f, 35.0f, 150.0f);
     backup_plotparas();
     beobachter = {float(std::cos(phi_i * degree) * abstand), float(std::sin(phi_i * degree) * abstand), 2.0f};
     f_mode_bu = plotpara.frame_mode;
@@ -174,12 +158,12 @@ void Tcollector_main::build_collector_menus()
     Autocolor1 = MainMenu1->addAction(QStringLiteral("Autocolor"));
     on(Autocolor1, [this] {
         list->autocolor();
-        repaint_collector();
+        redraw();
     });
     Clear_list1 = MainMenu1->addAction(QStringLiteral("Clear list"));
     on(Clear_list1, [this] {
         clearlist();
-        repaint_collector();
+        redraw();
     });
 
     fromfile1->setVisible(false);
@@ -226,6 +210,13 @@ void Tcollector_main::build_collector_menus()
     Export_p_block_left_to_right1 = block_item(QStringLiteral("Export _ p1 p2 ... x y1 y2 ... from left to right"),
                                                [this] { export_workbook_row(); });
 
+    // The range dialog sets the collector grid only; the formula is applied by its own button.
+    Range1->disconnect(this);
+    on(Range1, [this] {
+        do_range_dialog(0);
+        redraw();
+    });
+
     Edit_legend1 = graphics1->addAction(QStringLiteral("Edit legend parameters"));
     on(Edit_legend1, [this] { edit_legend_parameters(); });
     const std::pair<const char*, void (Tcollector_main::*)()> buttons[] = {
@@ -246,11 +237,6 @@ void Tcollector_main::build_collector_menus()
         connect(button, &QToolButton::clicked, this, [this, mode] { view_3d(mode); });
         view_buttons.push_back(button);
     }
-}
-
-void Tcollector_main::repaint_collector()
-{
-    redraw();
 }
 
 // ---- Spectra ----
@@ -433,7 +419,7 @@ void Tcollector_main::new_and_import()
     restore_grid();
     if (list->isVisible())
         list->update_lists();
-    repaint_collector();
+    redraw();
 }
 
 void Tcollector_main::import_into_selected()
@@ -449,7 +435,7 @@ void Tcollector_main::import_into_selected()
     import_dialog.filter_index = filter_index;
     if (read_spectrum(file, filter_index) == 0)
         copy_to_selected_object(index, file);
-    repaint_collector();
+    redraw();
 }
 
 void Tcollector_main::import_from_clipboard()
@@ -458,7 +444,7 @@ void Tcollector_main::import_from_clipboard()
     if (::data_from_clipboard(*this))
         copy_to_new_object(QStringLiteral("from clipboard"));
     restore_grid();
-    repaint_collector();
+    redraw();
 }
 
 bool Tcollector_main::import_scan_file(const QString& file)
@@ -481,7 +467,7 @@ bool Tcollector_main::import_scan_file(const QString& file)
                                longint_to_string(k, 0));
         }
     restore_grid();
-    repaint_collector();
+    redraw();
     return true;
 }
 
@@ -501,7 +487,7 @@ void Tcollector_main::Update1Click()
             show_message(QStringLiteral("Sorry - not yet implemented!"));
     }
     Ty_field::Update1Click();
-    repaint_collector();
+    redraw();
 }
 
 void Tcollector_main::parameter_variation_finished_action()
@@ -561,7 +547,7 @@ void Tcollector_main::toggle_control_characters()
 {
     use_subscript_superscript_control_chars = !use_subscript_superscript_control_chars;
     set_option_checks();
-    repaint_collector();
+    redraw();
 }
 
 void Tcollector_main::set_option_checks()

@@ -231,7 +231,6 @@ private:
     void add_external_nv_dielectric_function(nv_dielectric_function& source, const QString& name, float parameter,
                                              bool refractive_index);
     void build_collector_menus();
-    void repaint_collector();
     void plot_2d(drawing_target& canvas, xy_plotparameter_object& plot_para);
     void plot_3d(drawing_target& canvas, xy_plotparameter_object& plot_para);
     void plot_gray(drawing_target& canvas, xy_plotparameter_object& plot_para);
