@@ -264,8 +264,11 @@ float Tcollector_list::get_interpolated_value(float wavenumber, float parameter)
         ++b;
     const Tspectrum_object& lower = *spectra[b - 1];
     const Tspectrum_object& upper = *spectra[b];
-    const long double va = lower.interpol(wavenumber);
-    const long double vb = upper.interpol(wavenumber);
+    float lower_value = 0.0f;
+    float upper_value = 0.0f;
+    Tspectrum_object::interpol_pair(lower, upper, wavenumber, lower_value, upper_value);
+    const long double va = lower_value;
+    const long double vb = upper_value;
     return static_cast<float>(va + (vb - va) * (static_cast<long double>(parameter) - lower.parameter) /
                                        (static_cast<long double>(upper.parameter) - lower.parameter));
 }

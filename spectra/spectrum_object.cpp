@@ -65,6 +65,19 @@ float Tspectrum_object::interpol(float wavenumber) const
     return value_at(x_from_wavenumber(wavenumber));
 }
 
+void Tspectrum_object::interpol_pair(const Tspectrum_object& a, const Tspectrum_object& b, float wavenumber,
+                                     float& value_a, float& value_b)
+{
+    if (a.spectral_unit != b.spectral_unit || a.min != b.min || a.max != b.max || a.no_points != b.no_points ||
+        a.min == a.max) {
+        value_a = a.interpol(wavenumber);
+        value_b = b.interpol(wavenumber);
+        return;
+    }
+    interpolate_pair_on_grid(a.y_data, b.y_data, equidistant_grid{a.min, a.max, a.no_points},
+                             a.x_from_wavenumber(wavenumber), value_a, value_b);
+}
+
 void Tspectrum_object::give_field(int32_t np, float minimum, float maximum, spec_unit_type unit,
                                   std::vector<float>& field) const
 {

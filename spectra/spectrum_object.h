@@ -51,6 +51,10 @@ public:
     // extrapolated from the first two values, further below the first value, at or above max the
     // last value; a single value everywhere, 0 without values.
     float interpol(float wavenumber) const;
+    // The values of two objects at one wavenumber; one conversion and one search serve both when they
+    // share unit and grid.
+    static void interpol_pair(const Tspectrum_object& a, const Tspectrum_object& b, float wavenumber, float& value_a,
+                              float& value_b);
     // np values from minimum to maximum in unit (one value: at minimum), each interpol at that
     // position's wavenumber.
     void give_field(int32_t np, float minimum, float maximum, spec_unit_type unit, std::vector<float>& field) const;

@@ -168,6 +168,20 @@ TEST(CollectorList, InterpolationByParameterInListOrder)
     for (const case_& c : {case_{30.0f, 4.0f}, case_{5.0f, 1.0f}, case_{10.0f, 1.0f}, case_{50.0f, 6.0f},
                            case_{40.0f, 6.0f}, case_{20.0f, 2.0f}, case_{15.0f, 1.5f}})
         EXPECT_FLOAT_EQ(list.get_interpolated_value(wn, c.parameter), c.expected) << c.parameter;
+    // Neighbours on one grid share the search; on different grids and units each reads its own.
+    Tcollector_list mixed;
+    add_spectra(mixed, {{0.0f, {1, 2, 3, 4, 5}}, {1.0f, {2, 4, 6, 8, 10}}, {2.0f, {0, 0, 0}}});
+    mixed.spectra[2]->take_data(3, spec_unit_type::electronvolt, 1.5f, 3.5f, {3, 6, 9});
+    for (const float nm : {350.0f, 400.0f, 512.5f, 640.0f, 800.0f, 900.0f})
+        for (const float p : {0.25f, 0.5f, 1.5f, 1.75f}) {
+            const Tspectrum_object& a = *mixed.spectra[p < 1.0f ? 0 : 1];
+            const Tspectrum_object& b = *mixed.spectra[p < 1.0f ? 1 : 2];
+            const float va = a.interpol(1e7f / nm);
+            const float vb = b.interpol(1e7f / nm);
+            EXPECT_FLOAT_EQ(mixed.get_interpolated_value(1e7f / nm, p),
+                            va + (vb - va) * (p - a.parameter) / (b.parameter - a.parameter))
+                << nm << " " << p;
+        }
 }
 
 TEST(CollectorList, SortIsStableByParameter)
