@@ -225,6 +225,31 @@ TEST_F(collector_plot, SurfacesStayOnThePageAndValuesAboveTheAxisAreClamped)
     EXPECT_NE(std::find(labels.begin(), labels.end(), QStringLiteral("p-axis")), labels.end());
 }
 
+TEST_F(collector_plot, FrontSpectrumHidesALowerOneBehindIt)
+{
+    // The visible length of the surface lines: a tall front spectrum hides much of a low one behind
+    // it, a low front spectrum hides nothing of a tall one.
+    const auto surface_length = [this](float front, float back) {
+        Tcollector_main collector;
+        prepare(collector);
+        add(collector, 0.0f, front);
+        add(collector, 1.0f, back);
+        collector.plotpara.frame_mode = grid_frame_mode;
+        target.clear();
+        collector.do_plot(target);
+        const color_ref data_colour = pen_info[size_t(collector.plotpara.pen_data)].color;
+        double length = 0.0;
+        for (const recorded_primitive& line : visible_lines())
+            if (line.pen.color == data_colour)
+                length += std::hypot(double(line.points[1].x() - line.points[0].x()),
+                                     double(line.points[1].y() - line.points[0].y()));
+        return length;
+    };
+    const double tall_in_front = surface_length(1.0f, 0.5f);
+    const double low_in_front = surface_length(0.0f, 0.5f);
+    EXPECT_LT(tall_in_front, 0.8 * low_in_front);
+}
+
 TEST_F(collector_plot, LegendOnlyBelowFiftyOneSpectra)
 {
     Tcollector_main collector;

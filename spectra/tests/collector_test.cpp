@@ -3,11 +3,14 @@
 #include "foundation/foundation_startup.h"
 #include "foundation/scan_data.h"
 #include "materials/vacuum.h"
+#include "objects/fields/spectrum_clipboard.h"
 #include "objects/tests/field_test_support.h"
 #include "spectra/tests/spectrum_fixture.h"
 #include "test_support/scripted_user_dialogs.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -155,6 +158,28 @@ TEST(Collector, NewAndImportFilesEachFileAndKeepsTheGrid)
     EXPECT_EQ(collector.list->spectra[0]->filename, files[3]);
     EXPECT_EQ(collector.list->spectra[0]->color, 1);
     EXPECT_EQ(collector.min, 1000.0f);
+}
+
+TEST(Collector, ClipboardSpectrumBecomesAnObject)
+{
+    scripted_dialogs().clear();
+    Tgeneric_y_field copied;
+    copied.set_range(1.0f, 3.0f, 3, spec_unit_type::electronvolt);
+    copied.y_data = {0.5f, 0.25f, 0.125f};
+    QGuiApplication::clipboard()->setText(spectrum_clipboard_text(copied));
+    Tcollector_main collector;
+    collector.fromclipboard1->trigger();
+    ASSERT_EQ(collector.count(), 1);
+    const Tspectrum_object& item = *collector.list->spectra[0];
+    EXPECT_EQ(item.filename, QStringLiteral("from clipboard"));
+    EXPECT_EQ(item.spectral_unit, spec_unit_type::electronvolt);
+    EXPECT_EQ(item.y_data, (std::vector<float>{0.5f, 0.25f, 0.125f}));
+    EXPECT_EQ(collector.spectral_unit, spec_unit_type::nanometer);
+    EXPECT_EQ(collector.no_points, 200);
+    // Text that is no spectrum makes no object.
+    QGuiApplication::clipboard()->setText(QStringLiteral("no spectrum"));
+    collector.fromclipboard1->trigger();
+    EXPECT_EQ(collector.count(), 1);
 }
 
 TEST(Collector, ScanFilesGiveOneObjectPerPositionAndSpectrum)
