@@ -15,6 +15,7 @@
 #include "objects/report_window_service.h"
 #include "spectra/spectrum_simulation.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -596,10 +597,10 @@ void Tcollector_main::process_key_input(int& key, Qt::KeyboardModifiers shift)
     Ty_field::process_key_input(key, shift);
 }
 
-void Tcollector_main::Exit2Click()
+void Tcollector_main::closeEvent(QCloseEvent* event)
 {
     list->close();
-    Ty_field::Exit2Click();
+    Ty_field::closeEvent(event);
 }
 
 // ---- Streams ----

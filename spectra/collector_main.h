@@ -173,7 +173,6 @@ public:
     void set_range(float minimum, float maximum, int32_t points, spec_unit_type unit) override;
     void change_name(const QString& new_name) override { Ty_field::change_name(new_name); }
     void process_key_input(int& key, Qt::KeyboardModifiers shift) override;
-    void Exit2Click() override;
 
     // ---- Drawing (collector_plots.cpp) ----
     // The 2-D plot below frame mode 31; above it the 3-D or gray map when every spectrum holds data.
@@ -224,6 +223,10 @@ public:
     // ---- collector_service and streams ----
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
+
+protected:
+    // The list window closes with the collector.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     Tspectrum_object* new_object_from_y_field(const QString& name, const QString& file, float parameter);

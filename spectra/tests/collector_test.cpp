@@ -378,6 +378,12 @@ TEST(Collector, OptionsAndReReadingWithoutAWorkbook)
     collector.Read_from_worksheet1->trigger();
     EXPECT_EQ(collector.worksheet, QStringLiteral("Results"));
     EXPECT_EQ(scripted_dialogs().log.back().caption, QStringLiteral("Worksheet selection"));
+    // The list window closes with the collector.
+    collector.show();
+    collector.Show_list1->trigger();
+    EXPECT_TRUE(collector.list->isVisible());
+    collector.close();
+    EXPECT_FALSE(collector.list->isVisible());
 }
 
 }  // namespace collector_test
