@@ -203,10 +203,10 @@ public:
     // ---- Workbook blocks (collector_workbook.cpp) ----
     // Reads spectrum j of a block on a sheet into the y field; false (nothing changed) with a
     // warning for fewer than 3 values or repeated x values.
-    bool import_workbook_from_col(const QString& sheet, int32_t first_row, int32_t first_col, int32_t j,
-                                  int32_t row_offset);
-    bool import_workbook_from_row(const QString& sheet, int32_t first_row, int32_t first_col, int32_t j,
-                                  int32_t col_offset);
+    virtual bool import_workbook_from_col(const QString& sheet, int32_t first_row, int32_t first_col, int32_t j,
+                                          int32_t row_offset);
+    virtual bool import_workbook_from_row(const QString& sheet, int32_t first_row, int32_t first_col, int32_t j,
+                                          int32_t col_offset);
     // The block at (row, col) of the sheet, with or without the parameter header, each spectrum a
     // new object; the "_ p1 p2" forms sort by parameter and set legend mode 2 (downwards) or 1.
     void import_block(const QString& sheet, int32_t row, int32_t col, workbook_block_layout layout,

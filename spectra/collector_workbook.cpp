@@ -121,7 +121,9 @@ void Tcollector_main::import_block(const QString& sheet, int32_t row, int32_t co
         p_axis.text = book.read_cell_text(sheet, row, col);
     save_grid();
     for (int32_t j = 1; j <= spectra; ++j) {
-        if (!import_workbook_spectrum(sheet, row, col, j, offset, layout))
+        const bool read = down ? import_workbook_from_col(sheet, row, col, j, offset)
+                               : import_workbook_from_row(sheet, row, col, j, offset);
+        if (!read)
             continue;
         const QString file = prefix + longint_to_string(j, 0);
         if (with_parameters)
