@@ -3,6 +3,7 @@
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "platform/spreadsheet/excel_command.h"
+#include "spectra/collector_main.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("TOVRA");
 
     start_foundation();
+    register_collector_service();
     message_board_message(make_time_string() + "  TOVRA started");
     message_board_message("User folder: " + application_directory());
     message_board->show_in_new_window();

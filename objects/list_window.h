@@ -123,7 +123,7 @@ public:
     // "Append objects from file".
     void append_objects_click();
     // A right-button press on a data row makes the cell current and shows the row's item.
-    void gridMouseDown(int32_t row, int32_t column, Qt::MouseButton button);
+    virtual void gridMouseDown(int32_t row, int32_t column, Qt::MouseButton button);
 
 protected:
     // Builds the parts into the object window; the form hides its print buttons.

@@ -137,6 +137,7 @@ Tplotparameter_dialog::Tplotparameter_dialog(QWidget* owner)
 
     x_controls_ = make_axis_group(x_group);
     y_controls_ = make_axis_group(y_group);
+    axis_columns_ = {&x_controls_, &y_controls_};
     x_text = x_controls_.text;
     x_unit = x_controls_.unit;
     x_factor = x_controls_.factor;
@@ -160,7 +161,7 @@ Tplotparameter_dialog::Tplotparameter_dialog(QWidget* owner)
     y_length = y_controls_.length;
     y_log = y_controls_.log;
 
-    auto* axes = new QHBoxLayout;
+    axes = new QHBoxLayout;
     axes->addWidget(x_group);
     axes->addWidget(y_group);
 
@@ -245,20 +246,40 @@ void Tplotparameter_dialog::copy_parameters(const xy_plotparameter_object& the_p
     pen_data->setText(integer_to_string(the_parameters.pen_data, 0));
     pen_frame->setText(integer_to_string(the_parameters.pen_frame, 0));
     pen_grid->setText(integer_to_string(the_parameters.pen_grid, 0));
-    for (auto [c, axis] : {std::pair{&x_controls_, &the_parameters.x_axis}, std::pair{&y_controls_, &the_parameters.y_axis}}) {
-        c->text->setText(axis->text);
-        c->unit->setText(axis->unit_str);
-        c->factor->setText(single_to_string(axis->factor, 10, -1));
-        c->height->setText(single_to_string(axis->letter_height, 4, 1));
-        c->decimals->setText(integer_to_string(axis->decimals, 0));
-        c->minimum->setText(scaled_text(axis->data_min, *axis));
-        c->maximum->setText(scaled_text(axis->data_max, *axis));
-        c->ticks->setText(scaled_text(axis->tick_length, *axis));
-        c->offset->setText(single_to_string(axis->offset, 8, 2));
-        c->length->setText(single_to_string(axis->len, 8, 2));
-        c->log->setChecked(axis->decimals < 0);
-    }
+    copy_axis(x_controls_, the_parameters.x_axis);
+    copy_axis(y_controls_, the_parameters.y_axis);
     check_status();
+}
+
+void Tplotparameter_dialog::copy_axis(axis_controls& c, const axis_object& axis)
+{
+    c.text->setText(axis.text);
+    c.unit->setText(axis.unit_str);
+    c.factor->setText(single_to_string(axis.factor, 10, -1));
+    c.height->setText(single_to_string(axis.letter_height, 4, 1));
+    c.decimals->setText(integer_to_string(axis.decimals, 0));
+    c.minimum->setText(scaled_text(axis.data_min, axis));
+    c.maximum->setText(scaled_text(axis.data_max, axis));
+    c.ticks->setText(scaled_text(axis.tick_length, axis));
+    c.offset->setText(single_to_string(axis.offset, 8, 2));
+    c.length->setText(single_to_string(axis.len, 8, 2));
+    c.log->setChecked(axis.decimals < 0);
+}
+
+bool Tplotparameter_dialog::set_axis(const axis_controls& c, axis_object& axis)
+{
+    edit_reader read;
+    axis.text = c.text->text();
+    axis.unit_str = c.unit->text();
+    axis.factor = read.single(c.factor);
+    axis.letter_height = read.single(c.height);
+    axis.decimals = read.int16(c.decimals);
+    axis.data_min = read.scaled(c.minimum, axis.factor);
+    axis.data_max = read.scaled(c.maximum, axis.factor);
+    axis.tick_length = read.scaled(c.ticks, axis.factor);
+    axis.offset = read.single(c.offset);
+    axis.len = read.single(c.length);
+    return read.all_read() && axis.data_min != axis.data_max;
 }
 
 bool Tplotparameter_dialog::set_new_parameters(xy_plotparameter_object& the_parameters)
@@ -272,25 +293,14 @@ bool Tplotparameter_dialog::set_new_parameters(xy_plotparameter_object& the_para
     the_parameters.pen_frame = read.int16(pen_frame);
     the_parameters.pen_data = read.int16(pen_data);
     the_parameters.pen_grid = read.int16(pen_grid);
-    for (auto [c, axis] : {std::pair{&x_controls_, &the_parameters.x_axis}, std::pair{&y_controls_, &the_parameters.y_axis}}) {
-        axis->text = c->text->text();
-        axis->unit_str = c->unit->text();
-        axis->factor = read.single(c->factor);
-        axis->letter_height = read.single(c->height);
-        axis->decimals = read.int16(c->decimals);
-        axis->data_min = read.scaled(c->minimum, axis->factor);
-        axis->data_max = read.scaled(c->maximum, axis->factor);
-        axis->tick_length = read.scaled(c->ticks, axis->factor);
-        axis->offset = read.single(c->offset);
-        axis->len = read.single(c->length);
-    }
-    return read.all_read() && the_parameters.x_axis.data_min != the_parameters.x_axis.data_max &&
-           the_parameters.y_axis.data_min != the_parameters.y_axis.data_max;
+    const bool x_valid = set_axis(x_controls_, the_parameters.x_axis);
+    const bool y_valid = set_axis(y_controls_, the_parameters.y_axis);
+    return read.all_read() && x_valid && y_valid;
 }
 
 void Tplotparameter_dialog::check_status()
 {
-    for (axis_controls* c : {&x_controls_, &y_controls_}) {
+    for (axis_controls* c : axis_columns_) {
         const bool logarithmic = c->log->isChecked();
         int32_t d = 0;
         if (!integer_from_string(c->decimals->text(), d))

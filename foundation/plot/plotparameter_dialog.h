@@ -2,11 +2,15 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class axis_object;
 class xy_plotparameter_object;
 
 // The "2D graphics parameters" dialog: edits the title, modes, pens and both axes of one set of
@@ -92,9 +96,16 @@ protected:
 
     axis_controls x_controls_;
     axis_controls y_controls_;
+    // The axis columns check_status keeps in step with their "logarithmic scale" boxes.
+    std::vector<axis_controls*> axis_columns_;
+    // The row of axis columns.
+    QHBoxLayout* axes = nullptr;
 
-private:
     axis_controls make_axis_group(QGroupBox* group);
+    // One axis into its column, and back (minimum, maximum and tick spacing multiplied by the unit
+    // factor); true when every number was read and the limits differ.
+    static void copy_axis(axis_controls& c, const axis_object& axis);
+    static bool set_axis(const axis_controls& c, axis_object& axis);
 };
 
 // Runs the dialog on a copy of the plot parameters: after OK the edits go into the copy; while

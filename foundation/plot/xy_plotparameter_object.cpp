@@ -323,6 +323,22 @@ void xy_plotparameter_object::store_config(QIODevice& stream) const
 
 // ---- ".2d" files ----
 
+void set_default_axis(axis_object& axis, const QString& name, const QString& text, int16_t decimals, float data_min,
+                      float data_max, float tick_length, float offset, float len)
+{
+    axis.name = name;
+    axis.text = text;
+    axis.decimals = decimals;
+    axis.data_min = data_min;
+    axis.data_max = data_max;
+    axis.tick_length = tick_length;
+    axis.offset = offset;
+    axis.len = len;
+    axis.unit_str.clear();
+    axis.factor = 1;
+    axis.letter_height = 7;
+}
+
 bool read_plotpara_object_from_file(const QString& file_name, xy_plotparameter_object& plot_para)
 {
     const QString path = local_path(file_name);

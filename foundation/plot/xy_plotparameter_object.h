@@ -138,6 +138,11 @@ public:
     void store_config(QIODevice& stream) const;
 };
 
+// Sets an axis of the plot defaults: name, text, decimals, limits, tick spacing, offset and length; no
+// unit, unit factor 1, letters 7 mm high.
+void set_default_axis(axis_object& axis, const QString& name, const QString& text, int16_t decimals, float data_min,
+                      float data_max, float tick_length, float offset, float len);
+
 // A ".2d" file: one packed record, nothing else. Reading returns false and leaves the object as it
 // was for a missing, unreadable or short file; saving reports a failure by message box.
 bool read_plotpara_object_from_file(const QString& file_name, xy_plotparameter_object& plot_para);

@@ -52,22 +52,6 @@ constexpr long double wvase32_from = 3.9L;
 // Streams written above it hold no NaN; streams read below it are repaired after reading.
 constexpr long double nan_free_from = 5.09L;
 
-void set_axis(axis_object& axis, const QString& text, float data_min, float data_max, float tick_length, float offset,
-              float len)
-{
-    axis.name = text;
-    axis.text = text;
-    axis.decimals = 1;
-    axis.data_min = data_min;
-    axis.data_max = data_max;
-    axis.tick_length = tick_length;
-    axis.offset = offset;
-    axis.len = len;
-    axis.unit_str.clear();
-    axis.factor = 1;
-    axis.letter_height = 7;
-}
-
 // Puts a remembered file and filter index into a file dialog, which opens in the file's folder.
 void name_remembered_file(object_file_dialog& dialog, const QString& file_name, int32_t filter_index)
 {
@@ -150,8 +134,8 @@ void generic_y_field_impl<Field>::initialize()
     plotpara.pen_data = 4;
     plotpara.pen_frame = 1;
     plotpara.pen_grid = 2;
-    set_axis(plotpara.x_axis, QStringLiteral("x-axis"), 0, 1, 0.1f, 50, 200);
-    set_axis(plotpara.y_axis, QStringLiteral("y-axis"), 0, 2, 1, 35, 150);
+    set_default_axis(plotpara.x_axis, QStringLiteral("x-axis"), QStringLiteral("x-axis"), 1, 0, 1, 0.1f, 50, 200);
+    set_default_axis(plotpara.y_axis, QStringLiteral("y-axis"), QStringLiteral("y-axis"), 1, 0, 2, 1, 35, 150);
     plotpara_bu.copy_from_object(plotpara);
 }
 
