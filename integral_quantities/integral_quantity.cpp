@@ -9,6 +9,7 @@
 #include "integral_quantities/integral_quantity_dialog.h"
 #include "integral_quantities/main_window_service.h"
 #include "objects/generic_list.h"
+#include "spectra/spectrum_simulation.h"
 
 #include <QRandomGenerator>
 #include <QTreeWidgetItem>
@@ -182,6 +183,15 @@ QString integral_quantity::name_plus_unit() const
 {
     const QString shown = nickname.isEmpty() ? full_name() : nickname;
     return the_unit.isEmpty() ? shown : shown + QStringLiteral(" [") + the_unit + u']';
+}
+
+const Tgeneric_y_field* integral_quantity::spectrum_data() const
+{
+    if (spectrum_internal == spectrum_experiment) {
+        const auto* simulation = dynamic_cast<const TSpectrum_simulation*>(the_spectrum_object);
+        return simulation ? simulation->experiment.get() : nullptr;
+    }
+    return dynamic_cast<const Tgeneric_y_field*>(the_spectrum_object);
 }
 
 QString integral_quantity::full_name() const

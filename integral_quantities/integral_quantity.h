@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+class Tgeneric_y_field;
 class generic_list;
 
 class integral_quantity : public nv_generic_keldo_object {
@@ -118,6 +119,10 @@ public:
     // The spectrum's default name (the main window's, when it owns the spectra list; else the
     // caption), "," and the name. Without a spectrum only the name.
     QString name_using_default_spectrum_name() const;
+
+    // The data the quantity reads: the measured data of the spectrum when spectrum_internal is 1,
+    // otherwise the simulated spectrum itself; null without a spectrum or such data.
+    const Tgeneric_y_field* spectrum_data() const;
 
     // The position of the spectrum in spec_list; -1 when it is not there.
     int32_t spectrum_index() const;

@@ -1,5 +1,7 @@
 #include "integral_quantities/integral_quantity_kinds.h"
 
+#include "integral_quantities/color_coordinate.h"
+
 #include <QStringList>
 
 namespace {
@@ -131,7 +133,9 @@ QStringList accepted_names()
 // The makers of the classes built so far, by accepted name.
 std::vector<integral_quantity_kind> makers()
 {
-    return {};
+    return {
+        {QStringLiteral("Color coordinate"), quantity_maker_of<color_coordinate>()},
+    };
 }
 
 std::vector<integral_quantity_kind> make_table()

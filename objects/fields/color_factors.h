@@ -157,3 +157,9 @@ private:
 
 // The process-wide tables; null until they are installed.
 extern color_factors* the_color_factors;
+
+// The colour unit's start: creates and fills the process-wide tables when they are still missing
+// (a user that may run before the start calls it as well).
+void create_the_color_factors();
+// The colour unit's end: frees the tables that create_the_color_factors made.
+void free_the_color_factors();

@@ -10,6 +10,7 @@
 #include "foundation/plot/xy_plotparameter_object.h"
 #include "objects/fields/equidistant_grid.h"
 #include "objects/fields/generic_field.h"
+#include "objects/fields/spectrum_colour.h"
 #include "objects/fields/spectrum_menus.h"
 #include "objects/fields/spectrum_processing.h"
 #include "objects/formats/spectrum_file_dialogs.h"
@@ -113,6 +114,9 @@ public:
     // do not hold) ----
     // Coordinate 0 ... 11: L*, a*, b*, X, Y, Z, x, y, z, Hunter L, a, b.
     float compute_color(int32_t coordinate, int32_t illu_type, int32_t angle) const;
+    // The tristimulus sums of the values interpolated at the sample points of the tables, for an
+    // illuminant and observer the tables hold (color_factors::holds). Allocates nothing.
+    tristimulus_values color_tristimulus(const color_factors& tables, int32_t illu_type, int32_t angle) const;
     void compute_lab_rgb(int32_t illu_type, int32_t angle, float& l_star, float& a_star, float& b_star, float& x,
                          float& y, float& z, int32_t& r, int32_t& g, int32_t& b) const;
 
