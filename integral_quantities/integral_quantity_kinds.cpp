@@ -1,6 +1,9 @@
 #include "integral_quantities/integral_quantity_kinds.h"
 
 #include "integral_quantities/color_coordinate.h"
+#include "integral_quantities/color_view.h"
+#include "integral_quantities/delta_colour.h"
+#include "integral_quantities/dominant_wavelength.h"
 
 #include <QStringList>
 
@@ -135,6 +138,11 @@ std::vector<integral_quantity_kind> makers()
 {
     return {
         {QStringLiteral("Color coordinate"), quantity_maker_of<color_coordinate>()},
+        {QStringLiteral("Delta color coordinate"), quantity_maker_of<delta_color_coordinate>()},
+        {QStringLiteral("Delta E"), quantity_maker_of<delta_e>()},
+        {QStringLiteral("Color view"), quantity_maker_of<color_view>()},
+        {QStringLiteral("Dominant wavelength"), quantity_maker_of<dominant_wavelength>()},
+        {QStringLiteral("Purity"), quantity_maker_of<purity>()},
     };
 }
 
