@@ -1,5 +1,6 @@
 #include "integral_quantities/integral_quantity_kinds.h"
 
+#include "integral_quantities/angle_variation.h"
 #include "integral_quantities/color_coordinate.h"
 #include "integral_quantities/color_view.h"
 #include "integral_quantities/delta_colour.h"
@@ -143,6 +144,8 @@ std::vector<integral_quantity_kind> makers()
         {QStringLiteral("Color view"), quantity_maker_of<color_view>()},
         {QStringLiteral("Dominant wavelength"), quantity_maker_of<dominant_wavelength>()},
         {QStringLiteral("Purity"), quantity_maker_of<purity>()},
+        {QStringLiteral("Color angle variation"), quantity_maker_of<color_variation>()},
+        {QStringLiteral("Angle variation"), quantity_maker_of<angle_variation>()},
     };
 }
 
