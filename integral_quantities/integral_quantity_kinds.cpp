@@ -2,6 +2,7 @@
 
 #include "integral_quantities/angle_variation.h"
 #include "integral_quantities/color_coordinate.h"
+#include "integral_quantities/color_fluctuation.h"
 #include "integral_quantities/color_view.h"
 #include "integral_quantities/delta_colour.h"
 #include "integral_quantities/dominant_wavelength.h"
@@ -146,6 +147,7 @@ std::vector<integral_quantity_kind> makers()
         {QStringLiteral("Purity"), quantity_maker_of<purity>()},
         {QStringLiteral("Color angle variation"), quantity_maker_of<color_variation>()},
         {QStringLiteral("Angle variation"), quantity_maker_of<angle_variation>()},
+        {QStringLiteral("Color fluctuation"), quantity_maker_of<color_fluctuation>()},
     };
 }
 
