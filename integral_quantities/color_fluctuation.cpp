@@ -102,6 +102,18 @@ float color_fluctuation::distance(const lab& colour) const
     }
 }
 
+void color_fluctuation::record_variation(bool upper, size_t k, const QString& name, lab& colour, float& sum)
+{
+    colour = colour_of_model_state(colour);
+    (upper ? variation_ID_max : variation_ID_min)[k] = name;
+    (upper ? l_star_max : l_star_min)[k] = colour.l;
+    (upper ? a_star_max : a_star_min)[k] = colour.a;
+    (upper ? b_star_max : b_star_min)[k] = colour.b;
+    float& d = (upper ? de_max : de_min)[k];
+    d = distance(colour);
+    sum += d;
+}
+
 void color_fluctuation::fast_computation(int32_t n, float& sum)
 {
     const size_t size = static_cast<size_t>(n);
@@ -114,21 +126,9 @@ void color_fluctuation::fast_computation(int32_t n, float& sum)
     for (int32_t i = 1; i <= n; ++i) {
         const size_t k = static_cast<size_t>(i - 1);
         the_main_window->fl_hi_value(i);
-        variation_ID_max[k] = the_main_window->fl_variation_ID(i);
-        colour = colour_of_model_state(colour);
-        l_star_max[k] = colour.l;
-        a_star_max[k] = colour.a;
-        b_star_max[k] = colour.b;
-        de_max[k] = distance(colour);
-        sum += de_max[k];
+        record_variation(true, k, the_main_window->fl_variation_ID(i), colour, sum);
         the_main_window->fl_lo_value(i);
-        variation_ID_min[k] = the_main_window->fl_variation_ID(i);
-        colour = colour_of_model_state(colour);
-        l_star_min[k] = colour.l;
-        a_star_min[k] = colour.a;
-        b_star_min[k] = colour.b;
-        de_min[k] = distance(colour);
-        sum += de_min[k];
+        record_variation(false, k, the_main_window->fl_variation_ID(i), colour, sum);
         the_main_window->fl_restore_values();
     }
     if (n > 0)
@@ -162,14 +162,7 @@ void color_fluctuation::detailed_computation(int32_t n, float& sum)
                 the_main_window->fl_lo_value(i);
             settings << the_main_window->fl_variation_ID(i) + QStringLiteral(" ") + digit_names[digit];
         }
-        const size_t k = static_cast<size_t>(c);
-        variation_ID_max[k] = settings.join(QStringLiteral(", "));
-        colour = colour_of_model_state(colour);
-        l_star_max[k] = colour.l;
-        a_star_max[k] = colour.a;
-        b_star_max[k] = colour.b;
-        de_max[k] = distance(colour);
-        sum += de_max[k];
+        record_variation(true, static_cast<size_t>(c), settings.join(QStringLiteral(", ")), colour, sum);
     }
     the_main_window->fl_restore_values();
     thevalue = sum / static_cast<float>(m);
@@ -297,12 +290,9 @@ std::vector<std::vector<color_fluctuation::variation_row>> color_fluctuation::va
 void color_fluctuation::export_data_to_csv_file()
 {
     using namespace color_fluctuation_unit;
-    int filter = 1;
-    const QString file = dialogs().save_file_name(QStringLiteral("Export"), last_export_filename,
-                                                  QStringLiteral("Comma separated text file|*.csv"), filter);
+    const QString file = chosen_export_file(last_export_filename);
     if (file.isEmpty())
         return;
-    last_export_filename = file;
     compute();
     QStringList lines{header.join(u';'), QStringLiteral("Design;") + number_text(l_star) + u';' +
                                              number_text(a_star) + u';' + number_text(b_star) + QStringLiteral(";0")};
@@ -322,34 +312,28 @@ void color_fluctuation::export_data_to_workbook()
 {
     using namespace color_fluctuation_unit;
     compute();
-    if (!report_window) {
-        show_message(QStringLiteral("No workbook window to export to."));
+    report_window_service* book = cleared_sheet(sheet_name);
+    if (!book)
         return;
-    }
-    if (!report_window->select_sheet(sheet_name)) {
-        report_window->create_sheet(sheet_name);
-        report_window->select_sheet(sheet_name);
-    }
-    report_window->clear_sheet();
     for (int c = 0; c < header.size(); ++c)
-        report_window->write_cell_text(sheet_name, 1, c + 1, header[c]);
-    report_window->write_cell_text(sheet_name, 2, 1, QStringLiteral("Design"));
-    report_window->write_cell_number(sheet_name, 2, 2, l_star);
-    report_window->write_cell_number(sheet_name, 2, 3, a_star);
-    report_window->write_cell_number(sheet_name, 2, 4, b_star);
+        book->write_cell_text(sheet_name, 1, c + 1, header[c]);
+    book->write_cell_text(sheet_name, 2, 1, QStringLiteral("Design"));
+    book->write_cell_number(sheet_name, 2, 2, l_star);
+    book->write_cell_number(sheet_name, 2, 3, a_star);
+    book->write_cell_number(sheet_name, 2, 4, b_star);
     int row = 2;
     for (const auto& group : variation_groups()) {
         ++row;
         for (const variation_row& r : group) {
             ++row;
-            report_window->write_cell_text(sheet_name, row, 1, r.name);
+            book->write_cell_text(sheet_name, row, 1, r.name);
             for (int c = 0; c < 4; ++c)
-                report_window->write_cell_number(sheet_name, row, c + 2, r.values[c]);
+                book->write_cell_number(sheet_name, row, c + 2, r.values[c]);
         }
     }
     if (computed_in_main_window()) {
         row += 2;
-        report_window->write_cell_text(sheet_name, row, 1, QStringLiteral("Computation mode:"));
-        report_window->write_cell_number(sheet_name, row, 2, computation_mode);
+        book->write_cell_text(sheet_name, row, 1, QStringLiteral("Computation mode:"));
+        book->write_cell_number(sheet_name, row, 2, computation_mode);
     }
 }

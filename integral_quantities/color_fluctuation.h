@@ -70,6 +70,9 @@ private:
     lab colour_of_model_state(const lab& previous) const;
     // The distance from the design colour by the mode.
     float distance(const lab& colour) const;
+    // Recomputes the model and puts its colour, the variation's name and its distance (added to sum)
+    // into entry k of the upper (_max) or lower (_min) arrays.
+    void record_variation(bool upper, size_t k, const QString& name, lab& colour, float& sum);
     void fast_computation(int32_t n, float& sum);
     void detailed_computation(int32_t n, float& sum);
     // The variation rows of the exports: name, L*, a*, b*, distance; fast: lower then upper per

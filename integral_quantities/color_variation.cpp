@@ -393,12 +393,9 @@ void color_variation::edit()
 
 void color_variation::export_data_to_csv_file()
 {
-    int filter = 1;
-    const QString file = dialogs().save_file_name(QStringLiteral("Export"), last_export_filename,
-                                                  QStringLiteral("Comma separated text file|*.csv"), filter);
+    const QString file = chosen_export_file(last_export_filename);
     if (file.isEmpty())
         return;
-    last_export_filename = file;
     compute();
     QStringList lines;
     const QStringList head = color_variation_unit::header(color_set);
@@ -417,22 +414,16 @@ void color_variation::export_data_to_csv_file()
 void color_variation::export_data_to_workbook()
 {
     using color_variation_unit::sheet_name;
-    if (!report_window) {
-        show_message(QStringLiteral("No workbook window to export to."));
+    report_window_service* book = cleared_sheet(sheet_name);
+    if (!book)
         return;
-    }
-    if (!report_window->select_sheet(sheet_name)) {
-        report_window->create_sheet(sheet_name);
-        report_window->select_sheet(sheet_name);
-    }
-    report_window->clear_sheet();
     const QStringList head = color_variation_unit::header(color_set);
     for (int c = 0; c < head.size(); ++c)
-        report_window->write_cell_text(sheet_name, 1, c + 1, head[c]);
+        book->write_cell_text(sheet_name, 1, c + 1, head[c]);
     for (size_t i = 0; i < weight.size(); ++i) {
         const float row[] = {angle_of_point(static_cast<int32_t>(i)), l_star_field[i], a_star_field[i],
                              b_star_field[i], l_star_wanted[i], a_star_wanted[i], b_star_wanted[i]};
         for (int c = 0; c < 7; ++c)
-            report_window->write_cell_number(sheet_name, static_cast<int>(i) + 2, c + 1, row[c]);
+            book->write_cell_number(sheet_name, static_cast<int>(i) + 2, c + 1, row[c]);
     }
 }

@@ -20,6 +20,7 @@
 
 class Tgeneric_y_field;
 class generic_list;
+class report_window_service;
 
 class integral_quantity : public nv_generic_keldo_object {
 public:
@@ -134,6 +135,12 @@ public:
     void step_spectrum_internal(int32_t step);
 
 protected:
+    // The workbook window with the sheet selected (created first when missing) and cleared; null,
+    // after a message, without a workbook window.
+    static report_window_service* cleared_sheet(const QString& sheet_name);
+    // A text export's file from a save dialog preset to last_file, which takes the choice; empty
+    // when cancelled.
+    static QString chosen_export_file(QString& last_file);
     // The message shown when the program writes a generation too low for the quantity.
     QString generation_too_low_message() const;
 };
