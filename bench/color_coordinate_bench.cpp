@@ -1,6 +1,7 @@
 // One colour coordinate of a 1000-point spectrum, as a fit recomputes it at every step: the
-// quantity's computation against a naive loop written here (81 interpolations by wavelength and
-// the three sums, then L*). The allocations counter counts heap allocations per computation.
+// quantity's computation against a naive loop written here (81 interpolations and the three sums,
+// then L*), and against the same in single precision throughout. The allocations counter counts
+// heap allocations per computation.
 #include "bench/bench_application.h"
 #include "integral_quantities/color_coordinate.h"
 #include "objects/fields/color_factors.h"
@@ -8,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -25,7 +27,6 @@ constexpr int32_t points = 1000;
 struct colour_setup {
     colour_setup()
     {
-        bench_application();
         tables.create();
         the_color_factors = &tables;
         spectrum.set_range(first_nm, last_nm, points, spec_unit_type::nanometer);
@@ -34,6 +35,8 @@ struct colour_setup {
         quantity.the_spectrum_object = &spectrum;
         quantity.spectrum_internal = integral_quantity::spectrum_simulation;
     }
+    // The application comes first: the spectrum is a widget.
+    QApplication& application = bench_application();
     color_factors tables;
     TSpectrum_simulation spectrum;
     color_coordinate quantity;
@@ -58,9 +61,46 @@ void color_coordinate_compute(benchmark::State& state)
 }
 BENCHMARK(color_coordinate_compute);
 
-// The reference: the spectrum's values found by wavelength and interpolated linearly, the three
-// sums in single precision, L* by the cube root.
-float naive_l_star(const std::vector<float>& values, const color_factors& t)
+// The straightforward loop of the colour sums: the spectrum read point by point through its
+// interpolation, the products in extended precision and the sums in single precision as every
+// colour value of the program is computed, then L*.
+float naive_l_star(const TSpectrum_simulation& spectrum, const color_factors& t)
+{
+    float n = 0;
+    float sx = 0;
+    float sy = 0;
+    float sz = 0;
+    for (int32_t k = 0; k < color_factors::sample_points; ++k) {
+        const long double r = spectrum.interpol(t.c_wavenumber[static_cast<size_t>(k)]);
+        const long double s = t.illuminant_at(1, k);
+        n = static_cast<float>(n + s * t.y[static_cast<size_t>(k)]);
+        sx = static_cast<float>(sx + s * r * t.x[static_cast<size_t>(k)]);
+        sy = static_cast<float>(sy + s * r * t.y[static_cast<size_t>(k)]);
+        sz = static_cast<float>(sz + s * r * t.z[static_cast<size_t>(k)]);
+    }
+    benchmark::DoNotOptimize(sx);
+    benchmark::DoNotOptimize(sz);
+    const float factor = 100 / n;
+    const float y = static_cast<float>(static_cast<long double>(sy) * factor) / t.yn_at(1, 0);
+    const long double f = y >= 0.008856f ? std::exp(std::log(static_cast<long double>(y)) / 3)
+                                         : 7.787L * y + 0.13793103448275862L;
+    return static_cast<float>(116 * f - 16);
+}
+
+void naive_loop_reference(benchmark::State& state)
+{
+    colour_setup& s = setup();
+    const long before = allocations.load();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(naive_l_star(s.spectrum, s.tables));
+    state.counters["allocations"] =
+        benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(naive_loop_reference);
+
+// The least the computation can cost: the bracketing points found by wavelength and everything in
+// single precision (not the program's numbers, which take extended-precision products).
+float single_precision_l_star(const std::vector<float>& values, const color_factors& t)
 {
     const float step = (last_nm - first_nm) / (points - 1);
     float n = 0;
@@ -85,16 +125,13 @@ float naive_l_star(const std::vector<float>& values, const color_factors& t)
     return y >= 0.008856f ? 116 * std::cbrt(y) - 16 : 903.3f * y;
 }
 
-void naive_loop_reference(benchmark::State& state)
+void single_precision_loop_reference(benchmark::State& state)
 {
     colour_setup& s = setup();
-    const long before = allocations.load();
     for (auto _ : state)
-        benchmark::DoNotOptimize(naive_l_star(s.spectrum.y_data, s.tables));
-    state.counters["allocations"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::DoNotOptimize(single_precision_l_star(s.spectrum.y_data, s.tables));
 }
-BENCHMARK(naive_loop_reference);
+BENCHMARK(single_precision_loop_reference);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTextStream>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <span>
 
@@ -157,6 +158,8 @@ void color_factors::create()
     for (int32_t k = 0; k < sample_points; ++k)
         c_wavelength[static_cast<size_t>(k)] = static_cast<float>(380 + 5 * k);
     wavenumbers(c_wavelength, c_wavenumber);
+    static std::atomic<uint64_t> fillings{0};
+    wavenumber_generation = ++fillings;
     const weighting_table cmf[observers] = {weighting_table::cmf_2deg, weighting_table::cmf_10deg};
     for (int32_t a = 0; a < observers; ++a) {
         const size_t at = static_cast<size_t>(a) * sample_points;

@@ -72,6 +72,9 @@ public:
     std::array<float, sample_points> c_wavelength{};
     // Wavenumbers (1/cm) of the sample points.
     std::array<float, sample_points> c_wavenumber{};
+    // Names the values of c_wavenumber for the positions spectra keep on their grids: create gives
+    // every filling a number of its own; 0 (tables filled otherwise) keeps nothing.
+    uint64_t wavenumber_generation = 0;
     // Colour-matching functions; observer a at sample point i stands at a * 81 + i.
     std::array<float, observers * sample_points> x{};
     std::array<float, observers * sample_points> y{};

@@ -316,9 +316,11 @@ template <class Field>
 tristimulus_values generic_y_field_impl<Field>::color_tristimulus(const color_factors& tables, int32_t illu_type,
                                                                  int32_t angle) const
 {
+    colour_positions_.update(tables.c_wavenumber, tables.wavenumber_generation, grid(), this->spectral_unit,
+                             y_data.size());
     std::array<float, color_factors::sample_points> values;
     for (size_t i = 0; i < values.size(); ++i)
-        values[i] = interpol(tables.c_wavenumber[i]);
+        values[i] = colour_positions_.value(y_data, i);
     return tristimulus_from_samples(tables, values, illu_type, angle);
 }
 
