@@ -272,4 +272,38 @@ TEST_F(ColorCoordinateTest, MadeByTheListFactory)
     EXPECT_EQ(made->angle, 0);
 }
 
+// The sample positions a spectrum keeps follow its grid and the tables: after either changes the
+// value is that of a spectrum computed afresh.
+TEST_F(ColorCoordinateTest, KeptSamplePositionsFollowGridAndTables)
+{
+    const auto ramp = [](Tgeneric_y_field& field) {
+        for (int32_t i = 0; i < field.no_points; ++i)
+            field.y_data[static_cast<size_t>(i)] = 0.1f + 0.8f * static_cast<float>(i) / (field.no_points - 1);
+    };
+    q.the_spectrum_object = &spectrum;
+    ramp(spectrum);
+    const float on_colour_grid = computed(C::x_chromaticity);
+    spectrum.set_range(300, 900, 121, spec_unit_type::nanometer);
+    ramp(spectrum);
+    const float on_wide_grid = computed(C::x_chromaticity);
+    EXPECT_NE(on_wide_grid, on_colour_grid);
+
+    TSpectrum_simulation fresh;
+    fresh.set_range(300, 900, 121, spec_unit_type::nanometer);
+    ramp(fresh);
+    color_coordinate other;
+    other.the_spectrum_object = &fresh;
+    other.colcord = q.colcord;
+    other.compute();
+    EXPECT_EQ(other.thevalue, on_wide_grid);
+
+    color_factors refilled;
+    refilled.create();
+    the_color_factors = &refilled;
+    EXPECT_EQ(computed(C::x_chromaticity), on_wide_grid);
+    spectrum.set_range(380, 780, 81, spec_unit_type::nanometer);
+    ramp(spectrum);
+    EXPECT_EQ(computed(C::x_chromaticity), on_colour_grid);
+}
+
 }  // namespace color_coordinate_test
