@@ -9,6 +9,8 @@
 #include "integral_quantities/integral_quantity_dialog.h"
 #include "integral_quantities/main_window_service.h"
 #include "objects/generic_list.h"
+#include "objects/report_window_service.h"
+#include "spectra/spectrum_simulation.h"
 
 #include <QRandomGenerator>
 #include <QTreeWidgetItem>
@@ -184,6 +186,15 @@ QString integral_quantity::name_plus_unit() const
     return the_unit.isEmpty() ? shown : shown + QStringLiteral(" [") + the_unit + u']';
 }
 
+const Tgeneric_y_field* integral_quantity::spectrum_data() const
+{
+    if (spectrum_internal == spectrum_experiment) {
+        const auto* simulation = dynamic_cast<const TSpectrum_simulation*>(the_spectrum_object);
+        return simulation ? simulation->experiment.get() : nullptr;
+    }
+    return dynamic_cast<const Tgeneric_y_field*>(the_spectrum_object);
+}
+
 QString integral_quantity::full_name() const
 {
     QString text = quantity();
@@ -249,6 +260,30 @@ void integral_quantity::edit()
 void integral_quantity::export_data_to_workbook()
 {
     show_message(full_name().trimmed() + QStringLiteral(": no data series to export."));
+}
+
+QString integral_quantity::chosen_export_file(QString& last_file)
+{
+    int filter = 1;
+    const QString file = dialogs().save_file_name(QStringLiteral("Export"), last_file,
+                                                  QStringLiteral("Comma separated text file|*.csv"), filter);
+    if (!file.isEmpty())
+        last_file = file;
+    return file;
+}
+
+report_window_service* integral_quantity::cleared_sheet(const QString& sheet_name)
+{
+    if (!report_window) {
+        show_message(QStringLiteral("No workbook window to export to."));
+        return nullptr;
+    }
+    if (!report_window->select_sheet(sheet_name)) {
+        report_window->create_sheet(sheet_name);
+        report_window->select_sheet(sheet_name);
+    }
+    report_window->clear_sheet();
+    return report_window;
 }
 
 void integral_quantity::export_data_to_csv_file()

@@ -18,7 +18,9 @@
 
 #include <cstdint>
 
+class Tgeneric_y_field;
 class generic_list;
+class report_window_service;
 
 class integral_quantity : public nv_generic_keldo_object {
 public:
@@ -119,6 +121,10 @@ public:
     // caption), "," and the name. Without a spectrum only the name.
     QString name_using_default_spectrum_name() const;
 
+    // The data the quantity reads: the measured data of the spectrum when spectrum_internal is 1,
+    // otherwise the simulated spectrum itself; null without a spectrum or such data.
+    const Tgeneric_y_field* spectrum_data() const;
+
     // The position of the spectrum in spec_list; -1 when it is not there.
     int32_t spectrum_index() const;
     // The spectrum after (step 1) or before (step -1) the current one in spec_list, wrapping
@@ -129,6 +135,12 @@ public:
     void step_spectrum_internal(int32_t step);
 
 protected:
+    // The workbook window with the sheet selected (created first when missing) and cleared; null,
+    // after a message, without a workbook window.
+    static report_window_service* cleared_sheet(const QString& sheet_name);
+    // A text export's file from a save dialog preset to last_file, which takes the choice; empty
+    // when cancelled.
+    static QString chosen_export_file(QString& last_file);
     // The message shown when the program writes a generation too low for the quantity.
     QString generation_too_low_message() const;
 };

@@ -1,5 +1,12 @@
 #include "integral_quantities/integral_quantity_kinds.h"
 
+#include "integral_quantities/angle_variation.h"
+#include "integral_quantities/color_coordinate.h"
+#include "integral_quantities/color_fluctuation.h"
+#include "integral_quantities/color_view.h"
+#include "integral_quantities/delta_colour.h"
+#include "integral_quantities/dominant_wavelength.h"
+
 #include <QStringList>
 
 namespace {
@@ -131,7 +138,17 @@ QStringList accepted_names()
 // The makers of the classes built so far, by accepted name.
 std::vector<integral_quantity_kind> makers()
 {
-    return {};
+    return {
+        {QStringLiteral("Color coordinate"), quantity_maker_of<color_coordinate>()},
+        {QStringLiteral("Delta color coordinate"), quantity_maker_of<delta_color_coordinate>()},
+        {QStringLiteral("Delta E"), quantity_maker_of<delta_e>()},
+        {QStringLiteral("Color view"), quantity_maker_of<color_view>()},
+        {QStringLiteral("Dominant wavelength"), quantity_maker_of<dominant_wavelength>()},
+        {QStringLiteral("Purity"), quantity_maker_of<purity>()},
+        {QStringLiteral("Color angle variation"), quantity_maker_of<color_variation>()},
+        {QStringLiteral("Angle variation"), quantity_maker_of<angle_variation>()},
+        {QStringLiteral("Color fluctuation"), quantity_maker_of<color_fluctuation>()},
+    };
 }
 
 std::vector<integral_quantity_kind> make_table()

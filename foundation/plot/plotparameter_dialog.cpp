@@ -343,9 +343,11 @@ void Tplotparameter_dialog::Save_buttonClick()
         save_plotpara_object_to_file(file_name, edited);
 }
 
-bool run_plotparameter_dialog(xy_plotparameter_object& plot_para, QWidget* owner)
+bool run_plotparameter_dialog(xy_plotparameter_object& plot_para, QWidget* owner, const QString& caption)
 {
     Tplotparameter_dialog dialog(owner);
+    if (!caption.isEmpty())
+        dialog.setWindowTitle(caption);
     dialog.copy_parameters(plot_para);
     xy_plotparameter_object edited;
     edited.copy_from_object(plot_para);

@@ -111,5 +111,6 @@ protected:
 // Runs the dialog on a copy of the plot parameters: after OK the edits go into the copy; while
 // they are not valid "Error in graphics parameters - please correct!" is shown and the dialog comes
 // again. True when the user confirmed valid values, which are then in plot_para; after Cancel
-// plot_para is as it was.
-bool run_plotparameter_dialog(xy_plotparameter_object& plot_para, QWidget* owner = nullptr);
+// plot_para is as it was. A caption given replaces the dialog's own.
+bool run_plotparameter_dialog(xy_plotparameter_object& plot_para, QWidget* owner = nullptr,
+                              const QString& caption = QString());

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTextStream>
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <span>
 
 namespace {
@@ -91,6 +93,26 @@ std::string_view weighting_table_file(weighting_table table)
 
 color_factors* the_color_factors = nullptr;
 
+namespace {
+std::unique_ptr<color_factors> created_color_factors;
+}
+
+void create_the_color_factors()
+{
+    if (the_color_factors)
+        return;
+    created_color_factors = std::make_unique<color_factors>();
+    created_color_factors->create();
+    the_color_factors = created_color_factors.get();
+}
+
+void free_the_color_factors()
+{
+    if (the_color_factors == created_color_factors.get())
+        the_color_factors = nullptr;
+    created_color_factors.reset();
+}
+
 int32_t color_factors::illuminant_count() const
 {
     const size_t by_power = illuminant.size() / sample_points;
@@ -105,7 +127,13 @@ bool color_factors::holds(int32_t illu_type, int32_t angle) const
 
 bool color_factors::installed(weighting_table table)
 {
-    return weighting_table_shipped(weighting_table_file(table));
+    static const std::bitset<static_cast<size_t>(weighting_table::count)> shipped = [] {
+        std::bitset<static_cast<size_t>(weighting_table::count)> bits;
+        for (size_t t = 0; t < bits.size(); ++t)
+            bits[t] = weighting_table_shipped(weighting_table_file(static_cast<weighting_table>(t)));
+        return bits;
+    }();
+    return shipped.test(static_cast<size_t>(table));
 }
 
 bool color_factors::require(weighting_table table) const
@@ -130,6 +158,8 @@ void color_factors::create()
     for (int32_t k = 0; k < sample_points; ++k)
         c_wavelength[static_cast<size_t>(k)] = static_cast<float>(380 + 5 * k);
     wavenumbers(c_wavelength, c_wavenumber);
+    static std::atomic<uint64_t> fillings{0};
+    wavenumber_generation = ++fillings;
     const weighting_table cmf[observers] = {weighting_table::cmf_2deg, weighting_table::cmf_10deg};
     for (int32_t a = 0; a < observers; ++a) {
         const size_t at = static_cast<size_t>(a) * sample_points;

@@ -72,6 +72,9 @@ public:
     std::array<float, sample_points> c_wavelength{};
     // Wavenumbers (1/cm) of the sample points.
     std::array<float, sample_points> c_wavenumber{};
+    // Names the values of c_wavenumber for the positions spectra keep on their grids: create gives
+    // every filling a number of its own; 0 (tables filled otherwise) keeps nothing.
+    uint64_t wavenumber_generation = 0;
     // Colour-matching functions; observer a at sample point i stands at a * 81 + i.
     std::array<float, observers * sample_points> x{};
     std::array<float, observers * sample_points> y{};
@@ -157,3 +160,9 @@ private:
 
 // The process-wide tables; null until they are installed.
 extern color_factors* the_color_factors;
+
+// The colour unit's start: creates and fills the process-wide tables when they are still missing
+// (a user that may run before the start calls it as well).
+void create_the_color_factors();
+// The colour unit's end: frees the tables that create_the_color_factors made.
+void free_the_color_factors();

@@ -72,19 +72,30 @@ int32_t force_to_0_255(float value)
     return rounded > 255 ? 255 : static_cast<int32_t>(rounded);
 }
 
+bool xyz_from_lab_by_cubes(float l_star, float a_star, float b_star, int32_t illuminant, int32_t observer, float& x,
+                           float& y, float& z)
+{
+    const color_factors* tables = the_color_factors;
+    if (!tables || !tables->holds(illuminant, observer))
+        return false;
+    const float fy = (l_star + 16) / 116;
+    const float fx = fy + a_star / 500;
+    const float fz = fy - b_star / 200;
+    x = fx * fx * fx * tables->xn_at(illuminant, observer);
+    y = fy * fy * fy * tables->yn_at(illuminant, observer);
+    z = fz * fz * fz * tables->zn_at(illuminant, observer);
+    return true;
+}
+
 void convert_lstar_astar_bstar_to_rgb(float l_star, float a_star, float b_star, int32_t illuminant, int32_t observer,
                                       int32_t& r, int32_t& g, int32_t& b)
 {
     r = g = b = 0;
-    const color_factors* tables = the_color_factors;
-    if (!tables || !tables->holds(illuminant, observer))
+    float x = 0;
+    float y = 0;
+    float z = 0;
+    if (!xyz_from_lab_by_cubes(l_star, a_star, b_star, illuminant, observer, x, y, z))
         return;
-    const float fy = (l_star + 16) / 116;
-    const float fx = fy + a_star / 500;
-    const float fz = fy - b_star / 200;
-    const float x = fx * fx * fx * tables->xn_at(illuminant, observer);
-    const float y = fy * fy * fy * tables->yn_at(illuminant, observer);
-    const float z = fz * fz * fz * tables->zn_at(illuminant, observer);
     const screen_rgb rgb = screen_rgb_from_xyz(x, y, z);
     r = rgb.r;
     g = rgb.g;

@@ -22,6 +22,12 @@ int32_t observation_angle(const QString& text);
 // The value rounded to the nearest integer, halves to the even neighbour, limited to 0 ... 255.
 int32_t force_to_0_255(float value);
 
+// X, Y, Z of a CIELAB colour with the white point of the illuminant and observer of
+// the_color_factors, by the cubes of the f values (no linear branch); false (nothing set) when the
+// tables do not hold them.
+bool xyz_from_lab_by_cubes(float l_star, float a_star, float b_star, int32_t illuminant, int32_t observer, float& x,
+                           float& y, float& z);
+
 // A CIELAB colour as screen components, with the white point of the illuminant and observer of
 // the_color_factors (all three 0 when the tables do not hold them).
 void convert_lstar_astar_bstar_to_rgb(float l_star, float a_star, float b_star, int32_t illuminant, int32_t observer,

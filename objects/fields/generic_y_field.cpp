@@ -62,16 +62,6 @@ void name_remembered_file(object_file_dialog& dialog, const QString& file_name, 
     dialog.filter_index = filter_index;
 }
 
-// The spectrum's values at the sample points of the colour tables.
-template <class spectrum>
-std::array<float, color_factors::sample_points> colour_samples_of(const spectrum& field, const color_factors& tables)
-{
-    std::array<float, color_factors::sample_points> values{};
-    for (int32_t i = 0; i < color_factors::sample_points; ++i)
-        values[static_cast<size_t>(i)] = field.interpol(tables.c_wavenumber[static_cast<size_t>(i)]);
-    return values;
-}
-
 // The commands of the spectrum menus, on the spectrum shown (nothing while there is none) and the
 // window's file dialogs.
 template <class Spectrum>
@@ -303,9 +293,19 @@ float generic_y_field_impl<Field>::compute_color(int32_t coordinate, int32_t ill
         coordinate >= no_colorcoordinates())
         return 0.0f;
     const color_factors& tables = *the_color_factors;
-    const auto samples = colour_samples_of(*this, tables);
-    return colour_coordinate(tables, tristimulus_from_samples(tables, samples, illu_type, angle), coordinate, illu_type,
-                             angle);
+    return colour_coordinate(tables, color_tristimulus(tables, illu_type, angle), coordinate, illu_type, angle);
+}
+
+template <class Field>
+tristimulus_values generic_y_field_impl<Field>::color_tristimulus(const color_factors& tables, int32_t illu_type,
+                                                                 int32_t angle) const
+{
+    colour_positions_.update(tables.c_wavenumber, tables.wavenumber_generation, grid(), this->spectral_unit,
+                             y_data.size());
+    std::array<float, color_factors::sample_points> values;
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = colour_positions_.value(y_data, i);
+    return tristimulus_from_samples(tables, values, illu_type, angle);
 }
 
 template <class Field>
@@ -316,9 +316,7 @@ void generic_y_field_impl<Field>::compute_lab_rgb(int32_t illu_type, int32_t ang
     lab_rgb_values result;
     if (the_color_factors && the_color_factors->holds(illu_type, angle)) {
         const color_factors& tables = *the_color_factors;
-        const auto samples = colour_samples_of(*this, tables);
-        result = lab_rgb_from_tristimulus(tables, tristimulus_from_samples(tables, samples, illu_type, angle), illu_type,
-                                          angle);
+        result = lab_rgb_from_tristimulus(tables, color_tristimulus(tables, illu_type, angle), illu_type, angle);
     }
     l_star = result.l_star;
     a_star = result.a_star;

@@ -94,9 +94,12 @@ float colour_coordinate(const color_factors& tables, const tristimulus_values& v
     const white_point w = white_point_of(tables, illu_type, angle);
     const long double sum = static_cast<long double>(v.sx) + v.sy + v.sz;
     switch (static_cast<colour_coordinate_number>(coordinate)) {
-    case colour_coordinate_number::l_star: return lab_of(v, w).l_star;
-    case colour_coordinate_number::a_star: return lab_of(v, w).a_star;
-    case colour_coordinate_number::b_star: return lab_of(v, w).b_star;
+    // L*, a* and b* alone take only the f values they need.
+    case colour_coordinate_number::l_star: return static_cast<float>(116 * lab_f(quotient(v.y, w.yn)) - 16);
+    case colour_coordinate_number::a_star:
+        return static_cast<float>(500 * (lab_f(quotient(v.x, w.xn)) - lab_f(quotient(v.y, w.yn))));
+    case colour_coordinate_number::b_star:
+        return static_cast<float>(200 * (lab_f(quotient(v.y, w.yn)) - lab_f(quotient(v.z, w.zn))));
     case colour_coordinate_number::x_tristimulus: return v.x;
     case colour_coordinate_number::y_tristimulus: return v.y;
     case colour_coordinate_number::z_tristimulus: return v.z;
