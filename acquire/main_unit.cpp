@@ -319,6 +319,10 @@ void Tmain::record_data()
     }
     busy = true;
     data_ready = false;
+    struct busy_until_return {
+        bool& flag;
+        ~busy_until_return() { flag = false; }
+    } const guard{busy};
     try {
         raw_spectrum();
         get_OK();
@@ -336,11 +340,8 @@ void Tmain::record_data()
         }
         check_signal(float(min_signal), float(max_signal));
     } catch (const std::exception& error) {
-        busy = false;
         show_message(QString::fromLocal8Bit(error.what()));
-        return;
     }
-    busy = false;
 }
 
 void Tmain::simulated_cycle()

@@ -54,6 +54,9 @@ class Tmain : public Tgeneric_y_field {
     Q_OBJECT
 
 public:
+    // The driver window of drivers that need a process-wide handle to it; they set it at creation.
+    static inline Tmain* main = nullptr;
+
     explicit Tmain(QWidget* owner = nullptr);
     ~Tmain() override;
     Tmain(const Tmain&) = delete;
@@ -308,12 +311,10 @@ public:
     QString sample_log_file() const;
     // The Options menu's input boxes.
     void edit_overload_threshold();
-    void edit_check_range_minimum();
-    void edit_check_range_maximum();
-    void edit_dark_average_minimum();
-    void edit_dark_average_maximum();
-    void edit_background_average_minimum();
-    void edit_background_average_maximum();
+    // The boxes of the check range and the tolerated bands, in the menu's order.
+    enum class check_setting { range_minimum, range_maximum, dark_minimum, dark_maximum, background_minimum,
+                               background_maximum };
+    void edit_check_setting(check_setting setting);
     void edit_nonlinearity_coefficient(int32_t number);
     void edit_dark_correction_center_point();
     void edit_dark_correction_range();

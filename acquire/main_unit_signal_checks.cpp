@@ -290,46 +290,27 @@ void Tmain::edit_overload_threshold()
                                    single_to_string(overload_threshold, 0, 2).trimmed());
 }
 
-void Tmain::edit_check_range_minimum()
+void Tmain::edit_check_setting(check_setting setting)
 {
     using namespace main_unit_checks;
-    ask_ignoring(signal_check_caption, QStringLiteral("Set minimum of spectral interval for signal check: "),
-                 check_range_minimum, number_text(check_range_minimum));
-}
-
-void Tmain::edit_check_range_maximum()
-{
-    using namespace main_unit_checks;
-    ask_ignoring(signal_check_caption, QStringLiteral("Set maximum of spectral interval for signal check: "),
-                 check_range_maximum, number_text(check_range_maximum));
-}
-
-void Tmain::edit_dark_average_minimum()
-{
-    using namespace main_unit_checks;
-    ask_ignoring(dark_check_caption, QStringLiteral("Set minimum of tolerated dark signal average: "),
-                 tolerated_dark_average_minimum, number_text(tolerated_dark_average_minimum));
-}
-
-void Tmain::edit_dark_average_maximum()
-{
-    using namespace main_unit_checks;
-    ask_ignoring(dark_check_caption, QStringLiteral("Set maximum of tolerated dark signal average: "),
-                 tolerated_dark_average_maximum, number_text(tolerated_dark_average_maximum));
-}
-
-void Tmain::edit_background_average_minimum()
-{
-    using namespace main_unit_checks;
-    ask_ignoring(background_check_caption, QStringLiteral("Set minimum of tolerated background signal average: "),
-                 tolerated_background_average_minimum, number_text(tolerated_background_average_minimum));
-}
-
-void Tmain::edit_background_average_maximum()
-{
-    using namespace main_unit_checks;
-    ask_ignoring(background_check_caption, QStringLiteral("Set maximum of tolerated background signal average: "),
-                 tolerated_background_average_maximum, number_text(tolerated_background_average_maximum));
+    struct box {
+        const QString& caption;
+        const char16_t* prompt;
+        float Tmain::*value;
+    };
+    static const box boxes[] = {
+        {signal_check_caption, u"Set minimum of spectral interval for signal check: ", &Tmain::check_range_minimum},
+        {signal_check_caption, u"Set maximum of spectral interval for signal check: ", &Tmain::check_range_maximum},
+        {dark_check_caption, u"Set minimum of tolerated dark signal average: ", &Tmain::tolerated_dark_average_minimum},
+        {dark_check_caption, u"Set maximum of tolerated dark signal average: ", &Tmain::tolerated_dark_average_maximum},
+        {background_check_caption, u"Set minimum of tolerated background signal average: ",
+         &Tmain::tolerated_background_average_minimum},
+        {background_check_caption, u"Set maximum of tolerated background signal average: ",
+         &Tmain::tolerated_background_average_maximum},
+    };
+    const box& chosen = boxes[size_t(setting)];
+    float& value = this->*chosen.value;
+    ask_ignoring(chosen.caption, QString::fromUtf16(chosen.prompt), value, number_text(value));
 }
 
 void Tmain::edit_nonlinearity_coefficient(int32_t number)
@@ -437,16 +418,16 @@ void Tmain::build_options_menu()
 
     QMenu& quality = *options.addMenu(QStringLiteral("Signal quality"));
     item(quality, QStringLiteral("Overload threshold"), *this, [this] { edit_overload_threshold(); });
-    item(quality, QStringLiteral("Check range: Minimum"), *this, [this] { edit_check_range_minimum(); });
-    item(quality, QStringLiteral("Check range: Maximum"), *this, [this] { edit_check_range_maximum(); });
-    item(quality, QStringLiteral("Dark signal: Tolerated average value minimum"), *this,
-         [this] { edit_dark_average_minimum(); });
-    item(quality, QStringLiteral("Dark signal: Tolerated average value maximum"), *this,
-         [this] { edit_dark_average_maximum(); });
-    item(quality, QStringLiteral("Background signal: Tolerated average value minimum"), *this,
-         [this] { edit_background_average_minimum(); });
-    item(quality, QStringLiteral("Background signal: Tolerated average value maximum"), *this,
-         [this] { edit_background_average_maximum(); });
+    const std::pair<const char*, check_setting> settings[] = {
+        {"Check range: Minimum", check_setting::range_minimum},
+        {"Check range: Maximum", check_setting::range_maximum},
+        {"Dark signal: Tolerated average value minimum", check_setting::dark_minimum},
+        {"Dark signal: Tolerated average value maximum", check_setting::dark_maximum},
+        {"Background signal: Tolerated average value minimum", check_setting::background_minimum},
+        {"Background signal: Tolerated average value maximum", check_setting::background_maximum},
+    };
+    for (const auto& [caption, setting] : settings)
+        item(quality, QString::fromLatin1(caption), *this, [this, setting] { edit_check_setting(setting); });
 
     QMenu& logs = *options.addMenu(QStringLiteral("Log ..."));
     log_dark_item = check_item(logs, QStringLiteral("Dark signal"), *this, [this] { toggle_log_dark_signal(); });
