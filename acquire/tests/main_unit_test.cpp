@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -167,9 +168,17 @@ TEST_F(main_unit_test, continuous_export_numbers_its_files_from_one_at_each_star
     EXPECT_TRUE(QFile::exists(tenth));
     EXPECT_EQ(QDir(folder.path() + QStringLiteral("/runs.txt")).entryList(QDir::Files).size(), 10);
 
-    window.stop_continuous_recording();
+    // Each tick measures the kind checked in the Timer menu.
+    window.timer_emission->setChecked(true);
+    window.Timer2Timer();
+    EXPECT_EQ(window.plotpara.y_axis.text, QStringLiteral("Emission"));
+    EXPECT_FALSE(window.timer_reflectance->isChecked());
+
+    window.timer_ledClick();
     EXPECT_FALSE(window.Timer2->isActive());
-    window.start_continuous_recording();
+    EXPECT_FALSE(window.timer_led->isChecked());
+    window.timer_ledClick();
+    EXPECT_TRUE(window.timer_led->isChecked());
     EXPECT_EQ(window.automatic_export_file_name(), folder.path() + QStringLiteral("/runs.txt/spectrum00001.txt"));
     window.stop_continuous_recording();
 }
@@ -233,6 +242,34 @@ TEST_F(main_unit_test, accumulation_averages_the_added_spectra)
     window.set_accumulated_spectral_data_to_zero();
     EXPECT_EQ(window.accumulated_spectral_data, (std::vector<float>{0, 0, 0}));
     EXPECT_EQ(window.spectrum_accumulation_counter, 2);
+}
+
+TEST_F(main_unit_test, the_device_range_sets_up_the_spectra_and_the_auxiliary_files_read_back_scaled)
+{
+    QTemporaryDir folder;
+    Tmain window;
+    window.dev_min = 1000;
+    window.dev_max = 2000;
+    window.dev_nop = 11;
+    window.initialize_subobjects();
+    for (Tgeneric_y_field* field : {static_cast<Tgeneric_y_field*>(&window), window.dark.get(), window.raw.get()})
+        EXPECT_EQ(field->y_data, std::vector<float>(11, 0.0f));
+    EXPECT_EQ(window.ref->y_data, std::vector<float>(11, 1.0f));
+    EXPECT_EQ(window.ref->min, 1000.0f);
+    EXPECT_EQ(window.ole_raw_data.size(), 11u);
+    EXPECT_EQ(window.ole_spectral_points.size(), 11u);
+
+    window.corr->set_range(1000, 2000, 11, spec_unit_type::nanometer);
+    window.corr->y_data = ramp(11, 0.5f, 0.05f);
+    const QString file = folder.filePath(QStringLiteral("correction.spc"));
+    window.export_correction_spectrum(file, 3);
+    window.import_dark_spectrum(file, 4, 0, 2.0f);
+    window.import_background_spectrum(file, 4, 0, 1.0f);
+    ASSERT_EQ(window.dark->y_data.size(), 11u);
+    for (size_t i = 0; i < 11; ++i) {
+        EXPECT_FLOAT_EQ(window.dark->y_data[i], 2 * window.corr->y_data[i]);
+        EXPECT_FLOAT_EQ(window.ref->y_data[i], window.corr->y_data[i]);
+    }
 }
 
 // ---- Settings stream ----
