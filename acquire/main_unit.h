@@ -346,9 +346,11 @@ private:
     // The average of raw over the check range into the kind's field, and its log line.
     void note_check_range_average();
     void store_hdr_counts();
-    // The scanning and learning decisions on a stable spectrum (raw already averaged).
-    void classify_scanned_spectrum();
+    // The scanning and learning decisions on a stable spectrum (raw already averaged): dark when it
+    // matches the saved dark (and the dynamic dark correction is off), else background when it
+    // matches the saved background, else sample.
     void classify_learned_spectrum();
+    void classify_stable_spectrum(bool dark_matches, bool background_matches);
     void save_ring_buffer_dark();
     void update_reference_from_ring_buffer();
     void set_scan_learn_state(bool scanning, bool learn);

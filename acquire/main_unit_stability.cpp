@@ -40,44 +40,32 @@ void Tmain::do_stability_check_on_new_raw_data(bool& stable)
     if (learning)
         classify_learned_spectrum();
     else
-        classify_scanned_spectrum();
-}
-
-// Comparisons with a dark or background the buffer has not saved yet are false: the spectrum is a
-// sample until one was saved.
-void Tmain::classify_scanned_spectrum()
-{
-    const bool dark_saved = !ring_buffer->dark_spectrum_vector.empty();
-    const bool background_saved = !ring_buffer->background_spectrum_vector.empty();
-    if (!dynamic_dark_correction && dark_saved && ring_buffer->is_like_dark()) {
-        save_ring_buffer_dark();
-        stability_check_classification = stability_class::dark;
-    } else if (background_saved && ring_buffer->is_like_background()) {
-        update_reference_from_ring_buffer();
-        stability_check_classification = stability_class::background;
-    } else {
-        stability_check_classification = stability_class::sample;
-    }
+        classify_stable_spectrum(ring_buffer->is_like_dark(), ring_buffer->is_like_background());
 }
 
 void Tmain::classify_learned_spectrum()
 {
-    if (learning_first_round) {
-        if (dynamic_dark_correction)
-            ring_buffer->zero_dark_spectrum();
-        else
-            save_ring_buffer_dark();
-        update_reference_from_ring_buffer();
-        learning_first_round = false;
-        stability_check_classification = stability_class::background;
+    if (!learning_first_round) {
+        classify_stable_spectrum(ring_buffer->darker_than_dark(), ring_buffer->brighter_than_background());
         return;
     }
-    const bool dark_saved = !ring_buffer->dark_spectrum_vector.empty();
-    const bool background_saved = !ring_buffer->background_spectrum_vector.empty();
-    if (!dynamic_dark_correction && dark_saved && ring_buffer->darker_than_dark()) {
+    if (dynamic_dark_correction)
+        ring_buffer->zero_dark_spectrum();
+    else
+        save_ring_buffer_dark();
+    update_reference_from_ring_buffer();
+    learning_first_round = false;
+    stability_check_classification = stability_class::background;
+}
+
+// A dark or background the buffer has not saved yet matches nothing: the spectrum is a sample
+// until one was saved.
+void Tmain::classify_stable_spectrum(bool dark_matches, bool background_matches)
+{
+    if (!dynamic_dark_correction && !ring_buffer->dark_spectrum_vector.empty() && dark_matches) {
         save_ring_buffer_dark();
         stability_check_classification = stability_class::dark;
-    } else if (background_saved && ring_buffer->brighter_than_background()) {
+    } else if (!ring_buffer->background_spectrum_vector.empty() && background_matches) {
         update_reference_from_ring_buffer();
         stability_check_classification = stability_class::background;
     } else {
