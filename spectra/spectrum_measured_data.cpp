@@ -88,12 +88,16 @@ struct file_stamp {
     }
 };
 
-// Writes one spectrum into a new private temporary SPC file; its name.
-QString to_temporary_spc(generic_y_field_impl<Tgeneric_field>& spectrum)
+// Copies one spectrum into another through a private temporary SPC file, which holds range and
+// values; the unit is carried over as well.
+template <class From, class To>
+void copy_through_spc(From& from, To& to)
 {
     const QString file = temporary_filename_in_user_folder();
-    spectrum.export_spc(file);
-    return file;
+    from.export_spc(file);
+    to.import_spc(file);
+    QFile::remove(file);
+    to.set_range(to.min, to.max, to.no_points, from.spectral_unit);
 }
 
 }  // namespace spectrum_measured_data_unit
@@ -358,28 +362,22 @@ void TSpectrum_simulation::hide_the_target_spectrum()
 
 void TSpectrum_simulation::save_simulated_spectrum_as_measured_spectrum()
 {
-    const QString file = spectrum_measured_data_unit::to_temporary_spc(*this);
-    experiment->import_spc(file);
-    QFile::remove(file);
+    spectrum_measured_data_unit::copy_through_spc(*this, *experiment);
 }
 
 void TSpectrum_simulation::save_simulated_spectrum_as_target_spectrum()
 {
-    const QString file = spectrum_measured_data_unit::to_temporary_spc(*this);
-    target_spectrum->import_spc(file);
-    QFile::remove(file);
+    spectrum_measured_data_unit::copy_through_spc(*this, *target_spectrum);
     show_target_spectrum = true;
 }
 
 void TSpectrum_simulation::flip_measured_and_target_spectrum()
 {
-    const QString measured = spectrum_measured_data_unit::to_temporary_spc(*experiment);
-    const QString target = temporary_filename_in_user_folder();
-    target_spectrum->export_spc(target);
-    experiment->import_spc(target);
-    target_spectrum->import_spc(measured);
-    QFile::remove(measured);
-    QFile::remove(target);
+    using spectrum_measured_data_unit::copy_through_spc;
+    nv_y_field measured_copy(QStringLiteral("measured copy"));
+    copy_through_spc(*experiment, measured_copy);
+    copy_through_spc(*target_spectrum, *experiment);
+    copy_through_spc(measured_copy, *target_spectrum);
 }
 
 void TSpectrum_simulation::set_emissivity(const QString& position, float value)

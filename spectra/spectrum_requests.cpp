@@ -211,12 +211,7 @@ TSpectrum_simulation::interval_extremum TSpectrum_simulation::interval_differenc
     return candidate;
 }
 
-float TSpectrum_simulation::sampled_mean(bool measured, float a, float b, int32_t n)
-{
-    return sampled_integral(measured, a, b, n) / ((b - a) / float(n)) / float(n);
-}
-
-float TSpectrum_simulation::sampled_integral(bool measured, float a, float b, int32_t n)
+float TSpectrum_simulation::sampled_sum(bool measured, float a, float b, int32_t n)
 {
     const float h = (b - a) / float(n);
     float sum = 0.0f;
@@ -224,7 +219,17 @@ float TSpectrum_simulation::sampled_integral(bool measured, float a, float b, in
         const float wavenumber = wavenumber_from_x(a - h / 2 + float(k) * h);
         sum += measured ? experiment->interpol(wavenumber) : interpol(wavenumber);
     }
-    return sum * h;
+    return sum;
+}
+
+float TSpectrum_simulation::sampled_mean(bool measured, float a, float b, int32_t n)
+{
+    return sampled_sum(measured, a, b, n) / float(n);
+}
+
+float TSpectrum_simulation::sampled_integral(bool measured, float a, float b, int32_t n)
+{
+    return sampled_sum(measured, a, b, n) * ((b - a) / float(n));
 }
 
 // ---- Requests ----

@@ -317,6 +317,7 @@ private:
     // FFT analysis 1 ... 4 (0 the simulated spectrum's analysis 2); false, with the results as
     // they were, when 4 fft_np is no power of two.
     bool run_fft_analysis(int32_t analysis);
+    float sampled_sum(bool measured, float a, float b, int32_t n);
     static bool fft_length_allowed(int32_t n) { return n >= 4 && (n & (n - 1)) == 0; }
     // The result message of the FFT dialogs.
     void show_fft_result();
