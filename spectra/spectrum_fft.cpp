@@ -201,8 +201,9 @@ bool TSpectrum_simulation::run_fft_analysis(int32_t analysis)
     fft_d = static_cast<float>(10000 * c / (n - 1) * peak / 2 / double(fft_n));
     fft_strength = static_cast<float>(strength);
 
-    power_spectrum->set_range(0.0f, static_cast<float>(n * position_step), n, spec_unit_type::micron);
+    // The power array becomes the companion's values; the range then finds them sized already.
     power_spectrum->y_data = std::move(re);
+    power_spectrum->set_range(0.0f, static_cast<float>(n * position_step), n, spec_unit_type::micron);
     power_spectrum->update_plot();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/folders.h"
 #include "layers/layer.h"
+#include "objects/fields/spectrum_processing.h"
 #include "spectra/tests/spectrum_fixture.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +33,6 @@ protected:
             made.experiment->y_data[size_t(i)] = fringe(made.experiment->wavenumber_from_point(i));
         return made;
     }
-
-    static float asked(TSpectrum_simulation& spectrum, const char* request)
-    {
-        float number = -1.0f;
-        EXPECT_TRUE(spectrum.evaluate_request(QString::fromLatin1(request), number)) << request;
-        return number;
-    }
 };
 
 }  // namespace
@@ -46,7 +40,7 @@ protected:
 TEST_F(SpectrumFft, AnalysesFindTheFringeThickness)
 {
     TSpectrum_simulation& s = fringes();
-    EXPECT_FLOAT_EQ(asked(s, "fft thickness 2000 8000 2048 2 20 1"), 5.0f);
+    EXPECT_FLOAT_EQ(answer_of(s, "fft thickness 2000 8000 2048 2 20 1"), 5.0f);
     // The settings stay as the request gave them; N = 4 fft_np is a working value only.
     EXPECT_EQ(s.fft_np, 2048);
     EXPECT_EQ(s.FFT_wn_min, 2000.0f);
@@ -62,9 +56,9 @@ TEST_F(SpectrumFft, AnalysesFindTheFringeThickness)
     EXPECT_GT(s.power_spectrum->y_data[24], s.power_spectrum->y_data[23]);
     EXPECT_GT(s.power_spectrum->y_data[24], s.power_spectrum->y_data[25]);
 
-    EXPECT_NEAR(asked(s, "fft thickness 2 2000 8000 2048 2 20 1"), 4.998f, 0.002f);
+    EXPECT_NEAR(answer_of(s, "fft thickness 2 2000 8000 2048 2 20 1"), 4.998f, 0.002f);
     const float refined = s.fft_d;
-    const float strength = asked(s, "fft strength 2 2000 8000 2048 2 20 1");
+    const float strength = answer_of(s, "fft strength 2 2000 8000 2048 2 20 1");
     double around = 0;
     for (size_t j = 21; j <= 27; ++j)
         around += s.power_spectrum->y_data[j];
@@ -73,20 +67,20 @@ TEST_F(SpectrumFft, AnalysesFindTheFringeThickness)
     s.set_range(2000.0f, 8000.0f, 6001, spec_unit_type::wavenumber);
     s.spectrum_type = no_quantity;
     s.recalc();
-    EXPECT_NEAR(asked(s, "fft thickness sim 2 2000 8000 2048 2 20 1"), refined, 1e-3f);
+    EXPECT_NEAR(answer_of(s, "fft thickness sim 2 2000 8000 2048 2 20 1"), refined, 1e-3f);
 
     // Analyses 3 and 4 take the centroid of the whole search window; twice in a row they agree.
     for (const char* centroid : {"fft thickness 3 2000 8000 2048 4 6 1", "fft thickness 4 2000 8000 2048 4 6 1"}) {
-        const float first = asked(s, centroid);
+        const float first = answer_of(s, centroid);
         EXPECT_NEAR(first, 5.0f, 0.1f) << centroid;
-        EXPECT_EQ(asked(s, centroid), first);
+        EXPECT_EQ(answer_of(s, centroid), first);
         EXPECT_EQ(s.fft_np, 2048);
     }
 
     // The refractive index scales the thickness.
-    EXPECT_NEAR(asked(s, "fft thickness 2000 8000 1024 2 3 2"), 2.5f, 0.01f);
+    EXPECT_NEAR(answer_of(s, "fft thickness 2000 8000 1024 2 3 2"), 2.5f, 0.01f);
     // A window past the end stops at the last bin (here the mirror of the mean's peak wins).
-    const float found = asked(s, "fft thickness 2000 8000 1024 1 1e9 2");
+    const float found = answer_of(s, "fft thickness 2000 8000 1024 1 1e9 2");
     const std::vector<float>& power = s.power_spectrum->y_data;
     ASSERT_EQ(power.size(), 4096u);
     const auto largest = std::max_element(power.begin() + 9, power.end());
@@ -96,7 +90,7 @@ TEST_F(SpectrumFft, AnalysesFindTheFringeThickness)
 TEST_F(SpectrumFft, RefusalsAndDegenerateInput)
 {
     TSpectrum_simulation& s = fringes();
-    ASSERT_FLOAT_EQ(asked(s, "fft thickness 2000 8000 2048 2 20 1"), 5.0f);
+    ASSERT_FLOAT_EQ(answer_of(s, "fft thickness 2000 8000 2048 2 20 1"), 5.0f);
     const float strength = s.fft_strength;
     for (const char* refused : {"fft thickness 2000 8000 1000 2 20 1", "fft thickness 2000 8000 2048 2 20",
                                 "fft strength 2000 8000 x 2 20 1", "fft thickness 2000 8000 -4 2 20 1"}) {
@@ -110,7 +104,7 @@ TEST_F(SpectrumFft, RefusalsAndDegenerateInput)
     // A zero reference sum gives a number that is not finite, and no trap.
     s.reference_field->set_formula(QStringLiteral("0"));
     s.reference_field->recalc();
-    asked(s, "fft thickness 4 2000 8000 1024 2 20 1");
+    answer_of(s, "fft thickness 4 2000 8000 1024 2 20 1");
     EXPECT_FALSE(std::isfinite(s.fft_d));
 }
 
@@ -118,7 +112,7 @@ TEST_F(SpectrumFft, PowerSpectrumExportFile)
 {
     TSpectrum_simulation& s = fringes();
     s.export_power_spectrum = true;
-    asked(s, "fft strength 2000 8000 1024 2 20 1");
+    answer_of(s, "fft strength 2000 8000 1024 2 20 1");
     const QString path = file_in_executable_directory(QStringLiteral("___last_fft_power_spectrum.txt"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -193,4 +187,23 @@ TEST_F(SpectrumFft, DialogAsksUntilValidAndReports)
     s.FFT_thickness_dialog(2);
     EXPECT_EQ(s.FFT_wn_min, 2000.0f);
     EXPECT_TRUE(answers.messages().isEmpty());
+}
+
+TEST_F(SpectrumFft, GlobalPeakSearchAfterTheAnalysis)
+{
+    TSpectrum_simulation& s = fringes();
+    s.change_name(QStringLiteral("Fringes"));
+    s.global_peak_search_after_fft = true;
+    s.global_peak_search_after_fft_command = QStringLiteral("power spectrum get global peaks, 2, 20, 0, 0.5, 1");
+    reset_global_peaks();
+    read_debug_info = true;
+    message_board->clear();
+    answer_of(s, "fft thickness 2 2000 8000 2048 2 20 1");
+    read_debug_info = false;
+    ASSERT_GE(global_peak_number_of, 1);
+    // The power spectrum's axis is the optical path 2 n d: the highest peak lies at 10 micron.
+    EXPECT_NEAR(global_peak_position[0], 10.0f, 0.2f);
+    const QStringList board = message_board->lines();
+    EXPECT_TRUE(board.contains(QStringLiteral("Fringes: before global peak search")));
+    EXPECT_TRUE(board.contains(QStringLiteral("Fringes: after global peak search")));
 }

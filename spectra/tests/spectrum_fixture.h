@@ -55,6 +55,14 @@ public:
     }
 };
 
+// The number the spectrum answers to the request; the request must be answered.
+inline float answer_of(TSpectrum_simulation& spectrum, const char* request)
+{
+    float number = -999.0f;
+    EXPECT_TRUE(spectrum.evaluate_request(QString::fromUtf8(request), number)) << request;
+    return number;
+}
+
 class spectrum_test : public controller_test {
 protected:
     void SetUp() override

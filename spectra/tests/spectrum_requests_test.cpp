@@ -23,13 +23,6 @@ protected:
         made.recalc();
         return made;
     }
-
-    static float asked(TSpectrum_simulation& spectrum, const char* request)
-    {
-        float number = -999.0f;
-        EXPECT_TRUE(spectrum.evaluate_request(QString::fromUtf8(request), number)) << request;
-        return number;
-    }
 };
 
 }  // namespace
@@ -37,11 +30,11 @@ protected:
 TEST_F(SpectrumRequests, PositionRequestsInAnyLetterCaseAndUnit)
 {
     TSpectrum_simulation& s = spectrum(QStringLiteral("1E4/X"), {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f});
-    EXPECT_FLOAT_EQ(asked(s, "VALUE AT 500 nm"), 0.5f);
-    EXPECT_FLOAT_EQ(asked(s, "value at 500 NM"), 0.5f);
-    EXPECT_FLOAT_EQ(asked(s, "  simulated value at\t0.5 micron "), 0.5f);
-    EXPECT_FLOAT_EQ(asked(s, "measured value at 20000 1/cm"), 0.3f);
-    EXPECT_FLOAT_EQ(asked(s, "angle of incidence"), 0.0f);
+    EXPECT_FLOAT_EQ(answer_of(s, "VALUE AT 500 nm"), 0.5f);
+    EXPECT_FLOAT_EQ(answer_of(s, "value at 500 NM"), 0.5f);
+    EXPECT_FLOAT_EQ(answer_of(s, "  simulated value at\t0.5 micron "), 0.5f);
+    EXPECT_FLOAT_EQ(answer_of(s, "measured value at 20000 1/cm"), 0.3f);
+    EXPECT_FLOAT_EQ(answer_of(s, "angle of incidence"), 0.0f);
 
     // A bad number or unit shows both messages and gives no number.
     for (const char* bad : {"value at 500 furlongs", "measured value at five nm"}) {
@@ -68,10 +61,10 @@ TEST_F(SpectrumRequests, SampledMeansIntegralsAndWholeRange)
 {
     // Measured = X / 1000 on the grid, so the samples at 450, 550, 650 are 0.45, 0.55, 0.65.
     TSpectrum_simulation& s = spectrum(QStringLiteral("2"), {0.4f, 0.45f, 0.5f, 0.55f, 0.6f, 0.65f, 0.7f});
-    EXPECT_NEAR(asked(s, "measured average 400 700 3"), 0.55f, 1e-6);
-    EXPECT_NEAR(asked(s, "measured integral 400 700 3"), (0.45f + 0.55f + 0.65f) * 100, 1e-4);
-    EXPECT_NEAR(asked(s, "simulated average 400 700 3"), 2.0f, 1e-6);
-    EXPECT_NEAR(asked(s, "simulated integral 400 700 2"), 600.0f, 1e-3);
+    EXPECT_NEAR(answer_of(s, "measured average 400 700 3"), 0.55f, 1e-6);
+    EXPECT_NEAR(answer_of(s, "measured integral 400 700 3"), (0.45f + 0.55f + 0.65f) * 100, 1e-4);
+    EXPECT_NEAR(answer_of(s, "simulated average 400 700 3"), 2.0f, 1e-6);
+    EXPECT_NEAR(answer_of(s, "simulated integral 400 700 2"), 600.0f, 1e-3);
     for (const char* refused : {"measured average 700 400 3", "measured average 400 700 0.4",
                                 "measured average 400 700", "simulated integral 400 x 3"}) {
         float untouched = -1.0f;
@@ -79,37 +72,37 @@ TEST_F(SpectrumRequests, SampledMeansIntegralsAndWholeRange)
         EXPECT_EQ(untouched, -1.0f) << refused;
     }
 
-    EXPECT_NEAR(asked(s, "whole range measured average"), 0.55f, 1e-6);
-    EXPECT_NEAR(asked(s, "whole range measured amplitude"), 0.3f, 1e-6);
-    EXPECT_FLOAT_EQ(asked(s, "whole range measured minimum"), 0.4f);
-    EXPECT_FLOAT_EQ(asked(s, "Whole Range Measured Maximum"), 0.7f);
-    EXPECT_NEAR(asked(s, "measured interval maximum 420 580"), 0.58f, 1e-6);
-    EXPECT_NEAR(asked(s, "measured interval maximum position 420 580"), 580.0f, 1e-3);
-    EXPECT_NEAR(asked(s, "simulated interval minimum 420 580"), 2.0f, 1e-6);
+    EXPECT_NEAR(answer_of(s, "whole range measured average"), 0.55f, 1e-6);
+    EXPECT_NEAR(answer_of(s, "whole range measured amplitude"), 0.3f, 1e-6);
+    EXPECT_FLOAT_EQ(answer_of(s, "whole range measured minimum"), 0.4f);
+    EXPECT_FLOAT_EQ(answer_of(s, "Whole Range Measured Maximum"), 0.7f);
+    EXPECT_NEAR(answer_of(s, "measured interval maximum 420 580"), 0.58f, 1e-6);
+    EXPECT_NEAR(answer_of(s, "measured interval maximum position 420 580"), 580.0f, 1e-3);
+    EXPECT_NEAR(answer_of(s, "simulated interval minimum 420 580"), 2.0f, 1e-6);
 }
 
 TEST_F(SpectrumRequests, IntervalDifferences)
 {
     // Simulated 0; measured 0.3 at 500 nm and -0.2 elsewhere: difference -0.3 at 500, +0.2 elsewhere.
     TSpectrum_simulation& s = spectrum(QStringLiteral("0"), {-0.2f, -0.2f, 0.3f, -0.2f, -0.2f, -0.2f, -0.2f});
-    EXPECT_NEAR(asked(s, "largest difference in interval 400 700"), 0.3f, 1e-6);
-    EXPECT_NEAR(asked(s, "minimum difference in interval 400 700"), -0.3f, 1e-6);
-    EXPECT_NEAR(asked(s, "maximum difference in interval 400 700"), 0.2f, 1e-6);
-    EXPECT_FLOAT_EQ(asked(s, "minimum difference position in interval 400 700"), 500.0f);
-    EXPECT_FLOAT_EQ(asked(s, "largest difference position in interval 400 700"), 500.0f);
+    EXPECT_NEAR(answer_of(s, "largest difference in interval 400 700"), 0.3f, 1e-6);
+    EXPECT_NEAR(answer_of(s, "minimum difference in interval 400 700"), -0.3f, 1e-6);
+    EXPECT_NEAR(answer_of(s, "maximum difference in interval 400 700"), 0.2f, 1e-6);
+    EXPECT_FLOAT_EQ(answer_of(s, "minimum difference position in interval 400 700"), 500.0f);
+    EXPECT_FLOAT_EQ(answer_of(s, "largest difference position in interval 400 700"), 500.0f);
     // Ties keep the earlier candidate: the interpolated end a.
-    EXPECT_FLOAT_EQ(asked(s, "maximum difference position in interval 410 700"), 410.0f);
+    EXPECT_FLOAT_EQ(answer_of(s, "maximum difference position in interval 410 700"), 410.0f);
     // An interval between two grid points uses its interpolated ends only.
-    EXPECT_NEAR(asked(s, "minimum difference in interval 505 520"), -0.25f, 1e-6);
-    EXPECT_NEAR(asked(s, "minimum difference in interval 490 495"), -0.25f, 1e-6);
-    EXPECT_FLOAT_EQ(asked(s, "minimum difference position in interval 490 495"), 495.0f);
+    EXPECT_NEAR(answer_of(s, "minimum difference in interval 505 520"), -0.25f, 1e-6);
+    EXPECT_NEAR(answer_of(s, "minimum difference in interval 490 495"), -0.25f, 1e-6);
+    EXPECT_FLOAT_EQ(answer_of(s, "minimum difference position in interval 490 495"), 495.0f);
     // Bounds that are no numbers count as 0.
-    EXPECT_FLOAT_EQ(asked(s, "maximum difference position in interval x 700"), 0.0f);
+    EXPECT_FLOAT_EQ(answer_of(s, "maximum difference position in interval x 700"), 0.0f);
 
     // |meas - target|, target 0.1 everywhere.
     s.target_spectrum->set_formula(QStringLiteral("0.1"));
     s.target_spectrum->recalc();
-    EXPECT_NEAR(asked(s, "amplitude of measurement-target in interval 400 700"), 0.3f, 1e-6);
+    EXPECT_NEAR(answer_of(s, "amplitude of measurement-target in interval 400 700"), 0.3f, 1e-6);
 }
 
 TEST_F(SpectrumRequests, ColourCoordinatesOfSimulatedAndMeasuredSpectrum)
@@ -138,8 +131,8 @@ TEST_F(SpectrumRequests, ColourCoordinatesOfSimulatedAndMeasuredSpectrum)
     const float white = s.compute_color(0, 0, 0);
     const float grey = s.experiment->compute_color(0, 0, 0);
     EXPECT_GT(white, grey + 10);
-    EXPECT_FLOAT_EQ(asked(s, "L* D65 2°"), white);
-    EXPECT_FLOAT_EQ(asked(s, "L* D65 2° measured"), grey);
+    EXPECT_FLOAT_EQ(answer_of(s, "L* D65 2°"), white);
+    EXPECT_FLOAT_EQ(answer_of(s, "L* D65 2° measured"), grey);
     for (const char* refused : {"L* D50 2°", "L* D65 5°", "l* D65 2°"}) {
         float untouched = -1.0f;
         EXPECT_FALSE(s.evaluate_request(QString::fromUtf8(refused), untouched)) << refused;
