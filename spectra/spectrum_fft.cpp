@@ -126,7 +126,7 @@ bool TSpectrum_simulation::run_fft_analysis(int32_t analysis)
     if (no_points <= 2)
         return true;
     const int32_t samples = fft_np;
-    if (samples > (1 << 24) || !fft_length_allowed(4 * samples)) {
+    if (samples < 2 || samples > max_fft_samples || !fft_length_allowed(4 * samples)) {
         message_board_message(name() + QStringLiteral(": FFT thickness analysis needs 1024, 2048, 4096 or 8192 data "
                                                       "points, not ") +
                               QString::number(samples) + u'.');

@@ -367,7 +367,7 @@ bool TSpectrum_simulation::evaluate_request(const QString& argument, float& numb
             if (!number_from_string(item(asked.first_item + k), settings[size_t(k)]))
                 return false;
         const float points = std::nearbyint(settings[2]);
-        if (!(points >= 2.0f && points <= float(1 << 24)) || !fft_length_allowed(4 * int32_t(points)))
+        if (!(points >= 2.0f && points <= float(max_fft_samples)) || !fft_length_allowed(4 * int32_t(points)))
             return false;
         FFT_wn_min = settings[0];
         fft_wn_max = settings[1];

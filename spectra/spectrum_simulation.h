@@ -319,6 +319,8 @@ private:
     bool run_fft_analysis(int32_t analysis);
     float sampled_sum(bool measured, float a, float b, int32_t n);
     static bool fft_length_allowed(int32_t n) { return n >= 4 && (n & (n - 1)) == 0; }
+    // More samples than this would take working arrays of hundreds of megabytes.
+    static constexpr int32_t max_fft_samples = 1 << 20;
     // The result message of the FFT dialogs.
     void show_fft_result();
     // One column command of the workbook: what 0 positions, 1 simulated, 2 measured values.

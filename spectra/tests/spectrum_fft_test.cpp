@@ -93,7 +93,8 @@ TEST_F(SpectrumFft, RefusalsAndDegenerateInput)
     ASSERT_FLOAT_EQ(answer_of(s, "fft thickness 2000 8000 2048 2 20 1"), 5.0f);
     const float strength = s.fft_strength;
     for (const char* refused : {"fft thickness 2000 8000 1000 2 20 1", "fft thickness 2000 8000 2048 2 20",
-                                "fft strength 2000 8000 x 2 20 1", "fft thickness 2000 8000 -4 2 20 1"}) {
+                                "fft strength 2000 8000 x 2 20 1", "fft thickness 2000 8000 -4 2 20 1",
+                                "fft thickness 2000 8000 1 2 20 1", "fft thickness 2000 8000 4194304 2 20 1"}) {
         float untouched = -1.0f;
         EXPECT_FALSE(s.evaluate_request(QString::fromLatin1(refused), untouched)) << refused;
         EXPECT_EQ(untouched, -1.0f);
