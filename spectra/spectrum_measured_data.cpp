@@ -100,6 +100,11 @@ void copy_through_spc(From& from, To& to)
     to.set_range(to.min, to.max, to.no_points, from.spectral_unit);
 }
 
+void refuse_u_value()
+{
+    show_error_message(QStringLiteral("Error: The U-value computation is not available!"));
+}
+
 }  // namespace spectrum_measured_data_unit
 }  // namespace
 
@@ -382,11 +387,18 @@ void TSpectrum_simulation::flip_measured_and_target_spectrum()
 
 void TSpectrum_simulation::set_emissivity(const QString& position, float value)
 {
-    if (!my_u_value) {
-        show_error_message(QStringLiteral("Error: The U-value computation is not available!"));
-        return;
-    }
-    my_u_value->set_emissivity(position, value);
+    if (my_u_value)
+        my_u_value->set_emissivity(position, value);
+    else
+        spectrum_measured_data_unit::refuse_u_value();
+}
+
+void TSpectrum_simulation::edit_u_value_parameters()
+{
+    if (my_u_value)
+        my_u_value->edit_parameters();
+    else
+        spectrum_measured_data_unit::refuse_u_value();
 }
 
 // ---- WVASE32 and resolution dialogs ----

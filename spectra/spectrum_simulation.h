@@ -246,6 +246,8 @@ public:
     void save_simulated_spectrum_as_target_spectrum();
     void flip_measured_and_target_spectrum();
     void set_emissivity(const QString& position, float value);
+    // "Parameters U-value computation".
+    void edit_u_value_parameters();
     // The automatic export of the simulated values (automation_export).
     void process_automation_step(const QDateTime& time, int32_t step, int32_t elapsed) override;
     // Main-window export folder / sample___caption___x___y___z.extension; empty for a spectrum

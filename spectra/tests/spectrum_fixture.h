@@ -33,6 +33,7 @@ public:
     QByteArray read;
     QString emissivity_position;
     float emissivity = 0.0f;
+    int edits = 0;
 
     void store_config(QIODevice& stream) override { write_bytes(stream, bytes.constData(), bytes.size()); }
     void load_config(QIODevice& stream) override
@@ -45,6 +46,7 @@ public:
         emissivity_position = position;
         emissivity = value;
     }
+    void edit_parameters() override { ++edits; }
 };
 
 class stand_in_u_value_factory : public u_value_factory {

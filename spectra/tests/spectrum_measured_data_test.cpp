@@ -256,6 +256,18 @@ TEST_F(MeasuredData, AcquisitionDeletionAndCopies)
     EXPECT_EQ(values_of(*s.experiment), s.y_data);
     EXPECT_EQ(QDir(GetRoamingUserAppDataPath() + u'/' + application_name()).entryList(QDir::Files), before);
 
+    // The U-value object's dialog and emissivity; without one both are refused.
+    s.edit_u_value_parameters();
+    s.set_emissivity(QStringLiteral("3"), 0.1f);
+    const auto& u_value = dynamic_cast<const stand_in_u_value&>(*s.my_u_value);
+    EXPECT_EQ(u_value.edits, 1);
+    EXPECT_EQ(u_value.emissivity, 0.1f);
+    s.my_u_value.reset();
+    message_board->clear();
+    s.edit_u_value_parameters();
+    s.set_emissivity(QStringLiteral("3"), 0.1f);
+    EXPECT_EQ(message_board->lines().count(QStringLiteral("Error: The U-value computation is not available!")), 2);
+
     s.delete_measurement();
     EXPECT_EQ(s.experiment->no_points, 1);
     EXPECT_EQ(values_of(*s.experiment), (std::vector<float>{0}));
