@@ -170,7 +170,7 @@ bool generic_spectrometer::accept_value(int32_t column, const QString& text)
     return true;
 }
 
-QString generic_spectrometer::name_of_spectrum(int32_t recording)
+QString generic_spectrometer::name_of_spectrum(int32_t recording) const
 {
     switch (recording) {
     case 1:

@@ -63,7 +63,7 @@ public:
     // An edited cell of the device's row: column 1 renames the device (true); others answer false.
     virtual bool accept_value(int32_t column, const QString& text);
     // 1 "First", 2 "Second", others empty.
-    QString name_of_spectrum(int32_t recording) override;
+    QString name_of_spectrum(int32_t recording) const override;
     virtual void acquire() {}
     virtual void acquire_1();
     virtual void acquire_2();
@@ -91,6 +91,10 @@ public:
     // (r uniform in [0, 1)); other recordings only size the array (kept values stay, new ones 0).
     void export_spectrum(float& first_x, float& last_x, int32_t& number_of_points, spec_unit_type& unit,
                          std::vector<float>& data, int32_t recording) override;
+    // Only the virtual spectrometer measures a spectrum handed to it; a spectrum asks first and
+    // hands it nothing otherwise.
+    bool returns_given_spectrum() const override { return false; }
+    void acquire_given_spectrum(float, float, int32_t, spec_unit_type, const std::vector<float>&) override {}
     virtual float get_value(float) { return 0.0f; }
     virtual float count_maximum() { return 1.0f; }
     virtual float count_minimum() { return 0.0f; }

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "foundation/ok_bottom_dlg.h"
-
-class QPlainTextEdit;
+#include "foundation/memo_dialog.h"
 
 // The "Change object comment" window: a multi-line text field above OK and Cancel.
-class Tcomment_dialog : public TOKBottomDlg {
+class Tcomment_dialog : public Tmemo_dialog_form {
     Q_OBJECT
 
 public:
     explicit Tcomment_dialog(QWidget* owner = nullptr);
-
-    QPlainTextEdit* memo;
 };

@@ -249,10 +249,7 @@ void Tspectra_list::set_emissivity(const QString& spectrum_name, int32_t positio
         TSpectrum_simulation* item = spectrum(i);
         if (!item || item->name().compare(spectrum_name, Qt::CaseInsensitive) != 0)
             continue;
-        if (item->my_u_value)
-            item->my_u_value->set_emissivity(QString::number(position), value);
-        else
-            show_error_message(QStringLiteral("Error: The U-value computation is not available!"));
+        item->set_emissivity(QString::number(position), value);
         return;
     }
 }

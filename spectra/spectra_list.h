@@ -6,6 +6,7 @@
 // through which formulas reach other spectra by name, and passes commands and requests on to its
 // spectra.
 
+#include "foundation/ordered_json.h"
 #include "objects/generic_list.h"
 #include "objects/grid_drag.h"
 #include "spectra/spectrum_simulation.h"
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class Tlayer_stack_list;
 
@@ -88,6 +90,28 @@ public:
     // Asks for a formula and gives every spectrum the error limits -(formula) and formula.
     void set_experimental_error_limits_for_all_spectra();
 
+    // ---- Spectra files, measurement report and JSON (spectra_exchange.cpp) ----
+    // Every spectrum (the imports: those with import_measured_data) in list order, each with its
+    // file automatic_spectrum_file_name(folder, sample, name, x, y, z, extension).
+    void automatic_export_of_measured_spectra(const QString& folder, const QString& sample, float x, float y, float z);
+    void automatic_import_of_measured_spectra(const QString& folder, const QString& sample, float x, float y, float z);
+    void automatic_import_of_measured_spectra_from_csv_files(const QString& folder, const QString& sample, float x,
+                                                             float y, float z);
+    void automatic_import_of_measured_spectra_from_excel_files(const QString& folder, const QString& sample, float x,
+                                                               float y, float z);
+    void automatic_export_of_measured_spectra_to_csv_files(const QString& folder, const QString& sample, float x,
+                                                           float y, float z);
+    void automatic_export_of_simulated_spectra_to_csv_files(const QString& folder, const QString& sample, float x,
+                                                            float y, float z);
+    void automatic_export_of_measured_spectra_to_excel_files(const QString& folder, const QString& sample, float x,
+                                                             float y, float z);
+    // The measured spectrum of the spectrum at the 1-based index as x-y text; nothing outside 1 ... count.
+    void export_measured_spectrum_to_text_file(int32_t index, const QString& file_name);
+    // The block "[spectra]" ... "[end spectra]" of the measured spectra, inserted before "[end spectra]".
+    void add_current_spectra_to_measurement_report(QStringList& lines);
+    // One pair per spectrum, named by its report name.
+    void add_current_spectra_to_json(ordered_json_object& report);
+
     // ---- The table: 1 "Name", 2 "Weight", 3 "Type" ----
     QString column_name(int32_t column) override;
     QString cell_name(int32_t row, int32_t column) override;
@@ -125,6 +149,13 @@ protected:
 
 private:
     void drag_current_spectrum();
+    // The operation on every spectrum (only those with import_measured_data when imports) with
+    // its automatic file name.
+    void for_each_automatic_file(const QString& folder, const QString& sample, float x, float y, float z,
+                                 const QString& extension, bool imports,
+                                 const std::function<void(TSpectrum_simulation&, const QString&)>& operation);
+    // The main window's default name of the spectrum when it belongs to the main window, else its name.
+    QString report_name(const TSpectrum_simulation& spectrum) const;
 
     grid_drag_gesture drag_gesture_{5};
 };

@@ -15,10 +15,15 @@ public:
     virtual ~spectrometer_device() = default;
 
     virtual QString name() const = 0;
-    // The display name of one recording, counted from 1.
-    virtual QString name_of_spectrum(int32_t recording) = 0;
-    // Hands the data of one recording: the first and last x of an equidistant axis, the number of
-    // points, the spectral unit and exactly that many values.
-    virtual void export_spectrum(float& first_x, float& last_x, int32_t& number_of_points, spec_unit_type& unit,
-                                 std::vector<float>& data, int32_t recording) = 0;
+    // The name of one of its recordings.
+    virtual QString name_of_spectrum(int32_t index) const = 0;
+    // One of its recordings as an equidistant spectrum: range, number of points, unit and values.
+    virtual void export_spectrum(float& minimum, float& maximum, int32_t& points, spec_unit_type& unit,
+                                 std::vector<float>& values, int32_t index) = 0;
+    // Whether it is the device that returns a spectrum handed to it (its virtual spectrometer's
+    // sample spectrum) when it acquires.
+    virtual bool returns_given_spectrum() const = 0;
+    // Gives that device its sample spectrum, then acquires; the other devices ignore it.
+    virtual void acquire_given_spectrum(float minimum, float maximum, int32_t points, spec_unit_type unit,
+                                        const std::vector<float>& values) = 0;
 };

@@ -155,21 +155,6 @@ void TSpectrum_simulation::refuse(const QString& operation)
                        name() + QStringLiteral(" in this version!"));
 }
 
-void TSpectrum_simulation::Import1Click()
-{
-    refuse(QStringLiteral("Import of measured data"));
-}
-
-void TSpectrum_simulation::prepare_wvase32_import()
-{
-    refuse(QStringLiteral("WVASE32 import"));
-}
-
-void TSpectrum_simulation::after_import_action()
-{
-    refuse(QStringLiteral("Processing after import"));
-}
-
 void TSpectrum_simulation::angle_upClick()
 {
     refuse(QStringLiteral("Stepping the angle"));
@@ -178,79 +163,6 @@ void TSpectrum_simulation::angle_upClick()
 void TSpectrum_simulation::angle_downClick()
 {
     refuse(QStringLiteral("Stepping the angle"));
-}
-
-void TSpectrum_simulation::do_FFT_thickness_analysis()
-{
-    refuse(QStringLiteral("FFT thickness analysis"));
-}
-
-void TSpectrum_simulation::do_FFT_thickness_analysis_2()
-{
-    refuse(QStringLiteral("FFT thickness analysis"));
-}
-
-void TSpectrum_simulation::do_FFT_thickness_analysis_sim_2()
-{
-    refuse(QStringLiteral("FFT thickness analysis"));
-}
-
-void TSpectrum_simulation::do_FFT_thickness_analysis_3()
-{
-    refuse(QStringLiteral("FFT thickness analysis"));
-}
-
-void TSpectrum_simulation::do_FFT_thickness_analysis_4()
-{
-    refuse(QStringLiteral("FFT thickness analysis"));
-}
-
-void TSpectrum_simulation::do_data_smoothing()
-{
-    refuse(QStringLiteral("Smoothing of measured data"));
-}
-
-void TSpectrum_simulation::Smoothexperimentaldata1Click()
-{
-    refuse(QStringLiteral("Smoothing of measured data"));
-}
-
-void TSpectrum_simulation::Repeatdatasmooting1Click()
-{
-    refuse(QStringLiteral("Smoothing of measured data"));
-}
-
-void TSpectrum_simulation::get_acquired_spectrum()
-{
-    refuse(QStringLiteral("Acquisition"));
-}
-
-void TSpectrum_simulation::export_data_to_clipboard()
-{
-    refuse(QStringLiteral("Copying the data to the clipboard"));
-}
-
-bool TSpectrum_simulation::evaluate_request(const QString&, float&)
-{
-    return false;
-}
-
-void TSpectrum_simulation::export_original_experiment()
-{
-    refuse(QStringLiteral("Export of the original measurement"));
-}
-
-void TSpectrum_simulation::delete_measurement()
-{
-    refuse(QStringLiteral("Deleting the measurement"));
-}
-
-bool TSpectrum_simulation::measured_data_validation()
-{
-    if (validate_measured_spectra_rules.isEmpty())
-        return true;
-    refuse(QStringLiteral("Validation of measured data"));
-    return false;
 }
 
 // ---- Values for formulas ----

@@ -171,8 +171,11 @@ public:
     virtual void get_acquired_spectrum();
     // 22. Requests; false when the request is not answered.
     virtual bool evaluate_request(const QString& argument, float& number);
-    // 23, 24.
-    virtual void export_original_experiment();
+    // 23. The measured data as read (without the reference factor of after_import_action) into
+    // the file: format 1 standard, 2 xy, 4 SPC; any other format is refused. The third argument
+    // is not used.
+    virtual void export_original_experiment(const QString& file_name, int32_t format, int32_t option);
+    // 24. The measured spectrum becomes one point of value 0 over the spectrum's range and unit.
     virtual void delete_measurement();
     // 25. True when the measured data pass the validation rules (always without rules).
     virtual bool measured_data_validation();
@@ -197,6 +200,83 @@ public:
     // 0, or the kind of the last point outside the limits: 1 above, 2 below.
     float violation_of_experimental_limits() override;
     float violation_of_confidence_limits() override;
+
+    // ---- Requests and interval analyses (spectrum_requests.cpp) ----
+    enum class difference_kind { largest_absolute, largest, smallest, measurement_target };
+    struct interval_extremum {
+        float value;
+        float position;
+    };
+    // The most extreme value of the kind over [a, b] (positions in the spectrum's unit) and where
+    // it lies: the interpolated ends first, then the grid points inside; only a strictly more
+    // extreme value replaces the candidate.
+    interval_extremum interval_difference_extremum(difference_kind kind, float a, float b);
+    // The mean of the simulated or measured values at the centres of n equal sub-intervals of
+    // [a, b]; the integral is that sum times the sub-interval width.
+    float sampled_mean(bool measured, float a, float b, int32_t n);
+    float sampled_integral(bool measured, float a, float b, int32_t n);
+
+    // ---- Fringes and FFT thickness (spectrum_fft.cpp) ----
+    // Thickness in micron from the last pairs of neighbouring fringe maxima of the measured
+    // spectrum and the index of layer number layer (1 the top halfspace); 0 when the peaks, the
+    // pairs or the layer do not allow it.
+    float thickness_from_fringes_advanced(float search_from, float search_to, float threshold, float separation,
+                                          int32_t layer, int32_t pairs);
+    // Refractive index from the inner fringe maxima and a thickness in micron; 0 for fewer than
+    // four peaks.
+    float refractive_index_from_fringes(float search_from, float search_to, float threshold, float separation,
+                                        float thickness);
+    // The window's "Export power spectrum" check item (not stored).
+    bool export_power_spectrum = false;
+    // "FFT thickness analysis" (analysis 1) and "FFT thickness analysis 2": the six settings asked
+    // until valid, the analysis, the result message; "Repeat FFT thickness analysis".
+    void FFT_thickness_dialog(int32_t analysis);
+    void repeat_FFT_thickness_analysis();
+    // "Global peak search after FFT thickness determination": "Do it" and "Set command".
+    void toggle_global_peak_search_after_fft();
+    void set_global_peak_search_command();
+
+    // ---- Measured data (spectrum_measured_data.cpp) ----
+    // Measured values minus a copy smoothed smooth_times times over all points.
+    void subtract_average();
+    void show_the_target_spectrum();
+    void hide_the_target_spectrum();
+    // Copies through private temporary SPC files.
+    void save_simulated_spectrum_as_measured_spectrum();
+    void save_simulated_spectrum_as_target_spectrum();
+    void flip_measured_and_target_spectrum();
+    void set_emissivity(const QString& position, float value);
+    // "Parameters U-value computation".
+    void edit_u_value_parameters();
+    // The automatic export of the simulated values (automation_export).
+    void process_automation_step(const QDateTime& time, int32_t step, int32_t elapsed) override;
+    // Main-window export folder / sample___caption___x___y___z.extension; empty for a spectrum
+    // outside the engine main window.
+    QString filename_for_automatic_spectrum_export(const QString& extension);
+    // Workbook imports of the window: column-wise, row-wise, and from the clipboard.
+    void import_measured_from_workbook();
+    void import_measured_from_workbook_row();
+    void import_measured_from_clipboard();
+    // The dialogs of the measured-data menus.
+    void edit_wvase32_search_string();
+    void edit_wvase32_search_angle();
+    void edit_validation_rules();
+    void edit_resolution();
+    void set_export_filename_and_format();
+    void show_spectrometer_assignment();
+    void reset_spectrometer_assignment() { my_spectrometer = nullptr; }
+    void set_experimental_values(float value);
+
+    // ---- Commands and outputs (spectrum_commands.cpp) ----
+    // Accepts every command addressed to the caption (any letter case) and carries out the known ones.
+    bool object_command(const QString& object_name, const QString& command) override;
+    void export_data_to_workbook() override;
+    // The window's "Export": x, simulated and measured value per grid point from the workbook's
+    // current cell; "Export xy from left to right".
+    void workbook_export();
+    void workbook_export_row();
+    using Ty_field::export_wvase32;
+    void export_wvase32(const QString& file_name, const QString& spectrum_type);
 
     // ---- Fit parameters: 1 the angle, 2 ... 7 C1 ... C6, 8 on those of the distribution ----
     int32_t no_of_fit_parameters() override;
@@ -236,6 +316,20 @@ protected:
 
 private:
     void create_companions();
+    // FFT analysis 1 ... 4 (0 the simulated spectrum's analysis 2); false, with the results as
+    // they were, when 4 fft_np is no power of two.
+    bool run_fft_analysis(int32_t analysis);
+    float sampled_sum(bool measured, float a, float b, int32_t n);
+    static bool fft_length_allowed(int32_t n) { return n >= 4 && (n & (n - 1)) == 0; }
+    // More samples than this would take working arrays of hundreds of megabytes.
+    static constexpr int32_t max_fft_samples = 1 << 20;
+    // The result message of the FFT dialogs.
+    void show_fft_result();
+    // One column command of the workbook: what 0 positions, 1 simulated, 2 measured values.
+    void write_column_to_workbook(int32_t what, const QString& arguments, bool series);
+    void write_series_average_to_workbook(const QString& arguments);
+    // The measured values times (multiply) or divided by the reference at their wavenumbers.
+    void apply_reference_to_measured(bool multiply);
     void parse_formulas();
     // The grid's wavenumbers into wavenumbers_, unless the grid is the one they were computed for.
     void update_wavenumbers();

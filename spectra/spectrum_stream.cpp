@@ -133,9 +133,8 @@ void TSpectrum_simulation::store_config(QIODevice& stream)
     if (at_least(import_option_from))
         write_bool(stream, import_measured_data);
     if (at_least(spectrometer_from)) {
-        const auto* owner = dynamic_cast<const generic_keldo_object*>(parentWidget());
-        if (the_spectra_main_window && owner && the_spectra_main_window->owns(*owner)) {
-            spectrometer_index = the_spectra_main_window->spectrometer_position(my_spectrometer);
+        if (spectra_main_window* window = main_window_of(*this)) {
+            spectrometer_index = window->spectrometer_position(my_spectrometer);
         } else {
             spectrometer_index = 0;
             spectrometer_spectrum_index = 0;

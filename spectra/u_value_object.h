@@ -19,6 +19,8 @@ public:
     virtual void load_config(QIODevice& stream) = 0;
     // Sets the emissivity at the position (text as the user gives it).
     virtual void set_emissivity(const QString& position, float value) = 0;
+    // The U-value object's edit dialog, without the edit actions it inherits.
+    virtual void edit_parameters() = 0;
 };
 
 class u_value_factory {

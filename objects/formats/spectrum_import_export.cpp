@@ -308,17 +308,19 @@ bool import_action(nv_generic_y_field& spectrum, const object_file_dialog& impor
 
 // ---- Commands of the spectrum windows ----
 
-void Import1Click(Tgeneric_y_field& spectrum, object_file_dialog& import_dialog)
+bool Import1Click(Tgeneric_y_field& spectrum, object_file_dialog& import_dialog)
 {
     using namespace spectrum_import_export_unit;
+    import_outcome outcome = import_outcome::no_reader;
     if (import_dialog.execute_open()) {
-        const import_outcome outcome = import_named_file(spectrum, import_dialog);
+        outcome = import_named_file(spectrum, import_dialog);
         if (outcome != import_outcome::no_reader && !spectrum.skip_range_dialog_after_import)
             spectrum.do_range_dialog(1);
         spectrum.last_import_file = import_dialog.file_name;
         spectrum.last_importfilterindex = import_dialog.filter_index;
     }
     redraw(spectrum);
+    return outcome == import_outcome::read;
 }
 
 void Import1Click(nv_generic_y_field& spectrum, object_file_dialog& import_dialog)

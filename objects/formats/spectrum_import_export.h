@@ -67,7 +67,8 @@ bool import_action(nv_generic_y_field& spectrum, const object_file_dialog& impor
 // unit (mode 1; the older model skips it when skip_range_dialog_after_import is set; neither shows
 // it for a format without reader), and a full redraw, also after a cancelled dialog. The older
 // model remembers file name and filter index after any import, the newer after a successful one.
-void Import1Click(Tgeneric_y_field& spectrum, object_file_dialog& import_dialog);
+// The older model answers whether a file was read.
+bool Import1Click(Tgeneric_y_field& spectrum, object_file_dialog& import_dialog);
 void Import1Click(nv_generic_y_field& spectrum, object_file_dialog& import_dialog);
 // "to file" of the "Export" menu: the export dialog titled after the window (": Save spectrum"),
 // the writer of the chosen filter, and the file name and filter index remembered.

@@ -342,8 +342,8 @@ TEST_F(SpectraList, WholeListRangesAndEmissivity)
     spectra.remove_divide_by_a00_option_for_all();
     EXPECT_FALSE(spectra.spectrum(0)->divide_by_100 || spectra.spectrum(1)->divide_by_100);
 
-    // Copying to the clipboard is not built for spectra yet: it is refused, and only namesakes answer.
+    // Only namesakes copy their data to the clipboard.
     EXPECT_FALSE(spectra.export_data_to_clipboard(QStringLiteral("Front")));
     EXPECT_TRUE(spectra.export_data_to_clipboard(QStringLiteral("COATING")));
-    EXPECT_EQ(board_lines().size(), 1);
+    EXPECT_TRUE(board_lines().isEmpty());
 }

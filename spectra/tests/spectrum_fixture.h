@@ -33,6 +33,7 @@ public:
     QByteArray read;
     QString emissivity_position;
     float emissivity = 0.0f;
+    int edits = 0;
 
     void store_config(QIODevice& stream) override { write_bytes(stream, bytes.constData(), bytes.size()); }
     void load_config(QIODevice& stream) override
@@ -45,6 +46,7 @@ public:
         emissivity_position = position;
         emissivity = value;
     }
+    void edit_parameters() override { ++edits; }
 };
 
 class stand_in_u_value_factory : public u_value_factory {
@@ -54,6 +56,14 @@ public:
         return std::make_unique<stand_in_u_value>();
     }
 };
+
+// The number the spectrum answers to the request; the request must be answered.
+inline float answer_of(TSpectrum_simulation& spectrum, const char* request)
+{
+    float number = -999.0f;
+    EXPECT_TRUE(spectrum.evaluate_request(QString::fromUtf8(request), number)) << request;
+    return number;
+}
 
 class spectrum_test : public controller_test {
 protected:

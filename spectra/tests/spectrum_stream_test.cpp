@@ -2,6 +2,7 @@
 
 #include "foundation/stream_string.h"
 #include "spectra/spectra_main_window.h"
+#include "spectra/tests/spectra_stand_ins.h"
 #include "spectra/spectrometer_device.h"
 #include "spectra/tests/spectrum_fixture.h"
 
@@ -160,17 +161,8 @@ TEST_F(SpectrumStream, FormulaSectionHoldsBothFormulas)
 
 TEST_F(SpectrumStream, StackPositionAndDevice)
 {
-    struct fake_device : spectrometer_device {
-        QString name() const override { return QStringLiteral("Device"); }
-        QString name_of_spectrum(int32_t) override { return QString(); }
-        void export_spectrum(float&, float&, int32_t&, spec_unit_type&, std::vector<float>&, int32_t) override {}
-    } device;
-    struct main_window : spectra_main_window {
-        const generic_keldo_object* list = nullptr;
-        const spectrometer_device* device = nullptr;
-        bool owns(const generic_keldo_object& object) const override { return &object == list; }
-        int32_t spectrometer_position(const spectrometer_device* d) const override { return d == device ? 2 : 0; }
-    } window;
+    stand_in_device device;
+    stand_in_main_window window;
     window.list = &spectra;
     window.device = &device;
     the_spectra_main_window = &window;
