@@ -93,14 +93,20 @@ bool results_store::prepare_older_table(results_table& table, const coating_line
     if (QFileInfo::exists(local_path(current)))
         return table.open(current);
 
-    show_message(QStringLiteral("Please note: Creating new results database table. Press OK to continue."));
-    table.define_results_table(line);
-    const bool created = table.create(current) && table.open(current);
+    const bool created = re_build_database(table, current, line);
     if (created && !csv_file.isEmpty())
         post_table_csv(table, csv_file);
     if (!csv_file.isEmpty())
         QFile::remove(local_path(csv_file));
     return created;
+}
+
+bool results_store::re_build_database(results_table& table, const QString& file_name, const coating_line& line)
+{
+    show_message(QStringLiteral("Please note: Creating new results database table. Press OK to continue."));
+    table.define_results_table(line);
+    generate_results_object_structure(line);
+    return table.create(file_name) && table.open(file_name);
 }
 
 void results_store::copy_table_into_store(results_table& table, const coating_line& line)

@@ -29,6 +29,10 @@ public:
     // order: with N rows the ids run 0 to N - 1 from the oldest and new results continue at N.
     void copy_table_into_store(results_table& table, const coating_line& line);
 
+    // Defines the older results table afresh for the line (fields, indexes, the store's structure)
+    // and creates its file; the table is then open.
+    bool re_build_database(results_table& table, const QString& file_name, const coating_line& line);
+
 private:
     // Opens (or builds and fills) "tovra_results_3.cds" from the older tables.
     bool prepare_older_table(results_table& table, const coating_line& line);

@@ -38,18 +38,6 @@ void skip_padding(QIODevice& stream, int words)
         read_uint32(stream);
 }
 
-// The stored strings are read in the generation the file was written in.
-class file_generation_scope {
-public:
-    explicit file_generation_scope(float generation) : saved_(file_object_version) { file_object_version = generation; }
-    ~file_generation_scope() { file_object_version = saved_; }
-    file_generation_scope(const file_generation_scope&) = delete;
-    file_generation_scope& operator=(const file_generation_scope&) = delete;
-
-private:
-    float saved_;
-};
-
 QString ask(const QString& prompt)
 {
     QString entry;
@@ -92,6 +80,7 @@ void read_password_from_file(QString& text, const QString& file_name)
     try {
         if (!file.open(QIODevice::ReadOnly))
             throw stream_read_error();
+        // The stored strings are read in the generation the file was written in.
         const file_generation_scope generation(read_single(file));
         skip_padding(file, leading_padding_words);
         const int16_t count = read_int16(file);
