@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <tuple>
 
 namespace {
@@ -291,6 +292,16 @@ void result_intake::file_record(const result_file_content& content, const QStrin
         message_board_message(QStringLiteral("Result file ") + full_name + QStringLiteral(": the position ") + position +
                               QStringLiteral(" is no whole number of mm; the record holds 0."));
 
+    // An error of a later step ends the processing of this file; the record stays filed.
+    try {
+        run_steps(content, record, repeat);
+    } catch (const std::exception&) {
+        message_board_message(result_intake_unit::not_processed(full_name));
+    }
+}
+
+void result_intake::run_steps(const result_file_content& content, const poi_tovra_result& record, bool repeat)
+{
     const QString pane = record.pane_index;
     const QString vn = record.vn;
     if (steps) {

@@ -94,6 +94,8 @@ private:
     void process_claimed(const QString& claimed, const QString& name, std::optional<int64_t> repeat_id);
     void file_record(const result_file_content& content, const QString& claimed, const QString& name,
                      std::optional<int64_t> repeat_id);
+    // The steps after filing, in their order.
+    void run_steps(const result_file_content& content, const poi_tovra_result& record, bool repeat);
     void reject(const QString& claimed, const QString& name, const QString& reason);
     // Saves the store, then deletes the claimed files it now holds and empties the journal.
     bool save_and_release();

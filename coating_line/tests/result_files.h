@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <stdexcept>
 #include <vector>
 
 // The time line of the result files: 1 January 2020, 6:00, in the program's format settings.
@@ -75,7 +76,14 @@ public:
         return false;
     }
     void run_prediction(const poi_tovra_result& record) override { calls << QStringLiteral("predict %1").arg(record.result_id); }
-    void historian_export(const result_file_content&, const poi_tovra_result&) override { calls << "historian"; }
+    // The historian raises, as a failed statement does.
+    bool historian_fails = false;
+    void historian_export(const result_file_content&, const poi_tovra_result&) override
+    {
+        calls << "historian";
+        if (historian_fails)
+            throw std::runtime_error("historian statement failed");
+    }
     void add_to_pane_statistics(const poi_tovra_result&, float working_y, bool) override
     {
         calls << QStringLiteral("statistics y=%1").arg(working_y);

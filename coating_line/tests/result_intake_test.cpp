@@ -192,6 +192,18 @@ TEST_F(result_intake_test, a_file_its_writer_holds_open_waits_until_closed)
     EXPECT_TRUE(board_lines().filter("held.txt").isEmpty()) << "a file that is being written is no fault";
 }
 
+TEST_F(result_intake_test, an_error_of_a_later_step_keeps_the_record_and_goes_on)
+{
+    drop("a.txt", result_lines(1.0f), 20);
+    drop("b.txt", result_lines(2.0f), 10);
+    steps.historian_fails = true;
+    EXPECT_EQ(intake.process_new_results(), 2);
+    EXPECT_EQ(recorded_values(store), (std::vector<float>{1, 2}));
+    EXPECT_EQ(board_lines().filter("could not be renamed").size(), 2);
+    EXPECT_EQ(steps.calls.filter("statistics").size(), 0) << "the steps after the error are left out";
+    EXPECT_EQ(folder_entries(result_intake::results_path()), QStringList());
+}
+
 TEST_F(result_intake_test, a_journal_left_by_a_kill_is_completed)
 {
     const QString folder = result_intake::results_path();
