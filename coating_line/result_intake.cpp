@@ -43,6 +43,12 @@ std::pair<int64_t, int64_t> modification_time(const QString& path)
     return {int64_t(status.st_mtim.tv_sec), int64_t(status.st_mtim.tv_nsec)};
 }
 
+bool plain_name(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
 QString file_name_of(const QString& path)
 {
     return QFileInfo(local_path(path)).fileName();
@@ -96,7 +102,8 @@ std::vector<result_intake::journal_entry> result_intake::read_journal() const
     // The last element follows the last line break: empty, or a line the kill cut short.
     for (qsizetype l = 0; l + 1 < lines.size(); ++l) {
         const QStringList parts = QString::fromUtf8(lines[l]).split(u'\t');
-        if (parts.size() != 3)
+        // Only names inside the exchange folder are ever touched.
+        if (parts.size() != 3 || !plain_name(parts[1]) || (parts[0] == claim_tag && !plain_name(parts[2])))
             continue;
         if (parts[0] == claim_tag) {
             entries.push_back({parts[1], parts[2], std::nullopt});
@@ -125,8 +132,11 @@ void result_intake::complete_journal()
                                                   [&](const auto& record) { return record->result_id == *entry.id; });
         if (held)
             filed_claims_ << claimed;
-        else
+        else if (entry.id || file_state(claimed) == file_open_state::closed)
             process_claimed(claimed, entry.name, entry.id);
+        // Otherwise the kill came between the claim and the check, and the writer still holds the file.
+        else if (!move_file_without_replacing(claimed, folder + entry.name))
+            to_give_back_.push_back({claimed, entry.name});
     }
     save_and_release();
 }

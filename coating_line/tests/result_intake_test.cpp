@@ -215,10 +215,24 @@ TEST_F(result_intake_test, a_journal_left_by_a_kill_is_completed)
     // d.tmp: claimed, its rename never happened; e.tmp: not in the journal.
     for (const char* name : {"a.tmp", "b.tmp", "c.tmp", "e.tmp"})
         write_result_file(folder + name, result_lines(float(name[0])), 0);
+    // f.tmp: claimed, and its writer still holds it: given back under its name.
+    write_result_file(folder + "f.tmp", result_lines(6.0f), 0);
+    QProcess holder;
+    holder.start("/bin/sh", {"-c", "exec 3<\"$0\"; read line", folder + "f.tmp"});
+    ASSERT_TRUE(holder.waitForStarted());
+    for (int i = 0; i < 500 && file_is_closed(folder + "f.tmp"); ++i)
+        QThread::msleep(10);
+    // A line naming a file outside the folder is never followed.
+    write_result_file(folders.product_folder() + "outside.tmp", result_lines(1.0f), 0);
     write_journal({"claim\ta.tmp\ta.txt", "id\ta.tmp\t4", "claim\tb.tmp\tb.txt", "id\tb.tmp\t5",
-                   "claim\tc.tmp\tc.txt", "claim\td.tmp\td.txt", "id\td.t"});
+                   "claim\tc.tmp\tc.txt", "claim\td.tmp\td.txt", "claim\tf.tmp\tf.txt", "claim\t../../outside.tmp\tx.txt",
+                   "id\t../../outside.tmp\t4", "id\td.t"});
     intake.complete_journal();
-    EXPECT_EQ(folder_entries(folder), QStringList{"e.tmp"});
+    EXPECT_EQ(folder_entries(folder), (QStringList{"e.tmp", "f.txt"}));
+    holder.write("\n");
+    holder.closeWriteChannel();
+    holder.waitForFinished();
+    EXPECT_TRUE(QFileInfo::exists(folders.product_folder() + "outside.tmp"));
     ASSERT_EQ(store.poi_results.no_results(), 3);
     EXPECT_EQ(store.poi_results.results[1]->result_id, 5);
     EXPECT_EQ(store.poi_results.results[2]->result_id, 6);
