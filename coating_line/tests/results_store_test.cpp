@@ -229,6 +229,27 @@ TEST_F(results_store_test, an_older_table_is_carried_over_and_filtered_by_bound_
     EXPECT_EQ(table.rows().size(), 2u);
 }
 
+TEST_F(results_store_test, without_any_table_an_empty_one_and_an_empty_store_are_made)
+{
+    two_parameters();
+    store.connect_database(line);
+    EXPECT_EQ(messages(), (QStringList{"Converting old database to current format. This may take a while. Press OK to start!",
+                                       "Please note: Creating new results database table. Press OK to continue."}));
+    EXPECT_EQ(store.poi_results.no_results(), 0);
+    EXPECT_EQ(store.poi_results.parameter_name, (QStringList{"Rs", "Thickness"}));
+    EXPECT_EQ(store.poi_results.highest_result_id, -1);
+    EXPECT_TRUE(QFileInfo::exists(results_file()));
+    results_table table;
+    ASSERT_TRUE(table.open(folders.product_folder() + "tovra_results_3.cds"));
+    EXPECT_EQ(table.fields().size(), 12u);
+    EXPECT_EQ(table.fields()[1].size, 30);
+    EXPECT_TRUE(table.fields()[1].required);
+    EXPECT_FALSE(table.fields()[6].required);
+    EXPECT_EQ(table.indexes().size(), 3u);
+    EXPECT_EQ(table.indexes()[1].fields, (QStringList{"VN", "Pane_index", "Time"}));
+    EXPECT_EQ(table.row_count(), 0);
+}
+
 TEST_F(results_store_test, a_table_of_another_program_is_left_alone)
 {
     two_parameters();
