@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t no_position = -100000;
-
 // The first line of the file; empty when it cannot be read.
 QString first_line_of(const QString& file_name)
 {

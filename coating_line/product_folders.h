@@ -41,6 +41,9 @@ QString results_file();
 
 // ---- Position ranges ("150" or "100 ... 200", mm) ----
 
+// A position a result has none of.
+inline constexpr int32_t no_position = -100000;
+
 // "a...b": a <= x <= b (the sides trimmed decimal numbers); one number n: |x - n| < 10; false for
 // anything that does not convert.
 bool position_in_position_range(const QString& range, float x);

@@ -1,5 +1,7 @@
 #include "foundation/byte_stream.h"
 
+#include <QtEndian>
+
 #include <bit>
 #include <cstring>
 
@@ -43,6 +45,15 @@ void write_uint32(QIODevice& stream, uint32_t value) { write_value(stream, value
 void write_int64(QIODevice& stream, int64_t value) { write_value(stream, value); }
 void write_single(QIODevice& stream, float value) { write_value(stream, value); }
 void write_double(QIODevice& stream, double value) { write_value(stream, value); }
+
+void write_singles(QIODevice& stream, const float* values, size_t count)
+{
+    if (count == 0)
+        return;
+    QByteArray bytes(qsizetype(count * sizeof(float)), Qt::Uninitialized);
+    qToLittleEndian<float>(values, qsizetype(count), bytes.data());
+    write_bytes(stream, bytes.constData(), bytes.size());
+}
 
 void write_extended(QIODevice& stream, long double value)
 {

@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 
@@ -29,6 +30,8 @@ void write_uint32(QIODevice& stream, uint32_t value);
 void write_int64(QIODevice& stream, int64_t value);
 void write_single(QIODevice& stream, float value);
 void write_double(QIODevice& stream, double value);
+// count singles one after the other, in one write.
+void write_singles(QIODevice& stream, const float* values, size_t count);
 // The 10-byte x87 extended format.
 void write_extended(QIODevice& stream, long double value);
 

@@ -22,3 +22,13 @@ program_generation_scope::~program_generation_scope()
 {
     program_object_version = saved_;
 }
+
+file_generation_scope::file_generation_scope(float generation) : saved_(file_object_version)
+{
+    file_object_version = generation;
+}
+
+file_generation_scope::~file_generation_scope()
+{
+    file_object_version = saved_;
+}

@@ -27,3 +27,16 @@ public:
 private:
     float saved_;
 };
+
+// Sets file_object_version for the lifetime of the guard (a read of a stream written in another
+// generation) and restores it afterwards.
+class file_generation_scope {
+public:
+    explicit file_generation_scope(float generation);
+    ~file_generation_scope();
+    file_generation_scope(const file_generation_scope&) = delete;
+    file_generation_scope& operator=(const file_generation_scope&) = delete;
+
+private:
+    float saved_;
+};

@@ -302,28 +302,37 @@ bool CopyDir(const QString& source, const QString& destination)
 
 bool file_is_closed(const QString& path)
 {
+    return file_state(path) == file_open_state::closed;
+}
+
+file_open_state file_state(const QString& path)
+{
     using safe_copy_unit::descriptor;
+    using safe_copy_unit::holders;
     const QByteArray name = safe_copy_unit::native(path);
     struct stat status {};
     if (::stat(name.constData(), &status) != 0)
-        return false;
+        return file_open_state::unknown;
     {
         // Non-blocking: opening a file that another program holds a lease on must not wait.
         descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         if (!file.valid() && errno == EWOULDBLOCK)
-            return false;
+            return file_open_state::open;
         if (file.valid()) {
             if (::fcntl(file.get(), F_SETLEASE, F_WRLCK) == 0) {
                 ::fcntl(file.get(), F_SETLEASE, F_UNLCK);
-                return true;
+                return file_open_state::closed;
             }
             if (errno == EAGAIN || errno == EBUSY)
-                return false;
+                return file_open_state::open;
         }
     }
-    // No lease for this file here; our own descriptor is closed again before the search. When
-    // the search cannot tell, the file counts as still open.
-    return safe_copy_unit::search_open_descriptors(status) == safe_copy_unit::holders::none;
+    // No lease for this file here; our own descriptor is closed again before the search.
+    switch (safe_copy_unit::search_open_descriptors(status)) {
+    case holders::none: return file_open_state::closed;
+    case holders::some: return file_open_state::open;
+    default: return file_open_state::unknown;
+    }
 }
 
 bool file_open_in_some_process(const QString& path)

@@ -38,6 +38,10 @@ bool CopyDir(const QString& source, const QString& destination);
 // are searched instead. A file whose owner has processes this process may not inspect (a file of
 // another account, seen without privileges) counts as open: the safe answer.
 bool file_is_closed(const QString& path);
+// The answer of file_is_closed with its reason: closed, open, or unknown when no check could
+// tell (a missing file, or holders that this process may not inspect).
+enum class file_open_state { closed, open, unknown };
+file_open_state file_state(const QString& path);
 // True when an open descriptor of a process that this process may inspect refers to the file.
 bool file_open_in_some_process(const QString& path);
 // As get_filenames, keeping only the files for which file_is_closed is true.

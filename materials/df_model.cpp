@@ -26,21 +26,6 @@ bool request_is(const QString& argument, const char* key)
     return argument.toUpper().startsWith(QLatin1String(key));
 }
 
-// Sets file_object_version for the lifetime of the guard and restores it afterwards.
-class file_generation_scope {
-public:
-    explicit file_generation_scope(float generation) : saved_(file_object_version)
-    {
-        file_object_version = generation;
-    }
-    ~file_generation_scope() { file_object_version = saved_; }
-    file_generation_scope(const file_generation_scope&) = delete;
-    file_generation_scope& operator=(const file_generation_scope&) = delete;
-
-private:
-    float saved_;
-};
-
 constexpr int legacy_name_bytes = 31;
 
 // A zero-terminated single-byte text of the legacy layout.

@@ -23,18 +23,6 @@ float file_poi_generation = 0.0f;
 namespace {
 namespace poi_unit {
 
-// Reads with the file's object generation set for the time of one read.
-class file_generation_scope {
-public:
-    explicit file_generation_scope(float generation) : saved_(file_object_version) { file_object_version = generation; }
-    ~file_generation_scope() { file_object_version = saved_; }
-    file_generation_scope(const file_generation_scope&) = delete;
-    file_generation_scope& operator=(const file_generation_scope&) = delete;
-
-private:
-    float saved_;
-};
-
 constexpr int32_t retry_delay_ms = 100;
 
 }  // namespace poi_unit
@@ -152,7 +140,7 @@ bool POI::read_exchange_file_once(const QString& local_copy, const QString& file
 
 void POI::readfromfile(const QString& file_name)
 {
-    const poi_unit::file_generation_scope generation(exchange_file_object_generation);
+    const file_generation_scope generation(exchange_file_object_generation);
     const QString source = local_path(file_name);
     const QString local_copy = local_path(temporary_filename_in_user_folder());
     bool read = read_exchange_file_once(local_copy, source);

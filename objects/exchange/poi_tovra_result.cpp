@@ -33,8 +33,7 @@ void poi_tovra_result::store_config(QIODevice& stream) const
     write_single(stream, quality_number);
     save_string_to_stream(quality_string, stream);
     write_int32(stream, no_parameters());
-    for (const float value : parameter_value)
-        write_single(stream, value);
+    write_singles(stream, parameter_value.data(), parameter_value.size());
     write_int32(stream, position_x);
     write_int32(stream, position_y);
     write_int32(stream, position_z);

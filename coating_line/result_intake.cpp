@@ -1,0 +1,353 @@
+#include "coating_line/result_intake.h"
+
+#include "coating_line/coating_line.h"
+#include "coating_line/pane_list.h"
+#include "coating_line/product_folders.h"
+#include "coating_line/results_store.h"
+#include "foundation/folders.h"
+#include "foundation/message_board.h"
+#include "foundation/number_text.h"
+#include "foundation/safe_copy.h"
+#include "foundation/string_list_file.h"
+#include "foundation/user_dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <exception>
+#include <tuple>
+
+namespace {
+namespace result_intake_unit {
+
+const QString claim_tag = QStringLiteral("claim");
+const QString id_tag = QStringLiteral("id");
+
+QString not_processed(const QString& full_name)
+{
+    return QStringLiteral("Result file ") + full_name + QStringLiteral(" could not be renamed - it is not processed up to now.");
+}
+
+// Modification time to the nanosecond.
+std::pair<int64_t, int64_t> modification_time(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {0, 0};
+    return {int64_t(status.st_mtim.tv_sec), int64_t(status.st_mtim.tv_nsec)};
+}
+
+bool plain_name(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+QString file_name_of(const QString& path)
+{
+    return QFileInfo(local_path(path)).fileName();
+}
+
+}  // namespace result_intake_unit
+}  // namespace
+
+result_intake::result_intake(results_store& store, coating_line* line, pane_list* panes)
+    : store_(store), line_(line), panes_(panes)
+{
+}
+
+QString result_intake::results_path()
+{
+    return product_file(QStringLiteral("measurements/new_results/"));
+}
+
+QString result_intake::journal_file()
+{
+    return product_file(QStringLiteral("result_intake.journal"));
+}
+
+QString result_intake::rejected_folder()
+{
+    return results_path() + QStringLiteral("rejected/");
+}
+
+// ---- Journal ----
+
+void result_intake::journal(const QString& line) const
+{
+    // One write per line, appended: a kill leaves whole lines behind (a torn last line is ignored).
+    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+    const int descriptor = ::open(QFile::encodeName(local_path(journal_file())).constData(),
+                                  O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::write(descriptor, bytes.constData(), size_t(bytes.size()));
+    ::close(descriptor);
+}
+
+std::vector<result_intake::journal_entry> result_intake::read_journal() const
+{
+    using namespace result_intake_unit;
+    std::vector<journal_entry> entries;
+    QFile file(local_path(journal_file()));
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    // The last element follows the last line break: empty, or a line the kill cut short.
+    for (qsizetype l = 0; l + 1 < lines.size(); ++l) {
+        const QStringList parts = QString::fromUtf8(lines[l]).split(u'\t');
+        // Only names inside the exchange folder are ever touched.
+        if (parts.size() != 3 || !plain_name(parts[1]) || (parts[0] == claim_tag && !plain_name(parts[2])))
+            continue;
+        if (parts[0] == claim_tag) {
+            entries.push_back({parts[1], parts[2], std::nullopt});
+        } else if (parts[0] == id_tag) {
+            bool ok = false;
+            const int64_t id = parts[2].toLongLong(&ok);
+            for (auto& entry : entries)
+                if (ok && entry.claimed == parts[1])
+                    entry.id = id;
+        }
+    }
+    return entries;
+}
+
+void result_intake::complete_journal()
+{
+    const std::vector<journal_entry> entries = read_journal();
+    if (entries.empty())
+        return;
+    const QString folder = results_path();
+    for (const journal_entry& entry : entries) {
+        const QString claimed = folder + entry.claimed;
+        if (!QFileInfo::exists(local_path(claimed)))
+            continue;
+        const bool held = entry.id && std::any_of(store_.poi_results.results.begin(), store_.poi_results.results.end(),
+                                                  [&](const auto& record) { return record->result_id == *entry.id; });
+        if (held)
+            filed_claims_ << claimed;
+        else if (entry.id || file_state(claimed) == file_open_state::closed)
+            process_claimed(claimed, entry.name, entry.id);
+        // Otherwise the kill came between the claim and the check, and the writer still holds the file.
+        else if (!move_file_without_replacing(claimed, folder + entry.name))
+            to_give_back_.push_back({claimed, entry.name});
+    }
+    save_and_release();
+}
+
+bool result_intake::save_and_release()
+{
+    if (!filed_claims_.isEmpty()) {
+        const int descriptor = ::open(QFile::encodeName(local_path(journal_file())).constData(), O_RDONLY | O_CLOEXEC);
+        if (descriptor >= 0) {
+            ::fsync(descriptor);
+            ::close(descriptor);
+        }
+        if (!store_.save()) {
+            message_board_message(QStringLiteral("The results store ") + results_file() +
+                                  QStringLiteral(" could not be saved; the result files filed are kept until it is."));
+            return false;
+        }
+        for (const QString& claimed : filed_claims_)
+            QFile::remove(local_path(claimed));
+        filed_claims_.clear();
+    }
+    // A claim still to be given back stays in the journal, so that a kill cannot orphan it.
+    if (to_give_back_.empty())
+        QFile::resize(local_path(journal_file()), 0);
+    return true;
+}
+
+void result_intake::give_back_claims()
+{
+    std::erase_if(to_give_back_, [](const std::pair<QString, QString>& claim) {
+        return move_file_without_replacing(claim.first, results_path() + claim.second);
+    });
+}
+
+// ---- Pass ----
+
+QStringList result_intake::waiting_files() const
+{
+    using namespace result_intake_unit;
+    const QString folder = local_path(results_path());
+    // The mask "*.txt" is matched without regard to case.
+    QDir any_case(folder, QString(), QDir::NoSort, QDir::Files | QDir::Hidden);
+    QStringList names;
+    for (const QString& name : any_case.entryList())
+        if (name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
+            names << name;
+    std::vector<std::tuple<std::pair<int64_t, int64_t>, QString>> ordered;
+    for (const QString& name : names)
+        ordered.emplace_back(modification_time(folder + name), name);
+    std::sort(ordered.begin(), ordered.end());
+    QStringList result;
+    for (const auto& [time, name] : ordered)
+        result << name;
+    return result;
+}
+
+int32_t result_intake::process_new_results()
+{
+    if (!filed_claims_.isEmpty() && !save_and_release())
+        return 0;
+    give_back_claims();
+    const QStringList names = waiting_files();
+    const qsizetype n = std::min<qsizetype>(std::max(max_number_of_imported_records, 0), names.size());
+    working_y_ = 0.0f;
+    for (qsizetype i = 0; i < n; ++i)
+        claim_and_process(names[i]);
+    const auto filed = int32_t(filed_claims_.size());
+    save_and_release();
+    if (steps)
+        steps->results_changed();
+    return filed;
+}
+
+void result_intake::claim_and_process(const QString& name)
+{
+    using namespace result_intake_unit;
+    const QString folder = results_path();
+    const QString full_name = folder + name;
+    const QString claimed = temporary_filename(folder);
+    journal(claim_tag + u'\t' + file_name_of(claimed) + u'\t' + name);
+    if (!move_file_without_replacing(full_name, claimed))
+        return;
+    // A rename does not refuse a file its writer still holds open: ask, and give it back if so.
+    const file_open_state state = file_state(claimed);
+    if (state != file_open_state::closed) {
+        if (!move_file_without_replacing(claimed, full_name))
+            to_give_back_.push_back({claimed, name});
+        if (state == file_open_state::unknown && !reported_.contains(full_name)) {
+            reported_.insert(full_name);
+            message_board_message(QStringLiteral("Result file ") + full_name +
+                                  QStringLiteral(" is not taken: whether another program still writes it cannot be "
+                                                 "told (it belongs to another account)."));
+        }
+        return;
+    }
+    reported_.remove(full_name);
+    process_claimed(claimed, name, std::nullopt);
+}
+
+void result_intake::process_claimed(const QString& claimed, const QString& name, std::optional<int64_t> repeat_id)
+{
+    QStringList lines;
+    if (!load_string_list(claimed, lines)) {
+        reject(claimed, name, QStringLiteral("the file cannot be read"));
+        return;
+    }
+    result_file_content content;
+    QString reason;
+    if (parse_result_file(lines, content, reason) != result_file_verdict::valid) {
+        reject(claimed, name, reason);
+        return;
+    }
+    file_record(content, claimed, name, repeat_id);
+}
+
+void result_intake::reject(const QString& claimed, const QString& name, const QString& reason)
+{
+    const QString full_name = results_path() + name;
+    message_board_message(result_intake_unit::not_processed(full_name));
+    create_folder(rejected_folder());
+    QString target = rejected_folder() + name;
+    for (int copy = 2; !move_file_without_replacing(claimed, target); ++copy) {
+        if (!QFileInfo::exists(local_path(target)) || copy > 1000) {
+            message_board_message(QStringLiteral("It stays as ") + claimed + QStringLiteral(": ") + reason);
+            return;
+        }
+        target = rejected_folder() + QFileInfo(name).completeBaseName() + QStringLiteral(" (%1).").arg(copy) +
+                 QFileInfo(name).suffix();
+    }
+    message_board_message(QStringLiteral("It was moved to ") + target + QStringLiteral(": ") + reason);
+}
+
+void result_intake::file_record(const result_file_content& content, const QString& claimed, const QString& name,
+                                std::optional<int64_t> repeat_id)
+{
+    poi_tovra_results& results = store_.poi_results;
+    if (repeat_id && *repeat_id > results.highest_result_id)
+        results.highest_result_id = *repeat_id - 1;
+    results.append_result();
+    poi_tovra_result& record = *results.current_record;
+    record.analysis_method = analysis_method_index;
+    for (const auto& parameter : content.parameters)
+        results.set_parameter_value_by_name(parameter.name, parameter.value);
+    if (content.quality_number)
+        record.quality_number = *content.quality_number;
+    record.quality_string = content.quality_string.value_or(QString());
+    record.time = content.time.value_or(0.0);
+    record.vn = content.vn.value_or(QString());
+    record.pane_index = content.pane_index.value_or(QString());
+    int32_t* const positions[] = {&record.position_x, &record.position_y, &record.position_z};
+    for (int k = 0; k < 3; ++k)
+        *positions[k] = content.position[k].value_or(0);
+    record.status = content.status;
+    if (content.working_y)
+        working_y_ = *content.working_y;
+
+    const bool repeat = repeat_id && *repeat_id == record.result_id;
+    journal(QStringLiteral("id\t") + result_intake_unit::file_name_of(claimed) + u'\t' +
+            QString::number(record.result_id));
+    filed_claims_ << claimed;
+    const QString full_name = results_path() + name;
+    for (const QString& position : content.inexact_positions)
+        message_board_message(QStringLiteral("Result file ") + full_name + QStringLiteral(": the position ") + position +
+                              QStringLiteral(" is no whole number of mm; the record holds 0."));
+
+    // An error of a later step ends the processing of this file; the record stays filed.
+    try {
+        run_steps(content, record, repeat);
+    } catch (const std::exception&) {
+        message_board_message(result_intake_unit::not_processed(full_name));
+    }
+}
+
+void result_intake::run_steps(const result_file_content& content, const poi_tovra_result& record, bool repeat)
+{
+    const QString pane = record.pane_index;
+    const QString vn = record.vn;
+    if (steps) {
+        steps->record_filed(content, record, repeat);
+        if (line_ && line_->is_new_pane(vn, pane))
+            steps->finish_previous_pane(vn);
+    }
+    const bool prediction = steps && steps->prediction_is_due(record);
+    if (line_)
+        line_->load_measured_data(vn, pane, QString::number(record.position_x), QString::number(record.position_y),
+                                  QString::number(record.position_z), prediction_vn,
+                                  QString::number(prediction_x_mm), QString::number(prediction_y_mm),
+                                  QString::number(prediction_z_mm));
+    if (steps) {
+        if (prediction)
+            steps->run_prediction(record);
+        steps->historian_export(content, record);
+    }
+    if (panes_ && line_)
+        panes_->update_pane_results(pane, record.result_id, *line_);
+    if (steps)
+        steps->add_to_pane_statistics(record, working_y_, repeat);
+}
+
+void result_intake::Maximumnumberofimportedrecords1Click()
+{
+    for (;;) {
+        QString answer = QString::number(max_number_of_imported_records);
+        // A cancelled box gives the preset, which is accepted as it stands.
+        if (!dialogs().input_box(QStringLiteral("Import of results"),
+                                 QStringLiteral("Maximum number of imported result records in one step: "), answer))
+            return;
+        int32_t number = 0;
+        if (integer_from_string(answer, number) && number > 0) {
+            max_number_of_imported_records = number;
+            return;
+        }
+    }
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// The result intake: once per tick it claims the result files the analysis programs drop into
+// the product's "measurements/new_results" folder, files each as a record of the results store,
+// hands it to the steps that follow (mirror, pane statistics, measured spectra, prediction,
+// historian, pane list) and saves the store.
+//
+// A kill at any instant loses no result and files none twice: a journal in the product folder
+// records each claim before its rename and the id given before the store is saved; a claimed file
+// is deleted only after the save that holds its record. At start the journal is completed: a
+// claimed file whose id the saved store holds is deleted, any other is filed again.
+
+#include "coating_line/result_file.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class coating_line;
+class pane_list;
+class poi_tovra_result;
+class results_store;
+
+// The steps of other parts of the program that follow the filing of a record, in this order.
+// repeat: the record is filed again after a restart and these steps may have seen it before.
+class result_intake_steps {
+public:
+    virtual ~result_intake_steps() = default;
+    // The record holds everything the file says (the mirror takes its row from the same parse).
+    virtual void record_filed(const result_file_content& content, const poi_tovra_result& record, bool repeat) = 0;
+    // The record starts a new pane for its measuring head: the head's previous pane is complete.
+    virtual void finish_previous_pane(const QString& vn) = 0;
+    virtual bool prediction_is_due(const poi_tovra_result& record) = 0;
+    virtual void run_prediction(const poi_tovra_result& record) = 0;
+    virtual void historian_export(const result_file_content& content, const poi_tovra_result& record) = 0;
+    // working_y: the y position of the file, or of the previous file of the pass when it has none.
+    virtual void add_to_pane_statistics(const poi_tovra_result& record, float working_y, bool repeat) = 0;
+    // Once after every pass.
+    virtual void results_changed() = 0;
+};
+
+class result_intake {
+public:
+    result_intake(results_store& store, coating_line* line, pane_list* panes);
+
+    int32_t max_number_of_imported_records = 20;
+    int32_t analysis_method_index = 0;
+    QString prediction_vn;
+    int32_t prediction_x_mm = 0;
+    int32_t prediction_y_mm = 0;
+    int32_t prediction_z_mm = 0;
+    // The later steps; none runs while it is not set.
+    result_intake_steps* steps = nullptr;
+
+    // The product's exchange folder, with its closing separator.
+    static QString results_path();
+    static QString journal_file();
+    static QString rejected_folder();
+
+    // Completes the journal a killed run left behind; run once before the first pass.
+    void complete_journal();
+    // One pass; the number of records filed.
+    int32_t process_new_results();
+    // Menu "Maximum number of imported records".
+    void Maximumnumberofimportedrecords1Click();
+
+private:
+    struct journal_entry {
+        QString claimed;  // the temporary name in the exchange folder
+        QString name;     // the file's own name
+        std::optional<int64_t> id;
+    };
+
+    results_store& store_;
+    coating_line* line_;
+    pane_list* panes_;
+    // Claimed files whose records wait for the save.
+    QStringList filed_claims_;
+    // Files already reported as not judged.
+    QSet<QString> reported_;
+    float working_y_ = 0.0f;
+    // Claims of files still open whose names were taken again meanwhile: (claimed, name).
+    std::vector<std::pair<QString, QString>> to_give_back_;
+
+    // The names to take, by modification time and then name.
+    QStringList waiting_files() const;
+    void claim_and_process(const QString& name);
+    // Files or rejects the claimed file; repeat_id: the id it had before a kill.
+    void process_claimed(const QString& claimed, const QString& name, std::optional<int64_t> repeat_id);
+    void file_record(const result_file_content& content, const QString& claimed, const QString& name,
+                     std::optional<int64_t> repeat_id);
+    // The steps after filing, in their order.
+    void run_steps(const result_file_content& content, const poi_tovra_result& record, bool repeat);
+    void reject(const QString& claimed, const QString& name, const QString& reason);
+    // Saves the store, then deletes the claimed files it now holds and empties the journal.
+    bool save_and_release();
+    void give_back_claims();
+    void journal(const QString& line) const;
+    std::vector<journal_entry> read_journal() const;
+};

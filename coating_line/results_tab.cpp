@@ -1,0 +1,105 @@
+#include "coating_line/results_tab.h"
+
+#include "coating_line/results_store.h"
+#include "engine/password_files.h"
+#include "foundation/number_text.h"
+#include "foundation/user_dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+results_tab::results_tab(results_store& store, const coating_line* line, QWidget* parent)
+    : QWidget(parent),
+      model(store, line),
+      results_grid(new QTableView(this)),
+      filter_box(new QCheckBox(QStringLiteral("Filter"), this)),
+      vn_selection(new QComboBox(this)),
+      pane_selection(new QComboBox(this)),
+      decrease_button(new QPushButton(QStringLiteral("<"), this)),
+      increase_button(new QPushButton(QStringLiteral(">"), this)),
+      autosize_button(new QPushButton(QStringLiteral("Autosize columns"), this)),
+      store_(store)
+{
+    results_grid->setModel(&model);
+    results_grid->verticalHeader()->hide();
+    results_grid->horizontalHeader()->setDefaultSectionSize(80);
+    results_grid->horizontalHeader()->setSectionsMovable(true);
+    results_grid->verticalHeader()->setDefaultSectionSize(18);
+    for (QComboBox* box : {vn_selection, pane_selection}) {
+        box->setEditable(true);
+        box->addItem(QStringLiteral("All"));
+    }
+    auto* controls = new QHBoxLayout;
+    for (QWidget* control : std::initializer_list<QWidget*>{filter_box, vn_selection, pane_selection, decrease_button,
+                                                            increase_button, autosize_button})
+        controls->addWidget(control);
+    controls->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addWidget(results_grid);
+
+    connect(filter_box, &QCheckBox::toggled, this, [this] { update_database_display(); });
+    for (QComboBox* box : {vn_selection, pane_selection})
+        connect(box, &QComboBox::currentTextChanged, this, [this] { update_database_display(); });
+    const auto step = [this](void (results_grid_model::*stepper)()) {
+        model.pane_selection = pane_selection->currentText();
+        (model.*stepper)();
+        const QSignalBlocker blocker(pane_selection);
+        pane_selection->setCurrentText(model.pane_selection);
+    };
+    connect(decrease_button, &QPushButton::clicked, this, [step] { step(&results_grid_model::decrease_pane_index); });
+    connect(increase_button, &QPushButton::clicked, this, [step] { step(&results_grid_model::increase_pane_index); });
+    connect(autosize_button, &QPushButton::clicked, this, [this] { autosize_columns(); });
+}
+
+void results_tab::update_database_display()
+{
+    model.filter = filter_box->isChecked();
+    model.vn_selection = vn_selection->currentText();
+    model.pane_selection = pane_selection->currentText();
+    // The model is rebuilt; the current cell stays where it was while the grid still has it.
+    const QModelIndex current = results_grid->currentIndex();
+    model.update_database_display();
+    if (current.isValid() && current.row() < model.rowCount() && current.column() < model.columnCount())
+        results_grid->setCurrentIndex(model.index(current.row(), current.column()));
+}
+
+void results_tab::autosize_columns()
+{
+    const QFontMetrics metrics(results_grid->font());
+    for (int column = 1; column < model.grid_column_count(); ++column) {
+        int widest = 0;
+        for (int row = 0; row < model.grid_row_count(); ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(model.results_grid_cell_name(row, column)));
+        results_grid->setColumnWidth(column, 10 + widest);
+    }
+}
+
+void results_tab::poi_info()
+{
+    show_message(store_.poi_results.info());
+}
+
+void results_tab::delete_selected_record(const QString& tovra_password)
+{
+    if (check_password(tovra_password)) {
+        const int row = results_grid->currentIndex().isValid() ? results_grid->currentIndex().row() + 1 : 0;
+        const QString id = QString::number(integer_from_string_minus_one_as_default(model.results_grid_cell_name(row, 1)));
+        if (dialogs().message_box(QStringLiteral("Do you really want to delete record # ") + id + QStringLiteral("?"),
+                                  QStringLiteral("Delete record"), dialog_buttons::yes_no,
+                                  dialog_icon::question) == dialog_answer::yes) {
+            results_grid->setEnabled(false);
+            store_.poi_results.delete_single_record(id.toLongLong());
+            results_grid->setEnabled(true);
+        }
+    }
+    update_database_display();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// The Results tab of the operator window: the results grid over its model, the filter controls
+// ("Filter", measuring head and pane boxes, "<" and ">"), "Autosize columns", and the two
+// actions on the store ("POI info", "Delete selected record").
+
+#include "coating_line/results_grid_model.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QTableView;
+
+class results_tab : public QWidget {
+    Q_OBJECT
+
+public:
+    results_tab(results_store& store, const coating_line* line, QWidget* parent = nullptr);
+
+    results_grid_model model;
+    QTableView* results_grid;
+    QCheckBox* filter_box;
+    QComboBox* vn_selection;
+    QComboBox* pane_selection;
+    QPushButton* decrease_button;
+    QPushButton* increase_button;
+    QPushButton* autosize_button;
+
+    // Takes the filter controls into the model and refreshes the grid.
+    void update_database_display();
+    // Every column from 1 on: 10 + the widest of its title and cell texts in the grid's font.
+    void autosize_columns();
+    // "POI info": the store's information text in a message box.
+    void poi_info();
+    // "Delete selected record": after the password check, the record whose id stands in column 1
+    // of the current row, when the question is answered with Yes.
+    void delete_selected_record(const QString& tovra_password);
+
+private:
+    results_store& store_;
+};

@@ -1,0 +1,111 @@
+#include "coating_line/result_intake.h"
+#include "coating_line/results_store.h"
+#include "coating_line/tests/product_folders_fixture.h"
+#include "coating_line/tests/result_files.h"
+
+#include <QProcess>
+#include <QThread>
+
+#include <signal.h>
+
+#include <iostream>
+#include <random>
+#include <set>
+#include <thread>
+
+namespace {
+
+// The intake is killed at random instants while it works; afterwards every result file is one
+// record, none lost and none twice.
+class intake_kill_loop_test : public product_folders_test {
+protected:
+    static constexpr int files_per_round = 400;
+    static constexpr int kills_per_round = 100;
+    std::mt19937 random{std::random_device{}()};
+
+    void SetUp() override
+    {
+        product_folders_test::SetUp();
+        const unsigned seed = std::random_device{}();
+        std::cout << "kill loop seed " << seed << std::endl;
+        random.seed(seed);
+        QDir().mkpath(result_intake::results_path());
+    }
+    void write_file(int value) const
+    {
+        write_result_file(result_intake::results_path() + QStringLiteral("r%1.txt").arg(value),
+                          result_lines(float(value)), 0);
+    }
+    bool run_worker(bool drain, int kill_after_ms = -1) const
+    {
+        QProcess worker;
+        QStringList arguments{folders.base(), product, "2"};
+        if (drain)
+            arguments << "drain";
+        worker.start(INTAKE_KILL_LOOP_WORKER, arguments);
+        if (!worker.waitForStarted())
+            return false;
+        if (kill_after_ms >= 0) {
+            QThread::msleep(ulong(kill_after_ms));
+            ::kill(pid_t(worker.processId()), SIGKILL);
+        }
+        return worker.waitForFinished(60000) && (kill_after_ms >= 0 || worker.exitCode() == 0);
+    }
+    void kill_round()
+    {
+        std::uniform_int_distribution<int> delay(0, 120);
+        for (int kill = 0; kill < kills_per_round; ++kill)
+            ASSERT_TRUE(run_worker(false, delay(random)));
+    }
+    // The records the killed runs saved: some, so that the kills landed while the intake worked.
+    int32_t records_saved() const
+    {
+        results_store store;
+        store.poi_results.readfromfile(results_file());
+        return store.poi_results.no_results();
+    }
+    void expect_each_file_once(int files) const
+    {
+        ASSERT_TRUE(run_worker(true));
+        results_store store;
+        store.poi_results.readfromfile(results_file());
+        ASSERT_EQ(store.poi_results.state, 0);
+        std::multiset<float> values;
+        for (float value : recorded_values(store))
+            values.insert(value);
+        std::multiset<float> expected;
+        for (int value = 0; value < files; ++value)
+            expected.insert(float(value));
+        EXPECT_EQ(values, expected);
+        for (int i = 1; i < store.poi_results.no_results(); ++i)
+            ASSERT_LT(store.poi_results.results[size_t(i - 1)]->result_id, store.poi_results.results[size_t(i)]->result_id);
+        EXPECT_EQ(QFileInfo(result_intake::journal_file()).size(), 0);
+        EXPECT_FALSE(QFileInfo::exists(result_intake::rejected_folder()));
+        EXPECT_EQ(QDir(result_intake::results_path()).entryList(QDir::Files), QStringList());
+    }
+};
+
+TEST_F(intake_kill_loop_test, kills_lose_and_double_nothing)
+{
+    for (int value = 0; value < files_per_round; ++value)
+        write_file(value);
+    kill_round();
+    std::cout << "saved before the last run: " << records_saved() << std::endl;
+    EXPECT_GT(records_saved(), 0);
+    expect_each_file_once(files_per_round);
+
+    // Files keep arriving while the kills go on.
+    std::thread writer([&] {
+        for (int value = files_per_round; value < 2 * files_per_round; ++value) {
+            write_file(value);
+            if (value % 4 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    kill_round();
+    writer.join();
+    std::cout << "saved before the last run: " << records_saved() << std::endl;
+    expect_each_file_once(2 * files_per_round);
+}
+
+}  // namespace

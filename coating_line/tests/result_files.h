@@ -1,0 +1,92 @@
+#pragma once
+
+// Result files and a recording stand-in for the steps after filing, for the intake tests and the
+// kill-loop worker.
+
+#include "coating_line/result_intake.h"
+#include "coating_line/results_store.h"
+#include "foundation/date_time_value.h"
+#include "foundation/number_text.h"
+#include "objects/exchange/poi_tovra_result.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <stdexcept>
+#include <vector>
+
+// The time line of the result files: 1 January 2020, 6:00, in the program's format settings.
+inline QString result_time_text()
+{
+    return date_time_to_string(43831.25);
+}
+
+// A result file: Rs = value, quality 1, "OK", measuring head "VN1", pane "1", positions 0.
+inline QStringList result_lines(float value)
+{
+    return {"Rs", single_to_string(value, 0, 6).trimmed(), "---", "1", "OK", result_time_text(), "VN1", "1",
+            "0", "0", "0"};
+}
+
+// Written complete and closed, CR LF after every line, last modified age_seconds ago.
+inline bool write_result_file(const QString& path, const QStringList& lines, int age_seconds)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString& line : lines)
+        file.write(line.toUtf8() + "\r\n");
+    file.flush();
+    return age_seconds == 0 ||
+           file.setFileTime(QDateTime::currentDateTime().addSecs(-age_seconds), QFileDevice::FileModificationTime);
+}
+
+// The Rs value of every record, oldest first.
+inline std::vector<float> recorded_values(const results_store& store)
+{
+    std::vector<float> values;
+    for (const auto& record : store.poi_results.results)
+        values.push_back(record->parameter_value.empty() ? 0.0f : record->parameter_value[0]);
+    return values;
+}
+
+inline void write_journal(const QStringList& lines)
+{
+    QFile file(result_intake::journal_file());
+    file.open(QIODevice::WriteOnly);
+    file.write(lines.join('\n').toUtf8());
+}
+
+// Records each step it is told of.
+class recording_intake_steps final : public result_intake_steps {
+public:
+    QStringList calls;
+    void record_filed(const result_file_content&, const poi_tovra_result& record, bool repeat) override
+    {
+        calls << QStringLiteral("filed %1%2").arg(record.result_id).arg(repeat ? " repeat" : "");
+    }
+    void finish_previous_pane(const QString& vn) override { calls << "finish " + vn; }
+    bool prediction_is_due(const poi_tovra_result&) override
+    {
+        calls << "due?";
+        return false;
+    }
+    void run_prediction(const poi_tovra_result& record) override { calls << QStringLiteral("predict %1").arg(record.result_id); }
+    // The historian raises, as a failed statement does.
+    bool historian_fails = false;
+    void historian_export(const result_file_content&, const poi_tovra_result&) override
+    {
+        calls << "historian";
+        if (historian_fails)
+            throw std::runtime_error("historian statement failed");
+    }
+    void add_to_pane_statistics(const poi_tovra_result&, float working_y, bool) override
+    {
+        calls << QStringLiteral("statistics y=%1").arg(working_y);
+    }
+    void results_changed() override { calls << "changed"; }
+};

@@ -1,0 +1,132 @@
+#include "engine/password_files.h"
+
+#include "foundation/byte_stream.h"
+#include "foundation/folders.h"
+#include "foundation/object_generation.h"
+#include "foundation/safe_copy.h"
+#include "foundation/stream_string.h"
+#include "foundation/user_dialogs.h"
+#include "objects/exchange/temporary_file_writing.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <random>
+
+namespace {
+namespace password_files_unit {
+
+constexpr int leading_padding_words = 187;
+constexpr int padding_words_per_character = 7;
+
+std::mt19937& padding_generator()
+{
+    static std::mt19937 generator{std::random_device{}()};
+    return generator;
+}
+
+void write_padding(QIODevice& stream, int words)
+{
+    for (int i = 0; i < words; ++i)
+        write_uint32(stream, uint32_t(padding_generator()()));
+}
+
+void skip_padding(QIODevice& stream, int words)
+{
+    for (int i = 0; i < words; ++i)
+        read_uint32(stream);
+}
+
+QString ask(const QString& prompt)
+{
+    QString entry;
+    dialogs().input_box(QStringLiteral("Password Dialog"), prompt, entry);
+    return entry;
+}
+
+}  // namespace password_files_unit
+}  // namespace
+
+void write_password_to_file(const QString& text, const QString& file_name)
+{
+    using namespace password_files_unit;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    write_single(buffer, program_object_version);
+    write_padding(buffer, leading_padding_words);
+    write_int16(buffer, int16_t(text.size()));
+    for (const QChar character : text) {
+        write_padding(buffer, padding_words_per_character);
+        save_string_to_stream(QString(character), buffer);
+    }
+    const QString destination = local_path(file_name);
+    const QString temporary = write_temporary_file(QFileInfo(destination).path(), bytes);
+    const bool written = text.size() <= INT16_MAX && !temporary.isEmpty() && move_file_replacing(temporary, destination);
+    if (!written) {
+        if (!temporary.isEmpty())
+            QFile::remove(temporary);
+        show_message(QStringLiteral("Could not write password to file ") + file_name +
+                     QStringLiteral(" - please check file properties for write protection!"));
+    }
+}
+
+void read_password_from_file(QString& text, const QString& file_name)
+{
+    using namespace password_files_unit;
+    text.clear();
+    QFile file(local_path(file_name));
+    try {
+        if (!file.open(QIODevice::ReadOnly))
+            throw stream_read_error();
+        // The stored strings are read in the generation the file was written in.
+        const file_generation_scope generation(read_single(file));
+        skip_padding(file, leading_padding_words);
+        const int16_t count = read_int16(file);
+        if (count < 0)
+            throw stream_read_error();
+        for (int16_t i = 0; i < count; ++i) {
+            skip_padding(file, padding_words_per_character);
+            QString character;
+            load_string_from_stream(character, file);
+            if (character.isEmpty())
+                throw stream_read_error();
+            text += character;
+        }
+    } catch (const stream_read_error&) {
+        show_message(QStringLiteral("Could not read password from file ") + file_name);
+    }
+}
+
+bool check_password(const QString& stored_password)
+{
+    if (stored_password.isEmpty())
+        return true;
+    QString entry;
+    return dialogs().input_box(QStringLiteral("Password Dialog"), QStringLiteral("Enter password:"), entry) &&
+           entry == stored_password;
+}
+
+void change_password(QString& password, bool empty_allowed)
+{
+    using password_files_unit::ask;
+    QString old_entry;
+    if (!dialogs().input_box(QStringLiteral("Password Dialog"), QStringLiteral("Enter old password:"), old_entry) ||
+        old_entry != password) {
+        show_message(QStringLiteral("Password has not been changed!"));
+        return;
+    }
+    const QString first = ask(QStringLiteral("Enter new password:"));
+    const QString second = ask(QStringLiteral("Enter new password again:"));
+    if (first != second) {
+        show_message(QStringLiteral("No agreement! Password is not changed!"));
+        return;
+    }
+    if (first.isEmpty() && !empty_allowed) {
+        show_message(QStringLiteral("The password cannot be empty - enter again ..."));
+        return;
+    }
+    password = first;
+    show_message(QStringLiteral("Success!   Password has been changed!"));
+}

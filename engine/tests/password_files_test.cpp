@@ -1,0 +1,112 @@
+#include "engine/password_files.h"
+
+#include "test_support/scripted_user_dialogs.h"
+
+#include <QFile>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class password_files_test : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file() const { return dir.path() + QStringLiteral("/tovra_pswd.bin"); }
+    static scripted_user_dialogs& answers() { return scripted_dialogs(); }
+};
+
+TEST_F(password_files_test, padded_file_round_trips_and_a_cut_file_keeps_what_was_read)
+{
+    write_password_to_file(QStringLiteral("Säge 7"), file());
+    QFile written(file());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    // generation, 187 words, count, then per character 7 words and a stream string of 4 + 2 bytes
+    EXPECT_EQ(bytes.size(), 4 + 187 * 4 + 2 + 6 * (7 * 4 + 4 + 2));
+    QString text = QStringLiteral("old");
+    read_password_from_file(text, file());
+    EXPECT_EQ(text, QStringLiteral("Säge 7"));
+    EXPECT_TRUE(answers().messages().isEmpty());
+
+    // a second write gives other padding, the same text
+    write_password_to_file(QStringLiteral("Säge 7"), file());
+    QFile again(file());
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_NE(again.readAll(), bytes);
+
+    QFile cut(file());
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(4 + 187 * 4 + 2 + 2 * (7 * 4 + 4 + 2) + 10));
+    cut.close();
+    read_password_from_file(text, file());
+    EXPECT_EQ(text, QStringLiteral("Sä"));
+    EXPECT_EQ(answers().messages(), QStringList{QStringLiteral("Could not read password from file ") + file()});
+}
+
+TEST_F(password_files_test, missing_file_and_unwritable_folder_are_reported)
+{
+    QString text = QStringLiteral("x");
+    read_password_from_file(text, dir.path() + QStringLiteral("/none.bin"));
+    EXPECT_TRUE(text.isEmpty());
+    const QString unwritable = dir.path() + QStringLiteral("/missing_folder/p.bin");
+    write_password_to_file(QStringLiteral("a"), unwritable);
+    EXPECT_EQ(answers().messages(),
+              (QStringList{QStringLiteral("Could not read password from file ") + dir.path() + QStringLiteral("/none.bin"),
+                           QStringLiteral("Could not write password to file ") + unwritable +
+                               QStringLiteral(" - please check file properties for write protection!")}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+}
+
+TEST_F(password_files_test, check_password_needs_ok_and_the_exact_text)
+{
+    EXPECT_TRUE(check_password(QString()));
+    EXPECT_TRUE(answers().log.empty());
+    answers().queue_text(QStringLiteral("secret"));
+    EXPECT_TRUE(check_password(QStringLiteral("secret")));
+    EXPECT_EQ(answers().log.back().caption, QStringLiteral("Password Dialog"));
+    EXPECT_EQ(answers().log.back().text, QStringLiteral("Enter password:"));
+    answers().queue_text(QStringLiteral("Secret"));
+    EXPECT_FALSE(check_password(QStringLiteral("secret")));
+    answers().queue_cancel();
+    EXPECT_FALSE(check_password(QStringLiteral("secret")));
+}
+
+TEST_F(password_files_test, change_password_cases)
+{
+    struct change_case {
+        QStringList entries;  // old, new, again; an entry "<cancel>" cancels that dialog
+        bool empty_allowed;
+        QString message;
+        QString password_after;
+    };
+    const QString cancel = QStringLiteral("<cancel>");
+    const change_case cases[] = {
+        {{cancel}, true, QStringLiteral("Password has not been changed!"), QStringLiteral("old")},
+        {{QStringLiteral("wrong")}, true, QStringLiteral("Password has not been changed!"), QStringLiteral("old")},
+        {{QStringLiteral("old"), QStringLiteral("a"), QStringLiteral("b")}, true,
+         QStringLiteral("No agreement! Password is not changed!"), QStringLiteral("old")},
+        {{QStringLiteral("old"), QString(), QString()}, false,
+         QStringLiteral("The password cannot be empty - enter again ..."), QStringLiteral("old")},
+        {{QStringLiteral("old"), cancel, cancel}, true, QStringLiteral("Success!   Password has been changed!"),
+         QString()},
+        {{QStringLiteral("old"), QStringLiteral("new"), QStringLiteral("new")}, false,
+         QStringLiteral("Success!   Password has been changed!"), QStringLiteral("new")},
+    };
+    for (const change_case& c : cases) {
+        answers().clear();
+        for (const QString& entry : c.entries) {
+            if (entry == cancel)
+                answers().queue_cancel();
+            else
+                answers().queue_text(entry);
+        }
+        QString password = QStringLiteral("old");
+        change_password(password, c.empty_allowed);
+        EXPECT_EQ(password, c.password_after) << c.entries.join(u',').toStdString();
+        EXPECT_EQ(answers().messages(), QStringList{c.message}) << c.entries.join(u',').toStdString();
+    }
+}
+
+}  // namespace
