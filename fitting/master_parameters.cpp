@@ -200,29 +200,6 @@ void Tmaster_parameters::New_buttonClick()
     new_master_parameter();
 }
 
-void Tmaster_parameters::create_treeview_item(QTreeWidgetItem* parent)
-{
-    Tgeneric_list::create_treeview_item(parent);
-    items_changed();
-}
-
-void Tmaster_parameters::update_my_tree_node()
-{
-    Tgeneric_list::update_my_tree_node();
-    items_changed();
-}
-
-void Tmaster_parameters::items_changed()
-{
-    if (!use_treeview || !my_tree_node)
-        return;
-    for (const auto& m : items)
-        m->my_tree_node = nullptr;
-    qDeleteAll(my_tree_node->takeChildren());
-    for (const auto& m : items)
-        m->create_treeview_item(my_tree_node);
-}
-
 // ---- Stream ----
 
 void Tmaster_parameters::store_action(int32_t index, QIODevice& stream)

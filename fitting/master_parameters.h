@@ -60,10 +60,6 @@ public:
     // Items come from new_master_parameter only.
     void new_item(const QString&) override {}
     void New_buttonClick() override;
-    // The list's node with one child per master parameter.
-    void create_treeview_item(QTreeWidgetItem* parent) override;
-    void update_my_tree_node() override;
-
     // ---- Stream: the item's own stream alone ----
     void store_action(int32_t index, QIODevice& stream) override;
     void load_action(int32_t index, QIODevice& stream) override;
@@ -73,8 +69,6 @@ public:
     void gridEndDrag(QObject* target, int32_t x, int32_t y);
 
 protected:
-    // One child node per master parameter under the list's node, while the object tree is in use.
-    void items_changed() override;
     // Refused while a fit parameter of the engine's list uses the parameter.
     bool may_delete(int32_t index) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

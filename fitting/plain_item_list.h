@@ -7,9 +7,11 @@
 // stays empty.
 
 #include "foundation/byte_stream.h"
+#include "foundation/message_board.h"
 #include "objects/generic_list.h"
 
 #include <QIODevice>
+#include <QTreeWidgetItem>
 
 #include <algorithm>
 #include <cstdint>
@@ -54,6 +56,7 @@ public:
         if (this->row_count < no_items() + 1)
             this->row_count = no_items() + 1;
         this->table_changed();
+        rebuild_item_nodes();
         items_changed();
         return *items.back();
     }
@@ -78,6 +81,7 @@ public:
         while (!items.empty())
             items.pop_back();
         List::clear();
+        rebuild_item_nodes();
         items_changed();
     }
 
@@ -111,6 +115,7 @@ public:
             items.swap(before);
             this->row_count = rows_before;
             this->table_changed();
+            rebuild_item_nodes();
             items_changed();
             throw;
         }
@@ -118,9 +123,22 @@ public:
         this->grid_row = 1;
         this->grid_col = 1;
         this->table_changed();
+        rebuild_item_nodes();
         items_changed();
         this->after_list_read(false);
     }
+    // The list's node, then one child node per item (while the object tree is in use).
+    void create_treeview_item(QTreeWidgetItem* parent) override
+    {
+        List::create_treeview_item(parent);
+        rebuild_item_nodes();
+    }
+    void update_my_tree_node() override
+    {
+        List::update_my_tree_node();
+        rebuild_item_nodes();
+    }
+
     // The item's stream alone.
     void store_action(int32_t index, QIODevice& stream) override
     {
@@ -165,6 +183,27 @@ protected:
     // Whether the item at the position may be deleted; true in the base.
     virtual bool may_delete(int32_t) { return true; }
 
+    // For items with tree nodes: the children of the list's node anew, one per item, keeping the
+    // node's expanded state.
+    void rebuild_item_nodes()
+    {
+        if constexpr (requires(Item& i, QTreeWidgetItem* n) {
+                          i.my_tree_node = n;
+                          i.create_treeview_item(n);
+                      }) {
+            QTreeWidgetItem* node = this->my_tree_node;
+            if (!use_treeview || !node)
+                return;
+            const bool expanded = node->isExpanded();
+            for (const auto& item : items)
+                item->my_tree_node = nullptr;
+            qDeleteAll(node->takeChildren());
+            for (const auto& item : items)
+                item->create_treeview_item(node);
+            node->setExpanded(expanded);
+        }
+    }
+
     void remove_at(int32_t index)
     {
         items.erase(items.begin() + index);
@@ -172,6 +211,7 @@ protected:
             --this->row_count;
         this->grid_row = std::clamp(this->grid_row, 1, this->row_count - 1);
         this->table_changed();
+        rebuild_item_nodes();
         items_changed();
     }
 };
