@@ -135,7 +135,6 @@ TEST_F(FinalNumberListTest, templates_set_the_formula)
     EXPECT_EQ(numbers.items[0]->formula, "Layer stack name (Transmittance at 400 nm)");
     EXPECT_EQ(numbers.items[0]->name, "---");
     EXPECT_TRUE(std::isinf(numbers.items[0]->the_value));
-    numbers.hide();
 }
 
 }  // namespace final_number_list_test

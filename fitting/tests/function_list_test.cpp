@@ -164,7 +164,6 @@ TEST_F(FunctionListTest, templates_and_tree_nodes)
     functions.grid_row = 1;
     functions.delete_item();
     EXPECT_EQ(functions.my_tree_node->childCount(), 1);
-    functions.hide();
     use_treeview = saved_tree;
 }
 
