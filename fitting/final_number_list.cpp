@@ -113,13 +113,6 @@ bool nv_final_number_list::cell_editable(int32_t row, int32_t column) const
     return row_item(row) && column >= 2 && column <= 4;
 }
 
-void nv_final_number_list::gridSetEditText(int32_t column, int32_t row, const QString& text)
-{
-    if (final_number* number = row_item(row); number && number->accept_value(column, text))
-        data_changed = true;
-    repaint_table();
-}
-
 void nv_final_number_list::edit_item()
 {
     if (list_window* parts = window_parts())

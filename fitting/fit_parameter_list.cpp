@@ -525,13 +525,6 @@ bool Tfit_parameter_list::cell_editable(int32_t row, int32_t column) const
     return row_item(row) && column >= 1 && column <= 7;
 }
 
-void Tfit_parameter_list::gridSetEditText(int32_t column, int32_t row, const QString& text)
-{
-    if (fit_parameter* fp = row_item(row); fp && fp->accept_value(column, text))
-        data_changed = true;
-    repaint_table();
-}
-
 QString Tfit_parameter_list::list_view_header(int32_t column)
 {
     return column == 1 ? QStringLiteral("Fit parameter") : column == 2 ? QStringLiteral("Value") : QString();

@@ -188,7 +188,6 @@ public:
     QString cell_name(int32_t row, int32_t column) override;
     color_ref cell_color(int32_t row, int32_t column) override;
     bool cell_editable(int32_t row, int32_t column) const override;
-    void gridSetEditText(int32_t column, int32_t row, const QString& text) override;
     void new_item(const QString&) override {}
     void edit_item() override {}
     void New_buttonClick() override { process_fp_selector_dialog(); }

@@ -48,13 +48,6 @@ bool nv_fp_set_list::cell_editable(int32_t row, int32_t column) const
     return row_item(row) && column >= 1 && column <= 5;
 }
 
-void nv_fp_set_list::gridSetEditText(int32_t column, int32_t row, const QString& text)
-{
-    if (fp_set* step = row_item(row); step && step->accept_value(column, text))
-        data_changed = true;
-    repaint_table();
-}
-
 void nv_fp_set_list::fit_stop_reason(const QString& text)
 {
     if (fp_set* step = row_item(grid_row))

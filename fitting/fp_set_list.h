@@ -31,8 +31,6 @@ public:
     QString column_name(int32_t column) override;
     QString cell_name(int32_t row, int32_t column) override;
     bool cell_editable(int32_t row, int32_t column) const override;
-    // The step of the row takes the text; a taken text marks the list changed.
-    void gridSetEditText(int32_t column, int32_t row, const QString& text) override;
 
     // The stop reason into the step of the current row; nothing when the row holds none.
     void fit_stop_reason(const QString& text);

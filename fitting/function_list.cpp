@@ -175,14 +175,6 @@ bool function_list_impl<List>::cell_editable(int32_t row, int32_t column) const
 }
 
 template <class List>
-void function_list_impl<List>::gridSetEditText(int32_t column, int32_t row, const QString& text)
-{
-    if (user_function* function = this->row_item(row); function && function->accept_value(column, text))
-        this->data_changed = true;
-    this->repaint_table();
-}
-
-template <class List>
 void function_list_impl<List>::edit_item()
 {
     if (list_window* parts = this->window_parts())

@@ -56,7 +56,6 @@ public:
     QString column_name(int32_t column) override;
     QString cell_name(int32_t row, int32_t column) override;
     bool cell_editable(int32_t row, int32_t column) const override;
-    void gridSetEditText(int32_t column, int32_t row, const QString& text) override;
     void edit_item() override;
 
 protected:

@@ -163,30 +163,9 @@ QString Tmaster_parameters::cell_name(int32_t row, int32_t column)
     }
 }
 
-color_ref Tmaster_parameters::cell_color(int32_t row, int32_t)
-{
-    const master_parameter* m = row_item(row);
-    return m ? m->color_in_list : button_face_colour;
-}
-
-void Tmaster_parameters::save_color(color_ref colour, int32_t row)
-{
-    if (master_parameter* m = row_item(row)) {
-        m->color_in_list = colour;
-        repaint_table();
-    }
-}
-
 bool Tmaster_parameters::cell_editable(int32_t row, int32_t column) const
 {
     return row_item(row) && column >= 1 && column <= 3;
-}
-
-void Tmaster_parameters::gridSetEditText(int32_t column, int32_t row, const QString& text)
-{
-    if (master_parameter* m = row_item(row); m && m->accept_value(column, text))
-        data_changed = true;
-    repaint_table();
 }
 
 bool Tmaster_parameters::may_delete(int32_t index)
@@ -201,12 +180,6 @@ void Tmaster_parameters::New_buttonClick()
 }
 
 // ---- Stream ----
-
-void Tmaster_parameters::store_action(int32_t index, QIODevice& stream)
-{
-    if (master_parameter* m = item_at(index))
-        m->store_config(stream);
-}
 
 void Tmaster_parameters::load_action(int32_t, QIODevice& stream)
 {

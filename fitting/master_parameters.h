@@ -52,16 +52,11 @@ public:
     // ---- The grid: 1 "Value", 2 "Name", 3 "Decimals" ----
     QString column_name(int32_t column) override;
     QString cell_name(int32_t row, int32_t column) override;
-    color_ref cell_color(int32_t row, int32_t column) override;
-    void save_color(color_ref colour, int32_t row) override;
     bool cell_editable(int32_t row, int32_t column) const override;
-    // The item's accept_value; the list is marked changed when it takes the text.
-    void gridSetEditText(int32_t column, int32_t row, const QString& text) override;
     // Items come from new_master_parameter only.
     void new_item(const QString&) override {}
     void New_buttonClick() override;
     // ---- Stream: the item's own stream alone ----
-    void store_action(int32_t index, QIODevice& stream) override;
     void load_action(int32_t index, QIODevice& stream) override;
 
     // The end of a drag of the current row onto the target: the fit-parameter list's grid gets a

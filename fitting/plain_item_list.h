@@ -155,6 +155,15 @@ public:
         this->data_changed = true;
         added.load_config(stream);
     }
+    // A finished cell edit goes to the row item's accept_value (column, text); a taken text marks
+    // the list changed. The grid is repainted.
+    void gridSetEditText(int32_t column, int32_t row, const QString& text) override
+    {
+        if constexpr (requires(Item& i) { i.accept_value(column, text); })
+            if (Item* item = row_item(row); item && item->accept_value(column, text))
+                this->data_changed = true;
+        this->repaint_table();
+    }
     // The item's colour for rows with an item, for items that keep one.
     color_ref cell_color(int32_t row, int32_t column) override
     {
@@ -166,8 +175,10 @@ public:
     void save_color(color_ref colour, int32_t row) override
     {
         if constexpr (requires(Item& i) { i.color_in_list; })
-            if (Item* item = row_item(row))
+            if (Item* item = row_item(row)) {
                 item->color_in_list = colour;
+                this->repaint_table();
+            }
     }
 
 protected:

@@ -126,13 +126,6 @@ bool nv_special_computations_list::cell_editable(int32_t row, int32_t column) co
     return row_item(row) && column == 1;
 }
 
-void nv_special_computations_list::gridSetEditText(int32_t column, int32_t row, const QString& text)
-{
-    if (generic_special_computation* item = row_item(row); item && item->accept_value(column, text))
-        data_changed = true;
-    repaint_table();
-}
-
 generic_special_computation* nv_special_computations_list::current_item()
 {
     if (list_window* parts = window_parts())
