@@ -7,6 +7,7 @@
 #include "fitting/tests/fitting_fixture.h"
 #include "foundation/folders.h"
 
+#include <QComboBox>
 #include <QDir>
 
 namespace special_computations_list_test {
@@ -168,6 +169,28 @@ TEST_F(SpecialComputationsTest, duplicates_go_through_a_private_file)
     EXPECT_EQ(fresh.name.text(), "Dummy");
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(scripted_dialogs().messages().last(), "Error: Object version in file younger than program version!");
+}
+
+TEST_F(SpecialComputationsTest, the_window_offers_the_kinds_export_and_update)
+{
+    make(QStringLiteral("Box1"), false);
+    list.show();
+    auto* view = dynamic_cast<Tv_special_computations_list*>(list.v_object.data());
+    ASSERT_NE(view, nullptr);
+    QStringList kinds;
+    for (int i = 0; i < view->Type_selection->count(); ++i)
+        kinds << view->Type_selection->itemText(i);
+    EXPECT_EQ(kinds, (QStringList{"Color box", "Optical function fluctuation", "Function fluctuation", "",
+                                  "Parameter variation", "2 parameter variation", "", "Polynomial fit"}));
+    list.grid_row = 1;
+    view->set_grid();
+    view->toworkbook1->trigger();
+    view->toASCIIfile1->trigger();
+    // "Update" recomputes every item, automatic or not.
+    view->Update1Click();
+    EXPECT_EQ(scripted_dialogs().messages(),
+              (QStringList{"Nothing to export in this generic object!", "Nothing to export in this generic object!",
+                           "Nothing to compute in this generic object!"}));
 }
 
 }  // namespace special_computations_list_test
