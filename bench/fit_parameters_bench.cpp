@@ -335,14 +335,20 @@ constexpr std::array<parameters, 5> prefit_candidates{
     start, parameters{180.0, 15000.0, 7000.0, 1300.0}, parameters{230.0, 17000.0, 9000.0, 1700.0},
     parameters{203.0, 16100.0, 8200.0, 1530.0}, parameters{220.0, 15600.0, 7600.0, 1400.0}};
 
-void report_fit(benchmark::State& state, const simplex_result& last, int64_t simplex_evaluations,
-                double grid_seconds, int64_t grid_evaluations)
+// Seconds since the moment.
+double seconds_since(std::chrono::steady_clock::time_point moment)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - moment).count();
+}
+
+// The simplex's and the grid's time per evaluation, each measured apart.
+void report_fit(benchmark::State& state, const simplex_result& last, double simplex_seconds,
+                int64_t simplex_evaluations, double grid_seconds, int64_t grid_evaluations)
 {
     if (!reached_known_values(last.best))
         state.SkipWithError("the fit did not reach the known values");
     state.counters["evaluations"] = double(last.evaluations);
-    state.counters["per_evaluation"] =
-        benchmark::Counter(double(simplex_evaluations), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_evaluation"] = simplex_seconds / double(std::max<int64_t>(simplex_evaluations, 1));
     if (grid_evaluations > 0)
         state.counters["per_grid_evaluation"] = grid_seconds / double(grid_evaluations);
 }
@@ -362,18 +368,21 @@ void grid_then_fit_engine(benchmark::State& state)
     int64_t evaluations = 0;
     int64_t grid_evaluations = 0;
     double grid_seconds = 0.0;
+    double simplex_seconds = 0.0;
     for (auto _ : state) {
         model.deviation(start);
         const auto begin = std::chrono::steady_clock::now();
         grid_evaluations += model.fits.do_all_grid_fits() + 1;
-        grid_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        grid_seconds += seconds_since(begin);
         parameters from = start;
         for (size_t k = 0; k < from.size(); ++k)
             from[k] = model.fits.items[k]->best_value;
+        const auto fit_begin = std::chrono::steady_clock::now();
         last = downhill_simplex([&model](const parameters& x) { return model.deviation(x); }, from);
+        simplex_seconds += seconds_since(fit_begin);
         evaluations += last.evaluations;
     }
-    report_fit(state, last, evaluations, grid_seconds, grid_evaluations);
+    report_fit(state, last, simplex_seconds, evaluations, grid_seconds, grid_evaluations);
 }
 BENCHMARK(grid_then_fit_engine)->Unit(benchmark::kMillisecond);
 
@@ -384,6 +393,7 @@ void grid_then_fit_reference(benchmark::State& state)
     int64_t evaluations = 0;
     int64_t grid_evaluations = 0;
     double grid_seconds = 0.0;
+    double simplex_seconds = 0.0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
         parameters best = start;
@@ -400,11 +410,13 @@ void grid_then_fit_reference(benchmark::State& state)
             }
         }
         grid_evaluations += grid_points_of[0] * grid_points_of[1] + 1;
-        grid_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        grid_seconds += seconds_since(begin);
+        const auto fit_begin = std::chrono::steady_clock::now();
         last = downhill_simplex([&model](const parameters& x) { return model.deviation(x); }, best);
+        simplex_seconds += seconds_since(fit_begin);
         evaluations += last.evaluations;
     }
-    report_fit(state, last, evaluations, grid_seconds, grid_evaluations);
+    report_fit(state, last, simplex_seconds, evaluations, grid_seconds, grid_evaluations);
 }
 BENCHMARK(grid_then_fit_reference)->Unit(benchmark::kMillisecond);
 
@@ -419,17 +431,20 @@ void prefit_then_fit_engine(benchmark::State& state)
     model.fits.prefit_use_in_fit = true;
     simplex_result last;
     int64_t evaluations = 0;
+    double simplex_seconds = 0.0;
     for (auto _ : state) {
         model.fits.prefit();
         parameters from;
         for (size_t k = 0; k < from.size(); ++k)
             from[k] = model.fits.items[k]->best_value;
+        const auto fit_begin = std::chrono::steady_clock::now();
         last = downhill_simplex([&model](const parameters& x) { return model.deviation(x); }, from);
+        simplex_seconds += seconds_since(fit_begin);
         evaluations += last.evaluations;
     }
     if (model.fits.best_prefit_set_index != 4)
         state.SkipWithError("the pre-fit did not pick the set nearest the known values");
-    report_fit(state, last, evaluations, 0.0, 0);
+    report_fit(state, last, simplex_seconds, evaluations, 0.0, 0);
 }
 BENCHMARK(prefit_then_fit_engine)->Unit(benchmark::kMillisecond);
 
@@ -438,6 +453,7 @@ void prefit_then_fit_reference(benchmark::State& state)
     const reference_model model;
     simplex_result last;
     int64_t evaluations = 0;
+    double simplex_seconds = 0.0;
     for (auto _ : state) {
         parameters best = prefit_candidates[0];
         double smallest = model.deviation(best);
@@ -446,10 +462,12 @@ void prefit_then_fit_reference(benchmark::State& state)
                 smallest = d;
                 best = candidate;
             }
+        const auto fit_begin = std::chrono::steady_clock::now();
         last = downhill_simplex([&model](const parameters& x) { return model.deviation(x); }, best);
+        simplex_seconds += seconds_since(fit_begin);
         evaluations += last.evaluations;
     }
-    report_fit(state, last, evaluations, 0.0, 0);
+    report_fit(state, last, simplex_seconds, evaluations, 0.0, 0);
 }
 BENCHMARK(prefit_then_fit_reference)->Unit(benchmark::kMillisecond);
 
