@@ -341,6 +341,17 @@ double seconds_since(std::chrono::steady_clock::time_point moment)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - moment).count();
 }
 
+// The simplex from the start values, its time and evaluations added to the totals.
+template <class Model>
+simplex_result timed_fit(Model& model, const parameters& from, double& seconds, int64_t& evaluations)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    simplex_result result = downhill_simplex([&model](const parameters& x) { return model.deviation(x); }, from);
+    seconds += seconds_since(begin);
+    evaluations += result.evaluations;
+    return result;
+}
+
 // The simplex's and the grid's time per evaluation, each measured apart.
 void report_fit(benchmark::State& state, const simplex_result& last, double simplex_seconds,
                 int64_t simplex_evaluations, double grid_seconds, int64_t grid_evaluations)
@@ -377,10 +388,7 @@ void grid_then_fit_engine(benchmark::State& state)
         parameters from = start;
         for (size_t k = 0; k < from.size(); ++k)
             from[k] = model.fits.items[k]->best_value;
-        const auto fit_begin = std::chrono::steady_clock::now();
-        last = downhill_simplex([&model](const parameters& x) { return model.deviation(x); }, from);
-        simplex_seconds += seconds_since(fit_begin);
-        evaluations += last.evaluations;
+        last = timed_fit(model, from, simplex_seconds, evaluations);
     }
     report_fit(state, last, simplex_seconds, evaluations, grid_seconds, grid_evaluations);
 }
@@ -411,10 +419,7 @@ void grid_then_fit_reference(benchmark::State& state)
         }
         grid_evaluations += grid_points_of[0] * grid_points_of[1] + 1;
         grid_seconds += seconds_since(begin);
-        const auto fit_begin = std::chrono::steady_clock::now();
-        last = downhill_simplex([&model](const parameters& x) { return model.deviation(x); }, best);
-        simplex_seconds += seconds_since(fit_begin);
-        evaluations += last.evaluations;
+        last = timed_fit(model, best, simplex_seconds, evaluations);
     }
     report_fit(state, last, simplex_seconds, evaluations, grid_seconds, grid_evaluations);
 }
@@ -437,10 +442,7 @@ void prefit_then_fit_engine(benchmark::State& state)
         parameters from;
         for (size_t k = 0; k < from.size(); ++k)
             from[k] = model.fits.items[k]->best_value;
-        const auto fit_begin = std::chrono::steady_clock::now();
-        last = downhill_simplex([&model](const parameters& x) { return model.deviation(x); }, from);
-        simplex_seconds += seconds_since(fit_begin);
-        evaluations += last.evaluations;
+        last = timed_fit(model, from, simplex_seconds, evaluations);
     }
     if (model.fits.best_prefit_set_index != 4)
         state.SkipWithError("the pre-fit did not pick the set nearest the known values");
@@ -462,10 +464,7 @@ void prefit_then_fit_reference(benchmark::State& state)
                 smallest = d;
                 best = candidate;
             }
-        const auto fit_begin = std::chrono::steady_clock::now();
-        last = downhill_simplex([&model](const parameters& x) { return model.deviation(x); }, best);
-        simplex_seconds += seconds_since(fit_begin);
-        evaluations += last.evaluations;
+        last = timed_fit(model, best, simplex_seconds, evaluations);
     }
     report_fit(state, last, simplex_seconds, evaluations, 0.0, 0);
 }
