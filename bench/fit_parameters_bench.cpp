@@ -7,6 +7,12 @@
 // (per evaluation the dielectric function and a 2x2 characteristic matrix per point in
 // std::complex<double>, allocating freely). Both must come back to the values the measured data
 // were simulated with.
+//
+// Two starts before the simplex: a 10 x 20 grid over thickness and resonance (the fit-parameter
+// list's multidimensional grid fit through the main window's recomputation, against the same grid
+// evaluated on the textbook model), and the best of five pre-fit sets (the list's pre-fit, against
+// five textbook evaluations). "per_grid_evaluation" and "per_evaluation" compare the cost of one
+// grid evaluation with one simplex evaluation.
 #include "bench/bench_application.h"
 #include "fitting/fit_parameter_list.h"
 #include "fitting/master_parameters.h"
@@ -15,11 +21,14 @@
 #include "layers/layer_stack_list.h"
 #include "materials/df_list.h"
 #include "materials/df_model.h"
+#include "materials/engine_main_window_service.h"
 #include "objects/model_flags.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <algorithm>
 #include <array>
@@ -279,5 +288,186 @@ void fit_4_parameters_reference(benchmark::State& state)
     fit_repeatedly(state, model);
 }
 BENCHMARK(fit_4_parameters_reference)->Unit(benchmark::kMillisecond);
+
+// The engine main window as the grid fit and the pre-fit use it: a recomputation of the model in
+// the engine's order and the spectra list's deviation.
+class bench_main_window final : public engine_main_window_service {
+public:
+    explicit bench_main_window(engine_model& model) : model_(model), former_(the_boss) { the_boss = this; }
+    ~bench_main_window() override { the_boss = former_; }
+    bench_main_window(const bench_main_window&) = delete;
+    bench_main_window& operator=(const bench_main_window&) = delete;
+
+    fit_parameter_list_service& the_fit_parameters() override { return model_.fits; }
+    QString username() const override { return QString(); }
+    void update_data() override
+    {
+        for (int32_t i = 0; i < model_.materials.count(); ++i)
+            model_.materials.item(i)->update_data();
+        model_.spectra.update_data();
+    }
+    void update_plot() override {}
+    float fit_deviation() override { return float(model_.spectra.deviation()); }
+    void create_view_element(const QString&, generic_keldo_object*, int32_t, int32_t) override {}
+    void apply_fit_option_to_last_fitparameter(const QString&) override {}
+    void select_material_from_database() override {}
+    void show_fit_label(const QString&) override {}
+    void grid_test(float, float, int32_t, int32_t) override {}
+    void start_fit() override {}
+    bool fit_running() override { return false; }
+    void set_model_errors() override {}
+    float violation_of_confidence_limits() override { return 0.0f; }
+    bool function_evaluation(const QString&, float&) override { return false; }
+
+private:
+    engine_model& model_;
+    engine_main_window_service* former_;
+};
+
+// The grid: thickness 190 ... 235 nm in 10 points, resonance 15500 ... 17400 1/cm in 20 points;
+// the other two parameters stay at their start values.
+constexpr std::array<double, 2> grid_low{190.0, 15500.0};
+constexpr std::array<double, 2> grid_high{235.0, 17400.0};
+constexpr std::array<int32_t, 2> grid_points_of{10, 20};
+
+// The five pre-fit sets: the start, three others off the known values, and one near them.
+constexpr std::array<parameters, 5> prefit_candidates{
+    start, parameters{180.0, 15000.0, 7000.0, 1300.0}, parameters{230.0, 17000.0, 9000.0, 1700.0},
+    parameters{203.0, 16100.0, 8200.0, 1530.0}, parameters{220.0, 15600.0, 7600.0, 1400.0}};
+
+// Seconds since the moment.
+double seconds_since(std::chrono::steady_clock::time_point moment)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - moment).count();
+}
+
+// The simplex from the start values, its time and evaluations added to the totals.
+template <class Model>
+simplex_result timed_fit(Model& model, const parameters& from, double& seconds, int64_t& evaluations)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    simplex_result result = downhill_simplex([&model](const parameters& x) { return model.deviation(x); }, from);
+    seconds += seconds_since(begin);
+    evaluations += result.evaluations;
+    return result;
+}
+
+// The simplex's and the grid's time per evaluation, each measured apart.
+void report_fit(benchmark::State& state, const simplex_result& last, double simplex_seconds,
+                int64_t simplex_evaluations, double grid_seconds, int64_t grid_evaluations)
+{
+    if (!reached_known_values(last.best))
+        state.SkipWithError("the fit did not reach the known values");
+    state.counters["evaluations"] = double(last.evaluations);
+    state.counters["per_evaluation"] = simplex_seconds / double(std::max<int64_t>(simplex_evaluations, 1));
+    if (grid_evaluations > 0)
+        state.counters["per_grid_evaluation"] = grid_seconds / double(grid_evaluations);
+}
+
+void grid_then_fit_engine(benchmark::State& state)
+{
+    engine_model model;
+    bench_main_window boss(model);
+    model.fits.gridfit_multidimensional = true;
+    for (size_t g = 0; g < 2; ++g) {
+        fit_parameter& fp = *model.fits.items[g];
+        fp.var_mode = grid_points_of[g] == 10 ? 2 : 3;
+        fp.range_min = float(grid_low[g]);
+        fp.range_max = float(grid_high[g]);
+    }
+    simplex_result last;
+    int64_t evaluations = 0;
+    int64_t grid_evaluations = 0;
+    double grid_seconds = 0.0;
+    double simplex_seconds = 0.0;
+    for (auto _ : state) {
+        model.deviation(start);
+        const auto begin = std::chrono::steady_clock::now();
+        grid_evaluations += model.fits.do_all_grid_fits() + 1;
+        grid_seconds += seconds_since(begin);
+        parameters from = start;
+        for (size_t k = 0; k < from.size(); ++k)
+            from[k] = model.fits.items[k]->best_value;
+        last = timed_fit(model, from, simplex_seconds, evaluations);
+    }
+    report_fit(state, last, simplex_seconds, evaluations, grid_seconds, grid_evaluations);
+}
+BENCHMARK(grid_then_fit_engine)->Unit(benchmark::kMillisecond);
+
+void grid_then_fit_reference(benchmark::State& state)
+{
+    const reference_model model;
+    simplex_result last;
+    int64_t evaluations = 0;
+    int64_t grid_evaluations = 0;
+    double grid_seconds = 0.0;
+    double simplex_seconds = 0.0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        parameters best = start;
+        double smallest = model.deviation(best);
+        for (int32_t k = 0; k < grid_points_of[0] * grid_points_of[1]; ++k) {
+            parameters x = start;
+            for (size_t g = 0; g < 2; ++g) {
+                const int32_t index = g == 0 ? k % grid_points_of[0] : k / grid_points_of[0];
+                x[g] = grid_low[g] + index * (grid_high[g] - grid_low[g]) / (grid_points_of[g] - 1);
+            }
+            if (const double d = model.deviation(x); d <= smallest) {
+                smallest = d;
+                best = x;
+            }
+        }
+        grid_evaluations += grid_points_of[0] * grid_points_of[1] + 1;
+        grid_seconds += seconds_since(begin);
+        last = timed_fit(model, best, simplex_seconds, evaluations);
+    }
+    report_fit(state, last, simplex_seconds, evaluations, grid_seconds, grid_evaluations);
+}
+BENCHMARK(grid_then_fit_reference)->Unit(benchmark::kMillisecond);
+
+void prefit_then_fit_engine(benchmark::State& state)
+{
+    engine_model model;
+    bench_main_window boss(model);
+    for (const parameters& candidate : prefit_candidates) {
+        model.deviation(candidate);
+        model.fits.prefit_set_new();
+    }
+    model.fits.prefit_use_in_fit = true;
+    simplex_result last;
+    int64_t evaluations = 0;
+    double simplex_seconds = 0.0;
+    for (auto _ : state) {
+        model.fits.prefit();
+        parameters from;
+        for (size_t k = 0; k < from.size(); ++k)
+            from[k] = model.fits.items[k]->best_value;
+        last = timed_fit(model, from, simplex_seconds, evaluations);
+    }
+    if (model.fits.best_prefit_set_index != 4)
+        state.SkipWithError("the pre-fit did not pick the set nearest the known values");
+    report_fit(state, last, simplex_seconds, evaluations, 0.0, 0);
+}
+BENCHMARK(prefit_then_fit_engine)->Unit(benchmark::kMillisecond);
+
+void prefit_then_fit_reference(benchmark::State& state)
+{
+    const reference_model model;
+    simplex_result last;
+    int64_t evaluations = 0;
+    double simplex_seconds = 0.0;
+    for (auto _ : state) {
+        parameters best = prefit_candidates[0];
+        double smallest = model.deviation(best);
+        for (const parameters& candidate : prefit_candidates)
+            if (const double d = model.deviation(candidate); d < smallest) {
+                smallest = d;
+                best = candidate;
+            }
+        last = timed_fit(model, best, simplex_seconds, evaluations);
+    }
+    report_fit(state, last, simplex_seconds, evaluations, 0.0, 0);
+}
+BENCHMARK(prefit_then_fit_reference)->Unit(benchmark::kMillisecond);
 
 }  // namespace

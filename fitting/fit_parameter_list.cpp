@@ -92,7 +92,10 @@ void Tfit_parameter_list::build_menus()
     QMenu* grid_fits = edit->addMenu(QStringLiteral("Fit on grid"));
     for (const int32_t points : {10, 20, 50, 100})
         add(grid_fits, QStringLiteral("with ") + integer_to_string(points, 0) + QStringLiteral(" points"),
-            [this, points] { fit_the_grid(points); });
+            [this, points] {
+                store_cell();
+                fit_the_grid(points);
+            });
     add(edit, QStringLiteral("Do all grid fits"), [this] { do_all_grid_fits(); });
     add(edit, QStringLiteral("Limits from sliders"), [] { not_available(QStringLiteral("Fit parameter sliders")); });
     add(edit, QStringLiteral("Honey mode mobility"), [this] { edit_honey_mode_mobility(); });
@@ -122,13 +125,22 @@ void Tfit_parameter_list::build_menus()
         if (the_spectra_list)
             the_spectra_list->set_experimental_error_limits_for_all_spectra();
     });
-    add(actions, QStringLiteral("Find confidence limits of selected fit parameter"),
-        [] { not_available(QStringLiteral("The confidence-limit search")); });
+    add(actions, QStringLiteral("Find confidence limits of selected fit parameter"), [this] {
+        store_cell();
+        find_confidence_interval(grid_row);
+    });
 
-    for (const char* prefit : {"New", "Delete", "Previous", "Next", "Update set"})
-        connect(add_speed_button(QStringLiteral("Pre-fit set: ") + QString::fromLatin1(prefit), QIcon(),
-                                 QString::fromLatin1(prefit)),
-                &QToolButton::clicked, this, [] { not_available(QStringLiteral("Pre-fit sets")); });
+    const std::pair<const char*, void (Tfit_parameter_list::*)()> prefit_buttons[] = {
+        {"New", &Tfit_parameter_list::prefit_set_new},
+        {"Delete", &Tfit_parameter_list::prefit_set_delete},
+        {"Previous", &Tfit_parameter_list::prefit_set_previous},
+        {"Next", &Tfit_parameter_list::prefit_set_next},
+        {"Update set", &Tfit_parameter_list::prefit_set_update}};
+    for (const auto& [caption, action] : prefit_buttons)
+        connect(add_speed_button(QStringLiteral("Pre-fit set: ") + QString::fromLatin1(caption), QIcon(),
+                                 QString::fromLatin1(caption)),
+                &QToolButton::clicked, this, [this, action] { (this->*action)(); });
+    prefit_caption = add_speed_button(QStringLiteral("Pre-fit set"), QIcon(), prefit_text());
     QToolButton* all = add_speed_button(QStringLiteral("Delete all"), QIcon(), QStringLiteral("All"));
     connect(all, &QToolButton::clicked, this, [this] {
         delete_all_fit_parameters();
@@ -348,22 +360,6 @@ void Tfit_parameter_list::update_list()
         fp->set_slider_position();
 }
 
-void Tfit_parameter_list::fit_the_grid(int32_t)
-{
-    not_available(QStringLiteral("Fitting on a grid"));
-}
-
-int32_t Tfit_parameter_list::do_all_grid_fits()
-{
-    const bool any = std::any_of(items.begin(), items.end(), [](const auto& fp) {
-        return (fp->var_mode >= 2 && fp->var_mode <= 5) || fp->var_mode == var_user_grid;
-    });
-    if (!any)
-        return 0;
-    not_available(QStringLiteral("Fitting on a grid"));
-    return -1;
-}
-
 void Tfit_parameter_list::process_fp_selector_dialog()
 {
     not_available(QStringLiteral("The fit-parameter selection dialog"));
@@ -527,13 +523,6 @@ color_ref Tfit_parameter_list::cell_color(int32_t row, int32_t column)
 bool Tfit_parameter_list::cell_editable(int32_t row, int32_t column) const
 {
     return row_item(row) && column >= 1 && column <= 7;
-}
-
-void Tfit_parameter_list::gridSetEditText(int32_t column, int32_t row, const QString& text)
-{
-    if (fit_parameter* fp = row_item(row); fp && fp->accept_value(column, text))
-        data_changed = true;
-    repaint_table();
 }
 
 QString Tfit_parameter_list::list_view_header(int32_t column)
@@ -740,6 +729,7 @@ void Tfit_parameter_list::load_after_items(QIODevice& stream)
     prefit_set_parameter_value = std::move(values);
     prefit_set_parameter_name = std::move(names);
     prefit_set_index = 0;
+    update_prefit_text();
 }
 
 // ---- fit_parameter_list_service and the window ----

@@ -21,8 +21,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+class QToolButton;
 class Tdf_list;
 class Tlayer_stack_list;
 class Tmaster_parameters;
@@ -98,10 +100,44 @@ public:
     void get_values_from_sources();
     virtual void send_test_data(float time);
     virtual void update_list();
-    // Grid fits are not built yet: refused with a message; 0 when no parameter is in a grid mode,
-    // else -1.
+    // ---- Pre-fit sets (displayed values, factor x value; loaded divided by the factor) ----
+    // The state of the sets on the list window's caption button.
+    QToolButton* prefit_caption = nullptr;
+    // A new set of the current values; needs a fit parameter. A changed number of fit parameters
+    // resizes every set (new positions 0) and the names (new positions take the current names).
+    void prefit_set_new();
+    // The current values into the set of prefit_set_index.
+    void prefit_set_update();
+    // Removes the set of prefit_set_index.
+    void prefit_set_delete();
+    // With two or more sets: the next (previous) set, wrapping, is loaded.
+    void prefit_set_next();
+    void prefit_set_previous();
+    // Loads the set of prefit_set_index when check_prefit_names agrees, then update.
+    void get_prefit_values();
+    // False with "wrong number of parameters" for another number of fit parameters, false without
+    // a message when a name differs.
+    bool check_prefit_names();
+    // "Pre-fit set (0/0)" without sets, else "Pre-fit set (<index>/<count>)".
+    QString prefit_text() const;
+    void update_prefit_text();
+    // At the start of a fit: the set of the smallest fit deviation (the earlier on ties, set 0 or 1
+    // evaluated twice) is loaded.
+    void prefit();
+
+    // ---- Grid fits ----
+    // The main window's grid test on the fit parameter of the current row, then recomputation.
     virtual void fit_the_grid(int32_t points);
+    // Every fit parameter in a grid mode: one after the other through the main window's grid test
+    // (the result is the sum of their points), or all together with gridfit_multidimensional (the
+    // result is the number of combinations; the last of equal deviations wins). 0 without grid
+    // parameters or for a grid of more than 2^31 - 1 combinations (refused with a message).
     virtual int32_t do_all_grid_fits();
+
+    // ---- Confidence limits ----
+    // The values above and below the best value of the fit parameter of the row at which the model
+    // leaves the experimental limits, found with fits with that parameter frozen; to the board.
+    void find_confidence_interval(int32_t row);
     // The selection dialog is not built yet: refused with a message.
     virtual void process_fp_selector_dialog();
     // The positions the fit varies: modes 0 and 2 to 10, master parameters (kind 4) first, then
@@ -152,7 +188,6 @@ public:
     QString cell_name(int32_t row, int32_t column) override;
     color_ref cell_color(int32_t row, int32_t column) override;
     bool cell_editable(int32_t row, int32_t column) const override;
-    void gridSetEditText(int32_t column, int32_t row, const QString& text) override;
     void new_item(const QString&) override {}
     void edit_item() override {}
     void New_buttonClick() override { process_fp_selector_dialog(); }
@@ -202,6 +237,19 @@ private:
     void store_after_items(QIODevice& stream) override;
     void load_after_items(QIODevice& stream) override;
     void build_menus();
+    void copy_current_values_into_prefit_set(int32_t set);
+    // Writes the grid values of the point indices into the grid parameters and recomputes.
+    void set_grid_values(const std::vector<int32_t>& point);
+    int32_t multidimensional_grid_fit();
+    // One trial of the confidence search: the value, a fit of the others, the violation.
+    float confidence_trial(fit_parameter& fp, float value);
+    std::optional<float> confidence_limit(fit_parameter& fp, bool upwards, float best, float step);
     // A refused command of a later version.
     static void not_available(const QString& what);
 };
+
+// The grid points of a fit parameter by its variation mode: 2: 10, 3: 20, 4: 50, 5: 100, 9: the
+// user-defined number (at least 1); 0 for other modes.
+int32_t grid_points(const fit_parameter& fp, int32_t user_defined_points);
+// (maximum - minimum) / (points - 1); 0 for fewer than 2 points.
+float grid_step(float minimum, float maximum, int32_t points);

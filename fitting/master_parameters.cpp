@@ -163,30 +163,9 @@ QString Tmaster_parameters::cell_name(int32_t row, int32_t column)
     }
 }
 
-color_ref Tmaster_parameters::cell_color(int32_t row, int32_t)
-{
-    const master_parameter* m = row_item(row);
-    return m ? m->color_in_list : button_face_colour;
-}
-
-void Tmaster_parameters::save_color(color_ref colour, int32_t row)
-{
-    if (master_parameter* m = row_item(row)) {
-        m->color_in_list = colour;
-        repaint_table();
-    }
-}
-
 bool Tmaster_parameters::cell_editable(int32_t row, int32_t column) const
 {
     return row_item(row) && column >= 1 && column <= 3;
-}
-
-void Tmaster_parameters::gridSetEditText(int32_t column, int32_t row, const QString& text)
-{
-    if (master_parameter* m = row_item(row); m && m->accept_value(column, text))
-        data_changed = true;
-    repaint_table();
 }
 
 bool Tmaster_parameters::may_delete(int32_t index)
@@ -200,36 +179,7 @@ void Tmaster_parameters::New_buttonClick()
     new_master_parameter();
 }
 
-void Tmaster_parameters::create_treeview_item(QTreeWidgetItem* parent)
-{
-    Tgeneric_list::create_treeview_item(parent);
-    items_changed();
-}
-
-void Tmaster_parameters::update_my_tree_node()
-{
-    Tgeneric_list::update_my_tree_node();
-    items_changed();
-}
-
-void Tmaster_parameters::items_changed()
-{
-    if (!use_treeview || !my_tree_node)
-        return;
-    for (const auto& m : items)
-        m->my_tree_node = nullptr;
-    qDeleteAll(my_tree_node->takeChildren());
-    for (const auto& m : items)
-        m->create_treeview_item(my_tree_node);
-}
-
 // ---- Stream ----
-
-void Tmaster_parameters::store_action(int32_t index, QIODevice& stream)
-{
-    if (master_parameter* m = item_at(index))
-        m->store_config(stream);
-}
 
 void Tmaster_parameters::load_action(int32_t, QIODevice& stream)
 {

@@ -52,20 +52,11 @@ public:
     // ---- The grid: 1 "Value", 2 "Name", 3 "Decimals" ----
     QString column_name(int32_t column) override;
     QString cell_name(int32_t row, int32_t column) override;
-    color_ref cell_color(int32_t row, int32_t column) override;
-    void save_color(color_ref colour, int32_t row) override;
     bool cell_editable(int32_t row, int32_t column) const override;
-    // The item's accept_value; the list is marked changed when it takes the text.
-    void gridSetEditText(int32_t column, int32_t row, const QString& text) override;
     // Items come from new_master_parameter only.
     void new_item(const QString&) override {}
     void New_buttonClick() override;
-    // The list's node with one child per master parameter.
-    void create_treeview_item(QTreeWidgetItem* parent) override;
-    void update_my_tree_node() override;
-
     // ---- Stream: the item's own stream alone ----
-    void store_action(int32_t index, QIODevice& stream) override;
     void load_action(int32_t index, QIODevice& stream) override;
 
     // The end of a drag of the current row onto the target: the fit-parameter list's grid gets a
@@ -73,8 +64,6 @@ public:
     void gridEndDrag(QObject* target, int32_t x, int32_t y);
 
 protected:
-    // One child node per master parameter under the list's node, while the object tree is in use.
-    void items_changed() override;
     // Refused while a fit parameter of the engine's list uses the parameter.
     bool may_delete(int32_t index) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,23 +1,33 @@
 #pragma once
 
-// A list window over items of one plain class (no engine objects): the list owns them in items,
-// shows them in the grid of the typed object list, and stores them as the list stream with each
-// item's own stream alone (no type text). The base list's own item list stays empty.
+// A list over items of one plain class (no engine objects), in either object model (List is
+// Tgeneric_list or nv_generic_list): the list owns them in items, shows them in the grid of the
+// typed object list, and stores them as the list stream with each item's own stream alone (no
+// type text) unless store_action and load_action say otherwise. The base list's own item list
+// stays empty.
 
 #include "foundation/byte_stream.h"
+#include "foundation/message_board.h"
 #include "objects/generic_list.h"
 
 #include <QIODevice>
+#include <QTreeWidgetItem>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
-template <class Item>
-class plain_item_list : public Tgeneric_list {
+template <class Item, class List = Tgeneric_list>
+class plain_item_list : public List {
 public:
-    explicit plain_item_list(QWidget* owner = nullptr) : Tgeneric_list(owner) {}
+    template <class... Args>
+        requires std::is_constructible_v<List, Args...>
+    explicit plain_item_list(Args&&... args) : List(std::forward<Args>(args)...)
+    {
+    }
     ~plain_item_list() override { items.clear(); }
 
     std::vector<std::unique_ptr<Item>> items;
@@ -43,22 +53,23 @@ public:
     Item& append(std::unique_ptr<Item> added)
     {
         items.push_back(std::move(added));
-        if (row_count < no_items() + 1)
-            row_count = no_items() + 1;
-        table_changed();
+        if (this->row_count < no_items() + 1)
+            this->row_count = no_items() + 1;
+        this->table_changed();
+        rebuild_item_nodes();
         items_changed();
         return *items.back();
     }
     // Deletes the item of the current row when may_delete agrees; rows shrink, at least 2 stay.
     void delete_item() override
     {
-        if (row_item(grid_row) && may_delete(grid_row - 1))
-            remove_at(grid_row - 1);
+        if (row_item(this->grid_row) && may_delete(this->grid_row - 1))
+            remove_at(this->grid_row - 1);
     }
     void delete_item_no_question() override
     {
-        if (row_item(grid_row))
-            remove_at(grid_row - 1);
+        if (row_item(this->grid_row))
+            remove_at(this->grid_row - 1);
     }
     void delete_last_item_no_question() override
     {
@@ -69,7 +80,8 @@ public:
     {
         while (!items.empty())
             items.pop_back();
-        Tgeneric_list::clear();
+        List::clear();
+        rebuild_item_nodes();
         items_changed();
     }
 
@@ -77,8 +89,8 @@ public:
     // block.
     void store_config(QIODevice& stream) override
     {
-        Tgeneric_keldo_object::store_config(stream);
-        store_column_widths(stream);
+        generic_keldo_object::store_config(stream);
+        this->store_column_widths(stream);
         write_int16(stream, static_cast<int16_t>(no_items()));
         for (int32_t i = 0; i < no_items(); ++i)
             store_action(i, stream);
@@ -90,30 +102,89 @@ public:
     {
         std::vector<std::unique_ptr<Item>> before;
         before.swap(items);
-        const int32_t rows_before = row_count;
+        const int32_t rows_before = this->row_count;
         try {
-            Tgeneric_keldo_object::load_config(stream);
-            read_column_widths(stream, true);
+            generic_keldo_object::load_config(stream);
+            this->read_column_widths(stream, true);
             const int16_t n = read_int16(stream);
-            row_count = 1;
+            this->row_count = 1;
             for (int32_t k = 0; k < n; ++k)
                 load_action(k, stream);
             load_after_items(stream);
         } catch (...) {
             items.swap(before);
-            row_count = rows_before;
-            table_changed();
+            this->row_count = rows_before;
+            this->table_changed();
+            rebuild_item_nodes();
             items_changed();
             throw;
         }
-        row_count = std::max(no_items() + 1, 2);
-        grid_row = 1;
-        grid_col = 1;
-        table_changed();
+        this->row_count = std::max(no_items() + 1, 2);
+        this->grid_row = 1;
+        this->grid_col = 1;
+        this->table_changed();
+        rebuild_item_nodes();
         items_changed();
+        this->after_list_read(false);
+    }
+    // The list's node, then one child node per item (while the object tree is in use).
+    void create_treeview_item(QTreeWidgetItem* parent) override
+    {
+        List::create_treeview_item(parent);
+        rebuild_item_nodes();
+    }
+    void update_my_tree_node() override
+    {
+        List::update_my_tree_node();
+        rebuild_item_nodes();
+    }
+
+    // The item's stream alone.
+    void store_action(int32_t index, QIODevice& stream) override
+    {
+        if (Item* item = item_at(index))
+            item->store_config(stream);
+    }
+    // A new item (new_plain_item) reads its stream; the list is marked changed.
+    void load_action(int32_t, QIODevice& stream) override
+    {
+        std::unique_ptr<Item> made = new_plain_item();
+        if (!made)
+            throw stream_read_error();
+        Item& added = append(std::move(made));
+        this->data_changed = true;
+        added.load_config(stream);
+    }
+    // A finished cell edit goes to the row item's accept_value (column, text); a taken text marks
+    // the list changed. The grid is repainted.
+    void gridSetEditText(int32_t column, int32_t row, const QString& text) override
+    {
+        if constexpr (requires(Item& i) { i.accept_value(column, text); })
+            if (Item* item = row_item(row); item && item->accept_value(column, text))
+                this->data_changed = true;
+        this->repaint_table();
+    }
+    // The item's colour for rows with an item, for items that keep one.
+    color_ref cell_color(int32_t row, int32_t column) override
+    {
+        if constexpr (requires(Item& i) { i.color_in_list; })
+            if (const Item* item = row_item(row))
+                return item->color_in_list;
+        return List::cell_color(row, column);
+    }
+    void save_color(color_ref colour, int32_t row) override
+    {
+        if constexpr (requires(Item& i) { i.color_in_list; })
+            if (Item* item = row_item(row)) {
+                item->color_in_list = colour;
+                this->repaint_table();
+            }
     }
 
 protected:
+    // An item with the defaults, for load_action; lists that read their items with the base's
+    // load_action give one.
+    virtual std::unique_ptr<Item> new_plain_item() { return nullptr; }
     // A block of the list's own behind the items; nothing in the base. A block that fails to read
     // fails the whole list stream.
     virtual void store_after_items(QIODevice&) {}
@@ -123,13 +194,35 @@ protected:
     // Whether the item at the position may be deleted; true in the base.
     virtual bool may_delete(int32_t) { return true; }
 
+    // For items with tree nodes: the children of the list's node anew, one per item, keeping the
+    // node's expanded state.
+    void rebuild_item_nodes()
+    {
+        if constexpr (requires(Item& i, QTreeWidgetItem* n) {
+                          i.my_tree_node = n;
+                          i.create_treeview_item(n);
+                      }) {
+            QTreeWidgetItem* node = this->my_tree_node;
+            if (!use_treeview || !node)
+                return;
+            const bool expanded = node->isExpanded();
+            for (const auto& item : items)
+                item->my_tree_node = nullptr;
+            qDeleteAll(node->takeChildren());
+            for (const auto& item : items)
+                item->create_treeview_item(node);
+            node->setExpanded(expanded);
+        }
+    }
+
     void remove_at(int32_t index)
     {
         items.erase(items.begin() + index);
-        if (row_count > 2)
-            --row_count;
-        grid_row = std::clamp(grid_row, 1, row_count - 1);
-        table_changed();
+        if (this->row_count > 2)
+            --this->row_count;
+        this->grid_row = std::clamp(this->grid_row, 1, this->row_count - 1);
+        this->table_changed();
+        rebuild_item_nodes();
         items_changed();
     }
 };

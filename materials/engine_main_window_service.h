@@ -60,6 +60,23 @@ public:
     virtual void apply_fit_option_to_last_fitparameter(const QString& option) = 0;
     // Lets the user pick a material in the material database and imports it.
     virtual void select_material_from_database() = 0;
+
+    // ---- The fit ----
+    // The text of the fit's status label.
+    virtual void show_fit_label(const QString& text) = 0;
+    // Evaluates fit parameter number para (1-based list position) at no_points points from minimum
+    // to maximum and leaves it at the point of the smallest deviation.
+    virtual void grid_test(float minimum, float maximum, int32_t para, int32_t no_points) = 0;
+    // Starts one fit in the fit thread (nothing while one runs); fit_running tells whether one runs.
+    virtual void start_fit() = 0;
+    virtual bool fit_running() = 0;
+    // Lets every spectrum set its model errors; the violation is above 0 when the model leaves the
+    // experimental limits and below 1 inside them.
+    virtual void set_model_errors() = 0;
+    virtual float violation_of_confidence_limits() = 0;
+    // The value of a text of the form object(argument), offered in turn to the engine's objects:
+    // true with the value when one answered.
+    virtual bool function_evaluation(const QString& text, float& value) = 0;
 };
 
 // The engine main window while it exists, else null.

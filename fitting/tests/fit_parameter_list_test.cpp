@@ -396,13 +396,9 @@ TEST_F(FitParameterListTest, fit_order_commands_keys_and_refusals)
     // What later versions build is refused with a message and a failure result.
     scripted_dialogs().clear();
     EXPECT_EQ(fits.open_slider_for_last(), nullptr);
-    EXPECT_EQ(fits.do_all_grid_fits(), 0);
-    last().var_mode = 9;
-    EXPECT_EQ(fits.do_all_grid_fits(), -1);
     fits.process_fp_selector_dialog();
     EXPECT_EQ(scripted_dialogs().messages(),
               (QStringList{"Fit parameter sliders is not available in this version.",
-                           "Fitting on a grid is not available in this version.",
                            "The fit-parameter selection dialog is not available in this version."}));
 
     // The honey-mode mobility is asked for until it is a positive number.
@@ -437,13 +433,13 @@ TEST_F(FitParameterListTest, menu_commands_act_or_refuse)
     ASSERT_TRUE(trigger(QStringLiteral("Show original parameter name")));
     ASSERT_TRUE(trigger(QStringLiteral("Export to JSON file")));
     ASSERT_TRUE(trigger(QStringLiteral("Select oscillators")));
-    ASSERT_TRUE(trigger(QStringLiteral("with 20 points")));
     EXPECT_EQ(scripted_dialogs().messages(),
               (QStringList{"A", "The JSON export is not available in this version.",
-                           "Fit-parameter selection is not available in this version.",
-                           "Fitting on a grid is not available in this version."}));
+                           "Fit-parameter selection is not available in this version."}));
+    ASSERT_TRUE(trigger(QStringLiteral("with 20 points")));
+    EXPECT_EQ(boss.grid_tests, QStringList{"0 0 1 20"});
     ASSERT_TRUE(trigger(QStringLiteral("&Update")));
-    EXPECT_EQ(std::pair(boss.data_updates, boss.plot_updates), std::pair(1, 1));
+    EXPECT_EQ(std::pair(boss.data_updates, boss.plot_updates), std::pair(2, 2));
     ASSERT_TRUE(trigger(QStringLiteral("Delete all")));
     EXPECT_EQ(fits.no_items(), 0);
     set_no_masters(0);

@@ -13,6 +13,7 @@
 #include "foundation/message_board.h"
 #include "foundation/object_generation.h"
 #include "foundation/spectral_unit.h"
+#include "foundation/timing.h"
 #include "layers/layer.h"
 #include "layers/layer_stack_list.h"
 #include "materials/df_list.h"
@@ -26,6 +27,9 @@
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
+
+#include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -46,15 +50,51 @@ public:
     int32_t data_updates = 0;
     int32_t plot_updates = 0;
     float deviation = 0.0f;
+    // When set, the fit deviation and the violation of the confidence limits come from the model.
+    std::function<float()> model_deviation;
+    std::function<float()> model_violation;
+    // "minimum maximum para points" per grid test; the texts of the fit label.
+    QStringList grid_tests;
+    QStringList fit_labels;
+    // Every fit started runs for fit_duration ms of the tick source.
+    int32_t fits_started = 0;
+    int64_t fit_duration = 0;
+    int64_t fit_end = 0;
+    int32_t model_error_settings = 0;
+    // Answers of the function evaluation by text; every text asked is recorded.
+    std::map<QString, float> function_values;
+    QStringList functions_evaluated;
 
     fit_parameter_list_service& the_fit_parameters() override { return list_; }
     QString username() const override { return QString(); }
     void update_data() override { ++data_updates; }
     void update_plot() override { ++plot_updates; }
-    float fit_deviation() override { return deviation; }
+    float fit_deviation() override { return model_deviation ? model_deviation() : deviation; }
     void create_view_element(const QString&, generic_keldo_object*, int32_t, int32_t) override {}
     void apply_fit_option_to_last_fitparameter(const QString&) override {}
     void select_material_from_database() override {}
+    void show_fit_label(const QString& text) override { fit_labels << text; }
+    void grid_test(float minimum, float maximum, int32_t para, int32_t no_points) override
+    {
+        grid_tests << QStringLiteral("%1 %2 %3 %4").arg(minimum).arg(maximum).arg(para).arg(no_points);
+    }
+    void start_fit() override
+    {
+        ++fits_started;
+        fit_end = my_gettickcount() + fit_duration;
+    }
+    bool fit_running() override { return my_gettickcount() < fit_end; }
+    void set_model_errors() override { ++model_error_settings; }
+    float violation_of_confidence_limits() override { return model_violation ? model_violation() : 0.0f; }
+    bool function_evaluation(const QString& text, float& value) override
+    {
+        functions_evaluated << text;
+        const auto found = function_values.find(text);
+        if (found == function_values.end())
+            return false;
+        value = found->second;
+        return true;
+    }
 
 private:
     Tfit_parameter_list& list_;

@@ -423,6 +423,13 @@ public:
     void apply_fit_option_to_last_fitparameter(const QString&) override {}
     void select_material_from_database() override {}
     QWidget* open_slider_for_last() override { return nullptr; }
+    void show_fit_label(const QString&) override {}
+    void grid_test(float, float, int32_t, int32_t) override {}
+    void start_fit() override {}
+    bool fit_running() override { return false; }
+    void set_model_errors() override {}
+    float violation_of_confidence_limits() override { return 0.0f; }
+    bool function_evaluation(const QString&, float&) override { return false; }
 };
 
 std::vector<const simple_layer*> flattened_order(const Tlayer_controller& stack)

@@ -65,6 +65,13 @@ public:
     }
     void apply_fit_option_to_last_fitparameter(const QString& option) override { fit_options << option; }
     void select_material_from_database() override { ++database_picks; }
+    void show_fit_label(const QString&) override {}
+    void grid_test(float, float, int32_t, int32_t) override {}
+    void start_fit() override {}
+    bool fit_running() override { return false; }
+    void set_model_errors() override {}
+    float violation_of_confidence_limits() override { return 0.0f; }
+    bool function_evaluation(const QString&, float&) override { return false; }
 
 private:
     engine_main_window_service* former_;
