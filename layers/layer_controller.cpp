@@ -13,6 +13,7 @@
 #include "layers/compute_r_t.h"
 #include "layers/layer_kinds.h"
 #include "layers/layer_stack_list.h"
+#include "layers/measured_layers.h"
 #include "layers/stack_flattening.h"
 #include "materials/engine_main_window_service.h"
 #include "objects/model_flags.h"
@@ -87,6 +88,9 @@ Tlayer_controller::Tlayer_controller(QWidget* owner) : Tgeneric_list(owner)
         make_item_kind<begin_superlattice>(QStringLiteral("Begin superlattice")),
         make_item_kind<var_thick_layer>(QStringLiteral("Variable thickness")),
         make_item_kind<thickness_averaging>(QStringLiteral("Thickness averaging")),
+        make_item_kind<measured_coating>(QStringLiteral("Measured coating")),
+        make_item_kind<Plate_measured>(QStringLiteral("Plate (measured spectra)")),
+        make_item_kind<Glass_coating>(QStringLiteral("Glass coating (measured)")),
     };
     type_selection_texts = {
         QStringLiteral("Thin film"),          QStringLiteral("Thick layer"),
@@ -774,8 +778,14 @@ bool Tlayer_controller::evaluate_request(const QString& the_argument, float& the
 
 bool Tlayer_controller::object_command(const QString& the_object, const QString& the_command, list_operation)
 {
-    if (the_object != name())
-        return false;
+    if (the_object != name()) {
+        bool taken = false;
+        for (int32_t i = 0; i < count(); ++i)
+            if (auto* coating = dynamic_cast<measured_coating*>(entry(i));
+                coating && coating->coating_name.toLower() == the_object)
+                taken = coating->process_command(the_command) != 0;
+        return taken;
+    }
     if (the_command.startsWith(QStringLiteral("generate fit parameters for level"))) {
         generate_fit_parameters_by_level(get_integer_from_string(item_from_string_blank(the_command, 6)), QString());
         return true;

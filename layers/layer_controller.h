@@ -188,7 +188,8 @@ public:
     // ---- Commands ----
     // For the stack's own name: "generate fit parameters for level <level>" and "generate fit
     // parameters of subobject <entry> for level <level> with option <option>" (blank-separated)
-    // are accepted. Other commands and names are not.
+    // are accepted; other commands are not. Another name passes the command to every measured
+    // coating whose name in lower case it is; the answer of the last of them (false without one).
     bool object_command(const QString& the_object, const QString& the_command, list_operation = {}) override;
     // Global layer number of the stack's entry 0: the number of entries of the stacks before this
     // one in the_stacks (0 without one).

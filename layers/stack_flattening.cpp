@@ -4,6 +4,7 @@
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
 #include "layers/layer_kinds.h"
+#include "layers/measured_layers.h"
 #include "objects/model_flags.h"
 
 #include <algorithm>
@@ -195,6 +196,11 @@ void take_entry_values(flattened_layer& record, const simple_layer& entry)
             record.area_fraction = print->area_fraction;
     record.re_epsilon = entry.re_epsilon;
     record.im_epsilon = entry.im_epsilon;
+    if (const measured_point* measured = entry.measured_values()) {
+        record.measured_transmittance = measured->transmittance;
+        record.measured_reflectance_top = measured->reflectance_top;
+        record.measured_reflectance_bottom = measured->reflectance_bottom;
+    }
 }
 
 }  // namespace stack_flattening_unit
@@ -228,6 +234,12 @@ flattened_layer flattened_record(simple_layer& entry)
     record.entry = &entry;
     record.type_id = entry.type_id;
     record.coherent = entry.coherent && !always_incoherent(entry.type_id);
+    if (const auto* measured = dynamic_cast<const measured_coating*>(&entry))
+        record.flipped = measured->flipped;
+    if (const auto* twin = dynamic_cast<const inverted_measured_coating*>(&entry); twin && twin->the_original) {
+        record.original_type_id = twin->the_original->type_id;
+        record.flipped = twin->the_original->flipped;
+    }
     take_entry_values(record, entry);
     return record;
 }
@@ -273,6 +285,8 @@ bool check_glass_coatings(flattened_stack& stack)
             return false;
         }
         coating.flipped = gas_below;
+        if (auto* entry = dynamic_cast<measured_coating*>(coating.entry))
+            entry->flipped = gas_below;
     }
     return true;
 }
