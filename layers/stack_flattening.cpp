@@ -3,6 +3,7 @@
 #include "foundation/message_board.h"
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
+#include "layers/included_stack.h"
 #include "layers/layer_kinds.h"
 #include "layers/measured_layers.h"
 #include "objects/model_flags.h"
@@ -24,7 +25,7 @@ bool variable_thickness(int32_t type_id)
 }
 
 // What a flattening does with an entry of a kind.
-enum class treatment { append, attach_roughness, skip, skip_with_message };
+enum class treatment { append, attach_roughness, include, skip, skip_with_message };
 
 treatment treatment_of(int32_t type_id, flattening_kind kind)
 {
@@ -38,6 +39,8 @@ treatment treatment_of(int32_t type_id, flattening_kind kind)
         return treatment::append;
     case layer_type::rough_interface:
         return treatment::attach_roughness;
+    case layer_type::include_layer_stack:
+        return treatment::include;
     case layer_type::measured_coating:
     case layer_type::plate_measured:
     case layer_type::glass_coating:
@@ -69,6 +72,11 @@ public:
         flattened_layer record = flattened_record(*layer);
         if (kind_ == flattening_kind::master && record.type_id == layer_type::thick_layer)
             record.coherent = layer->coherent;
+        append_record(record);
+    }
+
+    void append_record(const flattened_layer& record)
+    {
         if (!record.coherent)
             ++stack_.no_incoherent_layers;
         if (variable_thickness(record.type_id))
@@ -108,6 +116,9 @@ public:
         case treatment::attach_roughness:
             attach_roughness(*entry);
             break;
+        case treatment::include:
+            include(*entry);
+            break;
         case treatment::skip_with_message:
             message(QStringLiteral("Warning!\n\rA layer of type \"Measured coating\" is not supported yet."));
             break;
@@ -131,6 +142,17 @@ private:
             return index - 1;
         }
         return restart_;
+    }
+
+    void include(generic_layer& entry)
+    {
+        auto* included = dynamic_cast<sub_layer_stack*>(&entry);
+        if (!included)
+            return;
+        std::vector<flattened_layer> records;
+        included->copy_to(records);
+        for (const flattened_layer& record : records)
+            append_record(record);
     }
 
     // The rough interface lies on the layer appended last, the one physically below it.
