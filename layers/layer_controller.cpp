@@ -12,6 +12,7 @@
 #include "foundation/spectral_unit.h"
 #include "layers/compute_r_t.h"
 #include "layers/layer_kinds.h"
+#include "layers/concentration_gradient.h"
 #include "layers/included_stack.h"
 #include "layers/layer_stack_list.h"
 #include "layers/measured_layers.h"
@@ -92,6 +93,7 @@ Tlayer_controller::Tlayer_controller(QWidget* owner) : Tgeneric_list(owner)
         make_item_kind<var_thick_layer>(QStringLiteral("Variable thickness")),
         make_item_kind<thickness_averaging>(QStringLiteral("Thickness averaging")),
         make_item_kind<roughness_layer>(QStringLiteral("Rough interface")),
+        make_item_kind<concentration_gradient>(QStringLiteral("Concentration gradient")),
         make_item_kind<sub_layer_stack>(QStringLiteral("Include layer stack")),
         make_item_kind<anisotropic_layer>(QStringLiteral("Anisotropic layer")),
         make_item_kind<scattering_layer>(QStringLiteral("Scattering layer")),

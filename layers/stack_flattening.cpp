@@ -3,6 +3,7 @@
 #include "foundation/message_board.h"
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
+#include "layers/concentration_gradient.h"
 #include "layers/included_stack.h"
 #include "layers/layer_kinds.h"
 #include "layers/measured_layers.h"
@@ -25,7 +26,7 @@ bool variable_thickness(int32_t type_id)
 }
 
 // What a flattening does with an entry of a kind.
-enum class treatment { append, attach_roughness, include, skip, skip_with_message };
+enum class treatment { append, attach_roughness, include, sublayers, skip, skip_with_message };
 
 treatment treatment_of(int32_t type_id, flattening_kind kind)
 {
@@ -41,6 +42,8 @@ treatment treatment_of(int32_t type_id, flattening_kind kind)
         return treatment::attach_roughness;
     case layer_type::include_layer_stack:
         return treatment::include;
+    case layer_type::concentration_gradient:
+        return treatment::sublayers;
     case layer_type::measured_coating:
     case layer_type::plate_measured:
     case layer_type::glass_coating:
@@ -118,6 +121,13 @@ public:
             break;
         case treatment::include:
             include(*entry);
+            break;
+        case treatment::sublayers:
+            if (auto* gradient = dynamic_cast<concentration_gradient*>(entry)) {
+                gradient->update_no_of_sublayers();
+                for (auto sublayer = gradient->sub_stack.rbegin(); sublayer != gradient->sub_stack.rend(); ++sublayer)
+                    append(**sublayer);
+            }
             break;
         case treatment::skip_with_message:
             message(QStringLiteral("Warning!\n\rA layer of type \"Measured coating\" is not supported yet."));
