@@ -180,6 +180,9 @@ protected:
     // Whether grid column 5 shows "Coherent" or "Incoherent".
     bool shows_coherence = true;
 
+    // The last vacuum material of the list; null, after "Vacuum not found as default dielectric
+    // function for new layer!", without one.
+    generic_keldo_object* default_vacuum();
     // Blank and material name, or nothing without material.
     QString material_part();
     // The fluctuation range as a fit-parameter value, and back.

@@ -112,12 +112,8 @@ bool anisotropic_layer::delete_ok(generic_keldo_object* the_object)
 
 void anisotropic_layer::get_vacuum()
 {
-    generic_keldo_object* vacuum = list_of_df ? list_of_df->last_vacuum() : nullptr;
-    if (!vacuum) {
-        show_message(QStringLiteral("Vacuum not found as default dielectric function for new layer!"));
-        return;
-    }
-    if (!aniso_data)
+    generic_keldo_object* vacuum = default_vacuum();
+    if (!vacuum || !aniso_data)
         return;
     aniso_data->matrix_df = aniso_data->particle_df = vacuum;
     aniso_data->matrix = aniso_data->particle = true;

@@ -5,36 +5,22 @@
 #include "layers/rough_interface.h"
 #include "layers/special_layers.h"
 
+#include "foundation/modal_dialog.h"
 #include "foundation/object_generation.h"
+#include "layers/gradient_parameter_dialog.h"
 #include "layers/tests/controller_fixture.h"
+#include "layers/tests/stream_helpers.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-template <class Object>
-QByteArray bytes_of(Object& object, float generation)
-{
-    program_generation_scope scope(generation);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    object.store_config(buffer);
-    return buffer.data();
-}
-
-template <class Object>
-void read_back(Object& object, QByteArray bytes, float generation)
-{
-    const float saved = file_object_version;
-    file_object_version = generation;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    object.load_config(buffer);
-    file_object_version = saved;
-}
 
 float correction_at(roughness_layer& rough, float wavenumber)
 {
@@ -113,6 +99,37 @@ TEST(RoughInterface, FormulaGridTextsAndFitParameters)
     EXPECT_EQ(rough.color_in_list(), 0xC0C0C0u);
 }
 
+TEST(RoughInterface, FormulaDialogComesBackUntilTheValuesAreNumbers)
+{
+    roughness_layer rough(QStringLiteral("r"));
+    rough.names[1] = QStringLiteral("width");
+    QStringList shown;
+    int round = 0;
+    const modal_runner previous = install_modal_runner([&](QDialog& dialog) {
+        auto& form = dynamic_cast<Tgradient_parameter_dialog&>(dialog);
+        shown << form.windowTitle() + "|" + form.formula_editor->text() + "|" + form.value_edits[0]->text() + "|" +
+                     form.name_edits[1]->text() + "|" + form.explanation3->text();
+        form.formula_editor->setText(QStringLiteral("C1+C2"));
+        form.value_edits[0]->setText(round == 0 ? QStringLiteral("abc") : QStringLiteral("0.25"));
+        form.value_edits[1]->setText(QStringLiteral("0.5"));
+        ++round;
+        return int(QDialog::Accepted);
+    });
+    rough.edit();
+    install_modal_runner(previous);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], "Formula parameters|1.0|    1.000000|width|");
+    // The invalid value kept its previous one while the dialog came back.
+    EXPECT_EQ(shown[1], "Formula parameters|C1+C2|    1.000000|width|");
+    EXPECT_FLOAT_EQ(correction_at(rough, 1000), 0.75f);
+
+    // Cancelled: nothing changes.
+    const modal_runner cancel = install_modal_runner([](QDialog&) { return int(QDialog::Rejected); });
+    rough.edit();
+    install_modal_runner(cancel);
+    EXPECT_EQ(rough.formula, "C1+C2");
+}
+
 TEST(RoughInterface, StreamsByGeneration)
 {
     roughness_layer rough(QStringLiteral("r"));
@@ -124,7 +141,7 @@ TEST(RoughInterface, StreamsByGeneration)
         SCOPED_TRACE(generation);
         scripted_dialogs().clear();
         roughness_layer back(QStringLiteral("b"));
-        read_back(back, bytes_of(rough, generation), generation);
+        load_from(back, stored_bytes(rough, generation), generation);
         EXPECT_EQ(scripted_dialogs().messages(), QStringList{});
         EXPECT_FLOAT_EQ(correction_at(back, 1000), 0.4f);
         const bool six = generation >= 3.04f && generation != 3.04f;
@@ -135,7 +152,7 @@ TEST(RoughInterface, StreamsByGeneration)
     rough.accept_value(8, QStringLiteral("C1*C3"));
     scripted_dialogs().clear();
     roughness_layer back(QStringLiteral("b"));
-    read_back(back, bytes_of(rough, 3.0f), 3.0f);
+    load_from(back, stored_bytes(rough, 3.0f), 3.0f);
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{"Problem saving rough interface object:\n\rYou use more than 2 parameters, but this file "
                           "format  3.00 cannot save more than 2 parameters!\n\rPlease use file format 3.04 or "
@@ -248,16 +265,16 @@ TEST_F(CompoundLayers, StoredIndexIsRenewedAndCheckedOnLoading)
     include.the_list = &stacks;
     include.the_pointer = stacks.stack(2);
     include.inverted = true;
-    const QByteArray bytes = bytes_of(include, 5.24001f);
+    const QByteArray bytes = stored_bytes(include, 5.24001f);
 
     sub_layer_stack back(QStringLiteral("b"));
     back.the_list = &stacks;
-    read_back(back, bytes, 5.24001f);
+    load_from(back, bytes, 5.24001f);
     back.update_after_loading();
     EXPECT_EQ(back.included(), stacks.stack(2));
     EXPECT_TRUE(back.inverted);
     sub_layer_stack old(QStringLiteral("o"));
-    read_back(old, bytes_of(include, 2.7f), 2.7f);
+    load_from(old, stored_bytes(include, 2.7f), 2.7f);
     EXPECT_FALSE(old.inverted);
 
     scripted_dialogs().clear();
@@ -272,7 +289,7 @@ TEST_F(CompoundLayers, StoredIndexIsRenewedAndCheckedOnLoading)
 
     scripted_dialogs().clear();
     sub_layer_stack lonely(QStringLiteral("l"));
-    bytes_of(lonely, 5.24001f);
+    stored_bytes(lonely, 5.24001f);
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{"Error - included layer stack object has no assigned layer stack list."});
 }
@@ -291,8 +308,18 @@ TEST_F(CompoundLayers, ScatteringLayerStaysIncoherent)
     layer.accept_value(3, QStringLiteral("2"));
     EXPECT_FLOAT_EQ(layer.thickness, 2e-4f);
 
+    // The two-channel computation is not there yet: refused, without values.
+    message_board->clear();
+    ASSERT_TRUE(stack->prepare_layer_list_new());
+    stack->prepare_wavenumber_new(18000, 0);
+    float r = 0;
+    float t = 0;
+    EXPECT_EQ(stack->compute_r_t(18000, 0, 0, r, t), 1);
+    EXPECT_TRUE(std::isnan(r) && std::isnan(t));
+    EXPECT_EQ(board_lines(), QStringList{"Layers of type \"Scattering layer\" cannot be computed yet."});
+
     auto back = stack_of({});
-    read_back(*back, bytes_of(*stack, 5.24001f), 5.24001f);
+    load_from(*back, stored_bytes(*stack, 5.24001f), 5.24001f);
     auto& read = dynamic_cast<scattering_layer&>(*back->entry(1));
     EXPECT_FLOAT_EQ(read.thickness, 2e-4f);
     EXPECT_FALSE(read.coherent);
@@ -317,23 +344,23 @@ TEST_F(CompoundLayers, AnisotropicLayerHoldsTwoMaterials)
     EXPECT_EQ(scripted_dialogs().messages().size(), 2);
 
     auto back = stack_of({});
-    read_back(*back, bytes_of(*stack, 5.24001f), 5.24001f);
+    load_from(*back, stored_bytes(*stack, 5.24001f), 5.24001f);
     auto& read = dynamic_cast<anisotropic_layer&>(*back->entry(1));
     EXPECT_EQ(read.aniso_data->particle_df, &film);
     EXPECT_EQ(read.aniso_data->matrix_df, materials.vacuum());
 
     // A position the list does not hold leaves the slot empty; a kind name that differs warns.
-    QByteArray bytes = bytes_of(*stack, 5.24001f);
+    QByteArray bytes = stored_bytes(*stack, 5.24001f);
     materials.materials.back() = std::make_unique<Tvacuum>();
     scripted_dialogs().clear();
     auto changed = stack_of({});
-    read_back(*changed, bytes, 5.24001f);
+    load_from(*changed, bytes, 5.24001f);
     EXPECT_TRUE(dynamic_cast<anisotropic_layer&>(*changed->entry(1)).ok());
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{"Warning! Dielectric function of layer not found in DF list!"});
     materials.materials.pop_back();
     auto missing = stack_of({});
-    read_back(*missing, bytes, 5.24001f);
+    load_from(*missing, bytes, 5.24001f);
     EXPECT_FALSE(dynamic_cast<anisotropic_layer&>(*missing->entry(1)).ok());
 }
 

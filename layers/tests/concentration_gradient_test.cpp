@@ -3,6 +3,7 @@
 
 #include "foundation/object_generation.h"
 #include "layers/tests/controller_fixture.h"
+#include "layers/tests/stream_helpers.h"
 #include "materials/mixing_models.h"
 #include "materials/mixture_binding.h"
 #include "materials/tests/test_helpers.h"
@@ -137,20 +138,8 @@ TEST_F(ConcentrationGradient, StreamKeepsTheProfile)
     gradient.gradient_definition->names[5] = QString(40, QLatin1Char('n'));
     profile(gradient, QStringLiteral("X*C2"));
 
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    {
-        program_generation_scope scope(5.24001f);
-        stack->store_config(out);
-    }
     auto back = stack_of({});
-    QByteArray bytes = out.data();
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    const float saved = file_object_version;
-    file_object_version = 5.24001f;
-    back->load_config(in);
-    file_object_version = saved;
+    load_from(*back, stored_bytes(*stack, 5.24001f), 5.24001f);
     auto& read = dynamic_cast<concentration_gradient&>(*back->entry(1));
     EXPECT_EQ(read.no_sublayers, 7);
     EXPECT_FLOAT_EQ(read.thickness, 2e-5f);

@@ -5,6 +5,7 @@
 #include "foundation/modal_dialog.h"
 #include "foundation/object_generation.h"
 #include "layers/tests/controller_fixture.h"
+#include "layers/tests/stream_helpers.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
@@ -51,27 +52,6 @@ public:
 private:
     modal_runner previous_;
 };
-
-template <class Object>
-QByteArray stored_bytes(Object& object, float generation)
-{
-    program_generation_scope scope(generation);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    object.store_config(buffer);
-    return buffer.data();
-}
-
-template <class Object>
-void load_from(Object& object, QByteArray bytes, float generation)
-{
-    const float saved = file_object_version;
-    file_object_version = generation;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    object.load_config(buffer);
-    file_object_version = saved;
-}
 
 TEST(MeasuredCoatingData, CreationAndClampedInterpolation)
 {
