@@ -5,6 +5,7 @@
 #include "foundation/modal_dialog.h"
 #include "foundation/object_generation.h"
 #include "layers/tests/controller_fixture.h"
+#include "objects/tests/quiet_report_window.h"
 #include "layers/tests/stream_helpers.h"
 #include "test_support/scripted_user_dialogs.h"
 
@@ -13,6 +14,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -153,6 +157,48 @@ TEST(MeasuredCoatingData, DataTableImportsNeedTheXyFormat)
     EXPECT_EQ(scripted_dialogs().messages().value(scripted_dialogs().messages().size() - 1),
               "Error!\n\rFile format must be xy-format for this action!");
     EXPECT_FLOAT_EQ(other.interpol_reflectance_top(at_550_nm), 0);
+}
+
+// A workbook of number cells on one sheet, the selected cell A1.
+class cell_workbook : public quiet_report_window {
+public:
+    std::map<std::pair<int, int>, long double> cells;
+
+    void write_cell_number(const QString&, int row, int col, long double number) override
+    {
+        cells[{row, col}] = number;
+    }
+    bool cell_is_empty(const QString&, int row, int col) override { return !cells.contains({row, col}); }
+    bool cell_contains_number(const QString&, int row, int col) override { return cells.contains({row, col}); }
+    long double read_cell_number(const QString&, int row, int col) override
+    {
+        const auto found = cells.find({row, col});
+        return found == cells.end() ? 0.0L : found->second;
+    }
+};
+
+TEST(MeasuredCoatingData, WorkbookColumnsInTheNamedOrder)
+{
+    cell_workbook book;
+    report_window = &book;
+    Tmeasured_coating_data data;
+    data.change_no_points(3);
+    data.max = 1000;  // 320, 660, 1000 nm
+    fill_spectra(data, 0.7f, 0.2f, 0.1f);
+    data.export_to_workbook_columns(Tmeasured_coating_data::column_order::t_rtop_rbottom);
+    EXPECT_DOUBLE_EQ(double(book.cells[{3, 1}]), 1000.0);
+    EXPECT_FLOAT_EQ(float(book.cells[{2, 2}]), 0.7f);
+    EXPECT_FLOAT_EQ(float(book.cells[{2, 4}]), 0.1f);
+
+    // Read back as R top, T, R bottom: the first two columns change places.
+    Tmeasured_coating_data back;
+    back.change_no_points(3);
+    back.max = 1000;
+    back.import_from_workbook_columns(Tmeasured_coating_data::column_order::rtop_t_rbottom);
+    report_window = nullptr;
+    EXPECT_FLOAT_EQ(back.reflectance_top[1], 0.7f);
+    EXPECT_FLOAT_EQ(back.transmittance[1], 0.2f);
+    EXPECT_FLOAT_EQ(back.reflectance_bottom[2], 0.1f);
 }
 
 class MeasuredKinds : public controller_test {};
