@@ -1,7 +1,9 @@
 // The concentration gradient and its profile.
 #include "layers/concentration_gradient.h"
 
+#include "foundation/modal_dialog.h"
 #include "foundation/object_generation.h"
+#include "layers/gradient_parameter_dialog.h"
 #include "layers/tests/controller_fixture.h"
 #include "layers/tests/stream_helpers.h"
 #include "materials/mixing_models.h"
@@ -10,6 +12,8 @@
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +153,42 @@ TEST_F(ConcentrationGradient, StreamKeepsTheProfile)
     EXPECT_FLOAT_EQ(read.volume_fraction(7), gradient.volume_fraction(7));
 }
 
+TEST_F(ConcentrationGradient, ParametersDialogAndColours)
+{
+    auto stack = stack_of({"Halfspace", "Concentration gradient", "Halfspace"});
+    auto& gradient = dynamic_cast<concentration_gradient&>(*stack->entry(1));
+    Tgradient_definition& profile_window = *gradient.gradient_definition;
+    QStringList texts;
+    const modal_runner previous = install_modal_runner([&](QDialog& dialog) {
+        auto& form = dynamic_cast<Tgradient_parameter_dialog&>(dialog);
+        texts << form.windowTitle() << form.explanation1->text() << form.formula_label->text()
+              << form.explanation2->text() << form.explanation3->text() << form.name_edits[0]->text();
+        form.formula_editor->setText(QStringLiteral("C1*X"));
+        form.value_edits[0]->setText(QStringLiteral("0.5"));
+        form.name_edits[0]->setText(QString(35, QLatin1Char('a')));
+        return int(QDialog::Accepted);
+    });
+    profile_window.edit_parameters();
+    install_modal_runner(previous);
+    EXPECT_EQ(texts, (QStringList{"Formula parameters", "Enter your formula for the concentration vs. depth below.",
+                                  "Y(X,C1,...,C6)=",
+                                  "The symbol X represents the relative position inside the gradient layer.",
+                                  "X=0 is at the top, X=1 at the bottom of the layer.", "Noname"}));
+    EXPECT_EQ(profile_window.formula(), "C1*X");
+    EXPECT_FLOAT_EQ(profile_window.d[0], 0.5f);
+    EXPECT_EQ(profile_window.names[0], QString(30, QLatin1Char('a')));
+    EXPECT_EQ(profile_window.plotpara.x_axis.text, "Total layer");
+    EXPECT_EQ(profile_window.plotpara.y_axis.text, "Volume fraction");
+
+    // The profile is computed by "Go!" or a constant's fit parameter, not by the dialog.
+    profile_window.recalc();
+    gradient.accept_value(6, QStringLiteral("2"));
+    EXPECT_NEAR(gradient.volume_fraction(1), 0.125f, 1e-6);
+    // Without a material of either model: a grey of the fraction.
+    gradient.df_ptr = nullptr;
+    EXPECT_EQ(gradient.layer_color(1), 223u + 256u * 223u + 65536u * 223u);
+}
+
 // A table material of constant eps over 1000 ... 2000 1/cm.
 generic_keldo_object& constant_eps(Tdf_list& list, const QString& name, float re, float im)
 {
@@ -230,6 +270,13 @@ TEST_F(ConcentrationGradient, EqualsTheStackOfExplicitMixtureLayers)
                 EXPECT_GT(1 - r[0] - t[0], 0.01f);  // the metal absorbs
                 EXPECT_GT(r[0], 0.001f);
             }
+    // A sublayer's colour is the mixture's list colour at its fraction; the fraction is back after.
+    const color_ref middle = gradient.layer_color(3);
+    mixture.set_fit_parameter(1, 0.5f);
+    mixture.update_color();
+    EXPECT_EQ(middle, mixture.color_in_list);
+    mixture.set_fit_parameter(1, 0.35f);
+    gradient.layer_color(1);
     // The mixture's own fraction is back.
     int32_t decimals = 0;
     float fraction = 0;
