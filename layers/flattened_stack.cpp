@@ -120,6 +120,9 @@ bool refuse_unbuilt_kind(flattened_stack& stack, int32_t type_id, float& refl, f
     case layer_type::anisotropic_layer:
         kind = QStringLiteral("Anisotropic layer");
         break;
+    case layer_type::scattering_layer:
+        kind = QStringLiteral("Scattering layer");
+        break;
     default:
         kind = integer_to_string(type_id, 0);
         break;

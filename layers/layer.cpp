@@ -160,14 +160,18 @@ bool simple_layer::accept_value(int32_t n, const QString& value)
     return true;
 }
 
-void simple_layer::get_vacuum()
+generic_keldo_object* simple_layer::default_vacuum()
 {
     generic_keldo_object* vacuum = list_of_df ? list_of_df->last_vacuum() : nullptr;
-    if (!vacuum) {
+    if (!vacuum)
         show_message(QStringLiteral("Vacuum not found as default dielectric function for new layer!"));
-        return;
-    }
-    df_ptr = vacuum;
+    return vacuum;
+}
+
+void simple_layer::get_vacuum()
+{
+    if (generic_keldo_object* vacuum = default_vacuum())
+        df_ptr = vacuum;
 }
 
 color_ref simple_layer::color_in_list()

@@ -27,6 +27,14 @@ public:
     float tau_correction = 1;
 };
 
+// What a measured entry gives the computation at the current point: its measured spectra at the
+// wavenumber, as fractions.
+struct measured_point {
+    float transmittance = 0;
+    float reflectance_top = 0;
+    float reflectance_bottom = 0;
+};
+
 class generic_layer : public fit_object_on<nv_generic_keldo_object> {
 public:
     explicit generic_layer(const QString& name);
@@ -111,6 +119,8 @@ public:
     // Nothing is written without material.
     virtual void get_n_kappa(float wavenumber, float& n, float& kappa);
     virtual void df_interpol(float wavenumber, float& eps1, float& eps2);
+    // Measured kinds: their spectra at the current point; null for layers computed from a material.
+    virtual const measured_point* measured_values() const { return nullptr; }
 
     void update_dielectric_functions(float wavenumber, float angle_of_incidence) override;
     QString string_out(int32_t n) override;
@@ -170,6 +180,9 @@ protected:
     // Whether grid column 5 shows "Coherent" or "Incoherent".
     bool shows_coherence = true;
 
+    // The last vacuum material of the list; null, after "Vacuum not found as default dielectric
+    // function for new layer!", without one.
+    generic_keldo_object* default_vacuum();
     // Blank and material name, or nothing without material.
     QString material_part();
     // The fluctuation range as a fit-parameter value, and back.

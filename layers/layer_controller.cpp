@@ -12,7 +12,12 @@
 #include "foundation/spectral_unit.h"
 #include "layers/compute_r_t.h"
 #include "layers/layer_kinds.h"
+#include "layers/concentration_gradient.h"
+#include "layers/included_stack.h"
 #include "layers/layer_stack_list.h"
+#include "layers/measured_layers.h"
+#include "layers/rough_interface.h"
+#include "layers/special_layers.h"
 #include "layers/stack_flattening.h"
 #include "materials/engine_main_window_service.h"
 #include "objects/model_flags.h"
@@ -87,6 +92,14 @@ Tlayer_controller::Tlayer_controller(QWidget* owner) : Tgeneric_list(owner)
         make_item_kind<begin_superlattice>(QStringLiteral("Begin superlattice")),
         make_item_kind<var_thick_layer>(QStringLiteral("Variable thickness")),
         make_item_kind<thickness_averaging>(QStringLiteral("Thickness averaging")),
+        make_item_kind<roughness_layer>(QStringLiteral("Rough interface")),
+        make_item_kind<concentration_gradient>(QStringLiteral("Concentration gradient")),
+        make_item_kind<sub_layer_stack>(QStringLiteral("Include layer stack")),
+        make_item_kind<anisotropic_layer>(QStringLiteral("Anisotropic layer")),
+        make_item_kind<scattering_layer>(QStringLiteral("Scattering layer")),
+        make_item_kind<measured_coating>(QStringLiteral("Measured coating")),
+        make_item_kind<Plate_measured>(QStringLiteral("Plate (measured spectra)")),
+        make_item_kind<Glass_coating>(QStringLiteral("Glass coating (measured)")),
     };
     type_selection_texts = {
         QStringLiteral("Thin film"),          QStringLiteral("Thick layer"),
@@ -132,11 +145,35 @@ void Tlayer_controller::new_item(const QString& new_type)
     if (!layer)
         return;
     layer->list_of_df = the_df_list;
+    if (auto* include = dynamic_cast<sub_layer_stack*>(layer))
+        include->the_list = the_stacks;
+    if (auto* anisotropic = dynamic_cast<anisotropic_layer*>(layer))
+        anisotropic->aniso_data = std::make_unique<Tanisotropic_data>();
     insert_item(std::move(created));
     layer->get_vacuum();
     update_layer_index();
     layer->name_update();
     last_layer = layer;
+}
+
+bool Tlayer_controller::add_sublayer(int32_t the_row, Tlayer_controller* insert)
+{
+    if (!insert)
+        return false;
+    if (insert == this || stack_includes(*insert, this)) {
+        show_message(QStringLiteral("Error! You cannot enter a layer stack as a sublayer in itself."));
+        return false;
+    }
+    grid_row = the_row;
+    new_item(QStringLiteral("Include layer stack"));
+    auto* include = dynamic_cast<sub_layer_stack*>(last_layer);
+    if (!include)
+        return false;
+    include->the_pointer = insert;
+    include->the_index = the_stacks ? the_stacks->layer_stack_position(insert) : -1;
+    include->name_update();
+    repaint_table();
+    return true;
 }
 
 void Tlayer_controller::edit_item()
@@ -774,8 +811,14 @@ bool Tlayer_controller::evaluate_request(const QString& the_argument, float& the
 
 bool Tlayer_controller::object_command(const QString& the_object, const QString& the_command, list_operation)
 {
-    if (the_object != name())
-        return false;
+    if (the_object != name()) {
+        bool taken = false;
+        for (int32_t i = 0; i < count(); ++i)
+            if (auto* coating = dynamic_cast<measured_coating*>(entry(i));
+                coating && coating->coating_name.toLower() == the_object)
+                taken = coating->process_command(the_command) != 0;
+        return taken;
+    }
     if (the_command.startsWith(QStringLiteral("generate fit parameters for level"))) {
         generate_fit_parameters_by_level(get_integer_from_string(item_from_string_blank(the_command, 6)), QString());
         return true;

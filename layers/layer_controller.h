@@ -63,6 +63,10 @@ public:
     // holds no entry), gives it the vacuum material and renumbers the entries. An unknown name is
     // reported and nothing is added.
     void new_item(const QString& new_type) override;
+    // An "Include layer stack" entry referring to insert, placed before the row as new_item places
+    // it. A stack that is this one or includes it is refused ("Error! You cannot enter a layer stack
+    // as a sublayer in itself.") and nothing is added; false then.
+    bool add_sublayer(int32_t the_row, Tlayer_controller* insert);
     // Opens the editor of the entry in the current row.
     void edit_item() override;
     // Deletes the entry of the current row unless some object objects (halfspaces never go).
@@ -188,7 +192,8 @@ public:
     // ---- Commands ----
     // For the stack's own name: "generate fit parameters for level <level>" and "generate fit
     // parameters of subobject <entry> for level <level> with option <option>" (blank-separated)
-    // are accepted. Other commands and names are not.
+    // are accepted; other commands are not. Another name passes the command to every measured
+    // coating whose name in lower case it is; the answer of the last of them (false without one).
     bool object_command(const QString& the_object, const QString& the_command, list_operation = {}) override;
     // Global layer number of the stack's entry 0: the number of entries of the stacks before this
     // one in the_stacks (0 without one).

@@ -3,7 +3,10 @@
 #include "foundation/message_board.h"
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
+#include "layers/concentration_gradient.h"
+#include "layers/included_stack.h"
 #include "layers/layer_kinds.h"
+#include "layers/measured_layers.h"
 #include "objects/model_flags.h"
 
 #include <algorithm>
@@ -23,7 +26,7 @@ bool variable_thickness(int32_t type_id)
 }
 
 // What a flattening does with an entry of a kind.
-enum class treatment { append, attach_roughness, skip, skip_with_message };
+enum class treatment { append, attach_roughness, include, sublayers, skip, skip_with_message };
 
 treatment treatment_of(int32_t type_id, flattening_kind kind)
 {
@@ -37,6 +40,10 @@ treatment treatment_of(int32_t type_id, flattening_kind kind)
         return treatment::append;
     case layer_type::rough_interface:
         return treatment::attach_roughness;
+    case layer_type::include_layer_stack:
+        return treatment::include;
+    case layer_type::concentration_gradient:
+        return treatment::sublayers;
     case layer_type::measured_coating:
     case layer_type::plate_measured:
     case layer_type::glass_coating:
@@ -68,6 +75,11 @@ public:
         flattened_layer record = flattened_record(*layer);
         if (kind_ == flattening_kind::master && record.type_id == layer_type::thick_layer)
             record.coherent = layer->coherent;
+        append_record(record);
+    }
+
+    void append_record(const flattened_layer& record)
+    {
         if (!record.coherent)
             ++stack_.no_incoherent_layers;
         if (variable_thickness(record.type_id))
@@ -107,6 +119,16 @@ public:
         case treatment::attach_roughness:
             attach_roughness(*entry);
             break;
+        case treatment::include:
+            include(*entry);
+            break;
+        case treatment::sublayers:
+            if (auto* gradient = dynamic_cast<concentration_gradient*>(entry)) {
+                gradient->update_no_of_sublayers();
+                for (auto sublayer = gradient->sub_stack.rbegin(); sublayer != gradient->sub_stack.rend(); ++sublayer)
+                    append(**sublayer);
+            }
+            break;
         case treatment::skip_with_message:
             message(QStringLiteral("Warning!\n\rA layer of type \"Measured coating\" is not supported yet."));
             break;
@@ -130,6 +152,17 @@ private:
             return index - 1;
         }
         return restart_;
+    }
+
+    void include(generic_layer& entry)
+    {
+        auto* included = dynamic_cast<sub_layer_stack*>(&entry);
+        if (!included)
+            return;
+        std::vector<flattened_layer> records;
+        included->copy_to(records);
+        for (const flattened_layer& record : records)
+            append_record(record);
     }
 
     // The rough interface lies on the layer appended last, the one physically below it.
@@ -195,6 +228,11 @@ void take_entry_values(flattened_layer& record, const simple_layer& entry)
             record.area_fraction = print->area_fraction;
     record.re_epsilon = entry.re_epsilon;
     record.im_epsilon = entry.im_epsilon;
+    if (const measured_point* measured = entry.measured_values()) {
+        record.measured_transmittance = measured->transmittance;
+        record.measured_reflectance_top = measured->reflectance_top;
+        record.measured_reflectance_bottom = measured->reflectance_bottom;
+    }
 }
 
 }  // namespace stack_flattening_unit
@@ -228,6 +266,12 @@ flattened_layer flattened_record(simple_layer& entry)
     record.entry = &entry;
     record.type_id = entry.type_id;
     record.coherent = entry.coherent && !always_incoherent(entry.type_id);
+    if (const auto* measured = dynamic_cast<const measured_coating*>(&entry))
+        record.flipped = measured->flipped;
+    if (const auto* twin = dynamic_cast<const inverted_measured_coating*>(&entry); twin && twin->the_original) {
+        record.original_type_id = twin->the_original->type_id;
+        record.flipped = twin->the_original->flipped;
+    }
     take_entry_values(record, entry);
     return record;
 }
@@ -273,6 +317,8 @@ bool check_glass_coatings(flattened_stack& stack)
             return false;
         }
         coating.flipped = gas_below;
+        if (auto* entry = dynamic_cast<measured_coating*>(coating.entry))
+            entry->flipped = gas_below;
     }
     return true;
 }

@@ -468,7 +468,7 @@ int32_t unbuilt_kind(const flattened_stack& stack)
 {
     for (const flattened_layer& layer : stack.layers)
         if (layer.type_id == layer_type::variable_thickness || layer.type_id == layer_type::thickness_averaging
-            || layer.type_id == layer_type::anisotropic_layer)
+            || layer.type_id == layer_type::anisotropic_layer || layer.type_id == layer_type::scattering_layer)
             return layer.type_id;
     return 0;
 }
