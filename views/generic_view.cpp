@@ -35,19 +35,6 @@ constexpr long double comment_from = 3.36L;
 constexpr long double lock_from = 3.37L;
 constexpr long double visibility_from = 3.71L;
 
-// The whole number nearest to x (ties to even) when it is an int32; nothing for failed, infinite
-// or out-of-range values.
-std::optional<int32_t> int32_nearest(long double x)
-{
-    if (!std::isfinite(x))
-        return std::nullopt;
-    const long double r = std::nearbyint(x);
-    if (r < static_cast<long double>(std::numeric_limits<int32_t>::min()) ||
-        r > static_cast<long double>(std::numeric_limits<int32_t>::max()))
-        return std::nullopt;
-    return static_cast<int32_t>(r);
-}
-
 // The field takes the formula's value in percent as page units; a failed value leaves it.
 void apply_formula(const formula_tree& tree, int32_t& field)
 {
@@ -67,24 +54,12 @@ void parse_formula(const QString& text, formula_tree& tree)
         tree = FunktionsAnalyse(text);
 }
 
-// One edge snapped to the grid lines origin + k * cell.
-std::optional<int32_t> snapped(int32_t edge, int32_t origin, float cell)
-{
-    const auto k = int32_nearest((static_cast<long double>(edge) - origin) / cell);
-    if (!k)
-        return std::nullopt;
-    const auto offset = int32_nearest(static_cast<long double>(*k) * cell);
-    if (!offset)
-        return std::nullopt;
-    return int32_nearest(static_cast<long double>(origin) + *offset);
-}
-
 // Snaps one axis of a frame (position and size) to cells of that size; false when a value has no
 // int32 form.
 bool snap_axis(int32_t& position, int32_t& size, int32_t origin, float cell)
 {
-    const auto low = snapped(position, origin, cell);
-    const auto high = snapped(int32_t(std::clamp<int64_t>(int64_t(position) + size, INT32_MIN, INT32_MAX)), origin,
+    const auto low = snapped_to_cells(position, origin, cell);
+    const auto high = snapped_to_cells(int32_t(std::clamp<int64_t>(int64_t(position) + size, INT32_MIN, INT32_MAX)), origin,
                               cell);
     if (!low || !high)
         return false;
@@ -99,6 +74,28 @@ bool snap_axis(int32_t& position, int32_t& size, int32_t origin, float cell)
 }
 
 }  // namespace
+
+std::optional<int32_t> int32_nearest(long double x)
+{
+    if (!std::isfinite(x))
+        return std::nullopt;
+    const long double r = std::nearbyint(x);
+    if (r < static_cast<long double>(std::numeric_limits<int32_t>::min()) ||
+        r > static_cast<long double>(std::numeric_limits<int32_t>::max()))
+        return std::nullopt;
+    return static_cast<int32_t>(r);
+}
+
+std::optional<int32_t> snapped_to_cells(int32_t edge, int32_t origin, float cell)
+{
+    const auto k = int32_nearest((static_cast<long double>(edge) - origin) / cell);
+    if (!k)
+        return std::nullopt;
+    const auto offset = int32_nearest(static_cast<long double>(*k) * cell);
+    if (!offset)
+        return std::nullopt;
+    return int32_nearest(static_cast<long double>(origin) + *offset);
+}
 
 generic_view::generic_view() : nv_generic_keldo_object(QStringLiteral("Dummy name"))
 {
@@ -350,7 +347,8 @@ void generic_view::update_position()
     process_automation_step(QDateTime(), 0, 0);
 }
 
-void generic_view::plot_object_in_frame(drawing_target& canvas, generic_keldo_object& object)
+void generic_view::plot_object_in_frame(drawing_target& canvas, generic_keldo_object* object, bool reasonable_size,
+                                        bool plot)
 {
     const current_dc_scope target(canvas);
     drawing_target* const former_measure = measure_textextent_dc;
@@ -359,14 +357,19 @@ void generic_view::plot_object_in_frame(drawing_target& canvas, generic_keldo_ob
     pixel_maxy = round_to_int32(static_cast<long double>(height) * pixel_factor_y);
     pixel_offset_x = round_to_int32(static_cast<long double>(pixel_factor_x) * left);
     pixel_offset_y = round_to_int32(static_cast<long double>(pixel_factor_y) * top);
-    paint_mode = 10;
-    const float saved_width = pagewidth;
-    const float saved_height = pageheight;
-    pagewidth = object.reasonable_field_width();
-    pageheight = object.reasonable_field_height();
-    object.do_plot(canvas);
-    pagewidth = saved_width;
-    pageheight = saved_height;
+    if (object) {
+        paint_mode = 10;
+        const float saved_width = pagewidth;
+        const float saved_height = pageheight;
+        if (reasonable_size) {
+            pagewidth = object->reasonable_field_width();
+            pageheight = object->reasonable_field_height();
+        }
+        if (plot)
+            object->do_plot(canvas);
+        pagewidth = saved_width;
+        pageheight = saved_height;
+    }
     select_pen(1);
     measure_textextent_dc = former_measure;
 }

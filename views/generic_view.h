@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -110,6 +111,8 @@ public:
     // Scales width and height by one percent per pixel of vertical travel; below 0.1 by 0.01.
     virtual void size_action(int32_t x, int32_t y, int32_t ye);
     virtual void click(int32_t, int32_t, bool) {}
+    // The text the cursor label shows for the pixel position; empty in the base.
+    virtual QString cursor_position(int32_t, int32_t) { return QString(); }
     virtual void rescale(int32_t, int32_t, int32_t, int32_t) {}
     virtual void take_source(generic_keldo_object*) {}
     // Evaluates the position formulas.
@@ -132,10 +135,18 @@ public:
 
 protected:
     // Lets the object draw its graph into the frame: the canvas becomes the plot target, the
-    // frame its pixel rectangle, paint mode 10, the page size the object's reasonable size; the
-    // page size is restored and pen 1 selected afterwards.
-    void plot_object_in_frame(drawing_target& canvas, generic_keldo_object& object);
+    // frame its pixel rectangle, paint mode 10, the page size the object's reasonable size (unless
+    // reasonable_size is off); the page size is restored and pen 1 selected afterwards. Without an
+    // object, or with plot off, only the target and the rectangle are set and pen 1 selected.
+    void plot_object_in_frame(drawing_target& canvas, generic_keldo_object* object, bool reasonable_size = true,
+                              bool plot = true);
 };
+
+// The whole number nearest to x (ties to even) when it is an int32; nothing for failed, infinite
+// or out-of-range values.
+std::optional<int32_t> int32_nearest(long double x);
+// One edge snapped to the grid lines origin + k * cell; nothing when a value has no int32 form.
+std::optional<int32_t> snapped_to_cells(int32_t edge, int32_t origin, float cell);
 
 // A rectangle in floating pixels, rounded: a dot (pen colour) when both sizes round to 0, a line
 // when one does, otherwise a rectangle with the current pen and brush.
