@@ -219,13 +219,15 @@ void x_y_chart::draw(drawing_target& canvas)
     plot_object_in_frame(canvas, the_data.get());
 }
 
-void x_y_chart::store_config(QIODevice& stream)
+void x_y_chart::find_binding()
 {
     list_index = 0;
     object_index = 0;
-    generic_view::store_config(stream);
-    write_int32(stream, list_index);
-    write_int32(stream, object_index);
+}
+
+void x_y_chart::store_config(QIODevice& stream)
+{
+    field_view::store_config(stream);
     the_data->store_config(stream);
 }
 

@@ -50,7 +50,7 @@ protected:
     // The object plotted and asked for cursor texts.
     virtual generic_keldo_object* plotted() const { return the_field; }
     // Finds the binding's list number and index in the engine's lists.
-    void find_binding();
+    virtual void find_binding();
 };
 
 class x_y_chart : public field_view {
@@ -75,4 +75,6 @@ public:
 
 protected:
     generic_keldo_object* plotted() const override;
+    // Both indexes 0: the chart never binds.
+    void find_binding() override;
 };

@@ -230,27 +230,37 @@ void generic_view::draw_with_comment(drawing_target& canvas)
     generic_view::draw(canvas);
 }
 
-bool generic_view::selected(int32_t x, int32_t y)
+bool generic_view::hit(int32_t x, int32_t y, int32_t hit_width) const
 {
     if (pixel_factor_x <= 0.0f || pixel_factor_y <= 0.0f)
         return false;
     const long double px = static_cast<long double>(x) / pixel_factor_x;
     const long double py = static_cast<long double>(y) / pixel_factor_y;
-    return left < px && px < static_cast<long double>(left) + width && top < py &&
+    return left < px && px < static_cast<long double>(left) + hit_width && top < py &&
            py < static_cast<long double>(top) + height;
 }
 
-int32_t generic_view::sector(int32_t x, int32_t y)
+int32_t generic_view::hit_sector(int32_t x, int32_t y, int32_t hit_width) const
 {
-    if (pixel_factor_x <= 0.0f || pixel_factor_y <= 0.0f || !selected(x, y))
+    if (!hit(x, y, hit_width))
         return no_sector;
     const float px = float(x) / pixel_factor_x;
     const float py = float(y) / pixel_factor_y;
-    const float dx = px - (float(left) + float(width) * 0.5f);
+    const float dx = px - (float(left) + float(hit_width) * 0.5f);
     const float dy = py - (float(top) + float(height) * 0.5f);
     if (std::fabs(dy) > std::fabs(dx))
         return dy > 0 ? bottom_sector : top_sector;
     return dx >= 0 ? right_sector : left_sector;
+}
+
+bool generic_view::selected(int32_t x, int32_t y)
+{
+    return hit(x, y, width);
+}
+
+int32_t generic_view::sector(int32_t x, int32_t y)
+{
+    return hit_sector(x, y, width);
 }
 
 void generic_view::shift_action(int32_t x, int32_t y, int32_t xe, int32_t ye, bool shift_sector)

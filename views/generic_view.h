@@ -134,6 +134,11 @@ public:
     void update_position();
 
 protected:
+    // Strictly inside the area from left and top, hit_width wide and height high (pixel position);
+    // false while the pixel factors are not positive.
+    bool hit(int32_t x, int32_t y, int32_t hit_width) const;
+    // The edge sector of that area under the point; no_sector outside it.
+    int32_t hit_sector(int32_t x, int32_t y, int32_t hit_width) const;
     // Lets the object draw its graph into the frame: the canvas becomes the plot target, the
     // frame its pixel rectangle, paint mode 10, the page size the object's reasonable size (unless
     // reasonable_size is off); the page size is restored and pen 1 selected afterwards. Without an

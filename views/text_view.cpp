@@ -97,21 +97,12 @@ void text_view::draw(drawing_target& canvas)
 
 bool text_view::selected(int32_t x, int32_t y)
 {
-    if (pixel_factor_x <= 0.0f || pixel_factor_y <= 0.0f)
-        return false;
-    const long double px = static_cast<long double>(x) / pixel_factor_x;
-    const long double py = static_cast<long double>(y) / pixel_factor_y;
-    return left < px && px < static_cast<long double>(left) + select_width && top < py &&
-           py < static_cast<long double>(top) + height;
+    return hit(x, y, select_width);
 }
 
 int32_t text_view::sector(int32_t x, int32_t y)
 {
-    const int32_t frame_width = width;
-    width = select_width;
-    const int32_t found = generic_view::sector(x, y);
-    width = frame_width;
-    return found;
+    return hit_sector(x, y, select_width);
 }
 
 void text_view::snap_to_grid(generic_view* this_grid)

@@ -10,6 +10,7 @@
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
+#include "views/field_view.h"
 #include "views/formel_dialog.h"
 #include "views/view_element_factory.h"
 #include "views/view_mode_dialog.h"
@@ -80,7 +81,6 @@ public:
 TView_list::TView_list(QWidget* owner) : Tgeneric_list(owner)
 {
     setWindowTitle(QStringLiteral("Views"));
-    type_spec = type_name(QStringLiteral("Views"));
     online_help_link = QStringLiteral("https://help.tovra.example/keldo/view_introduction.html");
     item_kinds.clear();
     type_selection_texts = new_element_list();
@@ -722,9 +722,12 @@ int32_t TView_list::element_at(int32_t x, int32_t y)
     return row >= 0 && row < count() ? row : -1;
 }
 
-bool TView_list::set_field_view_source(int32_t, generic_keldo_object&)
+bool TView_list::set_field_view_source(int32_t element_index, generic_keldo_object& material)
 {
-    return false;
+    auto* shown = dynamic_cast<field_view*>(element(element_index));
+    if (shown)
+        shown->take_source(&material);
+    return shown != nullptr;
 }
 
 bool TView_list::set_df_parameter_of_last(int32_t, int32_t)
