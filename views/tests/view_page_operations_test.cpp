@@ -4,10 +4,13 @@
 
 #include "foundation/foundation_startup.h"
 #include "foundation/input_dialogs.h"
+#include "foundation/modal_dialog.h"
 #include "objects/model_flags.h"
 #include "test_support/manual_ticks.h"
 #include "views/field_view.h"
 #include "views/text_view.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,33 @@ TEST_F(page_operations, a_label_is_edited_from_the_last_one_and_left_to_the_call
     // The cancelled earlier label does not undo the confirmed text.
     EXPECT_EQ(text, QStringLiteral("new second"));
     EXPECT_EQ(second.display_text, QStringLiteral("second"));
+}
+
+TEST_F(page_operations, in_tablet_mode_the_first_confirmed_label_takes_the_text)
+{
+    auto& first = add<external_text_view>("Label", "Name");
+    auto& second = add<external_text_view>("Label", "Name");
+    first.display_text = QStringLiteral("one");
+    second.display_text = QStringLiteral("two");
+    QStringList shown;
+    const modal_runner former = install_modal_runner([&shown](QDialog& dialog) {
+        auto* editor = dialog.findChild<QLineEdit*>();
+        shown << dialog.windowTitle() + QLatin1Char(' ') + editor->text();
+        if (shown.size() == 1)
+            return int(QDialog::Rejected);
+        editor->setText(QStringLiteral("typed"));
+        return int(QDialog::Accepted);
+    });
+    tablet_mode = true;
+    QString text;
+    const bool confirmed = page.edit_label(QStringLiteral("Name"), QStringLiteral("Title"), QString(), text);
+    tablet_mode = false;
+    install_modal_runner(former);
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(shown, (QStringList{"Title two", "Title one"}));
+    EXPECT_EQ(text, QStringLiteral("typed"));
+    EXPECT_EQ(first.display_text, QStringLiteral("typed"));
+    EXPECT_EQ(second.display_text, QStringLiteral("two"));
 }
 
 TEST_F(page_operations, active_grids_cycle_and_wrap_round)
