@@ -45,11 +45,7 @@ void show_window_of(generic_keldo_object* object)
 
 field_view::field_view()
 {
-    type_spec.assign(QStringLiteral("Field view"));
-    left = 100;
-    top = 100;
-    width = 5000;
-    height = 5000;
+    set_kind("Field view", "Dummy name", 100, 100, 5000, 5000);
 }
 
 void field_view::take_source(generic_keldo_object* source)

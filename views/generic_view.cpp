@@ -343,6 +343,17 @@ bool generic_view::execute_command(const QString& the_command)
     return true;
 }
 
+void generic_view::set_kind(const char* type, const char* name, int32_t new_left, int32_t new_top, int32_t new_width,
+                            int32_t new_height)
+{
+    type_spec.assign(QString::fromLatin1(type));
+    object_name = QString::fromLatin1(name);
+    left = new_left;
+    top = new_top;
+    width = new_width;
+    height = new_height;
+}
+
 void generic_view::update_formulas()
 {
     parse_formula(left_formula, left_func);

@@ -128,6 +128,10 @@ public:
     virtual bool execute_command(const QString& the_command);
     virtual void stop_touch_action(int32_t, int32_t) {}
 
+    // The type name, the name and the frame a kind's constructor gives.
+    void set_kind(const char* type, const char* name, int32_t new_left, int32_t new_top, int32_t new_width,
+                  int32_t new_height);
+
     // Parses the four formulas (a text that does not parse leaves no tree).
     void update_formulas();
     // update_formulas, then evaluates them.

@@ -12,12 +12,7 @@
 
 multiple_spectra_view::multiple_spectra_view() : the_collector_object(std::make_unique<Tcollector_main>())
 {
-    type_spec.assign(QStringLiteral("Multiple spectra view"));
-    object_name = QStringLiteral("Multiple spectra");
-    left = 100;
-    top = 100;
-    width = 5000;
-    height = 5000;
+    set_kind("Multiple spectra view", "Multiple spectra", 100, 100, 5000, 5000);
     required_object_generation = 3.64f;
     the_collector_object->clearlist();
     if (list_window* parts = the_collector_object->list->window_parts(); parts && parts->New_button)

@@ -18,16 +18,27 @@ std::function<std::unique_ptr<view_stopwatch>()> create_stopwatch_window;
 
 namespace {
 
-// A status element at the place and of the generation given.
+// A status element of the type and name, 2000 x 500 at (100, top).
 void place(text_view& element, const char* type, const char* name, int32_t top)
 {
-    element.type_spec.assign(QString::fromLatin1(type));
-    element.object_name = QString::fromLatin1(name);
-    element.left = 100;
-    element.top = top;
-    element.width = 2000;
-    element.height = 500;
+    element.set_kind(type, name, 100, top, 2000, 500);
     element.translate();
+}
+
+enum class shown_as { translated, as_it_stands };
+
+// With the engine main window as owner its value becomes the element's name; under another owner
+// the name stays.
+void take_engine_text(text_view& element, const std::function<QString(view_owner&)>& value, shown_as form)
+{
+    view_owner* engine = engine_window_of(element.the_boss);
+    if (!engine)
+        return;
+    element.object_name = value(*engine);
+    if (form == shown_as::translated)
+        element.translate();
+    else
+        element.translated_name = element.object_name;
 }
 
 }  // namespace
@@ -59,10 +70,7 @@ sample_view::sample_view()
 
 void sample_view::draw(drawing_target& canvas)
 {
-    if (view_owner* engine = engine_window_of(the_boss)) {
-        object_name = engine->sample_description();
-        translate();
-    }
+    take_engine_text(*this, [](view_owner& engine) { return engine.sample_description(); }, shown_as::translated);
     text_view::draw(canvas);
 }
 
@@ -98,10 +106,9 @@ QString version_text(const QString& program_file, float generation)
 
 void version_view::draw(drawing_target& canvas)
 {
-    if (engine_window_of(the_boss)) {
-        object_name = version_text(QCoreApplication::applicationFilePath(), program_object_version);
-        translated_name = object_name;
-    }
+    take_engine_text(
+        *this, [](view_owner&) { return version_text(QCoreApplication::applicationFilePath(), program_object_version); },
+        shown_as::as_it_stands);
     text_view::draw(canvas);
 }
 
@@ -112,14 +119,16 @@ memory_usage_view::memory_usage_view()
 
 void memory_usage_view::draw(drawing_target& canvas)
 {
-    if (engine_window_of(the_boss)) {
-        try {
-            object_name = QStringLiteral("Memory usage: ") + QString::number(currentmemoryusage());
-        } catch (const std::system_error&) {
-            object_name = QStringLiteral("Memory usage: unknown");
-        }
-        translated_name = object_name;
-    }
+    take_engine_text(
+        *this,
+        [](view_owner&) {
+            try {
+                return QStringLiteral("Memory usage: ") + QString::number(currentmemoryusage());
+            } catch (const std::system_error&) {
+                return QStringLiteral("Memory usage: unknown");
+            }
+        },
+        shown_as::as_it_stands);
     text_view::draw(canvas);
 }
 
@@ -130,10 +139,7 @@ rating_view::rating_view()
 
 void rating_view::draw(drawing_target& canvas)
 {
-    if (view_owner* engine = engine_window_of(the_boss)) {
-        object_name = engine->rating();
-        translate();
-    }
+    take_engine_text(*this, [](view_owner& engine) { return engine.rating(); }, shown_as::translated);
     text_view::draw(canvas);
 }
 
@@ -157,9 +163,8 @@ deviation_view::deviation_view()
 
 void deviation_view::draw(drawing_target& canvas)
 {
-    if (view_owner* engine = engine_window_of(the_boss)) {
-        object_name = single_to_string(engine->fit_deviation(), 10, 7);
-        translate();
-    }
+    take_engine_text(
+        *this, [](view_owner& engine) { return single_to_string(engine.fit_deviation(), 10, 7); },
+        shown_as::translated);
     text_view::draw(canvas);
 }

@@ -29,12 +29,7 @@ QString translated(const QString& text)
 
 text_view::text_view()
 {
-    type_spec.assign(QStringLiteral("Text view"));
-    object_name = QStringLiteral("Dummy text");
-    left = 100;
-    top = 100;
-    width = 2000;
-    height = 500;
+    set_kind("Text view", "Dummy text", 100, 100, 2000, 500);
     translate();
 }
 
