@@ -79,6 +79,12 @@ TEST_F(field_views, a_binding_is_stored_as_list_number_and_index)
     }
     engine.lists[view_source_list::materials] = &materials;
     auto& shown = add<field_view>("Field view", "x");
+    // A material dropped on the field view's row of the page's grid binds it; other rows refuse.
+    add<filled_box>("Rectangle", "box");
+    EXPECT_FALSE(page.set_field_view_source(1, *materials.item(1)));
+    EXPECT_FALSE(page.set_field_view_source(7, *materials.item(1)));
+    EXPECT_TRUE(page.set_field_view_source(0, *materials.item(1)));
+    EXPECT_EQ(shown.the_field, materials.item(1));
     shown.take_source(materials.item(2));
     EXPECT_EQ(shown.name(), materials.item(2)->name());
     EXPECT_EQ(shown.column_name(6), materials.item(2)->name());
