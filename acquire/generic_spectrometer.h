@@ -10,6 +10,7 @@
 
 #include "objects/nv_generic_keldo_object.h"
 #include "spectra/spectrometer_device.h"
+#include "views/view_devices.h"
 
 #include <QIODevice>
 #include <QString>
@@ -29,7 +30,7 @@ extern bool initizaliz_hardware_components_when_loading;
 inline constexpr color_ref device_colour_automation_on = 0x000000FF;
 inline constexpr color_ref device_colour_automation_off = 0x00C0C0C0;
 
-class generic_spectrometer : public nv_generic_keldo_object, public spectrometer_device {
+class generic_spectrometer : public nv_generic_keldo_object, public spectrometer_device, public view_device {
 public:
     // Named "Dummy name", of kind "Dummy spectrometer", with two recordings; the_boss stays empty
     // until the list sets it.
@@ -59,7 +60,7 @@ public:
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
     virtual void edit();
-    virtual void view_edit();
+    void view_edit() override;
     // An edited cell of the device's row: column 1 renames the device (true); others answer false.
     virtual bool accept_value(int32_t column, const QString& text);
     // 1 "First", 2 "Second", others empty.
@@ -85,8 +86,8 @@ public:
     virtual void compute_5_9_6_9() {}
     virtual void compute_7_9_8_9() {}
     virtual void save_spectrum() {}
-    virtual void dark_spectrum() {}
-    virtual void reference_spectrum() {}
+    void dark_spectrum() override {}
+    void reference_spectrum() override {}
     // 200 points from 400 to 700 nm: recording 1 0.3 + 0.01 r, recording 2 0.5 + 0.1 r per point
     // (r uniform in [0, 1)); other recordings only size the array (kept values stay, new ones 0).
     void export_spectrum(float& first_x, float& last_x, int32_t& number_of_points, spec_unit_type& unit,
@@ -151,7 +152,7 @@ public:
     virtual QVariant raw_data(int32_t channel);
     // A list of 100 singles, element i holding 300 + 10 i.
     virtual QVariant spectral_positions(int32_t channel);
-    virtual QString status() { return QStringLiteral("---"); }
+    QString status() override { return QStringLiteral("---"); }
     virtual void store_position_dependent_reference(int32_t, float, float, float) {}
     virtual void load_position_dependent_reference(int32_t, float, float, float) {}
     virtual int32_t spectrum_accumulation_count() { return 0; }

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <utility>
 
-class nv_spectrometer_list : public nv_generic_list {
+class nv_spectrometer_list : public nv_generic_list, public view_device_list {
 public:
     // Ten grid columns: the row numbers 30 pixels wide, the others 100.
     explicit nv_spectrometer_list(const QString& name);
@@ -62,8 +62,8 @@ public:
     // trigger on every trigger device, in list order.
     void execute_triggers();
     // "Spectrometer status", then one line per device.
-    QString status_text() const;
-    generic_keldo_object* the_field_of_object_by_index(int32_t index) const;
+    QString status_text() const override;
+    generic_keldo_object* the_field_of_object_by_index(int32_t index) const override;
     // False when no device has that name.
     bool calibration_needed(const QString& device_name) const;
     // The device's answer to "position_mm" ("user_position_x_mm", "user_position_y_mm") rounded

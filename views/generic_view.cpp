@@ -35,19 +35,6 @@ constexpr long double comment_from = 3.36L;
 constexpr long double lock_from = 3.37L;
 constexpr long double visibility_from = 3.71L;
 
-// The whole number nearest to x (ties to even) when it is an int32; nothing for failed, infinite
-// or out-of-range values.
-std::optional<int32_t> int32_nearest(long double x)
-{
-    if (!std::isfinite(x))
-        return std::nullopt;
-    const long double r = std::nearbyint(x);
-    if (r < static_cast<long double>(std::numeric_limits<int32_t>::min()) ||
-        r > static_cast<long double>(std::numeric_limits<int32_t>::max()))
-        return std::nullopt;
-    return static_cast<int32_t>(r);
-}
-
 // The field takes the formula's value in percent as page units; a failed value leaves it.
 void apply_formula(const formula_tree& tree, int32_t& field)
 {
@@ -67,24 +54,12 @@ void parse_formula(const QString& text, formula_tree& tree)
         tree = FunktionsAnalyse(text);
 }
 
-// One edge snapped to the grid lines origin + k * cell.
-std::optional<int32_t> snapped(int32_t edge, int32_t origin, float cell)
-{
-    const auto k = int32_nearest((static_cast<long double>(edge) - origin) / cell);
-    if (!k)
-        return std::nullopt;
-    const auto offset = int32_nearest(static_cast<long double>(*k) * cell);
-    if (!offset)
-        return std::nullopt;
-    return int32_nearest(static_cast<long double>(origin) + *offset);
-}
-
 // Snaps one axis of a frame (position and size) to cells of that size; false when a value has no
 // int32 form.
 bool snap_axis(int32_t& position, int32_t& size, int32_t origin, float cell)
 {
-    const auto low = snapped(position, origin, cell);
-    const auto high = snapped(int32_t(std::clamp<int64_t>(int64_t(position) + size, INT32_MIN, INT32_MAX)), origin,
+    const auto low = snapped_to_cells(position, origin, cell);
+    const auto high = snapped_to_cells(int32_t(std::clamp<int64_t>(int64_t(position) + size, INT32_MIN, INT32_MAX)), origin,
                               cell);
     if (!low || !high)
         return false;
@@ -99,6 +74,28 @@ bool snap_axis(int32_t& position, int32_t& size, int32_t origin, float cell)
 }
 
 }  // namespace
+
+std::optional<int32_t> int32_nearest(long double x)
+{
+    if (!std::isfinite(x))
+        return std::nullopt;
+    const long double r = std::nearbyint(x);
+    if (r < static_cast<long double>(std::numeric_limits<int32_t>::min()) ||
+        r > static_cast<long double>(std::numeric_limits<int32_t>::max()))
+        return std::nullopt;
+    return static_cast<int32_t>(r);
+}
+
+std::optional<int32_t> snapped_to_cells(int32_t edge, int32_t origin, float cell)
+{
+    const auto k = int32_nearest((static_cast<long double>(edge) - origin) / cell);
+    if (!k)
+        return std::nullopt;
+    const auto offset = int32_nearest(static_cast<long double>(*k) * cell);
+    if (!offset)
+        return std::nullopt;
+    return int32_nearest(static_cast<long double>(origin) + *offset);
+}
 
 generic_view::generic_view() : nv_generic_keldo_object(QStringLiteral("Dummy name"))
 {
@@ -233,27 +230,37 @@ void generic_view::draw_with_comment(drawing_target& canvas)
     generic_view::draw(canvas);
 }
 
-bool generic_view::selected(int32_t x, int32_t y)
+bool generic_view::hit(int32_t x, int32_t y, int32_t hit_width) const
 {
     if (pixel_factor_x <= 0.0f || pixel_factor_y <= 0.0f)
         return false;
     const long double px = static_cast<long double>(x) / pixel_factor_x;
     const long double py = static_cast<long double>(y) / pixel_factor_y;
-    return left < px && px < static_cast<long double>(left) + width && top < py &&
+    return left < px && px < static_cast<long double>(left) + hit_width && top < py &&
            py < static_cast<long double>(top) + height;
 }
 
-int32_t generic_view::sector(int32_t x, int32_t y)
+int32_t generic_view::hit_sector(int32_t x, int32_t y, int32_t hit_width) const
 {
-    if (pixel_factor_x <= 0.0f || pixel_factor_y <= 0.0f || !selected(x, y))
+    if (!hit(x, y, hit_width))
         return no_sector;
     const float px = float(x) / pixel_factor_x;
     const float py = float(y) / pixel_factor_y;
-    const float dx = px - (float(left) + float(width) * 0.5f);
+    const float dx = px - (float(left) + float(hit_width) * 0.5f);
     const float dy = py - (float(top) + float(height) * 0.5f);
     if (std::fabs(dy) > std::fabs(dx))
         return dy > 0 ? bottom_sector : top_sector;
     return dx >= 0 ? right_sector : left_sector;
+}
+
+bool generic_view::selected(int32_t x, int32_t y)
+{
+    return hit(x, y, width);
+}
+
+int32_t generic_view::sector(int32_t x, int32_t y)
+{
+    return hit_sector(x, y, width);
 }
 
 void generic_view::shift_action(int32_t x, int32_t y, int32_t xe, int32_t ye, bool shift_sector)
@@ -336,6 +343,17 @@ bool generic_view::execute_command(const QString& the_command)
     return true;
 }
 
+void generic_view::set_kind(const char* type, const char* name, int32_t new_left, int32_t new_top, int32_t new_width,
+                            int32_t new_height)
+{
+    type_spec.assign(QString::fromLatin1(type));
+    object_name = QString::fromLatin1(name);
+    left = new_left;
+    top = new_top;
+    width = new_width;
+    height = new_height;
+}
+
 void generic_view::update_formulas()
 {
     parse_formula(left_formula, left_func);
@@ -350,7 +368,8 @@ void generic_view::update_position()
     process_automation_step(QDateTime(), 0, 0);
 }
 
-void generic_view::plot_object_in_frame(drawing_target& canvas, generic_keldo_object& object)
+void generic_view::plot_object_in_frame(drawing_target& canvas, generic_keldo_object* object, bool reasonable_size,
+                                        bool plot)
 {
     const current_dc_scope target(canvas);
     drawing_target* const former_measure = measure_textextent_dc;
@@ -359,14 +378,19 @@ void generic_view::plot_object_in_frame(drawing_target& canvas, generic_keldo_ob
     pixel_maxy = round_to_int32(static_cast<long double>(height) * pixel_factor_y);
     pixel_offset_x = round_to_int32(static_cast<long double>(pixel_factor_x) * left);
     pixel_offset_y = round_to_int32(static_cast<long double>(pixel_factor_y) * top);
-    paint_mode = 10;
-    const float saved_width = pagewidth;
-    const float saved_height = pageheight;
-    pagewidth = object.reasonable_field_width();
-    pageheight = object.reasonable_field_height();
-    object.do_plot(canvas);
-    pagewidth = saved_width;
-    pageheight = saved_height;
+    if (object) {
+        paint_mode = 10;
+        const float saved_width = pagewidth;
+        const float saved_height = pageheight;
+        if (reasonable_size) {
+            pagewidth = object->reasonable_field_width();
+            pageheight = object->reasonable_field_height();
+        }
+        if (plot)
+            object->do_plot(canvas);
+        pagewidth = saved_width;
+        pageheight = saved_height;
+    }
     select_pen(1);
     measure_textextent_dc = former_measure;
 }

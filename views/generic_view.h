@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -110,6 +111,8 @@ public:
     // Scales width and height by one percent per pixel of vertical travel; below 0.1 by 0.01.
     virtual void size_action(int32_t x, int32_t y, int32_t ye);
     virtual void click(int32_t, int32_t, bool) {}
+    // The text the cursor label shows for the pixel position; empty in the base.
+    virtual QString cursor_position(int32_t, int32_t) { return QString(); }
     virtual void rescale(int32_t, int32_t, int32_t, int32_t) {}
     virtual void take_source(generic_keldo_object*) {}
     // Evaluates the position formulas.
@@ -125,17 +128,34 @@ public:
     virtual bool execute_command(const QString& the_command);
     virtual void stop_touch_action(int32_t, int32_t) {}
 
+    // The type name, the name and the frame a kind's constructor gives.
+    void set_kind(const char* type, const char* name, int32_t new_left, int32_t new_top, int32_t new_width,
+                  int32_t new_height);
+
     // Parses the four formulas (a text that does not parse leaves no tree).
     void update_formulas();
     // update_formulas, then evaluates them.
     void update_position();
 
 protected:
+    // Strictly inside the area from left and top, hit_width wide and height high (pixel position);
+    // false while the pixel factors are not positive.
+    bool hit(int32_t x, int32_t y, int32_t hit_width) const;
+    // The edge sector of that area under the point; no_sector outside it.
+    int32_t hit_sector(int32_t x, int32_t y, int32_t hit_width) const;
     // Lets the object draw its graph into the frame: the canvas becomes the plot target, the
-    // frame its pixel rectangle, paint mode 10, the page size the object's reasonable size; the
-    // page size is restored and pen 1 selected afterwards.
-    void plot_object_in_frame(drawing_target& canvas, generic_keldo_object& object);
+    // frame its pixel rectangle, paint mode 10, the page size the object's reasonable size (unless
+    // reasonable_size is off); the page size is restored and pen 1 selected afterwards. Without an
+    // object, or with plot off, only the target and the rectangle are set and pen 1 selected.
+    void plot_object_in_frame(drawing_target& canvas, generic_keldo_object* object, bool reasonable_size = true,
+                              bool plot = true);
 };
+
+// The whole number nearest to x (ties to even) when it is an int32; nothing for failed, infinite
+// or out-of-range values.
+std::optional<int32_t> int32_nearest(long double x);
+// One edge snapped to the grid lines origin + k * cell; nothing when a value has no int32 form.
+std::optional<int32_t> snapped_to_cells(int32_t edge, int32_t origin, float cell);
 
 // A rectangle in floating pixels, rounded: a dot (pen colour) when both sizes round to 0, a line
 // when one does, otherwise a rectangle with the current pen and brush.

@@ -10,10 +10,11 @@
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
-#include "materials/engine_main_window_service.h"
+#include "views/field_view.h"
 #include "views/formel_dialog.h"
 #include "views/view_element_factory.h"
 #include "views/view_mode_dialog.h"
+#include "views/view_owner.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -80,7 +81,6 @@ public:
 TView_list::TView_list(QWidget* owner) : Tgeneric_list(owner)
 {
     setWindowTitle(QStringLiteral("Views"));
-    type_spec = type_name(QStringLiteral("Views"));
     online_help_link = QStringLiteral("https://help.tovra.example/keldo/view_introduction.html");
     item_kinds.clear();
     type_selection_texts = new_element_list();
@@ -128,10 +128,7 @@ void TView_list::build_page_menus()
     connect(Export1, &QAction::triggered, this, [this] { export_action(); });
     connect(Automation1, &QAction::triggered, this, [this] { edit_automation(); });
     connect(Source1, &QAction::triggered, this, [this] { parameter_binding(); });
-    connect(Snaptogrids1, &QAction::triggered, this, [this] {
-        snap_to_grids();
-        repaint_grid();
-    });
+    connect(Snaptogrids1, &QAction::triggered, this, [this] { snap_to_grids(); });
     connect(Comment1, &QAction::triggered, this, [this] { edit_comment(); });
     disconnect(Update1, nullptr, nullptr, nullptr);
     connect(Update1, &QAction::triggered, this, [this] { update_click(); });
@@ -147,9 +144,9 @@ generic_view* TView_list::selected_element() const
     return element(grid_row - 1);
 }
 
-engine_main_window_service* TView_list::engine_owner() const
+view_owner* TView_list::engine_owner() const
 {
-    return dynamic_cast<engine_main_window_service*>(the_boss);
+    return engine_window_of(the_boss);
 }
 
 // ---- Creating elements ----
@@ -546,11 +543,14 @@ void TView_list::snap_to_grids()
     generic_view* grid = nullptr;
     for (int32_t i = 0; i < count(); ++i) {
         generic_view* snapped = element(i);
+        if (grid)
+            snapped->snap_to_grid(grid);
         if (dynamic_cast<view_grid_cells*>(snapped))
             grid = snapped;
-        else if (grid)
-            snapped->snap_to_grid(grid);
     }
+    if (view_owner* engine = engine_owner())
+        engine->update_plot();
+    repaint_grid();
 }
 
 bool TView_list::delete_ok(generic_keldo_object* the_object)
@@ -679,8 +679,8 @@ void TView_list::parameter_binding()
 
 void TView_list::update_click()
 {
-    if (engine_main_window_service* engine = engine_owner()) {
-        engine->the_fit_parameters().repaint_grid();
+    if (view_owner* engine = engine_owner()) {
+        engine->update_fit_para_list();
         engine->update_data();
         engine->update_plot();
     }
@@ -722,9 +722,12 @@ int32_t TView_list::element_at(int32_t x, int32_t y)
     return row >= 0 && row < count() ? row : -1;
 }
 
-bool TView_list::set_field_view_source(int32_t, generic_keldo_object&)
+bool TView_list::set_field_view_source(int32_t element_index, generic_keldo_object& material)
 {
-    return false;
+    auto* shown = dynamic_cast<field_view*>(element(element_index));
+    if (shown)
+        shown->take_source(&material);
+    return shown != nullptr;
 }
 
 bool TView_list::set_df_parameter_of_last(int32_t, int32_t)

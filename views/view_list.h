@@ -13,9 +13,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QAction;
-class engine_main_window_service;
+class view_owner;
 
 // The filter of the view item files' dialogs.
 inline constexpr const char* view_items_filter = "View items|*.vwi|All files|*.*";
@@ -123,6 +124,64 @@ public:
     int32_t element_under(int32_t x, int32_t y) const;
     // Every element after a grid element snaps to the nearest grid element before it.
     void snap_to_grids();
+    // ---- Operations at a point: only the topmost element under the pixel acts ----
+    void edit_object_at(int32_t x, int32_t y);
+    void paste_object_at(int32_t x, int32_t y);
+    // The element's click, then (unless the display is blocked) the engine recomputes while it is
+    // not fitting and shows the name of a clicked chart element.
+    void object_click(int32_t x, int32_t y, bool mouse_move_flag);
+    // The engine's cursor label: emptied, then a field view's cursor text.
+    void cursor(int32_t x, int32_t y);
+    // The element under the start point moves (or moves the edge of its sector).
+    void shift_object(int32_t x, int32_t y, int32_t xe, int32_t ye, bool shift_sector);
+    void size_object(int32_t x, int32_t y, int32_t ye);
+    void stop_touch_action(int32_t x, int32_t y);
+
+    // ---- Operations by element name ----
+    // "view object command, <element>, <action>, <values>": every element of the name (letter
+    // case aside) performs the action (compared exactly).
+    void process_object_command(const QString& the_command);
+    // The first element of the name (letter case aside) executes the command; never reported as
+    // taken, so every page and list is offered it.
+    bool object_command(const QString& the_object, const QString& the_command, list_operation = {}) override;
+    // Every label and lines element of exactly that name takes the text.
+    void set_label(const QString& name, const QString& text);
+    // The labels of that name, from the last: their text edited in the tablet window or the input
+    // box; true when one was confirmed, the_text then holds the new text. The labels keep theirs.
+    bool edit_label(const QString& name, const QString& caption, const QString& explanation, QString& the_text);
+    // The text of the last label of that name; empty for none.
+    QString get_label(const QString& name) const;
+    void set_glazing_string(const QString& object_name, const QString& composition_string);
+    void show_bitmap(const QString& name);
+    void hide_bitmap(const QString& name);
+    void set_keep_aspect_ratio(const QString& the_object, bool the_value);
+    // The last picture element of the name (letter case aside) pastes the clipboard.
+    void paste(const QString& name);
+    void paste_from_stream(const QString& name, QIODevice& the_stream);
+    void copy(const QString& name);
+    void import_image(const QString& object_name, const QString& file_name);
+    void clear_image(const QString& object_name);
+    void rescale(const QString& name, int32_t x_scale, int32_t x_move, int32_t y_scale, int32_t y_move);
+    // 1 automatic scaling, 2 the plot parameters, 3 restored plot parameters of the last chart of
+    // that name.
+    void modify_selected_field(const QString& name, int32_t action);
+    void execute_script_by_name(const QString& the_script);
+
+    // ---- Whole page ----
+    // An element of the type at the pixel position, bound to the source.
+    void create_view_element(const QString& new_type, generic_keldo_object* source, int32_t x, int32_t y);
+    // The engine shows the name of the last field view.
+    void select_first_field();
+    // The last active grid becomes the engine's active element.
+    void find_first_active_grid();
+    // The next active grid after the given element takes the focus, wrapping round to the first.
+    void find_next_active_grid(generic_view* active_view_object);
+    void export_scripts(QStringList& sl);
+    // The caption from the word table, then every element's translate.
+    void translate_page();
+    void update_positions();
+    void repair();
+
     // Every element is asked; true only when all agree.
     bool delete_ok(generic_keldo_object* the_object) override;
     void process_automation_step(const QDateTime& the_time, int32_t automation_time, int32_t automation_step) override;
@@ -159,7 +218,14 @@ protected:
 
 private:
     // The engine main window owning the page, or null.
-    engine_main_window_service* engine_owner() const;
+    view_owner* engine_owner() const;
+    // Index of the last element of the name matching the test; -1 for none.
+    int32_t last_named(const QString& name, Qt::CaseSensitivity sensitivity,
+                       const std::function<bool(generic_view*)>& test) const;
+    // Runs the action on every element of the name that passes the test.
+    void for_each_named(const QString& name, Qt::CaseSensitivity sensitivity,
+                        const std::function<bool(generic_view*)>& test,
+                        const std::function<void(generic_view*)>& action);
     // Reads a whole page stream in place (the list section, then the page's blocks).
     void read_page_stream(QIODevice& stream);
     // Takes the elements, settings and base fields of a page read in full.

@@ -1,9 +1,10 @@
 // View pages and view item files: the first byte chooses a page file or a ".vwi" file; the rest is
-// read into a page holding two elements. Plain elements stand for the element classes under the
-// names "Rectangle" and "Grid".
+// read into a page holding plain elements (standing for the classes under the names "Rectangle"
+// and "Grid") and the library's own field view, x-y chart and label.
 #include "fuzz/object_files.h"
 #include "views/generic_view.h"
 #include "views/view_element_factory.h"
+#include "views/view_elements.h"
 #include "views/view_list.h"
 
 #include <QFile>
@@ -18,6 +19,7 @@ void register_plain_elements()
     static const bool registered = [] {
         register_view_element_class(QStringLiteral("rectangle"), [] { return std::make_unique<generic_view>(); });
         register_view_element_class(QStringLiteral("view_grid"), [] { return std::make_unique<generic_view>(); });
+        register_view_elements();
         return true;
     }();
     (void)registered;
@@ -29,6 +31,9 @@ std::unique_ptr<TView_list> sample_page()
     auto page = std::make_unique<TView_list>();
     page->create_element(QStringLiteral("Rectangle"))->comment = QStringLiteral("note");
     page->create_element(QStringLiteral("Grid"))->left_formula = QStringLiteral("50");
+    page->create_element(QStringLiteral("Field view"));
+    page->create_element(QStringLiteral("x-y chart"))->execute_command(QStringLiteral("add pair, 1, 2"));
+    page->create_element(QStringLiteral("Label"))->object_name = QStringLiteral("caption");
     page->password = QStringLiteral("p");
     return page;
 }

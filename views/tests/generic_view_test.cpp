@@ -399,7 +399,7 @@ struct plotted_object : nv_generic_keldo_object {
 
 struct plotting_view : generic_view {
     plotted_object* object = nullptr;
-    void draw(drawing_target& canvas) override { plot_object_in_frame(canvas, *object); }
+    void draw(drawing_target& canvas) override { plot_object_in_frame(canvas, object); }
 };
 
 TEST_F(view_element, a_bound_object_plots_into_the_frame_and_the_plot_state_is_restored)

@@ -1,0 +1,47 @@
+#pragma once
+
+// The acquisition devices as the view elements use them. The device list, its devices and the
+// device controller windows implement these; the view pages reach them through the engine's
+// device list.
+
+#include <QString>
+
+#include <cstdint>
+
+class generic_keldo_object;
+
+// One device of the engine's device list.
+class view_device {
+public:
+    virtual ~view_device() = default;
+    virtual QString name() const = 0;
+    // Measures the dark (background) spectrum.
+    virtual void dark_spectrum() = 0;
+    virtual void reference_spectrum() = 0;
+    virtual void view_edit() = 0;
+    virtual QString status() = 0;
+};
+
+// The engine's device list.
+class view_device_list {
+public:
+    virtual ~view_device_list() = default;
+    // The default data field of the device at the 0-based index; null outside the list.
+    virtual generic_keldo_object* the_field_of_object_by_index(int32_t index) const = 0;
+    // "Spectrometer status\n\r", then for each device "\n\r" and its status text.
+    virtual QString status_text() const = 0;
+};
+
+// A device controller window: the device it controls.
+class view_device_controller {
+public:
+    virtual ~view_device_controller() = default;
+    virtual generic_keldo_object* my_boss() const = 0;
+};
+
+// A special computation that shows an average spectrum (the colour-fluctuation computation).
+class view_average_spectrum_source {
+public:
+    virtual ~view_average_spectrum_source() = default;
+    virtual generic_keldo_object* average_spectrum() = 0;
+};

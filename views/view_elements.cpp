@@ -1,0 +1,50 @@
+#include "views/view_elements.h"
+
+#include "views/field_view.h"
+#include "views/multiple_spectra_view.h"
+#include "views/status_views.h"
+#include "views/text_view.h"
+#include "views/view_element_factory.h"
+
+#include <utility>
+
+namespace {
+
+template <class Element>
+std::pair<const char*, view_element_creator> row(const char* class_name)
+{
+    return {class_name, [] { return std::make_unique<Element>(); }};
+}
+
+const std::vector<std::pair<const char*, view_element_creator>>& element_classes()
+{
+    static const std::vector<std::pair<const char*, view_element_creator>> classes{
+        row<field_view>("field_view"),
+        row<x_y_chart>("x_y_chart"),
+        row<multiple_spectra_view>("multiple_spectra_view"),
+        row<text_view>("text_view"),
+        row<external_text_view>("external_text_view"),
+        row<clock_view>("clock_view"),
+        row<sample_view>("sample_view"),
+        row<version_view>("version_view"),
+        row<memory_usage_view>("memory_usage_view"),
+        row<rating_view>("rating_view"),
+        row<database_view>("database_view"),
+        row<deviation_view>("deviation_view"),
+    };
+    return classes;
+}
+
+}  // namespace
+
+void register_view_elements()
+{
+    for (const auto& [class_name, creator] : element_classes())
+        register_view_element_class(QString::fromLatin1(class_name), creator);
+}
+
+void unregister_view_elements()
+{
+    for (const auto& entry : element_classes())
+        unregister_view_element_class(QString::fromLatin1(entry.first));
+}

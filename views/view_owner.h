@@ -1,0 +1,56 @@
+#pragma once
+
+// The engine main window as the view pages and their elements use it: the object lists elements
+// bind to, recomputation and drawing, the labels it shows for the view, its active element and the
+// values the status elements show. The engine main window implements it; an element or page whose
+// owner does not is not owned by the engine main window. Tests register a small implementation.
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+class generic_list;
+class generic_view;
+
+// The lists a field view binds to, by their stored list numbers.
+enum class view_source_list : int32_t {
+    none = 0,
+    materials = 1,
+    spectra = 2,
+    distributions = 3,
+    special_computations = 4,
+    devices = 5,
+};
+
+class view_owner {
+public:
+    virtual ~view_owner() = default;
+
+    // The list, or null when the window has none of that kind.
+    virtual generic_list* source_list(view_source_list which) = 0;
+    // Whether a fit is running.
+    virtual bool fitting() const = 0;
+    virtual void update_fit_para_list() = 0;
+    virtual void update_data() = 0;
+    virtual void update_plot() = 0;
+    // The label naming the chart element clicked last ("---" at start).
+    virtual void set_view_object_name(const QString& text) = 0;
+    // The label of the cursor position.
+    virtual void set_cursor_position_text(const QString& text) = 0;
+    // The element that receives key commands; null for none.
+    virtual generic_view* active_view_object() const = 0;
+    virtual void set_active_view_object(generic_view* element) = 0;
+    // The first master parameter named so (letter case aside) takes the value; false for none.
+    virtual bool set_master_parameter_by_name(const QString& name, float value) = 0;
+    virtual QString sample_description() const = 0;
+    virtual void set_sample_description(const QString& text) = 0;
+    virtual QString rating() const = 0;
+    virtual float fit_deviation() = 0;
+};
+
+// The engine main window when the owner is one, else null.
+inline view_owner* engine_window_of(QWidget* boss)
+{
+    return dynamic_cast<view_owner*>(boss);
+}
