@@ -1,6 +1,7 @@
 #include "fitting/fit_parameter_list.h"
 
 #include "fitting/master_parameters.h"
+#include "fitting/slider.h"
 #include "foundation/byte_stream.h"
 #include "foundation/default_values.h"
 #include "foundation/message_board.h"
@@ -88,13 +89,16 @@ void Tfit_parameter_list::build_menus()
     connect(delete_all_item, &QAction::triggered, this, [this] { delete_all_fit_parameters(); });
 
     QMenu* edit = MainMenu1->addMenu(QStringLiteral("Edit"));
-    add(edit, QStringLiteral("Slider"), [] { not_available(QStringLiteral("Fit parameter sliders")); });
+    add(edit, QStringLiteral("Slider"), [this] {
+        store_cell();
+        open_slider(grid_row - 1);
+    });
     QMenu* grid_fits = edit->addMenu(QStringLiteral("Fit on grid"));
     for (const int32_t points : {10, 20, 50, 100})
         add(grid_fits, QStringLiteral("with ") + integer_to_string(points, 0) + QStringLiteral(" points"),
             [this, points] { fit_the_grid(points); });
     add(edit, QStringLiteral("Do all grid fits"), [this] { do_all_grid_fits(); });
-    add(edit, QStringLiteral("Limits from sliders"), [] { not_available(QStringLiteral("Fit parameter sliders")); });
+    add(edit, QStringLiteral("Limits from sliders"), [this] { limits_from_sliders(); });
     add(edit, QStringLiteral("Honey mode mobility"), [this] { edit_honey_mode_mobility(); });
     add(edit, QStringLiteral("Show original parameter name"), [this] { show_original_parameter_name(); });
 
@@ -749,10 +753,55 @@ void Tfit_parameter_list::repaint_grid()
     list_window::repaint_grid();
 }
 
+Tslider* Tfit_parameter_list::open_slider(int32_t index)
+{
+    fit_parameter* fp = item_at(index);
+    if (!fp || fp->var_mode == var_formula)
+        return nullptr;
+    fp->create_slider(this);
+    fp->show_slider();
+    return fp->the_slider.get();
+}
+
+void Tfit_parameter_list::update_all_sliders(const QString& delta, bool percent)
+{
+    for (const auto& fp : items)
+        if (fp->the_slider && fp->the_slider->isVisible()) {
+            fp->the_slider->step_editor->setText(delta);
+            fp->the_slider->step_limits(delta, percent);
+        }
+}
+
+void Tfit_parameter_list::follow_this_slider(const Tslider& slider)
+{
+    QRect previous = slider.frameGeometry();
+    for (const auto& fp : items) {
+        Tslider* other = fp->the_slider.get();
+        if (!other || other == &slider || !other->isVisible())
+            continue;
+        other->move(slider.frameGeometry().left(), previous.bottom() + 1);
+        previous = other->frameGeometry();
+    }
+}
+
+void Tfit_parameter_list::limits_from_sliders()
+{
+    for (const auto& fp : items)
+        if (fp->the_slider && fp->the_slider->isVisible()) {
+            fp->the_slider->get_value();
+            fp->range_min = fp->the_slider->t_min;
+            fp->range_max = fp->the_slider->t_max;
+        }
+    repaint_table();
+}
+
 QWidget* Tfit_parameter_list::open_slider_for_last()
 {
-    not_available(QStringLiteral("Fit parameter sliders"));
-    return nullptr;
+    show();
+    set_grid();
+    grid_row = no_items();
+    repaint_grid();
+    return open_slider(no_items() - 1);
 }
 
 bool Tfit_parameter_list::eventFilter(QObject* watched, QEvent* event)
@@ -768,8 +817,7 @@ bool Tfit_parameter_list::eventFilter(QObject* watched, QEvent* event)
     if (grid && watched == grid->viewport() && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         store_cell();
-        if (const fit_parameter* fp = row_item(grid_row); fp && fp->var_mode != var_formula)
-            not_available(QStringLiteral("Fit parameter sliders"));
+        open_slider(grid_row - 1);
         return true;
     }
     return plain_item_list<fit_parameter>::eventFilter(watched, event);

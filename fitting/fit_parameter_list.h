@@ -24,6 +24,7 @@
 #include <vector>
 
 class Tdf_list;
+class Tslider;
 class Tlayer_stack_list;
 class Tmaster_parameters;
 class Tspectra_list;
@@ -179,9 +180,21 @@ public:
     void store_action(int32_t index, QIODevice& stream) override;
     void load_action(int32_t index, QIODevice& stream) override;
 
+    // ---- Sliders ----
+    // The row's slider (menu "Slider", right press): for a parameter not in formula mode, created
+    // with this window as owner and shown; null otherwise.
+    Tslider* open_slider(int32_t index);
+    // Every open slider takes the step text and the mode, and recomputes its limits.
+    void update_all_sliders(const QString& delta, bool percent);
+    // Every other open slider below the previous one, starting below the given one, at its left
+    // edge.
+    void follow_this_slider(const Tslider& slider);
+    // Every parameter with an open slider takes the slider's limits as its range.
+    void limits_from_sliders();
+
     // ---- fit_parameter_list_service, fit_parameter_grid_drop_target ----
     void repaint_grid() override;
-    // Sliders are not built yet: refused with a message; null.
+    // Shows the window, selects the last row and opens its slider.
     QWidget* open_slider_for_last() override;
     fit_parameter_list_service& fit_parameter_list() override { return *this; }
 

@@ -395,14 +395,12 @@ TEST_F(FitParameterListTest, fit_order_commands_keys_and_refusals)
 
     // What later versions build is refused with a message and a failure result.
     scripted_dialogs().clear();
-    EXPECT_EQ(fits.open_slider_for_last(), nullptr);
     EXPECT_EQ(fits.do_all_grid_fits(), 0);
     last().var_mode = 9;
     EXPECT_EQ(fits.do_all_grid_fits(), -1);
     fits.process_fp_selector_dialog();
     EXPECT_EQ(scripted_dialogs().messages(),
-              (QStringList{"Fit parameter sliders is not available in this version.",
-                           "Fitting on a grid is not available in this version.",
+              (QStringList{"Fitting on a grid is not available in this version.",
                            "The fit-parameter selection dialog is not available in this version."}));
 
     // The honey-mode mobility is asked for until it is a positive number.
