@@ -115,13 +115,18 @@ void Tfit_parameter_list::build_menus()
         set_all_to_honey_mode();
         repaint_table();
     });
-    for (const char* selection : {"Set active material", "Select all parameters", "Select oscillators",
-                                  "Select oscillator strengths", "Susceptibilities: Set default names",
-                                  "Sort susceptibilities"})
-        add(actions, QString::fromLatin1(selection), [] { not_available(QStringLiteral("Fit-parameter selection")); });
+    add(actions, QStringLiteral("Set active material"), [this] { set_active_material(); });
+    add(actions, QStringLiteral("Select all parameters"),
+        [this] { select_on_active_material(active_material_group::all); });
+    add(actions, QStringLiteral("Select oscillators"),
+        [this] { select_on_active_material(active_material_group::oscillators); });
+    add(actions, QStringLiteral("Select oscillator strengths"),
+        [this] { select_on_active_material(active_material_group::strengths); });
+    add(actions, QStringLiteral("Susceptibilities: Set default names"), [this] { tidy_active_material_terms(false); });
+    add(actions, QStringLiteral("Sort susceptibilities"), [this] { tidy_active_material_terms(true); });
     QMenu* levels = actions->addMenu(QStringLiteral("Fit parameters by level"));
-    for (const char* level : {"Set level 1 parameters", "Get level 1 parameters"})
-        add(levels, QString::fromLatin1(level), [] { not_available(QStringLiteral("Fit-parameter selection")); });
+    add(levels, QStringLiteral("Set level 1 parameters"), [this] { set_level_1_parameters(); });
+    add(levels, QStringLiteral("Get level 1 parameters"), [this] { get_level_1_parameters(); });
     add(actions, QStringLiteral("Set experimental limits for all spectra"), [this] {
         if (the_spectra_list)
             the_spectra_list->set_experimental_error_limits_for_all_spectra();
@@ -366,11 +371,6 @@ int32_t Tfit_parameter_list::do_all_grid_fits()
         return 0;
     not_available(QStringLiteral("Fitting on a grid"));
     return -1;
-}
-
-void Tfit_parameter_list::process_fp_selector_dialog()
-{
-    not_available(QStringLiteral("The fit-parameter selection dialog"));
 }
 
 bool Tfit_parameter_list::fit_order(std::vector<int32_t>& order) const
@@ -636,8 +636,20 @@ bool Tfit_parameter_list::object_command(const QString& object, const QString& c
         active_material = parts.value(1);
     else if (word == QStringLiteral("delete all"))
         delete_all_fit_parameters();
-    else if (word.startsWith(QStringLiteral("active material ")))
-        not_available(QStringLiteral("The command \"") + word + u'"');
+    else if (word == QStringLiteral("active material set default names"))
+        tidy_active_material_terms(false);
+    else if (word == QStringLiteral("active material sort"))
+        tidy_active_material_terms(true);
+    else if (word == QStringLiteral("active material select all parameters"))
+        select_on_active_material(active_material_group::all);
+    else if (word == QStringLiteral("active material select all oscillator parameters"))
+        select_on_active_material(active_material_group::oscillators);
+    else if (word == QStringLiteral("active material select all oscillator strengths"))
+        select_on_active_material(active_material_group::strengths);
+    else if (word == QStringLiteral("active material select all oscillator damping constants"))
+        select_on_active_material(active_material_group::damping);
+    else if (word == QStringLiteral("active material remove weak oscillators"))
+        remove_weak_oscillators_of_active_material(parts.value(1));
     return true;
 }
 

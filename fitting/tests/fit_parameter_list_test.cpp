@@ -398,10 +398,7 @@ TEST_F(FitParameterListTest, fit_order_commands_keys_and_refusals)
     EXPECT_EQ(fits.do_all_grid_fits(), 0);
     last().var_mode = 9;
     EXPECT_EQ(fits.do_all_grid_fits(), -1);
-    fits.process_fp_selector_dialog();
-    EXPECT_EQ(scripted_dialogs().messages(),
-              (QStringList{"Fitting on a grid is not available in this version.",
-                           "The fit-parameter selection dialog is not available in this version."}));
+    EXPECT_EQ(scripted_dialogs().messages(), (QStringList{"Fitting on a grid is not available in this version."}));
 
     // The honey-mode mobility is asked for until it is a positive number.
     scripted_dialogs().clear();
@@ -434,11 +431,9 @@ TEST_F(FitParameterListTest, menu_commands_act_or_refuse)
     fits.grid_row = 1;
     ASSERT_TRUE(trigger(QStringLiteral("Show original parameter name")));
     ASSERT_TRUE(trigger(QStringLiteral("Export to JSON file")));
-    ASSERT_TRUE(trigger(QStringLiteral("Select oscillators")));
     ASSERT_TRUE(trigger(QStringLiteral("with 20 points")));
     EXPECT_EQ(scripted_dialogs().messages(),
               (QStringList{"A", "The JSON export is not available in this version.",
-                           "Fit-parameter selection is not available in this version.",
                            "Fitting on a grid is not available in this version."}));
     ASSERT_TRUE(trigger(QStringLiteral("&Update")));
     EXPECT_EQ(std::pair(boss.data_updates, boss.plot_updates), std::pair(1, 1));
