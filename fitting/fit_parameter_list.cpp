@@ -1,5 +1,6 @@
 #include "fitting/fit_parameter_list.h"
 
+#include "fitting/master_model.h"
 #include "fitting/master_parameters.h"
 #include "fitting/slider.h"
 #include "foundation/byte_stream.h"
@@ -191,8 +192,14 @@ void Tfit_parameter_list::bind(fit_parameter& fp, int32_t kind, int32_t object, 
             missing();
             break;
         }
-        if (kind == target_material)
+        if (kind == target_material) {
+            if (auto* master_model = dynamic_cast<nv_master_model*>(fp.df)) {
+                int32_t term = -1;
+                master_model->get_subobject_and_parameter_index(parameter, term, fp.parameter, fp.my_kkr_suscept);
+                fp.suscept = master_model->suscept_list->term(term);
+            }
             break;
+        }
         const bool model = with_model(fp.df, [&](auto& m) {
             if (!m.suscept_list)
                 return;
@@ -288,9 +295,9 @@ void Tfit_parameter_list::fit_parameter_pointer_to_numbers(const fit_parameter& 
     }
 }
 
-bool Tfit_parameter_list::parameter_is_master_model_parameter(const fit_parameter&) const
+bool Tfit_parameter_list::parameter_is_master_model_parameter(const fit_parameter& fp) const
 {
-    return false;
+    return dynamic_cast<const nv_master_model*>(fp.df) != nullptr;
 }
 
 // ---- Fit and recomputation ----
@@ -657,6 +664,9 @@ bool Tfit_parameter_list::object_command(const QString& object, const QString& c
 
 int32_t Tfit_parameter_list::stored_parameter_number(const fit_parameter& fp) const
 {
+    if (auto* master_model = dynamic_cast<nv_master_model*>(fp.df))
+        return master_model->get_parameter_index_counted_through(
+            fp.parameter, fp.suscept ? master_model->suscept_list->index_of_object(fp.suscept) : -1);
     if (!dynamic_cast<KKR_suscept*>(fp.suscept) || !fp.my_kkr_suscept)
         return fp.parameter;
     auto* kkr = static_cast<KKR_suscept*>(fp.suscept);

@@ -98,7 +98,7 @@ public:
     // The object numbers of the binding, by the fit parameter's own kind; -1 where none applies.
     virtual void fit_parameter_pointer_to_numbers(const fit_parameter& fp, int32_t kind, int32_t& object,
                                                   int32_t& subobject, int32_t& subsubobject);
-    // Whether the fit parameter's material is a master model (none are built yet).
+    // Whether the fit parameter's material is a master model.
     bool parameter_is_master_model_parameter(const fit_parameter& fp) const;
 
     // ---- Fit and recomputation ----
@@ -197,9 +197,9 @@ public:
     void load_action(int32_t index, QIODevice& stream) override;
 
     // ---- Selection (fit_parameter_selection.cpp) ----
-    // The selection list: materials (terms, interpolation-table and mixing parameters), layers
-    // through all stacks, stacks, spectra, master parameters (value and fluctuation range), each
-    // group after its header and followed by an empty line.
+    // The selection list: materials (master-model, term, interpolation-table and mixing
+    // parameters), layers through all stacks, stacks, spectra, master parameters (value and
+    // fluctuation range), each group after its header and followed by an empty line.
     std::vector<selection_line> selection_lines() const;
     // Fills the dialog, runs it and binds every selected parameter line: new fit parameters, or in
     // variation mode fp itself (the last selected line wins). False on Cancel.

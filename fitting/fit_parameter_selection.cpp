@@ -5,6 +5,7 @@
 #include "fitting/fit_parameter_list.h"
 
 #include "fitting/fit_parameter_selector.h"
+#include "fitting/master_model.h"
 #include "fitting/master_parameters.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
@@ -68,14 +69,17 @@ std::vector<selection_line> Tfit_parameter_list::selection_lines() const
     for (int32_t i = 0; the_df_list && i < the_df_list->count(); ++i) {
         generic_keldo_object* material = the_df_list->item(i);
         add_text(lines, QStringLiteral("   ") + material->name());
-        with_model(material, [&](auto& model) {
-            for (int32_t t = 0; model.suscept_list && t < model.suscept_list->count(); ++t) {
-                susceptibility& term = *model.suscept_list->term(t);
-                add_text(lines, QStringLiteral("      ") + term.name());
-                for (int32_t p = 1; p <= term.no_of_fit_parameters(); ++p)
-                    lines.push_back({eight + term.name_of_fit_parameter(p), true, target_term, i, t, p});
-            }
-        });
+        if (dynamic_cast<nv_master_model*>(material))
+            add_parameter_lines(lines, *material, seven, target_material, i);
+        else
+            with_model(material, [&](auto& model) {
+                for (int32_t t = 0; model.suscept_list && t < model.suscept_list->count(); ++t) {
+                    susceptibility& term = *model.suscept_list->term(t);
+                    add_text(lines, QStringLiteral("      ") + term.name());
+                    for (int32_t p = 1; p <= term.no_of_fit_parameters(); ++p)
+                        lines.push_back({eight + term.name_of_fit_parameter(p), true, target_term, i, t, p});
+                }
+            });
         if (auto* tables = dynamic_cast<nv_interpolate_tables*>(material))
             lines.push_back({seven + tables->name_of_fit_parameter(1), true, target_material, i, -1, 1});
         if (dynamic_cast<Tgeneric_mix_df*>(material) || dynamic_cast<nv_generic_mix_df*>(material))
@@ -134,8 +138,11 @@ bool Tfit_parameter_list::process_fp_selector_dialog(Tfit_parameter_selector& di
         const selection_line& line = lines[i];
         if (!line.binds || !dialog.line_selected(int(i)))
             continue;
+        const bool master_model =
+            line.kind == target_material && the_df_list && dynamic_cast<nv_master_model*>(the_df_list->item(line.object));
         if (dialog.variation_flag && fp)
-            set_dialog_fit_parameter(*fp, line.kind, line.object, line.subobject, -1, line.parameter);
+            set_dialog_fit_parameter(*fp, line.kind, line.object, master_model ? 0 : line.subobject, -1,
+                                     line.parameter);
         else
             new_fit_parameter(line.kind, line.object, line.subobject, -1, line.parameter);
     }
@@ -182,7 +189,8 @@ void Tfit_parameter_list::select_on_active_material(active_material_group group)
     generic_keldo_object* material = active_material_object(index);
     if (!material)
         return;
-    const bool model = with_model(material, [&](auto& m) {
+    const bool master_model = dynamic_cast<nv_master_model*>(material) != nullptr;
+    const bool model = !master_model && with_model(material, [&](auto& m) {
         for (int32_t t = 0; m.suscept_list && t < m.suscept_list->count(); ++t) {
             susceptibility& term = *m.suscept_list->term(t);
             const int32_t oscillator = oscillator_parameters(term);

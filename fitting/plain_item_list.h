@@ -2,22 +2,37 @@
 
 // A list window over items of one plain class (no engine objects): the list owns them in items,
 // shows them in the grid of the typed object list, and stores them as the list stream with each
-// item's own stream alone (no type text). The base list's own item list stays empty.
+// item's own stream alone (no type text). The base list's own item list stays empty. List is the
+// typed list of either object model (Tgeneric_list or nv_generic_list).
 
 #include "foundation/byte_stream.h"
 #include "objects/generic_list.h"
+#include "objects/nv_generic_list.h"
 
 #include <QIODevice>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
-template <class Item>
-class plain_item_list : public Tgeneric_list {
+template <class Item, class List = Tgeneric_list>
+class plain_item_list : public List {
+    using root = std::conditional_t<List::old_model, Tgeneric_keldo_object, nv_generic_keldo_object>;
+
 public:
-    explicit plain_item_list(QWidget* owner = nullptr) : Tgeneric_list(owner) {}
+    using List::grid_col;
+    using List::grid_row;
+    using List::row_count;
+    using List::table_changed;
+
+    template <class... Args>
+        requires std::is_constructible_v<List, Args...>
+    explicit plain_item_list(Args&&... args) : List(std::forward<Args>(args)...)
+    {
+    }
     ~plain_item_list() override { items.clear(); }
 
     std::vector<std::unique_ptr<Item>> items;
@@ -69,7 +84,7 @@ public:
     {
         while (!items.empty())
             items.pop_back();
-        Tgeneric_list::clear();
+        List::clear();
         items_changed();
     }
 
@@ -77,11 +92,11 @@ public:
     // block.
     void store_config(QIODevice& stream) override
     {
-        Tgeneric_keldo_object::store_config(stream);
-        store_column_widths(stream);
+        root::store_config(stream);
+        this->store_column_widths(stream);
         write_int16(stream, static_cast<int16_t>(no_items()));
         for (int32_t i = 0; i < no_items(); ++i)
-            store_action(i, stream);
+            this->store_action(i, stream);
         store_after_items(stream);
     }
     // Replaces the items with those of the stream; a stream that fails leaves the items as they
@@ -92,12 +107,12 @@ public:
         before.swap(items);
         const int32_t rows_before = row_count;
         try {
-            Tgeneric_keldo_object::load_config(stream);
-            read_column_widths(stream, true);
+            root::load_config(stream);
+            this->read_column_widths(stream, true);
             const int16_t n = read_int16(stream);
             row_count = 1;
             for (int32_t k = 0; k < n; ++k)
-                load_action(k, stream);
+                this->load_action(k, stream);
             load_after_items(stream);
         } catch (...) {
             items.swap(before);

@@ -96,10 +96,31 @@ std::vector<material_kind> make_table()
 }  // namespace material_kinds_unit
 }  // namespace
 
+namespace {
+namespace material_kinds_unit {
+
+std::vector<material_kind>& table()
+{
+    static std::vector<material_kind> kinds = make_table();
+    return kinds;
+}
+
+}  // namespace material_kinds_unit
+}  // namespace
+
 const std::vector<material_kind>& material_kind_table()
 {
-    static const std::vector<material_kind> table = material_kinds_unit::make_table();
-    return table;
+    return material_kinds_unit::table();
+}
+
+bool set_material_kind_maker(const QString& type_text, material_maker make)
+{
+    for (material_kind& kind : material_kinds_unit::table())
+        if (kind.type_text == type_text) {
+            kind.make = std::move(make);
+            return true;
+        }
+    return false;
 }
 
 bool takes_common_range(const generic_keldo_object* material)

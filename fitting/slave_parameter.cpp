@@ -1,0 +1,168 @@
+#include "fitting/slave_parameter.h"
+
+#include "foundation/byte_stream.h"
+#include "foundation/number_text.h"
+#include "foundation/object_generation.h"
+#include "foundation/stream_string.h"
+#include "foundation/user_dialogs.h"
+#include "materials/susceptibility.h"
+
+namespace {
+namespace slave_parameter_unit {
+
+constexpr long double stream_string_from = 1.62L;
+constexpr long double table_from = 2.59L;
+constexpr int32_t table_point_bytes = 8;
+
+}  // namespace slave_parameter_unit
+}  // namespace
+
+slave_parameter::slave_parameter()
+{
+    mode = target_term;
+}
+
+slave_parameter::~slave_parameter()
+{
+    delete_function(func);
+}
+
+QString slave_parameter::name() const
+{
+    if (!df || !suscept)
+        return QString();
+    return suscept->name_of_fit_parameter(parameter);
+}
+
+bool slave_parameter::accept_value(int32_t column, const QString& text)
+{
+    if (column != 3)
+        return false;
+    the_function = text.toUpper();
+    function_changed = true;
+    return true;
+}
+
+void slave_parameter::store_config(QIODevice& stream)
+{
+    using namespace slave_parameter_unit;
+    fit_parameter::store_config(stream);
+    if (generation_at_least(program_object_version, stream_string_from))
+        save_string_to_stream(the_function, stream);
+    else
+        save_short_string(the_function, stream);
+    if (generation_at_least(program_object_version, table_from)) {
+        write_int32(stream, lut_n);
+        for (int32_t i = 0; i < lut_n; ++i) {
+            write_single(stream, lut_x[size_t(i)]);
+            write_single(stream, lut_y[size_t(i)]);
+        }
+    }
+}
+
+void slave_parameter::load_config(QIODevice& stream)
+{
+    using namespace slave_parameter_unit;
+    fit_parameter::load_config(stream);
+    if (generation_at_least(file_object_version, stream_string_from))
+        load_string_from_stream(the_function, stream);
+    else
+        the_function = load_short_string(stream);
+    lut_n = 0;
+    lut_x.clear();
+    lut_y.clear();
+    if (generation_at_least(file_object_version, table_from)) {
+        const int32_t n = read_int32(stream);
+        // A count the stream cannot hold is refused before anything is sized.
+        if (n < 0 || qint64(n) * table_point_bytes > stream.bytesAvailable())
+            throw stream_read_error();
+        for (int32_t i = 0; i < n; ++i) {
+            lut_x.push_back(read_single(stream));
+            lut_y.push_back(read_single(stream));
+        }
+        lut_n = n;
+    }
+    function_changed = true;
+}
+
+void slave_parameter::build_function()
+{
+    if (!function_changed)
+        return;
+    delete_function(func);
+    if (!the_function.isEmpty())
+        func = FunktionsAnalyse(the_function);
+    function_changed = false;
+}
+
+float slave_parameter::slave_value(const float (&d)[6])
+{
+    build_function();
+    if (func)
+        return float(function_call(func.get(), 0, d[0], d[1], d[2], d[3], d[4], d[5]));
+    return lut(d[0]);
+}
+
+float slave_parameter::lut(float x) const
+{
+    const int32_t n = lut_n;
+    if (n < 2)
+        return 0.0f;
+    if (x <= lut_x[0])
+        return lut_y[0];
+    if (x >= lut_x[size_t(n - 1)])
+        return lut_y[size_t(n - 1)];
+    int32_t lo = 0;
+    int32_t hi = n - 1;
+    while (hi - lo > 1) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (x < lut_x[size_t(mid)])
+            hi = mid;
+        else
+            lo = mid;
+    }
+    const double xl = lut_x[size_t(lo)], xh = lut_x[size_t(hi)];
+    const double yl = lut_y[size_t(lo)], yh = lut_y[size_t(hi)];
+    return float(yl + (double(x) - xl) * (yh - yl) / (xh - xl));
+}
+
+bool slave_parameter::take_table(std::vector<float> x, std::vector<float> y)
+{
+    const size_t n = std::min(x.size(), y.size());
+    if (n < 2) {
+        show_message(QStringLiteral("Warning: not enough data points to create lookup table!"));
+        return false;
+    }
+    x.resize(n);
+    y.resize(n);
+    // Passes of neighbour swaps until one swaps nothing; equal x values keep their order.
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (size_t i = 0; i + 1 < n; ++i)
+            if (x[i] > x[i + 1]) {
+                std::swap(x[i], x[i + 1]);
+                std::swap(y[i], y[i + 1]);
+                swapped = true;
+            }
+    }
+    lut_x = std::move(x);
+    lut_y = std::move(y);
+    lut_n = int32_t(n);
+    return true;
+}
+
+bool slave_parameter::take_y_only(const std::vector<float>& y, bool row_form)
+{
+    if (int32_t(y.size()) != lut_n) {
+        if (row_form)
+            show_message(QStringLiteral("Warning: Incorrect number of data points in workbook.\n\r") +
+                         integer_to_string(lut_n, 0) + QStringLiteral(" required, but ") +
+                         integer_to_string(int32_t(y.size()), 0) + QStringLiteral(" found.") + u'\n' + u'\r' +
+                         QStringLiteral("Lookup table has not been changed!"));
+        else
+            show_message(QStringLiteral("Warning: Incorrect number of data points. Lookup table has not been changed!"));
+        return false;
+    }
+    lut_y = y;
+    return true;
+}
