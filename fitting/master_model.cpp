@@ -1,11 +1,16 @@
 #include "fitting/master_model.h"
 
+#include "fitting/fit_parameter_selector.h"
 #include "foundation/byte_stream.h"
+#include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/stream_string.h"
+#include "foundation/user_dialogs.h"
 #include "materials/kkr_df.h"
 #include "materials/kkr_suscept.h"
 #include "materials/material_kinds.h"
+
+#include <algorithm>
 
 namespace {
 namespace master_model_unit {
@@ -91,6 +96,54 @@ void nv_slave_parameter_list::gridSetEditText(int32_t column, int32_t row, const
     if (slave_parameter* slave = row_item(row); slave && slave->accept_value(column, text))
         data_changed = true;
     repaint_table();
+}
+
+void nv_slave_parameter_list::import_all_rows()
+{
+    for (int32_t i = 0; i < no_items(); ++i)
+        items[size_t(i)]->import_workbook_row(i + 1);
+}
+
+void nv_slave_parameter_list::export_all_rows()
+{
+    const bool same = std::all_of(items.begin(), items.end(), [this](const auto& slave) {
+        return slave->lut_n == items.front()->lut_n && slave->lut_x == items.front()->lut_x;
+    });
+    if (!same) {
+        show_message(QStringLiteral("Warning: For this action all slave parameters must have the same range and number "
+                                    "of x-values\n\rin their lookup table. This is not the case - output of table "
+                                    "interrupted!"));
+        return;
+    }
+    for (int32_t i = 0; i < no_items(); ++i)
+        items[size_t(i)]->export_workbook_row(i + 1);
+}
+
+bool nv_slave_parameter_list::choose_new_slaves(Tfit_parameter_selector& selector)
+{
+    struct parameter_line {
+        int32_t term;
+        int32_t parameter;
+    };
+    QStringList texts;
+    std::vector<parameter_line> lines;
+    nv_susceptibility_controller& terms = *the_df_model->suscept_list;
+    for (int32_t t = 0; t < terms.count(); ++t) {
+        susceptibility& term = *terms.term(t);
+        texts << term.name();
+        lines.push_back({-1, 0});
+        for (int32_t p = 1; p <= term.no_of_fit_parameters(); ++p) {
+            texts << QStringLiteral("> ") + term.name_of_fit_parameter(p);
+            lines.push_back({t, p});
+        }
+    }
+    selector.set_lines(texts);
+    if (!selector.run())
+        return false;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].term >= 0 && selector.line_selected(int(i)))
+            new_slave_parameter(lines[i].term, lines[i].parameter);
+    return true;
 }
 
 void nv_slave_parameter_list::store_action(int32_t index, QIODevice& stream)
@@ -269,6 +322,13 @@ void nv_master_model::update_data()
     if (data_changed || suscept_list->data_changed)
         recalc();
     suscept_list->data_changed = false;
+}
+
+void nv_master_model::create_treeview_item(QTreeWidgetItem* parent)
+{
+    nv_df_model::create_treeview_item(parent);
+    if (use_treeview && my_tree_node)
+        slave_parameters->create_treeview_item(my_tree_node);
 }
 
 void nv_master_model::store_config(QIODevice& stream)

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 
+class Tfit_parameter_selector;
 class nv_master_model;
 
 // The slaves of one master model ("Slave parameters"): value, name and formula per row; only the
@@ -42,9 +43,22 @@ public:
     void new_item(const QString&) override {}
     void edit_item() override {}
 
+    // "Read all from workbook rows": x from row R, slave i's y from row R+i.
+    void import_all_rows();
+    // "Write all to workbook rows": only when every slave's table has the first one's x values;
+    // otherwise a warning and nothing written.
+    void export_all_rows();
+    // Fills the selection window with every term's name and its parameter lines ("> " and the
+    // name); on OK every selected parameter line becomes a slave. False on Cancel.
+    bool choose_new_slaves(Tfit_parameter_selector& selector);
+
     // Per slave: the term's position, the parameter, then the slave's stream.
     void store_action(int32_t index, QIODevice& stream) override;
     void load_action(int32_t index, QIODevice& stream) override;
+
+protected:
+    // A Tv_slave_parameter_list.
+    Tv_generic_keldo_object* create_view() override;
 };
 
 class nv_master_model : public nv_df_model {
@@ -87,10 +101,22 @@ public:
     // recalc when the model or its term list is flagged changed.
     void update_data() override;
 
+    // The model's node with the term list's and the slave list's nodes below it.
+    void create_treeview_item(QTreeWidgetItem* parent) override;
+
     // The model stream, d1 ... d6, the digits, the six names (31 bytes each), the slave list and
     // one reserved byte.
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
+
+    // The "Master parameters" dialog, opened again until every value and digit converts; Cancel
+    // keeps what was taken before.
+    void show_master_parameter_dialog();
+    void show_slave_parameters() { slave_parameters->show(); }
+
+protected:
+    // A Tv_master_model.
+    Tv_generic_keldo_object* create_view() override;
 
 private:
     // The term holding fit parameter n (from 7 on) with its parameter number; null for none.

@@ -5,7 +5,11 @@
 #include "foundation/object_generation.h"
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
+#include "foundation/wait_cursor.h"
 #include "materials/susceptibility.h"
+#include "objects/report_window_service.h"
+
+#include <optional>
 
 namespace {
 namespace slave_parameter_unit {
@@ -13,6 +17,43 @@ namespace slave_parameter_unit {
 constexpr long double stream_string_from = 1.62L;
 constexpr long double table_from = 2.59L;
 constexpr int32_t table_point_bytes = 8;
+
+// The workbook's active sheet and its top-left selected cell (R, C), from 1.
+struct workbook_place {
+    report_window_service& book;
+    QString sheet;
+    int row;
+    int col;
+};
+
+std::optional<workbook_place> place()
+{
+    if (!report_window)
+        return std::nullopt;
+    return workbook_place{*report_window, report_window->active_sheet_name(), report_window->row() + 1,
+                          report_window->col() + 1};
+}
+
+// The numbers of the cells from (row, col) onwards in steps (dr, dc) up to the first empty one; the
+// walk ends at the sheet's used area.
+std::vector<float> read_run(workbook_place& at, int row, int col, int dr, int dc)
+{
+    std::vector<float> values;
+    const int last_row = at.book.last_row() + 1;
+    const int last_col = at.book.last_col() + 1;
+    for (; row <= last_row && col <= last_col && !at.book.cell_is_empty(at.sheet, row, col); row += dr, col += dc)
+        values.push_back(float(at.book.read_cell_number(at.sheet, row, col)));
+    return values;
+}
+
+void write_run(workbook_place& at, int row, int col, int dr, int dc, const std::vector<float>& values)
+{
+    for (const float value : values) {
+        at.book.write_cell_number(at.sheet, row, col, value);
+        row += dr;
+        col += dc;
+    }
+}
 
 }  // namespace slave_parameter_unit
 }  // namespace
@@ -165,4 +206,88 @@ bool slave_parameter::take_y_only(const std::vector<float>& y, bool row_form)
     }
     lut_y = y;
     return true;
+}
+
+// ---- The workbook window ----
+
+bool slave_parameter::import_workbook()
+{
+    using namespace slave_parameter_unit;
+    auto at = place();
+    if (!at)
+        return false;
+    const wait_cursor busy;
+    std::vector<float> x = read_run(*at, at->row, at->col, 1, 0);
+    std::vector<float> y;
+    for (size_t i = 0; i < x.size(); ++i)
+        y.push_back(float(at->book.read_cell_number(at->sheet, at->row + int(i), at->col + 1)));
+    return take_table(std::move(x), std::move(y));
+}
+
+bool slave_parameter::import_workbook_row(int32_t p)
+{
+    using namespace slave_parameter_unit;
+    auto at = place();
+    if (!at)
+        return false;
+    const wait_cursor busy;
+    std::vector<float> x = read_run(*at, at->row, at->col + 1, 0, 1);
+    std::vector<float> y;
+    for (size_t i = 0; i < x.size(); ++i)
+        y.push_back(float(at->book.read_cell_number(at->sheet, at->row + p, at->col + 1 + int(i))));
+    return take_table(std::move(x), std::move(y));
+}
+
+void slave_parameter::export_workbook()
+{
+    using namespace slave_parameter_unit;
+    if (auto at = place()) {
+        write_run(*at, at->row, at->col, 1, 0, lut_x);
+        write_run(*at, at->row, at->col + 1, 1, 0, lut_y);
+    }
+}
+
+void slave_parameter::export_workbook_row(int32_t p)
+{
+    using namespace slave_parameter_unit;
+    if (auto at = place()) {
+        at->book.write_cell_text(at->sheet, at->row, at->col, QStringLiteral("Slave parameter lookup table"));
+        at->book.write_cell_text(at->sheet, at->row + p, at->col, name());
+        write_run(*at, at->row, at->col + 1, 0, 1, lut_x);
+        write_run(*at, at->row + p, at->col + 1, 0, 1, lut_y);
+    }
+}
+
+bool slave_parameter::import_workbook_y_only(int32_t offset)
+{
+    using namespace slave_parameter_unit;
+    auto at = place();
+    if (!at)
+        return false;
+    const wait_cursor busy;
+    return take_y_only(read_run(*at, at->row, at->col + offset, 1, 0), false);
+}
+
+bool slave_parameter::import_workbook_row_y_only(int32_t offset)
+{
+    using namespace slave_parameter_unit;
+    auto at = place();
+    if (!at)
+        return false;
+    const wait_cursor busy;
+    return take_y_only(read_run(*at, at->row + offset, at->col, 0, 1), true);
+}
+
+void slave_parameter::export_workbook_y_only(int32_t offset)
+{
+    using namespace slave_parameter_unit;
+    if (auto at = place())
+        write_run(*at, at->row, at->col + offset, 1, 0, lut_y);
+}
+
+void slave_parameter::export_workbook_row_y_only(int32_t offset)
+{
+    using namespace slave_parameter_unit;
+    if (auto at = place())
+        write_run(*at, at->row + offset, at->col, 0, 1, lut_y);
 }

@@ -50,4 +50,21 @@ public:
     // Takes y values for the existing x values; false, with the warning of the column or the row
     // form, when their count differs from lut_n.
     bool take_y_only(const std::vector<float>& y, bool row_form);
+
+    // ---- The workbook window, at the top-left selected cell (R, C) of its active sheet ----
+    // x from column C downwards to the first empty cell, y from column C+1: take_table.
+    bool import_workbook();
+    // x from row R rightwards from column C+1 to the first empty cell, y from row R+p.
+    bool import_workbook_row(int32_t p);
+    // x into column C and y into column C+1 from row R.
+    void export_workbook();
+    // "Slave parameter lookup table" at (R, C), the name at (R+p, C), x along row R and y along row
+    // R+p from column C+1.
+    void export_workbook_row(int32_t p);
+    // The filled cells of column C+offset from row R down (or row R+offset from column C
+    // rightwards) as y values: take_y_only.
+    bool import_workbook_y_only(int32_t offset);
+    bool import_workbook_row_y_only(int32_t offset);
+    void export_workbook_y_only(int32_t offset);
+    void export_workbook_row_y_only(int32_t offset);
 };

@@ -5,8 +5,14 @@
 #include "fitting/master_model.h"
 
 #include "fitting/fit_parameter_selector.h"
+#include "fitting/master_model_views.h"
 #include "fitting/tests/fitting_fixture.h"
+#include "foundation/tests/dialog_test_support.h"
 #include "materials/material_kinds.h"
+#include "objects/tests/quiet_report_window.h"
+
+#include <QListWidget>
+#include <QMap>
 
 namespace master_model_test {
 
@@ -171,3 +177,131 @@ TEST_F(MasterModelTest, SelectionListsAMasterModelByItsFitParameters)
 }
 
 }  // namespace master_model_test
+
+namespace master_model_views_test {
+
+using master_model_test::MasterModelTest;
+
+// A workbook sheet of cells (row, column from 1) with the top-left selection at (1, 1).
+class cell_workbook final : public quiet_report_window {
+public:
+    QMap<std::pair<int, int>, QString> cells;
+
+    int last_row() const override { return max_of(true) - 1; }
+    int last_col() const override { return max_of(false) - 1; }
+    void write_cell_text(const QString&, int r, int c, const QString& text) override { cells[{r, c}] = text; }
+    void write_cell_number(const QString&, int r, int c, long double number) override
+    {
+        cells[{r, c}] = QString::number(double(number));
+    }
+    bool cell_is_empty(const QString&, int r, int c) override { return cells.value({r, c}).isEmpty(); }
+    long double read_cell_number(const QString&, int r, int c) override { return cells.value({r, c}).toDouble(); }
+
+private:
+    int max_of(bool rows) const
+    {
+        int m = 0;
+        for (const auto& key : cells.keys())
+            m = std::max(m, rows ? key.first : key.second);
+        return m;
+    }
+};
+
+TEST_F(MasterModelTest, MasterDialogOpensAgainUntilEveryFieldConverts)
+{
+    scripted_modal_runner runner;
+    runner.queue([](QDialog& dialog) {
+        auto& d = dynamic_cast<Tmaster_parameter_dialog&>(dialog);
+        type_into(d.value_editors[0], QStringLiteral("abc"));
+        type_into(d.digit_editors[1], QStringLiteral("3"));
+        type_into(d.name_editors[2], QString(40, u'z'));
+        d.accept();
+    });
+    runner.queue([](QDialog& dialog) {
+        auto& d = dynamic_cast<Tmaster_parameter_dialog&>(dialog);
+        EXPECT_EQ(d.digit_editors[1]->text(), QStringLiteral("3"));
+        type_into(d.value_editors[0], QStringLiteral("2.5"));
+        d.accept();
+    });
+    model->d[0] = 1;
+    auto* view_model = model;
+    view_model->show();
+    auto* view = dynamic_cast<Tv_master_model*>(view_model->object_window());
+    ASSERT_NE(view, nullptr);
+    view->Masters1->trigger();
+    EXPECT_EQ(runner.shown, (QStringList{"Master parameters", "Master parameters"}));
+    EXPECT_EQ(model->d[0], 2.5f);
+    EXPECT_EQ(model->dig[1], 3);
+    EXPECT_EQ(model->names[2], QString(30, u'z'));
+
+    // Cancel keeps what was taken.
+    runner.queue([](QDialog& dialog) {
+        type_into(dynamic_cast<Tmaster_parameter_dialog&>(dialog).value_editors[0], QStringLiteral("9"));
+        dialog.reject();
+    });
+    model->show_master_parameter_dialog();
+    EXPECT_EQ(model->d[0], 2.5f);
+
+    view->Slaves1->trigger();
+    ASSERT_NE(model->slave_parameters->object_window(), nullptr);
+    EXPECT_TRUE(model->slave_parameters->object_window()->isVisible());
+    model->slave_parameters->hide();
+    model->hide();
+}
+
+TEST_F(MasterModelTest, SlaveListMovesTablesThroughTheWorkbookAndAddsSlaves)
+{
+    cell_workbook book;
+    report_window = &book;
+    nv_slave_parameter_list& slaves = *model->slave_parameters;
+    slaves.show();
+    auto* view = dynamic_cast<Tv_slave_parameter_list*>(slaves.object_window());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Readfromworkboookcolumns1->text(), QStringLiteral("Read from workboook columns"));
+    EXPECT_EQ(slaves.cell_name(1, 2), first->name_of_fit_parameter(2));
+
+    // A second slave through "New": the selection window lists the terms and their parameters.
+    scripted_modal_runner runner;
+    runner.queue([](QDialog& dialog) {
+        auto& selector = dynamic_cast<Tfit_parameter_selector&>(dialog);
+        ASSERT_GE(selector.list_box->count(), 8);
+        EXPECT_TRUE(selector.list_box->item(1)->text().startsWith(QStringLiteral("> ")));
+        selector.list_box->item(5)->setSelected(true);
+        selector.accept();
+    });
+    view->New_buttonClick();
+    ASSERT_EQ(slaves.no_items(), 2);
+    EXPECT_EQ(slaves.items[1]->suscept, second);
+    EXPECT_EQ(slaves.items[1]->parameter, 1);
+    EXPECT_EQ(model->no_of_fit_parameters(), 10);
+
+    book.cells = {{{1, 1}, "3"}, {{2, 1}, "1"}, {{3, 1}, "2"}, {{1, 2}, "30"}, {{2, 2}, "10"}, {{3, 2}, "20"}};
+    slaves.grid_row = 1;
+    view->set_grid();
+    view->Readfromworkboookcolumns1->trigger();
+    EXPECT_EQ(slaves.items[0]->lut_x, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(slaves.items[0]->lut_y, (std::vector<float>{10, 20, 30}));
+
+    // Differing x values: nothing written.
+    scripted_dialogs().clear();
+    book.cells.clear();
+    view->Writeallworkbookrows1->trigger();
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{"Warning: For this action all slave parameters must have the same range and number of "
+                          "x-values\n\rin their lookup table. This is not the case - output of table interrupted!"});
+    EXPECT_TRUE(book.cells.isEmpty());
+
+    // Rows: x along row 1, the i-th slave's y in row 1 + i.
+    book.cells = {{{1, 2}, "0"}, {{1, 3}, "1"}, {{2, 2}, "5"}, {{2, 3}, "6"}, {{3, 2}, "7"}, {{3, 3}, "8"}};
+    view->Readallfromworkbookrows1->trigger();
+    EXPECT_EQ(slaves.items[1]->lut_y, (std::vector<float>{7, 8}));
+    book.cells.clear();
+    view->Writeallworkbookrows1->trigger();
+    EXPECT_EQ(book.cells.value({1, 1}), QStringLiteral("Slave parameter lookup table"));
+    EXPECT_EQ(book.cells.value({3, 1}), slaves.items[1]->name());
+    EXPECT_EQ(book.cells.value({2, 3}), QStringLiteral("6"));
+    report_window = nullptr;
+    slaves.hide();
+}
+
+}  // namespace master_model_views_test
