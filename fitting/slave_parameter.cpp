@@ -46,6 +46,18 @@ std::vector<float> read_run(workbook_place& at, int row, int col, int dr, int dc
     return values;
 }
 
+// A table whose x values run from (row, col) in steps (dr, dc) up to the first empty cell, each y
+// value standing at (y_dr, y_dc) from its x value.
+std::pair<std::vector<float>, std::vector<float>> read_table(workbook_place& at, int row, int col, int dr, int dc,
+                                                             int y_dr, int y_dc)
+{
+    std::vector<float> x = read_run(at, row, col, dr, dc);
+    std::vector<float> y;
+    for (int i = 0; i < int(x.size()); ++i)
+        y.push_back(float(at.book.read_cell_number(at.sheet, row + y_dr + i * dr, col + y_dc + i * dc)));
+    return {std::move(x), std::move(y)};
+}
+
 void write_run(workbook_place& at, int row, int col, int dr, int dc, const std::vector<float>& values)
 {
     for (const float value : values) {
@@ -217,10 +229,7 @@ bool slave_parameter::import_workbook()
     if (!at)
         return false;
     const wait_cursor busy;
-    std::vector<float> x = read_run(*at, at->row, at->col, 1, 0);
-    std::vector<float> y;
-    for (size_t i = 0; i < x.size(); ++i)
-        y.push_back(float(at->book.read_cell_number(at->sheet, at->row + int(i), at->col + 1)));
+    auto [x, y] = read_table(*at, at->row, at->col, 1, 0, 0, 1);
     return take_table(std::move(x), std::move(y));
 }
 
@@ -231,10 +240,7 @@ bool slave_parameter::import_workbook_row(int32_t p)
     if (!at)
         return false;
     const wait_cursor busy;
-    std::vector<float> x = read_run(*at, at->row, at->col + 1, 0, 1);
-    std::vector<float> y;
-    for (size_t i = 0; i < x.size(); ++i)
-        y.push_back(float(at->book.read_cell_number(at->sheet, at->row + p, at->col + 1 + int(i))));
+    auto [x, y] = read_table(*at, at->row, at->col + 1, 0, 1, p, 0);
     return take_table(std::move(x), std::move(y));
 }
 
