@@ -21,9 +21,13 @@ void recalc_master_model(benchmark::State& state, bool with_slaves)
     }
     model.set_range(100.0f, 10000.0f, 1000, spec_unit_type::wavenumber);
     model.d = {1000, 2000, 50, 0, 0, 0};
+    // Both models compute the same terms: without slaves the values the slaves give are set once.
     if (with_slaves) {
         model.slave_parameters->new_slave_parameter(0, 1).accept_value(3, QStringLiteral("C1*1.5+C3"));
         model.slave_parameters->new_slave_parameter(1, 2).accept_value(3, QStringLiteral("C2/2"));
+    } else {
+        terms.term(0)->set_fit_parameter(1, 1550.0f);
+        terms.term(1)->set_fit_parameter(2, 1000.0f);
     }
     for (auto _ : state) {
         model.recalc();
