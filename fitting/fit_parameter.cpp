@@ -1,7 +1,9 @@
 #include "fitting/fit_parameter.h"
 
+#include "fitting/fit_parameter_list.h"
 #include "fitting/fitparameter_options_dialog.h"
 #include "fitting/master_parameter.h"
+#include "fitting/slider.h"
 #include "foundation/byte_stream.h"
 #include "foundation/default_values.h"
 #include "foundation/message_board.h"
@@ -19,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <array>
@@ -379,13 +382,31 @@ float fit_parameter::test_value(float time)
     }
 }
 
-bool fit_parameter::create_slider(QWidget*)
+bool fit_parameter::create_slider(QWidget* owner)
 {
-    show_message(QStringLiteral("Fit parameter sliders are not available in this version."));
-    return false;
+    if (!the_slider)
+        the_slider = std::make_unique<Tslider>(*this, dynamic_cast<Tfit_parameter_list*>(owner));
+    the_slider->setWindowTitle(name());
+    the_slider->decimals = decimals;
+    set_slider_position();
+    return true;
 }
 
-void fit_parameter::set_slider_position() {}
+void fit_parameter::set_slider_position()
+{
+    if (!the_slider)
+        return;
+    Tslider& s = *the_slider;
+    const float value = factor * best_value;
+    const bool limits = range_min != range_max;
+    s.min_editor->setText(single_to_string(limits ? factor * range_min : 0.8f * value, 10, decimals));
+    s.max_editor->setText(single_to_string(limits ? factor * range_max : 1.2f * value, 10, decimals));
+    s.value_label->setText(single_to_string(value, 10, decimals));
+    s.set_position(limits ? int32_t(std::lround((best_value - range_min) * float(Tslider::positions) /
+                                                (range_max - range_min)))
+                          : Tslider::middle);
+    s.get_value();
+}
 
 void fit_parameter::show_slider()
 {

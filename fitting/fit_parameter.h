@@ -19,6 +19,7 @@
 #include <memory>
 
 class TSpectrum_simulation;
+class Tslider;
 class Tlayer_controller;
 class generic_keldo_object;
 class generic_layer;
@@ -83,8 +84,8 @@ public:
     int32_t my_kkr_suscept_parameter_offset = 0;
     TSpectrum_simulation* spectrum = nullptr;
     master_parameter* master = nullptr;
-    // The slider window; none until sliders exist.
-    std::unique_ptr<QWidget> the_slider;
+    // The slider window, from the first create_slider on.
+    std::unique_ptr<Tslider> the_slider;
     // Of master values; used in formula mode.
     QString formula;
     formula_tree my_function;
@@ -127,8 +128,12 @@ public:
     // value, 1 uniform in the range, 2 within +-0.5 %, 3 within +-5 %, 4 by time (range below
     // 300 s, +-5 % below 600 s, +-0.5 % after), 5 to 9 within +-0.05 %; the best value otherwise.
     virtual float test_value(float time);
-    // Sliders are not built yet: refused with a message; false.
+    // The slider when there is none (owned; its list is the owner when that is the fit-parameter
+    // list), captioned with the name, with the digits, then positioned. True.
     virtual bool create_slider(QWidget* owner);
+    // Only with a slider: with limits, the editors show them and the bar the value's position;
+    // without, the editors show 0.8 and 1.2 times the value and the bar the middle. Then the
+    // slider reads its limits back.
     virtual void set_slider_position();
     virtual void show_slider();
     // False, with "Object cannot be deleted - it is used by a fit parameter!", when the object is

@@ -1,6 +1,8 @@
 #include "fitting/fit_parameter_list.h"
 
+#include "fitting/master_model.h"
 #include "fitting/master_parameters.h"
+#include "fitting/slider.h"
 #include "foundation/byte_stream.h"
 #include "foundation/default_values.h"
 #include "foundation/message_board.h"
@@ -88,7 +90,10 @@ void Tfit_parameter_list::build_menus()
     connect(delete_all_item, &QAction::triggered, this, [this] { delete_all_fit_parameters(); });
 
     QMenu* edit = MainMenu1->addMenu(QStringLiteral("Edit"));
-    add(edit, QStringLiteral("Slider"), [] { not_available(QStringLiteral("Fit parameter sliders")); });
+    add(edit, QStringLiteral("Slider"), [this] {
+        store_cell();
+        open_slider(grid_row - 1);
+    });
     QMenu* grid_fits = edit->addMenu(QStringLiteral("Fit on grid"));
     for (const int32_t points : {10, 20, 50, 100})
         add(grid_fits, QStringLiteral("with ") + integer_to_string(points, 0) + QStringLiteral(" points"),
@@ -97,7 +102,7 @@ void Tfit_parameter_list::build_menus()
                 fit_the_grid(points);
             });
     add(edit, QStringLiteral("Do all grid fits"), [this] { do_all_grid_fits(); });
-    add(edit, QStringLiteral("Limits from sliders"), [] { not_available(QStringLiteral("Fit parameter sliders")); });
+    add(edit, QStringLiteral("Limits from sliders"), [this] { limits_from_sliders(); });
     add(edit, QStringLiteral("Honey mode mobility"), [this] { edit_honey_mode_mobility(); });
     add(edit, QStringLiteral("Show original parameter name"), [this] { show_original_parameter_name(); });
 
@@ -114,13 +119,18 @@ void Tfit_parameter_list::build_menus()
         set_all_to_honey_mode();
         repaint_table();
     });
-    for (const char* selection : {"Set active material", "Select all parameters", "Select oscillators",
-                                  "Select oscillator strengths", "Susceptibilities: Set default names",
-                                  "Sort susceptibilities"})
-        add(actions, QString::fromLatin1(selection), [] { not_available(QStringLiteral("Fit-parameter selection")); });
+    add(actions, QStringLiteral("Set active material"), [this] { set_active_material(); });
+    add(actions, QStringLiteral("Select all parameters"),
+        [this] { select_on_active_material(active_material_group::all); });
+    add(actions, QStringLiteral("Select oscillators"),
+        [this] { select_on_active_material(active_material_group::oscillators); });
+    add(actions, QStringLiteral("Select oscillator strengths"),
+        [this] { select_on_active_material(active_material_group::strengths); });
+    add(actions, QStringLiteral("Susceptibilities: Set default names"), [this] { tidy_active_material_terms(false); });
+    add(actions, QStringLiteral("Sort susceptibilities"), [this] { tidy_active_material_terms(true); });
     QMenu* levels = actions->addMenu(QStringLiteral("Fit parameters by level"));
-    for (const char* level : {"Set level 1 parameters", "Get level 1 parameters"})
-        add(levels, QString::fromLatin1(level), [] { not_available(QStringLiteral("Fit-parameter selection")); });
+    add(levels, QStringLiteral("Set level 1 parameters"), [this] { set_level_1_parameters(); });
+    add(levels, QStringLiteral("Get level 1 parameters"), [this] { get_level_1_parameters(); });
     add(actions, QStringLiteral("Set experimental limits for all spectra"), [this] {
         if (the_spectra_list)
             the_spectra_list->set_experimental_error_limits_for_all_spectra();
@@ -194,8 +204,14 @@ void Tfit_parameter_list::bind(fit_parameter& fp, int32_t kind, int32_t object, 
             missing();
             break;
         }
-        if (kind == target_material)
+        if (kind == target_material) {
+            if (auto* master_model = dynamic_cast<nv_master_model*>(fp.df)) {
+                int32_t term = -1;
+                master_model->get_subobject_and_parameter_index(parameter, term, fp.parameter, fp.my_kkr_suscept);
+                fp.suscept = master_model->suscept_list->term(term);
+            }
             break;
+        }
         const bool model = with_model(fp.df, [&](auto& m) {
             if (!m.suscept_list)
                 return;
@@ -291,9 +307,9 @@ void Tfit_parameter_list::fit_parameter_pointer_to_numbers(const fit_parameter& 
     }
 }
 
-bool Tfit_parameter_list::parameter_is_master_model_parameter(const fit_parameter&) const
+bool Tfit_parameter_list::parameter_is_master_model_parameter(const fit_parameter& fp) const
 {
-    return false;
+    return dynamic_cast<const nv_master_model*>(fp.df) != nullptr;
 }
 
 // ---- Fit and recomputation ----
@@ -360,9 +376,6 @@ void Tfit_parameter_list::update_list()
         fp->set_slider_position();
 }
 
-void Tfit_parameter_list::process_fp_selector_dialog()
-{
-    not_available(QStringLiteral("The fit-parameter selection dialog"));
 }
 
 bool Tfit_parameter_list::fit_order(std::vector<int32_t>& order) const
@@ -621,8 +634,20 @@ bool Tfit_parameter_list::object_command(const QString& object, const QString& c
         active_material = parts.value(1);
     else if (word == QStringLiteral("delete all"))
         delete_all_fit_parameters();
-    else if (word.startsWith(QStringLiteral("active material ")))
-        not_available(QStringLiteral("The command \"") + word + u'"');
+    else if (word == QStringLiteral("active material set default names"))
+        tidy_active_material_terms(false);
+    else if (word == QStringLiteral("active material sort"))
+        tidy_active_material_terms(true);
+    else if (word == QStringLiteral("active material select all parameters"))
+        select_on_active_material(active_material_group::all);
+    else if (word == QStringLiteral("active material select all oscillator parameters"))
+        select_on_active_material(active_material_group::oscillators);
+    else if (word == QStringLiteral("active material select all oscillator strengths"))
+        select_on_active_material(active_material_group::strengths);
+    else if (word == QStringLiteral("active material select all oscillator damping constants"))
+        select_on_active_material(active_material_group::damping);
+    else if (word == QStringLiteral("active material remove weak oscillators"))
+        remove_weak_oscillators_of_active_material(parts.value(1));
     return true;
 }
 
@@ -630,6 +655,9 @@ bool Tfit_parameter_list::object_command(const QString& object, const QString& c
 
 int32_t Tfit_parameter_list::stored_parameter_number(const fit_parameter& fp) const
 {
+    if (auto* master_model = dynamic_cast<nv_master_model*>(fp.df))
+        return master_model->get_parameter_index_counted_through(
+            fp.parameter, fp.suscept ? master_model->suscept_list->index_of_object(fp.suscept) : -1);
     if (!dynamic_cast<KKR_suscept*>(fp.suscept) || !fp.my_kkr_suscept)
         return fp.parameter;
     auto* kkr = static_cast<KKR_suscept*>(fp.suscept);
@@ -739,10 +767,55 @@ void Tfit_parameter_list::repaint_grid()
     list_window::repaint_grid();
 }
 
+Tslider* Tfit_parameter_list::open_slider(int32_t index)
+{
+    fit_parameter* fp = item_at(index);
+    if (!fp || fp->var_mode == var_formula)
+        return nullptr;
+    fp->create_slider(this);
+    fp->show_slider();
+    return fp->the_slider.get();
+}
+
+void Tfit_parameter_list::update_all_sliders(const QString& delta, bool percent)
+{
+    for (const auto& fp : items)
+        if (fp->the_slider && fp->the_slider->isVisible()) {
+            fp->the_slider->step_editor->setText(delta);
+            fp->the_slider->step_limits(delta, percent);
+        }
+}
+
+void Tfit_parameter_list::follow_this_slider(const Tslider& slider)
+{
+    QRect previous = slider.frameGeometry();
+    for (const auto& fp : items) {
+        Tslider* other = fp->the_slider.get();
+        if (!other || other == &slider || !other->isVisible())
+            continue;
+        other->move(slider.frameGeometry().left(), previous.bottom() + 1);
+        previous = other->frameGeometry();
+    }
+}
+
+void Tfit_parameter_list::limits_from_sliders()
+{
+    for (const auto& fp : items)
+        if (fp->the_slider && fp->the_slider->isVisible()) {
+            fp->the_slider->get_value();
+            fp->range_min = fp->the_slider->t_min;
+            fp->range_max = fp->the_slider->t_max;
+        }
+    repaint_table();
+}
+
 QWidget* Tfit_parameter_list::open_slider_for_last()
 {
-    not_available(QStringLiteral("Fit parameter sliders"));
-    return nullptr;
+    show();
+    set_grid();
+    grid_row = no_items();
+    repaint_grid();
+    return open_slider(no_items() - 1);
 }
 
 bool Tfit_parameter_list::eventFilter(QObject* watched, QEvent* event)
@@ -758,8 +831,7 @@ bool Tfit_parameter_list::eventFilter(QObject* watched, QEvent* event)
     if (grid && watched == grid->viewport() && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         store_cell();
-        if (const fit_parameter* fp = row_item(grid_row); fp && fp->var_mode != var_formula)
-            not_available(QStringLiteral("Fit parameter sliders"));
+        open_slider(grid_row - 1);
         return true;
     }
     return plain_item_list<fit_parameter>::eventFilter(watched, event);

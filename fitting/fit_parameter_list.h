@@ -12,6 +12,7 @@
 
 #include "fitting/fit_parameter.h"
 #include "fitting/plain_item_list.h"
+#include "foundation/spectral_unit.h"
 #include "materials/engine_main_window_service.h"
 #include "materials/material_drop_targets.h"
 
@@ -26,6 +27,21 @@
 
 class QToolButton;
 class Tdf_list;
+class Tfit_parameter_selector;
+class Tslider;
+
+// A line of the selection dialog and, for a parameter line, the binding it stands for.
+struct selection_line {
+    QString text;
+    bool binds;
+    int32_t kind;
+    int32_t object;
+    int32_t subobject;
+    int32_t parameter;
+};
+
+// The parameter groups selected on the active material.
+enum class active_material_group { all, oscillators, strengths, damping };
 class Tlayer_stack_list;
 class Tmaster_parameters;
 class Tspectra_list;
@@ -84,7 +100,7 @@ public:
     // The object numbers of the binding, by the fit parameter's own kind; -1 where none applies.
     virtual void fit_parameter_pointer_to_numbers(const fit_parameter& fp, int32_t kind, int32_t& object,
                                                   int32_t& subobject, int32_t& subsubobject);
-    // Whether the fit parameter's material is a master model (none are built yet).
+    // Whether the fit parameter's material is a master model.
     bool parameter_is_master_model_parameter(const fit_parameter& fp) const;
 
     // ---- Fit and recomputation ----
@@ -138,7 +154,8 @@ public:
     // The values above and below the best value of the fit parameter of the row at which the model
     // leaves the experimental limits, found with fits with that parameter frozen; to the board.
     void find_confidence_interval(int32_t row);
-    // The selection dialog is not built yet: refused with a message.
+    // "New": the selection window in creation mode; every selected parameter line becomes a new
+    // fit parameter; then a repaint.
     virtual void process_fp_selector_dialog();
     // The positions the fit varies: modes 0 and 2 to 10, master parameters (kind 4) first, then
     // the others, each group in list order. False with a message for 500 or more.
@@ -214,9 +231,49 @@ public:
     void store_action(int32_t index, QIODevice& stream) override;
     void load_action(int32_t index, QIODevice& stream) override;
 
+    // ---- Selection (fit_parameter_selection.cpp) ----
+    // The selection list: materials (master-model, term, interpolation-table and mixing
+    // parameters), layers through all stacks, stacks, spectra, master parameters (value and
+    // fluctuation range), each group after its header and followed by an empty line.
+    std::vector<selection_line> selection_lines() const;
+    // Fills the dialog, runs it and binds every selected parameter line: new fit parameters, or in
+    // variation mode fp itself (the last selected line wins). False on Cancel.
+    bool process_fp_selector_dialog(Tfit_parameter_selector& dialog, fit_parameter* fp);
+    void set_active_material();
+    // The active material when it has an owner, with its position in the materials list.
+    generic_keldo_object* active_material_object(int32_t& index) const;
+    // Appends one fit parameter per parameter of the group, in term then parameter order.
+    void select_on_active_material(active_material_group group);
+    // Default names (sort false) or sorted terms of the active material model.
+    void tidy_active_material_terms(bool sort);
+    // The threshold as a number (0 when invalid).
+    void remove_weak_oscillators_of_active_material(const QString& threshold);
+    // The active material model's oscillator at the position, kept in the two oscillator fields.
+    QString oscillator_name(spec_unit_type unit, float position);
+    void set_level_1_parameters();
+    void get_level_1_parameters();
+    void get_level_1_parameters_of_material_by_index(int32_t index);
+    // "s,_,p": a term parameter (kind 1) for s >= 0, else a material parameter (kind 0).
+    void generate_material_fitparameter(int32_t index, const QString& text);
+    // "<mode>,<minimum>,<maximum>" on the last fit parameter; an unreadable limit keeps its value
+    // and is noted on the message board.
+    void apply_fit_option_to_last_fitparameter(const QString& option);
+
+    // ---- Sliders ----
+    // The row's slider (menu "Slider", right press): for a parameter not in formula mode, created
+    // with this window as owner and shown; null otherwise.
+    Tslider* open_slider(int32_t index);
+    // Every open slider takes the step text and the mode, and recomputes its limits.
+    void update_all_sliders(const QString& delta, bool percent);
+    // Every other open slider below the previous one, starting below the given one, at its left
+    // edge.
+    void follow_this_slider(const Tslider& slider);
+    // Every parameter with an open slider takes the slider's limits as its range.
+    void limits_from_sliders();
+
     // ---- fit_parameter_list_service, fit_parameter_grid_drop_target ----
     void repaint_grid() override;
-    // Sliders are not built yet: refused with a message; null.
+    // Shows the window, selects the last row and opens its slider.
     QWidget* open_slider_for_last() override;
     fit_parameter_list_service& fit_parameter_list() override { return *this; }
 

@@ -37,6 +37,8 @@ public:
     // predecessor. The wavenumber is in 1/cm.
     virtual float get_interpolated_value(float wavenumber, float parameter) = 0;
     virtual void change_name(const QString& new_name) = 0;
+    // Shows the collector's window, where the user edits, adds and removes spectra.
+    virtual void show_collector() = 0;
     virtual void set_range(float minimum, float maximum, int32_t points, spec_unit_type unit) = 0;
     virtual void store_config(QIODevice& stream) = 0;
     virtual void load_config(QIODevice& stream) = 0;

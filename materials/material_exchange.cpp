@@ -16,45 +16,16 @@ namespace material_exchange_unit {
 const QString cauchy_message =
     QStringLiteral("Sorry: This file contains a Cauchy model not supported by KELDO at this time ...");
 
-// What an import replaces, to be put back when it fails.
-struct material_state {
-    float min;
-    float max;
-    int32_t no_points;
-    spec_unit_type unit;
-    std::vector<float> real;
-    std::vector<float> imag;
-    QString comment;
-};
-
-template <class CF>
-material_state state_of(const material_twin<CF>& m)
-{
-    return {m.min, m.max, m.no_points, m.spectral_unit, m.real_data, m.imag_data, m.comment};
-}
-
-template <class CF>
-void restore(material_twin<CF>& m, const material_state& s)
-{
-    m.change_no_points(s.no_points);
-    m.min = s.min;
-    m.max = s.max;
-    m.spectral_unit = s.unit;
-    m.real_data = s.real;
-    m.imag_data = s.imag;
-    m.comment = s.comment;
-}
-
 // Runs one of the complex field's readers; when it took nothing the material is put back as it
 // was and the answer is false.
 template <class CF, class Read>
 bool read_with(material_twin<CF>& m, Read&& read)
 {
-    const material_state before = state_of(m);
+    const material_state before = material_state_of(m);
     m.last_read_ok = false;
     read();
     if (!m.last_read_ok) {
-        restore(m, before);
+        restore_material_state(m, before);
         return false;
     }
     return true;
@@ -212,49 +183,56 @@ QString material_import_filters(bool old_model)
 }
 
 template <class CF>
-void material_import_dialog(material_twin<CF>& material)
+bool import_by_filter(material_twin<CF>& material, const QString& file, int32_t filter, QString& name)
 {
     using material_exchange_unit::read_with;
-    int filter = 1;
-    const QString file = dialogs().open_file_name(QStringLiteral("Import"), QStringLiteral("*.std"),
-                                                  material_import_filters(material_twin<CF>::old_model), filter);
-    if (file.isEmpty())
-        return;
-    QString name = file;
-    bool imported = false;
     switch (filter) {
     case 1:
-        imported = read_with(material, [&] { material.import_standard(file); });
-        break;
+        return read_with(material, [&] { material.import_standard(file); });
     case 2:
     case 3:
-        imported = read_with(material, [&] { material.import_table(file, 0, 0); });
-        break;
+        return read_with(material, [&] { material.import_table(file, 0, 0); });
     case 4:
-        imported = import_nk_standard(material, file);
-        break;
+        return import_nk_standard(material, file);
     case 5:
-        imported = import_nk_table(material, file, 0);
-        break;
+        return import_nk_table(material, file, 0);
     case 6:
-        imported = read_with(material, [&] { material.import_customer_format_1(file, 0); });
-        break;
+        return read_with(material, [&] { material.import_customer_format_1(file, 0); });
     case 7:
-        imported = import_nk_standard_q(material, file);
-        break;
+        return import_nk_standard_q(material, file);
     case 8:
-        imported = import_nanocalc(material, file, 0);
-        break;
+        return import_nanocalc(material, file, 0);
     case 9:
         if (auto* newer = dynamic_cast<nv_dielectric_function*>(&material))
-            imported = import_customer_format_3(*newer, file, 0, name);
-        break;
+            return import_customer_format_3(*newer, file, 0, name);
+        return false;
     default:
-        break;
+        return false;
     }
-    if (!imported)
-        return;
+}
+
+template <class CF>
+bool run_material_import(material_twin<CF>& material, QString& file, QString& name)
+{
+    int filter = 1;
+    file = dialogs().open_file_name(QStringLiteral("Import"), QStringLiteral("*.std"),
+                                    material_import_filters(material_twin<CF>::old_model), filter);
+    if (file.isEmpty())
+        return false;
+    name = file;
+    if (!import_by_filter(material, file, filter, name))
+        return false;
     material.do_range_dialog(1);
+    return true;
+}
+
+template <class CF>
+void material_import_dialog(material_twin<CF>& material)
+{
+    QString file;
+    QString name;
+    if (!run_material_import(material, file, name))
+        return;
     material.comment = QStringLiteral("Data imported from ") + file;
     if (dialogs().input_box(QStringLiteral("New material"), QStringLiteral("Type in the name of this material: "),
                             name)) {
@@ -362,6 +340,8 @@ void export_all_to_workbook(material_twin<CF>& material)
     template bool import_nk_table(material_twin<CF>&, const QString&, int32_t);                            \
     template bool import_nanocalc(material_twin<CF>&, const QString&, int32_t);                            \
     template bool import_sopra(material_twin<CF>&, const QString&);                                        \
+    template bool import_by_filter(material_twin<CF>&, const QString&, int32_t, QString&);                 \
+    template bool run_material_import(material_twin<CF>&, QString&, QString&);                             \
     template void material_import_dialog(material_twin<CF>&);                                              \
     template bool import_xnk_from_workbook(material_twin<CF>&);                                            \
     template void export_xnk_to_workbook_sheet(material_twin<CF>&, const QString&, int32_t, int32_t);      \

@@ -12,12 +12,42 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class report_window_service;
 
 // The material twins; each operation below exists for both unless its comment names one.
 template <class ComplexField>
 using material_twin = dielectric_function_impl<ComplexField>;
+
+// What an import replaces: grid, unit, data and comment, to be put back.
+struct material_state {
+    float min;
+    float max;
+    int32_t no_points;
+    spec_unit_type unit;
+    std::vector<float> real;
+    std::vector<float> imag;
+    QString comment;
+};
+
+template <class CF>
+material_state material_state_of(const material_twin<CF>& m)
+{
+    return {m.min, m.max, m.no_points, m.spectral_unit, m.real_data, m.imag_data, m.comment};
+}
+
+template <class CF>
+void restore_material_state(material_twin<CF>& m, const material_state& s)
+{
+    m.change_no_points(s.no_points);
+    m.min = s.min;
+    m.max = s.max;
+    m.spectral_unit = s.unit;
+    m.real_data = s.real;
+    m.imag_data = s.imag;
+    m.comment = s.comment;
+}
 
 // eps' := n^2 - k^2, eps'' := 2nk at every grid point, with n and k as held in the real and the
 // imaginary data; computed in extended precision, stored as singles.
@@ -48,6 +78,16 @@ bool import_nk_table_plain(nv_dielectric_function& material, const QString& file
 bool import_customer_format_3(nv_dielectric_function& material, const QString& file, int32_t points,
                               QString& name);
 
+// The file imported in the format of the import dialog's filter index (1 to 9 as the newer twin's
+// filters list them; 9, customer format 3, only into the newer twin, setting name to the name the
+// file carries). False, the material as it was, when the import fails or the index names no format.
+template <class CF>
+bool import_by_filter(material_twin<CF>& material, const QString& file, int32_t filter, QString& name);
+// The import dialog with the twin's filters, the chosen file imported by import_by_filter and the
+// range dialog in mode 1: file is the file chosen, name the file or the name format 9 read. False
+// when the dialog is cancelled or the import fails.
+template <class CF>
+bool run_material_import(material_twin<CF>& material, QString& file, QString& name);
 // The import dialog of the material window, with the filters of either twin (older 8, newer 9),
 // then the range dialog, the comment, the name asked for, the plot title and caption, and a
 // redraw. Nothing happens when the dialog is cancelled or the import fails.

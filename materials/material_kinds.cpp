@@ -5,6 +5,7 @@
 #include "materials/dielectric_function.h"
 #include "materials/fluorescent_material.h"
 #include "materials/gas.h"
+#include "materials/interpolate_tables.h"
 #include "materials/kkr_df.h"
 #include "materials/mixing_models.h"
 #include "materials/mixture_binding.h"
@@ -58,6 +59,17 @@ material_maker mixture_material(const QString& new_name)
     };
 }
 
+// Interpolated tables keep their tables in collectors: none is made before the collectors are
+// registered.
+material_maker table_material(const QString& new_name)
+{
+    return [new_name](Tdf_list& list) -> std::unique_ptr<generic_keldo_object> {
+        if (!make_collector)
+            return nullptr;
+        return newer<nv_interpolate_tables>(list, new_name);
+    };
+}
+
 std::vector<material_kind> make_table()
 {
     const QString dummy = new_item_name;
@@ -67,7 +79,7 @@ std::vector<material_kind> make_table()
         {QStringLiteral("Fluorescent material"), older_material<Tfluorescent_material>()},
         {QStringLiteral("Master model"), {}},
         {QStringLiteral("Test"), {}},
-        {QStringLiteral("Interpolate n and k tables"), {}},
+        {QStringLiteral("Interpolate n and k tables"), table_material(dummy)},
         {QStringLiteral("KKR dielectric function"), newer_material<nv_KKR_df>(dummy)},
         // The variant is made in the older model.
         {QStringLiteral("KKR dielectric function (II)"), older_material<TKKR_df_zero>()},
@@ -84,10 +96,31 @@ std::vector<material_kind> make_table()
 }  // namespace material_kinds_unit
 }  // namespace
 
+namespace {
+namespace material_kinds_unit {
+
+std::vector<material_kind>& table()
+{
+    static std::vector<material_kind> kinds = make_table();
+    return kinds;
+}
+
+}  // namespace material_kinds_unit
+}  // namespace
+
 const std::vector<material_kind>& material_kind_table()
 {
-    static const std::vector<material_kind> table = material_kinds_unit::make_table();
-    return table;
+    return material_kinds_unit::table();
+}
+
+bool set_material_kind_maker(const QString& type_text, material_maker make)
+{
+    for (material_kind& kind : material_kinds_unit::table())
+        if (kind.type_text == type_text) {
+            kind.make = std::move(make);
+            return true;
+        }
+    return false;
 }
 
 bool takes_common_range(const generic_keldo_object* material)

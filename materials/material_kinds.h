@@ -31,6 +31,10 @@ struct material_kind {
 
 // The fifteen kinds; type names compare exactly (letter case counts).
 const std::vector<material_kind>& material_kind_table();
+// Gives the row of the type name its maker: kinds defined in higher subsystems (the master model
+// of the fitting) join at start-up. Lists made before keep the kinds they were made with. False
+// for a type name the table does not hold.
+bool set_material_kind_maker(const QString& type_text, material_maker make);
 
 // Calls f with the material as the model of terms it is (Tdf_model or nv_df_model, descendants
 // included); false, without a call, for other materials.

@@ -172,6 +172,7 @@ public:
     // The base's range, then the x axis follows and the plot is redrawn.
     void set_range(float minimum, float maximum, int32_t points, spec_unit_type unit) override;
     void change_name(const QString& new_name) override { Ty_field::change_name(new_name); }
+    void show_collector() override { show(); }
     void process_key_input(int& key, Qt::KeyboardModifiers shift) override;
 
     // ---- Drawing (collector_plots.cpp) ----

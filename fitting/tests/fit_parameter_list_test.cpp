@@ -393,14 +393,6 @@ TEST_F(FitParameterListTest, fit_order_commands_keys_and_refusals)
         EXPECT_EQ(last().var_mode, k.mode_after) << k.code;
     }
 
-    // What later versions build is refused with a message and a failure result.
-    scripted_dialogs().clear();
-    EXPECT_EQ(fits.open_slider_for_last(), nullptr);
-    fits.process_fp_selector_dialog();
-    EXPECT_EQ(scripted_dialogs().messages(),
-              (QStringList{"Fit parameter sliders is not available in this version.",
-                           "The fit-parameter selection dialog is not available in this version."}));
-
     // The honey-mode mobility is asked for until it is a positive number.
     scripted_dialogs().clear();
     scripted_dialogs().queue_text(QStringLiteral("abc"));
@@ -432,11 +424,8 @@ TEST_F(FitParameterListTest, menu_commands_act_or_refuse)
     fits.grid_row = 1;
     ASSERT_TRUE(trigger(QStringLiteral("Show original parameter name")));
     ASSERT_TRUE(trigger(QStringLiteral("Export to JSON file")));
-    ASSERT_TRUE(trigger(QStringLiteral("Select oscillators")));
-    EXPECT_EQ(scripted_dialogs().messages(),
-              (QStringList{"A", "The JSON export is not available in this version.",
-                           "Fit-parameter selection is not available in this version."}));
     ASSERT_TRUE(trigger(QStringLiteral("with 20 points")));
+    EXPECT_EQ(scripted_dialogs().messages(), (QStringList{"A", "The JSON export is not available in this version."}));
     EXPECT_EQ(boss.grid_tests, QStringList{"0 0 1 20"});
     ASSERT_TRUE(trigger(QStringLiteral("&Update")));
     EXPECT_EQ(std::pair(boss.data_updates, boss.plot_updates), std::pair(2, 2));

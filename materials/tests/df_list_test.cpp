@@ -6,10 +6,12 @@
 #include "materials/df_model.h"
 #include "materials/fluorescent_material.h"
 #include "materials/gas.h"
+#include "materials/interpolate_tables.h"
 #include "materials/material_kinds.h"
 #include "materials/mixing_models.h"
 #include "materials/oscillator_terms.h"
 #include "materials/vacuum.h"
+#include "materials/tests/stand_in_collector.h"
 #include "materials/tests/test_helpers.h"
 #include "test_support/scripted_user_dialogs.h"
 
@@ -246,7 +248,10 @@ TEST_F(DfListTest, FifteenTypeNamesOfWhichTheBuiltKindsAreMade)
         {"Add susceptibilities", "Add susceptibilities",
          [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_add_df); }},
         {"Gas", "Gas", [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_gas); }},
+        {"Interpolate n and k tables", "Dummy name",
+         [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_interpolate_tables); }},
     };
+    const stand_in_collector_registration collectors;
     for (const QString& type_text : all) {
         SCOPED_TRACE(type_text.toStdString());
         Tdf_list list;
