@@ -376,8 +376,6 @@ void Tfit_parameter_list::update_list()
         fp->set_slider_position();
 }
 
-}
-
 bool Tfit_parameter_list::fit_order(std::vector<int32_t>& order) const
 {
     order.clear();

@@ -6,6 +6,7 @@
 #include "foundation/number_text.h"
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
+#include "materials/df_list.h"
 #include "materials/kkr_df.h"
 #include "materials/kkr_suscept.h"
 #include "materials/material_kinds.h"
