@@ -588,3 +588,9 @@ void varnel::update_correction_data(const QString& target_file, const QString& s
         correction.export_spc(get_correction_filename(s->name));
     }
 }
+
+void varnel::draw(drawing_target& canvas)
+{
+    base_object::draw(canvas);
+    draw_name_label(canvas);
+}

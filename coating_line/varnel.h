@@ -48,6 +48,8 @@ public:
     void initialize(const QString& product_name) override;
     void save_settings(const QString& info) override;
     void give_info(QStringList& lines) override;
+    // The rectangle and the name (zoomed alike).
+    void draw(drawing_target& canvas) override;
 
     // ---- Files of a measurement ----
     QString results_filename(const QString& pane, const QString& x, const QString& y, const QString& z) const;
