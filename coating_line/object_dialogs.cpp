@@ -6,7 +6,9 @@
 #include "foundation/folders.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
+#include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
+#include "objects/fields/generic_y_field.h"
 #include "objects/report_window_service.h"
 
 #include <QColorDialog>
@@ -20,6 +22,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -347,4 +352,87 @@ void TDD_dialog::give_to_device(deposition_device& device)
     give_to(my_dd);
     my_dd.my_vn = my_vn->currentText();
     my_dd.copy_to(device);
+}
+
+// ---- The measuring head's dialog ----
+
+Tvn_dialog::Tvn_dialog(varnel& head, QWidget* owner) : Tbase_object_dialog(owner), my_vn(head.name), head_(head)
+{
+    resize(541, 418);
+    auto* layout = new QGridLayout(extension);
+    layout->addWidget(new QLabel(QStringLiteral("Spectra:"), extension), 0, 0);
+    my_spectra = new QComboBox(extension);
+    for (const auto& spectrum : head.the_spectra)
+        my_spectra->addItem(spectrum->name);
+    layout->addWidget(my_spectra, 0, 1);
+    const std::pair<const char*, std::function<void()>> buttons[] = {
+        {"Set graphics",
+         [this] {
+             head_.edit_graphics_by_name(selected_spectrum());
+             head_.save_graphics_by_name(selected_spectrum());
+         }},
+        {"Set reference spectrum", [this] { edit_spectrum(true); }},
+        {"Delete reference spectrum",
+         [this] {
+             head_.delete_reference_file(selected_spectrum());
+             head_.load_reference_file(selected_spectrum());
+         }},
+        {"Set correction spectrum", [this] { edit_spectrum(false); }},
+        {"Delete correction spectrum",
+         [this] {
+             head_.delete_correction_file(selected_spectrum());
+             head_.load_correction_file(selected_spectrum());
+         }},
+        {"Set file import option", [this] { head_.edit_option_by_name(selected_spectrum()); }},
+        {"Set remote path", [this] { head_.set_remote_path(); }},
+        {"Delete remote path", [this] { head_.delete_remote_path(); }},
+        {"Set default extension", [this] { head_.set_default_extension(); }},
+        {"Set size of spectrum buffer", [this] { head_.set_ring_buffer_size(); }},
+        {"Set maximum number of positions", [this] { head_.set_maximum_number_of_positions(); }},
+    };
+    int row = 1;
+    for (const auto& [caption, action] : buttons) {
+        auto* button = new QPushButton(QString::fromLatin1(caption), extension);
+        button->setObjectName(QString::fromLatin1(caption));
+        connect(button, &QPushButton::clicked, this, action);
+        layout->addWidget(button, row / 2 + 1, row % 2);
+        ++row;
+    }
+    take_from(head);
+}
+
+Tvn_dialog::~Tvn_dialog() = default;
+
+QString Tvn_dialog::selected_spectrum() const
+{
+    return my_spectra->currentText();
+}
+
+void Tvn_dialog::edit_spectrum(bool reference)
+{
+    const QString spectrum = selected_spectrum();
+    if (!my_spectrum)
+        my_spectrum = std::make_unique<Tgeneric_y_field>(reference ? this : nullptr);
+    if (const xy_plotparameter_object* graphics = head_.get_graphics_by_name(spectrum))
+        my_spectrum->plotpara.copy_from_object(*graphics);
+    const QString file_name =
+        reference ? head_.get_reference_filename(spectrum) : head_.get_correction_filename(spectrum);
+    if (QFile::exists(local_path(file_name)))
+        my_spectrum->import_spc(file_name);
+    else if (!reference)
+        std::fill(my_spectrum->y_data.begin(), my_spectrum->y_data.end(), 1.0f);
+    my_spectrum->setWindowTitle(my_vn + (reference ? QStringLiteral(": Reference spectrum")
+                                                   : QStringLiteral(": Correction spectrum")));
+    my_spectrum->show();
+    while (my_spectrum->isVisible() && !application_terminated)
+        Delay(100);
+
+    const QString target = selected_spectrum();
+    if (reference) {
+        my_spectrum->export_spc(head_.get_reference_filename(target));
+        head_.load_reference_file(target);
+    } else {
+        my_spectrum->export_spc(head_.get_correction_filename(target));
+        head_.load_correction_file(target);
+    }
 }

@@ -4,6 +4,7 @@
 // and the deposition device's dialog, which edits a working copy of the device's parameters.
 
 #include "coating_line/deposition_device.h"
+#include "coating_line/varnel.h"
 #include "foundation/ok_bottom_dlg.h"
 
 #include <QByteArray>
@@ -13,6 +14,7 @@
 #include <optional>
 
 class QComboBox;
+class Tgeneric_y_field;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -98,4 +100,27 @@ private:
     a_parameter* selected() const;
     void show_selected();
     void text_edited(QLineEdit* edit);
+};
+
+// The measuring head's dialog: the base dialog and buttons that act on the head at once (Cancel
+// does not undo them), on the spectrum selected in my_spectra.
+class Tvn_dialog : public Tbase_object_dialog {
+public:
+    explicit Tvn_dialog(varnel& head, QWidget* owner = nullptr);
+    ~Tvn_dialog() override;
+
+    QComboBox* my_spectra;
+    QString my_vn;
+    // The window in which reference and correction spectra are edited; made on first use.
+    std::unique_ptr<Tgeneric_y_field> my_spectrum;
+
+    // "Set reference spectrum" (reference) and "Set correction spectrum": the spectrum window is
+    // shown without blocking until the user hides it, then its values are written in SPC format to
+    // the file of the spectrum selected at that moment, which loads it.
+    void edit_spectrum(bool reference);
+
+private:
+    varnel& head_;
+
+    QString selected_spectrum() const;
 };

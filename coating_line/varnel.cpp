@@ -1,12 +1,14 @@
 #include "coating_line/varnel.h"
 
 #include "coating_line/coating_line_globals.h"
+#include "coating_line/object_dialogs.h"
 #include "coating_line/object_settings.h"
 #include "coating_line/product_folders.h"
 #include "foundation/file_listing.h"
 #include "foundation/folders.h"
 #include "foundation/key_line_settings.h"
 #include "foundation/message_board.h"
+#include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
 #include "foundation/safe_copy.h"
 #include "foundation/shell.h"
@@ -593,4 +595,13 @@ void varnel::draw(drawing_target& canvas)
 {
     base_object::draw(canvas);
     draw_name_label(canvas);
+}
+
+void varnel::edit()
+{
+    Tvn_dialog dialog(*this);
+    if (run_modal(dialog) != QDialog::Accepted)
+        return;
+    dialog.give_to(*this);
+    save_settings(info_file);
 }

@@ -97,3 +97,46 @@ TEST_F(line_drawing_test, a_click_beside_every_object_falls_to_the_line_itself)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(line_drawing_test, a_device_labels_itself_and_lists_its_parameters_when_zoomed)
+{
+    deposition_device device;
+    device.name = "DD1";
+    device.left = 20.0f;
+    device.width = 40.0f;
+    device.top = 10.0f;
+    auto p = std::make_unique<a_parameter>();
+    p->name = "Ag";
+    p->permanent_target_value = 12.345f;
+    p->production_value = 3.0f;
+    p->optical_value = 4.5f;
+    device.the_parameters.push_back(std::move(p));
+    const device_rect r = device.pixel_rect();
+    const int32_t centre = r.left + 100;
+
+    recording_drawing_target canvas;
+    device.draw(canvas);
+    const auto texts = canvas.entries(recorded_primitive::kind::text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "DD1");
+    EXPECT_EQ(texts[0].points[0].y(), r.top + 5);
+    EXPECT_EQ(texts[0].points[0].x(), centre - canvas.text_extent("DD1").width() / 2);
+    EXPECT_TRUE(texts[0].brush.hollow);
+
+    const auto lines_of = [&](void (deposition_device::*draw)(drawing_target&)) {
+        canvas.clear();
+        (device.*draw)(canvas);
+        QStringList lines;
+        for (const recorded_primitive& text : canvas.entries(recorded_primitive::kind::text))
+            lines << text.text;
+        return lines;
+    };
+    EXPECT_EQ(lines_of(&deposition_device::zoom_draw), QStringList({"DD1", "Ag", "     12.35", "      3.00"}));
+    EXPECT_EQ(lines_of(&deposition_device::zoom_draw_2), QStringList({"DD1", "Ag", "     12.35", "      4.50"}));
+    const int32_t h = canvas.text_extent("M").height();
+    EXPECT_EQ(canvas.entries(recorded_primitive::kind::text)[3].points[0].y(), r.top + 3 * (h + 2) + 5);
+}
+
+}  // namespace

@@ -3,7 +3,11 @@
 #include "coating_line/object_dialogs.h"
 #include "foundation/modal_dialog.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -136,6 +140,33 @@ TEST_F(object_dialogs_test, removing_the_only_parameter_leaves_no_selection)
     dialog.set_tolerance_range();
     dialog.updown1_click(false);
     EXPECT_EQ(dialog.selected_parameter, -1);
+}
+
+TEST_F(object_dialogs_test, head_buttons_act_at_once_and_a_reference_goes_to_the_spectrum_selected_at_the_end)
+{
+    varnel head;
+    head.name = "VN1";
+    head.remote_path = "/tmp/remote/";
+    for (const char* name : {"R", "T"}) {
+        auto spectrum = std::make_unique<a_tovra_spectrum>();
+        spectrum->name = QString::fromLatin1(name);
+        head.the_spectra.push_back(std::move(spectrum));
+    }
+    Tvn_dialog dialog(head);
+    EXPECT_EQ(dialog.my_spectra->currentText(), "R");
+    dialog.findChild<QPushButton*>("Delete remote path")->click();
+    EXPECT_TRUE(head.remote_path.isEmpty());
+
+    QString caption;
+    QTimer::singleShot(0, &dialog, [&] {
+        caption = dialog.my_spectrum->windowTitle();
+        dialog.my_spectra->setCurrentIndex(1);
+        dialog.my_spectrum->hide();
+    });
+    dialog.edit_spectrum(true);
+    EXPECT_EQ(caption, "VN1: Reference spectrum");
+    EXPECT_TRUE(QFileInfo::exists(head.get_reference_filename("T")));
+    EXPECT_FALSE(QFileInfo::exists(head.get_reference_filename("R")));
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(operator_window_test, an_empty_settings_file_reads_as_missing_keys)
     EXPECT_EQ(w.offline_color, rgb_color(120, 120, 120));
     EXPECT_FALSE(w.is_online());
     for (const QString& message : messages())
-        EXPECT_FALSE(message.startsWith("Error:")) << message;
+        EXPECT_FALSE(message.startsWith("Error:")) << message.toStdString();
 }
 
 TEST_F(operator_window_test, window_dimensions_apply_within_their_lower_bounds)
