@@ -109,8 +109,8 @@ Tfrontend_demo_production::Tfrontend_demo_production(const QString& executable, 
     });
 
     File1 = menuBar()->addMenu(QStringLiteral("File"));
-    Update1 = menuBar()->addMenu(QStringLiteral("Update"));
-    connect(Update1->menuAction(), &QAction::triggered, this, [this] { update_graph(); });
+    Update1 = menuBar()->addAction(QStringLiteral("Update"));
+    connect(Update1, &QAction::triggered, this, [this] { update_graph(); });
     Help1 = menuBar()->addMenu(QStringLiteral("Help"));
     Help1->addAction(QStringLiteral("About ..."));
 

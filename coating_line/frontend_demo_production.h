@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 
+class QAction;
 class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
@@ -48,7 +49,7 @@ public:
     QPlainTextEdit* tovra_messageboard;
     QPlainTextEdit* pane_status;
     QMenu* File1;
-    QMenu* Update1;
+    QAction* Update1;
     QMenu* Help1;
     QTimer* Timer1;
     // "+", "-", "up", "left", "down", "right", "Panic".

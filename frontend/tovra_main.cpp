@@ -42,6 +42,22 @@ QLabel* panel(QWidget* parent, const QString& name, const QString& text)
     return label;
 }
 
+// The bitmap with every white pixel transparent.
+QImage transparent_white(const QString& file_name)
+{
+    QImage image(file_name);
+    if (image.isNull())
+        return image;
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == 0xFFFFFF)
+                line[x] = 0;
+    }
+    return image;
+}
+
 QWidget* plain_page(const QString& name)
 {
     auto* page = new QWidget;
@@ -221,6 +237,8 @@ void Tfrontend_tovra::build_pages()
         *rest[i].first = plain_page(QString::fromLatin1(names[i]));
         PageControl->insertTab(index++, *rest[i].first, QString::fromLatin1(rest[i].second));
     }
+    // Moving the mouse onto the pane filter refreshes the results display.
+    results->pane_selection->installEventFilter(this);
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) {
         QWidget* shown = PageControl->widget(page);
         for (auto it = hidden_until_activated_.begin(); it != hidden_until_activated_.end(); ++it)
@@ -280,7 +298,6 @@ void Tfrontend_tovra::build_menus()
         {"Settings/Offline color", &Tfrontend_tovra::offline_color_click},
         {"Settings/Index of display shown at start", &Tfrontend_tovra::index_start_display_click},
     };
-    QAction* update_entry = Update1->menuAction();
     for (const char* entry : menu_tree) {
         const QString path = QString::fromLatin1(entry);
         const QStringList parts = path.split(u'/');
@@ -292,22 +309,15 @@ void Tfrontend_tovra::build_menus()
                 if (menu) {
                     existing = menu->addMenu(parts[i]);
                 } else {
-                    existing = new QMenu(parts[i], menuBar());
-                    // The menus of the main window stand between "File" and "Update" where the
-                    // base form has none, "File" keeping its place.
-                    if (parts[i] == QStringLiteral("File"))
-                        existing = File1;
-                    else
-                        menuBar()->insertMenu(update_entry, existing);
+                    // The menus of the main window follow the base form's "File", "Update" and "Help".
+                    existing = menuBar()->addMenu(parts[i]);
                 }
             }
             menu = existing;
         }
         QAction* action = menu ? menu->addAction(parts.back()) : nullptr;
-        if (!action) {
-            action = new QAction(parts.back(), menuBar());
-            menuBar()->insertAction(update_entry, action);
-        }
+        if (!action)
+            action = menuBar()->addAction(parts.back());
         bool wired = false;
         for (const auto& [handled_path, handler] : handled)
             if (path == QString::fromLatin1(handled_path)) {
@@ -379,6 +389,13 @@ void Tfrontend_tovra::FormCreate()
 
     index_start_display = 0;
     start_up = true;
+
+    const QString plus = program_file(QStringLiteral("magnifying_glass_plus.bmp"));
+    const QString minus = program_file(QStringLiteral("magnifying_glass_minus.bmp"));
+    if (QFileInfo::exists(plus) && QFileInfo::exists(minus)) {
+        zoom_in = transparent_white(plus);
+        zoom_out = transparent_white(minus);
+    }
 
     Tfrontend_demo_production::FormCreate();
 
@@ -494,6 +511,8 @@ bool Tfrontend_tovra::eventFilter(QObject* watched, QEvent* event)
         online_panelClick();
         return true;
     }
+    if (watched == results->pane_selection && event->type() == QEvent::Enter)
+        results->update_database_display();
     return Tfrontend_demo_production::eventFilter(watched, event);
 }
 

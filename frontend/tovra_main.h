@@ -9,6 +9,7 @@
 #include "coating_line/result_intake.h"
 #include "coating_line/results_store.h"
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -81,6 +82,10 @@ public:
     QString tovra_viewer_path;
     int32_t selected_spectrum = -1;
     int32_t show_spectra_mode = 1;
+    // Magnifier symbols of the history and profile graphs, white transparent; empty unless both
+    // "magnifying_glass_plus.bmp" and "magnifying_glass_minus.bmp" lie beside the program.
+    QImage zoom_in;
+    QImage zoom_out;
 
     // The window's creation: the whole start-up of the operator program.
     void FormCreate();

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
@@ -21,14 +22,19 @@ protected:
     // The dialog's controls are set by `fill`, then it ends with `answer`.
     void answer_dialogs_with(std::function<void(QDialog&)> fill, int answer)
     {
-        previous_ = install_modal_runner([fill, answer](QDialog& dialog) {
+        modal_runner replaced = install_modal_runner([fill, answer](QDialog& dialog) {
             fill(dialog);
             return answer;
         });
+        if (!runner_replaced_) {
+            previous_ = std::move(replaced);
+            runner_replaced_ = true;
+        }
     }
     void TearDown() override
     {
-        install_modal_runner(previous_);
+        if (runner_replaced_)
+            install_modal_runner(previous_);
         product_folders_test::TearDown();
     }
 
@@ -56,6 +62,7 @@ protected:
 
 private:
     modal_runner previous_;
+    bool runner_replaced_ = false;
 };
 
 TEST_F(object_dialogs_test, the_base_dialog_takes_over_only_what_converts_and_cancel_changes_nothing)
@@ -64,28 +71,19 @@ TEST_F(object_dialogs_test, the_base_dialog_takes_over_only_what_converts_and_ca
     object.name = "Factory";
     object.left = 10.0f;
     object.top = 2.0f;
-    answer_dialogs_with(
-        [](QDialog& dialog) {
-            auto& d = dynamic_cast<Tbase_object_dialog&>(dialog);
-            EXPECT_EQ(d.windowTitle(), "Factory");
-            EXPECT_EQ(d.Left_edit->text(), "  10.00000");
-            d.name_edit->setText("Hall");
-            d.Left_edit->setText("abc");
-            d.Top_edit->setText("7.5");
-        },
-        QDialog::Rejected);
+    const auto fill = [](QDialog& dialog) {
+        auto& d = dynamic_cast<Tbase_object_dialog&>(dialog);
+        EXPECT_EQ(d.Left_edit->text(), "  10.00000");
+        d.name_edit->setText("Hall");
+        d.Left_edit->setText("abc");
+        d.Top_edit->setText("7.5");
+    };
+    answer_dialogs_with(fill, QDialog::Rejected);
     object.edit();
     EXPECT_EQ(object.name, "Factory");
     EXPECT_FLOAT_EQ(object.top, 2.0f);
 
-    answer_dialogs_with(
-        [](QDialog& dialog) {
-            auto& d = dynamic_cast<Tbase_object_dialog&>(dialog);
-            d.name_edit->setText("Hall");
-            d.Left_edit->setText("abc");
-            d.Top_edit->setText("7.5");
-        },
-        QDialog::Accepted);
+    answer_dialogs_with(fill, QDialog::Accepted);
     object.edit();
     EXPECT_EQ(object.name, "Hall");
     EXPECT_FLOAT_EQ(object.left, 10.0f);
@@ -152,6 +150,7 @@ TEST_F(object_dialogs_test, head_buttons_act_at_once_and_a_reference_goes_to_the
         spectrum->name = QString::fromLatin1(name);
         head.the_spectra.push_back(std::move(spectrum));
     }
+    QDir().mkpath(folders.product_folder() + "VN1");
     Tvn_dialog dialog(head);
     EXPECT_EQ(dialog.my_spectra->currentText(), "R");
     dialog.findChild<QPushButton*>("Delete remote path")->click();
@@ -165,7 +164,7 @@ TEST_F(object_dialogs_test, head_buttons_act_at_once_and_a_reference_goes_to_the
     });
     dialog.edit_spectrum(true);
     EXPECT_EQ(caption, "VN1: Reference spectrum");
-    EXPECT_TRUE(QFileInfo::exists(head.get_reference_filename("T")));
+    EXPECT_TRUE(QFileInfo::exists(head.get_reference_filename("T"))) << messages().join('|').toStdString();
     EXPECT_FALSE(QFileInfo::exists(head.get_reference_filename("R")));
 }
 

@@ -3,9 +3,11 @@
 #include "coating_line/coating_line_globals.h"
 #include "coating_line/line_image.h"
 #include "coating_line/results_tab.h"
+#include "foundation/modal_dialog.h"
 #include "frontend/shutdown_signals.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -234,6 +236,32 @@ TEST_F(operator_window_test, an_offscreen_grab_shows_tool_bar_pages_and_results)
     const QPoint grid = w.results->results_grid->mapTo(&w, QPoint(0, 0));
     EXPECT_TRUE(w.results->results_grid->isVisible());
     EXPECT_GT(grid.y(), w.PageControl->mapTo(&w, QPoint(0, 0)).y());
+}
+
+TEST_F(operator_window_test, a_click_beside_every_object_of_the_overview_opens_the_factory_dialog)
+{
+    Tfrontend_tovra& w = create_window();
+    w.resize(800, 500);
+    w.PageControl->setTabVisible(w.PageControl->indexOf(w.Overview), true);
+    w.PageControl->setCurrentWidget(w.Overview);
+    w.overview_image->resize(400, 300);
+    QStringList opened;
+    const modal_runner previous = install_modal_runner([&](QDialog& dialog) {
+        opened << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    w.overview_imageMouseDown(1, 1);
+    install_modal_runner(previous);
+    EXPECT_EQ(opened, QStringList({"Factory"}));
+}
+
+TEST_F(operator_window_test, a_page_whose_content_the_settings_hide_shows_it_when_next_activated)
+{
+    folders.write_settings("tovra.ini", {{"Results", "0"}, {"Profiles", "1"}});
+    Tfrontend_tovra& w = create_window();
+    EXPECT_TRUE(w.results->results_grid->isHidden());
+    w.PageControl->setCurrentWidget(w.results);
+    EXPECT_FALSE(w.results->results_grid->isHidden());
 }
 
 }  // namespace

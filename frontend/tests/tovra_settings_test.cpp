@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QMenuBar>
 
 namespace {
 
@@ -128,6 +129,11 @@ TEST_F(operator_window_test, entries_of_later_work_refuse_with_a_message)
     ASSERT_NE(entry, nullptr);
     entry->trigger();
     EXPECT_EQ(messages().back(), "Load from SQL database table: not available yet.");
+    QStringList top_level;
+    for (QAction* action : w.menuBar()->actions())
+        if (action->isVisible())
+            top_level << action->text();
+    EXPECT_EQ(top_level, QStringList({"File", "Update", "Help", "Actions", "Copy graph", "Print"}));
     for (const char* path : {"File/Setup printer", "Actions/Database backup", "Copy graph", "Print",
                              "Settings/Separate operator display/Number of monitors to be used",
                              "Settings/Ignore remote path settings", "Help/About ..."})
