@@ -32,12 +32,14 @@ int main(int argc, char** argv)
     {
         QApplication::setApplicationDisplayName("TOVRA");
         const auto window = std::make_unique<Tfrontend_tovra>();
+        close_on_shutdown_signals(*window);
         window->FormCreate();
         delete splash;
         splash = nullptr;
-        close_on_shutdown_signals(*window);
-        window->show();
-        result = QApplication::exec();
+        if (!shutdown_requested()) {
+            window->show();
+            result = QApplication::exec();
+        }
         release_shutdown_signals();
     }
     release_excel();

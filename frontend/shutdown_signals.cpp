@@ -1,6 +1,6 @@
 #include "frontend/shutdown_signals.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -24,8 +24,17 @@ void on_signal(int)
     [[maybe_unused]] const ssize_t written = ::write(signal_pipe[1], &byte, 1);
 }
 
+bool requested = false;
+
 void close_window()
 {
+    requested = true;
+    // Each modal window ends its own event loop; a window that refuses to close is left alone.
+    for (int i = 0; i < 16; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->close())
+            break;
+    }
     if (closing_window)
         closing_window->close();
 }
@@ -61,6 +70,11 @@ void close_on_shutdown_signals(QWidget& window)
     }
 }
 
+bool shutdown_requested()
+{
+    return requested;
+}
+
 void release_shutdown_signals()
 {
     if (signal_pipe[0] < 0)
@@ -74,4 +88,5 @@ void release_shutdown_signals()
     ::close(signal_pipe[1]);
     signal_pipe[0] = signal_pipe[1] = -1;
     closing_window = nullptr;
+    requested = false;
 }
