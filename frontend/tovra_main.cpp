@@ -23,9 +23,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <exception>
 
@@ -237,6 +239,20 @@ void Tfrontend_tovra::build_pages()
         *rest[i].first = plain_page(QString::fromLatin1(names[i]));
         PageControl->insertTab(index++, *rest[i].first, QString::fromLatin1(rest[i].second));
     }
+    auto* panes_layout = new QVBoxLayout(Panes);
+    pane_info = new QPlainTextEdit(Panes);
+    pane_info->setReadOnly(true);
+    panes_layout->addWidget(pane_info);
+    auto* panes_buttons = new QHBoxLayout;
+    for (const char* caption : {"Database info", "Generate SQL script"}) {
+        auto* button = new QPushButton(QString::fromLatin1(caption), Panes);
+        connect(button, &QPushButton::clicked, this, [text = QString::fromLatin1(caption)] {
+            show_message(text + QStringLiteral(": not available yet."));
+        });
+        panes_buttons->addWidget(button);
+    }
+    panes_buttons->addStretch();
+    panes_layout->addLayout(panes_buttons);
     // Moving the mouse onto the pane filter refreshes the results display.
     results->pane_selection->installEventFilter(this);
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) {

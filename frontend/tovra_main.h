@@ -21,6 +21,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class results_tab;
 
@@ -52,6 +53,7 @@ public:
     QWidget* Statistics_graphs;
     QWidget* TabSheet2;
     QWidget* Panes;
+    QPlainTextEdit* pane_info;
     QWidget* Predict;
 
     QTimer* alive_check_timer;

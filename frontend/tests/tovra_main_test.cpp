@@ -207,6 +207,26 @@ TEST_F(operator_window_test, sigterm_closes_the_window_and_stores_its_settings)
     EXPECT_TRUE(QFile::exists(ini_file()));
 }
 
+TEST_F(operator_window_test, a_signal_while_a_modal_window_waits_ends_it_and_closes_the_window)
+{
+    Tfrontend_tovra& w = create_window();
+    w.show();
+    close_on_shutdown_signals(w);
+    QDialog question(&w);
+    QTimer::singleShot(0, [] { std::raise(SIGINT); });
+    // Should the signal not end it, the question gives up by itself after 5 s.
+    QTimer::singleShot(5000, &question, &QDialog::accept);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(question.exec(), QDialog::Rejected);
+    EXPECT_LT(waited.elapsed(), 4000);
+    EXPECT_TRUE(shutdown_requested());
+    QApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+    release_shutdown_signals();
+    EXPECT_FALSE(shutdown_requested());
+}
+
 TEST_F(operator_window_test, an_offscreen_grab_shows_tool_bar_pages_and_results)
 {
     folders.write_objects({});
