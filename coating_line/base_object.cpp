@@ -1,5 +1,6 @@
 #include "coating_line/base_object.h"
 
+#include "coating_line/object_dialogs.h"
 #include "coating_line/product_folders.h"
 #include "foundation/file_listing.h"
 #include "foundation/folders.h"
@@ -54,6 +55,23 @@ void base_object::draw(drawing_target& canvas)
     canvas.rectangle(r.left, r.top, r.right, r.bottom);
 }
 
+void base_object::draw_centred_text(drawing_target& canvas, int32_t y, const QString& text) const
+{
+    const device_rect r = pixel_rect();
+    const int32_t centre =
+        r.left + (line_scale.width_m == 0.0f
+                      ? 0
+                      : round_to_int32(double(line_scale.pixel_width) * 0.5 * double(width) / double(line_scale.width_m)));
+    canvas.text_out(centre - canvas.text_extent(text).width() / 2, y, text);
+}
+
+void base_object::draw_name_label(drawing_target& canvas) const
+{
+    canvas.select_pen({ps_solid, 0, 0, rgb_color(255, 255, 255)});
+    canvas.select_brush({true, bk_color});
+    draw_centred_text(canvas, pixel_rect().top + 5, name);
+}
+
 void base_object::zoom_draw(drawing_target& canvas)
 {
     draw(canvas);
@@ -89,7 +107,7 @@ void base_object::click_action() {}
 
 void base_object::edit()
 {
-    show_message(QStringLiteral("Editing ") + name + QStringLiteral(" is not available yet."));
+    edit_with_base_object_dialog(*this);
 }
 
 void base_object::save_settings(const QString&)

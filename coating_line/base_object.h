@@ -64,7 +64,7 @@ public:
     // Whether (x, y) lies strictly inside the object's rectangle; a hit runs click_action.
     virtual bool hit(int32_t x, int32_t y, drawing_target& canvas);
     virtual void click_action();
-    // The edit dialogs of the objects are not built yet: refuses with a message.
+    // The base object dialog; on OK the object takes it over and saves its settings.
     virtual void edit();
     // Writes the picture to "database/object_images/<name>.emf", or deletes that file without one.
     virtual void save_settings(const QString& info);
@@ -77,6 +77,10 @@ public:
 protected:
     // "database/object_images/<name>.emf" below the base folder.
     QString picture_file() const;
+    // The name centred over the rectangle at T + 5, on a clear background.
+    void draw_name_label(drawing_target& canvas) const;
+    // The text centred on the rectangle's centre column at y.
+    void draw_centred_text(drawing_target& canvas, int32_t y, const QString& text) const;
     // The picture from the file when it exists; false (picture unchanged) otherwise.
     bool load_picture(const QString& file_name);
 };

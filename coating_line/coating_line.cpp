@@ -139,10 +139,40 @@ void coating_line::zoom_draw_objects_2(drawing_target& canvas)
     draw_each([&](base_object& o) { o.zoom_draw_2(canvas); });
 }
 
+bool coating_line::mouse_down_processed(int32_t x, int32_t y, drawing_target& canvas)
+{
+    bool processed = false;
+    for (const auto& [line, object] : the_objects)
+        if (object && object->hit(x, y, canvas)) {
+            object->edit();
+            processed = true;
+        }
+    if (processed)
+        return true;
+    if (!hit(x, y, canvas))
+        return false;
+    edit();
+    return true;
+}
+
 void coating_line::save_deposition_devices()
 {
     for (deposition_device* device : deposition_devices())
         device->save_settings(QStringLiteral("---"));
+}
+
+void coating_line::write_to_workbook(const QString& sheet, int32_t row, int32_t col)
+{
+    int32_t k = 0;
+    for (deposition_device* device : deposition_devices())
+        device->write_to_workbook(sheet, row + 10 * k++, col);
+}
+
+void coating_line::read_from_workbook(const QString& sheet, int32_t row, int32_t col)
+{
+    int32_t k = 0;
+    for (deposition_device* device : deposition_devices())
+        device->read_from_workbook(sheet, row + 10 * k++, col);
 }
 
 std::vector<deposition_device*> coating_line::deposition_devices() const

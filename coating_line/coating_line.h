@@ -39,9 +39,16 @@ public:
     virtual void zoom_draw_objects(drawing_target& canvas);
     virtual void draw_objects_2(drawing_target& canvas);
     virtual void zoom_draw_objects_2(drawing_target& canvas);
+    // Every object hit at (x, y), in line order, opens its edit dialog; without one, the line's own
+    // rectangle opens the line's. False when nothing was hit.
+    bool mouse_down_processed(int32_t x, int32_t y, drawing_target& canvas);
 
     void clear_objects();
     void save_deposition_devices();
+    // The deposition devices in line order, the k-th (from 0) in the block of ten rows at
+    // row + 10 k.
+    void write_to_workbook(const QString& sheet, int32_t row, int32_t col) override;
+    void read_from_workbook(const QString& sheet, int32_t row, int32_t col) override;
 
     // ---- Parameters ----
     int32_t no_parameters() const;

@@ -1,5 +1,6 @@
 #include "coating_line/coating_line_globals.h"
 
+#include "coating_line/base_object.h"
 #include "foundation/folders.h"
 #include "objects/fields/generic_y_field.h"
 
@@ -52,5 +53,6 @@ void reset_coating_line_globals()
     save_database_history_to_archive = 0;
     save_scan_files_to_archive = 1;
     save_result_files_to_archive = 1;
+    line_scale = line_drawing_scale();
     scratch_spectrum().reset();
 }

@@ -37,6 +37,6 @@ extern int32_t save_result_files_to_archive;
 // The scratch spectrum "temp" into which spectrum files are imported before they are copied.
 nv_generic_y_field& temp_y_field();
 
-// Gives every value above its start value (tovra_path: the executable's folder) and frees the
-// scratch spectrum.
+// Gives every value above and the drawing scale (line_scale) their start value (tovra_path: the
+// executable's folder) and frees the scratch spectrum.
 void reset_coating_line_globals();

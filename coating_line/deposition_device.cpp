@@ -1,11 +1,13 @@
 #include "coating_line/deposition_device.h"
 
 #include "coating_line/coating_line_globals.h"
+#include "coating_line/object_dialogs.h"
 #include "coating_line/object_settings.h"
 #include "coating_line/product_folders.h"
 #include "foundation/file_listing.h"
 #include "foundation/folders.h"
 #include "foundation/key_line_settings.h"
+#include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
 #include "foundation/safe_copy.h"
 #include "foundation/string_list_file.h"
@@ -190,4 +192,45 @@ bool deposition_device::temporary_target_value_set2_empty() const
 bool deposition_device::temporary_target_value_set3_empty() const
 {
     return no_parameter_names_a_head(the_parameters, &a_parameter::temporary_target_set3_vn);
+}
+
+void deposition_device::draw(drawing_target& canvas)
+{
+    base_object::draw(canvas);
+    draw_name_label(canvas);
+}
+
+void deposition_device::zoom_draw(drawing_target& canvas)
+{
+    draw(canvas);
+    draw_parameter_lines(canvas, false);
+}
+
+void deposition_device::zoom_draw_2(drawing_target& canvas)
+{
+    draw(canvas);
+    draw_parameter_lines(canvas, true);
+}
+
+void deposition_device::draw_parameter_lines(drawing_target& canvas, bool optical) const
+{
+    const int32_t h = canvas.text_extent(QStringLiteral("M")).height();
+    int32_t y = pixel_rect().top;
+    for (const auto& p : the_parameters) {
+        y += h + 2;
+        draw_centred_text(canvas, y + 5, p->name);
+        y += h + 2;
+        draw_centred_text(canvas, y + 5, parameter_number_text(p->target_value(), 2));
+        y += h + 2;
+        draw_centred_text(canvas, y + 5, parameter_number_text(optical ? p->optical_value : p->production_value, 2));
+    }
+}
+
+void deposition_device::edit()
+{
+    TDD_dialog dialog(*this);
+    if (run_modal(dialog) != QDialog::Accepted)
+        return;
+    dialog.give_to_device(*this);
+    save_settings(info_file);
 }

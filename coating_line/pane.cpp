@@ -57,3 +57,14 @@ void pane::new_result(int64_t result_id)
     ++no_results;
     pane_results.push_back(result_id);
 }
+
+void pane::draw(drawing_target& canvas)
+{
+    base_object::draw(canvas);
+    draw_name_label(canvas);
+}
+
+void pane::zoom_draw(drawing_target& canvas)
+{
+    base_object::draw(canvas);
+}

@@ -22,6 +22,9 @@ public:
     // Width and height from "database/products/substrates/dimensions.txt", shared by all products;
     // "File <path> not found!" without it. No picture.
     void initialize(const QString& info) override;
+    // The rectangle and the name; zoomed, the rectangle only.
+    void draw(drawing_target& canvas) override;
+    void zoom_draw(drawing_target& canvas) override;
     // The name, the number of parameters, and per parameter its production and target value.
     void give_info(QStringList& lines) override;
 

@@ -1,12 +1,14 @@
 #include "coating_line/varnel.h"
 
 #include "coating_line/coating_line_globals.h"
+#include "coating_line/object_dialogs.h"
 #include "coating_line/object_settings.h"
 #include "coating_line/product_folders.h"
 #include "foundation/file_listing.h"
 #include "foundation/folders.h"
 #include "foundation/key_line_settings.h"
 #include "foundation/message_board.h"
+#include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
 #include "foundation/safe_copy.h"
 #include "foundation/shell.h"
@@ -587,4 +589,19 @@ void varnel::update_correction_data(const QString& target_file, const QString& s
         QDir().mkpath(local_path(head_file(QString())));
         correction.export_spc(get_correction_filename(s->name));
     }
+}
+
+void varnel::draw(drawing_target& canvas)
+{
+    base_object::draw(canvas);
+    draw_name_label(canvas);
+}
+
+void varnel::edit()
+{
+    Tvn_dialog dialog(*this);
+    if (run_modal(dialog) != QDialog::Accepted)
+        return;
+    dialog.give_to(*this);
+    save_settings(info_file);
 }

@@ -48,6 +48,10 @@ public:
     void initialize(const QString& product_name) override;
     void save_settings(const QString& info) override;
     void give_info(QStringList& lines) override;
+    // The rectangle and the name (zoomed alike).
+    void draw(drawing_target& canvas) override;
+    // The head's dialog; on OK name, geometry, colours and picture are taken and the settings saved.
+    void edit() override;
 
     // ---- Files of a measurement ----
     QString results_filename(const QString& pane, const QString& x, const QString& y, const QString& z) const;

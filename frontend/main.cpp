@@ -3,11 +3,17 @@
 #include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
+#include "frontend/shutdown_signals.h"
+#include "frontend/splash.h"
+#include "frontend/tovra_main.h"
 #include "objects/fields/color_factors.h"
 #include "platform/spreadsheet/excel_command.h"
 #include "spectra/collector_main.h"
+#include "views/view_elements.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -17,12 +23,29 @@ int main(int argc, char** argv)
     start_foundation();
     register_collector_service();
     register_master_model_kind();
+    register_view_elements();
     create_the_color_factors();
     message_board_message(make_time_string() + "  TOVRA started");
     message_board_message("User folder: " + application_directory());
-    message_board->show_in_new_window();
 
-    const int result = QApplication::exec();
+    splash = new Tsplash;
+    splash->show();
+    QApplication::processEvents();
+
+    int result = 0;
+    {
+        QApplication::setApplicationDisplayName("TOVRA");
+        const auto window = std::make_unique<Tfrontend_tovra>();
+        close_on_shutdown_signals(*window);
+        window->FormCreate();
+        delete splash;
+        splash = nullptr;
+        if (!shutdown_requested()) {
+            window->show();
+            result = QApplication::exec();
+        }
+        release_shutdown_signals();
+    }
     release_excel();
     free_the_color_factors();
     stop_foundation();

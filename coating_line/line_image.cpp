@@ -1,0 +1,32 @@
+#include "coating_line/line_image.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+line_image::line_image(QWidget* parent) : QWidget(parent) {}
+
+void line_image::clear_picture()
+{
+    const QSize size(std::max(1, width()), std::max(1, height()));
+    if (picture.size() != size)
+        picture = QImage(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+}
+
+void line_image::paintEvent(QPaintEvent*)
+{
+    if (picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(rect(), picture);
+}
+
+void line_image::mousePressEvent(QMouseEvent* event)
+{
+    if (!on_mouse_down || picture.isNull() || width() <= 0 || height() <= 0)
+        return;
+    const QPointF p = event->position();
+    on_mouse_down(int32_t(p.x() * picture.width() / width()), int32_t(p.y() * picture.height() / height()));
+}

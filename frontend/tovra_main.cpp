@@ -1,0 +1,726 @@
+#include "frontend/tovra_main.h"
+
+#include "coating_line/coating_line_globals.h"
+#include "coating_line/product_folders.h"
+#include "coating_line/results_tab.h"
+#include "engine/password_files.h"
+#include "foundation/file_listing.h"
+#include "foundation/folders.h"
+#include "foundation/message_board.h"
+#include "foundation/modal_dialog.h"
+#include "foundation/number_text.h"
+#include "foundation/user_dialogs.h"
+#include "foundation/wait_cursor.h"
+#include "objects/model_flags.h"
+#include "objects/object_printing.h"
+#include "views/report_w.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+QLabel* panel(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Raised);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+// The bitmap with every white pixel transparent.
+QImage transparent_white(const QString& file_name)
+{
+    QImage image(file_name);
+    if (image.isNull())
+        return image;
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == 0xFFFFFF)
+                line[x] = 0;
+    }
+    return image;
+}
+
+QWidget* plain_page(const QString& name)
+{
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    return page;
+}
+
+const QString deposition_devices_sheet = QStringLiteral("Deposition devices");
+
+// The menu tree below the base form's "File", "Update" and "Help": every entry by its path.
+const char* const menu_tree[] = {
+    "File/Setup printer",
+    "File/Exit",
+    "Actions/Clean folders",
+    "Actions/Clear database",
+    "Actions/Show messages",
+    "Actions/Delete selected record",
+    "Actions/Remove old database records",
+    "Actions/Generate new database",
+    "Actions/Clone selected product",
+    "Actions/Set target values",
+    "Actions/Login to modify product",
+    "Actions/Logout after modifying product",
+    "Actions/Change password",
+    "Actions/Open workbook",
+    "Actions/Show operator windows",
+    "Actions/POI info",
+    "Actions/Re-run pane",
+    "Actions/Database backup",
+    "Copy graph",
+    "Print",
+    "Settings/Objects",
+    "Settings/Deposition device parameters/Write to workbook",
+    "Settings/Deposition device parameters/Open workbook",
+    "Settings/Deposition device parameters/Read from workbook",
+    "Settings/History",
+    "Settings/Profiles",
+    "Settings/Spectra",
+    "Settings/Operator display/1",
+    "Settings/Operator display/2",
+    "Settings/Operator display/3",
+    "Settings/Operator display/4",
+    "Settings/Operator display/5",
+    "Settings/Operator display/6",
+    "Settings/Operator display/Clone operator page",
+    "Settings/Operator display/Use always global averaging",
+    "Settings/Statistics graphs",
+    "Settings/Analysis method/Set index",
+    "Settings/Analysis method/Load from directory",
+    "Settings/Analysis method/Save to directory",
+    "Settings/Analysis method/Load from SQL database table",
+    "Settings/Analysis method/Save to SQL database table",
+    "Settings/Statistical specifications",
+    "Settings/Set TOVRA database path",
+    "Settings/Set TOVRA OLE server",
+    "Settings/Automatic database backup",
+    "Settings/Default database backup format",
+    "Settings/Number of database records to be kept at midnite cleaning",
+    "Settings/Archive/Set external directory",
+    "Settings/Archive/Archive files using date of measurement",
+    "Settings/Archive/Save database history to archive",
+    "Settings/Archive/Save scan files to archive",
+    "Settings/Archive/Save result files to archive",
+    "Settings/Optoplex Corona connection string",
+    "Settings/SQL export of results",
+    "Settings/Customized SQL export: Items",
+    "Settings/Prediction/Trigger",
+    "Settings/Prediction/ZUNA configuration",
+    "Settings/Inspection",
+    "Settings/Color scheme",
+    "Settings/Automatic tick selection",
+    "Settings/Cursor mode",
+    "Settings/Online color",
+    "Settings/Offline color",
+    "Settings/Index of display shown at start",
+    "Settings/Maximum number of imported records",
+    "Settings/Separate operator display/Show",
+    "Settings/Separate operator display/Hide",
+    "Settings/Separate operator display/Number of monitors to be used",
+    "Settings/Change lyrics",
+    "Settings/Ignore remote path settings",
+};
+
+}  // namespace
+
+Tfrontend_tovra::Tfrontend_tovra(const QString& executable_file, QWidget* parent)
+    : Tfrontend_demo_production(executable_file, parent)
+{
+    setWindowTitle(QStringLiteral("TOVRA operator window"));
+    resize(1303, 644);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, Qt::gray);
+    setPalette(grey);
+    build_tool_bar();
+    build_pages();
+    build_menus();
+    alive_check_timer = new QTimer(this);
+    alive_check_timer->setInterval(30000);
+    connect(Timer1, &QTimer::timeout, this, &Tfrontend_tovra::Timer1Timer);
+}
+
+Tfrontend_tovra::~Tfrontend_tovra()
+{
+    if (!destroyed_) {
+        destroyed_ = true;
+        FormDestroy();
+    }
+    if (engine_report_window() && engine_report_window()->parent() == this)
+        remove_report_window();
+    // The intake refers to the line and the store; it goes first.
+    intake.reset();
+}
+
+void Tfrontend_tovra::build_tool_bar()
+{
+    toolbar_panel = new QWidget(this);
+    toolbar_panel->setObjectName(QStringLiteral("toolbar_panel"));
+    toolbar_panel->setFixedHeight(26);
+    toolbar_panel->setAutoFillBackground(true);
+    QPalette silver = toolbar_panel->palette();
+    silver.setColor(QPalette::Window, QColor(192, 192, 192));
+    toolbar_panel->setPalette(silver);
+    auto* row = new QHBoxLayout(toolbar_panel);
+    row->setContentsMargins(2, 1, 2, 1);
+
+    online_panel2 = panel(toolbar_panel, QStringLiteral("online_panel2"), QStringLiteral("Offline"));
+    online_panel2->setMinimumWidth(80);
+    online_panel2->installEventFilter(this);
+    row->addWidget(online_panel2);
+    Button4 = new QPushButton(QStringLiteral("Select product"), toolbar_panel);
+    connect(Button4, &QPushButton::clicked, this, [this] { select_product(); });
+    row->addWidget(Button4);
+    product_label = new QLabel(QStringLiteral("---"), toolbar_panel);
+    row->addWidget(product_label);
+    watch_modules = new QCheckBox(QStringLiteral("Watch modules"), toolbar_panel);
+    row->addWidget(watch_modules);
+    global_profile_averaging_checkbox = new QCheckBox(QStringLiteral("Global averaging between"), toolbar_panel);
+    row->addWidget(global_profile_averaging_checkbox);
+    global_profile_averaging_min_editor = new QLineEdit(QStringLiteral("0"), toolbar_panel);
+    global_profile_averaging_min_editor->setMaximumWidth(50);
+    row->addWidget(global_profile_averaging_min_editor);
+    row->addWidget(new QLabel(QStringLiteral("and"), toolbar_panel));
+    global_profile_averaging_max_editor = new QLineEdit(QStringLiteral("5000"), toolbar_panel);
+    global_profile_averaging_max_editor->setMaximumWidth(50);
+    row->addWidget(global_profile_averaging_max_editor);
+    row->addWidget(new QLabel(QStringLiteral("mm."), toolbar_panel));
+    autoscale_checkbox = new QCheckBox(QStringLiteral("Autoscale graphs"), toolbar_panel);
+    row->addWidget(autoscale_checkbox);
+    Permanent_target_panel = panel(toolbar_panel, QStringLiteral("Permanent_target_panel"), QString());
+    row->addWidget(Permanent_target_panel);
+    temporary_target_panel = panel(toolbar_panel, QStringLiteral("temporary_target_panel"), QString());
+    row->addWidget(temporary_target_panel);
+    row->addStretch();
+    client_layout->insertWidget(0, toolbar_panel);
+}
+
+void Tfrontend_tovra::build_pages()
+{
+    results = new results_tab(store, nullptr);
+    results->setObjectName(QStringLiteral("results"));
+    int index = PageControl->indexOf(Messages) + 1;
+    PageControl->insertTab(index++, results, QStringLiteral("Results"));
+    index = PageControl->indexOf(History) + 1;
+    profiles = plain_page(QStringLiteral("profiles"));
+    PageControl->insertTab(index++, profiles, QStringLiteral("Profiles"));
+    spectra = plain_page(QStringLiteral("spectra"));
+    PageControl->insertTab(index++, spectra, QStringLiteral("Spectra"));
+    for (int i = 0; i < 6; ++i) {
+        operator_pages[i] = plain_page(QStringLiteral("operator_page%1").arg(i + 1));
+        PageControl->insertTab(index++, operator_pages[i], QStringLiteral("Operator %1").arg(i + 1));
+    }
+    const std::pair<QWidget**, const char*> rest[] = {
+        {&TabSheet1, "SQL database"}, {&Statistics, "Statistics"},   {&Statistics_graphs, "Statistics graphs"},
+        {&TabSheet2, "Statistics checks"}, {&Panes, "Panes"},        {&Predict, "Predict"}};
+    const char* names[] = {"TabSheet1", "Statistics", "Statistics_graphs", "TabSheet2", "Panes", "Predict"};
+    for (int i = 0; i < 6; ++i) {
+        *rest[i].first = plain_page(QString::fromLatin1(names[i]));
+        PageControl->insertTab(index++, *rest[i].first, QString::fromLatin1(rest[i].second));
+    }
+    auto* panes_layout = new QVBoxLayout(Panes);
+    pane_info = new QPlainTextEdit(Panes);
+    pane_info->setReadOnly(true);
+    panes_layout->addWidget(pane_info);
+    auto* panes_buttons = new QHBoxLayout;
+    for (const char* caption : {"Database info", "Generate SQL script"}) {
+        auto* button = new QPushButton(QString::fromLatin1(caption), Panes);
+        connect(button, &QPushButton::clicked, this, [text = QString::fromLatin1(caption)] {
+            show_message(text + QStringLiteral(": not available yet."));
+        });
+        panes_buttons->addWidget(button);
+    }
+    panes_buttons->addStretch();
+    panes_layout->addLayout(panes_buttons);
+    // Moving the mouse onto the pane filter refreshes the results display.
+    results->pane_selection->installEventFilter(this);
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) {
+        QWidget* shown = PageControl->widget(page);
+        for (auto it = hidden_until_activated_.begin(); it != hidden_until_activated_.end(); ++it)
+            if (*it == shown) {
+                for (QWidget* child : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    child->show();
+                hidden_until_activated_.erase(it);
+                break;
+            }
+    });
+}
+
+QMenu* Tfrontend_tovra::menu_named(const QString& path) const
+{
+    QMenu* menu = nullptr;
+    const QList<QAction*> top = menuBar()->actions();
+    const QStringList parts = path.split(u'/');
+    QList<QAction*> level = top;
+    for (const QString& part : parts) {
+        menu = nullptr;
+        for (QAction* action : level)
+            if (action->text() == part && action->menu()) {
+                menu = action->menu();
+                break;
+            }
+        if (!menu)
+            return nullptr;
+        level = menu->actions();
+    }
+    return menu;
+}
+
+QAction* Tfrontend_tovra::menu_entry(const QString& path) const
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString entry = path.mid(slash + 1);
+    const QList<QAction*> actions = slash < 0 ? menuBar()->actions() : menu_named(path.left(slash))
+                                                                            ? menu_named(path.left(slash))->actions()
+                                                                            : QList<QAction*>();
+    for (QAction* action : actions)
+        if (action->text() == entry)
+            return action;
+    return nullptr;
+}
+
+void Tfrontend_tovra::build_menus()
+{
+    const std::pair<const char*, void (Tfrontend_tovra::*)()> handled[] = {
+        {"File/Setup printer", &Tfrontend_tovra::setup_printer},
+        {"File/Exit", nullptr},
+        {"Actions/Show messages", &Tfrontend_tovra::show_messages},
+        {"Actions/Open workbook", &Tfrontend_tovra::open_workbook},
+        {"Settings/Color scheme", &Tfrontend_tovra::color_scheme_click},
+        {"Settings/Automatic tick selection", &Tfrontend_tovra::automatic_tick_selection_click},
+        {"Settings/Cursor mode", &Tfrontend_tovra::cursor_mode_click},
+        {"Settings/Online color", &Tfrontend_tovra::online_color_click},
+        {"Settings/Offline color", &Tfrontend_tovra::offline_color_click},
+        {"Settings/Index of display shown at start", &Tfrontend_tovra::index_start_display_click},
+    };
+    for (const char* entry : menu_tree) {
+        const QString path = QString::fromLatin1(entry);
+        const QStringList parts = path.split(u'/');
+        QMenu* menu = nullptr;
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+            const QString sub_path = parts.mid(0, i + 1).join(u'/');
+            QMenu* existing = menu_named(sub_path);
+            if (!existing) {
+                if (menu) {
+                    existing = menu->addMenu(parts[i]);
+                } else {
+                    // The menus of the main window follow the base form's "File", "Update" and "Help".
+                    existing = menuBar()->addMenu(parts[i]);
+                }
+            }
+            menu = existing;
+        }
+        QAction* action = menu ? menu->addAction(parts.back()) : nullptr;
+        if (!action)
+            action = menuBar()->addAction(parts.back());
+        bool wired = false;
+        for (const auto& [handled_path, handler] : handled)
+            if (path == QString::fromLatin1(handled_path)) {
+                if (handler)
+                    connect(action, &QAction::triggered, this, handler);
+                else
+                    connect(action, &QAction::triggered, this, [this] { close(); });
+                wired = true;
+            }
+        if (wired)
+            continue;
+        if (path == QStringLiteral("Actions/Clean folders"))
+            connect(action, &QAction::triggered, this, &Tfrontend_tovra::clean_folders_click);
+        else if (path == QStringLiteral("Settings/Objects"))
+            connect(action, &QAction::triggered, this, [this] {
+                PageControl->setCurrentWidget(Overview);
+                update_graph();
+            });
+        else if (path == QStringLiteral("Settings/Deposition device parameters/Write to workbook"))
+            connect(action, &QAction::triggered, this, [this] {
+                Treport_window* book = install_report_window(this);
+                the_coating_line->write_to_workbook(deposition_devices_sheet, 0, 0);
+                book->show_as_form();
+            });
+        else if (path == QStringLiteral("Settings/Deposition device parameters/Open workbook"))
+            connect(action, &QAction::triggered, this, &Tfrontend_tovra::open_workbook);
+        else if (path == QStringLiteral("Settings/Deposition device parameters/Read from workbook"))
+            connect(action, &QAction::triggered, this,
+                    [this] { the_coating_line->read_from_workbook(deposition_devices_sheet, 0, 0); });
+        else if (path == QStringLiteral("Actions/Re-run pane"))
+            connect(action, &QAction::triggered, this, [this] { re_run_pane(); });
+        else if (path == QStringLiteral("Actions/POI info"))
+            connect(action, &QAction::triggered, this, [this] { results->poi_info(); });
+        else if (path == QStringLiteral("Actions/Delete selected record"))
+            connect(action, &QAction::triggered, this, [this] { results->delete_selected_record(tovra_password); });
+        else if (path == QStringLiteral("Settings/Maximum number of imported records"))
+            connect(action, &QAction::triggered, this, [this] {
+                if (intake) {
+                    intake->Maximumnumberofimportedrecords1Click();
+                    max_number_of_imported_records = intake->max_number_of_imported_records;
+                }
+            });
+        else
+            connect(action, &QAction::triggered, this, [caption = parts.back()] {
+                show_message(caption + QStringLiteral(": not available yet."));
+            });
+    }
+    // The supervisor's menu shows only after the login.
+    menu_named(QStringLiteral("Settings"))->menuAction()->setVisible(false);
+    menu_entry(QStringLiteral("Settings/Automatic tick selection"))->setCheckable(true);
+}
+
+void Tfrontend_tovra::FormCreate()
+{
+    const wait_cursor hourglass;
+    show_error_message_popups = false;
+    ignore_remote_path = false;
+
+    tovra_ole_server = QStringLiteral("zuna.colors");
+    show_profiles_reverse = 0;
+    show_history_reverse = 0;
+    automatic_tick_selection = 0;
+    always_global_averaging = 0;
+
+    tovra_viewer_export_timer_counter = 0;
+    tovra_viewer_timer_events_skipped = 4;
+    tovra_viewer_number_of_exported_records = 100;
+    tovra_viewer_path.clear();
+
+    index_start_display = 0;
+    start_up = true;
+
+    const QString plus = program_file(QStringLiteral("magnifying_glass_plus.bmp"));
+    const QString minus = program_file(QStringLiteral("magnifying_glass_minus.bmp"));
+    if (QFileInfo::exists(plus) && QFileInfo::exists(minus)) {
+        zoom_in = transparent_white(plus);
+        zoom_out = transparent_white(minus);
+    }
+
+    Tfrontend_demo_production::FormCreate();
+
+    const QString password_file = program_file(QStringLiteral("tovra_pswd.bin"));
+    tovra_password.clear();
+    if (QFileInfo::exists(local_path(password_file)))
+        read_password_from_file(tovra_password, password_file);
+
+    automatic_database_backup = 0;
+    database_backup_format = 1;
+    maximum_number_of_database_records = 10000;
+    color_scheme = 1;
+
+    if (prediction_zuna)
+        prediction_zuna->hide();
+    PageControl->setCurrentWidget(operator_pages[0]);
+    for (QWidget* page : {Zoom, Overview, Messages})
+        PageControl->setTabVisible(PageControl->indexOf(page), false);
+    product_label->setText(QStringLiteral("---"));
+
+    const QString current_folder = tovra_file(QStringLiteral("database/current_product/"));
+    if (QFileInfo(local_path(current_folder)).isDir()) {
+        int count = 0;
+        const QString name = get_first_File_in_folder(current_folder, QStringLiteral("*.*"), count);
+        if (!name.isEmpty())
+            change_product(name);
+    }
+    selected_spectrum = -1;
+    show_spectra_mode = 1;
+
+    if (start_online)
+        go_online();
+    else
+        go_offline();
+    start_up = false;
+
+    apply_window_dimensions();
+    the_pane_list->my_combobox = results->pane_selection;
+    the_pane_list->clear_objects();
+    the_pane_list->maximum_number_of_panes_in_list = 20;
+}
+
+void Tfrontend_tovra::update_graph()
+{
+    if (start_up || exit_flag || display_blocked)
+        return;
+    draw_line_views();
+}
+
+void Tfrontend_tovra::change_product(const QString& product_name)
+{
+    go_offline();
+    intake.reset();
+    product = product_name;
+    the_pane_list->clear_objects();
+    the_coating_line->clear_objects();
+    the_coating_line->initialize(product_name);
+    the_coating_line->activate_ring_buffers();
+    the_coating_line->initialize_statistics();
+    read_ini_file();
+    store.connect_database(*the_coating_line);
+    results_path = result_intake::results_path();
+    intake = std::make_unique<result_intake>(store, the_coating_line.get(), the_pane_list.get());
+    intake->steps = this;
+    intake->max_number_of_imported_records = max_number_of_imported_records;
+    intake->complete_journal();
+    product_label->setText(QStringLiteral("Current product: ") + product_name);
+    results->update_database_display();
+}
+
+bool Tfrontend_tovra::is_online() const
+{
+    return Timer1->isActive();
+}
+
+void Tfrontend_tovra::show_online_state(const QString& text, color_ref color)
+{
+    online_panel2->setText(text);
+    QPalette colours = online_panel2->palette();
+    colours.setColor(QPalette::Window, to_qcolor(color));
+    online_panel2->setPalette(colours);
+}
+
+void Tfrontend_tovra::go_online()
+{
+    if (Timer1->isActive())
+        return;
+    show_online_state(QStringLiteral("Online"), online_color);
+    results->update_database_display();
+    Timer1->start();
+    alive_check_timer->start();
+}
+
+void Tfrontend_tovra::go_offline()
+{
+    show_online_state(QStringLiteral("Offline"), offline_color);
+    Timer1->stop();
+    alive_check_timer->stop();
+    results->update_database_display();
+}
+
+void Tfrontend_tovra::online_panelClick()
+{
+    if (Timer1->isActive())
+        go_offline();
+    else
+        go_online();
+}
+
+bool Tfrontend_tovra::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == online_panel2 && event->type() == QEvent::MouseButtonPress) {
+        online_panelClick();
+        return true;
+    }
+    if (watched == results->pane_selection && event->type() == QEvent::Enter)
+        results->update_database_display();
+    return Tfrontend_demo_production::eventFilter(watched, event);
+}
+
+void Tfrontend_tovra::Timer1Timer()
+{
+    if (start_up)
+        return;
+    the_time += Timer1->interval();
+    Timer1->stop();
+    bool went_offline = false;
+    try {
+        update_coating_line_status();
+        process_new_results();
+        update_graph();
+        if (new_product()) {
+            if (start_online) {
+                go_online();
+            } else {
+                go_offline();
+                went_offline = true;
+            }
+        }
+        generate_screenshots_for_viewers();
+    } catch (const std::exception& error) {
+        // Reported like any error of the program; the tick stays off until the panel is clicked.
+        show_message(QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    if (!went_offline && !Timer1->isActive())
+        Timer1->start();
+}
+
+void Tfrontend_tovra::update_coating_line_status()
+{
+    the_coating_line->update_status(product);
+}
+
+void Tfrontend_tovra::process_new_results()
+{
+    if (!intake)
+        return;
+    intake->max_number_of_imported_records = max_number_of_imported_records;
+    intake->process_new_results();
+}
+
+void Tfrontend_tovra::generate_screenshots_for_viewers()
+{
+    ++tovra_viewer_export_timer_counter;
+    if (tovra_viewer_export_timer_counter <= tovra_viewer_timer_events_skipped)
+        return;
+    tovra_viewer_export_timer_counter = 0;
+    // Without a viewer folder there is no viewer to export for.
+    if (tovra_viewer_path.isEmpty() || viewer_export_reported_)
+        return;
+    viewer_export_reported_ = true;
+    message_board_message(QStringLiteral("Viewer export: not available yet."));
+}
+
+void Tfrontend_tovra::FormClose()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    const wait_cursor hourglass;
+    display_blocked = true;
+    Timer1->stop();
+    alive_check_timer->stop();
+    if (!product.isEmpty() && !store.save())
+        message_board_message(QStringLiteral("Results store of ") + product + QStringLiteral(" could not be saved."));
+    write_password_to_file(tovra_password, program_file(QStringLiteral("tovra_pswd.bin")));
+}
+
+void Tfrontend_tovra::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+// ---- Menu entries ----
+
+void Tfrontend_tovra::setup_printer()
+{
+    print_dialogs().printer_setup_dialog(the_printer());
+}
+
+void Tfrontend_tovra::show_messages()
+{
+    if (message_board)
+        message_board->show_in_new_window();
+}
+
+void Tfrontend_tovra::clean_folders_click()
+{
+    if (dialogs().message_box(QStringLiteral("Cleaning up: Delete all measurements and results files?"),
+                              QStringLiteral("Cleaning up ..."), dialog_buttons::yes_no, dialog_icon::question) !=
+        dialog_answer::yes)
+        return;
+    const wait_cursor hourglass;
+    the_coating_line->clean_folders();
+}
+
+void Tfrontend_tovra::open_workbook()
+{
+    Treport_window* window = install_report_window(this);
+    window->show_as_form();
+}
+
+bool Tfrontend_tovra::ask_integer(const QString& caption, const QString& prompt, int32_t& value, int32_t minimum,
+                                  int32_t maximum)
+{
+    QString answer = QString::number(value);
+    for (;;) {
+        if (!dialogs().input_box(caption, prompt, answer))
+            return false;
+        bool ok = false;
+        const int32_t number = answer.trimmed().toInt(&ok);
+        if (ok && number >= minimum && number <= maximum) {
+            value = number;
+            return true;
+        }
+    }
+}
+
+void Tfrontend_tovra::color_scheme_click()
+{
+    ask_integer(QStringLiteral("Color scheme"),
+                QStringLiteral("Set color scheme (1 = red-green, 2 = blue-red gradient): "), color_scheme, 1, 2);
+}
+
+void Tfrontend_tovra::automatic_tick_selection_click()
+{
+    automatic_tick_selection = automatic_tick_selection == 1 ? 0 : 1;
+    menu_entry(QStringLiteral("Settings/Automatic tick selection"))->setChecked(automatic_tick_selection == 1);
+}
+
+void Tfrontend_tovra::cursor_mode_click()
+{
+    ask_integer(QStringLiteral("Spectrum cursor mode"),
+                QStringLiteral("Cursor mode (0 = no cursor, 1 = coordinates at cursor, 2 = coordinates at closest "
+                               "data point): "),
+                cursor_mode, 0, 2);
+}
+
+void Tfrontend_tovra::choose_color(color_ref& color)
+{
+    QColorDialog dialog(to_qcolor(color), this);
+    if (run_modal(dialog) != QDialog::Accepted)
+        return;
+    const QColor chosen = dialog.selectedColor();
+    color = rgb_color(uint8_t(chosen.red()), uint8_t(chosen.green()), uint8_t(chosen.blue()));
+}
+
+void Tfrontend_tovra::online_color_click()
+{
+    choose_color(online_color);
+}
+
+void Tfrontend_tovra::offline_color_click()
+{
+    choose_color(offline_color);
+}
+
+void Tfrontend_tovra::index_start_display_click()
+{
+    ask_integer(QStringLiteral("Initial display"),
+                QStringLiteral("Set index of display to be shown after start-up (Results = 0, History = 1, ...): "),
+                index_start_display, 0, INT32_MAX);
+}
+
+// ---- Steps of the result intake ----
+// The mirror, the historian, the predictions and the pane statistics join these steps as they are
+// built; until then a filed record only refreshes the results display and closes its head's pane.
+
+void Tfrontend_tovra::record_filed(const result_file_content&, const poi_tovra_result&, bool) {}
+
+void Tfrontend_tovra::finish_previous_pane(const QString& vn)
+{
+    the_coating_line->finalize_statistics(vn);
+}
+
+bool Tfrontend_tovra::prediction_is_due(const poi_tovra_result&)
+{
+    return false;
+}
+
+void Tfrontend_tovra::run_prediction(const poi_tovra_result&) {}
+
+void Tfrontend_tovra::historian_export(const result_file_content&, const poi_tovra_result&) {}
+
+void Tfrontend_tovra::add_to_pane_statistics(const poi_tovra_result&, float, bool) {}
+
+void Tfrontend_tovra::results_changed()
+{
+    results->update_database_display();
+}
