@@ -264,6 +264,7 @@ int32_t avaspec_simulator::PrepareMeasure(int32_t handle, const MeasConfigType& 
     simulated_avaspec_device* device = device_of(handle);
     if (!device)
         return avs_error_invalid_device_id;
+    device->prepared_ok = false;
     if (config.m_StartPixel > config.m_StopPixel || config.m_StopPixel >= device->config.m_Detector_NrPixels
         || !(config.m_IntegrationTime > 0.0f) || config.m_NrAverages < 1)
         return avs_error_invalid_measurement_data;
@@ -283,6 +284,7 @@ int32_t avaspec_simulator::Measure(int32_t handle, QObject* window, int16_t scan
         return avs_error_invalid_parameter;
     device->receiver = window;
     device->scans_left = scans;
+    device->unread.clear();
     device->next_due_ms = my_gettickcount() + std::max<int64_t>(
         1, std::llround(double(device->prepared.m_IntegrationTime) * double(device->prepared.m_NrAverages)));
     pump_.start();
@@ -296,10 +298,10 @@ void avaspec_simulator::take_scan(simulated_avaspec_device& device, int64_t at_m
     std::vector<double> wavelengths(count);
     for (size_t k = 0; k < count; ++k)
         wavelengths[k] = device.wavelength(int32_t(prepared.m_StartPixel + k));
-    device.scope.resize(count);
+    std::vector<double> values(count);
     device.simulator.scan(wavelengths, prepared.m_IntegrationTime, int32_t(prepared.m_NrAverages),
-                          double(at_ms - scene_start_ms), device.scope);
-    device.time_label = uint32_t(at_ms * 100);
+                          double(at_ms - scene_start_ms), values);
+    device.unread.emplace_back(uint32_t(at_ms * 100), std::move(values));
     if (device.scans_left > 0)
         --device.scans_left;
     post(device.receiver, avs_message_data_ready, 0, int64_t(&device - devices.data()));
@@ -339,15 +341,17 @@ int32_t avaspec_simulator::GetScopeData(int32_t handle, uint32_t& time_label, st
 {
     if (const int32_t error = enter(QStringLiteral("AVS_GetScopeData"), QString::number(handle)))
         return error;
-    const simulated_avaspec_device* device = device_of(handle);
+    simulated_avaspec_device* device = device_of(handle);
     if (!device)
         return avs_error_invalid_device_id;
-    if (device->scope.empty())
+    if (device->unread.empty())
         return avs_error_invalid_measurement_data;
-    if (values.size() < device->scope.size())
+    const auto& [stamp, scan] = device->unread.front();
+    if (values.size() < scan.size())
         return avs_error_invalid_size;
-    std::copy(device->scope.begin(), device->scope.end(), values.begin());
-    time_label = device->time_label;
+    std::copy(scan.begin(), scan.end(), values.begin());
+    time_label = stamp;
+    device->unread.pop_front();
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -37,8 +38,8 @@ struct simulated_avaspec_device {
     QPointer<QObject> receiver;
     int32_t scans_left = 0;  // -1: endless
     int64_t next_due_ms = 0;
-    uint32_t time_label = 0;
-    std::vector<double> scope;
+    // Scans delivered and not read yet, oldest first, each with its time stamp.
+    std::deque<std::pair<uint32_t, std::vector<double>>> unread;
 
     // A device of that many pixels over a linear wavelength range.
     static simulated_avaspec_device make(int32_t port, const QString& serial, int32_t pixels, double first_nm,

@@ -139,10 +139,13 @@ TEST_F(avaspec_simulator_test, scans_come_due_on_the_tick_source_and_slaves_foll
     }
     std::vector<double> scope(32);
     uint32_t stamp = 0;
-    ASSERT_EQ(AVS_GetScopeData(master, stamp, scope), 0);
-    EXPECT_EQ(stamp, 6000u) << "third scan at 60 ms, in 10 us ticks";
+    for (const uint32_t expected : {2000u, 4000u, 6000u}) {
+        ASSERT_EQ(AVS_GetScopeData(master, stamp, scope), 0);
+        EXPECT_EQ(stamp, expected) << "every 20 ms, in 10 us ticks, oldest first";
+    }
+    EXPECT_EQ(AVS_GetScopeData(master, stamp, scope), avs_error_invalid_measurement_data) << "each scan is read once";
     std::vector<double> too_short(31);
-    EXPECT_EQ(AVS_GetScopeData(master, stamp, too_short), avs_error_invalid_size);
+    EXPECT_EQ(AVS_GetScopeData(slave, stamp, too_short), avs_error_invalid_size);
 }
 
 TEST_F(avaspec_simulator_test, endless_runs_until_stopped_and_injected_faults_arrive)
@@ -152,8 +155,9 @@ TEST_F(avaspec_simulator_test, endless_runs_until_stopped_and_injected_faults_ar
     message_sink sink;
     AVS_Register(&sink);
     const int32_t handle = activate_first();
-    ASSERT_EQ(AVS_PrepareMeasure(handle, settings(0, 15, 1.0f, 1)), 0);
     EXPECT_EQ(AVS_PrepareMeasure(handle, settings(0, 16, 1.0f, 1)), avs_error_invalid_measurement_data);
+    EXPECT_EQ(AVS_Measure(handle, &sink, 1), avs_error_invalid_parameter) << "not prepared";
+    ASSERT_EQ(AVS_PrepareMeasure(handle, settings(0, 15, 1.0f, 1)), 0);
     ASSERT_EQ(AVS_Measure(handle, &sink, -1), 0);
     pass_time(1000);
     EXPECT_GE(sink.messages.size(), 999u);
