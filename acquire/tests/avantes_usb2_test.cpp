@@ -1,0 +1,256 @@
+#include "acquire/avantes_usb2.h"
+#include "acquire/device_kinds.h"
+#include "acquire/spectrometer_list.h"
+#include "acquire/tests/acquire_fixture.h"
+#include "acquire/tests/avaspec_fixture.h"
+#include "foundation/object_generation.h"
+
+#include <QBuffer>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <cmath>
+
+namespace {
+
+// The engine with names that are numbers.
+class numeric_engine : public engine_stand_in {
+public:
+    long double value_from_name(const QString& text) override { return text.trimmed().toDouble(); }
+};
+
+class avantes_usb2_test : public avaspec_test {
+protected:
+    void SetUp() override
+    {
+        avaspec_test::SetUp();
+        reset_device_kind_table();
+        provide_avantes_usb2_kind();
+    }
+    void TearDown() override
+    {
+        reset_device_kind_table();
+        avaspec_test::TearDown();
+    }
+    // A 512-pixel spectrometer from 400 to 800 nm with the model's noise, seeded.
+    simulated_avaspec_device& add_spectrometer()
+    {
+        simulated_avaspec_device device =
+            simulated_avaspec_device::make(avs_port_usb, QStringLiteral("1203001U1"), 512, 400.0, 800.0);
+        device.simulator.seed(11);
+        return simulator->add_device(std::move(device));
+    }
+    avantes_usb2& make_device()
+    {
+        engine.list.grid_row = 0;
+        generic_spectrometer* made = engine.list.create_device(QStringLiteral("Avantes USB2"));
+        EXPECT_NE(made, nullptr);
+        return dynamic_cast<avantes_usb2&>(*made);
+    }
+    // A kept scan of the device window's first device.
+    static void keep_scan(Tavantes_main_usb2& window, const std::vector<double>& wavelengths,
+                          const std::vector<double>& values)
+    {
+        window.my_avantes->my_wavelengths[0] = wavelengths;
+        window.my_avantes->my_spectral_data[0] = values;
+        window.my_avantes->my_np[0] = int32_t(values.size());
+    }
+    numeric_engine engine;
+};
+
+TEST_F(avantes_usb2_test, reflectance_of_the_scene_comes_back_through_the_acquisition)
+{
+    simulated_avaspec_device& spectrometer = add_spectrometer();
+    avantes_usb2& device = make_device();
+    Tavantes_main_usb2& window = *device.the_avantes_spectrometer;
+    ASSERT_TRUE(window.spectrometer_ready);
+    EXPECT_EQ(window.dev_nop, 512);
+    EXPECT_EQ(device.name_of_spectrum(1), "Reflectance");
+    engine.spectra.push_back({&device, 1, {}});
+
+    spectrometer.simulator.scene = scene_script::dark();
+    engine.acquire_dark_spectra();
+    spectrometer.simulator.scene = scene_script::reference();
+    engine.acquire_reference_spectra();
+    spectrometer.simulator.scene = scene_script::sample(0.3);
+    engine.acquire_spectra();
+
+    const std::vector<float>& r = engine.spectra[0].data;
+    ASSERT_EQ(int32_t(r.size()), window.no_points);
+    EXPECT_EQ(window.no_points, 512) << "one point per pixel of the equidistant wavelengths";
+    EXPECT_NEAR(window.min, 400.0f, 1e-3);
+    // The model's noise of the reflectance at each point, from the noise of sample, background and
+    // dark counts, and its mean over the points.
+    const detector_model& model = spectrometer.simulator.detector;
+    double sum = 0.0;
+    double variance = 0.0;
+    for (size_t k = 0; k < r.size(); ++k) {
+        const double wavelength = 400.0 + 400.0 * double(k) / double(r.size() - 1);
+        const double d = model.mean_counts(wavelength, 50, {0, 0, false});
+        const double b = model.mean_counts(wavelength, 50, {0, 1.0, true});
+        const double s = model.mean_counts(wavelength, 50, {0, 0.3, true});
+        const double sd = model.noise(d, 10);
+        const double sb = model.noise(b, 10);
+        const double ss = model.noise(s, 10);
+        variance += (ss * ss + 0.09 * sb * sb + 0.49 * sd * sd) / ((b - d) * (b - d));
+        sum += r[k];
+    }
+    const double n = double(r.size());
+    EXPECT_NEAR(sum / n, 0.3, 3.0 * std::sqrt(variance) / n);
+    EXPECT_NEAR(r[r.size() / 2], 0.3, 0.02);
+}
+
+TEST_F(avantes_usb2_test, without_a_spectrometer_recordings_report_not_initialized)
+{
+    avantes_usb2& device = make_device();
+    EXPECT_TRUE(error_messages_text.contains(
+        QStringLiteral("Initialization of spectrometer failed! No USB and ethernet spectrometer detected.")));
+    EXPECT_TRUE(simulator->call_log.contains(QStringLiteral("AVS_Init(256)")));
+    device.acquire_emission();
+    EXPECT_TRUE(error_messages_text.contains(QStringLiteral("Spectrometer Dummy name not initialized!")));
+    EXPECT_EQ(device.status().left(0), QString());
+}
+
+TEST_F(avantes_usb2_test, the_kept_scan_is_resampled_onto_equidistant_points)
+{
+    avantes_usb2& device = make_device();
+    Tavantes_main_usb2& window = *device.the_avantes_spectrometer;
+    window.typ = measurement_kind::raw;
+    struct resample_case {
+        const char* what;
+        std::vector<double> wavelengths;
+        std::vector<double> values;
+        int32_t points;
+        bool zero_interval;
+    };
+    std::vector<double> fine(6001);
+    std::vector<double> fine_values(6001);
+    for (size_t i = 0; i < fine.size(); ++i) {
+        fine[i] = 400.0 + 0.01 * double(i);
+        fine_values[i] = double(i);
+    }
+    const std::vector<resample_case> cases{
+        {"uneven steps: the smallest decides", {400, 401, 403, 404}, {0, 10, 30, 40}, 5, false},
+        {"repeated wavelength", {400, 401, 401, 402}, {1, 2, 3, 4}, 4, true},
+        {"falling wavelengths", {402, 401, 400}, {1, 2, 3}, 3, true},
+        {"more than 5000 points", fine, fine_values, 5000, false},
+    };
+    for (const resample_case& c : cases) {
+        error_messages_clear();
+        keep_scan(window, c.wavelengths, c.values);
+        window.take_avantes_data();
+        EXPECT_EQ(window.raw->no_points, c.points) << c.what;
+        EXPECT_EQ(window.dark->no_points, c.points) << c.what;
+        EXPECT_EQ(error_messages_text.contains(QStringLiteral(
+                      "Problem with Avantes wavelength import: data interval is zero! Import continues anyway ... please check spectrum!")),
+                  c.zero_interval)
+            << c.what;
+        for (float value : window.raw->y_data)
+            EXPECT_TRUE(std::isfinite(value)) << c.what;
+    }
+    keep_scan(window, cases[0].wavelengths, cases[0].values);
+    window.take_avantes_data();
+    EXPECT_EQ(window.raw->y_data, (std::vector<float>{0, 10, 20, 30, 40}));
+}
+
+TEST_F(avantes_usb2_test, evaluation_by_kind_busy_cycles_and_the_average_request)
+{
+    add_spectrometer();
+    avantes_usb2& device = make_device();
+    Tavantes_main_usb2& window = *device.the_avantes_spectrometer;
+    keep_scan(window, {400, 500, 600}, {100, 100, 100});
+    window.typ = measurement_kind::dark;
+    window.take_avantes_data();
+    window.ref->y_data = {0.001f, 0.001f, 0.001f};
+    keep_scan(window, {400, 500, 600}, {100.5, 100.5, 100.5});
+    window.typ = measurement_kind::reflectance;
+    window.take_avantes_data();
+    EXPECT_FLOAT_EQ(window.y_data[1], 0.5f / 0.01f) << "a background below 0.01 divides as 0.01";
+
+    window.busy = true;
+    window.typ = measurement_kind::background;
+    window.record_data();
+    EXPECT_EQ(window.y_data, (std::vector<float>{1, 1, 1}));
+    window.typ = measurement_kind::emission;
+    window.record_data();
+    EXPECT_EQ(window.y_data, (std::vector<float>{0, 0, 0}));
+    window.busy = false;
+
+    std::vector<double> scan(1300, 0.0);
+    for (size_t i = 1000; i <= 1200; ++i)
+        scan[i] = 2.0;
+    keep_scan(window, std::vector<double>(1300, 0.0), scan);
+    float number = -1.0f;
+    ASSERT_TRUE(device.evaluate_request(QStringLiteral("Avantes Average"), number));
+    EXPECT_FLOAT_EQ(number, 2.0f);
+    keep_scan(window, std::vector<double>(1200, 0.0), std::vector<double>(1200, 2.0));
+    device.evaluate_request(QStringLiteral("avantes average"), number);
+    EXPECT_EQ(number, 0.0f) << "the range end at the scan length";
+    EXPECT_FALSE(device.evaluate_request(QStringLiteral("nonsense"), number));
+}
+
+TEST_F(avantes_usb2_test, settings_live_in_the_grid_and_the_stream)
+{
+    add_spectrometer();
+    avantes_usb2& device = make_device();
+    Tavantes_main_usb2& window = *device.the_avantes_spectrometer;
+    const auto grid = [&](int column) { return window.my_avantes->settings_grid->item(1, column)->text(); };
+    EXPECT_EQ(grid(avaspec_column::integration_time), "50");
+    ASSERT_TRUE(device.object_command(QStringLiteral(" Dummy Name "), QStringLiteral("Set integration time, 20")));
+    device.set_averaging_using_strings(QStringLiteral("1"), QStringLiteral("7"));
+    device.set_averaging_using_strings(QStringLiteral("x"), QStringLiteral("99"));
+    EXPECT_EQ(grid(avaspec_column::integration_time), "20");
+    EXPECT_EQ(device.get_averaging_using_strings(QStringLiteral("2")), 7);
+    EXPECT_EQ(device.get_averaging_using_strings(QStringLiteral("two")), 0);
+    device.set_overload_threshold(QStringLiteral("0"), QStringLiteral("12000"));
+    EXPECT_EQ(device.get_overload_threshold(QStringLiteral("0")), 12000.0f);
+    window.my_avantes->settings_grid->item(1, avaspec_column::smoothing_pixels)->setText(QStringLiteral("4"));
+
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    device.store_config(stream);
+    window.integration_time = 1;
+    window.no_averages = 1;
+    window.no_smoothing_pixels = 1;
+    stream.seek(0);
+    file_object_version = program_object_version;
+    device.load_config(stream);
+    EXPECT_EQ(window.integration_time, 20);
+    EXPECT_EQ(window.no_averages, 7);
+    EXPECT_EQ(window.no_smoothing_pixels, 4);
+    EXPECT_EQ(grid(avaspec_column::smoothing_pixels), "4");
+    EXPECT_EQ(stream.pos(), stream.size());
+
+    window.my_avantes->settings_grid->item(1, avaspec_column::averages)->setText(QStringLiteral("ten"));
+    window.get_dialog_editor_text();
+    EXPECT_TRUE(error_messages_text.contains(
+        QStringLiteral("Error: Number of averages undefined. This string caused the problem: ten")));
+    EXPECT_EQ(window.no_averages, 7);
+}
+
+TEST_F(avantes_usb2_test, sphere_ratios_need_five_whole_buffers_without_zero_divisors)
+{
+    avantes_usb2& device = make_device();
+    Tavantes_main_usb2& window = *device.the_avantes_spectrometer;
+    window.set_range(400, 600, 3, spec_unit_type::nanometer);
+    window.y_data = {7, 7, 7};
+    device.spectrum_buffer.assign(4, {1, 1, 1});
+    device.compute_integrating_sphere_transmittance();
+    EXPECT_EQ(window.y_data, (std::vector<float>{0, 0, 0}));
+
+    device.spectrum_buffer = {{}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {6, 6, 6}};
+    device.compute_integrating_sphere_transmittance();
+    EXPECT_EQ(window.y_data, (std::vector<float>{1, 1, 1}));
+
+    window.y_data = {7, 7, 7};
+    for (const auto& faulty : {std::vector<std::vector<float>>{{}, {2, 2}, {3, 3, 3}, {4, 4, 4}, {6, 6, 6}},
+                               std::vector<std::vector<float>>{{}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {6, 0, 6}}}) {
+        scripted_dialogs().clear();
+        device.spectrum_buffer = faulty;
+        device.compute_integrating_sphere_reflectance();
+        EXPECT_EQ(window.y_data, (std::vector<float>{7, 7, 7}));
+        EXPECT_EQ(scripted_dialogs().messages().size(), 1u);
+    }
+}
+
+}  // namespace
