@@ -472,6 +472,8 @@ void avaspec_window::btnStartMeasurementClick()
     }
     records.m_StartTicks = my_gettickcount();
     const int32_t scans = number_of_scans();
+    run_scans_ = scans;
+    run_update_every_ = integer_from_string_null_as_default(edtUpdateEvery->text().trimmed());
     const auto measure = [&](int32_t i) {
         const avaspec_device_record& record = records.m_Device[size_t(i)];
         if (record.avsDeviceHandle == avs_no_device)
@@ -552,8 +554,9 @@ void avaspec_window::AVSDataIsHere(int32_t w_param, int64_t l_param)
         return;
     }
     avaspec_device_record& record = records.m_Device[size_t(device)];
-    message_board_message(QStringLiteral("dataishere found device ") + QString::number(device)
-                          + QStringLiteral("       scans: ") + QString::number(record.NrMeas));
+    if (message_board)
+        message_board_message(QStringLiteral("dataishere found device ") + QString::number(device)
+                              + QStringLiteral("       scans: ") + QString::number(record.NrMeas));
     ++record.NrMeas;
     // Large enough for every listed device, since the searches read the scan over the first
     // device's range whichever device delivered it.
@@ -578,8 +581,7 @@ void avaspec_window::AVSDataIsHere(int32_t w_param, int64_t l_param)
         } else {
             store_scan(device, values);
         }
-        const int32_t update_every = integer_from_string_null_as_default(edtUpdateEvery->text().trimmed());
-        if (update_every > 0 && record.NrMeas % update_every == 0)
+        if (run_update_every_ > 0 && record.NrMeas % run_update_every_ == 0)
             write_timing_row(device, difference);
         if (!chkDisableGraphics->isChecked()) {
             draw_scan(device, values);
@@ -592,9 +594,10 @@ void avaspec_window::AVSDataIsHere(int32_t w_param, int64_t l_param)
             btnStopMeasurementClick();
         }
     }
-    message_board_message(QStringLiteral("device ") + QString::number(device) + QStringLiteral("       scans: ")
-                          + QString::number(record.NrMeas));
-    if (number_of_scans() > 0 && run_is_complete()) {
+    if (message_board)
+        message_board_message(QStringLiteral("device ") + QString::number(device) + QStringLiteral("       scans: ")
+                              + QString::number(record.NrMeas));
+    if (run_scans_ > 0 && run_is_complete()) {
         measurement_in_progress_flag = false;
         run_active_ = false;
         btnStartMeasurement->setEnabled(true);
@@ -604,9 +607,8 @@ void avaspec_window::AVSDataIsHere(int32_t w_param, int64_t l_param)
 
 bool avaspec_window::run_is_complete() const
 {
-    const int32_t scans = number_of_scans();
     for (int32_t i = 0; i < records.m_NrOfDevices; ++i)
-        if (records.m_Device[size_t(i)].NrMeas < scans)
+        if (records.m_Device[size_t(i)].NrMeas < run_scans_)
             return false;
     return true;
 }

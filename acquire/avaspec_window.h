@@ -180,4 +180,7 @@ private:
     std::vector<double> scope_;
     // Between the start of a run and its end; scans arriving outside a run are dropped.
     bool run_active_ = false;
+    // "Nr Of Scans" and "Update table below every" as the run started.
+    int32_t run_scans_ = 0;
+    int32_t run_update_every_ = 1;
 };

@@ -1,3 +1,4 @@
+#include "acquire/avantes_usb2.h"
 #include "foundation/folders.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
 
     start_foundation();
     register_collector_service();
+    provide_avantes_usb2_kind();
     create_the_color_factors();
     message_board_message(make_time_string() + "  TOVRA started");
     message_board_message("User folder: " + application_directory());
