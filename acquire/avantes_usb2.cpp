@@ -480,12 +480,20 @@ QString avantes_usb2::status()
 
 void avantes_usb2::store_position_dependent_reference(int32_t, float x, float y, float z)
 {
-    the_avantes_spectrometer->ref->export_spc(position_dependent_reference_filename(x, y, z));
+    try {
+        the_avantes_spectrometer->ref->export_spc(position_dependent_reference_filename(x, y, z));
+    } catch (const std::exception& error) {
+        show_message(QString::fromLocal8Bit(error.what()));
+    }
 }
 
 void avantes_usb2::load_position_dependent_reference(int32_t, float x, float y, float z)
 {
-    the_avantes_spectrometer->ref->import_spc(position_dependent_reference_filename(x, y, z));
+    try {
+        the_avantes_spectrometer->ref->import_spc(position_dependent_reference_filename(x, y, z));
+    } catch (const std::exception& error) {
+        show_message(QString::fromLocal8Bit(error.what()));
+    }
 }
 
 QVariant avantes_usb2::raw_data(int32_t) const

@@ -3,7 +3,12 @@
 #include "acquire/spectrometer_list.h"
 #include "acquire/tests/acquire_fixture.h"
 #include "acquire/tests/avaspec_fixture.h"
+#include "foundation/bulk_analysis.h"
 #include "foundation/object_generation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QBuffer>
 #include <QLineEdit>
@@ -109,6 +114,27 @@ TEST_F(avantes_usb2_test, without_a_spectrometer_recordings_report_not_initializ
     device.acquire_emission();
     EXPECT_TRUE(error_messages_text.contains(QStringLiteral("Spectrometer Dummy name not initialized!")));
     EXPECT_EQ(device.status().left(0), QString());
+}
+
+TEST_F(avantes_usb2_test, initialization_falls_back_to_ethernet_and_asks_unless_silent)
+{
+    simulator->add_device(simulated_avaspec_device::make(avs_port_ethernet, QStringLiteral("1509004E2"), 128, 400, 800));
+    avantes_usb2& device = make_device();
+    Tavantes_main_usb2& window = *device.the_avantes_spectrometer;
+    EXPECT_TRUE(window.spectrometer_ready);
+    EXPECT_EQ(window.spectrometer_index, 0);
+    EXPECT_EQ(window.dev_nop, 128);
+    EXPECT_LT(simulator->call_log.indexOf(QStringLiteral("AVS_Init(0)")),
+              simulator->call_log.indexOf(QStringLiteral("AVS_Init(256)")));
+    EXPECT_EQ(window.my_avantes->settings_grid->item(1, avaspec_column::integration_time)->text(), "50");
+
+    scripted_dialogs().queue_button(dialog_answer::no);
+    simulator->call_log.clear();
+    EXPECT_FALSE(window.Initialize_spectrometer(false));
+    EXPECT_TRUE(simulator->call_log.isEmpty());
+    ASSERT_EQ(scripted_dialogs().log.size(), 1u);
+    EXPECT_EQ(scripted_dialogs().log[0].text, "Want to initialize the Avantes spectrometer?");
+    EXPECT_EQ(scripted_dialogs().log[0].caption, "Avantes USB spectrometer");
 }
 
 TEST_F(avantes_usb2_test, the_kept_scan_is_resampled_onto_equidistant_points)
@@ -220,6 +246,34 @@ TEST_F(avantes_usb2_test, settings_live_in_the_grid_and_the_stream)
     EXPECT_EQ(window.no_smoothing_pixels, 4);
     EXPECT_EQ(grid(avaspec_column::smoothing_pixels), "4");
     EXPECT_EQ(stream.pos(), stream.size());
+
+    {
+        // Files older than the smoothing setting give 10 smoothing pixels.
+        QBuffer older;
+        older.open(QIODevice::ReadWrite);
+        program_generation_scope generation(4.0f);
+        device.store_config(older);
+        older.seek(0);
+        file_object_version = 4.0f;
+        window.no_smoothing_pixels = 3;
+        device.load_config(older);
+        EXPECT_EQ(window.no_smoothing_pixels, 10);
+        EXPECT_EQ(window.integration_time, 20);
+        EXPECT_EQ(older.pos(), older.size());
+    }
+
+    // The background as a position-dependent reference file, and back; a missing file is reported.
+    scripted_dialogs().clear();
+    device.load_position_dependent_reference(1, 9.0f, 9.0f, 9.0f);
+    EXPECT_EQ(scripted_dialogs().messages().size(), 1u);
+    QDir().mkpath(QFileInfo(position_dependent_reference_filename(0, 0, 0)).path());
+    window.ref->set_range(400, 800, 5, spec_unit_type::nanometer);
+    window.ref->y_data = {1, 2, 3, 4, 5};
+    device.store_position_dependent_reference(1, 1.5f, -2.0f, 0.0f);
+    EXPECT_TRUE(QFile::exists(position_dependent_reference_filename(1.5f, -2.0f, 0.0f)));
+    window.ref->y_data.assign(5, 0.0f);
+    device.load_position_dependent_reference(1, 1.5f, -2.0f, 0.0f);
+    EXPECT_EQ(window.ref->y_data, (std::vector<float>{1, 2, 3, 4, 5}));
 
     window.my_avantes->settings_grid->item(1, avaspec_column::averages)->setText(QStringLiteral("ten"));
     window.get_dialog_editor_text();
