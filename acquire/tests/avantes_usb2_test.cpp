@@ -137,6 +137,44 @@ TEST_F(avantes_usb2_test, initialization_falls_back_to_ethernet_and_asks_unless_
     EXPECT_EQ(scripted_dialogs().log[0].caption, "Avantes USB spectrometer");
 }
 
+TEST_F(avantes_usb2_test, on_a_line_the_gap_gives_the_background_and_the_next_pane_the_reflectance)
+{
+    simulated_avaspec_device& spectrometer = add_device(avs_port_usb, QStringLiteral("1203001U1"), 256);
+    avantes_usb2& device = make_device();
+    Tavantes_main_usb2& window = *device.the_avantes_spectrometer;
+    ASSERT_TRUE(device.object_command(QStringLiteral("Dummy name"), QStringLiteral("set integration time, 10")));
+    ASSERT_TRUE(device.object_command(QStringLiteral("Dummy name"), QStringLiteral("set averaging, 1")));
+    window.glass_gap_training_scans = 5;
+    window.glass_gap_max_reference_scans = 50;
+    window.glass_gap_max_sample_scans = 50;
+    window.glass_gap_avg_signal_threshold = 0.01f;
+
+    spectrometer.simulator.scene = scene_script::dark();
+    device.dark_spectrum();
+    spectrometer.simulator.scene = scene_script::reference();
+    ASSERT_TRUE(device.object_command(QStringLiteral("dummy name"), QStringLiteral("start gap learning")));
+    EXPECT_GT(window.my_avantes->max_intensity, 0.0f);
+    float mode = -1.0f;
+    device.evaluate_request(QStringLiteral("operation mode"), mode);
+    EXPECT_EQ(mode, 0.0f);
+
+    // The gap passes for 25 ms, then the pane stays.
+    spectrometer.simulator.scene = scene_script{{{25.0, 1.0, true}, {1e9, 0.3, true}}, false};
+    simulator->restart_scenes();
+    ASSERT_TRUE(device.object_command(QStringLiteral("Dummy name"), QStringLiteral("find next pane")));
+    EXPECT_EQ(window.my_avantes->operation_mode, avaspec_mode::measuring);
+    // trunc(range / smallest step) + 1: 255 or 256 points, as the single-precision fit rounds.
+    ASSERT_GE(window.no_points, 255);
+    for (float r : window.y_data)
+        EXPECT_NEAR(r, 0.3f, 1e-4f);
+    EXPECT_NE(device.status().indexOf(QStringLiteral("... idle ...")), -1);
+
+    // Without a pane the search ends at its scan limit.
+    spectrometer.simulator.scene = scene_script::reference();
+    EXPECT_FALSE(window.find_next_sample());
+    EXPECT_EQ(window.my_avantes->operation_mode, avaspec_mode::pane_not_found);
+}
+
 TEST_F(avantes_usb2_test, the_kept_scan_is_resampled_onto_equidistant_points)
 {
     avantes_usb2& device = make_device();
