@@ -2,6 +2,7 @@
 // quantity's computation against a naive loop written here (81 interpolations and the three sums,
 // then L*), and against the same in single precision throughout. The allocations counter counts
 // heap allocations per computation.
+#include "bench/allocation_counter.h"
 #include "bench/bench_application.h"
 #include "integral_quantities/color_coordinate.h"
 #include "objects/fields/color_factors.h"
@@ -10,15 +11,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 namespace {
-
-std::atomic<long> allocations{0};
 
 constexpr float first_nm = 300;
 constexpr float last_nm = 1300;
@@ -51,13 +47,13 @@ colour_setup& setup()
 void color_coordinate_compute(benchmark::State& state)
 {
     colour_setup& s = setup();
-    const long before = allocations.load();
+    const long before = heap_allocations();
     for (auto _ : state) {
         s.quantity.compute();
         benchmark::DoNotOptimize(s.quantity.thevalue);
     }
     state.counters["allocations"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(heap_allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(color_coordinate_compute);
 
@@ -90,11 +86,11 @@ float naive_l_star(const TSpectrum_simulation& spectrum, const color_factors& t)
 void naive_loop_reference(benchmark::State& state)
 {
     colour_setup& s = setup();
-    const long before = allocations.load();
+    const long before = heap_allocations();
     for (auto _ : state)
         benchmark::DoNotOptimize(naive_l_star(s.spectrum, s.tables));
     state.counters["allocations"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(heap_allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(naive_loop_reference);
 
@@ -134,21 +130,3 @@ void single_precision_loop_reference(benchmark::State& state)
 BENCHMARK(single_precision_loop_reference);
 
 }  // namespace
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}

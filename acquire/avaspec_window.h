@@ -1,0 +1,186 @@
+#pragma once
+
+// The window logic shared by the AvaSpec device windows: up to 16 spectrometers reached through
+// our AvaSpec library (platform/avaspec) over USB, Ethernet or both. It lists and activates the
+// devices, edits their measurement settings in a grid, runs single, counted or endless
+// measurements (free running or synchronised to a master), receives every finished scan as a
+// library message, draws it and keeps the last scan of each device. For a coating line it adds
+// three search modes: training of the glass-gap signal, search for the next gap and for the next
+// pane. Each window class keeps its own process-wide device records and hands them to this base.
+
+#include "platform/avaspec/avaspec.h"
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QChartView;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QLineSeries;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QValueAxis;
+
+inline constexpr int32_t avaspec_max_devices = 16;
+
+struct avaspec_device_record {
+    AvsIdentityType avsID;
+    int32_t avsDeviceHandle = avs_no_device;
+    DeviceConfigType config;
+    MeasConfigType PrepareMeasParam;
+    int32_t NrMeas = 0;
+    uint32_t PreviousTimeStamp = 0;
+    int32_t m_Failures = 0;
+    // The wavelength of every pixel, read once when the device data are read.
+    std::vector<double> lambda;
+};
+
+struct avaspec_device_records {
+    std::array<avaspec_device_record, avaspec_max_devices> m_Device;
+    int32_t m_NrOfDevices = 0;
+    int64_t m_StartTicks = 0;
+    int32_t m_TotalFailures = 0;
+};
+
+// Operation modes; the driver also writes gap_not_found and pane_not_found.
+namespace avaspec_mode {
+inline constexpr int32_t measuring = 0;
+inline constexpr int32_t training = 1;
+inline constexpr int32_t gap_search = 2;
+inline constexpr int32_t sample_search = 3;
+inline constexpr int32_t gap_not_found = 4;
+inline constexpr int32_t pane_not_found = 5;
+}  // namespace avaspec_mode
+
+// Grid columns.
+namespace avaspec_column {
+inline constexpr int serial = 0;
+inline constexpr int detector = 1;
+inline constexpr int total_pixels = 2;
+inline constexpr int start_pixel = 3;
+inline constexpr int stop_pixel = 4;
+inline constexpr int integration_time = 5;
+inline constexpr int averages = 6;
+inline constexpr int smoothing_pixels = 7;
+}  // namespace avaspec_column
+
+class avaspec_window : public QWidget {
+    Q_OBJECT
+
+public:
+    avaspec_window(avaspec_device_records& records, QWidget* owner);
+    ~avaspec_window() override;
+
+    avaspec_device_records& records;
+
+    bool measurement_in_progress_flag = false;
+    int32_t no_channels = 0;
+    std::array<std::vector<double>, avaspec_max_devices> my_wavelengths;
+    std::array<std::vector<double>, avaspec_max_devices> my_spectral_data;
+    std::array<int32_t, avaspec_max_devices> my_np{};
+    int32_t operation_mode = avaspec_mode::measuring;
+    int32_t max_scans_before_timeout = -1;
+    int32_t sample_count = 0;
+    float max_intensity = 0.0f;
+    float max_intensity_gap_search = 0.0f;
+    float sample_intensity = 0.0f;
+    float allowed_avg_signal_deviation = 0.01f;
+    int64_t start_time_in_ms = 0;
+    bool scan_timeout = false;
+
+    // ---- Controls ----
+    QTableWidget* device_grid;
+    QRadioButton* connect_usb;
+    QRadioButton* connect_ethernet;
+    QRadioButton* connect_both;
+    QPushButton* btnCommunication;
+    QPushButton* btnActivate;
+    QTableWidget* settings_grid;
+    QCheckBox* chkSynchronize;
+    QComboBox* master_list;
+    QLineEdit* edtNrOfScans;
+    QPushButton* btnStartMeasurement;
+    QPushButton* btnStopMeasurement;
+    QCheckBox* chkPrescan;
+    QPushButton* btnTraining;
+    QPushButton* btnFindGap;
+    QPushButton* btnFindSample;
+    QLabel* result_label;
+    QLabel* elapsed_time;
+    QLineEdit* edtUpdateEvery;
+    QTableWidget* timing_grid;
+    QCheckBox* chkDisableGraphics;
+    QChartView* chart_view;
+    std::array<QLineSeries*, avaspec_max_devices> series{};
+    std::array<QLabel*, 3> status_panels{};
+
+    // ---- Operations ----
+    void btnCommunicationClick();
+    void btnActivateClick();
+    void UpdateList();
+    void GetDeviceData();
+    void btnStartMeasurementClick();
+    void btnStopMeasurementClick();
+    void chkSynchronizeClick();
+    void chkPrescanClick();
+    // One run with the current settings, waiting until it has ended; false when the spectrometers
+    // did not deliver within integration x averages x scans and a margin ("No response from
+    // spectrometer hardware!" in the error list) or the run was stopped.
+    bool do_a_measurement();
+    bool do_the_training(int32_t number_of_training_scans);
+    bool find_next_gap(int32_t number_of_timeout_scans, float signal_threshold);
+    bool find_next_sample(int32_t number_of_timeout_scans, float signal_threshold);
+
+    // ---- Library messages ----
+    void AVSDataIsHere(int32_t w_param, int64_t l_param);
+    void HandleDeviceReset(int32_t w_param);
+    void OnDeviceChange(int32_t w_param, int64_t l_param);
+
+    // The port of the "Connect" choice.
+    int32_t connect_port() const;
+    // The mean of a scan over the middle half of the first device's prepared pixel range, summed
+    // in single precision.
+    float signal_average(const double* values) const;
+    // "Nr Of Scans" as a number (-1: endless).
+    int32_t number_of_scans() const;
+    static QString detector_name(uint8_t sensor_type);
+    static QString status_text(uint8_t status);
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void build_window();
+    void write_grid_headers();
+    bool row_is_in_use(int row) const;
+    void update_start_buttons();
+    void store_values(int32_t device, const double* values);
+    void store_wavelengths(int32_t device);
+    void store_scan(int32_t device, const double* values);
+    void training_step(float average);
+    void gap_search_step(const double* values, float average);
+    void sample_search_step(const double* values, float average);
+    // Keeps the scan as the first device's with its wavelengths, and stops the run.
+    void end_search_with(const double* values);
+    void write_timing_row(int32_t device, uint32_t difference);
+    void draw_scan(int32_t device, const double* values);
+    bool run_is_complete() const;
+    // Starts a search or training of mode with limit scans.
+    bool start_search(int32_t mode, int32_t limit);
+    // Waits in steps of step_ms while the run is on; false when it ran past its time.
+    bool wait_for_run(int32_t step_ms, int64_t bound_ms);
+    int64_t run_time_bound(int32_t scans) const;
+
+    std::vector<double> scope_;
+    // Between the start of a run and its end; scans arriving outside a run are dropped.
+    bool run_active_ = false;
+    // "Nr Of Scans" and "Update table below every" as the run started.
+    int32_t run_scans_ = 0;
+    int32_t run_update_every_ = 1;
+};

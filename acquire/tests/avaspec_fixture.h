@@ -1,0 +1,53 @@
+#pragma once
+
+// Selects our simulated AvaSpec library on manual ticks, and scripts its devices and scenes.
+
+#include "platform/avaspec/avaspec_simulator.h"
+#include "test_support/manual_ticks.h"
+#include "test_support/scripted_user_dialogs.h"
+#include "foundation/error_messages.h"
+#include "foundation/message_board.h"
+
+#include <gtest/gtest.h>
+
+class avaspec_test : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto made = std::make_unique<avaspec_simulator>();
+        simulator = made.get();
+        previous_library_ = install_avaspec_library(std::move(made));
+        error_messages_clear();
+        create_message_board();
+    }
+    void TearDown() override
+    {
+        install_avaspec_library(std::move(previous_library_));
+        error_messages_clear();
+    }
+
+    // A noiseless device, so that a scripted scene gives exact signal levels.
+    simulated_avaspec_device& add_device(int32_t port, const QString& serial, int32_t pixels = 256,
+                                         uint8_t sensor_type = 3)
+    {
+        simulated_avaspec_device device = simulated_avaspec_device::make(port, serial, pixels, 400.0, 800.0, sensor_type);
+        device.simulator.detector.gain = 0.0;
+        device.simulator.detector.read_noise = 0.0;
+        return simulator->add_device(std::move(device));
+    }
+    // Scan k of a run (k from 1) at integration x averages = period_ms sees reflectances[k - 1].
+    void script_scans(simulated_avaspec_device& device, double period_ms, const std::vector<double>& reflectances)
+    {
+        device.simulator.scene.segments = {{period_ms / 2, 1.0, true}};
+        for (double r : reflectances)
+            device.simulator.scene.segments.push_back({period_ms, r, true});
+        device.simulator.scene.repeat = false;
+        simulator->restart_scenes();
+    }
+
+    manual_ticks ticks;
+    avaspec_simulator* simulator = nullptr;
+
+private:
+    std::unique_ptr<avaspec_library> previous_library_;
+};

@@ -1,0 +1,113 @@
+#include "platform/avaspec/avaspec.h"
+
+#include "platform/avaspec/avaspec_library.h"
+#include "platform/avaspec/avaspec_simulator.h"
+#include "platform/spectrometer_simulator/instrument_backend.h"
+
+namespace {
+
+// The library of a computer without AvaSpec spectrometers: it finds none and refuses the rest.
+class no_avaspec_devices final : public avaspec_library {
+public:
+    void Register(QObject*) override {}
+    int32_t Done() override { return 0; }
+    int32_t Init(int32_t) override { return 0; }
+    int32_t GetNrOfDevices() override { return 0; }
+    int32_t GetList(int32_t, uint32_t& required_size, std::span<AvsIdentityType>) override
+    {
+        required_size = 0;
+        return 0;
+    }
+    int32_t GetIpConfig(int32_t, avs_ip_config&) override { return avs_error_invalid_device_id; }
+    int32_t Activate(const AvsIdentityType&) override { return avs_no_device; }
+    int32_t Deactivate(int32_t) override { return avs_error_invalid_device_id; }
+    int32_t UseHighResAdc(int32_t, bool) override { return avs_error_invalid_device_id; }
+    int32_t SetSyncMode(int32_t, uint8_t) override { return avs_error_invalid_device_id; }
+    int32_t SetPrescanMode(int32_t, bool) override { return avs_error_invalid_device_id; }
+    int32_t GetParameter(int32_t, uint32_t, uint32_t&, DeviceConfigType&) override { return avs_error_invalid_device_id; }
+    int32_t SetParameter(int32_t, const DeviceConfigType&) override { return avs_error_invalid_device_id; }
+    int32_t PrepareMeasure(int32_t, const MeasConfigType&) override { return avs_error_invalid_device_id; }
+    int32_t Measure(int32_t, QObject*, int16_t) override { return avs_error_invalid_device_id; }
+    int32_t GetScopeData(int32_t, uint32_t&, std::span<double>) override { return avs_error_invalid_device_id; }
+    int32_t GetLambda(int32_t, std::span<double>) override { return avs_error_invalid_device_id; }
+    int32_t StopMeasure(int32_t) override { return avs_error_invalid_device_id; }
+    int32_t SetAnalogOut(int32_t, uint8_t, float) override { return avs_error_invalid_device_id; }
+    int32_t GetAnalogIn(int32_t, uint8_t, float&) override { return avs_error_invalid_parameter; }
+    int32_t SetDigOut(int32_t, uint8_t, uint8_t) override { return avs_error_invalid_device_id; }
+    int32_t SetPwmOut(int32_t, uint8_t, uint32_t, uint8_t) override { return avs_error_invalid_device_id; }
+    int32_t GetDigIn(int32_t, uint8_t, uint8_t&) override { return avs_error_invalid_device_id; }
+};
+
+std::unique_ptr<avaspec_library>& installed()
+{
+    static std::unique_ptr<avaspec_library> library;
+    return library;
+}
+
+// The process's own library: one simulated USB spectrometer of 2048 pixels looking at the
+// reference standard, or none.
+std::unique_ptr<avaspec_library> chosen_library()
+{
+    if (instrument_backend_choice() != instrument_backend::simulator)
+        return std::make_unique<no_avaspec_devices>();
+    auto simulator = std::make_unique<avaspec_simulator>();
+    simulator->add_device(simulated_avaspec_device::make(avs_port_usb, QStringLiteral("1203001U1"), 2048, 300.0, 1100.0));
+    return simulator;
+}
+
+}  // namespace
+
+QEvent::Type avaspec_message::event_type()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+avaspec_library& avaspec()
+{
+    if (!installed())
+        installed() = chosen_library();
+    return *installed();
+}
+
+std::unique_ptr<avaspec_library> install_avaspec_library(std::unique_ptr<avaspec_library> library)
+{
+    std::swap(installed(), library);
+    return library;
+}
+
+void AVS_Register(QObject* window) { avaspec().Register(window); }
+int32_t AVS_Done() { return avaspec().Done(); }
+int32_t AVS_Init(int32_t port) { return avaspec().Init(port); }
+int32_t AVS_GetNrOfDevices() { return avaspec().GetNrOfDevices(); }
+int32_t AVS_GetList(int32_t list_size, uint32_t& required_size, std::span<AvsIdentityType> list)
+{
+    return avaspec().GetList(list_size, required_size, list);
+}
+int32_t AVS_GetIpConfig(int32_t handle, avs_ip_config& settings) { return avaspec().GetIpConfig(handle, settings); }
+int32_t AVS_Activate(const AvsIdentityType& identity) { return avaspec().Activate(identity); }
+int32_t AVS_Deactivate(int32_t handle) { return avaspec().Deactivate(handle); }
+int32_t AVS_UseHighResAdc(int32_t handle, bool enable) { return avaspec().UseHighResAdc(handle, enable); }
+int32_t AVS_SetSyncMode(int32_t handle, uint8_t enable) { return avaspec().SetSyncMode(handle, enable); }
+int32_t AVS_SetPrescanMode(int32_t handle, bool prescan) { return avaspec().SetPrescanMode(handle, prescan); }
+int32_t AVS_GetParameter(int32_t handle, uint32_t size, uint32_t& required_size, DeviceConfigType& config)
+{
+    return avaspec().GetParameter(handle, size, required_size, config);
+}
+int32_t AVS_SetParameter(int32_t handle, const DeviceConfigType& config) { return avaspec().SetParameter(handle, config); }
+int32_t AVS_PrepareMeasure(int32_t handle, const MeasConfigType& config) { return avaspec().PrepareMeasure(handle, config); }
+int32_t AVS_Measure(int32_t handle, QObject* window, int16_t scans) { return avaspec().Measure(handle, window, scans); }
+int32_t AVS_GetScopeData(int32_t handle, uint32_t& time_label, std::span<double> values)
+{
+    return avaspec().GetScopeData(handle, time_label, values);
+}
+int32_t AVS_GetLambda(int32_t handle, std::span<double> wavelengths) { return avaspec().GetLambda(handle, wavelengths); }
+int32_t AVS_StopMeasure(int32_t handle) { return avaspec().StopMeasure(handle); }
+int32_t AVS_SetAnalogOut(int32_t handle, uint8_t port, float volts) { return avaspec().SetAnalogOut(handle, port, volts); }
+int32_t AVS_GetAnalogIn(int32_t handle, uint8_t id, float& volts) { return avaspec().GetAnalogIn(handle, id, volts); }
+int32_t AVS_SetDigOut(int32_t handle, uint8_t port, uint8_t value) { return avaspec().SetDigOut(handle, port, value); }
+int32_t AVS_SetPwmOut(int32_t handle, uint8_t port, uint32_t frequency_hz, uint8_t duty_percent)
+{
+    return avaspec().SetPwmOut(handle, port, frequency_hz, duty_percent);
+}
+int32_t AVS_GetDigIn(int32_t handle, uint8_t port, uint8_t& value) { return avaspec().GetDigIn(handle, port, value); }
