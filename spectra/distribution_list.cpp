@@ -1,7 +1,7 @@
 #include "spectra/distribution_list.h"
 
 #include "layers/layer_stack_list.h"
-#include "spectra/absorption_distribution.h"
+#include "spectra/local_field.h"
 
 namespace {
 namespace distribution_list_unit {
@@ -18,7 +18,9 @@ nv_distribution_list::nv_distribution_list(const QString& name) : nv_generic_lis
 {
     online_help_link = QStringLiteral("https://help.tovra.example/keldo/distributions.html");
     item_kinds = {make_item_kind<TElectric_field_distribution>(QStringLiteral("Electric field distribution")),
-                  make_item_kind<TAbsorption_distribution>(QStringLiteral("Absorption distribution"))};
+                  make_item_kind<TAbsorption_distribution>(QStringLiteral("Absorption distribution")),
+                  make_item_kind<TLocal_absorption>(QStringLiteral("Local absorption")),
+                  make_item_kind<TLocal_field>(QStringLiteral("Local field"))};
     // Only the first two create distributions; the monitors are refused by new_item.
     type_selection_texts = {QStringLiteral("Local absorption"),        QStringLiteral("Local field"),
                             QString(),                                 QStringLiteral("Optical growth monitor"),

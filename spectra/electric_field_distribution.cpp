@@ -202,15 +202,49 @@ double TElectric_field_distribution::depth(int32_t i) const
     return (double(min) + (double(max) - double(min)) * i / (no_points - 1)) / 1e4;
 }
 
-void TElectric_field_distribution::report_column(int32_t column, float position, const std::vector<float>& values,
-                                                 bool with_depths)
+void TElectric_field_distribution::begin_report()
 {
     using namespace electric_field_distribution_unit;
-    report_window->write_cell_number(report_sheet, 1, column, position);
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (with_depths)
-            report_window->write_cell_number(report_sheet, int(i) + 2, 1, depth(int32_t(i)) * 1e4);
-        report_window->write_cell_number(report_sheet, int(i) + 2, column, values[i]);
+    reporting_ = report_flag && report_window;
+    if (!reporting_)
+        return;
+    if (!report_window->select_sheet(report_sheet)) {
+        report_window->create_sheet(report_sheet);
+        report_window->select_sheet(report_sheet);
+    }
+    report_window->clear_sheet();
+}
+
+float TElectric_field_distribution::spectral_position(int32_t c) const
+{
+    return spec_points < 2 ? spec_min : spec_min + (spec_max - spec_min) * float(c) / float(spec_points - 1);
+}
+
+void TElectric_field_distribution::file_position(int32_t c, float x)
+{
+    using namespace electric_field_distribution_unit;
+    if (reporting_) {
+        const int column = c + 2;
+        report_window->write_cell_number(report_sheet, 1, column, x);
+        for (size_t i = 0; i < y_data.size(); ++i) {
+            if (c == 0)
+                report_window->write_cell_number(report_sheet, int(i) + 2, 1, depth(int32_t(i)) * 1e4);
+            report_window->write_cell_number(report_sheet, int(i) + 2, column, y_data[i]);
+        }
+    }
+    const QString par = single_to_string(x, 10, p_axis.decimals);
+    copy_to_new_object_3(par + u' ' + unitstring_from_unit(spec_unit), par);
+}
+
+void TElectric_field_distribution::finish_series()
+{
+    p_axis.unit_str = unitstring_from_unit(spec_unit);
+    p_axis.text = QStringLiteral("Spectral position");
+    sort();
+    computed = true;
+    if (automatic_update()) {
+        paint_mode = 10;
+        update_plot();
     }
 }
 
@@ -224,14 +258,7 @@ void TElectric_field_distribution::recalc()
         if (!layer_stack->prepare_layer_list(true))
             return;
     }
-    const bool reporting = report_flag && report_window;
-    if (reporting) {
-        if (!report_window->select_sheet(report_sheet)) {
-            report_window->create_sheet(report_sheet);
-            report_window->select_sheet(report_sheet);
-        }
-        report_window->clear_sheet();
-    }
+    begin_report();
     layer_stack->flip_simple_layer_stack();
     const std::vector<flattened_layer>& layers = layer_stack->simple_layer_list.layers;
     thickness.resize(layers.size());
@@ -245,7 +272,7 @@ void TElectric_field_distribution::recalc()
     y_data.assign(static_cast<size_t>(no_points), 0.0f);
     bool low_transmission_reported = false;
     for (int32_t c = 0; c < spec_points; ++c) {
-        const float x = spec_points < 2 ? spec_min : spec_min + (spec_max - spec_min) * float(c) / float(spec_points - 1);
+        const float x = spectral_position(c);
         const double wavenumber = convert_to_wn(x, uint8_t(spec_unit));
         update_dielectric_functions(wavenumber);
         matrices.build(epsilon, thickness, wavenumber, angle, computed_polarization());
@@ -264,24 +291,13 @@ void TElectric_field_distribution::recalc()
                 y_data[static_cast<size_t>(i)] = recompute(float(amplitude), wavenumber, z);
             }
         }
-        if (reporting)
-            report_column(c + 2, x, y_data, c == 0);
-        const QString par = single_to_string(x, 10, p_axis.decimals);
-        copy_to_new_object_3(par + u' ' + unitstring_from_unit(spec_unit), par);
+        file_position(c, x);
     }
-    p_axis.unit_str = unitstring_from_unit(spec_unit);
-    p_axis.text = QStringLiteral("Spectral position");
-    sort();
-    computed = true;
-
     const auto n = static_cast<int32_t>(layers.size());
     interface_positions.assign(layers.size(), 0.0f);
     for (int32_t k = n - 2; k >= 1; --k)
         interface_positions[size_t(k)] = thickness[size_t(k)] * 1e4f + interface_positions[size_t(k) + 1];
-    if (automatic_update()) {
-        paint_mode = 10;
-        update_plot();
-    }
+    finish_series();
 }
 
 void TElectric_field_distribution::report_distribution()

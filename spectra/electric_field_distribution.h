@@ -98,14 +98,22 @@ protected:
     void update_dielectric_functions(double wavenumber);
     // The field amplitude at depth z, or false after "Parameter i < 0 !" for a negative entry.
     bool field_at(double z, double& amplitude);
-    // One column of the report sheet (column 1: the depths, c + 2 the position's values).
-    void report_column(int32_t column, float position, const std::vector<float>& values, bool with_depths);
+    // The steps every series shares: the sheet "Last distribution" selected (made when missing)
+    // and cleared when reporting; position c of the series; the y field filed as the object of
+    // position c (and written to the sheet: depths in column 1, values in column c + 2); the
+    // parameter axis, the sorting and the repaint after the last position.
+    void begin_report();
+    float spectral_position(int32_t c) const;
+    void file_position(int32_t c, float x);
+    void finish_series();
+    // Depth i of the grid in cm.
+    double depth(int32_t i) const;
 
 private:
     // The wavenumber of the last update in this computation; NaN before the first.
     double updated_wavenumber_ = std::numeric_limits<double>::quiet_NaN();
     void build_distribution_controls();
     void build_distribution_menus();
-    // Depth i of the grid in cm.
-    double depth(int32_t i) const;
+    // The running computation writes the workbook sheet.
+    bool reporting_ = false;
 };

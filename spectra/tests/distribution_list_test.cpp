@@ -1,6 +1,6 @@
 #include "spectra/distribution_list.h"
 
-#include "spectra/absorption_distribution.h"
+#include "spectra/local_field.h"
 #include "spectra/tests/spectrum_fixture.h"
 
 namespace distribution_list_test {
@@ -32,11 +32,15 @@ TEST_F(DistributionList, NewDistributionsAreAppendedOnTheFirstStackWithTheirWind
     list.new_item(QStringLiteral("Electric field distribution"));
     list.grid_row = 1;
     list.new_item(QStringLiteral("Absorption distribution"));
-    ASSERT_EQ(list.count(), 2);
+    list.new_item(QStringLiteral("Local absorption"));
+    list.new_item(QStringLiteral("Local field"));
+    ASSERT_EQ(list.count(), 4);
     EXPECT_EQ(item(0).type_spec.text(), QStringLiteral("Electric field distribution"));
     EXPECT_NE(dynamic_cast<TAbsorption_distribution*>(&item(1)), nullptr);
+    EXPECT_EQ(item(2).type_spec.text(), QStringLiteral("Local absorption"));
+    EXPECT_NE(dynamic_cast<TLocal_field*>(&item(3)), nullptr);
     EXPECT_EQ(list.grid_row, 1);
-    for (int32_t k = 0; k < 2; ++k) {
+    for (int32_t k = 0; k < 4; ++k) {
         EXPECT_EQ(item(k).name(), QStringLiteral("Dummy name"));
         EXPECT_EQ(item(k).layer_stacks, &stacks);
         EXPECT_EQ(item(k).layer_stack, &stack());
@@ -48,7 +52,7 @@ TEST_F(DistributionList, NewDistributionsAreAppendedOnTheFirstStackWithTheirWind
 
 TEST_F(DistributionList, OtherTypesAreRefusedAndChangeNothing)
 {
-    for (const char* type : {"Optical growth monitor", "Opt. growth mon. (time)", "Local absorption", "Local field"}) {
+    for (const char* type : {"Optical growth monitor", "Opt. growth mon. (time)", "Opt. growth mon. (layer)"}) {
         scripted_dialogs().clear();
         list.new_item(QString::fromUtf8(type));
         EXPECT_EQ(list.count(), 0) << type;
