@@ -1,12 +1,7 @@
 // The field distribution and the local absorption of a 20-layer stack, 200 depths at 50 spectral
 // positions, beside a naive reference that rebuilds the partial product T(j) from the interface
 // and propagation matrices at every depth. Items are depth points.
-#include "bench/bench_application.h"
-#include "layers/layer_controller.h"
-#include "layers/layer_kinds.h"
-#include "layers/layer_stack_list.h"
-#include "layers/tests/material_fixture.h"
-#include "objects/model_flags.h"
+#include "bench/alternating_stack_model.h"
 #include "spectra/field_transfer_matrices.h"
 #include "spectra/local_absorption.h"
 
@@ -23,36 +18,10 @@ constexpr int32_t depths = 200;
 constexpr int32_t positions = 50;
 constexpr int32_t layers = 20;
 
-struct with_application {
-    with_application() { bench_application(); }
-};
-
-// Air, 20 layers alternating between n 2.35 and 1.46 (slightly absorbing), glass; the depth grid
-// from 0.2 micron inside the glass to 0.2 micron above the stack.
-struct field_model : with_application {
-    test_materials materials;
-    Tlayer_stack_list stacks;
-
-    field_model()
-    {
-        configuration_still_ok = true;
-        materials.add_index(QStringLiteral("High"), 2.35, 1e-3);
-        materials.add_index(QStringLiteral("Low"), 1.46, 1e-4);
-        materials.add_index(QStringLiteral("Glass"), 1.52);
-        stacks.the_df_list = &materials;
-        Tlayer_controller& stack = *stacks.new_layer_stack();
-        for (int k = 0; k < layers; ++k) {
-            stack.grid_row = 2;
-            stack.new_item(QStringLiteral("Thin film"));
-        }
-        for (int k = 1; k <= layers; ++k) {
-            stack.assign_material_to_layer(k % 2 ? QStringLiteral("High") : QStringLiteral("Low"), k);
-            dynamic_cast<simple_layer&>(*stack.entry(k)).thickness = float(60 + 7 * k) * 1e-7f;
-        }
-        stack.assign_material_to_bottom_halfspace(QStringLiteral("Glass"));
-    }
-
-    Tlayer_controller& stack() { return *stacks.stack(0); }
+// The alternating stack; the depth grid from 0.2 micron inside the glass to 0.2 micron above the
+// stack (2.6 micron thick).
+struct field_model : bench_models::alternating_stack_model {
+    field_model() : alternating_stack_model(layers) {}
 
     template <class Distribution>
     std::unique_ptr<Distribution> distribution()

@@ -17,6 +17,8 @@ TAbsorption_distribution::TAbsorption_distribution(QWidget* owner) : TElectric_f
 
 float TAbsorption_distribution::recompute(float value, double wavenumber, double z)
 {
+    if (!layer_stack)
+        return 0.0f;
     const int32_t entry = calc_index_of_layer(z);
     update_dielectric_functions(wavenumber);
     if (entry < 0 || size_t(entry) >= epsilon.size())

@@ -3,6 +3,7 @@
 #include "layers/compute_r_t.h"
 #include "layers/stack_flattening.h"
 #include "layers/tests/stack_fixture.h"
+#include "test_support/scripted_user_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,24 @@ TEST(StackWaves, IncoherentSlabIntensitiesBalanceTheStack)
     compute_r_t(plain, wavenumber, 0, 0, refl, trans);
     compute_intensity_flow(plain, 0, 0);
     EXPECT_TRUE(plain.space_list.empty());
+}
+
+TEST(StackWaves, GroupsWithoutAmplitudesAreRefusedAndKeepTheirValues)
+{
+    const float wavenumber = wavenumber_of_nm(550);
+    flattened_stack stack = stack_top_down({medium(1.0), film(2.0, 50), thick(1.52, 2), film(1.46, 80), medium(1.0)});
+    ASSERT_EQ(stack.interface_list.size(), 2u);
+    computed_with_waves(stack, wavenumber, 0.0f, 0);
+    const std::vector<complex> before = stack.waves.wave_inc;
+    stack.interface_list[0].is_measured = true;
+    stack.layers[size_t(stack.interface_list[1].layer_index_top) + 1].type_id = layer_type::anisotropic_layer;
+    scripted_dialogs().clear();
+    compute_waves(stack, 0, wavenumber_of_nm(700), 0.0f);
+    const QString measured = QStringLiteral("Wave amplitudes cannot be computed for measured coating properties");
+    const QString averaged = QStringLiteral("Wave amplitudes cannot be computed for stacks with variable thickness layers");
+    // Both groups, for each direction of light.
+    EXPECT_EQ(scripted_dialogs().messages(), (QStringList{measured, averaged, measured, averaged}));
+    EXPECT_EQ(stack.waves.wave_inc, before);
 }
 
 }  // namespace stack_waves_test

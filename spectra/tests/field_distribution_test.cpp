@@ -274,6 +274,51 @@ TEST_F(FieldDistribution, ReportWritesTheSeriesToItsOwnSheet)
     remove_report_window();
 }
 
+TEST_F(FieldDistribution, InterfacesAreDrawnOnceComputed)
+{
+    materials.add_index(QStringLiteral("Low"), 1.38);
+    add_film(QStringLiteral("Low"), 100.0f);
+    auto made = distribution<TElectric_field_distribution>(500.0f, 600.0f, 2, -1.0f, 1.0f, 5);
+    const auto drawn_lines = [&] {
+        recording_drawing_target canvas;
+        made->do_plot(canvas);
+        return canvas.entries(recorded_primitive::kind::line).size() +
+               canvas.entries(recorded_primitive::kind::polyline).size();
+    };
+    made->recalc();
+    ASSERT_TRUE(made->computed);
+    ASSERT_EQ(made->interface_positions.size(), 3u);
+    ASSERT_FLOAT_EQ(made->interface_positions[1], 0.1f);
+    made->computed = false;
+    const size_t before = drawn_lines();
+    made->computed = true;
+    // One line per interface inside the x range (-1 .. 5 micron); outside it none.
+    EXPECT_EQ(drawn_lines(), before + 3);
+    made->interface_positions = {0.0f, 7.0f, 0.0f};
+    EXPECT_EQ(drawn_lines(), before + 2);
+}
+
+// A descendant that finds no entry for a depth ends the computation with the message.
+class lost_depth_distribution : public TElectric_field_distribution {
+public:
+    int32_t calc_index_of_layer(double z) override { return z > 0 ? -1 : TElectric_field_distribution::calc_index_of_layer(z); }
+};
+
+TEST_F(FieldDistribution, NegativeEntryEndsTheComputationWithItsMessage)
+{
+    auto made = std::make_unique<lost_depth_distribution>();
+    made->use_layer_stack(stack());
+    made->min = -1.0f;
+    made->max = 1.0f;
+    made->no_points = 5;
+    made->parameters_to_controls();
+    message_board->clear();
+    made->recalc();
+    EXPECT_EQ(board_lines(), QStringList{QStringLiteral("Parameter i < 0 !")});
+    EXPECT_EQ(made->count(), 0);
+    EXPECT_FALSE(made->computed);
+}
+
 TEST_F(FieldDistribution, AbsorptionLiesInTheAbsorberOnlyAndGrowsWithTheSquaredField)
 {
     add_absorber();
