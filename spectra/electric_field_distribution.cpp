@@ -11,6 +11,7 @@
 #include "objects/model_flags.h"
 #include "objects/report_window_service.h"
 #include "objects/type_name.h"
+#include "spectra/incidence_angle.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -137,15 +138,7 @@ void TElectric_field_distribution::parameters_to_controls()
 void TElectric_field_distribution::controls_to_parameters()
 {
     polarization = polarization_box->currentIndex();
-    if (!number_from_string(angle_editor->text(), angle)) {
-        angle = 0.0f;
-        show_error_message(QStringLiteral("Check angle of incidence!"));
-    } else if (angle < 0.0f) {
-        show_error_message(QStringLiteral("Error: Angle of incidence negative"));
-    } else if (angle > 180.0f) {
-        show_error_message(QStringLiteral("Error: Angle of incidence larger than 180°!"));
-    }
-    flip_stack = angle > 90.0f && angle <= 180.0f;
+    flip_stack = incidence_angle_from_text(angle_editor->text(), angle);
     if (!number_from_string(z_min_editor->text(), min)) {
         min = 0.0f;
         show_error_message(QStringLiteral("Check z_min!"));
