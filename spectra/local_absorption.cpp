@@ -129,10 +129,14 @@ bool TLocal_absorption::local_value(int32_t layer, double z, double wavenumber, 
     };
     const std::vector<a_space>& spaces = list.space_list;
     const auto spaces_count = int32_t(spaces.size());
-    const auto w = [&](int32_t k) { return spaces[size_t(k)].s_inc_q_correction * spaces[size_t(k)].internal_transmittance; };
+    // What enters a group from the space k below or above it, and what comes back from there.
+    const auto w = [&](int32_t k) {
+        return spaces[size_t(k)].s_inc_q_correction * spaces[size_t(k)].internal_transmittance;
+    };
     const auto w_back = [&](int32_t k) {
         return spaces[size_t(k)].s_ainc_q_correction * spaces[size_t(k)].internal_transmittance;
     };
+    const auto space_layer = [&](int32_t k) { return spaces[size_t(k)].layer_index; };
     double result = 0;
     if (const int32_t own_space = space_of_layer(layer); own_space >= 0) {
         const int32_t k = calc_index_of_space(z);
@@ -159,13 +163,17 @@ bool TLocal_absorption::local_value(int32_t layer, double z, double wavenumber, 
                 return false;
             const double reverse = std::norm(waves.r1 + waves.r2);
             if (from_bottom()) {
-                result = both * a * (g == 0 ? correction(0, layer) : w(g - 1) * correction(spaces[size_t(g - 1)].layer_index, layer));
+                const double entering =
+                    g == 0 ? correction(0, layer) : w(g - 1) * correction(space_layer(g - 1), layer);
+                result = both * a * entering;
                 if (g < spaces_count && w_back(g) > 0)
-                    result += reverse * w_back(g) * a * correction(spaces[size_t(g)].layer_index, layer);
+                    result += reverse * w_back(g) * a * correction(space_layer(g), layer);
             } else {
-                result = both * a * (g == spaces_count ? correction(layer, last) : w(g) * correction(layer, spaces[size_t(g)].layer_index));
+                const double entering =
+                    g == spaces_count ? correction(layer, last) : w(g) * correction(layer, space_layer(g));
+                result = both * a * entering;
                 if (g >= 1 && w_back(g - 1) > 0)
-                    result += reverse * w_back(g - 1) * a * correction(layer, spaces[size_t(g - 1)].layer_index);
+                    result += reverse * w_back(g - 1) * a * correction(layer, space_layer(g - 1));
             }
         }
     }

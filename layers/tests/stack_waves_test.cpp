@@ -45,7 +45,8 @@ complex field_from_top(const flattened_stack& stack, int32_t j, float wavenumber
 {
     const partial_waves& w = stack.waves;
     const double d = stack.layers[size_t(j)].thickness;
-    return phase(stack, j, wavenumber, d - u) * w.wave_inc[size_t(j)] + phase(stack, j, wavenumber, u) * w.wave_ainc[size_t(j)];
+    return phase(stack, j, wavenumber, d - u) * w.wave_inc[size_t(j)] +
+           phase(stack, j, wavenumber, u) * w.wave_ainc[size_t(j)];
 }
 
 TEST(StackWaves, FieldIsContinuousAcrossEveryInterfaceOfAGroup)
@@ -165,7 +166,8 @@ TEST(StackWaves, GroupsWithoutAmplitudesAreRefusedAndKeepTheirValues)
     scripted_dialogs().clear();
     compute_waves(stack, 0, wavenumber_of_nm(700), 0.0f);
     const QString measured = QStringLiteral("Wave amplitudes cannot be computed for measured coating properties");
-    const QString averaged = QStringLiteral("Wave amplitudes cannot be computed for stacks with variable thickness layers");
+    const QString averaged =
+        QStringLiteral("Wave amplitudes cannot be computed for stacks with variable thickness layers");
     // Both groups, for each direction of light.
     EXPECT_EQ(scripted_dialogs().messages(), (QStringList{measured, averaged, measured, averaged}));
     EXPECT_EQ(stack.waves.wave_inc, before);

@@ -301,7 +301,10 @@ TEST_F(FieldDistribution, InterfacesAreDrawnOnceComputed)
 // A descendant that finds no entry for a depth ends the computation with the message.
 class lost_depth_distribution : public TElectric_field_distribution {
 public:
-    int32_t calc_index_of_layer(double z) override { return z > 0 ? -1 : TElectric_field_distribution::calc_index_of_layer(z); }
+    int32_t calc_index_of_layer(double z) override
+    {
+        return z > 0 ? -1 : TElectric_field_distribution::calc_index_of_layer(z);
+    }
 };
 
 TEST_F(FieldDistribution, NegativeEntryEndsTheComputationWithItsMessage)
