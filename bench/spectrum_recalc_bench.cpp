@@ -2,7 +2,7 @@
 // reference: the bare spectrum call of the stack (prepare the grid, compute R and T of s and p)
 // storing R. And the deviation from a measured spectrum on another grid, beside a 1-layer
 // computation.
-#include "bench/bench_application.h"
+#include "bench/alternating_stack_model.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_kinds.h"
 #include "layers/layer_stack_list.h"
@@ -20,41 +20,17 @@ namespace {
 
 constexpr int32_t points = 1000;
 
-// Created first, so that the widgets of the model find the application.
-struct with_application {
-    with_application() { bench_application(); }
-};
-
-// Air, layers alternating between n 2.35 and 1.46 with thicknesses from 60 nm on, glass.
-struct bench_model : with_application {
-    test_materials materials;
-    Tlayer_stack_list stacks;
+// The alternating stack with a spectrum of 1000 points on it.
+struct bench_model : bench_models::alternating_stack_model {
     std::unique_ptr<TSpectrum_simulation> spectrum;
 
-    explicit bench_model(int layers)
+    explicit bench_model(int layers) : alternating_stack_model(layers)
     {
-        configuration_still_ok = true;
-        materials.add_index(QStringLiteral("High"), 2.35);
-        materials.add_index(QStringLiteral("Low"), 1.46, 1e-4);
-        materials.add_index(QStringLiteral("Glass"), 1.52);
-        stacks.the_df_list = &materials;
-        Tlayer_controller& stack = *stacks.new_layer_stack();
-        for (int k = 0; k < layers; ++k) {
-            stack.grid_row = 2;
-            stack.new_item(QStringLiteral("Thin film"));
-        }
-        for (int k = 1; k <= layers; ++k) {
-            stack.assign_material_to_layer(k % 2 ? QStringLiteral("High") : QStringLiteral("Low"), k);
-            dynamic_cast<simple_layer&>(*stack.entry(k)).thickness = float(60 + 7 * k) * 1e-7f;
-        }
-        stack.assign_material_to_bottom_halfspace(QStringLiteral("Glass"));
         spectrum = std::make_unique<TSpectrum_simulation>();
         spectrum->layer_stacks = &stacks;
-        spectrum->layer_stack = &stack;
+        spectrum->layer_stack = &stack();
         spectrum->set_range(300.0f, 2500.0f, points, spec_unit_type::nanometer);
     }
-
-    Tlayer_controller& stack() { return *stacks.stack(0); }
 };
 
 void reference_spectrum_call(benchmark::State& state)

@@ -116,6 +116,38 @@ struct a_space {
     // from the top, above it for light from the bottom.
     double r_total_top = 0;
     double r_total_bottom = 0;
+    // Left by compute_intensity_flow: the intensity travelling away from the incidence side at the
+    // layer's face nearest to it (all multiple reflections included) and the intensity travelling
+    // back at its far face; the same as power relative to the incident light.
+    double s_inc = 0;
+    double s_ainc = 0;
+    double s_inc_q_correction = 0;
+    double s_ainc_q_correction = 0;
+};
+
+// The partial waves of every flattened layer, left by compute_waves (stack_waves.h). Each coherent
+// group is normalized on its own: the wave arriving from its incidence medium has amplitude 1.
+struct partial_waves {
+    // The wave travelling away from the incidence side at the layer's face nearest to it, and the
+    // wave travelling back at its far face.
+    std::vector<Tcomplex> wave_inc;
+    std::vector<Tcomplex> wave_ainc;
+    // Amplitude reflection of the group's part above the layer (light travelling upward, seen from
+    // the layer's top face) and below it (light travelling downward, seen from its bottom face).
+    std::vector<Tcomplex> refl_total_top;
+    std::vector<Tcomplex> refl_total_bottom;
+    // Denominator of the multiple-reflection series and one-pass phase factor of the layer.
+    std::vector<Tcomplex> nenner;
+    std::vector<Tcomplex> phase_mem;
+    // wave_inc and wave_ainc of the opposite direction of light.
+    std::vector<Tcomplex> wave_inc_reverse;
+    std::vector<Tcomplex> wave_ainc_reverse;
+    // Boundary coefficients of the run being computed, per boundary q between layers q - 1 and q:
+    // reflection and transmission from below (rho, tau) and from above (rho_back, tau_back).
+    std::vector<Tcomplex> rho;
+    std::vector<Tcomplex> tau;
+    std::vector<Tcomplex> rho_back;
+    std::vector<Tcomplex> tau_back;
 };
 
 // Scratch arrays of the older engines, indexed by flattened layer; they grow with the stack and
@@ -174,6 +206,7 @@ struct flattened_stack {
     std::array<float, 6> scattering_loss_parameter_value{1, 1, 1, 1, 1, 1};
 
     coherent_workspace workspace;
+    partial_waves waves;
     // The layers' values at the points of a spectrum, for compute_r_t_spectrum.
     spectral_layer_values spectrum;
     spectral_workspace spectral_scratch;

@@ -1,5 +1,7 @@
 #include "layers/layer_controller.h"
 
+#include "layers/stack_waves.h"
+
 #include "foundation/byte_stream.h"
 #include "foundation/folders.h"
 #include "foundation/message_board.h"
@@ -19,6 +21,7 @@
 #include "layers/rough_interface.h"
 #include "layers/special_layers.h"
 #include "layers/stack_flattening.h"
+#include "layers/stack_waves.h"
 #include "materials/engine_main_window_service.h"
 #include "objects/model_flags.h"
 #include "objects/type_name.h"
@@ -540,6 +543,16 @@ void Tlayer_controller::clear_space_and_interface_list()
 {
     simple_layer_list.interface_list.clear();
     simple_layer_list.space_list.clear();
+}
+
+void Tlayer_controller::compute_waves(uint8_t polarization, float wavenumber, float angle)
+{
+    ::compute_waves(simple_layer_list, polarization, wavenumber, angle);
+}
+
+void Tlayer_controller::compute_intensity_flow(float angle, uint8_t polarization)
+{
+    ::compute_intensity_flow(simple_layer_list, angle, polarization);
 }
 
 void Tlayer_controller::flip_simple_layer_stack()

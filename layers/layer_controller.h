@@ -155,6 +155,10 @@ public:
     int32_t compute_r_t_spectrum(float angle, r_t_spectrum& result,
                                  std::optional<Tcomplex> incidence_epsilon = std::nullopt);
     flattened_stack& older_layer_list() override { return simple_layer_list; }
+    // The partial waves and the incoherent intensities of simple_layer_list (stack_waves.h), right
+    // after compute_r_t at the same point.
+    void compute_waves(uint8_t polarization, float wavenumber, float angle);
+    void compute_intensity_flow(float angle, uint8_t polarization);
     // R and T of the flattened stack at one point for polarization 0 (s) or 1 (p); always 0.
     int32_t compute_r_t(float wavenumber, float incidence_angle, uint8_t polarization, float& refl, float& trans);
     // Entries of the editable list of the kind "Anisotropic layer".

@@ -4,6 +4,7 @@
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
 #include "layers/layer_controller.h"
+#include "spectra/incidence_angle.h"
 #include "spectra/spectrometer_device.h"
 
 #include <QTreeWidgetItem>
@@ -102,15 +103,7 @@ bool TSpectrum_simulation::parameters_ok()
 
 void TSpectrum_simulation::controls_to_parameters()
 {
-    if (!number_from_string(angle_text, incidence_angle)) {
-        incidence_angle = 0.0f;
-        show_error_message(QStringLiteral("Check angle of incidence!"));
-    } else if (incidence_angle < 0.0f) {
-        show_error_message(QStringLiteral("Error: Angle of incidence negative"));
-    } else if (incidence_angle > 180.0f) {
-        show_error_message(QStringLiteral("Error: Angle of incidence larger than 180°!"));
-    }
-    flip_stack = incidence_angle > 90.0f && incidence_angle <= 180.0f;
+    flip_stack = incidence_angle_from_text(angle_text, incidence_angle);
     if (!number_from_string(atr_n_text, atr_n)) {
         atr_n = spectrum_simulation_unit::default_atr_n;
         show_error_message(QStringLiteral("Check refractive index of ATR element!"));

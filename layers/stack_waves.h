@@ -1,0 +1,28 @@
+#pragma once
+
+// What a computation of a flattened stack leaves besides R and T: the complex partial waves inside
+// every coherent group, and the forward and backward intensities in every incoherent layer. Both
+// read the values compute_r_t left in the layers, groups and spaces (generalized indices, group
+// intensities, internal transmittances, r_total_top or r_total_bottom), so they run right after
+// compute_r_t at the same wavenumber, angle and polarization. Angles of 90 and above mean light
+// travelling upward here, from the bottom halfspace (flattened index 0).
+
+#include "layers/flattened_stack.h"
+
+#include <cstdint>
+
+// Sizes the wave arrays to the flattened count; every group computes its amplitudes for
+// 180 - angle, which are kept as the reverse waves, then for the angle. A measured group shows
+// "Wave amplitudes cannot be computed for measured coating properties", a group with a
+// thickness-averaged or anisotropic layer "Wave amplitudes cannot be computed for stacks with
+// variable thickness layers"; such a group keeps its previous values.
+void compute_waves(flattened_stack& stack, uint8_t polarization, float wavenumber, float angle);
+
+// The amplitudes of the coherent run from flattened layer index_1 up to index_2 (index_1 < index_2)
+// for light from index_1 (angle of 90 or more) or from index_2.
+void compute_wave_amplitudes(flattened_stack& stack, int32_t index_1, int32_t index_2, float angle,
+                             uint8_t polarization, float wavenumber);
+
+// The intensities of every incoherent layer relative to an incident intensity of 1; nothing without
+// incoherent layers.
+void compute_intensity_flow(flattened_stack& stack, float angle, uint8_t polarization);

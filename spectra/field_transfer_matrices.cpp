@@ -1,0 +1,113 @@
+#include "spectra/field_transfer_matrices.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+namespace field_transfer_matrices_unit {
+
+constexpr uint8_t unit_nanometer = 1;
+constexpr uint8_t unit_electronvolt = 2;
+constexpr uint8_t unit_micron = 3;
+constexpr uint8_t unit_terahertz = 4;
+constexpr int32_t p_polarization = 1;
+
+field_matrix product(const field_matrix& a, const field_matrix& b)
+{
+    return {a[0] * b[0] + a[1] * b[2], a[0] * b[1] + a[1] * b[3], a[2] * b[0] + a[3] * b[2],
+            a[2] * b[1] + a[3] * b[3]};
+}
+
+}  // namespace field_transfer_matrices_unit
+}  // namespace
+
+double convert_to_wn(double x, uint8_t unit)
+{
+    using namespace field_transfer_matrices_unit;
+    switch (unit) {
+    case unit_nanometer:
+        return x <= 1e-10 ? 1e10 : 1e7 / x;
+    case unit_electronvolt:
+        return x * 8065.452;
+    case unit_micron:
+        return x <= 1e-10 ? 1e10 : 1e4 / x;
+    case unit_terahertz:
+        return x / 0.02997925;
+    default:
+        return x;
+    }
+}
+
+Tcomplex normal_wavevector_factor(Tcomplex epsilon, double incidence_epsilon_real, double sin2)
+{
+    Tcomplex q = std::sqrt(epsilon - incidence_epsilon_real * sin2);
+    if (q.imag() < 0)
+        q = -q;
+    return q;
+}
+
+void field_transfer_matrices::build(std::span<const Tcomplex> epsilon, std::span<const float> thickness,
+                                    double wavenumber, double angle, int32_t polarization)
+{
+    using namespace field_transfer_matrices_unit;
+    const size_t n = epsilon.size() < 2 || thickness.size() < epsilon.size() ? 0 : epsilon.size();
+    q_.resize(n);
+    partial_.resize(n);
+    exit_side_depth_.resize(n);
+    t_ = 0;
+    k0_ = 2 * std::numbers::pi * wavenumber;
+    if (n == 0)
+        return;
+    const double sine = std::sin(angle * std::numbers::pi / 180.0);
+    const double sin2 = sine * sine;
+    const double incidence_real = epsilon[0].real();
+    for (size_t k = 0; k < n; ++k)
+        q_[k] = normal_wavevector_factor(epsilon[k], incidence_real, sin2);
+    const auto admittance = [&](size_t k) {
+        return polarization == p_polarization ? epsilon[k] / q_[k] : q_[k];
+    };
+
+    // T(N - 1) is the unit matrix; T(j) = I_j P_j+1 T(j + 1), with no propagation into the exit
+    // halfspace.
+    partial_[n - 1] = {1.0, 0.0, 0.0, 1.0};
+    exit_side_depth_[n - 1] = 0;
+    exit_side_depth_[n - 2] = 0;
+    for (size_t j = n - 1; j-- > 0;) {
+        const Tcomplex a = admittance(j);
+        const Tcomplex b = admittance(j + 1);
+        const Tcomplex r = (a - b) / (a + b);
+        const Tcomplex t = 2.0 * a / (a + b);
+        const field_matrix interface{1.0 / t, r / t, r / t, 1.0 / t};
+        field_matrix next = partial_[j + 1];
+        if (j + 1 < n - 1) {
+            const Tcomplex phase = k0_ * double(thickness[j + 1]) * q_[j + 1];
+            const Tcomplex forward = std::exp(Tcomplex(0, -1) * phase);
+            const Tcomplex backward = std::exp(Tcomplex(0, 1) * phase);
+            next = {forward * next[0], forward * next[1], backward * next[2], backward * next[3]};
+            exit_side_depth_[j] = exit_side_depth_[j + 1] + double(thickness[j + 1]);
+        }
+        partial_[j] = product(interface, next);
+    }
+    t_ = std::abs(partial_[0][0]) == 0 ? Tcomplex(0, 0) : 1.0 / partial_[0][0];
+}
+
+int32_t field_transfer_matrices::index_of_layer(double z) const
+{
+    const int32_t n = count();
+    if (z <= 0)
+        return n - 1;
+    for (int32_t k = n - 2; k >= 1; --k)
+        if (exit_side_depth_[static_cast<size_t>(k) - 1] >= z)
+            return k;
+    return 0;
+}
+
+double field_transfer_matrices::field_amplitude(double z, int32_t entry) const
+{
+    const auto j = static_cast<size_t>(entry);
+    const Tcomplex phase = k0_ * (z - exit_side_depth_[j]) * q_[j];
+    const field_matrix& m = partial_[j];
+    const Tcomplex forward = std::exp(Tcomplex(0, -1) * phase) * m[0] * t_;
+    const Tcomplex backward = std::exp(Tcomplex(0, 1) * phase) * m[2] * t_;
+    return std::abs(forward + backward);
+}
