@@ -87,6 +87,14 @@ float thickness_or_zero(const QString& text)
     return number_from_string(text, value) ? value : 0;
 }
 
+bool lines_of_file(const QString& the_file, QStringList& lines)
+{
+    if (load_string_list(the_file, lines))
+        return true;
+    show_message(QStringLiteral("No access to file!"));
+    return false;
+}
+
 }  // namespace
 
 bool save_dns(Tlayer_controller& stack, const QString& filename)
@@ -120,10 +128,8 @@ bool save_dns(Tlayer_controller& stack, const QString& filename)
 bool import_dns(Tlayer_controller& stack, const QString& the_file)
 {
     QStringList lines;
-    if (!load_string_list(the_file, lines)) {
-        show_message(QStringLiteral("No access to file!"));
+    if (!lines_of_file(the_file, lines))
         return false;
-    }
     for (qsizetype i = 0; i + 1 < lines.size(); i += 2)
         add_thin_film(stack, lines[i], thickness_or_zero(lines[i + 1]));
     if (lines.size() % 2 == 1)
@@ -135,10 +141,8 @@ bool import_dns(Tlayer_controller& stack, const QString& the_file)
 bool import_customer_format_1(Tlayer_controller& stack, const QString& the_file)
 {
     QStringList lines;
-    if (!load_string_list(the_file, lines)) {
-        show_message(QStringLiteral("No access to file!"));
+    if (!lines_of_file(the_file, lines))
         return false;
-    }
     for (const QString& line : lines) {
         qsizetype split = 0;
         while (split < line.size() && ((line[split] >= u'0' && line[split] <= u'9') || line[split] == u'.'))
