@@ -256,6 +256,15 @@ bool Tdf_list::material_exists_in_database(const QString& material_name) const
     return !folder.isEmpty() && QFile::exists(local_path(folder + material_name + QStringLiteral(".oc")));
 }
 
+bool Tdf_list::df_in_database(const QString& material_name) const
+{
+    if (material_name.toUpper() == QStringLiteral("VACUUM"))
+        return true;
+    const QString folder = filepath_database();
+    return !folder.isEmpty() && QFile::exists(local_path(folder + material_name + QStringLiteral(".oc")))
+           && QFile::exists(local_path(folder + material_name + QStringLiteral(".b")));
+}
+
 void Tdf_list::update_database_path()
 {
     if (database_path.isEmpty() || !my_DF_Database)

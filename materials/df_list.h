@@ -56,7 +56,7 @@ public:
     // The material of that name, imported when missing; otherwise the vacuum material, with
     // "DF <name> not in list or database - used vacuum DF instead!" on the message board when
     // silent, else in a dialog. check tells whether the name was found.
-    generic_keldo_object* pointer_to_df(const QString& material_name, bool& check, bool silent);
+    generic_keldo_object* pointer_to_df(const QString& material_name, bool& check, bool silent) override;
     // The last material whose type is exactly "Vacuum"; "Internal error - no vacuum df!" and null
     // when there is none. check is left untouched.
     generic_keldo_object* pointer_to_vacuum_df(bool& check);
@@ -74,6 +74,8 @@ public:
     QString filepath_database() const;
     // The folder holds material_name + ".oc".
     bool material_exists_in_database(const QString& material_name) const;
+    // "VACUUM" in any letter case, or the folder holds material_name + ".oc" and + ".b".
+    bool df_in_database(const QString& material_name) const override;
     // When database_path is set: into the browser with a separator at its end; the browser rereads.
     void update_database_path();
     // "Import": asks for a name and imports it from the folder.

@@ -20,6 +20,13 @@ public:
     // The material at the 0-based position; null outside the list.
     virtual generic_keldo_object* material_at(int32_t index) const = 0;
     virtual bool is_vacuum(const generic_keldo_object* material) const = 0;
+    // Whether the material database can supply the name: "VACUUM" in any letter case, or a
+    // material whose files are both in the database folder.
+    virtual bool df_in_database(const QString& material_name) const = 0;
+    // The material of the name (letter case ignored), imported when missing; otherwise the vacuum
+    // material, reported on the message board when silent, else in a dialog. check tells whether
+    // the name was found.
+    virtual generic_keldo_object* pointer_to_df(const QString& material_name, bool& check, bool silent) = 0;
 
     // The 0-based position of the material; -1 when the list does not hold it.
     int32_t index_of(const generic_keldo_object* material) const;

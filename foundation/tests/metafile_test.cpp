@@ -1,6 +1,7 @@
 #include "foundation/plot/emf_writer.h"
 #include "foundation/plot/metafile_drawing_target.h"
 #include "foundation/plot/wmf_writer.h"
+#include "foundation/tests/file_fixture.h"
 
 #include <QFile>
 #include <QImage>
@@ -49,13 +50,6 @@ void draw_test_picture(drawing_target& target)
     font.escapement = 900;
     target.select_font(font);
     target.text_out(270, 170, QStringLiteral("R"));
-}
-
-void write_file(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // Runs a converter to its end; false when it cannot be started or fails.
@@ -183,7 +177,7 @@ TEST(wmf_writer, converts_with_an_independent_reader)
         draw_test_picture(target);
     }
     const QString path = folder.filePath(QStringLiteral("picture.wmf"));
-    write_file(path, placeable_metafile_header(3000, 2000, 1000) + wmf.metafile());
+    ASSERT_TRUE(file_fixture::write_file(path, placeable_metafile_header(3000, 2000, 1000) + wmf.metafile()));
     const QString svg_path = folder.filePath(QStringLiteral("picture.svg"));
     QString output;
     ASSERT_TRUE(run(converter, {QStringLiteral("-o"), svg_path, path}, &output)) << output.toStdString();
@@ -238,7 +232,7 @@ TEST(emf_writer, opens_in_an_independent_reader)
         draw_test_picture(target);
     }
     const QString path = folder.filePath(QStringLiteral("picture.emf"));
-    write_file(path, emf.metafile());
+    ASSERT_TRUE(file_fixture::write_file(path, emf.metafile()));
     QString output;
     ASSERT_TRUE(run(office,
                     {QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile")),

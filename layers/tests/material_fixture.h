@@ -5,6 +5,8 @@
 
 #include "materials/layer_material_list.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <vector>
 
@@ -46,5 +48,24 @@ public:
     bool is_vacuum(const generic_keldo_object* material) const override
     {
         return dynamic_cast<const Tvacuum*>(material) != nullptr;
+    }
+
+    // The names the stand-in's material database holds (vacuum always counts).
+    QStringList database_names;
+    bool df_in_database(const QString& material_name) const override
+    {
+        return material_name.toUpper() == QStringLiteral("VACUUM")
+               || database_names.contains(material_name, Qt::CaseInsensitive);
+    }
+    // A name not in the list gives the vacuum material; nothing is imported.
+    generic_keldo_object* pointer_to_df(const QString& material_name, bool& check, bool) override
+    {
+        for (const auto& material : materials)
+            if (material->name().compare(material_name, Qt::CaseInsensitive) == 0) {
+                check = true;
+                return material.get();
+            }
+        check = false;
+        return vacuum();
     }
 };

@@ -209,6 +209,14 @@ TEST_F(DfListLinksTest, DatabaseFolderAndHeaderFiles)
     EXPECT_TRUE(list.material_exists_in_database(QStringLiteral("Glass")));
     EXPECT_FALSE(list.material_exists_in_database(QStringLiteral("Lead")));
     EXPECT_FALSE(list.material_exists_in_database(QStringLiteral("Vacuum")));
+    // The database supplies a material only with both files; vacuum always.
+    EXPECT_FALSE(list.df_in_database(QStringLiteral("Glass")));
+    QFile object_file(folder.filePath(QStringLiteral("Glass.b")));
+    ASSERT_TRUE(object_file.open(QIODevice::WriteOnly));
+    object_file.close();
+    EXPECT_TRUE(list.df_in_database(QStringLiteral("Glass")));
+    EXPECT_FALSE(list.df_in_database(QStringLiteral("Lead")));
+    EXPECT_TRUE(list.df_in_database(QStringLiteral("vAcUuM")));
 
     // Without a database path the browser keeps its folder.
     database_path.clear();
