@@ -7,9 +7,13 @@
 #include "integral_quantities/color_view.h"
 #include "integral_quantities/delta_colour.h"
 #include "integral_quantities/dominant_wavelength.h"
+#include "integral_quantities/el_emission.h"
 #include "integral_quantities/emissivity.h"
 #include "integral_quantities/hemispherical_light_transmittance.h"
 #include "integral_quantities/iq_function.h"
+#include "integral_quantities/my_standard.h"
+#include "integral_quantities/photocurrent.h"
+#include "integral_quantities/spectrum_product.h"
 #include "integral_quantities/uv_transmission.h"
 #include "integral_quantities/weighted_value.h"
 
@@ -173,6 +177,10 @@ std::vector<integral_quantity_kind> makers()
         {QStringLiteral("Color fluctuation"), quantity_maker_of<color_fluctuation>()},
         {QStringLiteral("Color rendering index"), quantity_maker_of<r_a>()},
         {QStringLiteral("Color matching index"), quantity_maker_of<r_a>()},
+        {QStringLiteral("Spectrum product"), quantity_maker_of<spectrum_product>()},
+        {QStringLiteral("My standard"), quantity_maker_of<my_standard>()},
+        {QStringLiteral("Photocurrent"), quantity_maker_of<photocurrent>()},
+        {QStringLiteral("EL emission"), quantity_maker_of<el_emission>()},
         {QStringLiteral("Function of int. quant."), quantity_maker_of<iq_function>()},
         {QStringLiteral("Emissivity (normal)"), quantity_maker_of<emissivity_n>()},
         {QStringLiteral("Emissivity (effective)"), quantity_maker_of<emissivity_e>()},
