@@ -115,10 +115,7 @@ bool r_a::derived_references(const color_factors& tables, references& reference)
 void r_a::compute()
 {
     using namespace colour_rendering_index_unit;
-    valid_result = false;
-    if (!the_spectrum_object)
-        return;
-    const Tgeneric_y_field* data = spectrum_data();
+    const Tgeneric_y_field* data = begin_computation();
     references reference;
     if (!data || !the_color_factors || !derived_references(*the_color_factors, reference))
         return;

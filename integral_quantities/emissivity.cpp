@@ -22,10 +22,7 @@ emissivity_n::emissivity_n()
 
 void emissivity_n::compute()
 {
-    valid_result = false;
-    if (!the_spectrum_object)
-        return;
-    const Tgeneric_y_field* data = spectrum_data();
+    const Tgeneric_y_field* data = begin_computation();
     if (!data)
         return;
     float sum = 0.0f;

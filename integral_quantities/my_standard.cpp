@@ -20,10 +20,7 @@ my_standard::~my_standard()
 
 void my_standard::compute()
 {
-    valid_result = false;
-    if (!the_spectrum_object)
-        return;
-    const Tgeneric_y_field* data = spectrum_data();
+    const Tgeneric_y_field* data = begin_computation();
     if (!data)
         return;
     nv_generic_xy_field& curve = *the_window;

@@ -12,12 +12,9 @@ photocurrent::photocurrent()
 
 void photocurrent::compute()
 {
-    valid_result = false;
-    if (!the_spectrum_object)
-        return;
-    const Tgeneric_y_field* data = spectrum_data();
+    const Tgeneric_y_field* data = begin_computation();
     nv_y_field& input = *the_window;
-    const int32_t n = std::min<int32_t>(input.no_points, static_cast<int32_t>(input.y_data.size()));
+    const int32_t n = input_points();
     if (!data || n < 1 || normalization_constant == 0)
         return;
     float sum = 0.0f;

@@ -17,12 +17,9 @@ spectrum_product::~spectrum_product()
 
 void spectrum_product::compute()
 {
-    valid_result = false;
-    if (!the_spectrum_object)
-        return;
-    const Tgeneric_y_field* data = spectrum_data();
+    const Tgeneric_y_field* data = begin_computation();
     nv_y_field& input = *the_window;
-    const int32_t n = std::min<int32_t>(input.no_points, static_cast<int32_t>(input.y_data.size()));
+    const int32_t n = input_points();
     if (!data || n < 2)
         return;
     float sum = 0.0f;
@@ -32,6 +29,11 @@ void spectrum_product::compute()
     }
     thevalue = (input.max - input.min) / static_cast<float>(n - 1) * sum;
     valid_result = true;
+}
+
+int32_t spectrum_product::input_points() const
+{
+    return std::min<int32_t>(the_window->no_points, static_cast<int32_t>(the_window->y_data.size()));
 }
 
 void spectrum_product::edit()

@@ -25,4 +25,8 @@ public:
     // The base stream, then the input field's.
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
+
+protected:
+    // The input's points that hold a value.
+    int32_t input_points() const;
 };

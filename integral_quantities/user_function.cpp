@@ -3,10 +3,13 @@
 #include "foundation/byte_stream.h"
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
+#include "foundation/wait_cursor.h"
+#include "objects/report_window_service.h"
 
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <utility>
 
@@ -182,6 +185,75 @@ bool user_function::take_lookup_table(const std::vector<float>& x, const std::ve
     lut_np = static_cast<int32_t>(x.size());
     sort_lookup_table();
     return true;
+}
+
+bool user_function::import_lookup_table(report_window_service& book, bool along_row)
+{
+    const wait_cursor hourglass;
+    const QString sheet = book.active_sheet_name();
+    const int r = book.row() + 1;
+    const int c = book.col() + 1;
+    const auto x_cell = [&](int i) { return along_row ? std::pair{r, c + i} : std::pair{r + i, c}; };
+    const auto y_cell = [&](int i) { return along_row ? std::pair{r + 1, c + i} : std::pair{r + i, c + 1}; };
+    std::vector<float> x;
+    std::vector<float> y_values;
+    for (int i = 0;; ++i) {
+        const auto [xr, xc] = x_cell(i);
+        if (book.cell_is_empty(sheet, xr, xc))
+            break;
+        const auto [yr, yc] = y_cell(i);
+        x.push_back(static_cast<float>(book.read_cell_number(sheet, xr, xc)));
+        y_values.push_back(static_cast<float>(book.read_cell_number(sheet, yr, yc)));
+    }
+    return take_lookup_table(x, y_values);
+}
+
+void user_function::export_lookup_table(report_window_service& book, bool along_row) const
+{
+    const QString sheet = book.active_sheet_name();
+    const int r = book.row() + 1;
+    const int c = book.col() + 1;
+    for (int i = 0; i < lut_np; ++i) {
+        const auto k = static_cast<size_t>(i);
+        if (along_row) {
+            book.write_cell_number(sheet, r, c + i, lut_x[k]);
+            book.write_cell_number(sheet, r + 1, c + i, lut_y[k]);
+        } else {
+            book.write_cell_number(sheet, r + i, c, lut_x[k]);
+            book.write_cell_number(sheet, r + i, c + 1, lut_y[k]);
+        }
+    }
+}
+
+namespace {
+
+// The entries, with a line feed and carriage return after every one whose index is a multiple of 10.
+QString report_of(int count, const std::function<QString(int)>& entry)
+{
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        text += entry(i);
+        if (i % 10 == 0)
+            text += QStringLiteral("\n\r");
+    }
+    return text;
+}
+
+}  // namespace
+
+QString user_function::ladder_report() const
+{
+    return report_of(static_cast<int>(ladder.size()), [this](int i) {
+        return QString::number(i) + QStringLiteral("  ") + QString::number(ladder[static_cast<size_t>(i)]) +
+               QStringLiteral("     ");
+    });
+}
+
+QString user_function::random_values_report() const
+{
+    return report_of(100, [this](int i) {
+        return QString::number(i + 1) + QStringLiteral(" ") + QString::number(a_value()) + QStringLiteral("   ");
+    });
 }
 
 void user_function::store_config(QIODevice& stream)

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <vector>
 
+class report_window_service;
+
 namespace user_function_unit {
 
 class user_function {
@@ -69,6 +71,18 @@ public:
     // The pairs as the table (lut_np set); fewer than two pairs are refused with the warning and
     // change nothing (false).
     bool take_lookup_table(const std::vector<float>& x, const std::vector<float>& y);
+
+    // The table from the workbook window's active sheet at its selection (row r, column c): along
+    // the column, x from (r + i, c) and y from (r + i, c + 1); along the row, x from (r, c + i) and
+    // y from (r + 1, c + i); as many pairs as consecutive x cells are filled, then sorted. Fewer
+    // than two are refused with the warning.
+    bool import_lookup_table(report_window_service& book, bool along_row);
+    // The table into the active sheet at the selection: two columns, or two rows.
+    void export_lookup_table(report_window_service& book, bool along_row) const;
+    // The texts of the window's report boxes: the ladder ("i  value     " each) and 100 values of
+    // a_value ("n value   " each), a line feed and carriage return after every tenth entry.
+    QString ladder_report() const;
+    QString random_values_report() const;
 
     // The formula, the table, the plot parameters, the flags, np, min, max, the unit and (with
     // imported data as the source) the values. Reading checks every count against the bytes left

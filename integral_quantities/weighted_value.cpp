@@ -307,10 +307,7 @@ weighted_value::weighted_value(const weighting_rule& rule) : rule_(rule)
 
 void weighted_value::compute()
 {
-    valid_result = false;
-    if (!the_spectrum_object)
-        return;
-    const Tgeneric_y_field* data = spectrum_data();
+    const Tgeneric_y_field* data = begin_computation();
     if (data && the_color_factors && apply_weighting_rule(active_rule(), *the_color_factors, *data, thevalue))
         valid_result = true;
 }

@@ -3,7 +3,10 @@
 #include "foundation/byte_stream.h"
 #include "foundation/stream_string.h"
 #include "integral_quantities/tests/quantity_fixture.h"
+#include "objects/tests/quiet_report_window.h"
 #include "test_support/scripted_user_dialogs.h"
+
+#include <QMap>
 
 #include <cmath>
 #include <numbers>
@@ -158,6 +161,61 @@ TEST_F(UserFunctionTest, StreamRoundTripAndShortStreams)
     QByteArray huge_points = bytes;
     huge_points[bytes.size() - 12 - 9 - 1] = 0x7f;  // high byte of np
     EXPECT_THROW(load(refused, huge_points), stream_read_error);
+}
+
+// A sheet of numbers with the selection at row 2, column 3 (from 0).
+class cell_book : public quiet_report_window {
+public:
+    QMap<std::pair<int, int>, long double> cells;
+    int row() const override { return 2; }
+    int col() const override { return 3; }
+    bool cell_is_empty(const QString&, int r, int c) override { return !cells.contains({r, c}); }
+    long double read_cell_number(const QString&, int r, int c) override { return cells.value({r, c}); }
+    void write_cell_number(const QString&, int r, int c, long double value) override { cells[{r, c}] = value; }
+};
+
+TEST_F(UserFunctionTest, LookupTableThroughTheWorkbook)
+{
+    for (const bool along_row : {false, true}) {
+        SCOPED_TRACE(along_row);
+        cell_book book;
+        const float x[] = {3, 1, 2};
+        const float y[] = {30, 10, 20};
+        for (int i = 0; i < 3; ++i) {
+            book.cells[along_row ? std::pair{3, 4 + i} : std::pair{3 + i, 4}] = x[i];
+            book.cells[along_row ? std::pair{4, 4 + i} : std::pair{3 + i, 5}] = y[i];
+        }
+        user_function f;
+        ASSERT_TRUE(f.import_lookup_table(book, along_row));
+        EXPECT_EQ(f.lut_x, (std::vector<float>{1, 2, 3}));
+        EXPECT_EQ(f.lut_y, (std::vector<float>{10, 20, 30}));
+
+        cell_book written;
+        f.export_lookup_table(written, along_row);
+        user_function back;
+        ASSERT_TRUE(back.import_lookup_table(written, along_row));
+        EXPECT_EQ(back.lut_y, f.lut_y);
+
+        cell_book single;
+        single.cells[{3, 4}] = 1;
+        EXPECT_FALSE(back.import_lookup_table(single, along_row));
+        EXPECT_EQ(back.lut_np, 3);
+    }
+}
+
+TEST_F(UserFunctionTest, ReportTexts)
+{
+    user_function f;
+    f.the_function = QStringLiteral("1");
+    f.np = 12;
+    f.compute_ladder();
+    const QString ladder = f.ladder_report();
+    EXPECT_TRUE(ladder.startsWith(QStringLiteral("0  0     \n\r1  ")));
+    EXPECT_EQ(ladder.count(QStringLiteral("\n\r")), 2);  // after entries 0 and 10
+    EXPECT_TRUE(ladder.endsWith(QStringLiteral("11  1     ")));
+    const QString values = f.random_values_report();
+    EXPECT_EQ(values.count(QStringLiteral("\n\r")), 10);
+    EXPECT_TRUE(values.startsWith(QStringLiteral("1 ")));
 }
 
 }  // namespace user_function_test
