@@ -195,6 +195,12 @@ const Tgeneric_y_field* integral_quantity::spectrum_data() const
     return dynamic_cast<const Tgeneric_y_field*>(the_spectrum_object);
 }
 
+const Tgeneric_y_field* integral_quantity::begin_computation()
+{
+    valid_result = false;
+    return the_spectrum_object ? spectrum_data() : nullptr;
+}
+
 QString integral_quantity::full_name() const
 {
     QString text = quantity();

@@ -124,6 +124,9 @@ public:
     // The data the quantity reads: the measured data of the spectrum when spectrum_internal is 1,
     // otherwise the simulated spectrum itself; null without a spectrum or such data.
     const Tgeneric_y_field* spectrum_data() const;
+    // The start of most computations: clears valid_result and gives spectrum_data, null without a
+    // spectrum (thevalue then stays as it was).
+    const Tgeneric_y_field* begin_computation();
 
     // The position of the spectrum in spec_list; -1 when it is not there.
     int32_t spectrum_index() const;

@@ -3,9 +3,19 @@
 #include "integral_quantities/angle_variation.h"
 #include "integral_quantities/color_coordinate.h"
 #include "integral_quantities/color_fluctuation.h"
+#include "integral_quantities/colour_rendering_index.h"
 #include "integral_quantities/color_view.h"
 #include "integral_quantities/delta_colour.h"
 #include "integral_quantities/dominant_wavelength.h"
+#include "integral_quantities/el_emission.h"
+#include "integral_quantities/emissivity.h"
+#include "integral_quantities/hemispherical_light_transmittance.h"
+#include "integral_quantities/iq_function.h"
+#include "integral_quantities/my_standard.h"
+#include "integral_quantities/photocurrent.h"
+#include "integral_quantities/spectrum_product.h"
+#include "integral_quantities/uv_transmission.h"
+#include "integral_quantities/weighted_value.h"
 
 #include <QStringList>
 
@@ -136,9 +146,26 @@ QStringList accepted_names()
 }
 
 // The makers of the classes built so far, by accepted name.
+// The weighted values by every name of their rules.
+void add_weighted_values(std::vector<integral_quantity_kind>& kinds)
+{
+    for (const weighting_rule& rule : weighting_rules()) {
+        const QString type_name = QString::fromUtf8(rule.type_name);
+        quantity_maker make = [&rule](Tint_quant_list&) -> std::unique_ptr<integral_quantity> {
+            return std::make_unique<weighted_value>(rule);
+        };
+        if (type_name == QStringLiteral("UV transmission (EN 410)"))
+            make = quantity_maker_of<uv_t>();
+        else if (type_name == QStringLiteral("Hemispherical T (NEN 2675)"))
+            make = quantity_maker_of<nen2675_t_hemi>();
+        for (const QString& name : QStringList{type_name} + rule.also_named())
+            kinds.push_back({name, make});
+    }
+}
+
 std::vector<integral_quantity_kind> makers()
 {
-    return {
+    std::vector<integral_quantity_kind> kinds{
         {QStringLiteral("Color coordinate"), quantity_maker_of<color_coordinate>()},
         {QStringLiteral("Delta color coordinate"), quantity_maker_of<delta_color_coordinate>()},
         {QStringLiteral("Delta E"), quantity_maker_of<delta_e>()},
@@ -148,7 +175,18 @@ std::vector<integral_quantity_kind> makers()
         {QStringLiteral("Color angle variation"), quantity_maker_of<color_variation>()},
         {QStringLiteral("Angle variation"), quantity_maker_of<angle_variation>()},
         {QStringLiteral("Color fluctuation"), quantity_maker_of<color_fluctuation>()},
+        {QStringLiteral("Color rendering index"), quantity_maker_of<r_a>()},
+        {QStringLiteral("Color matching index"), quantity_maker_of<r_a>()},
+        {QStringLiteral("Spectrum product"), quantity_maker_of<spectrum_product>()},
+        {QStringLiteral("My standard"), quantity_maker_of<my_standard>()},
+        {QStringLiteral("Photocurrent"), quantity_maker_of<photocurrent>()},
+        {QStringLiteral("EL emission"), quantity_maker_of<el_emission>()},
+        {QStringLiteral("Function of int. quant."), quantity_maker_of<iq_function>()},
+        {QStringLiteral("Emissivity (normal)"), quantity_maker_of<emissivity_n>()},
+        {QStringLiteral("Emissivity (effective)"), quantity_maker_of<emissivity_e>()},
     };
+    add_weighted_values(kinds);
+    return kinds;
 }
 
 std::vector<integral_quantity_kind> make_table()

@@ -57,7 +57,7 @@ template <size_t n>
 void wavenumbers(const std::array<float, n>& wavelengths, std::array<float, n>& into, float scale = 1e7f)
 {
     for (size_t k = 0; k < n; ++k)
-        into[k] = scale / wavelengths[k];
+        into[k] = wavelengths[k] != 0 ? scale / wavelengths[k] : 0.0f;
 }
 
 // A weighting over its own grid: the wavelengths, their wavenumbers (scale / wavelength) and the weights.
@@ -138,7 +138,7 @@ bool color_factors::installed(weighting_table table)
 
 bool color_factors::require(weighting_table table) const
 {
-    if (installed(table))
+    if (installed(table) || filled_by_caller.test(static_cast<size_t>(table)))
         return true;
     const size_t bit = static_cast<size_t>(table);
     if (!reported_missing.test(bit)) {
@@ -212,6 +212,33 @@ void color_factors::create()
     std::array<float, nfrc_vtc_points> nfrc_wavelength{};
     fill_weighting(weighting_table::nfrc_vtc, "coefficient", nfrc_wavelength, nfrc_vtc_wavenumber, nfrc_vtc_coefficient);
     nfrc_vtc_normalization = 2113.44f;
+
+    std::array<float, uv_points> uv_2011_wavelength{};
+    fill_weighting(weighting_table::uv_en410_2011, "u_dlambda", uv_2011_wavelength, uv_trans_wn_en410_2011,
+                   uv_trans_weight_en410_2011);
+    std::array<float, din67507_points> din_wavelength{};
+    fill_weighting(weighting_table::solar_din67507, "s_dlambda", din_wavelength, s_wavenumber_67507, sol_67507);
+    std::array<float, nen2675_points> nen_wavelength{};
+    fill_weighting(weighting_table::nen2675, "a", nen_wavelength, nen2675_wavenumber, nen2675_a);
+    std::array<float, iso_solar_points> solar_wavelength{};
+    fill_weighting(weighting_table::iso9050_solar, "s_dlambda", solar_wavelength, iso9050_table2_wz,
+                   iso9050_table2_sldl);
+    fill_weighting(weighting_table::iso13837_solar_a, "e_prime_dlambda", solar_wavelength, iso_13837_table2_wz,
+                   iso_13837_table2_e_prime);
+    fill_weighting(weighting_table::iso13837_solar_b, "e_prime_dlambda", solar_wavelength, iso_13837_table4_wz,
+                   iso_13837_table4_e_prime);
+    fill_weighting(weighting_table::iso9050_uv, "s_dlambda", uv_2011_wavelength, iso9050_table3_wz,
+                   iso9050_table3_sldl);
+    fill_weighting(weighting_table::iso13837_uv_b, "e_prime_dlambda", uv_2011_wavelength, iso_13837_table3_wz,
+                   iso_13837_table3_e_prime);
+    std::array<float, cie_damage_points> damage_wavelength{};
+    fill_weighting(weighting_table::iso9050_cie_damage, "s_dlambda", damage_wavelength, iso9050_table4_wz,
+                   iso9050_table4_sldl);
+    std::array<float, iso_uv_points> iso_uv_wavelength{};
+    fill_weighting(weighting_table::iso9050_skin_damage, "s_dlambda", iso_uv_wavelength, iso9050_table5_wz,
+                   iso9050_table5_sldl);
+    fill_weighting(weighting_table::iso13837_uv_a, "e_prime_dlambda", iso_uv_wavelength, iso_13837_table1_wz,
+                   iso_13837_table1_e_prime);
 
     process_additional_illuminants();
 }

@@ -63,6 +63,11 @@ public:
     static constexpr int32_t astm_g173_points = 445;
     static constexpr int32_t astm_e891_points = 121;
     static constexpr int32_t nfrc_vtc_points = 76;
+    static constexpr int32_t iso_solar_points = 95;
+    static constexpr int32_t cie_damage_points = 41;
+    static constexpr int32_t iso_uv_points = 21;
+    static constexpr int32_t nen2675_points = 31;
+    static constexpr int32_t din67507_points = 20;
 
     virtual ~color_factors() = default;
 
@@ -115,6 +120,30 @@ public:
     // Entry i - 1 holds point i (1..76), 380 + 5i nm.
     std::array<float, nfrc_vtc_points> nfrc_vtc_wavenumber{};
     std::array<float, nfrc_vtc_points> nfrc_vtc_coefficient{};
+    // The tables a licensee may add (all zero when their files are not compiled in); each pairs
+    // wavenumbers (1/cm) with weights in the order of its file.
+    std::array<float, uv_points> uv_trans_wn_en410_2011{};
+    std::array<float, uv_points> uv_trans_weight_en410_2011{};
+    std::array<float, din67507_points> s_wavenumber_67507{};
+    std::array<float, din67507_points> sol_67507{};
+    std::array<float, nen2675_points> nen2675_wavenumber{};
+    std::array<float, nen2675_points> nen2675_a{};
+    std::array<float, iso_solar_points> iso9050_table2_wz{};
+    std::array<float, iso_solar_points> iso9050_table2_sldl{};
+    std::array<float, uv_points> iso9050_table3_wz{};
+    std::array<float, uv_points> iso9050_table3_sldl{};
+    std::array<float, cie_damage_points> iso9050_table4_wz{};
+    std::array<float, cie_damage_points> iso9050_table4_sldl{};
+    std::array<float, iso_uv_points> iso9050_table5_wz{};
+    std::array<float, iso_uv_points> iso9050_table5_sldl{};
+    std::array<float, iso_uv_points> iso_13837_table1_wz{};
+    std::array<float, iso_uv_points> iso_13837_table1_e_prime{};
+    std::array<float, iso_solar_points> iso_13837_table2_wz{};
+    std::array<float, iso_solar_points> iso_13837_table2_e_prime{};
+    std::array<float, uv_points> iso_13837_table3_wz{};
+    std::array<float, uv_points> iso_13837_table3_e_prime{};
+    std::array<float, iso_solar_points> iso_13837_table4_wz{};
+    std::array<float, iso_solar_points> iso_13837_table4_e_prime{};
 
     float sv_at(int32_t row, int32_t j) const { return sv[static_cast<size_t>(row * light_points + j)]; }
     float beta_at(int32_t sample, int32_t j) const { return beta[static_cast<size_t>((sample - 1) * light_points + j)]; }
@@ -150,11 +179,15 @@ public:
 
     // Whether the table was compiled in.
     static bool installed(weighting_table table);
-    // Whether the table was compiled in; when it was not, the first call per table writes
-    // "Weighting table not installed: " and the table's name to the message board.
+    // Whether the table was compiled in or filled by the caller (mark_filled); when it was not,
+    // the first call per table writes "Weighting table not installed: " and the table's name to the
+    // message board.
     bool require(weighting_table table) const;
+    // The caller has filled the table's fields itself: require accepts it for this object.
+    void mark_filled(weighting_table table) { filled_by_caller.set(static_cast<size_t>(table)); }
 
 private:
+    std::bitset<static_cast<size_t>(weighting_table::count)> filled_by_caller;
     mutable std::bitset<static_cast<size_t>(weighting_table::count)> reported_missing;
 };
 

@@ -1,0 +1,221 @@
+#include "integral_quantities/user_function.h"
+
+#include "foundation/byte_stream.h"
+#include "foundation/stream_string.h"
+#include "integral_quantities/tests/quantity_fixture.h"
+#include "objects/tests/quiet_report_window.h"
+#include "test_support/scripted_user_dialogs.h"
+
+#include <QMap>
+
+#include <cmath>
+#include <numbers>
+
+namespace user_function_test {
+
+using user_function_unit::angle_distribution;
+using user_function_unit::user_function;
+
+class UserFunctionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        create_message_board();
+        scripted_dialogs().clear();
+    }
+    void TearDown() override { destroy_message_board(); }
+
+    static QByteArray stored(user_function& f)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        f.store_config(buffer);
+        return buffer.data();
+    }
+    static void load(user_function& f, QByteArray bytes)
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        f.load_config(buffer);
+    }
+};
+
+TEST_F(UserFunctionTest, ConstantGivesAnEquidistantLadder)
+{
+    user_function f;
+    f.the_function = QStringLiteral("1");
+    f.compute_ladder();
+    ASSERT_EQ(f.ladder.size(), 20u);
+    for (size_t k = 0; k < 20; ++k)
+        EXPECT_NEAR(f.ladder[k], static_cast<float>(k) / 19, 1e-6) << k;
+    for (int i = 0; i < 50; ++i) {
+        const float a = f.a_value();
+        EXPECT_GE(a, 0.0f);
+        EXPECT_LT(a, 1.0f);
+    }
+    EXPECT_NEAR(f.ladder_value(0.5f), 0.5, 1e-6);
+}
+
+TEST_F(UserFunctionTest, AngleDistributionLadderFollowsTheSineWeight)
+{
+    angle_distribution a;
+    EXPECT_FALSE(a.active);
+    a.compute_ladder();
+    ASSERT_EQ(a.ladder.size(), 91u);
+    for (size_t k : {10u, 30u, 45u, 70u, 85u}) {
+        const double u = static_cast<double>(k) / 90;
+        EXPECT_NEAR(a.ladder[k], std::acos(1 - u) * 180 / std::numbers::pi, 0.05) << k;
+    }
+    EXPECT_NEAR(a.ladder[45], 60, 0.05);
+    EXPECT_EQ(a.ladder.front(), 0.0f);
+    EXPECT_EQ(a.ladder.back(), 90.0f);
+}
+
+TEST_F(UserFunctionTest, LookupTableAndImportedData)
+{
+    user_function f;
+    f.use_formula = false;
+    f.use_lut = true;
+    EXPECT_EQ(f.y(2), 0.0f);  // no pairs yet
+    ASSERT_TRUE(f.take_lookup_table({3, 1}, {30, 10}));
+    EXPECT_EQ(f.lut_x, (std::vector<float>{1, 3}));
+    for (const auto& [x, y] : {std::pair{2.0f, 20.0f}, std::pair{0.0f, 10.0f}, std::pair{5.0f, 30.0f}})
+        EXPECT_FLOAT_EQ(f.y(x), y) << x;
+
+    ASSERT_TRUE(f.take_lookup_table({3, 1, 2, 7, 5}, {30, 10, 20, 70, 50}));
+    EXPECT_EQ(f.lut_x, (std::vector<float>{1, 2, 3, 5, 7}));
+    EXPECT_EQ(f.lut_y, (std::vector<float>{10, 20, 30, 50, 70}));
+    EXPECT_FLOAT_EQ(f.y(6), 60);
+    EXPECT_FALSE(f.take_lookup_table({1}, {2}));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Warning: not enough data points to create lookup table!")});
+    EXPECT_EQ(f.lut_np, 5);
+
+    f.use_lut = false;
+    f.use_imported_data = true;
+    f.min = 0;
+    f.max = 2;
+    f.np = 3;
+    f.imported_data = {0, 10, 20};
+    for (const auto& [x, y] : {std::pair{0.5f, 5.0f}, std::pair{-1.0f, 0.0f}, std::pair{3.0f, 20.0f}})
+        EXPECT_FLOAT_EQ(f.y(x), y) << x;
+    f.max = 0;
+    EXPECT_EQ(f.y(1), 0.0f);
+}
+
+TEST_F(UserFunctionTest, LadderFailuresKeepTheOldLadder)
+{
+    user_function f;
+    f.the_function = QStringLiteral("1");
+    f.np = 2;
+    f.compute_ladder();
+    EXPECT_EQ(f.ladder, (std::vector<float>{0, 1}));
+    f.np = 1;
+    f.compute_ladder();
+    f.np = 5;
+    f.the_function = QStringLiteral("0");
+    f.the_func = FunktionsAnalyse(f.the_function);
+    f.compute_ladder();
+    EXPECT_EQ(f.ladder, (std::vector<float>{0, 1}));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              (QStringList{QStringLiteral("Ladder computation failed: Number of points <1!"),
+                           QStringLiteral("Integration of user-defined function failed. Integral = 0!")}));
+    user_function none;
+    EXPECT_EQ(none.a_value(), none.min);
+}
+
+TEST_F(UserFunctionTest, StreamRoundTripAndShortStreams)
+{
+    user_function f;
+    f.the_function = QStringLiteral("2*X");
+    f.take_lookup_table({1, 2}, {3, 4});
+    f.use_formula = false;
+    f.use_imported_data = true;
+    f.np = 3;
+    f.min = -1;
+    f.max = 1;
+    f.imported_data = {1, 2, 1};
+    f.spectral_unit = 1;
+    f.active = false;
+    const QByteArray bytes = stored(f);
+    user_function back;
+    load(back, bytes);
+    EXPECT_EQ(back.the_function, f.the_function);
+    EXPECT_EQ(back.lut_y, f.lut_y);
+    EXPECT_EQ(back.imported_data, f.imported_data);
+    EXPECT_EQ(back.display_parameters.title, QStringLiteral("User-defined function"));
+    EXPECT_FALSE(back.active);
+    EXPECT_EQ(back.spectral_unit, 1);
+    EXPECT_EQ(back.ladder.size(), 3u);
+    EXPECT_EQ(stored(back), bytes);
+
+    // A pair count and a point count beyond the stream's end are refused before anything is sized.
+    QByteArray huge_pairs = bytes;
+    QBuffer formula;
+    formula.open(QIODevice::WriteOnly);
+    save_string_to_stream(f.the_function, formula);
+    const auto string_bytes = static_cast<qsizetype>(formula.data().size());
+    huge_pairs[string_bytes + 3] = 0x7f;  // high byte of lut_np
+    user_function refused;
+    EXPECT_THROW(load(refused, huge_pairs), stream_read_error);
+    QByteArray huge_points = bytes;
+    huge_points[bytes.size() - 12 - 9 - 1] = 0x7f;  // high byte of np
+    EXPECT_THROW(load(refused, huge_points), stream_read_error);
+}
+
+// A sheet of numbers with the selection at row 2, column 3 (from 0).
+class cell_book : public quiet_report_window {
+public:
+    QMap<std::pair<int, int>, long double> cells;
+    int row() const override { return 2; }
+    int col() const override { return 3; }
+    bool cell_is_empty(const QString&, int r, int c) override { return !cells.contains({r, c}); }
+    long double read_cell_number(const QString&, int r, int c) override { return cells.value({r, c}); }
+    void write_cell_number(const QString&, int r, int c, long double value) override { cells[{r, c}] = value; }
+};
+
+TEST_F(UserFunctionTest, LookupTableThroughTheWorkbook)
+{
+    for (const bool along_row : {false, true}) {
+        SCOPED_TRACE(along_row);
+        cell_book book;
+        const float x[] = {3, 1, 2};
+        const float y[] = {30, 10, 20};
+        for (int i = 0; i < 3; ++i) {
+            book.cells[along_row ? std::pair{3, 4 + i} : std::pair{3 + i, 4}] = x[i];
+            book.cells[along_row ? std::pair{4, 4 + i} : std::pair{3 + i, 5}] = y[i];
+        }
+        user_function f;
+        ASSERT_TRUE(f.import_lookup_table(book, along_row));
+        EXPECT_EQ(f.lut_x, (std::vector<float>{1, 2, 3}));
+        EXPECT_EQ(f.lut_y, (std::vector<float>{10, 20, 30}));
+
+        cell_book written;
+        f.export_lookup_table(written, along_row);
+        user_function back;
+        ASSERT_TRUE(back.import_lookup_table(written, along_row));
+        EXPECT_EQ(back.lut_y, f.lut_y);
+
+        cell_book single;
+        single.cells[{3, 4}] = 1;
+        EXPECT_FALSE(back.import_lookup_table(single, along_row));
+        EXPECT_EQ(back.lut_np, 3);
+    }
+}
+
+TEST_F(UserFunctionTest, ReportTexts)
+{
+    user_function f;
+    f.the_function = QStringLiteral("1");
+    f.np = 12;
+    f.compute_ladder();
+    const QString ladder = f.ladder_report();
+    EXPECT_TRUE(ladder.startsWith(QStringLiteral("0  0     \n\r1  ")));
+    EXPECT_EQ(ladder.count(QStringLiteral("\n\r")), 2);  // after entries 0 and 10
+    EXPECT_TRUE(ladder.endsWith(QStringLiteral("11  1     ")));
+    const QString values = f.random_values_report();
+    EXPECT_EQ(values.count(QStringLiteral("\n\r")), 10);
+    EXPECT_TRUE(values.startsWith(QStringLiteral("1 ")));
+}
+
+}  // namespace user_function_test

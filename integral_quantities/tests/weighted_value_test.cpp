@@ -1,0 +1,261 @@
+#include "integral_quantities/weighted_value.h"
+
+#include "foundation/basic_dialog.h"
+#include "foundation/tests/dialog_test_support.h"
+#include "integral_quantities/hemispherical_light_transmittance.h"
+#include "integral_quantities/integral_quantity_kinds.h"
+#include "integral_quantities/tests/colour_fixture.h"
+#include "integral_quantities/uv_transmission.h"
+#include "test_support/scripted_user_dialogs.h"
+
+#include <cmath>
+#include <numeric>
+
+namespace weighted_value_test {
+
+class WeightedValueTest : public colour_quantity_test {
+protected:
+    void SetUp() override
+    {
+        colour_quantity_test::SetUp();
+        spectrum.set_range(250, 2600, 2351, spec_unit_type::nanometer);
+    }
+
+    // A quantity made by the list's factory under the name.
+    std::unique_ptr<integral_quantity> made(const QString& name)
+    {
+        for (const integral_quantity_kind& kind : integral_quantity_kind_table())
+            if (kind.type_text == name && kind.make)
+                return kind.make(list);
+        ADD_FAILURE() << "no maker for " << name.toStdString();
+        return nullptr;
+    }
+    // The value of the named quantity on the spectrum at constant level; NaN when invalid.
+    float value_of(const QString& name, float level)
+    {
+        set_constant(spectrum, level);
+        const std::unique_ptr<integral_quantity> q = made(name);
+        if (!q)
+            return NAN;
+        q->the_spectrum_object = &spectrum;
+        q->compute();
+        return q->valid_result ? q->thevalue : NAN;
+    }
+
+    Tint_quant_list list;
+};
+
+TEST_F(WeightedValueTest, ConstantSpectrumWithTheShippedTables)
+{
+    struct expected {
+        const char* name;
+        double one;
+        double tolerance;
+    };
+    const expected cases[] = {
+        {"Light transmittance (D65)", 1, 1e-7},
+        {"Light reflectance (D65)", 1, 1e-7},
+        {"Light transmittance (A)", 1, 1e-7},
+        {"Light reflectance (A)", 1, 1e-7},
+        {"Light transmittance (C)", 1, 1e-7},
+        {"Light reflectance (C)", 1, 1e-7},
+        {"Solar transmittance (EN 410)", 1, 1e-7},
+        {"Solar reflectance (EN 410)", 1, 1e-7},
+        {"Solar transmittance (P.Moon)", 1, 1e-7},
+        {"Solar reflectance (P.Moon)", 1, 1e-7},
+        {"NFRC 300-2004 solar average", 0.9999999, 1e-7},
+        {"Tuv", 0.9999997, 1e-7},
+        {"Tdw-ISO", 0.9999997, 1e-7},
+        {"NFRC VTc", 1.0000005, 1e-7},
+        {"Solar reflectance (SolarPACES)", 0.99997, 0.5e-5},
+        {"Tdw-K", 2113.7, 0.05},
+    };
+    for (const expected& e : cases) {
+        SCOPED_TRACE(e.name);
+        const float one = value_of(QString::fromUtf8(e.name), 1.0f);
+        EXPECT_NEAR(one, e.one, e.tolerance);
+        EXPECT_EQ(value_of(QString::fromUtf8(e.name), 0.5f), one / 2);
+    }
+}
+
+TEST_F(WeightedValueTest, TablesNotShippedLeaveTheValueInvalidAndSaySo)
+{
+    for (const char* name : {"Light transmittance (NEN 2675)", "UV transmission (ISO 9050)",
+                             "CIE damage factor (ISO 9050)", "Skin damage factor (ISO 9050)",
+                             "UV transm. A (ISO 13837)", "UV transm. B (ISO 13837)", "Direct transm. A (ISO 13837)",
+                             "Direct transm. B (ISO 13837)", "Solar transmittance (DIN 67507)",
+                             "Solar reflectance (DIN 67507)", "Solar transmittance (ISO 9050)",
+                             "UV transmission (EN 410)"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(std::isnan(value_of(QString::fromUtf8(name), 1.0f)));
+    }
+    const QStringList lines = message_board->lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Weighting table not installed: nen2675_a.csv")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Weighting table not installed: en410_2011_table3_uv.csv")));
+    EXPECT_EQ(lines.filter(QStringLiteral("din67507_solar.csv")).size(), 1);
+}
+
+TEST_F(WeightedValueTest, FixtureTablesFollowTheirRules)
+{
+    // A flat fixture: weights 1/n over 400 ... 700 nm for every table a licensee may add.
+    const auto fill = [](std::span<float> wavenumbers, std::span<float> weights, float weight) {
+        for (size_t i = 0; i < wavenumbers.size(); ++i) {
+            wavenumbers[i] = 1e7f / (400.0f + 10.0f * static_cast<float>(i % 31));
+            weights[i] = weight;
+        }
+    };
+    fill(tables.nen2675_wavenumber, tables.nen2675_a, 70.0f);
+    fill(tables.iso9050_table2_wz, tables.iso9050_table2_sldl, 1.0f / color_factors::iso_solar_points);
+    fill(tables.s_wavenumber_67507, tables.sol_67507, 1.0f / color_factors::din67507_points);
+    for (const weighting_table t : {weighting_table::nen2675, weighting_table::iso9050_solar,
+                                    weighting_table::solar_din67507})
+        tables.mark_filled(t);
+    // 0.00045 x 31 x 70: slightly below 1, as the factor is fixed.
+    EXPECT_FLOAT_EQ(value_of(QStringLiteral("Light transmittance (NEN 2675)"), 1.0f), 0.00045f * 31 * 70);
+    EXPECT_NEAR(value_of(QStringLiteral("Solar reflectance (ISO 9050)"), 0.5f), 0.5, 1e-6);
+    EXPECT_NEAR(value_of(QStringLiteral("Solar direct transmittance"), 1.0f), 1, 1e-6);
+}
+
+TEST_F(WeightedValueTest, SpectrumShorterThanTheTableContinuesWithItsEnds)
+{
+    // 0 up to 999 nm and 1 at 1000 nm: every table point above 1000 nm reads 1.
+    spectrum.set_range(300, 1000, 701, spec_unit_type::nanometer);
+    const std::unique_ptr<integral_quantity> q = made(QStringLiteral("Solar transmittance (EN 410)"));
+    set_constant(spectrum, 0.0f);
+    spectrum.y_data.back() = 1.0f;
+    q->the_spectrum_object = &spectrum;
+    q->compute();
+    double above = 0;
+    double all = 0;
+    for (int32_t i = 0; i < color_factors::solar_en410_points; ++i) {
+        all += tables.sol_en410[static_cast<size_t>(i)];
+        if (tables.s_wavelength_en410[static_cast<size_t>(i)] >= 1000)
+            above += tables.sol_en410[static_cast<size_t>(i)];
+    }
+    ASSERT_GT(above, 0.1);
+    EXPECT_NEAR(q->thevalue, above, 1e-5 * all);
+}
+
+TEST_F(WeightedValueTest, ColourShortcutsOnPerfectWhite)
+{
+    spectrum.set_range(380, 780, 81, spec_unit_type::nanometer);
+    struct expected {
+        const char* name;
+        double value;
+        double tolerance;
+    };
+    for (const expected& e : {expected{"Color coordinate Y", 100, 1e-3}, expected{"Color coordinate Y10", 100, 1e-3},
+                              expected{"Color coordinate L*", 100, 1e-3},
+                              expected{"Color coordinate a*", -0.0091, 0.0005},
+                              expected{"Color coordinate b*", 0.0050, 0.0005},
+                              expected{"Color coordinate X", tables.xn_at(1, 0), 1e-3},
+                              expected{"Color coordinate Z10", tables.zn_at(1, 1), 1e-3}}) {
+        SCOPED_TRACE(e.name);
+        EXPECT_NEAR(value_of(QString::fromUtf8(e.name), 1.0f), e.value, e.tolerance);
+    }
+}
+
+TEST_F(WeightedValueTest, NamesQuantityTextsAndGenerations)
+{
+    const std::unique_ptr<integral_quantity> light = made(QStringLiteral("Light transmittance"));
+    EXPECT_EQ(light->type_spec.text(), QStringLiteral("Light transmittance (D65)"));
+    EXPECT_EQ(light->quantity(), QStringLiteral("Light transmittance (D65)"));
+    const std::unique_ptr<integral_quantity> old_g173 = made(QStringLiteral("Solar reflectance (ASM G173, 2003"));
+    EXPECT_EQ(old_g173->type_spec.text(), QStringLiteral("Solar reflectance (SolarPACES)"));
+    EXPECT_EQ(old_g173->required_object_generation, 3.5f);
+    EXPECT_EQ(made(QStringLiteral("Solar direct transmittance"))->quantity(),
+              QStringLiteral("Solar transmittance (DIN 67507)"));
+    EXPECT_EQ(made(QStringLiteral("Solar reflectance (DIN 67507)"))->quantity(),
+              QStringLiteral("Solar reflectance (DIN 67507)"));
+    EXPECT_EQ(made(QStringLiteral("Hemispherical T (NEN 2675)"))->required_object_generation, 5.13f);
+    EXPECT_EQ(made(QStringLiteral("Tdw-K"))->required_object_generation, 3.86f);
+}
+
+TEST_F(WeightedValueTest, DataChoiceAndMissingSpectrum)
+{
+    const std::unique_ptr<integral_quantity> q = made(QStringLiteral("Light transmittance (D65)"));
+    q->thevalue = 0.75f;
+    q->valid_result = true;
+    q->compute();
+    EXPECT_FALSE(q->valid_result);
+    EXPECT_EQ(q->thevalue, 0.75f);
+
+    q->the_spectrum_object = &spectrum;
+    set_constant(spectrum, 0.5f);
+    spectrum.experiment->set_range(380, 780, 81, spec_unit_type::nanometer);
+    set_constant(*spectrum.experiment, 0.25f);
+    q->spectrum_internal = integral_quantity::spectrum_experiment;
+    q->compute();
+    EXPECT_NEAR(q->thevalue, 0.25, 1e-6);
+    q->spectrum_internal = integral_quantity::spectrum_simulation;
+    q->compute();
+    EXPECT_NEAR(q->thevalue, 0.5, 1e-6);
+}
+
+TEST_F(WeightedValueTest, HemisphericalWithoutStackIsInvalid)
+{
+    tables.mark_filled(weighting_table::nen2675);
+    nen2675_t_hemi q;
+    q.the_spectrum_object = &spectrum;
+    q.thevalue = 0.3f;
+    q.compute();
+    EXPECT_FALSE(q.valid_result);
+    EXPECT_EQ(q.thevalue, 0.3f);
+}
+
+class UvTransmissionTest : public WeightedValueTest {
+protected:
+    static void ok_base_dialog(QDialog& dialog) { click(static_cast<TBasic_dialog&>(dialog).OK_button); }
+    scripted_modal_runner runner;
+};
+
+TEST_F(UvTransmissionTest, EditConfirmsTheTableChoice)
+{
+    uv_t q;
+    q.the_spectrum_object = &spectrum;
+    set_constant(spectrum, 1.0f);
+    struct step {
+        dialog_answer answer;
+        const char* asked;
+        bool flag_after;
+    };
+    const step steps[] = {
+        {dialog_answer::yes, "Changes of EN410 in 2011 are not ignored in the computation. Is that OK?", false},
+        {dialog_answer::no, "Changes of EN410 in 2011 are not ignored in the computation. Is that OK?", true},
+        {dialog_answer::yes, "Changes of EN410 in 2011 are ignored in the computation. Is that OK?", true},
+        {dialog_answer::no, "Changes of EN410 in 2011 are ignored in the computation. Is that OK?", false},
+    };
+    for (const step& s : steps) {
+        scripted_dialogs().clear();
+        runner.queue(ok_base_dialog);
+        scripted_dialogs().queue_button(s.answer);
+        q.edit();
+        EXPECT_EQ(scripted_dialogs().messages(), QStringList{QString::fromUtf8(s.asked)});
+        EXPECT_EQ(q.ignore_2011_changes, s.flag_after);
+    }
+    // The 1998 table is shipped: the value holds while the flag is set.
+    q.ignore_2011_changes = true;
+    q.compute();
+    EXPECT_TRUE(q.valid_result);
+    EXPECT_NEAR(q.thevalue, 1, 1e-5);
+
+    // The flag is not part of the stream.
+    uv_t back;
+    EXPECT_TRUE(read_at(back, stored_at(q, program_object_version), program_object_version));
+    EXPECT_FALSE(back.ignore_2011_changes);
+    back.the_spectrum_object = &spectrum;
+    back.compute();
+    EXPECT_FALSE(back.valid_result);
+}
+
+TEST_F(UvTransmissionTest, CancelledEditAsksNothing)
+{
+    uv_t q;
+    scripted_dialogs().clear();
+    runner.queue([](QDialog& dialog) { click(static_cast<TBasic_dialog&>(dialog).Cancel_button); });
+    q.edit();
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    EXPECT_FALSE(q.ignore_2011_changes);
+}
+
+}  // namespace weighted_value_test
