@@ -115,6 +115,8 @@ void el_emission::edit()
     integral_quantity::edit();
     if (edit_cancelled)
         return;
+    // The angle distribution's own window comes with the user-function display.
+    show_message(QStringLiteral("The angle distribution window is not available in this version."));
     el_emission_unit::show_form_modally(*the_window);
 }
 
