@@ -1,6 +1,7 @@
 #include "materials/df_list.h"
 
 #include "foundation/message_board.h"
+#include "materials/bergman_df.h"
 #include "materials/kkr_df.h"
 #include "foundation/object_generation.h"
 #include "materials/df_model.h"
@@ -246,6 +247,8 @@ TEST_F(DfListTest, FifteenTypeNamesOfWhichTheBuiltKindsAreMade)
         {"Add susceptibilities", "Add susceptibilities",
          [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_add_df); }},
         {"Gas", "Gas", [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_gas); }},
+        {"Bergman representation", "Dummy name",
+         [](generic_keldo_object* o) { return typeid(*o) == typeid(Tbergman_df); }},
     };
     for (const QString& type_text : all) {
         SCOPED_TRACE(type_text.toStdString());
@@ -301,7 +304,7 @@ TEST_F(DfListTest, ConfigurationWithAKindNotBuiltFailsAndKeepsTheList)
     Tdf_list writer;
     add_model(writer, QStringLiteral("Film"));
     add_material(writer, QStringLiteral("Imported dielectric function"), QStringLiteral("Filling"))
-        .type_spec = type_name(QStringLiteral("Bergman representation"));
+        .type_spec = type_name(QStringLiteral("Interpolate n and k tables"));
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
     writer.store_config(buffer);
@@ -312,7 +315,7 @@ TEST_F(DfListTest, ConfigurationWithAKindNotBuiltFailsAndKeepsTheList)
     file_object_version = program_object_version;
     EXPECT_ANY_THROW(loaded.load_config(buffer));
     EXPECT_EQ(names_of(loaded), (QStringList{"Vacuum", "Kept"}));
-    EXPECT_EQ(scripted_dialogs().messages().last(), QStringLiteral("Warning: Object of type Bergman representation could not be created!"));
+    EXPECT_EQ(scripted_dialogs().messages().last(), QStringLiteral("Warning: Object of type Interpolate n and k tables could not be created!"));
 }
 
 // Older-model materials join the list as a test kind: no older kind is built yet.
