@@ -32,21 +32,6 @@ struct bergman_fixture {
         }
         d.recalc();
     }
-
-    double density_at(double n) const
-    {
-        double g = splinewert(n, d.number_intervals + 1, d.g_x, d.spline_a, d.spline_b, d.spline_c, d.spline_d);
-        const double start = d.correction_left ? 0.0 : d.n_quer;
-        const double width = d.correction_left ? d.n_quer : 1.0 - d.n_quer;
-        const double s = n - start;
-        if (s > 0 && s < width / 4)
-            g += d.k * s * s;
-        else if (s >= width / 4 && s < 3 * width / 4)
-            g += d.h - d.k * (s - width / 2) * (s - width / 2);
-        else if (s >= 3 * width / 4 && s <= width)
-            g += d.k * (s - width) * (s - width);
-        return g;
-    }
 };
 
 void bergman_calc_effeps_20_knots(benchmark::State& state)
@@ -71,9 +56,9 @@ void bergman_simpson_20001_nodes(benchmark::State& state)
     for (auto _ : state) {
         constexpr int intervals = 20000;
         const double step = 1.0 / intervals;
-        std::complex<double> sum = fixture.density_at(0) / t + fixture.density_at(1) / (t - 1.0);
+        std::complex<double> sum = fixture.d.density_at(0) / t + fixture.d.density_at(1) / (t - 1.0);
         for (int i = 1; i < intervals; ++i)
-            sum += (i % 2 ? 4.0 : 2.0) * fixture.density_at(i * step) / (t - i * step);
+            sum += (i % 2 ? 4.0 : 2.0) * fixture.d.density_at(i * step) / (t - i * step);
         const std::complex<double> g = 0.05 / t + sum * step / 3.0;
         const std::complex<double> eps = 2.25 * (1.0 - 0.3 * g);
         benchmark::DoNotOptimize(eps);

@@ -187,14 +187,20 @@ bool Tspec_dens::update_specdens()
     update_spline_field();
     update_point_list();
     show_status(QString());
-    const std::array<density_piece, 3> pieces = bump_pieces();
-    for (int32_t i = 0; i < no_points; ++i) {
-        const double n = xval(i);
-        for (const density_piece& piece : pieces)
-            if (piece.lo <= n && n < piece.hi)
-                y_data[static_cast<size_t>(i)] += static_cast<float>(value_of(piece, n));
-    }
+    for (int32_t i = 0; i < no_points; ++i)
+        y_data[static_cast<size_t>(i)] = static_cast<float>(density_at(xval(i)));
     return true;
+}
+
+double Tspec_dens::density_at(double n) const
+{
+    double g = 0;
+    if (number_intervals >= 0 && g_x[0] <= n && n <= g_x[static_cast<size_t>(number_intervals)])
+        g = splinewert(n, number_intervals + 1, g_x, spline_a, spline_b, spline_c, spline_d);
+    for (const density_piece& piece : bump_pieces())
+        if (piece.lo <= n && n < piece.hi)
+            g += value_of(piece, n);
+    return g;
 }
 
 std::complex<double> Tspec_dens::g_function(double t_re, double t_im) const

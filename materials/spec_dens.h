@@ -60,6 +60,8 @@ public:
     // eps_eff at one spectral point; eps_m when same_df. Never a value that is not finite: such a
     // result gives eps_m.
     void calc_effeps(float eps_m_re, float eps_m_im, float t_re, float t_im, float& eps_eff_re, float& eps_eff_im);
+    // The density at n: the spline inside its knots plus the bump.
+    double density_at(double n) const;
     // G(t) of the present knots, bump and g0.
     std::complex<double> g_function(double t_re, double t_im) const;
 

@@ -205,31 +205,31 @@ void Ty_field1::average_3_points()
     redraw_all();
 }
 
-void Ty_field1::smooth_3_points()
+void Ty_field1::three_point_rule(const std::function<float(float, float)>& end_rule,
+                                 const std::function<float(float, float, float)>& inner_rule)
 {
     if (no_points <= 2)
         return;
     const std::vector<float> old = y_data;
     const auto n = static_cast<size_t>(no_points);
-    y_data[0] = (old[0] + old[1]) / 2;
-    y_data[n - 1] = (old[n - 2] + old[n - 1]) / 2;
+    y_data[0] = end_rule(old[0], old[1]);
+    y_data[n - 1] = end_rule(old[n - 2], old[n - 1]);
     for (size_t i = 1; i + 1 < n; ++i)
-        y_data[i] = (old[i - 1] + old[i] + old[i + 1]) / 3;
+        y_data[i] = inner_rule(old[i - 1], old[i], old[i + 1]);
     redraw_all();
+}
+
+void Ty_field1::smooth_3_points()
+{
+    three_point_rule([](float a, float b) { return (a + b) / 2; },
+                     [](float a, float b, float c) { return (a + b + c) / 3; });
 }
 
 void Ty_field1::differentiate()
 {
-    if (no_points <= 2)
-        return;
-    const std::vector<float> old = y_data;
-    const auto n = static_cast<size_t>(no_points);
-    const float step = (max - min) / static_cast<float>(no_points - 1);
-    y_data[0] = (old[1] - old[0]) / step;
-    y_data[n - 1] = (old[n - 1] - old[n - 2]) / step;
-    for (size_t i = 1; i + 1 < n; ++i)
-        y_data[i] = (old[i + 1] - old[i - 1]) / (2 * step);
-    redraw_all();
+    const float step = no_points > 1 ? (max - min) / static_cast<float>(no_points - 1) : 0.0f;
+    three_point_rule([step](float a, float b) { return (b - a) / step; },
+                     [step](float a, float, float c) { return (c - a) / (2 * step); });
 }
 
 void Ty_field1::power_spectrum_of(const Tgeneric_y_field& source)

@@ -99,6 +99,10 @@ private:
     void setup_values();
     // The values replaced point by point, then a redraw.
     void transform(const std::function<float(int32_t, float)>& value_of);
+    // The first and last values from their pair of old values, the others from their old value
+    // and its neighbours; nothing for two points or fewer.
+    void three_point_rule(const std::function<float(float, float)>& end_rule,
+                          const std::function<float(float, float, float)>& inner_rule);
     // The power spectrum of the values of the source on its own grid.
     void power_spectrum_of(const Tgeneric_y_field& source);
     void redraw_all();

@@ -23,24 +23,6 @@
 
 namespace bergman_test {
 
-// The value of the density (spline and bump) at n, as drawn into its field.
-double density_at(const Tspec_dens& d, double n)
-{
-    double g = 0;
-    if (d.g_x[0] <= n && n <= d.g_x[static_cast<size_t>(d.number_intervals)])
-        g = splinewert(n, d.number_intervals + 1, d.g_x, d.spline_a, d.spline_b, d.spline_c, d.spline_d);
-    const double start = d.correction_left ? 0.0 : d.n_quer;
-    const double width = d.correction_left ? d.n_quer : 1.0 - d.n_quer;
-    const double s = n - start;
-    if (s > 0 && s < width / 4)
-        g += d.k * s * s;
-    else if (s >= width / 4 && s < 3 * width / 4)
-        g += d.h - d.k * (s - width / 2) * (s - width / 2);
-    else if (s >= 3 * width / 4 && s <= width)
-        g += d.k * (s - width) * (s - width);
-    return g;
-}
-
 // Simpson's rule over [0, 1] with 20001 nodes.
 template <class Function>
 std::complex<double> simpson(Function f)
@@ -55,17 +37,15 @@ std::complex<double> simpson(Function f)
 
 std::complex<double> quadrature_g(const Tspec_dens& d, std::complex<double> t, double g0)
 {
-    return g0 / t + simpson([&](double n) { return density_at(d, n) / (t - n); });
+    return g0 / t + simpson([&](double n) { return d.density_at(n) / (t - n); });
 }
 
-nv_dielectric_function& constant_material(Tdf_list& list, const QString& name, std::complex<float> eps)
+// A Bergman representation after the constant materials M (2) and P (-5 + i), unbound.
+Tbergman_df& bergman_after_two_materials(Tdf_list& list, const QString& name)
 {
-    auto& material = dynamic_cast<nv_dielectric_function&>(
-        add_material(list, QStringLiteral("Imported dielectric function"), name));
-    material.set_range(1000.0f, 2000.0f, 11, spec_unit_type::wavenumber);
-    std::fill(material.real_data.begin(), material.real_data.end(), eps.real());
-    std::fill(material.imag_data.begin(), material.imag_data.end(), eps.imag());
-    return material;
+    constant_material(list, QStringLiteral("M"), {2.0f, 0.0f});
+    constant_material(list, QStringLiteral("P"), {-5.0f, 1.0f});
+    return dynamic_cast<Tbergman_df&>(add_material(list, QStringLiteral("Bergman representation"), name));
 }
 
 class BergmanTest : public ::testing::Test {
@@ -94,12 +74,10 @@ TEST_F(BergmanTest, NormalisationMeetsBothSumRulesAndIsStable)
     EXPECT_TRUE(d.correction_left);
     EXPECT_NEAR(d.corr, 0.4f, 1e-4f);
     EXPECT_NEAR(d.ga, 0.75f, 1e-4f);
-    const std::complex<double> area = simpson([&](double n) { return std::complex<double>(density_at(d, n)); });
-    const std::complex<double> moment = simpson([&](double n) { return std::complex<double>(n * density_at(d, n)); });
+    const std::complex<double> area = simpson([&](double n) { return std::complex<double>(d.density_at(n)); });
+    const std::complex<double> moment = simpson([&](double n) { return std::complex<double>(n * d.density_at(n)); });
     EXPECT_NEAR(area.real(), 1.0, 1e-4);
     EXPECT_NEAR(moment.real(), 0.2, 1e-4);
-    // The field shows the same density.
-    EXPECT_NEAR(d.y_data[50], density_at(d, 0.1), 1e-4);
     EXPECT_TRUE(d.Panel1->text().isEmpty());
 
     const float bump = d.ga;
@@ -116,7 +94,7 @@ TEST_F(BergmanTest, NormalisationMeetsBothSumRulesAndIsStable)
     d.recalc();
     EXPECT_FALSE(d.correction_left);
     const std::complex<double> right_area =
-        simpson([&](double n) { return std::complex<double>(density_at(d, n)); });
+        simpson([&](double n) { return std::complex<double>(d.density_at(n)); });
     EXPECT_NEAR(right_area.real() + 0.1, 1.0, 1e-4);
 }
 
@@ -145,9 +123,7 @@ TEST_F(BergmanTest, FailedNormalisationKeepsTheLastDensity)
 TEST_F(BergmanTest, ClosedFormIntegralsAgreeWithQuadratureAndLimits)
 {
     Tdf_list list;
-    constant_material(list, QStringLiteral("M"), {2.0f, 0.0f});
-    constant_material(list, QStringLiteral("P"), {-5.0f, 1.0f});
-    auto& material = dynamic_cast<Tbergman_df&>(add_material(list, QStringLiteral("Bergman representation"), QStringLiteral("B")));
+    Tbergman_df& material = bergman_after_two_materials(list, QStringLiteral("B"));
     material.set_temporary_indexes(1, 2);
     material.assign_volume_fraction(0.3f);
     material.update_after_loading();
@@ -280,9 +256,7 @@ TEST_F(BergmanTest, FitParametersAreFractionPercolationAndKnots)
 TEST_F(BergmanTest, StreamsRoundTripWithTheOverlayGate)
 {
     Tdf_list list;
-    constant_material(list, QStringLiteral("M"), {2.0f, 0.0f});
-    constant_material(list, QStringLiteral("P"), {-5.0f, 1.0f});
-    auto& writer = dynamic_cast<Tbergman_df&>(add_material(list, QStringLiteral("Bergman representation"), QStringLiteral("B")));
+    Tbergman_df& writer = bergman_after_two_materials(list, QStringLiteral("B"));
     writer.set_temporary_indexes(2, 1);
     writer.update_after_loading();
     writer.set_fit_parameter(1, 0.3f);

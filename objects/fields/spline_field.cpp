@@ -22,6 +22,8 @@ namespace spline_field_unit {
 
 constexpr float marker_radius = 1.5f;
 constexpr float pick_distance = 2.0f;
+// The natural spline needs three knots.
+constexpr size_t minimum_knots = 3;
 constexpr int16_t marker_pen = 2;
 
 // Presses, moves and releases on the drawing, taken before the field's zoom presses.
@@ -274,6 +276,10 @@ void Tspline_field::Delete_Point(int32_t x, int32_t y)
     const float y_mm = calc_cursor_y(y);
     for (size_t i = 0; i < point_list.size();) {
         if (std::hypot(point_list[i].x - x_mm, point_list[i].y - y_mm) < pick_distance) {
+            if (point_list.size() <= minimum_knots) {
+                show_status(QStringLiteral("At least three points are needed!"));
+                return;
+            }
             point_list.erase(point_list.begin() + static_cast<std::ptrdiff_t>(i));
             recalc();
             // recalc sorts the knots; the circles follow them so that the list stays in step.

@@ -68,6 +68,7 @@ public:
     // The mouse actions at a pixel of the drawing.
     void Add_Point(int32_t x, int32_t y);
     void Move_Point(int32_t x, int32_t y);
+    // Keeps the last three knots (the spline needs them) and says so in the status line.
     void Delete_Point(int32_t x, int32_t y);
     // Button down, mouse move and button up on the drawing.
     void mouse_down(Qt::MouseButton button, int32_t x, int32_t y, Qt::KeyboardModifiers shift);

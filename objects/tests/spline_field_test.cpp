@@ -132,6 +132,10 @@ TEST(spline_field, two_circles_within_two_millimetres_go_together)
     field.DeletePoint1->trigger();
     shown.click(0.3025f, 1.0f);
     EXPECT_EQ(field.number_intervals, 2);
+    // The last three stay, so that the spline and the stream keep their knots.
+    shown.click(field.g_x[1], field.g_y[1]);
+    EXPECT_EQ(field.number_intervals, 2);
+    EXPECT_EQ(field.Panel1->text(), QStringLiteral("At least three points are needed!"));
 }
 
 TEST(spline_field, the_knot_limit_and_knots_at_one_position)
