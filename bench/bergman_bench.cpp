@@ -14,11 +14,18 @@ namespace {
 constexpr int knots = 20;
 
 struct bergman_fixture {
+    nv_dielectric_function matrix{QStringLiteral("Matrix")};
+    nv_dielectric_function particle{QStringLiteral("Particle")};
     std::unique_ptr<Tbergman_df> material = std::make_unique<Tbergman_df>();
     Tspec_dens& d = *material->spectral;
 
     bergman_fixture()
     {
+        // Both components assigned, as in every computation of the material.
+        material->para_bergman->matrix_df = &matrix;
+        material->para_bergman->particle_df = &particle;
+        material->para_bergman->matrix = true;
+        material->para_bergman->particle = true;
         material->para_bergman->volume_fraction = 0.3f;
         material->para_bergman->percolation = 0.05f;
         const tfullcircle first = d.point_list.front();
