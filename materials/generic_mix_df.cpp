@@ -15,14 +15,6 @@
 namespace {
 namespace generic_mix_df_unit {
 
-// The list position of an assigned component; -1 otherwise.
-int32_t stored_position(const Tdf_list* list, bool assigned, const generic_keldo_object* component)
-{
-    if (!list || !assigned || !component)
-        return -1;
-    return list->index_of(component);
-}
-
 // Binds one component from its stored position.
 void bind(const Tdf_list* list, int32_t position, generic_keldo_object*& component, bool& assigned)
 {
@@ -216,14 +208,22 @@ bool generic_mix_df_impl<Material>::delete_ok(generic_keldo_object* the_object)
 }
 
 template <class Material>
+int32_t generic_mix_df_impl<Material>::stored_position(bool assigned, const generic_keldo_object* component) const
+{
+    if (!df_list || !assigned || !component)
+        return -1;
+    return df_list->index_of(component);
+}
+
+template <class Material>
 void generic_mix_df_impl<Material>::store_config(QIODevice& stream)
 {
     Material::store_config(stream);
     mixture_components* c = parameters();
     if (has_fraction())
         write_single(stream, c ? c->volume_fraction : 0.0f);
-    write_int32(stream, c ? stored_position(df_list, c->matrix, c->matrix_df) : -1);
-    write_int32(stream, c ? stored_position(df_list, c->particle, c->particle_df) : -1);
+    write_int32(stream, c ? stored_position(c->matrix, c->matrix_df) : -1);
+    write_int32(stream, c ? stored_position(c->particle, c->particle_df) : -1);
 }
 
 template <class Material>

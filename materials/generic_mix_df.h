@@ -98,6 +98,8 @@ protected:
     // The formula over the components' spectra; mix at every point here.
     virtual void mix_spectrum(std::span<const float> re_m, std::span<const float> im_m, std::span<const float> re_p,
                               std::span<const float> im_p, float f, std::span<float> re, std::span<float> im);
+    // The list position of an assigned component; -1 otherwise.
+    int32_t stored_position(bool assigned, const generic_keldo_object* component) const;
     // Whether the mixture has the fraction as its parameter (stored, fitted, blended).
     virtual bool has_fraction() const { return true; }
     // Shows f anew after the fit set it.

@@ -1,5 +1,6 @@
 #include "materials/material_kinds.h"
 
+#include "materials/bergman_df.h"
 #include "materials/df_list.h"
 #include "materials/df_model.h"
 #include "materials/dielectric_function.h"
@@ -89,7 +90,7 @@ std::vector<material_kind> make_table()
         {QStringLiteral("Bruggeman model"), mixture_material<nv_brugge_df>(dummy)},
         {QStringLiteral("Add susceptibilities"), mixture_material<nv_add_df>(QStringLiteral("Add susceptibilities"))},
         {QStringLiteral("Looyenga model"), mixture_material<Tlooy_df>(dummy)},
-        {QStringLiteral("Bergman representation"), {}},
+        {QStringLiteral("Bergman representation"), mixture_material<Tbergman_df>(dummy)},
     };
 }
 

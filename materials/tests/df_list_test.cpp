@@ -1,6 +1,7 @@
 #include "materials/df_list.h"
 
 #include "foundation/message_board.h"
+#include "materials/bergman_df.h"
 #include "materials/kkr_df.h"
 #include "foundation/object_generation.h"
 #include "materials/df_model.h"
@@ -250,6 +251,8 @@ TEST_F(DfListTest, FifteenTypeNamesOfWhichTheBuiltKindsAreMade)
         {"Gas", "Gas", [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_gas); }},
         {"Interpolate n and k tables", "Dummy name",
          [](generic_keldo_object* o) { return typeid(*o) == typeid(nv_interpolate_tables); }},
+        {"Bergman representation", "Dummy name",
+         [](generic_keldo_object* o) { return typeid(*o) == typeid(Tbergman_df); }},
     };
     const stand_in_collector_registration collectors;
     for (const QString& type_text : all) {
@@ -306,7 +309,7 @@ TEST_F(DfListTest, ConfigurationWithAKindNotBuiltFailsAndKeepsTheList)
     Tdf_list writer;
     add_model(writer, QStringLiteral("Film"));
     add_material(writer, QStringLiteral("Imported dielectric function"), QStringLiteral("Filling"))
-        .type_spec = type_name(QStringLiteral("Bergman representation"));
+        .type_spec = type_name(QStringLiteral("Test"));
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
     writer.store_config(buffer);
@@ -317,7 +320,7 @@ TEST_F(DfListTest, ConfigurationWithAKindNotBuiltFailsAndKeepsTheList)
     file_object_version = program_object_version;
     EXPECT_ANY_THROW(loaded.load_config(buffer));
     EXPECT_EQ(names_of(loaded), (QStringList{"Vacuum", "Kept"}));
-    EXPECT_EQ(scripted_dialogs().messages().last(), QStringLiteral("Warning: Object of type Bergman representation could not be created!"));
+    EXPECT_EQ(scripted_dialogs().messages().last(), QStringLiteral("Warning: Object of type Test could not be created!"));
 }
 
 // Older-model materials join the list as a test kind: no older kind is built yet.

@@ -22,17 +22,6 @@
 
 namespace mixtures_test {
 
-// A table material of constant eps over 1000 ... 2000 1/cm.
-nv_dielectric_function& constant_material(Tdf_list& list, const QString& name, std::complex<float> eps)
-{
-    auto& material = dynamic_cast<nv_dielectric_function&>(
-        add_material(list, QStringLiteral("Imported dielectric function"), name));
-    material.set_range(1000.0f, 2000.0f, 11, spec_unit_type::wavenumber);
-    std::fill(material.real_data.begin(), material.real_data.end(), eps.real());
-    std::fill(material.imag_data.begin(), material.imag_data.end(), eps.imag());
-    return material;
-}
-
 template <class Mixture>
 Mixture& add_mixture(Tdf_list& list, const QString& type_text, const QString& name)
 {

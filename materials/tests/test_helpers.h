@@ -3,11 +3,14 @@
 // Materials and lists made the way the tests of both object models need them.
 
 #include "materials/df_list.h"
+#include "materials/dielectric_function.h"
 #include "objects/generic_keldo_object.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <complex>
 #include <memory>
 
 // The names of the list's materials in list order.
@@ -26,6 +29,17 @@ inline generic_keldo_object& add_material(Tdf_list& list, const QString& type_te
     generic_keldo_object* made = list.item(list.count() - 1);
     rename_object(*made, name);
     return *made;
+}
+
+// A table material of constant eps over 1000 ... 2000 1/cm.
+inline nv_dielectric_function& constant_material(Tdf_list& list, const QString& name, std::complex<float> eps)
+{
+    auto& material = dynamic_cast<nv_dielectric_function&>(
+        add_material(list, QStringLiteral("Imported dielectric function"), name));
+    material.set_range(1000.0f, 2000.0f, 11, spec_unit_type::wavenumber);
+    std::fill(material.real_data.begin(), material.real_data.end(), eps.real());
+    std::fill(material.imag_data.begin(), material.imag_data.end(), eps.imag());
+    return material;
 }
 
 // A model of either object model with that name.
