@@ -1,6 +1,7 @@
 #include "acquire/device_kinds.h"
 
 #include "acquire/generic_spectrometer.h"
+#include "acquire/qarn_trigger.h"
 
 #include <algorithm>
 
@@ -85,6 +86,9 @@ std::vector<device_kind_row> program_table()
         row({QStringLiteral("Basler camera")}, false, QStringLiteral("basler_camera"), QStringLiteral("Basler camera"), device_kind_step::none),
     };
     table.front().make = [] { return std::make_unique<generic_spectrometer>(); };
+    for (device_kind_row& kind : table)
+        if (kind.class_name == u"qarn_trigger")
+            kind.make = [] { return std::make_unique<qarn_trigger>(); };
     return table;
 }
 
