@@ -26,10 +26,7 @@ bool Tfile_import_raw_data_spectrometer::Initialize_spectrometer()
 {
     if (!::Import1Click(*this, import_dialog))
         return false;
-    dev_spec = spectral_unit;
-    dev_nop = no_points;
-    dev_min = min;
-    dev_max = max;
+    take_window_range_as_device_range();
     initialize_subobjects();
     the_path = QFileInfo(import_dialog.file_name).absolutePath() + QStringLiteral("/");
     the_filter_index = import_dialog.filter_index;

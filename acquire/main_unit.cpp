@@ -471,6 +471,14 @@ void Tmain::acquire_sample()
     measure_and_name_axis(measurement_kind::reflectance, QStringLiteral("Reflectance"), QString());
 }
 
+void Tmain::take_window_range_as_device_range()
+{
+    dev_min = min;
+    dev_max = max;
+    dev_nop = no_points;
+    dev_spec = spectral_unit;
+}
+
 void Tmain::measure_and_name_axis(int32_t kind, const QString& axis_text, const QString& unit)
 {
     typ = kind;

@@ -248,10 +248,7 @@ void Tvirtual_r_t::edit_parameters()
 void Tvirtual_r_t::Range1Click()
 {
     Tgeneric_y_field::Range1Click();
-    dev_min = min;
-    dev_max = max;
-    dev_nop = no_points;
-    dev_spec = spectral_unit;
+    take_window_range_as_device_range();
 }
 
 void Tvirtual_r_t::sample_specClick()
