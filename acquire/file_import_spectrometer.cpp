@@ -1,6 +1,7 @@
 #include "acquire/file_import_spectrometer.h"
 
 #include "acquire/hand_over_folder.h"
+#include "acquire/plot_axis.h"
 #include "foundation/byte_stream.h"
 #include "foundation/stream_string.h"
 #include "objects/exchange/poi.h"
@@ -17,35 +18,11 @@ namespace file_import_spectrometer_unit {
 constexpr int32_t xy_filter_index = 2;
 constexpr int32_t first_value_column = 1;
 
-void set_axis(axis_object& axis, const QString& text, const QString& unit, float minimum, float maximum, float tick,
-              int16_t decimals)
-{
-    axis.text = text;
-    axis.unit_str = unit;
-    axis.data_min = minimum;
-    axis.data_max = maximum;
-    axis.tick_length = tick;
-    axis.decimals = decimals;
-}
 
 }  // namespace file_import_spectrometer_unit
 }  // namespace
 
-void export_window_spectrum(Tgeneric_y_field& window, float& first_x, float& last_x, int32_t& number_of_points,
-                            spec_unit_type& unit, std::vector<float>& data, int32_t recording)
-{
-    first_x = window.min;
-    last_x = window.max;
-    number_of_points = window.no_points;
-    unit = window.spectral_unit;
-    data.resize(size_t(std::max(number_of_points, 0)));
-    if (recording != 1)
-        return;
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = i < window.y_data.size() ? window.y_data[i] : 0.0f;
-}
-
-file_import_spectrometer::file_import_spectrometer(QWidget* parent_window) : generic_spectrometer(parent_window)
+file_import_spectrometer::file_import_spectrometer(QWidget* parent_window) : window_device(parent_window)
 {
     using namespace file_import_spectrometer_unit;
     type_spec.assign(QStringLiteral("File import"));
@@ -68,7 +45,7 @@ file_import_spectrometer::~file_import_spectrometer() = default;
 
 void file_import_spectrometer::store_config(QIODevice& stream)
 {
-    generic_spectrometer::store_config(stream);
+    window_device::store_config(stream);
     save_string_to_stream(the_data_field->import_dialog.file_name, stream);
     write_int32(stream, the_data_field->import_dialog.filter_index);
     the_data_field->store_config(stream);
@@ -76,7 +53,7 @@ void file_import_spectrometer::store_config(QIODevice& stream)
 
 void file_import_spectrometer::load_config(QIODevice& stream)
 {
-    generic_spectrometer::load_config(stream);
+    window_device::load_config(stream);
     QString file_name;
     load_checked_string(file_name, stream);
     const int32_t filter_index = read_int32(stream);
@@ -84,11 +61,6 @@ void file_import_spectrometer::load_config(QIODevice& stream)
     the_data_field->load_config(stream);
     the_data_field->import_dialog.file_name = file_name;
     the_data_field->import_dialog.filter_index = filter_index;
-}
-
-void file_import_spectrometer::edit()
-{
-    the_data_field->show();
 }
 
 QString file_import_spectrometer::name_of_spectrum(int32_t recording) const
@@ -104,28 +76,6 @@ void file_import_spectrometer::acquire()
 void file_import_spectrometer::save_spectrum()
 {
     the_data_field->Export1Click();
-}
-
-void file_import_spectrometer::export_spectrum(float& first_x, float& last_x, int32_t& number_of_points,
-                                               spec_unit_type& unit, std::vector<float>& data, int32_t recording)
-{
-    export_window_spectrum(*the_data_field, first_x, last_x, number_of_points, unit, data, recording);
-}
-
-float file_import_spectrometer::get_value(float wavenumber)
-{
-    return the_data_field->interpol(wavenumber);
-}
-
-QWidget* file_import_spectrometer::get_subobject()
-{
-    return the_data_field.get();
-}
-
-void file_import_spectrometer::set_new_name(const QString& new_name)
-{
-    generic_spectrometer::set_new_name(new_name);
-    the_data_field->setWindowTitle(new_name);
 }
 
 kill_all_and_get_next_file::kill_all_and_get_next_file(QWidget* parent_window) : file_import_spectrometer(parent_window)

@@ -5,18 +5,11 @@
 // rewriting); "Kill all and get next file" empties the hand-over folder of that file and takes the
 // next file written into it.
 
-#include "acquire/generic_spectrometer.h"
+#include "acquire/window_device.h"
 
 #include <memory>
 
-class Tgeneric_y_field;
-
-// The one recording of a file-based device from its spectrum window: the window's range, and the
-// values for recording 1 (other recordings only size the array).
-void export_window_spectrum(Tgeneric_y_field& window, float& first_x, float& last_x, int32_t& number_of_points,
-                            spec_unit_type& unit, std::vector<float>& data, int32_t recording);
-
-class file_import_spectrometer : public generic_spectrometer {
+class file_import_spectrometer : public window_device {
 public:
     explicit file_import_spectrometer(QWidget* parent_window = nullptr);
     ~file_import_spectrometer() override;
@@ -29,17 +22,11 @@ public:
 
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
-    void edit() override;
+    Tgeneric_y_field& window() const override { return *the_data_field; }
     QString name_of_spectrum(int32_t recording) const override;
     // The field's retrying import of the file its import dialog names.
     void acquire() override;
     void save_spectrum() override;
-    void export_spectrum(float& first_x, float& last_x, int32_t& number_of_points, spec_unit_type& unit,
-                         std::vector<float>& data, int32_t recording) override;
-    float get_value(float wavenumber) override;
-    QWidget* get_subobject() override;
-    // The field window's caption follows the name.
-    void set_new_name(const QString& new_name) override;
 };
 
 class kill_all_and_get_next_file : public file_import_spectrometer {

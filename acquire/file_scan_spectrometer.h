@@ -3,13 +3,13 @@
 // "File scan": a device around the raw-data file import window, which takes each raw spectrum
 // from a hand-over folder and evaluates it as the older driver windows do.
 
-#include "acquire/generic_spectrometer.h"
+#include "acquire/window_device.h"
 
 #include <memory>
 
 class Tfile_import_raw_data_spectrometer;
 
-class file_scan_spectrometer : public generic_spectrometer {
+class file_scan_spectrometer : public window_device {
 public:
     explicit file_scan_spectrometer(QWidget* parent_window = nullptr);
     ~file_scan_spectrometer() override;
@@ -19,17 +19,11 @@ public:
     // The base block, then the window's stream.
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
-    void edit() override;
+    Tgeneric_y_field& window() const override;
     QString name_of_spectrum(int32_t recording) const override;
     // The window's sample, dark and background measurements.
     void acquire() override;
     void dark_spectrum() override;
     void reference_spectrum() override;
     void save_spectrum() override;
-    void export_spectrum(float& first_x, float& last_x, int32_t& number_of_points, spec_unit_type& unit,
-                         std::vector<float>& data, int32_t recording) override;
-    float get_value(float wavenumber) override;
-    QWidget* get_subobject() override;
-    // The window's caption follows the name.
-    void set_new_name(const QString& new_name) override;
 };
