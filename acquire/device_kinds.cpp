@@ -1,6 +1,9 @@
 #include "acquire/device_kinds.h"
 
 #include "acquire/generic_spectrometer.h"
+#include "acquire/file_import_spectrometer.h"
+#include "acquire/file_scan_spectrometer.h"
+#include "acquire/qarn_trigger.h"
 
 #include <algorithm>
 
@@ -85,6 +88,17 @@ std::vector<device_kind_row> program_table()
         row({QStringLiteral("Basler camera")}, false, QStringLiteral("basler_camera"), QStringLiteral("Basler camera"), device_kind_step::none),
     };
     table.front().make = [] { return std::make_unique<generic_spectrometer>(); };
+    // The kinds without hardware.
+    const std::vector<std::pair<QString, std::function<std::unique_ptr<generic_spectrometer>()>>> own_kinds{
+        {QStringLiteral("qarn_trigger"), [] { return std::make_unique<qarn_trigger>(); }},
+        {QStringLiteral("file_import_spectrometer"), [] { return std::make_unique<file_import_spectrometer>(); }},
+        {QStringLiteral("kill_all_and_get_next_file"), [] { return std::make_unique<kill_all_and_get_next_file>(); }},
+        {QStringLiteral("file_scan_spectrometer"), [] { return std::make_unique<file_scan_spectrometer>(); }},
+    };
+    for (device_kind_row& kind : table)
+        for (const auto& [class_name, make] : own_kinds)
+            if (kind.class_name == class_name)
+                kind.make = make;
     return table;
 }
 

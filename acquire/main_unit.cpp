@@ -1,5 +1,6 @@
 #include "acquire/main_unit.h"
 
+#include "acquire/plot_axis.h"
 #include "foundation/number_text.h"
 #include "foundation/spectral_unit.h"
 #include "foundation/user_dialogs.h"
@@ -24,17 +25,6 @@ namespace {
 namespace main_unit_window {
 
 constexpr int timer_interval_ms = 2000;
-
-void set_axis(axis_object& axis, const QString& text, const QString& unit, float minimum, float maximum, float tick,
-              int16_t decimals)
-{
-    axis.text = text;
-    axis.unit_str = unit;
-    axis.data_min = minimum;
-    axis.data_max = maximum;
-    axis.tick_length = tick;
-    axis.decimals = decimals;
-}
 
 // One auxiliary spectrum window over the device range, captioned and titled alike.
 std::unique_ptr<Tgeneric_y_field> auxiliary_window(Tmain& owner, const QString& caption, float value)
@@ -469,6 +459,14 @@ void Tmain::acquire_background()
 void Tmain::acquire_sample()
 {
     measure_and_name_axis(measurement_kind::reflectance, QStringLiteral("Reflectance"), QString());
+}
+
+void Tmain::take_window_range_as_device_range()
+{
+    dev_min = min;
+    dev_max = max;
+    dev_nop = no_points;
+    dev_spec = spectral_unit;
 }
 
 void Tmain::measure_and_name_axis(int32_t kind, const QString& axis_text, const QString& unit)

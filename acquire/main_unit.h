@@ -243,6 +243,8 @@ public:
     // After a driver set dev_min, dev_max, dev_nop and dev_spec: spectrum, dark and raw zero, ref
     // one over that range, all four scaled and the automation arrays sized.
     void initialize_subobjects();
+    // The device range becomes the window's: minimum, maximum, number of points and unit.
+    void take_window_range_as_device_range();
     void add_to_accumulated_spectral_data(const Tgeneric_y_field& field);
     void copy_accumulated_spectral_data_to_object(std::vector<float>& target) const;
     void set_accumulated_spectral_data_to_zero();

@@ -1,5 +1,6 @@
 #include "materials/material_views.h"
 
+#include "foundation/number_text.h"
 #include "foundation/tests/dialog_test_support.h"
 #include "materials/df_list.h"
 #include "materials/interband_terms.h"
