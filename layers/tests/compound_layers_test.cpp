@@ -9,7 +9,7 @@
 #include "foundation/object_generation.h"
 #include "layers/gradient_parameter_dialog.h"
 #include "layers/tests/controller_fixture.h"
-#include "layers/tests/stream_helpers.h"
+#include "objects/tests/field_test_support.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
@@ -141,7 +141,7 @@ TEST(RoughInterface, StreamsByGeneration)
         SCOPED_TRACE(generation);
         scripted_dialogs().clear();
         roughness_layer back(QStringLiteral("b"));
-        load_from(back, stored_bytes(rough, generation), generation);
+        field_test_support::load(back, field_test_support::stored(rough, generation), generation);
         EXPECT_EQ(scripted_dialogs().messages(), QStringList{});
         EXPECT_FLOAT_EQ(correction_at(back, 1000), 0.4f);
         const bool six = generation >= 3.04f && generation != 3.04f;
@@ -152,7 +152,7 @@ TEST(RoughInterface, StreamsByGeneration)
     rough.accept_value(8, QStringLiteral("C1*C3"));
     scripted_dialogs().clear();
     roughness_layer back(QStringLiteral("b"));
-    load_from(back, stored_bytes(rough, 3.0f), 3.0f);
+    field_test_support::load(back, field_test_support::stored(rough, 3.0f), 3.0f);
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{"Problem saving rough interface object:\n\rYou use more than 2 parameters, but this file "
                           "format  3.00 cannot save more than 2 parameters!\n\rPlease use file format 3.04 or "
@@ -265,16 +265,16 @@ TEST_F(CompoundLayers, StoredIndexIsRenewedAndCheckedOnLoading)
     include.the_list = &stacks;
     include.the_pointer = stacks.stack(2);
     include.inverted = true;
-    const QByteArray bytes = stored_bytes(include, 5.24001f);
+    const QByteArray bytes = field_test_support::stored(include, 5.24001f);
 
     sub_layer_stack back(QStringLiteral("b"));
     back.the_list = &stacks;
-    load_from(back, bytes, 5.24001f);
+    field_test_support::load(back, bytes, 5.24001f);
     back.update_after_loading();
     EXPECT_EQ(back.included(), stacks.stack(2));
     EXPECT_TRUE(back.inverted);
     sub_layer_stack old(QStringLiteral("o"));
-    load_from(old, stored_bytes(include, 2.7f), 2.7f);
+    field_test_support::load(old, field_test_support::stored(include, 2.7f), 2.7f);
     EXPECT_FALSE(old.inverted);
 
     scripted_dialogs().clear();
@@ -289,7 +289,7 @@ TEST_F(CompoundLayers, StoredIndexIsRenewedAndCheckedOnLoading)
 
     scripted_dialogs().clear();
     sub_layer_stack lonely(QStringLiteral("l"));
-    stored_bytes(lonely, 5.24001f);
+    field_test_support::stored(lonely, 5.24001f);
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{"Error - included layer stack object has no assigned layer stack list."});
 }
@@ -319,7 +319,7 @@ TEST_F(CompoundLayers, ScatteringLayerStaysIncoherent)
     EXPECT_EQ(board_lines(), QStringList{"Layers of type \"Scattering layer\" cannot be computed yet."});
 
     auto back = stack_of({});
-    load_from(*back, stored_bytes(*stack, 5.24001f), 5.24001f);
+    field_test_support::load(*back, field_test_support::stored(*stack, 5.24001f), 5.24001f);
     auto& read = dynamic_cast<scattering_layer&>(*back->entry(1));
     EXPECT_FLOAT_EQ(read.thickness, 2e-4f);
     EXPECT_FALSE(read.coherent);
@@ -344,23 +344,23 @@ TEST_F(CompoundLayers, AnisotropicLayerHoldsTwoMaterials)
     EXPECT_EQ(scripted_dialogs().messages().size(), 2);
 
     auto back = stack_of({});
-    load_from(*back, stored_bytes(*stack, 5.24001f), 5.24001f);
+    field_test_support::load(*back, field_test_support::stored(*stack, 5.24001f), 5.24001f);
     auto& read = dynamic_cast<anisotropic_layer&>(*back->entry(1));
     EXPECT_EQ(read.aniso_data->particle_df, &film);
     EXPECT_EQ(read.aniso_data->matrix_df, materials.vacuum());
 
     // A position the list does not hold leaves the slot empty; a kind name that differs warns.
-    QByteArray bytes = stored_bytes(*stack, 5.24001f);
+    QByteArray bytes = field_test_support::stored(*stack, 5.24001f);
     materials.materials.back() = std::make_unique<Tvacuum>();
     scripted_dialogs().clear();
     auto changed = stack_of({});
-    load_from(*changed, bytes, 5.24001f);
+    field_test_support::load(*changed, bytes, 5.24001f);
     EXPECT_TRUE(dynamic_cast<anisotropic_layer&>(*changed->entry(1)).ok());
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{"Warning! Dielectric function of layer not found in DF list!"});
     materials.materials.pop_back();
     auto missing = stack_of({});
-    load_from(*missing, bytes, 5.24001f);
+    field_test_support::load(*missing, bytes, 5.24001f);
     EXPECT_FALSE(dynamic_cast<anisotropic_layer&>(*missing->entry(1)).ok());
 }
 

@@ -5,7 +5,7 @@
 #include "foundation/object_generation.h"
 #include "layers/gradient_parameter_dialog.h"
 #include "layers/tests/controller_fixture.h"
-#include "layers/tests/stream_helpers.h"
+#include "objects/tests/field_test_support.h"
 #include "materials/mixing_models.h"
 #include "materials/mixture_binding.h"
 #include "materials/tests/test_helpers.h"
@@ -143,7 +143,7 @@ TEST_F(ConcentrationGradient, StreamKeepsTheProfile)
     profile(gradient, QStringLiteral("X*C2"));
 
     auto back = stack_of({});
-    load_from(*back, stored_bytes(*stack, 5.24001f), 5.24001f);
+    field_test_support::load(*back, field_test_support::stored(*stack, 5.24001f), 5.24001f);
     auto& read = dynamic_cast<concentration_gradient&>(*back->entry(1));
     EXPECT_EQ(read.no_sublayers, 7);
     EXPECT_FLOAT_EQ(read.thickness, 2e-5f);

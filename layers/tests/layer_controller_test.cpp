@@ -6,7 +6,7 @@
 #include "layers/layer_kinds.h"
 #include "layers/layer_stack_list.h"
 #include "layers/tests/controller_fixture.h"
-#include "layers/tests/stream_helpers.h"
+#include "objects/tests/field_test_support.h"
 #include "materials/engine_main_window_service.h"
 #include "test_support/scripted_user_dialogs.h"
 
@@ -159,7 +159,7 @@ TEST(LayerControllerStream, EntriesAndScatteringLossSectionRoundTrip)
 
     for (const float generation : {5.24f, 4.09f}) {
         auto back = stack_of(list, {});
-        load_from(*back, stored_bytes(*stack, generation), generation);
+        field_test_support::load(*back, field_test_support::stored(*stack, generation), generation);
         EXPECT_EQ(kinds_of(*back), kinds_of(*stack));
         EXPECT_EQ(dynamic_cast<begin_superlattice*>(back->entry(2))->no_of_repetitions, 5);
         EXPECT_EQ(dynamic_cast<simple_layer*>(back->entry(3))->df_ptr, &glass);
@@ -173,7 +173,7 @@ TEST(LayerControllerStream, EntriesAndScatteringLossSectionRoundTrip)
 
     auto old = stack_of(list, {});
     old->use_scattering_loss_formula = true;
-    load_from(*old, stored_bytes(*stack, 4.08f), 4.08f);
+    field_test_support::load(*old, field_test_support::stored(*stack, 4.08f), 4.08f);
     EXPECT_EQ(old->count(), stack->count());
     EXPECT_FALSE(old->use_scattering_loss_formula);
     EXPECT_EQ(old->scattering_loss_formula, "");
@@ -186,12 +186,12 @@ TEST(LayerControllerStream, RefusedEntryIsReportedAndStillWritten)
     test_materials list;
     auto stack = stack_of(list, three_layers);
     stack->entry(1)->required_object_generation = 3.56f;
-    const QByteArray bytes = stored_bytes(*stack, 3.3f);
+    const QByteArray bytes = field_test_support::stored(*stack, 3.3f);
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{"Sorry - layer with index 1 in stack \"Stack A\" cannot be saved in this format.\n\r"
                           "The required object generation is  3.56 or higher ..."});
     auto back = stack_of(list, {});
-    load_from(*back, bytes, 3.3f);
+    field_test_support::load(*back, bytes, 3.3f);
     EXPECT_EQ(kinds_of(*back), three_layers);
 }
 
@@ -200,11 +200,11 @@ TEST(LayerControllerStream, UnknownKindEndsTheReadAndKeepsTheStack)
     test_materials list;
     auto stack = stack_of(list, three_layers);
     stack->entry(2)->type_spec = QStringLiteral("Mystery layer");
-    const QByteArray bytes = stored_bytes(*stack, 5.24f);
+    const QByteArray bytes = field_test_support::stored(*stack, 5.24f);
 
     auto back = stack_of(list, {"Halfspace", "Halfspace"});
     scripted_dialogs().clear();
-    EXPECT_ANY_THROW(load_from(*back, bytes, 5.24f));
+    EXPECT_ANY_THROW(field_test_support::load(*back, bytes, 5.24f));
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{"Layer controller warning: Object of type Mystery layer could not be created!"});
     EXPECT_EQ(kinds_of(*back), (QStringList{"Halfspace", "Halfspace"}));

@@ -6,7 +6,7 @@
 #include "foundation/object_generation.h"
 #include "layers/tests/controller_fixture.h"
 #include "objects/tests/quiet_report_window.h"
-#include "layers/tests/stream_helpers.h"
+#include "objects/tests/field_test_support.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
@@ -91,7 +91,7 @@ TEST(MeasuredCoatingData, StreamInterleavesThePointsAndRoundTrips)
     data.transmittance = {0.1f, 0.2f};
     data.reflectance_top = {0.3f, 0.4f};
     data.reflectance_bottom = {0.5f, 0.6f};
-    const QByteArray bytes = stored_bytes(data, 5.24001f);
+    const QByteArray bytes = field_test_support::stored(data, 5.24001f);
 
     QByteArray tail = bytes.right(24);
     QBuffer buffer(&tail);
@@ -100,7 +100,7 @@ TEST(MeasuredCoatingData, StreamInterleavesThePointsAndRoundTrips)
         EXPECT_FLOAT_EQ(read_single(buffer), expected);
 
     Tmeasured_coating_data back;
-    load_from(back, bytes, 5.24001f);
+    field_test_support::load(back, bytes, 5.24001f);
     EXPECT_EQ(back.no_points, 2);
     EXPECT_EQ(back.reflectance_bottom, data.reflectance_bottom);
     EXPECT_EQ(back.transmittance, data.transmittance);
@@ -252,7 +252,7 @@ TEST_F(MeasuredKinds, StreamKeepsSpectraNameAndOrientationFromItsGeneration)
                                               std::pair{2.9f, false}}) {
         SCOPED_TRACE(generation);
         auto back = stack_of({});
-        load_from(*back, stored_bytes(*stack, generation), generation);
+        field_test_support::load(*back, field_test_support::stored(*stack, generation), generation);
         auto& read = dynamic_cast<Plate_measured&>(*back->entry(1));
         EXPECT_EQ(read.flipped, flipped);
         EXPECT_EQ(read.string_out(2), "Pane");

@@ -2,6 +2,7 @@
 
 #include "foundation/byte_stream.h"
 #include "foundation/object_generation.h"
+#include "objects/tests/field_test_support.h"
 
 #include <QBuffer>
 
@@ -89,29 +90,8 @@ TEST(SpectrumObject, GiveFieldConvertsWithTheRoundedConstants)
     EXPECT_FLOAT_EQ(Tspectrum_object::convert_to_wavenumber(spec_unit_type::terahertz, 1.0f), 1.0f / 0.02998f);
 }
 
-QByteArray stored(Tspectrum_object& object, float generation)
-{
-    const program_generation_scope scope(generation);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    object.store_config(buffer);
-    return buffer.data();
-}
-
-void load(Tspectrum_object& object, QByteArray bytes, float generation)
-{
-    const float saved = file_object_version;
-    file_object_version = generation;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    try {
-        object.load_config(buffer);
-    } catch (...) {
-        file_object_version = saved;
-        throw;
-    }
-    file_object_version = saved;
-}
+using field_test_support::load;
+using field_test_support::stored;
 
 TEST(SpectrumObject, StreamRoundTripsInBothNameForms)
 {
