@@ -2,6 +2,7 @@
 
 #include "fitting/fit_parameter_list.h"
 #include "fitting/fitparameter_options_dialog.h"
+#include "fitting/master_model.h"
 #include "fitting/master_parameter.h"
 #include "fitting/slider.h"
 #include "foundation/byte_stream.h"
@@ -480,7 +481,13 @@ color_ref fit_parameter::draw_color(int32_t column) const
         return missing_target_colour;
     switch (mode) {
     case target_material:
-        return my_kkr_suscept ? my_kkr_suscept->color_in_list : df->color_in_list;
+        if (my_kkr_suscept)
+            return my_kkr_suscept->color_in_list;
+        if (auto* master_model = dynamic_cast<nv_master_model*>(df))
+            return master_model->cell_color(
+                column, master_model->get_parameter_index_counted_through(
+                            parameter, suscept ? master_model->suscept_list->index_of_object(suscept) : -1));
+        return df->color_in_list;
     case target_term:
         return column == 1 ? df->color_in_list : sub_target()->color_in_list;
     case target_layer:

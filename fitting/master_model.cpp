@@ -307,15 +307,46 @@ int32_t nv_master_model::get_parameter_index_counted_through(int32_t parameter, 
     return n;
 }
 
-void nv_master_model::recalc()
+void nv_master_model::send_slaves(bool parse_again) const
 {
     const float values[6] = {d[0], d[1], d[2], d[3], d[4], d[5]};
     for (const auto& slave : slave_parameters->items) {
+        slave->function_changed = slave->function_changed || parse_again;
         slave->best_value = slave->slave_value(values);
         slave->send_best_value();
     }
+}
+
+void nv_master_model::recalc()
+{
+    send_slaves(false);
     nv_df_model::recalc();
     data_changed = true;
+}
+
+void nv_master_model::calculate_explicitly(float x_user, float& real_part, float& imag_part) const
+{
+    send_slaves(true);
+    for (int32_t i = 0; i < suscept_list->count(); ++i)
+        suscept_list->term(i)->preparation();
+    suscept_list->calculate_suscept(x_user, real_part, imag_part);
+}
+
+color_ref nv_master_model::get_parameter_color(int32_t n)
+{
+    if (n <= 0)
+        return color_in_list;
+    if (n <= 6)
+        return 0xC0C0C0;
+    int32_t term_index = -1;
+    int32_t parameter = 0;
+    const susceptibility* term = term_of(n, term_index, parameter);
+    return term ? term->color_in_list : 0;
+}
+
+color_ref nv_master_model::cell_color(int32_t display_level, int32_t n)
+{
+    return display_level == 2 ? get_parameter_color(n) : color_in_list;
 }
 
 void nv_master_model::update_data()

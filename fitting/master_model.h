@@ -100,6 +100,16 @@ public:
     void recalc() override;
     // recalc when the model or its term list is flagged changed.
     void update_data() override;
+    // The slaves into their terms (every formula parsed anew), the terms prepared, then the sum at
+    // the one wavenumber.
+    void calculate_explicitly(float x_user, float& real_part, float& imag_part) const override;
+
+    // ---- Colours ----
+    // 1 to 6 silver; n <= 0 the model's colour; beyond, the colour of the term holding parameter n
+    // (0 beyond the last parameter).
+    color_ref get_parameter_color(int32_t n);
+    // At display level 2 get_parameter_color (n), at any other the model's colour.
+    color_ref cell_color(int32_t display_level, int32_t n);
 
     // The model's node with the term list's and the slave list's nodes below it.
     void create_treeview_item(QTreeWidgetItem* parent) override;
@@ -121,6 +131,8 @@ protected:
 private:
     // The term holding fit parameter n (from 7 on) with its parameter number; null for none.
     susceptibility* term_of(int32_t n, int32_t& term_index, int32_t& parameter);
+    // Every slave's value at d1 ... d6 sent into its term; parse_again parses every formula anew.
+    void send_slaves(bool parse_again) const;
 };
 
 // Gives the materials list's row "Master model" its maker.

@@ -117,6 +117,52 @@ TEST_F(MasterModelTest, SlavesFollowTheMasterValues)
     EXPECT_NE(model->real_data, eps);
 }
 
+TEST_F(MasterModelTest, ExplicitValueParsesTheSlavesAgainAndEqualsTheGrid)
+{
+    slave_parameter& slave = *model->slave_parameters->items[0];
+    slave.accept_value(3, QStringLiteral("C1*2"));
+    model->d[0] = 1.5f;
+    model->data_changed = true;
+    model->update_data();
+    const float wavenumber = model->wavenumber_from_point(10);
+    float real = 0, imag = 0;
+    model->calculate_explicitly(wavenumber, real, imag);
+    EXPECT_FLOAT_EQ(real, model->real_data[10]);
+    EXPECT_FLOAT_EQ(imag, model->imag_data[10]);
+
+    // A formula text changed behind the slave's back counts only when parsed anew.
+    slave.the_function = QStringLiteral("C1*4");
+    model->calculate_explicitly(wavenumber, real, imag);
+    int32_t digits = 0;
+    float value = 0;
+    first->get_fit_parameter(2, digits, value);
+    EXPECT_FLOAT_EQ(value, 6.0f);
+}
+
+TEST_F(MasterModelTest, ParameterColoursFollowTheTermsAndColourTheFitParameters)
+{
+    model->color_in_list = 0x123456;
+    first->color_in_list = 0x0000FF;
+    second->color_in_list = 0x00FF00;
+    const struct {
+        int32_t n;
+        color_ref colour;
+    } cases[] = {{-1, 0x123456}, {0, 0x123456}, {1, 0xC0C0C0}, {6, 0xC0C0C0}, {7, 0x0000FF},
+                 {8, 0x0000FF},  {9, 0x00FF00},  {11, 0x00FF00}, {12, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(model->get_parameter_color(c.n), c.colour);
+        EXPECT_EQ(model->cell_color(2, c.n), c.colour);
+        EXPECT_EQ(model->cell_color(1, c.n), color_ref(0x123456));
+    }
+
+    fits.new_fit_parameter(target_material, 1, -1, -1, 9);
+    EXPECT_EQ(last().draw_color(2), color_ref(0x00FF00));
+    EXPECT_EQ(last().draw_color(1), color_ref(0x123456));
+    fits.new_fit_parameter(target_material, 1, -1, -1, 2);
+    EXPECT_EQ(last().draw_color(2), color_ref(0xC0C0C0));
+}
+
 TEST_F(MasterModelTest, StreamAndFitParametersCountedThroughTheModel)
 {
     const field_test_support::generation_guard guard;
