@@ -53,3 +53,8 @@ struct drag_end {
 
 // Drags the data, under the format, from the source widget until the user lets go.
 drag_end run_drag(QWidget& source, const char* format, const QByteArray& data);
+
+// Lets drags end on the widget: every drag whose data has the format (any drag for null) is
+// accepted over it and dropped there, and the side that started the drag decides what the drop
+// does. The widget's own handling of drags ends.
+void accept_drags(QWidget& widget, const char* format = nullptr);
