@@ -23,16 +23,6 @@ namespace spectrometer_list_window_unit {
 
 constexpr int32_t first_recording_column = 3;
 
-// The nearest of the object and its parents that is a T; null when none is.
-template <class T>
-T* enclosing(QObject* object)
-{
-    for (; object; object = object->parent())
-        if (auto* found = dynamic_cast<T*>(object))
-            return found;
-    return nullptr;
-}
-
 // The point, given in the target's pixels, in the pixels of the list window's grid when the target
 // is that grid or its cell area; none otherwise.
 std::optional<QPoint> point_in_grid(const list_window& window, QObject* target, QPoint at)
@@ -130,7 +120,7 @@ void Tv_spectrometer_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
     const int32_t recording = recording_at(list->grid_row, list->grid_col);
     const QPoint at(x, y);
 
-    if (auto* spectra = enclosing<Tspectra_list>(target)) {
+    if (auto* spectra = nearest<Tspectra_list>(target)) {
         if (const std::optional<QPoint> cell = point_in_grid(*spectra, target, at)) {
             TSpectrum_simulation* spectrum = spectra->spectrum(spectra->grid->rowAt(cell->y()));
             if (spectrum && recording > 0)
@@ -138,7 +128,7 @@ void Tv_spectrometer_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
             return;
         }
     }
-    if (auto* page = enclosing<TView_list>(target)) {
+    if (auto* page = nearest<TView_list>(target)) {
         if (point_in_grid(*page, target, at)) {
             const QPoint on_page = static_cast<QWidget*>(target)->mapTo(page, at);
             if (auto* shown = dynamic_cast<view_device_element*>(page->element(page->element_at(on_page.x(), on_page.y()))))
@@ -147,12 +137,12 @@ void Tv_spectrometer_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
             return;
         }
     }
-    if (auto* spectrum = enclosing<TSpectrum_simulation>(target)) {
+    if (auto* spectrum = nearest<TSpectrum_simulation>(target)) {
         if (recording > 0)
             assign_recording(*spectrum, *device, recording);
         return;
     }
-    if (auto* tandem = enclosing<Tdouble_spectrometer>(target)) {
+    if (auto* tandem = nearest<Tdouble_spectrometer>(target)) {
         if (target == tandem->spectrometer_1_button)
             tandem->set_s_low(device);
         else if (target == tandem->spectrometer_2_button)

@@ -41,11 +41,6 @@ const std::vector<device_request_word>& virtual_request_words()
     return words;
 }
 
-QString reflectance_only(int32_t recording)
-{
-    return recording == 1 ? QStringLiteral("Reflectance") : QString();
-}
-
 }  // namespace virtual_devices_unit
 }  // namespace
 
@@ -57,7 +52,7 @@ virtual_array_spectrometer::virtual_array_spectrometer(QWidget* parent_window)
 }
 
 virtual_array_spectrometer::virtual_array_spectrometer(QWidget* parent_window, const QString& kind)
-    : window_device(parent_window), the_virtual_spectrometer(std::make_unique<Tvirtual_r_t>(parent_window))
+    : driver_window_device(parent_window), the_virtual_spectrometer(std::make_unique<Tvirtual_r_t>(parent_window))
 {
     type_spec.assign(kind);
     no_spectra = 1;
@@ -68,47 +63,9 @@ virtual_array_spectrometer::virtual_array_spectrometer(QWidget* parent_window, c
 
 virtual_array_spectrometer::~virtual_array_spectrometer() = default;
 
-void virtual_array_spectrometer::store_config(QIODevice& stream)
-{
-    window_device::store_config(stream);
-    the_virtual_spectrometer->store_config(stream);
-}
-
-void virtual_array_spectrometer::load_config(QIODevice& stream)
-{
-    window_device::load_config(stream);
-    the_virtual_spectrometer->load_config(stream);
-    the_virtual_spectrometer->spectrometer_ready = true;
-}
-
-Tgeneric_y_field& virtual_array_spectrometer::window() const
+Tmain& virtual_array_spectrometer::driver() const
 {
     return *the_virtual_spectrometer;
-}
-
-QString virtual_array_spectrometer::name_of_spectrum(int32_t recording) const
-{
-    return virtual_devices_unit::reflectance_only(recording);
-}
-
-void virtual_array_spectrometer::acquire()
-{
-    the_virtual_spectrometer->acquire_sample();
-}
-
-void virtual_array_spectrometer::dark_spectrum()
-{
-    the_virtual_spectrometer->DarkSpectrumClick();
-}
-
-void virtual_array_spectrometer::reference_spectrum()
-{
-    the_virtual_spectrometer->acquire_background();
-}
-
-void virtual_array_spectrometer::save_spectrum()
-{
-    the_virtual_spectrometer->Export1Click();
 }
 
 bool virtual_array_spectrometer::evaluate_request(const QString& request, float& number)
@@ -186,7 +143,7 @@ void get_simulated_spectrum::acquire_given_spectrum(float minimum, float maximum
 // ---- two_spectrometer_array ----
 
 two_spectrometer_array::two_spectrometer_array(QWidget* parent_window)
-    : window_device(parent_window), tandem(std::make_unique<Tdouble_spectrometer>(parent_window))
+    : driver_window_device(parent_window), tandem(std::make_unique<Tdouble_spectrometer>(parent_window))
 {
     type_spec.assign(QStringLiteral("Double spectrometer"));
     no_spectra = 1;
@@ -197,32 +154,9 @@ two_spectrometer_array::two_spectrometer_array(QWidget* parent_window)
 
 two_spectrometer_array::~two_spectrometer_array() = default;
 
-void two_spectrometer_array::store_config(QIODevice& stream)
-{
-    window_device::store_config(stream);
-    tandem->store_config(stream);
-}
-
-void two_spectrometer_array::load_config(QIODevice& stream)
-{
-    window_device::load_config(stream);
-    tandem->load_config(stream);
-    tandem->spectrometer_ready = true;
-}
-
-Tgeneric_y_field& two_spectrometer_array::window() const
+Tmain& two_spectrometer_array::driver() const
 {
     return *tandem;
-}
-
-QString two_spectrometer_array::name_of_spectrum(int32_t recording) const
-{
-    return virtual_devices_unit::reflectance_only(recording);
-}
-
-void two_spectrometer_array::acquire()
-{
-    tandem->ReflectanceClick();
 }
 
 void two_spectrometer_array::dark_spectrum()
@@ -240,9 +174,4 @@ void two_spectrometer_array::on_both(void (generic_spectrometer::*operation)())
     for (generic_spectrometer* device : {tandem->live(tandem->s_low), tandem->live(tandem->s_high)})
         if (device)
             (device->*operation)();
-}
-
-void two_spectrometer_array::save_spectrum()
-{
-    tandem->Export1Click();
 }

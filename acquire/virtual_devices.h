@@ -13,23 +13,14 @@
 class Tdouble_spectrometer;
 class Tvirtual_r_t;
 
-class virtual_array_spectrometer : public window_device {
+class virtual_array_spectrometer : public driver_window_device {
 public:
     explicit virtual_array_spectrometer(QWidget* parent_window = nullptr);
     ~virtual_array_spectrometer() override;
 
     std::unique_ptr<Tvirtual_r_t> the_virtual_spectrometer;
 
-    // The base block, then the window's stream; the window is ready again after a read.
-    void store_config(QIODevice& stream) override;
-    void load_config(QIODevice& stream) override;
-    Tgeneric_y_field& window() const override;
-    QString name_of_spectrum(int32_t recording) const override;
-    // The window's sample, dark and background acquisitions, and its export.
-    void acquire() override;
-    void dark_spectrum() override;
-    void reference_spectrum() override;
-    void save_spectrum() override;
+    Tmain& driver() const override;
     // Replaces the base requests: the dark, background and raw averages, the raw maximum and
     // minimum, the accumulation counter and the calibration clock; longer words are tried first.
     bool evaluate_request(const QString& request, float& number) override;
@@ -65,23 +56,17 @@ public:
                                 const std::vector<float>& values) override;
 };
 
-class two_spectrometer_array : public window_device {
+class two_spectrometer_array : public driver_window_device {
 public:
     explicit two_spectrometer_array(QWidget* parent_window = nullptr);
     ~two_spectrometer_array() override;
 
     std::unique_ptr<Tdouble_spectrometer> tandem;
 
-    void store_config(QIODevice& stream) override;
-    void load_config(QIODevice& stream) override;
-    Tgeneric_y_field& window() const override;
-    QString name_of_spectrum(int32_t recording) const override;
-    // The window's join of the two devices' last spectra.
-    void acquire() override;
+    Tmain& driver() const override;
     // Dark (reference) spectrum of the lower device, then of the upper one, each while assigned.
     void dark_spectrum() override;
     void reference_spectrum() override;
-    void save_spectrum() override;
     // The joined spectrum is not offered as a value: 0.
     float get_value(float) override { return 0.0f; }
 

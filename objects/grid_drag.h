@@ -51,6 +51,16 @@ struct drag_end {
     int32_t y;
 };
 
+// The nearest of the object (a drag's target) and its parents that is a Target; null when none is.
+template <class Target>
+Target* nearest(QObject* object)
+{
+    for (; object; object = object->parent())
+        if (auto* target = dynamic_cast<Target*>(object))
+            return target;
+    return nullptr;
+}
+
 // Drags the data, under the format, from the source widget until the user lets go.
 drag_end run_drag(QWidget& source, const char* format, const QByteArray& data);
 
