@@ -40,6 +40,14 @@ public:
     virtual void show_device(generic_keldo_object& device) = 0;
 };
 
+// The script trigger: the spectrometer view draws its name in red while it is active, grey
+// otherwise.
+class view_trigger_device {
+public:
+    virtual ~view_trigger_device() = default;
+    virtual bool trigger_active() const = 0;
+};
+
 // A device controller window: the device it controls.
 class view_device_controller {
 public:
