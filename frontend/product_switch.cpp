@@ -41,6 +41,18 @@ QString current_product_folder()
     return tovra_file(QStringLiteral("database/current_product/"));
 }
 
+// A new word table from the product's file of that name; false, with the table left as it was,
+// when the product has no such file.
+bool load_product_word_table(const QString& name, std::unique_ptr<sprachen>& table)
+{
+    const QString file = product_file(name);
+    if (!exist(file))
+        return false;
+    table = std::make_unique<sprachen>();
+    table->load_from_file(file);
+    return true;
+}
+
 }  // namespace product_switch_unit
 }  // namespace
 
@@ -253,12 +265,8 @@ void Tfrontend_tovra::read_sql_access_files() {}
 
 void Tfrontend_tovra::read_sql_export_items()
 {
-    const QString file = product_file(QStringLiteral("sql_export_items.bin"));
-    sql_export_customized = exist(file);
-    if (sql_export_customized) {
-        sql_export_items = std::make_unique<sprachen>();
-        sql_export_items->load_from_file(file);
-    }
+    sql_export_customized =
+        product_switch_unit::load_product_word_table(QStringLiteral("sql_export_items.bin"), sql_export_items);
 }
 
 void Tfrontend_tovra::remove_main_menu()
@@ -274,13 +282,9 @@ void Tfrontend_tovra::enable_profiles_tab()
 
 void Tfrontend_tovra::read_lyrics()
 {
-    const QString file = product_file(QStringLiteral("lyrics.bin"));
-    translate_it = exist(file);
-    if (translate_it) {
-        translations = std::make_unique<sprachen>();
-        translations->load_from_file(file);
+    translate_it = product_switch_unit::load_product_word_table(QStringLiteral("lyrics.bin"), translations);
+    if (translate_it)
         translate_all();
-    }
 }
 
 void Tfrontend_tovra::initiate_sql_connection() {}

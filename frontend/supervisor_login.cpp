@@ -59,6 +59,10 @@ void Tfrontend_tovra::Changepassword1Click()
 
 void Tfrontend_tovra::Changelyrics1Click()
 {
+    if (product.isEmpty()) {
+        show_message(QStringLiteral("Change lyrics: no product is loaded."));
+        return;
+    }
     const QString file = product_file(QStringLiteral("lyrics.bin"));
     Tlanguage_editor_form editor(this);
     if (exist(file))

@@ -5,10 +5,12 @@
 #include "coating_line/product_folders.h"
 #include "coating_line/product_selection_dialog.h"
 #include "coating_line/results_tab.h"
+#include "foundation/sprachen.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
@@ -83,13 +85,17 @@ TEST_F(product_switch_test, a_switch_runs_its_steps_in_order_and_saves_the_old_p
 
 TEST_F(product_switch_test, a_file_put_into_the_current_product_folder_switches_at_the_next_tick)
 {
-    folders.write_settings("tovra.ini", {{"Start online", "0"}, {"Last product ID", "41"}});
+    folders.write_settings("tovra.ini", {{"Start online", "0"}, {"Last product ID", "41"}, {"Operator page only", "1"}});
     folders.write("database/products/P1/tovra_decimals.ini", {"Rs\t3", "Only_P1\t5"});
     folders.write("database/products/P2/tovra_decimals.ini", {"rs\t1"});
     folders.write("database/products/P2/tovra_sr_scanner_channels.ini", {"SR_1", "SR_2"});
     folders.write("database/products/P1/objects.txt", {"VN_P1"});
     folders.write("database/products/P2/objects.txt", {"VN_P2"});
+    sprachen export_items;
+    export_items.new_word("Rs");
+    ASSERT_TRUE(export_items.save_to_file(folders.base() + "database/products/P2/sql_export_items.bin"));
     Tfrontend_tovra& w = create_window();
+    EXPECT_FALSE(w.sql_export_customized);
     EXPECT_EQ(get_decimals_from_parameter_name("Rs"), 3);
     QStringList items;
     for (int i = 0; i < w.results->vn_selection->count(); ++i)
@@ -118,6 +124,10 @@ TEST_F(product_switch_test, a_file_put_into_the_current_product_folder_switches_
     EXPECT_EQ(w.results->vn_selection->currentText(), "All");
     EXPECT_EQ(w.product_label->text(), "Current product: P2");
     EXPECT_EQ(w.sql_export_basename, "SE_POS91");
+    ASSERT_TRUE(w.sql_export_customized);
+    EXPECT_EQ(w.sql_export_items->anzahl_vokabeln, 2);
+    EXPECT_TRUE(w.menuBar()->isHidden()) << "Operator page only";
+    EXPECT_FALSE(w.PageControl->isTabEnabled(w.PageControl->indexOf(w.profiles))) << "no profile groups";
 
     const QStringList memo = memo_lines(w);
     const qsizetype start = memo.lastIndexOf(QString(39, u'_'));
