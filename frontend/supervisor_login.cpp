@@ -46,11 +46,6 @@ void Tfrontend_tovra::set_supervisor_mode(bool on)
     settings->setEnabled(on);
 }
 
-bool Tfrontend_tovra::supervisor_mode() const
-{
-    return menu_named(QStringLiteral("Settings"))->menuAction()->isVisible();
-}
-
 void Tfrontend_tovra::Changepassword1Click()
 {
     change_password(tovra_password, false);

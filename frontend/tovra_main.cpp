@@ -215,6 +215,10 @@ void Tfrontend_tovra::build_tool_bar()
     global_profile_averaging_max_editor->setMaximumWidth(50);
     row->addWidget(global_profile_averaging_max_editor);
     row->addWidget(new QLabel(QStringLiteral("mm."), toolbar_panel));
+    connect(global_profile_averaging_checkbox, &QCheckBox::toggled, this,
+            &Tfrontend_tovra::set_global_profile_averaging);
+    for (QLineEdit* editor : {global_profile_averaging_min_editor, global_profile_averaging_max_editor})
+        connect(editor, &QLineEdit::textChanged, this, &Tfrontend_tovra::set_global_profile_averaging);
     autoscale_checkbox = new QCheckBox(QStringLiteral("Autoscale graphs"), toolbar_panel);
     row->addWidget(autoscale_checkbox);
     Permanent_target_panel = panel(toolbar_panel, QStringLiteral("Permanent_target_panel"), QString());

@@ -165,7 +165,6 @@ public:
     void Logoutaftermodifyingproduct1Click();
     void Changepassword1Click();
     void Changelyrics1Click();
-    bool supervisor_mode() const;
     // The column titles of the database grids in the operator's wording.
     void translate_all();
 
