@@ -1,0 +1,370 @@
+// Stack files written and read back: info lines, ".ls" text files, ".lsb" binary files with their
+// generations, the exports into the database folders and the Ocean file.
+
+#include "foundation/ansi_charset.h"
+#include "foundation/byte_stream.h"
+#include "foundation/default_values.h"
+#include "foundation/object_generation.h"
+#include "foundation/stream_string.h"
+#include "foundation/string_list_file.h"
+#include "foundation/tests/file_fixture.h"
+#include "layers/layer_kinds.h"
+#include "layers/measured_layers.h"
+#include "layers/stack_binary_file.h"
+#include "layers/stack_database_exports.h"
+#include "layers/stack_file_commands.h"
+#include "layers/stack_text_file.h"
+#include "layers/tests/controller_fixture.h"
+#include "test_support/scripted_user_dialogs.h"
+
+#include <QBuffer>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class stack_files_test : public controller_test {
+protected:
+    void SetUp() override
+    {
+        controller_test::SetUp();
+        scripted_dialogs().clear();
+        materials.vacuum()->change_name(QStringLiteral("Vacuum"));
+        materials.add_index(QStringLiteral("TiO2"), 2.4);
+        materials.add_index(QStringLiteral("SiO2"), 1.46);
+        materials.add_index(QStringLiteral("Glass"), 1.52);
+        materials.database_names = QStringList{"TiO2", "SiO2", "Glass"};
+        ASSERT_TRUE(folder.valid());
+    }
+
+    simple_layer& set_layer(Tlayer_controller& stack, int32_t index, const QString& material, float thickness_nm)
+    {
+        simple_layer& layer = layer_at(stack, index);
+        layer.df_ptr = materials.find_exact(material);
+        layer.thickness = thickness_nm * 1e-7f;
+        return layer;
+    }
+
+    // "kind material" of every entry, top-down.
+    static QStringList entries_of(const Tlayer_controller& stack)
+    {
+        QStringList entries;
+        for (int32_t i = 0; i < stack.count(); ++i) {
+            auto* layer = dynamic_cast<simple_layer*>(stack.entry(i));
+            entries << stack.entry(i)->type_spec.text() + (layer && layer->df_ptr ? u' ' + layer->df_ptr->name() : QString());
+        }
+        return entries;
+    }
+
+    // HS, thin film TiO2 100 nm, HS.
+    std::unique_ptr<Tlayer_controller> one_film()
+    {
+        auto stack = stack_of({"Halfspace", "Thin film", "Halfspace"});
+        set_layer(*stack, 1, QStringLiteral("TiO2"), 100);
+        return stack;
+    }
+
+    // An empty stack that imports into place of its entries.
+    std::unique_ptr<Tlayer_controller> empty_stack() { return stack_of({}); }
+
+    file_fixture::scratch_folder folder;
+};
+
+int32_t int32_at(const QByteArray& bytes, qsizetype offset)
+{
+    QBuffer buffer;
+    buffer.setData(bytes.mid(offset, 4));
+    buffer.open(QIODevice::ReadOnly);
+    return read_int32(buffer);
+}
+
+}  // namespace
+
+TEST_F(stack_files_test, info_lines_are_written_field_by_field)
+{
+    auto stack = stack_of({"Halfspace", "Simple layer", "Begin superlattice", "End superlattice", "Halfspace"});
+    set_layer(*stack, 1, QStringLiteral("TiO2"), 100).coherent = false;
+    dynamic_cast<begin_superlattice&>(*stack->entry(2)).no_of_repetitions = 3;
+    set_layer(*stack, 4, QStringLiteral("Glass"), 0);
+    EXPECT_EQ(write_infoline(stack->entry(1)), "Simple layer\tTiO2\t0.0000100000\tincoherent\t0.0000000000\t0\t0");
+    EXPECT_EQ(write_infoline(stack->entry(2)), "Begin superlattice\t3");
+    EXPECT_EQ(write_infoline(stack->entry(3)), "End superlattice");
+    EXPECT_EQ(write_infoline(stack->entry(4)), "Halfspace\tGlass");
+}
+
+TEST_F(stack_files_test, info_lines_are_read_with_optional_blocks)
+{
+    auto stack = stack_of({"Halfspace", "Halfspace"});
+    stack->grid_row = 2;
+    ASSERT_TRUE(read_infoline(*stack, "Simple layer\t\t\tsio2\t0.00002\tcoherent\t5\t1", true, 1.0f));
+    ASSERT_TRUE(read_infoline(*stack, "Simple layer\tTiO2\t0.00001", true, 1.0f));
+    ASSERT_TRUE(read_infoline(*stack, "End superlattice\t", true, 1.0f));
+    ASSERT_EQ(stack->count(), 5);
+    const simple_layer& six_fields = layer_at(*stack, 1);
+    EXPECT_EQ(six_fields.df_ptr->name(), "SiO2");
+    EXPECT_FLOAT_EQ(six_fields.thickness, 2e-5f);
+    EXPECT_TRUE(six_fields.coherent);
+    EXPECT_FLOAT_EQ(six_fields.fl_variation_range, 5);
+    EXPECT_EQ(six_fields.fl_type, 1);
+    EXPECT_EQ(six_fields.fl_range_type, 0);
+    EXPECT_FALSE(layer_at(*stack, 2).coherent);
+    EXPECT_EQ(stack->entry(3)->type_spec.text(), "End superlattice");
+
+    auto variable = stack_of({"Halfspace", "Variable thickness", "Halfspace"});
+    auto& layer = dynamic_cast<var_thick_layer&>(*variable->entry(1));
+    layer.df_ptr = materials.find_exact(QStringLiteral("Glass"));
+    layer.thickness_variation = 3e-5f;
+    layer.profile = 2;
+    layer.fl_variation_range = 7.5f;
+    layer.fl_type = 1;
+    layer.fl_range_type = 1;
+    const QString line = write_infoline(&layer);
+    stack->grid_row = 2;
+    ASSERT_TRUE(read_infoline(*stack, line, true, 1.0f));
+    EXPECT_EQ(write_infoline(stack->entry(1)), line);
+
+    EXPECT_FALSE(read_infoline(*stack, "Unknown kind\tx", false, 1.0f));
+    EXPECT_EQ(scripted_dialogs().messages().last(), "Error reading the following line: \n\rUnknown kind\tx");
+    EXPECT_EQ(stack->last_layer, nullptr);
+}
+
+TEST_F(stack_files_test, text_file_is_written_exactly_and_imports_upside_down)
+{
+    materials.database_names.clear();
+    materials.database_names << "TiO2" << "SiO2";
+    auto stack = stack_of({"Halfspace", "Begin superlattice", "Thin film", "Thin film", "End superlattice", "Halfspace"});
+    dynamic_cast<begin_superlattice&>(*stack->entry(1)).no_of_repetitions = 3;
+    set_layer(*stack, 2, QStringLiteral("TiO2"), 100);
+    set_layer(*stack, 3, QStringLiteral("SiO2"), 50);
+    const QString file = folder.file(QStringLiteral("stack.ls"));
+    ASSERT_TRUE(export_stack_as_text(*stack, file, false));
+    EXPECT_EQ(file_fixture::read_file(file),
+              "4\r\nBegin superlattice\t3\r\n"
+              "Thin film\tTiO2\t0.0000100000\t0.0000000000\t0\t0\r\n"
+              "Thin film\tSiO2\t0.0000050000\t0.0000000000\t0\t0\r\n"
+              "End superlattice\r\n");
+
+    auto loaded = empty_stack();
+    ASSERT_TRUE(import_text_as_stack(*loaded, file, true, true, false, 1.0f));
+    EXPECT_EQ(entries_of(*loaded), (QStringList{"Halfspace Vacuum", "Begin superlattice", "Thin film SiO2",
+                                                "Thin film TiO2", "End superlattice", "Halfspace Vacuum"}));
+    EXPECT_EQ(dynamic_cast<begin_superlattice&>(*loaded->entry(1)).no_of_repetitions, 3);
+
+    const QStringList before = entries_of(*loaded);
+    flip_layerstack(*loaded, 0, loaded->count() - 2);
+    EXPECT_EQ(entries_of(*loaded), before);
+    loaded->grid_row = 1;
+    EXPECT_FALSE(import_text_as_stack(*loaded, file, false, false, false, 1.0f));
+    EXPECT_EQ(scripted_dialogs().messages().last(), "Adding layer stack at position 1 is not allowed!");
+    EXPECT_EQ(entries_of(*loaded), before);
+}
+
+TEST_F(stack_files_test, text_files_refuse_measured_data_and_stop_at_their_end)
+{
+    auto plate = stack_of({"Halfspace", "Plate (measured spectra)", "Halfspace"});
+    const QString file = folder.file(QStringLiteral("plate.ls"));
+    EXPECT_FALSE(export_stack_as_text(*plate, file, false));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(scripted_dialogs().messages().last().startsWith(
+        "Error: The layer stack to be saved seems to contain a layer with measured data.\n\r"));
+
+    auto stack = one_film();
+    materials.database_names.clear();
+    EXPECT_FALSE(export_stack_as_text(*stack, file, false));
+    EXPECT_EQ(scripted_dialogs().messages().mid(1),
+              (QStringList{"TiO2 not in database!", "Mismatch between names in database and DF names!"}));
+
+    scripted_dialogs().clear();
+    ASSERT_TRUE(file_fixture::write_file(file, "5\r\nThin film\tTiO2\t0.00001\r\n"));
+    auto loaded = empty_stack();
+    EXPECT_FALSE(import_text_as_stack(*loaded, file, false, true, false, 1.0f));
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Empty line encountered!"});
+    EXPECT_EQ(entries_of(*loaded), (QStringList{"Halfspace Vacuum", "Thin film TiO2", "Halfspace Vacuum"}));
+}
+
+TEST_F(stack_files_test, binary_file_of_a_plate_holds_the_stream_and_a_pointer)
+{
+    auto stack = stack_of({"Halfspace", "Plate (measured spectra)", "Halfspace"});
+    const QString file = folder.file(QStringLiteral("plate.lsb"));
+    const float generation_before = program_object_version;
+    ASSERT_TRUE(export_stack_as_binary(*stack, file, false, QString()));
+    EXPECT_EQ(program_object_version, generation_before);
+
+    QBuffer expected;
+    expected.open(QIODevice::WriteOnly);
+    {
+        const program_generation_scope generation(5.24f + 0.00001f);
+        write_single(expected, program_object_version);
+        write_uint8(expected, 0);
+        save_string_to_stream(QStringLiteral("Test"), expected);
+        write_int32(expected, 1);
+        save_string_to_stream(QStringLiteral("Plate (measured spectra)"), expected);
+        stack->entry(1)->store_config(expected);
+    }
+    EXPECT_EQ(file_fixture::read_file(file), expected.data());
+    EXPECT_EQ(file_fixture::read_file(folder.file(QStringLiteral("plate.ls"))), "Binary\r\n");
+
+    auto loaded = empty_stack();
+    ASSERT_TRUE(import_text_as_stack(*loaded, folder.file(QStringLiteral("plate.ls")), false, true, false, 1.0f));
+    ASSERT_EQ(loaded->count(), 3);
+    EXPECT_NE(dynamic_cast<Plate_measured*>(loaded->entry(1)), nullptr);
+}
+
+TEST_F(stack_files_test, entered_generation_decides_flag_header_and_cipher)
+{
+    auto stack = one_film();
+    const float generation_before = program_object_version;
+    struct generation_case {
+        const char* entered;
+        qsizetype count_offset;  // where N stands
+        bool plain_line;
+    };
+    for (const generation_case& c : {generation_case{"5.24", 17, true}, generation_case{"3.38", 17, true},
+                                      generation_case{"3.30", 9, false}, generation_case{"3.25", 9, false},
+                                      generation_case{"3.24", 8, false}, generation_case{"3.00", 4, false}}) {
+        SCOPED_TRACE(c.entered);
+        scripted_dialogs().queue_text(QString::fromLatin1(c.entered));
+        const QString file = folder.file(QStringLiteral("film.lsb"));
+        ASSERT_TRUE(export_stack_as_binary(*stack, file, false, QString()));
+        const QByteArray bytes = file_fixture::read_file(file);
+        EXPECT_EQ(int32_at(bytes, c.count_offset), 1);
+        const QByteArray line = QByteArrayLiteral("T\0h\0i\0n\0 \0f\0i\0l\0m\0");
+        EXPECT_EQ(bytes.contains(line), c.plain_line);
+        auto loaded = empty_stack();
+        ASSERT_TRUE(import_binary_as_stack(*loaded, file, false, true, true, 1.0f));
+        EXPECT_EQ(entries_of(*loaded), (QStringList{"Halfspace Vacuum", "Thin film TiO2", "Halfspace Vacuum"}));
+        EXPECT_FLOAT_EQ(layer_at(*loaded, 1).thickness, 1e-5f);
+    }
+    EXPECT_EQ(program_object_version, generation_before);
+}
+
+TEST_F(stack_files_test, binary_reader_refuses_younger_and_short_files)
+{
+    const QString file = folder.file(QStringLiteral("young.lsb"));
+    QBuffer young;
+    young.open(QIODevice::WriteOnly);
+    write_single(young, 5.30f);
+    write_uint8(young, 0);
+    ASSERT_TRUE(file_fixture::write_file(file, young.data()));
+    auto loaded = empty_stack();
+    EXPECT_FALSE(import_binary_as_stack(*loaded, file, false, true, false, 1.0f));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{"Error: Object version in file younger than program version!"});
+    EXPECT_EQ(loaded->count(), 2);
+
+    QBuffer huge_count;
+    huge_count.open(QIODevice::WriteOnly);
+    write_single(huge_count, 3.0f);
+    write_int32(huge_count, 1000000);
+    ASSERT_TRUE(file_fixture::write_file(file, huge_count.data()));
+    EXPECT_FALSE(import_binary_as_stack(*loaded, file, false, true, true, 1.0f));
+    EXPECT_EQ(loaded->count(), 2);
+}
+
+TEST_F(stack_files_test, enciphered_bytes_survive_the_stream_strings)
+{
+    QByteArray every_byte;
+    for (int b = 1; b < 256; ++b)
+        every_byte.append(char(b));
+    for (float generation : {3.00001f, 3.30001f}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        {
+            const program_generation_scope writing(generation);
+            save_string_to_stream(from_ansi(every_byte), buffer);
+        }
+        buffer.seek(0);
+        const file_generation_scope reading(generation);
+        QString text;
+        load_string_from_stream(text, buffer);
+        EXPECT_EQ(to_ansi(text), every_byte);
+    }
+}
+
+TEST_F(stack_files_test, single_layers_go_to_their_database_folders)
+{
+    database_path = folder.path();
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("panes/sub")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("foils")));
+    auto stack = stack_of({"Halfspace", "Simple layer", "Halfspace"});
+    set_layer(*stack, 1, QStringLiteral("Glass"), 4e6f).coherent = false;
+    stack->grid_row = 2;
+    scripted_dialogs().queue_button(dialog_answer::ok);
+    scripted_dialogs().queue_file(folder.file(QStringLiteral("panes/sub")));
+    ASSERT_TRUE(export_layer_as_pane(*stack));
+    QStringList lines;
+    ASSERT_TRUE(load_string_list(folder.file(QStringLiteral("panes/sub/Glass  4 mm.ls")), lines));
+    EXPECT_EQ(lines, (QStringList{"1", write_infoline(stack->entry(1))}));
+
+    set_layer(*stack, 1, QStringLiteral("Glass"), 50000);
+    scripted_dialogs().queue_button(dialog_answer::ok);
+    scripted_dialogs().queue_file(folder.file(QStringLiteral("foils")));
+    ASSERT_TRUE(export_layer_as_foil(*stack));
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("foils/Glass   50 microns.ls"))));
+
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_button(dialog_answer::ok);
+    EXPECT_FALSE(export_layer_as_foil(*stack));
+    EXPECT_FALSE(export_layer_as_screenprint(*stack));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{"Error: Database folder for screenprints could not be found!"});
+    database_path.clear();
+}
+
+TEST_F(stack_files_test, coating_goes_with_its_emissivity_into_the_same_subfolder)
+{
+    database_path = folder.path();
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("coatings/x")));
+    auto stack = one_film();
+    scripted_dialogs().queue_text(QStringLiteral("Low-E"));
+    scripted_dialogs().queue_file(folder.file(QStringLiteral("coatings/x")));
+    scripted_dialogs().queue_cancel();  // generation: the current one
+    scripted_dialogs().queue_button(dialog_answer::ok);  // emissivity 0.03
+    ASSERT_TRUE(export_layer_as_coating(*stack));
+    EXPECT_EQ(file_fixture::read_file(folder.file(QStringLiteral("coatings/x/Low-E.ls"))), "Binary\r\n");
+    EXPECT_EQ(file_fixture::read_file(folder.file(QStringLiteral("emissivity/x/Low-E.emi"))), "0.03\r\nnormal\r\n");
+
+    auto loaded = empty_stack();
+    ASSERT_TRUE(import_text_as_stack(*loaded, folder.file(QStringLiteral("coatings/x/Low-E.ls")), false, true, true, 1.0f));
+    EXPECT_EQ(entries_of(*loaded), entries_of(*stack));
+    database_path.clear();
+}
+
+TEST_F(stack_files_test, ocean_file_holds_six_blocks_of_nineteen_spectra)
+{
+    auto stack = one_film();
+    const QStringList lines = ocean_xml_lines(*stack, QStringLiteral("coating"));
+    ASSERT_EQ(lines.size(), 4 + 6 * (2 + 19 * 3) + 3);
+    EXPECT_EQ(lines[2], "\t<material type=\"specular\" name=\"coating\" transparent=\"true\">");
+    const QStringList data = lines.filter(QStringLiteral("\t\t\t\t\t"));
+    ASSERT_EQ(data.size(), 6 * 19);
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const QStringList items = data[i].trimmed().split(u'\t');
+        ASSERT_EQ(items.size(), 162);
+        EXPECT_EQ(items[0], "3.80E-7");
+        EXPECT_EQ(items[160], "7.80E-7");
+        const bool reflectance = (i / 19) % 3 != 2;
+        if (i % 19 == 18) {
+            EXPECT_EQ(items[1], reflectance ? "1.00000" : "0.00000");
+        }
+    }
+    // A lossless film: front R + T = 1 at normal incidence.
+    const float r = data[0].split(u'\t')[6].toFloat();
+    const float t = data[2 * 19].split(u'\t')[6].toFloat();
+    EXPECT_NEAR(r + t, 1.0f, 2e-5f);
+    EXPECT_GT(r, 0.1f);
+    EXPECT_TRUE(data[0].endsWith(QStringLiteral("\t\n\r")));
+}
+
+TEST_F(stack_files_test, export_dns_needs_its_filter)
+{
+    auto stack = one_film();
+    scripted_dialogs().queue_file(folder.file(QStringLiteral("x.ls")), 1);
+    export_dns(*stack);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{"Error - you must select the DNS export filter to properly save the deposition sequence."});
+    scripted_dialogs().queue_file(folder.file(QStringLiteral("x.dns")));
+    export_dns(*stack);
+    EXPECT_EQ(file_fixture::read_file(folder.file(QStringLiteral("x.dns"))), "TiO2\r\n100.00\r\n");
+}
