@@ -319,11 +319,13 @@ bool read_infoline(Tlayer_controller& stack, const QString& line, bool silent, f
     }
     const QString kind = fields[0];
     bool success = false;
+    bool created = false;
     if (infoline_kinds().contains(kind)) {
         generic_layer* before = stack.last_layer;
         stack.new_item(kind);
         generic_layer* entry = stack.last_layer;
-        if (entry && entry != before) {
+        created = entry && entry != before;
+        if (created) {
             success = fill_entry(stack, entry, kind, fields, silent);
             if (uses_external_conductivity(kind))
                 if (auto* layer = dynamic_cast<simple_layer*>(entry))
@@ -331,16 +333,19 @@ bool read_infoline(Tlayer_controller& stack, const QString& line, bool silent, f
             entry->name_update();
         }
     }
+    if (created) {
+        stack.data_changed = true;
+        stack.update_layer_index();
+        // The next line lands behind this entry, also behind one whose material was not found, so
+        // that the entries keep the order of the lines.
+        if (stack.grid_row <= stack.count())
+            ++stack.grid_row;
+    }
     if (!success) {
         report_failed_line(line, silent);
         stack.last_layer = nullptr;
-        return false;
     }
-    stack.data_changed = true;
-    stack.update_layer_index();
-    if (stack.grid_row <= stack.count())
-        ++stack.grid_row;
-    return true;
+    return success;
 }
 
 bool import_text_as_stack(Tlayer_controller& stack, const QString& file_name, bool inverse, bool clear, bool silent,

@@ -9,7 +9,6 @@ namespace {
 // Column types per server: key, names, long texts, binary data, the table options.
 struct table_dialect {
     const char* key;
-    const char* text;
     const char* blob;
     const char* options;
 };
@@ -18,12 +17,12 @@ table_dialect dialect_of(sql_server_kind kind)
 {
     switch (kind) {
     case sql_server_kind::mariadb:
-        return {"int(10) unsigned not null auto_increment primary key", "text", "longblob",
+        return {"int(10) unsigned not null auto_increment primary key", "longblob",
                 " character set latin1 collate latin1_german2_ci"};
-    case sql_server_kind::sql_server: return {"int identity(1,1) primary key", "text", "varbinary(max)", ""};
+    case sql_server_kind::sql_server: return {"int identity(1,1) primary key", "varbinary(max)", ""};
     case sql_server_kind::sqlite: break;
     }
-    return {"integer primary key autoincrement", "text", "blob", ""};
+    return {"integer primary key autoincrement", "blob", ""};
 }
 
 }  // namespace
@@ -62,25 +61,29 @@ bool Tconfig_db_access::create_tables(sql_connection& connection)
     const bool sql_server = connection.kind() == sql_server_kind::sql_server;
     const QString name_type = sql_server ? QStringLiteral("nvarchar") : QStringLiteral("varchar");
     const QString nocase = connection.kind() == sql_server_kind::sqlite ? QStringLiteral(" collate nocase") : QString();
-    const QString if_missing = sql_server ? QString() : QStringLiteral("if not exists ");
-    const QString options = QString::fromLatin1(d.options);
-    const QString key = QString::fromLatin1(d.key);
     const QString blob = QString::fromLatin1(d.blob);
+    // SQL Server knows no "if not exists" in create table: the statement asks for the table first.
+    const auto create = [&](const QString& table, const QString& columns) {
+        const QString statement = (sql_server ? QStringLiteral("if object_id(N'") + table
+                                                    + QStringLiteral("', N'U') is null create table ")
+                                              : QStringLiteral("create table if not exists "))
+                                  + table + QStringLiteral(" (idx ") + QString::fromLatin1(d.key)
+                                  + QStringLiteral(", ") + columns + u')' + QString::fromLatin1(d.options);
+        return statement;
+    };
     const QStringList statements{
-        QStringLiteral("create table ") + if_missing + QStringLiteral("material (idx ") + key + QStringLiteral(", name ")
-            + name_type + QStringLiteral("(50) not null unique") + nocase + QStringLiteral(", type ") + name_type
-            + QStringLiteral("(50) not null, minimum float not null, maximum float not null, unit ") + name_type
-            + QStringLiteral("(20) not null, author ") + name_type + QStringLiteral("(50) not null, tag ") + name_type
-            + QStringLiteral("(255), date datetime, comment text, object_generation float not null default 4.11, "
-                             "object_notes text)")
-            + options,
-        QStringLiteral("create table ") + if_missing + QStringLiteral("material_blob (idx ") + key
-            + QStringLiteral(", material_idx integer, data ") + blob + u')' + options,
-        QStringLiteral("create table ") + if_missing + QStringLiteral("material_png (idx ") + key
-            + QStringLiteral(", material_idx integer, png ") + blob + u')' + options,
-        QStringLiteral("create table ") + if_missing + QStringLiteral("layer_stack (idx ") + key
-            + QStringLiteral(", description ") + name_type + QStringLiteral("(255), tag ") + name_type
-            + QStringLiteral("(255), data ") + blob + u')' + options,
+        create(QStringLiteral("material"),
+               QStringLiteral("name ") + name_type + QStringLiteral("(50) not null unique") + nocase
+                   + QStringLiteral(", type ") + name_type
+                   + QStringLiteral("(50) not null, minimum float not null, maximum float not null, unit ") + name_type
+                   + QStringLiteral("(20) not null, author ") + name_type + QStringLiteral("(50) not null, tag ")
+                   + name_type
+                   + QStringLiteral("(255), date datetime, comment text, object_generation float not null default "
+                                    "4.11, object_notes text")),
+        create(QStringLiteral("material_blob"), QStringLiteral("material_idx integer, data ") + blob),
+        create(QStringLiteral("material_png"), QStringLiteral("material_idx integer, png ") + blob),
+        create(QStringLiteral("layer_stack"), QStringLiteral("description ") + name_type + QStringLiteral("(255), tag ")
+                                                  + name_type + QStringLiteral("(255), data ") + blob),
     };
     for (const QString& statement : statements)
         if (!connection.exec(statement))

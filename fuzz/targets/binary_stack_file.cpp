@@ -3,38 +3,16 @@
 // materials list.
 #include "foundation/object_generation.h"
 #include "fuzz/fuzz_target.h"
-#include "layers/layer_controller.h"
+#include "fuzz/layer_stacks.h"
 #include "layers/stack_binary_file.h"
-#include "materials/df_list.h"
 
 #include <QBuffer>
 
 #include <memory>
 
-namespace {
-
-Tdf_list& materials()
-{
-    static Tdf_list list;
-    return list;
-}
-
-std::unique_ptr<Tlayer_controller> stack_of(const QStringList& kinds)
-{
-    auto stack = std::make_unique<Tlayer_controller>();
-    stack->the_df_list = &materials();
-    for (const QString& kind : kinds) {
-        stack->grid_row = 0;
-        stack->new_item(kind);
-    }
-    return stack;
-}
-
-}  // namespace
-
 FUZZ_TARGET(binary_stack_file)
 {
-    const std::unique_ptr<Tlayer_controller> stack = stack_of({});
+    const std::unique_ptr<Tlayer_controller> stack = fuzz_stack_of({});
     QBuffer buffer;
     buffer.setData(reinterpret_cast<const char*>(data), qsizetype(size));
     buffer.open(QIODevice::ReadOnly);
@@ -51,7 +29,7 @@ FUZZ_SEEDS(binary_stack_file)
         const program_generation_scope writing(generation);
         QBuffer stream;
         stream.open(QIODevice::WriteOnly);
-        write_stack_stream(*stack_of(kinds), stream, false, QString());
+        write_stack_stream(*fuzz_stack_of(kinds), stream, false, QString());
         seeds.add(QStringLiteral("stack_%1.lsb").arg(double(generation), 0, 'f', 2), stream.data());
     }
 }

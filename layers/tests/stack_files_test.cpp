@@ -7,15 +7,13 @@
 #include "foundation/object_generation.h"
 #include "foundation/stream_string.h"
 #include "foundation/string_list_file.h"
-#include "foundation/tests/file_fixture.h"
 #include "layers/layer_kinds.h"
 #include "layers/measured_layers.h"
 #include "layers/stack_binary_file.h"
 #include "layers/stack_database_exports.h"
 #include "layers/stack_file_commands.h"
 #include "layers/stack_text_file.h"
-#include "layers/tests/controller_fixture.h"
-#include "test_support/scripted_user_dialogs.h"
+#include "layers/tests/stack_file_fixture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -24,28 +22,8 @@
 
 namespace {
 
-class stack_files_test : public controller_test {
+class stack_files_test : public stack_file_test {
 protected:
-    void SetUp() override
-    {
-        controller_test::SetUp();
-        scripted_dialogs().clear();
-        materials.vacuum()->change_name(QStringLiteral("Vacuum"));
-        materials.add_index(QStringLiteral("TiO2"), 2.4);
-        materials.add_index(QStringLiteral("SiO2"), 1.46);
-        materials.add_index(QStringLiteral("Glass"), 1.52);
-        materials.database_names = QStringList{"TiO2", "SiO2", "Glass"};
-        ASSERT_TRUE(folder.valid());
-    }
-
-    simple_layer& set_layer(Tlayer_controller& stack, int32_t index, const QString& material, float thickness_nm)
-    {
-        simple_layer& layer = layer_at(stack, index);
-        layer.df_ptr = materials.find_exact(material);
-        layer.thickness = thickness_nm * 1e-7f;
-        return layer;
-    }
-
     // "kind material" of every entry, top-down.
     static QStringList entries_of(const Tlayer_controller& stack)
     {
@@ -67,8 +45,6 @@ protected:
 
     // An empty stack that imports into place of its entries.
     std::unique_ptr<Tlayer_controller> empty_stack() { return stack_of({}); }
-
-    file_fixture::scratch_folder folder;
 };
 
 int32_t int32_at(const QByteArray& bytes, qsizetype offset)
@@ -84,7 +60,7 @@ int32_t int32_at(const QByteArray& bytes, qsizetype offset)
 TEST_F(stack_files_test, info_lines_are_written_field_by_field)
 {
     auto stack = stack_of({"Halfspace", "Simple layer", "Begin superlattice", "End superlattice", "Halfspace"});
-    set_layer(*stack, 1, QStringLiteral("TiO2"), 100).coherent = false;
+    set_layer(*stack, 1, QStringLiteral("TiO2"), 100, false);
     dynamic_cast<begin_superlattice&>(*stack->entry(2)).no_of_repetitions = 3;
     set_layer(*stack, 4, QStringLiteral("Glass"), 0);
     EXPECT_EQ(write_infoline(stack->entry(1)), "Simple layer\tTiO2\t0.0000100000\tincoherent\t0.0000000000\t0\t0");
@@ -288,7 +264,7 @@ TEST_F(stack_files_test, single_layers_go_to_their_database_folders)
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("panes/sub")));
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("foils")));
     auto stack = stack_of({"Halfspace", "Simple layer", "Halfspace"});
-    set_layer(*stack, 1, QStringLiteral("Glass"), 4e6f).coherent = false;
+    set_layer(*stack, 1, QStringLiteral("Glass"), 4e6f, false);
     stack->grid_row = 2;
     scripted_dialogs().queue_button(dialog_answer::ok);
     scripted_dialogs().queue_file(folder.file(QStringLiteral("panes/sub")));
@@ -297,7 +273,7 @@ TEST_F(stack_files_test, single_layers_go_to_their_database_folders)
     ASSERT_TRUE(load_string_list(folder.file(QStringLiteral("panes/sub/Glass  4 mm.ls")), lines));
     EXPECT_EQ(lines, (QStringList{"1", write_infoline(stack->entry(1))}));
 
-    set_layer(*stack, 1, QStringLiteral("Glass"), 50000);
+    set_layer(*stack, 1, QStringLiteral("Glass"), 50000, false);
     scripted_dialogs().queue_button(dialog_answer::ok);
     scripted_dialogs().queue_file(folder.file(QStringLiteral("foils")));
     ASSERT_TRUE(export_layer_as_foil(*stack));
@@ -367,4 +343,44 @@ TEST_F(stack_files_test, export_dns_needs_its_filter)
     scripted_dialogs().queue_file(folder.file(QStringLiteral("x.dns")));
     export_dns(*stack);
     EXPECT_EQ(file_fixture::read_file(folder.file(QStringLiteral("x.dns"))), "TiO2\r\n100.00\r\n");
+}
+
+TEST_F(stack_files_test, coating_import_replaces_what_lies_between_the_halfspaces)
+{
+    auto coating = stack_of({"Halfspace", "Thin film", "Thin film", "Halfspace"});
+    set_layer(*coating, 1, QStringLiteral("TiO2"), 20);
+    set_layer(*coating, 2, QStringLiteral("SiO2"), 40);
+    const QString file = folder.file(QStringLiteral("coating.ls"));
+    ASSERT_TRUE(export_stack_as_text(*coating, file, false));
+
+    auto stack = stack_of({"Halfspace", "Simple layer", "Halfspace"});
+    set_layer(*stack, 0, QStringLiteral("Glass"), 0);
+    scripted_dialogs().queue_button(dialog_answer::yes);  // "Inverse?"
+    scripted_dialogs().queue_file(file, 1);
+    ASSERT_TRUE(import_coating_with_user_interaction(*stack));
+    EXPECT_EQ(scripted_dialogs().log.front().text, "Inverse?");
+    EXPECT_EQ(entries_of(*stack),
+              (QStringList{"Halfspace Glass", "Thin film SiO2", "Thin film TiO2", "Halfspace Vacuum"}));
+}
+
+TEST_F(stack_files_test, binary_reader_stays_in_step_behind_a_failed_scattering_line)
+{
+    nv_dielectric_function& pigment = materials.add_index(QStringLiteral("Pigment"), 1.7);
+    auto stack = stack_of({"Halfspace", "Scattering layer", "Thin film", "Halfspace"});
+    set_layer(*stack, 1, QStringLiteral("Pigment"), 1e5f, false);
+    set_layer(*stack, 2, QStringLiteral("TiO2"), 10);
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    {
+        const program_generation_scope generation(5.24001f);
+        write_stack_stream(*stack, stream, false, QString());
+    }
+    // The reader's list has no "Pigment": the line fails, its scatterer block is read all the same.
+    pigment.change_name(QStringLiteral("Renamed"));
+    stream.seek(0);
+    auto loaded = empty_stack();
+    EXPECT_FALSE(import_binary_stream(*loaded, stream, false, true, true, 1.0f));
+    EXPECT_EQ(entries_of(*loaded),
+              (QStringList{"Halfspace Vacuum", "Scattering layer Vacuum", "Thin film TiO2", "Halfspace Vacuum"}));
+    EXPECT_EQ(stream.bytesAvailable(), 0);
 }
