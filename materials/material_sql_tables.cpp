@@ -68,6 +68,19 @@ bool upsert_data(sql_connection& connection, material_statement rows, material_s
 QString material_sql_statement(sql_server_kind kind, material_statement statement)
 {
     const auto c = [kind](const char* name) { return sql_column(kind, name); };
+    // The statements of the two data tables, material_blob (data) and material_png (png).
+    const auto rows_of = [&](const char* table, const char* selected) {
+        return QStringLiteral("select ") + c(selected) + QStringLiteral(" from ") + QString::fromLatin1(table)
+               + QStringLiteral(" where ") + c("material_idx") + QStringLiteral(" = ?");
+    };
+    const auto insert_into = [&](const char* table, const char* data) {
+        return QStringLiteral("insert into ") + QString::fromLatin1(table) + QStringLiteral(" (") + c("material_idx")
+               + QStringLiteral(", ") + c(data) + QStringLiteral(") values (?, ?)");
+    };
+    const auto update_of = [&](const char* table, const char* data) {
+        return QStringLiteral("update ") + QString::fromLatin1(table) + QStringLiteral(" set ") + c(data)
+               + QStringLiteral(" = ? where ") + c("idx") + QStringLiteral(" = ?");
+    };
     switch (statement) {
     case material_statement::row_of_name:
         return QStringLiteral("select * from material where ") + c("name") + QStringLiteral(" = ?");
@@ -81,27 +94,13 @@ QString material_sql_statement(sql_server_kind kind, material_statement statemen
         return QStringLiteral("update material set ") + assignments.join(QStringLiteral(", "))
                + QStringLiteral(" where ") + c("idx") + QStringLiteral(" = ?");
     }
-    case material_statement::blob_rows:
-        return QStringLiteral("select ") + c("idx") + QStringLiteral(" from material_blob where ") + c("material_idx")
-               + QStringLiteral(" = ?");
-    case material_statement::blob_data:
-        return QStringLiteral("select ") + c("data") + QStringLiteral(" from material_blob where ") + c("material_idx")
-               + QStringLiteral(" = ?");
-    case material_statement::insert_blob:
-        return QStringLiteral("insert into material_blob (") + c("material_idx") + QStringLiteral(", ") + c("data")
-               + QStringLiteral(") values (?, ?)");
-    case material_statement::update_blob:
-        return QStringLiteral("update material_blob set ") + c("data") + QStringLiteral(" = ? where ") + c("idx")
-               + QStringLiteral(" = ?");
-    case material_statement::png_rows:
-        return QStringLiteral("select ") + c("idx") + QStringLiteral(" from material_png where ") + c("material_idx")
-               + QStringLiteral(" = ?");
-    case material_statement::insert_png:
-        return QStringLiteral("insert into material_png (") + c("material_idx") + QStringLiteral(", ") + c("png")
-               + QStringLiteral(") values (?, ?)");
-    case material_statement::update_png:
-        return QStringLiteral("update material_png set ") + c("png") + QStringLiteral(" = ? where ") + c("idx")
-               + QStringLiteral(" = ?");
+    case material_statement::blob_rows: return rows_of("material_blob", "idx");
+    case material_statement::blob_data: return rows_of("material_blob", "data");
+    case material_statement::insert_blob: return insert_into("material_blob", "data");
+    case material_statement::update_blob: return update_of("material_blob", "data");
+    case material_statement::png_rows: return rows_of("material_png", "idx");
+    case material_statement::insert_png: return insert_into("material_png", "png");
+    case material_statement::update_png: return update_of("material_png", "png");
     case material_statement::insert_layer_stack:
         return QStringLiteral("insert into layer_stack (") + c("description") + QStringLiteral(", ") + c("tag")
                + QStringLiteral(", ") + c("data") + QStringLiteral(") values (?, ?, ?)");

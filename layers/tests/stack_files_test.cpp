@@ -384,3 +384,36 @@ TEST_F(stack_files_test, binary_reader_stays_in_step_behind_a_failed_scattering_
               (QStringList{"Halfspace Vacuum", "Scattering layer Vacuum", "Thin film TiO2", "Halfspace Vacuum"}));
     EXPECT_EQ(stream.bytesAvailable(), 0);
 }
+
+TEST_F(stack_files_test, save_and_import_commands_go_by_the_chosen_filter)
+{
+    auto stack = one_film();
+    const QString file = folder.file(QStringLiteral("saved.lsb"));
+    scripted_dialogs().queue_file(file, 2);
+    save_layer_stack_definition(*stack);
+    EXPECT_EQ(file_fixture::read_file(folder.file(QStringLiteral("saved.ls"))), "Binary\r\n");
+
+    auto loaded = stack_of({"Halfspace", "Thin film", "Halfspace"});
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_button(dialog_answer::yes);  // "Clear Stack before loading?"
+    scripted_dialogs().queue_button(dialog_answer::no);   // "Inverse?"
+    scripted_dialogs().queue_file(file, 2);
+    import_layer_stack_definition(*loaded);
+    EXPECT_EQ(scripted_dialogs().log[0].text, "Clear Stack before loading?");
+    EXPECT_EQ(scripted_dialogs().log[1].text, "Inverse?");
+    EXPECT_EQ(entries_of(*loaded), entries_of(*stack));
+}
+
+TEST_F(stack_files_test, ocean_file_is_utf8_with_crlf_lines)
+{
+    auto stack = one_film();
+    const QString file = folder.file(QStringLiteral("coating.ocxml"));
+    scripted_dialogs().queue_file(file);
+    scripted_dialogs().queue_text(QStringLiteral("Glas grün"));
+    ASSERT_TRUE(ocean_export(*stack));
+    const QByteArray bytes = file_fixture::read_file(file);
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<oceanroot version=\"3.2.6\">\r\n"));
+    EXPECT_TRUE(bytes.contains("name=\"Glas gr\xc3\xbcn\""));
+    EXPECT_TRUE(bytes.contains("\t\n\r\r\n\t\t\t\t</spectrum>\r\n"));
+    EXPECT_TRUE(bytes.endsWith("</oceanroot>\r\n"));
+}
