@@ -272,6 +272,18 @@ TEST_F(material_sql_test, mixtures_keep_their_constituents_in_the_notes)
     EXPECT_EQ(parts->particle_name(), "TiO2");
 }
 
+TEST_F(material_sql_test, a_failed_export_leaves_no_row)
+{
+    ASSERT_TRUE(window.MySQL_Connection.exec(QStringLiteral("drop table material_png")));
+    auto list = new_list();
+    constant_material(*list, QStringLiteral("Glass"), {2.3f, 0});
+    EXPECT_FALSE(database_export_single_sql(*list, 1, QStringLiteral("DF of"), true));
+    EXPECT_EQ(rows(QStringLiteral("material")), 0);
+    EXPECT_EQ(rows(QStringLiteral("material_blob")), 0);
+    ASSERT_EQ(scripted_dialogs().messages().size(), 1);
+    EXPECT_TRUE(scripted_dialogs().messages()[0].startsWith("Export of Glass to the SQL database failed: "));
+}
+
 TEST(material_sql_statements, sql_server_texts_run_on_sqlite)
 {
     EXPECT_EQ(material_sql_statement(sql_server_kind::sql_server, material_statement::row_of_name),
