@@ -7,8 +7,11 @@
 #include "foundation/object_generation.h"
 #include "foundation/stream_string.h"
 #include "foundation/string_list_file.h"
+#include "layers/concentration_gradient.h"
 #include "layers/layer_kinds.h"
 #include "layers/measured_layers.h"
+#include "layers/rough_interface.h"
+#include "layers/special_layers.h"
 #include "layers/stack_binary_file.h"
 #include "layers/stack_database_exports.h"
 #include "layers/stack_file_commands.h"
@@ -416,4 +419,35 @@ TEST_F(stack_files_test, ocean_file_is_utf8_with_crlf_lines)
     EXPECT_TRUE(bytes.contains("name=\"Glas gr\xc3\xbcn\""));
     EXPECT_TRUE(bytes.contains("\t\n\r\r\n\t\t\t\t</spectrum>\r\n"));
     EXPECT_TRUE(bytes.endsWith("</oceanroot>\r\n"));
+}
+
+TEST_F(stack_files_test, every_kind_reads_back_its_own_line)
+{
+    auto stack = stack_of({"Halfspace", "Screen print", "Rough interface", "Concentration gradient",
+                           "Anisotropic layer", "Thick layer", "Scattering layer", "Halfspace"});
+    set_layer(*stack, 1, QStringLiteral("Glass"), 2e4f, false).fl_variation_range = 3;
+    dynamic_cast<screen_print&>(*stack->entry(1)).area_fraction = 0.25f;
+    auto& rough = dynamic_cast<roughness_layer&>(*stack->entry(2));
+    rough.set_formula(QStringLiteral("C1*X"));
+    rough.p = {0.5f, 2, 1, 1, 1, 1};
+    auto& gradient = dynamic_cast<concentration_gradient&>(*stack->entry(3));
+    gradient.df_ptr = materials.find_exact(QStringLiteral("SiO2"));
+    gradient.no_sublayers = 7;
+    gradient.gradient_definition->d = {1, -2.5f, 3, 0.125f, 5, 6};
+    auto& anisotropic = dynamic_cast<anisotropic_layer&>(*stack->entry(4));
+    anisotropic.aniso_data->assign_matrix_material(*materials.find_exact(QStringLiteral("TiO2")));
+    anisotropic.aniso_data->assign_particle_material(*materials.find_exact(QStringLiteral("SiO2")));
+    anisotropic.thickness = 3e-5f;
+    set_layer(*stack, 5, QStringLiteral("Glass"), 4e6f, false).fl_range_type = 1;
+    set_layer(*stack, 6, QStringLiteral("TiO2"), 1e4f, false);
+
+    const QString file = folder.file(QStringLiteral("kinds.ls"));
+    ASSERT_TRUE(export_stack_as_text(*stack, file, true));
+    auto loaded = empty_stack();
+    ASSERT_TRUE(import_text_as_stack(*loaded, file, false, true, false, 1.0f));
+    // The file's halfspaces come between the two the import gives the stack.
+    ASSERT_EQ(loaded->count(), stack->count() + 2);
+    for (int32_t i = 0; i < stack->count(); ++i)
+        EXPECT_EQ(write_infoline(loaded->entry(i + 1)), write_infoline(stack->entry(i)));
+    EXPECT_TRUE(write_infoline(stack->entry(3)).contains(QStringLiteral("\t    1.0000\t   -2.5000\t")));
 }
