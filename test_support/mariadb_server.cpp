@@ -7,12 +7,11 @@
 #include <QThread>
 
 #include <csignal>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -56,7 +55,14 @@ mariadb_server::mariadb_server()
     for (const QByteArray& argument : arguments)
         argv.push_back(const_cast<char*>(argument.constData()));
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, server_program, nullptr, nullptr, argv.data(), environ) != 0) {
+    pid_ = fork();
+    if (pid_ == 0) {
+        // The server ends with the test program, also when that one crashes.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        execv(server_program, argv.data());
+        _exit(127);
+    }
+    if (pid_ < 0) {
         pid_ = 0;
         failure_ = QStringLiteral("mariadbd could not be started");
         return;
