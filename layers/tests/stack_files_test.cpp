@@ -451,3 +451,30 @@ TEST_F(stack_files_test, every_kind_reads_back_its_own_line)
         EXPECT_EQ(write_infoline(loaded->entry(i + 1)), write_infoline(stack->entry(i)));
     EXPECT_TRUE(write_infoline(stack->entry(3)).contains(QStringLiteral("\t    1.0000\t   -2.5000\t")));
 }
+
+TEST_F(stack_files_test, inverse_binary_import_turns_only_the_inserted_entries)
+{
+    auto two = stack_of({"Halfspace", "Thin film", "Thick layer", "Halfspace"});
+    set_layer(*two, 1, QStringLiteral("TiO2"), 10);
+    set_layer(*two, 2, QStringLiteral("SiO2"), 1e6f);
+    const QString file = folder.file(QStringLiteral("two.lsb"));
+    ASSERT_TRUE(export_stack_as_binary(*two, file, false, QString()));
+
+    auto stack = stack_of({"Halfspace", "Simple layer", "Halfspace"});
+    set_layer(*stack, 1, QStringLiteral("Glass"), 100);
+    stack->grid_row = 2;
+    ASSERT_TRUE(import_binary_as_stack(*stack, file, true, false, false, 1.0f));
+    EXPECT_EQ(entries_of(*stack), (QStringList{"Halfspace Vacuum", "Thick layer SiO2", "Thin film TiO2",
+                                               "Simple layer Glass", "Halfspace Vacuum"}));
+
+    scripted_dialogs().queue_text(QStringLiteral("1"));
+    scripted_dialogs().queue_text(QStringLiteral("4"));
+    flip_part_of_layer_stack(*stack);
+    EXPECT_EQ(entries_of(*stack), (QStringList{"Halfspace Vacuum", "Thick layer SiO2", "Thin film TiO2",
+                                               "Simple layer Glass", "Halfspace Vacuum"}));
+    scripted_dialogs().queue_text(QStringLiteral("2"));
+    scripted_dialogs().queue_text(QStringLiteral("4"));
+    flip_part_of_layer_stack(*stack);
+    EXPECT_EQ(entries_of(*stack), (QStringList{"Halfspace Vacuum", "Simple layer Glass", "Thin film TiO2",
+                                               "Thick layer SiO2", "Halfspace Vacuum"}));
+}
