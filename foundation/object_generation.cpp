@@ -1,5 +1,8 @@
 #include "foundation/object_generation.h"
 
+#include "foundation/number_text.h"
+#include "foundation/user_dialogs.h"
+
 float program_object_version = current_program_object_version;
 float file_object_version = 0.0f;
 
@@ -31,4 +34,16 @@ file_generation_scope::file_generation_scope(float generation) : saved_(file_obj
 file_generation_scope::~file_generation_scope()
 {
     file_object_version = saved_;
+}
+
+float ask_object_generation(const QString& prompt)
+{
+    const QString offered = single_to_string(program_object_version, 5, 2);
+    while (true) {
+        QString answer = offered;
+        dialogs().input_box(QStringLiteral("Object generation"), prompt, answer);
+        const float generation = single_from_string_nan(answer);
+        if (generation > 0)
+            return generation;
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The object generation: the version number at the head of every stream. Writers put
 // program_object_version there; readers set file_object_version from what they read, and every
 // optional block of a stream is gated on one of the two.
@@ -40,3 +42,7 @@ public:
 private:
     float saved_;
 };
+
+// Asks (caption "Object generation") for a generation until the answer is a number above 0; the
+// current program_object_version with 2 decimals is offered, and a cancel keeps it.
+float ask_object_generation(const QString& prompt);

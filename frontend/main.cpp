@@ -7,6 +7,7 @@
 #include "frontend/shutdown_signals.h"
 #include "frontend/splash.h"
 #include "frontend/tovra_main.h"
+#include "materials/material_folder_database.h"
 #include "objects/fields/color_factors.h"
 #include "platform/spreadsheet/excel_command.h"
 #include "spectra/collector_main.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
 
     start_foundation();
     register_collector_service();
+    register_material_database();
     register_master_model_kind();
     register_view_elements();
     provide_avantes_usb2_kind();

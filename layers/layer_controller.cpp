@@ -20,6 +20,7 @@
 #include "layers/measured_layers.h"
 #include "layers/rough_interface.h"
 #include "layers/special_layers.h"
+#include "layers/stack_binary_file.h"
 #include "layers/stack_flattening.h"
 #include "layers/stack_waves.h"
 #include "materials/engine_main_window_service.h"
@@ -931,14 +932,10 @@ void Tlayer_controller::load_config(QIODevice& stream)
         value = read_single(stream);
 }
 
-bool Tlayer_controller::import_binary_as_stack(const QString& file_name, bool, bool, bool, float)
+bool Tlayer_controller::import_binary_as_stack(const QString& file_name, bool inverse, bool clear, bool silent,
+                                               float external_thermal_conductivity)
 {
-    if (!QFile(local_path(file_name)).open(QIODevice::ReadOnly)) {
-        show_message(QStringLiteral("No access to file!"));
-        return false;
-    }
-    show_message(QStringLiteral("Sorry - binary layer stack files cannot be read yet: ") + file_name);
-    return false;
+    return ::import_binary_as_stack(*this, file_name, inverse, clear, silent, external_thermal_conductivity);
 }
 
 void Tlayer_controller::store_action(int32_t index, QIODevice& stream)

@@ -215,9 +215,7 @@ public:
     QString name_of_fit_parameter(int32_t n) override;
     void set_fit_parameter(int32_t n, float value) override;
 
-    // Binary stack files (*.lsb) cannot be read yet: a file that cannot be opened gives "No access
-    // to file!", any other is refused with a message; either leaves the stack as it is and gives
-    // false.
+    // Loads a binary stack file (stack_binary_file.h).
     virtual bool import_binary_as_stack(const QString& file_name, bool inverse, bool clear, bool silent,
                                         float external_thermal_conductivity);
 

@@ -1,5 +1,7 @@
 #include "materials/df_list.h"
 
+#include "materials/material_folder_database.h"
+
 #include "foundation/default_values.h"
 #include "foundation/folders.h"
 #include "foundation/foundation_startup.h"
@@ -10,6 +12,7 @@
 #include "materials/engine_main_window_service.h"
 #include "materials/gas.h"
 #include "materials/material_drop_targets.h"
+#include "materials/material_folder_database.h"
 #include "materials/material_kinds.h"
 #include "materials/mixture_binding.h"
 #include "objects/model_flags.h"
@@ -252,8 +255,7 @@ QString Tdf_list::filepath_database() const
 
 bool Tdf_list::material_exists_in_database(const QString& material_name) const
 {
-    const QString folder = filepath_database();
-    return !folder.isEmpty() && QFile::exists(local_path(folder + material_name + QStringLiteral(".oc")));
+    return !database_file(filepath_database(), material_name, QStringLiteral(".oc")).isEmpty();
 }
 
 bool Tdf_list::df_in_database(const QString& material_name) const
@@ -261,8 +263,8 @@ bool Tdf_list::df_in_database(const QString& material_name) const
     if (material_name.toUpper() == QStringLiteral("VACUUM"))
         return true;
     const QString folder = filepath_database();
-    return !folder.isEmpty() && QFile::exists(local_path(folder + material_name + QStringLiteral(".oc")))
-           && QFile::exists(local_path(folder + material_name + QStringLiteral(".b")));
+    return !database_file(folder, material_name, QStringLiteral(".oc")).isEmpty()
+           && !database_file(folder, material_name, QStringLiteral(".b")).isEmpty();
 }
 
 void Tdf_list::update_database_path()

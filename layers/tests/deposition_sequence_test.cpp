@@ -1,37 +1,14 @@
 #include "layers/deposition_sequence.h"
 
 #include "foundation/string_list_file.h"
-#include "foundation/tests/file_fixture.h"
-#include "layers/tests/controller_fixture.h"
-#include "test_support/scripted_user_dialogs.h"
+#include "layers/tests/stack_file_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class deposition_sequence_test : public controller_test {
+class deposition_sequence_test : public stack_file_test {
 protected:
-    void SetUp() override
-    {
-        controller_test::SetUp();
-        scripted_dialogs().clear();
-        materials.vacuum()->change_name(QStringLiteral("Vacuum"));
-        materials.add_index(QStringLiteral("TiO2"), 2.4);
-        materials.add_index(QStringLiteral("SiO2"), 1.46);
-        materials.add_index(QStringLiteral("Glass"), 1.52);
-        materials.database_names = QStringList{"TiO2", "SiO2", "Glass"};
-        ASSERT_TRUE(folder.valid());
-    }
-
-    void set_layer(Tlayer_controller& stack, int32_t index, const QString& material, float thickness_nm,
-                   bool coherent = true)
-    {
-        simple_layer& layer = layer_at(stack, index);
-        layer.df_ptr = materials.find_exact(material);
-        layer.thickness = thickness_nm * 1e-7f;
-        layer.coherent = coherent;
-    }
-
     QStringList lines_of(const QString& file)
     {
         QStringList lines;
@@ -50,8 +27,6 @@ protected:
         }
         return films;
     }
-
-    file_fixture::scratch_folder folder;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // stacks, the stream, duplicating, appending from a file, scripts and drops onto other windows.
 #include "layers/layer_stack_list.h"
 
+#include "foundation/byte_stream.h"
 #include "foundation/folders.h"
 #include "foundation/object_generation.h"
 #include "layers/layer.h"
@@ -281,7 +282,9 @@ TEST_F(layer_stack_list_test, a_stack_file_that_cannot_be_read_adds_nothing)
     const QString present = folder.filePath(QStringLiteral("coating.lsb"));
     QFile file(present);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("damaged");
+    // A generation and a count, then the stream breaks off.
+    write_single(file, 3.0f);
+    write_int32(file, 1);
     file.close();
 
     struct case_ {
@@ -289,8 +292,7 @@ TEST_F(layer_stack_list_test, a_stack_file_that_cannot_be_read_adds_nothing)
         QString message;
     };
     for (const case_& c : {case_{folder.filePath(QStringLiteral("missing.lsb")), QStringLiteral("No access to file!")},
-                           case_{present, QStringLiteral("Sorry - binary layer stack files cannot be read yet: ") +
-                                              present}}) {
+                           case_{present, QStringLiteral("Layer stack definition not read properly!")}}) {
         scripted_dialogs().clear();
         EXPECT_FALSE(stacks.append_new_layer_stack_from_file(c.file, QStringLiteral("Imported")));
         EXPECT_EQ(scripted_dialogs().messages(), QStringList{c.message});

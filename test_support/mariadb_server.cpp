@@ -1,0 +1,114 @@
+#include "test_support/mariadb_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+const char* const server_program = "/usr/sbin/mariadbd";
+
+}  // namespace
+
+mariadb_server& mariadb_server::shared()
+{
+    static mariadb_server server;
+    return server;
+}
+
+mariadb_server::mariadb_server()
+{
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/tovra_mariadb_XXXXXX"));
+    scratch.setAutoRemove(false);
+    folder_ = scratch.path();
+    socket_ = folder_ + QStringLiteral("/server.sock");
+    const QString data = folder_ + QStringLiteral("/data");
+    QProcess install;
+    install.start(QStringLiteral("mariadb-install-db"),
+                  {QStringLiteral("--no-defaults"), QStringLiteral("--user=root"), QStringLiteral("--datadir=") + data,
+                   QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")});
+    if (!install.waitForFinished(120000) || install.exitCode() != 0) {
+        failure_ = QStringLiteral("mariadb-install-db failed: ") + QString::fromLocal8Bit(install.readAllStandardError());
+        return;
+    }
+    const QByteArray arguments[] = {
+        server_program,
+        "--no-defaults",
+        "--user=root",
+        ("--datadir=" + data).toLocal8Bit(),
+        ("--socket=" + socket_).toLocal8Bit(),
+        ("--pid-file=" + folder_ + "/server.pid").toLocal8Bit(),
+        ("--log-error=" + folder_ + "/server.log").toLocal8Bit(),
+        "--skip-networking",
+        "--innodb-buffer-pool-size=16M",
+    };
+    std::vector<char*> argv;
+    for (const QByteArray& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.constData()));
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+        // The server ends with the test program, also when that one crashes.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        execv(server_program, argv.data());
+        _exit(127);
+    }
+    if (pid_ < 0) {
+        pid_ = 0;
+        failure_ = QStringLiteral("mariadbd could not be started");
+        return;
+    }
+    // The server answers once its socket accepts a connection.
+    for (int attempt = 0; attempt < 600 && !ready_; ++attempt) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = 0;
+            failure_ = QStringLiteral("mariadbd ended at start-up; see its log in ") + folder_;
+            return;
+        }
+        sql_connection probe;
+        ready_ = QFile::exists(socket_) && probe.open(settings(QString()));
+        if (!ready_)
+            QThread::msleep(50);
+    }
+    if (!ready_)
+        failure_ = QStringLiteral("mariadbd did not answer on ") + socket_;
+}
+
+mariadb_server::~mariadb_server()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (!folder_.isEmpty())
+        QDir(folder_).removeRecursively();
+}
+
+sql_connection_settings mariadb_server::settings(const QString& database) const
+{
+    sql_connection_settings settings;
+    settings.kind = sql_server_kind::mariadb;
+    settings.socket = socket_;
+    settings.database = database;
+    settings.user = QStringLiteral("root");
+    return settings;
+}
+
+sql_connection_settings mariadb_server::fresh_database(const QString& database)
+{
+    sql_connection admin;
+    if (admin.open(settings(QString()))) {
+        admin.exec(QStringLiteral("drop database if exists `") + database + u'`');
+        admin.exec(QStringLiteral("create database `") + database + u'`');
+    }
+    return settings(database);
+}
