@@ -33,6 +33,9 @@ public:
 // alphabet or a value beyond 32 bits.
 std::optional<uint32_t> uid_from_base58(const QString& uid);
 
+// The time-out a new connection starts with (ms).
+inline int32_t tinkerforge_default_timeout_ms = 2500;
+
 class ip_connection {
 public:
     ip_connection() = default;
@@ -47,7 +50,7 @@ public:
     QString host() const { return host_; }
     uint16_t port() const { return port_; }
 
-    // How long a call waits for its answer (ms); 2500 unless set.
+    // How long a call waits for its answer (ms), and a connect for the daemon.
     void set_timeout(int32_t ms) { timeout_ms_ = ms; }
     int32_t timeout() const { return timeout_ms_; }
 
@@ -69,7 +72,7 @@ private:
     QString host_;
     uint16_t port_ = 0;
     int socket_ = -1;
-    int32_t timeout_ms_ = 2500;
+    int32_t timeout_ms_ = tinkerforge_default_timeout_ms;
     std::thread receiver_;
 
     // One call at a time waits for its answer.
