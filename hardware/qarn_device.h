@@ -8,6 +8,8 @@
 #include "acquire/generic_spectrometer.h"
 #include "hardware/shutter_control.h"
 
+#include <QIODevice>
+
 #include <memory>
 
 class qarn_device : public generic_spectrometer {
@@ -24,10 +26,51 @@ protected:
     bool addressed(const QString& object) const;
     // Shows the window modally; true when it was closed with "Ok".
     bool edit_window(Tshutter_control& window);
-    // Runs the action; a connection error is shown by the window and gives false.
-    template <class Action>
-    bool guarded(Tshutter_control& window, Action&& action)
+};
+
+// A device of the family whose window keeps the servo settings block in the device's stream
+// (the servo shutter, the relays, the temperature sensor): stored after the base block, read back
+// into the controls, after which the window initializes its hardware, as after "Ok" in edit.
+template <class Window>
+class qarn_settings_device : public qarn_device {
+public:
+    qarn_settings_device(const QString& kind, float generation, bool with_output_voltage, QWidget* parent_window)
+        : qarn_device(kind, 1, generation, parent_window),
+          the_control(std::make_unique<Window>(parent_window)),
+          with_output_voltage_(with_output_voltage)
     {
-        return run_guarded(window, std::forward<Action>(action));
     }
+
+    std::unique_ptr<Window> the_control;
+
+    void store_config(QIODevice& stream) override
+    {
+        generic_spectrometer::store_config(stream);
+        store_servo_settings(*the_control, stream, with_output_voltage_);
+    }
+    void load_config(QIODevice& stream) override
+    {
+        generic_spectrometer::load_config(stream);
+        load_servo_settings(*the_control, stream, with_output_voltage_);
+        the_control->parameters_to_controls();
+        run([this] { the_control->initialize(); });
+    }
+    void edit() override
+    {
+        if (!edit_window(*the_control))
+            return;
+        the_control->controls_to_parameters();
+        run([this] { the_control->initialize(); });
+    }
+
+protected:
+    // Runs an action of the window; a connection error is shown and gives false.
+    template <class Action>
+    bool run(Action&& action)
+    {
+        return run_guarded(*the_control, std::forward<Action>(action));
+    }
+
+private:
+    bool with_output_voltage_;
 };

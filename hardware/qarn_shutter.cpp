@@ -63,33 +63,8 @@ constexpr qsizetype request_characters = 15;
 }  // namespace
 
 qarn_shutter::qarn_shutter(QWidget* parent_window)
-    : qarn_device(QStringLiteral("QARN shutter"), 1, 4.02f, parent_window),
-      the_control(std::make_unique<Tshutter_control>(parent_window))
+    : qarn_settings_device(QStringLiteral("QARN shutter"), 4.02f, true, parent_window)
 {
-}
-
-qarn_shutter::~qarn_shutter() = default;
-
-void qarn_shutter::store_config(QIODevice& stream)
-{
-    generic_spectrometer::store_config(stream);
-    store_servo_settings(*the_control, stream, true);
-}
-
-void qarn_shutter::load_config(QIODevice& stream)
-{
-    generic_spectrometer::load_config(stream);
-    load_servo_settings(*the_control, stream, true);
-    the_control->parameters_to_controls();
-    guarded(*the_control, [this] { the_control->initialize(); });
-}
-
-void qarn_shutter::edit()
-{
-    if (!edit_window(*the_control))
-        return;
-    the_control->controls_to_parameters();
-    guarded(*the_control, [this] { the_control->initialize(); });
 }
 
 bool qarn_shutter::object_command(const QString& object, const QString& command)
@@ -99,9 +74,9 @@ bool qarn_shutter::object_command(const QString& object, const QString& command)
         return false;
     const QString words = command.trimmed().toLower();
     if (words == u"open")
-        return guarded(*the_control, [this] { the_control->open_shutter(); });
+        return run([this] { the_control->open_shutter(); });
     if (words == u"close")
-        return guarded(*the_control, [this] { the_control->close_shutter(); });
+        return run([this] { the_control->close_shutter(); });
     const QString word = item_from_string_comma(words, 1);
     for (const servo_command& known : servo_commands()) {
         if (word != QLatin1String(known.word))
@@ -115,7 +90,7 @@ bool qarn_shutter::object_command(const QString& object, const QString& command)
             }
             numbers.push_back(value);
         }
-        return guarded(*the_control, [this, &known, &numbers] {
+        return run([this, &known, &numbers] {
             if (!the_control->servo)
                 throw tinkerforge_error(QStringLiteral("The servo brick is not set up yet"));
             known.send(*the_control->servo, numbers);
@@ -137,14 +112,14 @@ bool qarn_shutter::evaluate_request(const QString& request, float& number)
             return false;
         }
         float current = 0.0f;
-        if (!guarded(*the_control, [&] { current = the_control->channel_current(uint8_t(output)); }))
+        if (!run([&] { current = the_control->channel_current(uint8_t(output)); }))
             return false;
         number = current;
         return true;
     }
     if (beginning == u"overall current") {
         float current = 0.0f;
-        if (!guarded(*the_control, [&] { current = the_control->overall_current(); }))
+        if (!run([&] { current = the_control->overall_current(); }))
             return false;
         number = current;
         return true;

@@ -5,19 +5,11 @@
 
 #include "hardware/qarn_device.h"
 
-class qarn_shutter : public qarn_device {
+// Its stream: the base block, then the servo settings (pulse widths above 4.16, output voltage
+// above 5.10).
+class qarn_shutter : public qarn_settings_device<Tshutter_control> {
 public:
     explicit qarn_shutter(QWidget* parent_window = nullptr);
-    ~qarn_shutter() override;
-
-    std::unique_ptr<Tshutter_control> the_control;
-
-    // Base block, then the servo settings (pulse widths above 4.16, output voltage above 5.10).
-    void store_config(QIODevice& stream) override;
-    // Then the settings into the controls, and the servo initialized.
-    void load_config(QIODevice& stream) override;
-    // After "Ok": the controls into the settings, and the servo initialized.
-    void edit() override;
     // "open" and "close" (the whole command), or a command word with comma-separated numbers:
     // "enable", "disable", "move to position", "set period", "set velocity", "set acceleration",
     // "set degree", "set pulse width". A number out of its range refuses the command with a

@@ -111,6 +111,20 @@ void Tshutter_control::show_edit(QLineEdit* edit, bool visible)
     labels_.at(edit)->setVisible(visible);
 }
 
+void Tshutter_control::show_connection_edits_only(const QString& default_uid)
+{
+    for (QLineEdit* edit : {channel_edit, open_position_edit, closed_position_edit, speed_edit, acceleration_edit,
+                            pulse_width_edit, pulse_width_delta_edit, output_voltage_edit})
+        show_edit(edit, false);
+    uid_edit->setText(default_uid);
+}
+
+void Tshutter_control::rewire(QPushButton* button, const QString& caption)
+{
+    button->setText(caption);
+    QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+}
+
 void Tshutter_control::parameters_to_controls()
 {
     using shutter_control_unit::show_number;
@@ -141,12 +155,6 @@ void Tshutter_control::controls_to_parameters()
     read_number(pulse_width_edit, pulse_width);
     read_number(pulse_width_delta_edit, pulse_width_delta);
     read_number(output_voltage_edit, output_voltage);
-}
-
-void Tshutter_control::new_connection()
-{
-    ipcon = std::make_unique<ip_connection>();
-    ipcon->connect(host, uint16_t(port));
 }
 
 void Tshutter_control::initialize()

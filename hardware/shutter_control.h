@@ -96,16 +96,36 @@ protected:
     // Runs the action of a button; an error is shown.
     template <class Action>
     void on_click(QPushButton* button, Action action);
+    // Hides every edit but host, UID and port; the UID edit shows the default.
+    void show_connection_edits_only(const QString& default_uid);
+    // A large button with a new caption and without its action, for the derived window's own.
+    static void rewire(QPushButton* button, const QString& caption);
     // "Ok": closes with the OK result, then controls_to_parameters (derived windows add to it).
     virtual void ok_clicked();
-    // Opens a new connection to host:port for the device handle that follows.
-    void new_connection();
+    // The connection to host:port and the handle of the device addressed by uid, made on first
+    // use and made anew when host, port or UID changed; connected when it is not.
+    template <class Handle>
+    Handle& ensure_device(std::unique_ptr<ip_connection>& connection, std::unique_ptr<Handle>& handle);
 
 private:
     QGridLayout* grid_;
     int rows_ = 0;
     std::map<QLineEdit*, QLabel*> labels_;
 };
+
+template <class Handle>
+Handle& Tshutter_control::ensure_device(std::unique_ptr<ip_connection>& connection, std::unique_ptr<Handle>& handle)
+{
+    if (!connection || connection->host() != host || connection->port() != uint16_t(port)) {
+        handle.reset();
+        connection = std::make_unique<ip_connection>();
+    }
+    if (!handle || handle->uid_text() != uid)
+        handle = std::make_unique<Handle>(uid, *connection);
+    if (!connection->is_connected())
+        connection->connect(host, uint16_t(port));
+    return *handle;
+}
 
 // Runs the window's action; a connection error is shown by the window and gives false.
 template <class Action>
