@@ -215,11 +215,18 @@ void Ttraverse_control::go_to_mm(int32_t millimetres)
 
 bool Ttraverse_control::go_to_wait_until_position_reached(int32_t position)
 {
+    panic_ = false;
+    return move_and_wait(position);
+}
+
+bool Ttraverse_control::move_and_wait(int32_t position)
+{
     using namespace traverse_control_unit;
+    if (panic_)
+        return false;
     if (!position_ok(position))
         return true;
     brick_stepper& s = connected_stepper();
-    panic_ = false;
     s.enable();
     const int32_t steps = position - s.get_current_position();
     s.set_steps(steps);
@@ -332,6 +339,7 @@ bool Ttraverse_control::homing()
     const QString sensor_warning =
         QStringLiteral("Warning! Color sensor does not work correctly.\n\r\n\rDo not believe position information!!!");
     controls_to_parameters();
+    panic_ = false;
     find_color_sensor();
     if (!color_sensor_functional_check()) {
         show_message(sensor_warning);
@@ -355,7 +363,7 @@ bool Ttraverse_control::homing()
                                      dialog_icon::question)
                    != dialog_answer::yes)
             break;
-        if (!go_to_wait_until_position_reached(next))
+        if (!move_and_wait(next))
             return stop_homing(QStringLiteral("%1: homing was given up at position %2.")
                                    .arg(windowTitle())
                                    .arg(current_position()));
@@ -378,8 +386,10 @@ bool Ttraverse_control::homing()
 
 nv_generic_xy_field& Ttraverse_control::the_position_data()
 {
-    if (!position_data)
+    if (!position_data) {
         position_data = std::make_unique<nv_generic_xy_field>(windowTitle());
+        position_data->change_no_points(0);
+    }
     return *position_data;
 }
 

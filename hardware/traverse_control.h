@@ -137,6 +137,8 @@ protected:
 private:
     void refresh_engine();
     bool stop_homing(const QString& message);
+    // go_to_wait_until_position_reached without forgetting an earlier "Panic!".
+    bool move_and_wait(int32_t position);
     bool panic_ = false;
     bool sensor_failed_ = false;
 };
