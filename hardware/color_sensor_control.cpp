@@ -162,30 +162,29 @@ void Tcolor_sensor_control::get_color_values(uint16_t& red, uint16_t& green, uin
 
 uint16_t Tcolor_sensor_control::get_r()
 {
-    uint16_t r = 0, g = 0, b = 0, c = 0;
-    get_color_values(r, g, b, c);
-    return r;
+    return reading().r;
 }
 
 uint16_t Tcolor_sensor_control::get_g()
 {
-    uint16_t r = 0, g = 0, b = 0, c = 0;
-    get_color_values(r, g, b, c);
-    return g;
+    return reading().g;
 }
 
 uint16_t Tcolor_sensor_control::get_b()
 {
-    uint16_t r = 0, g = 0, b = 0, c = 0;
-    get_color_values(r, g, b, c);
-    return b;
+    return reading().b;
 }
 
 uint16_t Tcolor_sensor_control::get_c()
 {
-    uint16_t r = 0, g = 0, b = 0, c = 0;
-    get_color_values(r, g, b, c);
-    return c;
+    return reading().c;
+}
+
+color_reading Tcolor_sensor_control::reading()
+{
+    color_reading values;
+    get_color_values(values.r, values.g, values.b, values.c);
+    return values;
 }
 
 float Tcolor_sensor_control::illuminance()
@@ -200,12 +199,11 @@ void Tcolor_sensor_control::show_color_values()
     establish_connection();
     if (!hardware_available())
         return;
-    uint16_t r = 0, g = 0, b = 0, c = 0;
-    get_color_values(r, g, b, c);
-    r_label->setText(QStringLiteral("R: %1").arg(r));
-    g_label->setText(QStringLiteral("G: %1").arg(g));
-    b_label->setText(QStringLiteral("B: %1").arg(b));
-    c_label->setText(QStringLiteral("C: %1").arg(c));
+    const color_reading values = reading();
+    r_label->setText(QStringLiteral("R: %1").arg(values.r));
+    g_label->setText(QStringLiteral("G: %1").arg(values.g));
+    b_label->setText(QStringLiteral("B: %1").arg(values.b));
+    c_label->setText(QStringLiteral("C: %1").arg(values.c));
 }
 
 bool color_sensor_functional_check(Tcolor_sensor_control* sensor, float intensity_threshold, int32_t wait_ms)

@@ -59,6 +59,10 @@ public:
 protected:
     // "Ok": initialize.
     void ok_clicked() override;
+
+private:
+    // A fresh get_color_values.
+    color_reading reading();
 };
 
 // The check before an origin search: with the light off the clear channel must stay below the

@@ -90,11 +90,7 @@ bool qarn_shutter::object_command(const QString& object, const QString& command)
             }
             numbers.push_back(value);
         }
-        return run([this, &known, &numbers] {
-            if (!the_control->servo)
-                throw tinkerforge_error(QStringLiteral("The servo brick is not set up yet"));
-            known.send(*the_control->servo, numbers);
-        });
+        return run([this, &known, &numbers] { known.send(the_control->the_servo(), numbers); });
     }
     return false;
 }

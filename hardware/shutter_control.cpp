@@ -175,34 +175,33 @@ void Tshutter_control::initialize()
     servo->enable(channel);
 }
 
-void Tshutter_control::open_shutter()
+brick_servo& Tshutter_control::the_servo()
 {
     if (!servo)
         throw tinkerforge_error(QStringLiteral("The servo brick is not set up yet"));
-    servo->set_position(channel, int16_t(shutter_open_position));
+    return *servo;
+}
+
+void Tshutter_control::open_shutter()
+{
+    the_servo().set_position(channel, int16_t(shutter_open_position));
     servo->enable(channel);
 }
 
 void Tshutter_control::close_shutter()
 {
-    if (!servo)
-        throw tinkerforge_error(QStringLiteral("The servo brick is not set up yet"));
-    servo->set_position(channel, int16_t(shutter_closed_position));
+    the_servo().set_position(channel, int16_t(shutter_closed_position));
     servo->enable(channel);
 }
 
 float Tshutter_control::channel_current(uint8_t output)
 {
-    if (!servo)
-        throw tinkerforge_error(QStringLiteral("The servo brick is not set up yet"));
-    return float(servo->get_servo_current(output));
+    return float(the_servo().get_servo_current(output));
 }
 
 float Tshutter_control::overall_current()
 {
-    if (!servo)
-        throw tinkerforge_error(QStringLiteral("The servo brick is not set up yet"));
-    return float(servo->get_overall_current());
+    return float(the_servo().get_overall_current());
 }
 
 void Tshutter_control::report(const tinkerforge_error& error) const

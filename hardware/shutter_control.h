@@ -58,6 +58,8 @@ public:
     // width range, and the output enabled.
     virtual void initialize();
 
+    // The servo handle; raises tinkerforge_error before initialize made one.
+    brick_servo& the_servo();
     // mA, as the brick reports them.
     float channel_current(uint8_t output);
     float overall_current();
