@@ -196,6 +196,30 @@ TEST_F(qarn_traverse_test, homing_asks_before_each_move_when_safety_checks_are_o
     EXPECT_EQ(position(), 0) << "the position reached on No is the origin all the same";
 }
 
+TEST_F(qarn_traverse_test, the_move_commands_go_where_their_words_say)
+{
+    control->origin_found = true;
+    control->shutter_open_position = 100;
+    control->shutter_closed_position = -50;
+    control->dark_position = 200;
+    control->reference_position = 300;
+    struct move_case {
+        const char* command;
+        int32_t reached;
+    };
+    for (const move_case& c : {move_case{"Move up", 100}, {"move down", 50}, {"move to dark position", 200},
+                               {"move to reference position", 300}, {"move to home position", 0},
+                               {"move to position 2 * 7", 14}, {"move to mm,1", 100}}) {
+        command(QString::fromLatin1(c.command));
+        EXPECT_EQ(position(), c.reached) << c.command;
+    }
+    command(QStringLiteral("move upwards"), false);
+    command(QStringLiteral("disable motor"));
+    EXPECT_TRUE(daemon->calls(QStringLiteral("st1")).contains(QStringLiteral("disable")));
+    EXPECT_FALSE(traverse->object_command(QStringLiteral("other"), QStringLiteral("move up")));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+}
+
 TEST_F(qarn_traverse_test, requests_and_the_autofocus_sweep)
 {
     control->origin_found = true;
