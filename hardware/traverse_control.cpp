@@ -91,7 +91,15 @@ Ttraverse_control::Ttraverse_control(QWidget* parent) : Tshutter_control(parent)
             position_data->show();
     });
     wait_timer.setInterval(traverse_control_unit::timer_interval);
-    connect(&wait_timer, &QTimer::timeout, this, [this] { run_guarded(*this, [this] { wait_timerTimer(); }); });
+    connect(&wait_timer, &QTimer::timeout, this, [this] {
+        try {
+            wait_timerTimer();
+        } catch (const tinkerforge_error& error) {
+            wait_timer.stop();
+            searching_autofocus = false;
+            report(error);
+        }
+    });
 }
 
 Ttraverse_control::~Ttraverse_control()
@@ -446,6 +454,11 @@ void Ttraverse_control::autofocus(const QString& camera_name, int32_t search_mod
 
 void Ttraverse_control::wait_timerTimer()
 {
+    if (!ipcon || !ipcon->is_connected()) {
+        // A refused move of a traverse without connection: nothing to watch.
+        wait_timer.stop();
+        return;
+    }
     brick_stepper& s = connected_stepper();
     const int32_t remaining = s.get_remaining_steps();
     if (remaining == 0) {

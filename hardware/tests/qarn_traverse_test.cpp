@@ -220,6 +220,20 @@ TEST_F(qarn_traverse_test, the_move_commands_go_where_their_words_say)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
+TEST_F(qarn_traverse_test, a_traverse_without_connection_refuses_moves_with_one_message)
+{
+    auto& lone = add<qarn_traverse>(QStringLiteral("QARN traverse"), QStringLiteral("Lone"));
+    EXPECT_TRUE(list.object_command(QStringLiteral("Lone"), QStringLiteral("move to position 5")))
+        << "refused silently before homing";
+    lone.the_control->wait_timerTimer();
+    EXPECT_FALSE(lone.the_control->wait_timer.isActive()) << "nothing to watch";
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_FALSE(list.object_command(QStringLiteral("Lone"), QStringLiteral("move up")));
+    EXPECT_EQ(messages().size(), 1);
+    float number = 0.0f;
+    EXPECT_FALSE(lone.evaluate_request(QStringLiteral("position"), number));
+}
+
 TEST_F(qarn_traverse_test, requests_and_the_autofocus_sweep)
 {
     control->origin_found = true;
