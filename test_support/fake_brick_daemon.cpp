@@ -326,32 +326,51 @@ uint32_t number_of(const QString& uid)
     return uint32_t(value);
 }
 
+void insert(std::map<uint32_t, std::unique_ptr<fake_brick_daemon::device>>& devices, const QString& uid, kind what)
+{
+    auto made = std::make_unique<fake_brick_daemon::device>();
+    made->what = what;
+    made->uid = uid;
+    devices[number_of(uid)] = std::move(made);
+}
+
 }  // namespace
 
-#define FAKE_ADD(name, what_kind)                                                          \
-    void fake_brick_daemon::name(const QString& uid)                                       \
-    {                                                                                      \
-        const std::lock_guard lock(mutex_);                                                \
-        auto made = std::make_unique<device>();                                            \
-        made->what = what_kind;                                                            \
-        made->uid = uid;                                                                   \
-        devices_[number_of(uid)] = std::move(made);                                        \
-    }
-FAKE_ADD(add_servo, kind::servo)
-FAKE_ADD(add_stepper, kind::stepper)
-FAKE_ADD(add_dual_relay, kind::dual_relay)
-FAKE_ADD(add_solid_state_relay, kind::solid_state_relay)
-FAKE_ADD(add_rgb_button, kind::rgb_button)
-#undef FAKE_ADD
+void fake_brick_daemon::add_servo(const QString& uid)
+{
+    const std::lock_guard lock(mutex_);
+    insert(devices_, uid, kind::servo);
+}
+
+void fake_brick_daemon::add_stepper(const QString& uid)
+{
+    const std::lock_guard lock(mutex_);
+    insert(devices_, uid, kind::stepper);
+}
+
+void fake_brick_daemon::add_dual_relay(const QString& uid)
+{
+    const std::lock_guard lock(mutex_);
+    insert(devices_, uid, kind::dual_relay);
+}
+
+void fake_brick_daemon::add_solid_state_relay(const QString& uid)
+{
+    const std::lock_guard lock(mutex_);
+    insert(devices_, uid, kind::solid_state_relay);
+}
+
+void fake_brick_daemon::add_rgb_button(const QString& uid)
+{
+    const std::lock_guard lock(mutex_);
+    insert(devices_, uid, kind::rgb_button);
+}
 
 void fake_brick_daemon::add_color(const QString& uid, color_values values)
 {
     {
         const std::lock_guard lock(mutex_);
-        auto made = std::make_unique<device>();
-        made->what = kind::color;
-        made->uid = uid;
-        devices_[number_of(uid)] = std::move(made);
+        insert(devices_, uid, kind::color);
     }
     set_color(uid, values);
 }
@@ -360,10 +379,7 @@ void fake_brick_daemon::add_temperature(const QString& uid, int16_t hundredths)
 {
     {
         const std::lock_guard lock(mutex_);
-        auto made = std::make_unique<device>();
-        made->what = kind::temperature;
-        made->uid = uid;
-        devices_[number_of(uid)] = std::move(made);
+        insert(devices_, uid, kind::temperature);
     }
     set_temperature(uid, hundredths);
 }
