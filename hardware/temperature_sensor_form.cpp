@@ -102,12 +102,6 @@ void Tqarn_rgb_button_form::blue()
     my_button->set_color(0, 0, 255);
 }
 
-void Tqarn_rgb_button_form::white()
-{
-    initialize();
-    my_button->set_color(255, 255, 255);
-}
-
 void Tqarn_rgb_button_form::set_color_clicked()
 {
     initialize();

@@ -44,7 +44,6 @@ public:
     void red();
     void green();
     void blue();
-    void white();
     // "Set color": shows the colour as three numbers, then lights blue.
     void set_color_clicked();
     // On the receiving thread: hands the state to the GUI thread.

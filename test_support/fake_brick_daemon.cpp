@@ -397,12 +397,6 @@ void fake_brick_daemon::clear_calls()
         d->calls.clear();
 }
 
-int fake_brick_daemon::connections() const
-{
-    const std::lock_guard lock(mutex_);
-    return int(clients_.size());
-}
-
 void fake_brick_daemon::set_speed_factor(double factor)
 {
     const std::lock_guard lock(mutex_);

@@ -44,8 +44,6 @@ public:
     // The calls each device received, in order; cleared with clear_calls.
     QStringList calls(const QString& uid) const;
     void clear_calls();
-    // How many connections are open now.
-    int connections() const;
 
     // ---- Device state ----
     // Steps per second are multiplied by this factor (1: real speed).
