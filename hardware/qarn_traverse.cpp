@@ -225,3 +225,8 @@ bool qarn_traverse::evaluate_request(const QString& request, float& number)
     number = value;
     return true;
 }
+
+generic_keldo_object* qarn_traverse::traverse_position_data()
+{
+    return the_control->position_data.get();
+}

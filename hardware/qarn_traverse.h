@@ -5,10 +5,11 @@
 
 #include "hardware/qarn_device.h"
 #include "hardware/traverse_control.h"
+#include "views/view_devices.h"
 
 class nv_spectrometer_list;
 
-class qarn_traverse : public qarn_device {
+class qarn_traverse : public qarn_device, public view_traverse_device {
 public:
     explicit qarn_traverse(QWidget* parent_window = nullptr);
     ~qarn_traverse() override;
@@ -30,4 +31,5 @@ public:
     bool object_command(const QString& object, const QString& command) override;
     // "position data maximum", "position_mm", "position".
     bool evaluate_request(const QString& request, float& number) override;
+    generic_keldo_object* traverse_position_data() override;
 };

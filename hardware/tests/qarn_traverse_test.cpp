@@ -267,6 +267,8 @@ TEST_F(qarn_traverse_test, requests_and_the_autofocus_sweep)
     EXPECT_EQ(steps_sent(), (QStringList{"1000", "-2000"})) << "up 1000 and wait, then sweep down 2000";
     EXPECT_EQ(position(), -750);
     const nv_generic_xy_field& data = *control->position_data;
+    EXPECT_EQ(static_cast<view_traverse_device*>(traverse)->traverse_position_data(), control->position_data.get())
+        << "what the spectrometer view plots";
     ASSERT_GT(data.no_points, 5);
     EXPECT_GT(data.maximum(), 950.0f);
     EXPECT_TRUE(list.evaluate_string(QStringLiteral("Traverse"), QStringLiteral("position data maximum"), number));
