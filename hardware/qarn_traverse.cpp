@@ -100,8 +100,8 @@ void qarn_traverse::load_config(QIODevice& stream)
     c.reference_position = read_uint32(stream);
     c.mm_per_step = read_single(stream);
     const int32_t count = read_int32(stream);
-    check_stream_count(stream, std::max(count, 0), 4);
-    c.number_of_sample_positions = std::max(count, 0);
+    check_stream_count(stream, count, 4);
+    c.number_of_sample_positions = count;
     c.sample_position.assign(size_t(c.number_of_sample_positions), 0);
     for (int32_t& position : c.sample_position)
         position = read_int32(stream);

@@ -1,6 +1,7 @@
 #include "hardware/qarn_color_sensor.h"
 #include "hardware/qarn_traverse.h"
 #include "hardware/tests/hardware_fixture.h"
+#include "foundation/byte_stream.h"
 #include "objects/fields/generic_xy_field.h"
 
 #include <QCheckBox>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QtEndian>
 
 #include <chrono>
 #include <cmath>
@@ -302,6 +304,14 @@ TEST_F(qarn_traverse_test, the_stream_gates_the_sensor_settings_and_the_position
     EXPECT_TRUE(read.the_control->color_sensor_name.isEmpty());
     EXPECT_EQ(read.the_control->position_data->no_points, 0);
     EXPECT_EQ(read.get_subobject(), read.the_control.get());
+
+    // The sample count stands behind the base block, the connection block and five numbers.
+    QByteArray corrupt = before_sensor;
+    const qsizetype count_at = corrupt.size() - 8;
+    for (const int32_t bad : {-1, 0x7FFFFFFF}) {
+        qToLittleEndian(bad, corrupt.data() + count_at);
+        EXPECT_THROW(load(read, corrupt, 5.18f), stream_read_error) << bad;
+    }
     EXPECT_EQ(read.no_spectra, 0);
 }
 
