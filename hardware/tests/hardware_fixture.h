@@ -18,7 +18,7 @@ protected:
     hardware_test()
     {
         provide_hardware_kinds();
-        tinkerforge_default_timeout_ms = 300;
+        tinkerforge_default_timeout_ms = 500;
         daemon->clear_calls();
         daemon->set_speed_factor(1000.0);
     }

@@ -60,6 +60,7 @@ TEST_F(qarn_sensors_test, a_press_runs_the_script_named_after_the_button_on_the_
     button.set_new_name(QStringLiteral("Door"));
     EXPECT_EQ(button.the_control->windowTitle(), QStringLiteral("Door"));
 
+    callbacks_received(button);  // the daemon has taken the connection in
     daemon->send_button_state(QStringLiteral("Dsp"), 0);
     callbacks_received(button);
     EXPECT_TRUE(engine.log.isEmpty()) << "the receiving thread runs no script";

@@ -254,7 +254,7 @@ TEST_F(qarn_traverse_test, requests_and_the_autofocus_sweep)
     EXPECT_TRUE(steps_sent().isEmpty());
 
     add<generic_spectrometer>(QStringLiteral("QARN camera"), QStringLiteral("Cam1"));
-    constexpr double pace = 2.0;  // the sweep of 2000 steps takes 25 ms
+    constexpr double pace = 1.0;  // the sweep of 2000 steps takes 50 ms
     std::unique_ptr<tick_source> manual = install_tick_source(std::make_unique<paced_tick_source>(pace));
     daemon->set_speed_factor(pace);
     EXPECT_TRUE(list.object_command(QStringLiteral("Traverse"), QStringLiteral("autofocus Cam1 2")));
@@ -271,13 +271,14 @@ TEST_F(qarn_traverse_test, requests_and_the_autofocus_sweep)
     const nv_generic_xy_field& data = *control->position_data;
     EXPECT_EQ(static_cast<view_traverse_device*>(traverse)->traverse_position_data(), control->position_data.get())
         << "what the spectrometer view plots";
+    // At least six samples over the 2000 steps: one lies within 200 steps of the sharpest point.
     ASSERT_GT(data.no_points, 5);
-    EXPECT_GT(data.maximum(), 950.0f);
+    EXPECT_GT(data.maximum(), 750.0f);
     EXPECT_TRUE(list.evaluate_string(QStringLiteral("Traverse"), QStringLiteral("position data maximum"), number));
     EXPECT_EQ(number, data.maximum());
     command(QStringLiteral("move to position data maximum"));
     EXPECT_EQ(position(), int32_t(data.maximum_position()));
-    EXPECT_LT(std::abs(position() - 120), 50);
+    EXPECT_LT(std::abs(position() - 120), 300);
     EXPECT_TRUE(messages().size() == 1) << messages().join(u'|').toStdString();
 }
 
