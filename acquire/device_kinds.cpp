@@ -4,6 +4,8 @@
 #include "acquire/file_import_spectrometer.h"
 #include "acquire/file_scan_spectrometer.h"
 #include "acquire/qarn_trigger.h"
+#include "acquire/double_spectrometer.h"
+#include "acquire/virtual_devices.h"
 
 #include <algorithm>
 
@@ -94,11 +96,19 @@ std::vector<device_kind_row> program_table()
         {QStringLiteral("file_import_spectrometer"), [] { return std::make_unique<file_import_spectrometer>(); }},
         {QStringLiteral("kill_all_and_get_next_file"), [] { return std::make_unique<kill_all_and_get_next_file>(); }},
         {QStringLiteral("file_scan_spectrometer"), [] { return std::make_unique<file_scan_spectrometer>(); }},
+        {QStringLiteral("virtual_array_spectrometer"), [] { return std::make_unique<virtual_array_spectrometer>(); }},
+        {QStringLiteral("get_simulated_spectrum"), [] { return std::make_unique<get_simulated_spectrum>(); }},
+        {QStringLiteral("two_spectrometer_array"), [] { return std::make_unique<two_spectrometer_array>(); }},
     };
     for (device_kind_row& kind : table)
         for (const auto& [class_name, make] : own_kinds)
             if (kind.class_name == class_name)
                 kind.make = make;
+    for (device_kind_row& kind : table)
+        if (kind.class_name == QStringLiteral("two_spectrometer_array"))
+            kind.take_list = [](generic_spectrometer& device, nv_spectrometer_list& list) {
+                static_cast<two_spectrometer_array&>(device).tandem->the_spectrometer_list = &list;
+            };
     return table;
 }
 
@@ -142,10 +152,46 @@ bool provide_device_kind(const QString& class_name, std::function<std::unique_pt
 
 QStringList device_kind_menu_texts()
 {
-    QStringList texts;
-    for (const device_kind_row& r : device_kind_table())
-        if (!r.menu_text.isEmpty())
-            texts.append(r.menu_text);
+    // Kinds the menu offers though no class answers to them: choosing one is refused like any
+    // unknown kind.
+    const QStringList never_made{QStringLiteral("OceanOptics ADC1000USB"), QStringLiteral("OceanOptics USB2000"),
+                                 QStringLiteral("OceanOptics USB4000"), QStringLiteral("OceanOptics NIR512"),
+                                 QStringLiteral("OceanOptics Omnidriver")};
+    // The other groups by the classes of their rows, whose menu texts they show.
+    const std::vector<std::vector<const char*>> groups{
+        {"avantes_vis", "avantes_nir", "avantes_usb2", "avantes_ethernet", "avantes_ethernet_double",
+         "avantes_ethernet_triple", "avantes_avaspec_usb_triple", "avantes_ethernet_integrating_sphere",
+         "avantes_avaspec_usb_integrating_sphere", "avantes_avaspec_usb_integrating_sphere_r_only",
+         "avantes_ethernet_integrating_sphere_R_only", "avantes_usb2_vis_nir", "avantes_USB2_triple"},
+        {"jeti_spectrometer"},
+        {"tec5_USB_single", "tec5_USB_double", "tec5_USB_triple", "tec5_integrating_sphere",
+         "tec5_integrating_sphere_R_only"},
+        {"spegg"},
+        {"minolta_spectrometer", "minolta_2_spectrometer"},
+        {"two_spectrometer_array"},
+        {"public_lab_diy_spectrometer"},
+        {"virtual_array_spectrometer", "get_simulated_spectrum"},
+        {"file_import_spectrometer", "kill_all_and_get_next_file"},
+        {"qarn_shutter", "qarn_traverse", "qarn_color_sensor", "qarn_temperature_sensor", "qarn_solid_state_relay",
+         "qarn_dual_relay", "qarn_RGB_button", "qarn_camera", "QARN_linear_actuator", "QARN_x_y_table",
+         "qarn_microscope_controller", "qarn_trigger"},
+        {"GRBL_actuator", "mint_traverse", "trinamic_traverse", "maestro_shutter"},
+        {"basler_camera"},
+        {"micos_corvus_x_y_table"},
+        {"speech_reader", "opc_client"},
+    };
+    const std::vector<device_kind_row>& table = device_kind_table();
+    QStringList texts = never_made;
+    for (const std::vector<const char*>& group : groups) {
+        texts.append(QString());
+        for (const char* class_name : group) {
+            const auto found = std::find_if(table.begin(), table.end(), [class_name](const device_kind_row& r) {
+                return r.class_name == QLatin1String(class_name);
+            });
+            if (found != table.end())
+                texts.append(found->menu_text);
+        }
+    }
     return texts;
 }
 

@@ -57,7 +57,7 @@ const device_kind_row* device_kind_for(const QString& kind_name);
 // no row names the class.
 bool provide_device_kind(const QString& class_name, std::function<std::unique_ptr<generic_spectrometer>()> make,
                          std::function<void(generic_spectrometer&, nv_spectrometer_list&)> take_list = {});
-// The menu entries of the rows, in table order.
+// The entries of the device list window's kind menu: groups of kinds separated by an empty line.
 QStringList device_kind_menu_texts();
 // Restores the table as the program starts (tests).
 void reset_device_kind_table();

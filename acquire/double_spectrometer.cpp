@@ -5,6 +5,7 @@
 #include "foundation/number_text.h"
 #include "foundation/spectral_unit.h"
 #include "foundation/user_dialogs.h"
+#include "objects/grid_drag.h"
 
 #include <QAction>
 #include <QLabel>
@@ -25,6 +26,9 @@ Tdouble_spectrometer::Tdouble_spectrometer(QWidget* owner) : Tmain(owner)
     acquire_button = button(QStringLiteral("Acquire"), [this] { SpeedButton3Click(); });
     spectrometer_1_button = button(QStringLiteral("Spectrometer 1"), [this] { spectrometer_1_buttonClick(); });
     spectrometer_2_button = button(QStringLiteral("Spectrometer 2"), [this] { spectrometer_2_buttonClick(); });
+    // A device is assigned by dropping it from the device list's window on its button.
+    accept_drags(*spectrometer_1_button);
+    accept_drags(*spectrometer_2_button);
     auto* transition_label = new QLabel(QStringLiteral("Transition at"), Panel2);
     transition_label->move(spectrometer_2_button->x() + spectrometer_2_button->width() + 10, 4);
     transition_edit = new QLineEdit(QStringLiteral("---"), Panel2);

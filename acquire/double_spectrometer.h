@@ -42,6 +42,9 @@ public:
     // shows it with two decimals.
     void compute_transition();
 
+    // The device while it is still in the list (any device when no list is set), else null.
+    generic_spectrometer* live(generic_spectrometer* device) const;
+
     // Joins the two devices' last spectra; nothing unless both are assigned.
     void record_data() override;
     void import_correction_spectrum(const QString&, int32_t, int32_t, float) override {}
@@ -56,8 +59,6 @@ public:
     void Range1Click();
 
 private:
-    // The device while it is still in the list (any device when no list is set), else null.
-    generic_spectrometer* live(generic_spectrometer* device) const;
     int32_t position_in_list(generic_spectrometer* device) const;
     void assign(generic_spectrometer*& slot, QToolButton& button, generic_keldo_object* object);
     void open_device(generic_spectrometer* device);

@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -186,3 +187,14 @@ private:
     void read_name(QIODevice& stream);
     void read_spectrum_buffers(QIODevice& stream);
 };
+
+// A request word and the number a device answers to it.
+struct device_request_word {
+    const char16_t* word;
+    std::function<float(generic_spectrometer&)> number;
+};
+
+// The first word the request begins with (letter case aside, trailing text allowed) sets the
+// number; false and the number untouched when none does.
+bool answer_request(generic_spectrometer& device, const std::vector<device_request_word>& words,
+                    const QString& request, float& number);

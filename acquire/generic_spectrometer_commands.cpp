@@ -116,15 +116,10 @@ bool matches(const command_word& entry, const QString& command)
     return false;
 }
 
-struct request_word {
-    const char16_t* word;
-    std::function<float(generic_spectrometer&)> number;
-};
-
-const std::vector<request_word>& request_words()
+const std::vector<device_request_word>& request_words()
 {
     using g = generic_spectrometer;
-    static const std::vector<request_word> words{
+    static const std::vector<device_request_word> words{
         {u"calibration needed", [](g& d) { return d.calibration_needed() ? 1.0f : 0.0f; }},
         {u"count maximum", [](g& d) { return d.count_maximum(); }},
         {u"count minimum", [](g& d) { return d.count_minimum(); }},
@@ -159,11 +154,16 @@ bool generic_spectrometer::object_command(const QString& object, const QString& 
 
 bool generic_spectrometer::evaluate_request(const QString& request, float& number)
 {
-    using namespace device_commands_unit;
-    for (const request_word& entry : request_words()) {
+    return answer_request(*this, device_commands_unit::request_words(), request, number);
+}
+
+bool answer_request(generic_spectrometer& device, const std::vector<device_request_word>& words,
+                    const QString& request, float& number)
+{
+    for (const device_request_word& entry : words) {
         const QString word = QString::fromUtf16(entry.word);
         if (request.left(word.size()).toLower() == word) {
-            number = entry.number(*this);
+            number = entry.number(device);
             return true;
         }
     }

@@ -1,13 +1,11 @@
 #include "acquire/hand_over_folder.h"
 
 #include "foundation/file_listing.h"
+#include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QThread>
-
-std::function<void(int32_t ms)> hand_over_sleep = [](int32_t ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
 
 namespace {
 namespace hand_over_folder_unit {
@@ -46,7 +44,7 @@ QString wait_for_hand_over_file(const QString& folder)
     using namespace hand_over_folder_unit;
     int32_t waited = 0;
     while (waited <= longest_wait_ms) {
-        hand_over_sleep(poll_ms);
+        sleep_without_events(poll_ms);
         waited += poll_ms;
         int count = 0;
         const QString first = get_first_File_in_folder(folder, all_files, count);

@@ -10,7 +10,7 @@
 
 #include <QStringList>
 
-class qarn_trigger : public generic_spectrometer, public trigger_device {
+class qarn_trigger : public generic_spectrometer, public trigger_device, public view_trigger_device {
 public:
     explicit qarn_trigger(QWidget* parent_window = nullptr);
 
@@ -38,6 +38,7 @@ public:
     bool object_command(const QString& object, const QString& command) override;
 
     void trigger() override;
+    bool trigger_active() const override { return active; }
     // The formula's value with every variable 0 into value; false (value unchanged, a board line)
     // when the formula cannot be parsed or evaluated.
     bool compute_value();

@@ -4,6 +4,7 @@
 #include "acquire/device_roles.h"
 #include "acquire/engine_main_window.h"
 #include "acquire/generic_spectrometer.h"
+#include "acquire/spectrometer_list_window.h"
 #include "foundation/byte_stream.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
@@ -46,6 +47,13 @@ nv_spectrometer_list::nv_spectrometer_list(const QString& name) : nv_generic_lis
 generic_spectrometer* nv_spectrometer_list::device(int32_t index) const
 {
     return dynamic_cast<generic_spectrometer*>(item(index));
+}
+
+Tv_generic_keldo_object* nv_spectrometer_list::create_view()
+{
+    auto* view = new Tv_spectrometer_list();
+    view->attach(this);
+    return view;
 }
 
 // ---- Items ----
@@ -142,7 +150,8 @@ color_ref nv_spectrometer_list::cell_color(int32_t row, int32_t column)
 void nv_spectrometer_list::gridSetEditText(int32_t column, int32_t row, const QString& text)
 {
     if (generic_spectrometer* edited = device(row - 1)) {
-        edited->accept_value(column, text);
+        if (edited->accept_value(column, text))
+            data_changed = true;
         repaint_table();
     }
 }

@@ -43,7 +43,7 @@ public:
     QString cell_name(int32_t row, int32_t column) override;
     // The device's my_color_in_list.
     color_ref cell_color(int32_t row, int32_t column) override;
-    // The edited cell goes to the device's accept_value.
+    // The edited cell goes to the device's accept_value; the list is changed when it accepts.
     void gridSetEditText(int32_t column, int32_t row, const QString& text) override;
 
     // ---- Lookups ----
@@ -112,6 +112,10 @@ public:
     // A variant holding the integer 0 when no device has that name.
     QVariant raw_data(const QString& name, int32_t channel);
     QVariant spectral_positions(const QString& name, int32_t channel);
+
+protected:
+    // The device list's window.
+    Tv_generic_keldo_object* create_view() override;
 
 private:
     // The first device whose lower-cased name is the lower-cased text.

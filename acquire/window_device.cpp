@@ -1,5 +1,6 @@
 #include "acquire/window_device.h"
 
+#include "acquire/main_unit.h"
 #include "objects/fields/generic_y_field.h"
 
 void window_device::edit()
@@ -36,4 +37,49 @@ void window_device::set_new_name(const QString& new_name)
 {
     generic_spectrometer::set_new_name(new_name);
     window().setWindowTitle(new_name);
+}
+
+// ---- driver_window_device ----
+
+Tgeneric_y_field& driver_window_device::window() const
+{
+    return driver();
+}
+
+void driver_window_device::store_config(QIODevice& stream)
+{
+    window_device::store_config(stream);
+    driver().store_config(stream);
+}
+
+void driver_window_device::load_config(QIODevice& stream)
+{
+    window_device::load_config(stream);
+    driver().load_config(stream);
+    driver().spectrometer_ready = true;
+}
+
+QString driver_window_device::name_of_spectrum(int32_t recording) const
+{
+    return recording == 1 ? QStringLiteral("Reflectance") : QString();
+}
+
+void driver_window_device::acquire()
+{
+    driver().ReflectanceClick();
+}
+
+void driver_window_device::dark_spectrum()
+{
+    driver().DarkSpectrumClick();
+}
+
+void driver_window_device::reference_spectrum()
+{
+    driver().BackgroundClick();
+}
+
+void driver_window_device::save_spectrum()
+{
+    driver().Export1Click();
 }

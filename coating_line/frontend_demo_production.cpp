@@ -3,11 +3,13 @@
 #include "coating_line/coating_line_globals.h"
 #include "coating_line/line_image.h"
 #include "coating_line/product_folders.h"
+#include "coating_line/product_selection_dialog.h"
 #include "engine/password_files.h"
 #include "foundation/file_listing.h"
 #include "foundation/folders.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
+#include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
 #include "foundation/plot/painter_drawing_target.h"
 #include "foundation/rounding.h"
@@ -188,13 +190,28 @@ bool Tfrontend_demo_production::new_product()
     // A folder without a file names no product: nothing to switch to.
     if (name.isEmpty() || name == product)
         return false;
+    // A file whose name cannot name a product is reported once, not at every tick.
+    const QString refusal = product_name_refusal(name);
+    if (!refusal.isEmpty()) {
+        if (name != refused_product_name_)
+            show_message(refusal);
+        refused_product_name_ = name;
+        return false;
+    }
+    refused_product_name_.clear();
     change_product(name);
     return true;
 }
 
 void Tfrontend_demo_production::select_product()
 {
-    show_message(QStringLiteral("Select product: the product selection is not available yet."));
+    Tproduct_selection_dialog dialog(this);
+    dialog.fill_the_list(tovra_file(QStringLiteral("database/products/")));
+    if (run_modal(dialog) != QDialog::Accepted)
+        return;
+    const QString selected = dialog.selected_product();
+    if (!selected.isEmpty())
+        change_product(selected);
 }
 
 void Tfrontend_demo_production::re_run_pane()

@@ -95,7 +95,8 @@ public:
     // Switches to the product named by the first file of the current-product folder when it names
     // another product; true when it switched.
     virtual bool new_product();
-    // The product selection dialog; not built yet: refuses with a message.
+    // The product selection dialog over the products of the base folder; OK with a marked line
+    // switches to that product.
     void select_product();
     // Asks for a pane id and re-runs that pane.
     void re_run_pane();
@@ -128,6 +129,9 @@ protected:
     // The client area below the menu: the main window puts its tool bar above the pages.
     QVBoxLayout* client_layout;
 
+    // Appends a line to the message memo of the Messages tab.
+    void memo(const QString& line);
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -136,5 +140,7 @@ private:
     void overview_scaling();
     void draw_overview();
     void draw_zoom();
-    void memo(const QString& line);
+
+    // The last name of the current-product folder that was refused.
+    QString refused_product_name_;
 };

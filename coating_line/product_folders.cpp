@@ -23,8 +23,8 @@ QString first_line_of(const QString& file_name)
     return lines.value(0);
 }
 
-// The settings file beside the executable, or in the per-user folder where the program folder
-// cannot be written.
+}  // namespace
+
 QString settings_file_beside(const QString& executable_folder, const QString& name)
 {
     if (QFileInfo(local_path(executable_folder)).isWritable())
@@ -32,7 +32,24 @@ QString settings_file_beside(const QString& executable_folder, const QString& na
     return file_in_application_directory(name);
 }
 
-}  // namespace
+QString product_name_refusal(const QString& name)
+{
+    const auto refused = [&name](const QString& reason) {
+        return QStringLiteral("The product name \"") + name + QStringLiteral("\" cannot be used: ") + reason;
+    };
+    if (name.trimmed().isEmpty())
+        return refused(QStringLiteral("it is empty."));
+    if (name == QStringLiteral(".") || name.contains(QStringLiteral("..")))
+        return refused(QStringLiteral("it holds \"..\"."));
+    for (const QChar character : name) {
+        if (character.unicode() < 0x20 || character.unicode() == 0x7F)
+            return refused(QStringLiteral("it holds a control character."));
+        // The programs of the installation share the product folders with Windows.
+        if (QStringLiteral("\\/<>:\"|?*").contains(character))
+            return refused(QStringLiteral("it holds \"") + character + QStringLiteral("\"."));
+    }
+    return {};
+}
 
 void get_tovra_path()
 {

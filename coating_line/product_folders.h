@@ -24,6 +24,10 @@
 void get_tovra_path();
 void get_tovra_path(const QString& executable_file);
 
+// The settings file name beside the executable (in executable_folder, which ends with a
+// separator), or in the per-user folder where the program folder cannot be written.
+QString settings_file_beside(const QString& executable_folder, const QString& name);
+
 // ---- Paths ----
 
 // tovra_path + the relative path ("\" or "/" between its parts), each part below tovra_path taken
@@ -38,6 +42,9 @@ QString product_file(const QString& relative, const QString& product_name);
 QString product_file(const QString& relative);
 // The product's results store "results.brs".
 QString results_file();
+// Empty when the name can name a product folder; otherwise the message that refuses it (an empty
+// name, or one holding "..", a control character, a separator or a character Windows refuses).
+QString product_name_refusal(const QString& name);
 
 // ---- Position ranges ("150" or "100 ... 200", mm) ----
 

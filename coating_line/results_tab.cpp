@@ -26,6 +26,8 @@ results_tab::results_tab(results_store& store, const coating_line* line, QWidget
       decrease_button(new QPushButton(QStringLiteral("<"), this)),
       increase_button(new QPushButton(QStringLiteral(">"), this)),
       autosize_button(new QPushButton(QStringLiteral("Autosize columns"), this)),
+      comment_button(new QPushButton(QStringLiteral("Enter comment"), this)),
+      value_button(new QPushButton(QStringLiteral("Enter value"), this)),
       store_(store)
 {
     results_grid->setModel(&model);
@@ -39,7 +41,8 @@ results_tab::results_tab(results_store& store, const coating_line* line, QWidget
     }
     auto* controls = new QHBoxLayout;
     for (QWidget* control : std::initializer_list<QWidget*>{filter_box, vn_selection, pane_selection, decrease_button,
-                                                            increase_button, autosize_button})
+                                                            increase_button, autosize_button, comment_button,
+                                                            value_button})
         controls->addWidget(control);
     controls->addStretch();
     auto* layout = new QVBoxLayout(this);

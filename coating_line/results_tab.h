@@ -1,7 +1,8 @@
 #pragma once
 
 // The Results tab of the operator window: the results grid over its model, the filter controls
-// ("Filter", measuring head and pane boxes, "<" and ">"), "Autosize columns", and the two
+// ("Filter", measuring head and pane boxes, "<" and ">"), "Autosize columns", the buttons of the
+// operator's own entries ("Enter comment", "Enter value"; the window connects them), and the two
 // actions on the store ("POI info", "Delete selected record").
 
 #include "coating_line/results_grid_model.h"
@@ -27,6 +28,8 @@ public:
     QPushButton* decrease_button;
     QPushButton* increase_button;
     QPushButton* autosize_button;
+    QPushButton* comment_button;
+    QPushButton* value_button;
 
     // Takes the filter controls into the model and refreshes the grid.
     void update_database_display();

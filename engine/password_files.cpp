@@ -72,7 +72,7 @@ void write_password_to_file(const QString& text, const QString& file_name)
     }
 }
 
-void read_password_from_file(QString& text, const QString& file_name)
+bool read_password_from_file(QString& text, const QString& file_name)
 {
     using namespace password_files_unit;
     text.clear();
@@ -96,7 +96,9 @@ void read_password_from_file(QString& text, const QString& file_name)
         }
     } catch (const stream_read_error&) {
         show_message(QStringLiteral("Could not read password from file ") + file_name);
+        return false;
     }
+    return true;
 }
 
 bool check_password(const QString& stored_password)

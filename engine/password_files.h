@@ -9,9 +9,9 @@
 // words, the character count as a 16-bit integer, then per character 7 random 32-bit words and the
 // character as a stream string.
 void write_password_to_file(const QString& text, const QString& file_name);
-// Empties the text and reads the layout above into it; on failure shows a message and keeps the
-// characters read so far.
-void read_password_from_file(QString& text, const QString& file_name);
+// Empties the text and reads the layout above into it; on failure shows a message, keeps the
+// characters read so far and gives false.
+bool read_password_from_file(QString& text, const QString& file_name);
 // True at once for an empty stored password; otherwise true only when the password dialog closes
 // with OK and the entered text equals the stored one exactly.
 bool check_password(const QString& stored_password);

@@ -87,11 +87,25 @@ void wait_until(int64_t end)
 
 }  // namespace
 
+void tick_source::sleep(int64_t ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 bool manual_tick_source::handle_events(int64_t ms)
 {
     QCoreApplication::processEvents();
     now += uint32_t(ms);
+    if (moved)
+        moved();
     return true;
+}
+
+void manual_tick_source::sleep(int64_t ms)
+{
+    now += uint32_t(ms);
+    if (moved)
+        moved();
 }
 
 std::unique_ptr<tick_source> install_tick_source(std::unique_ptr<tick_source> source)
@@ -115,6 +129,12 @@ void Delay(int32_t ms)
 {
     if (ms > 0)
         wait_until(my_gettickcount() + ms);
+}
+
+void sleep_without_events(int32_t ms)
+{
+    if (ms > 0)
+        installed_tick_source()->sleep(ms);
 }
 
 int64_t ms_since_last_time_marker()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // Time-outs and waits of the main thread. Waiting never blocks the user interface: Delay keeps
@@ -27,6 +28,8 @@ public:
     // Handles the application's events for at most ms milliseconds (ms > 0). False when the
     // application was told to quit meanwhile.
     virtual bool handle_events(int64_t ms) = 0;
+    // Blocks the thread for ms milliseconds without handling any event.
+    virtual void sleep(int64_t ms);
 };
 
 // A counter that only moves when set or waited on: handle_events handles the pending events
@@ -34,9 +37,13 @@ public:
 class manual_tick_source final : public tick_source {
 public:
     uint32_t now = 0;
+    // Called after each wait moved the counter, so that a test can let things happen meanwhile.
+    std::function<void()> moved;
 
     uint32_t ticks() override { return now; }
     bool handle_events(int64_t ms) override;
+    // Moves the counter on by the full time; no event is handled.
+    void sleep(int64_t ms) override;
 };
 
 // Installs a tick source and returns the one it replaces. Until then the platform's counter
@@ -49,6 +56,8 @@ int64_t my_gettickcount();
 // Waits ms milliseconds while the application's events are handled; returns at once for ms <= 0
 // and as soon as the application is told to quit.
 void Delay(int32_t ms);
+// Blocks the thread for ms milliseconds: no event is handled meanwhile, not even a quit.
+void sleep_without_events(int32_t ms);
 int64_t ms_since_last_time_marker();
 // Waits as Delay does until time_marker + ms; returns at once when that moment has passed.
 void Delay_since_last_time_marker(int32_t ms);

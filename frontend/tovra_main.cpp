@@ -1,6 +1,9 @@
 #include "frontend/tovra_main.h"
 
 #include "coating_line/coating_line_globals.h"
+#include "coating_line/manual_value_insertion_dialog.h"
+#include "coating_line/operator_entries.h"
+#include "coating_line/operator_vocabulary.h"
 #include "coating_line/product_folders.h"
 #include "coating_line/results_tab.h"
 #include "engine/password_files.h"
@@ -9,6 +12,7 @@
 #include "foundation/message_board.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
+#include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 #include "objects/model_flags.h"
@@ -159,6 +163,10 @@ Tfrontend_tovra::Tfrontend_tovra(const QString& executable_file, QWidget* parent
     alive_check_timer = new QTimer(this);
     alive_check_timer->setInterval(30000);
     connect(Timer1, &QTimer::timeout, this, &Tfrontend_tovra::Timer1Timer);
+    translations = std::make_unique<sprachen>();
+    install_operator_vocabulary([this](const QString& text) {
+        return translate_it ? translations->translation_nickname_as_default(text, 1) : text;
+    });
 }
 
 Tfrontend_tovra::~Tfrontend_tovra()
@@ -169,6 +177,7 @@ Tfrontend_tovra::~Tfrontend_tovra()
     }
     if (engine_report_window() && engine_report_window()->parent() == this)
         remove_report_window();
+    install_operator_vocabulary({});
     // The intake refers to the line and the store; it goes first.
     intake.reset();
 }
@@ -206,6 +215,10 @@ void Tfrontend_tovra::build_tool_bar()
     global_profile_averaging_max_editor->setMaximumWidth(50);
     row->addWidget(global_profile_averaging_max_editor);
     row->addWidget(new QLabel(QStringLiteral("mm."), toolbar_panel));
+    connect(global_profile_averaging_checkbox, &QCheckBox::toggled, this,
+            &Tfrontend_tovra::set_global_profile_averaging);
+    for (QLineEdit* editor : {global_profile_averaging_min_editor, global_profile_averaging_max_editor})
+        connect(editor, &QLineEdit::textChanged, this, &Tfrontend_tovra::set_global_profile_averaging);
     autoscale_checkbox = new QCheckBox(QStringLiteral("Autoscale graphs"), toolbar_panel);
     row->addWidget(autoscale_checkbox);
     Permanent_target_panel = panel(toolbar_panel, QStringLiteral("Permanent_target_panel"), QString());
@@ -220,6 +233,8 @@ void Tfrontend_tovra::build_pages()
 {
     results = new results_tab(store, nullptr);
     results->setObjectName(QStringLiteral("results"));
+    connect(results->comment_button, &QPushButton::clicked, this, &Tfrontend_tovra::enter_comment);
+    connect(results->value_button, &QPushButton::clicked, this, &Tfrontend_tovra::enter_value_manually);
     int index = PageControl->indexOf(Messages) + 1;
     PageControl->insertTab(index++, results, QStringLiteral("Results"));
     index = PageControl->indexOf(History) + 1;
@@ -307,6 +322,12 @@ void Tfrontend_tovra::build_menus()
         {"File/Exit", nullptr},
         {"Actions/Show messages", &Tfrontend_tovra::show_messages},
         {"Actions/Open workbook", &Tfrontend_tovra::open_workbook},
+        {"Actions/Clone selected product", &Tfrontend_tovra::Cloneselectedproduct1Click},
+        {"Actions/Login to modify product", &Tfrontend_tovra::Modifyproduct1Click},
+        {"Actions/Logout after modifying product", &Tfrontend_tovra::Logoutaftermodifyingproduct1Click},
+        {"Actions/Change password", &Tfrontend_tovra::Changepassword1Click},
+        {"Settings/Change lyrics", &Tfrontend_tovra::Changelyrics1Click},
+        {"Settings/Ignore remote path settings", &Tfrontend_tovra::ignore_remote_path_menu_itemClick},
         {"Settings/Color scheme", &Tfrontend_tovra::color_scheme_click},
         {"Settings/Automatic tick selection", &Tfrontend_tovra::automatic_tick_selection_click},
         {"Settings/Cursor mode", &Tfrontend_tovra::cursor_mode_click},
@@ -382,8 +403,9 @@ void Tfrontend_tovra::build_menus()
             });
     }
     // The supervisor's menu shows only after the login.
-    menu_named(QStringLiteral("Settings"))->menuAction()->setVisible(false);
+    set_supervisor_mode(false);
     menu_entry(QStringLiteral("Settings/Automatic tick selection"))->setCheckable(true);
+    menu_entry(QStringLiteral("Settings/Ignore remote path settings"))->setCheckable(true);
 }
 
 void Tfrontend_tovra::FormCreate()
@@ -403,7 +425,9 @@ void Tfrontend_tovra::FormCreate()
     tovra_viewer_number_of_exported_records = 100;
     tovra_viewer_path.clear();
 
+    set_global_profile_averaging();
     index_start_display = 0;
+    analysis_method_index = 1;
     start_up = true;
 
     const QString plus = program_file(QStringLiteral("magnifying_glass_plus.bmp"));
@@ -415,10 +439,13 @@ void Tfrontend_tovra::FormCreate()
 
     Tfrontend_demo_production::FormCreate();
 
-    const QString password_file = program_file(QStringLiteral("tovra_pswd.bin"));
-    tovra_password.clear();
-    if (QFileInfo::exists(local_path(password_file)))
-        read_password_from_file(tovra_password, password_file);
+    // An unreadable file keeps the built-in password: an empty one would switch every check off.
+    tovra_password = QString::fromLatin1(built_in_password);
+    if (QFileInfo::exists(local_path(password_file()))) {
+        QString stored;
+        if (read_password_from_file(stored, password_file()))
+            tovra_password = stored;
+    }
 
     automatic_database_backup = 0;
     database_backup_format = 1;
@@ -442,7 +469,7 @@ void Tfrontend_tovra::FormCreate()
     selected_spectrum = -1;
     show_spectra_mode = 1;
 
-    if (start_online)
+    if (start_online && product_switch_complete_)
         go_online();
     else
         go_offline();
@@ -458,28 +485,9 @@ void Tfrontend_tovra::update_graph()
 {
     if (start_up || exit_flag || display_blocked)
         return;
+    if (PageControl->currentWidget() == Panes)
+        show_pane_info();
     draw_line_views();
-}
-
-void Tfrontend_tovra::change_product(const QString& product_name)
-{
-    go_offline();
-    intake.reset();
-    product = product_name;
-    the_pane_list->clear_objects();
-    the_coating_line->clear_objects();
-    the_coating_line->initialize(product_name);
-    the_coating_line->activate_ring_buffers();
-    the_coating_line->initialize_statistics();
-    read_ini_file();
-    store.connect_database(*the_coating_line);
-    results_path = result_intake::results_path();
-    intake = std::make_unique<result_intake>(store, the_coating_line.get(), the_pane_list.get());
-    intake->steps = this;
-    intake->max_number_of_imported_records = max_number_of_imported_records;
-    intake->complete_journal();
-    product_label->setText(QStringLiteral("Current product: ") + product_name);
-    results->update_database_display();
 }
 
 bool Tfrontend_tovra::is_online() const
@@ -544,7 +552,7 @@ void Tfrontend_tovra::Timer1Timer()
         process_new_results();
         update_graph();
         if (new_product()) {
-            if (start_online) {
+            if (start_online && product_switch_complete_) {
                 go_online();
             } else {
                 go_offline();
@@ -596,9 +604,8 @@ void Tfrontend_tovra::FormClose()
     display_blocked = true;
     Timer1->stop();
     alive_check_timer->stop();
-    if (!product.isEmpty() && !store.save())
-        message_board_message(QStringLiteral("Results store of ") + product + QStringLiteral(" could not be saved."));
-    write_password_to_file(tovra_password, program_file(QStringLiteral("tovra_pswd.bin")));
+    save_product_settings();
+    write_password_to_file(tovra_password, password_file());
 }
 
 void Tfrontend_tovra::closeEvent(QCloseEvent* event)
@@ -628,6 +635,28 @@ void Tfrontend_tovra::clean_folders_click()
         return;
     const wait_cursor hourglass;
     the_coating_line->clean_folders();
+}
+
+void Tfrontend_tovra::enter_comment()
+{
+    QString comment;
+    if (!dialogs().input_box(QStringLiteral("Operator comment"), QStringLiteral("Enter comment:"), comment))
+        return;
+    write_operator_entry(results_path, QStringLiteral("0.txt"), comment_file_lines(comment, make_time_string()));
+}
+
+void Tfrontend_tovra::enter_value_manually()
+{
+    Tmanual_value_insertion_dialog dialog(this);
+    dialog.fill(*the_coating_line);
+    while (run_modal(dialog) == QDialog::Accepted) {
+        const manual_value_entries entries = dialog.entries();
+        const QString refusal = manual_value_refusal(entries);
+        if (refusal.isEmpty())
+            write_operator_entry(results_path, manual_value_file_name(entries), manual_value_file_lines(entries));
+        else
+            show_message(refusal);
+    }
 }
 
 void Tfrontend_tovra::open_workbook()

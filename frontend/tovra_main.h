@@ -19,6 +19,7 @@
 #include <vector>
 
 class QCheckBox;
+class sprachen;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -60,7 +61,23 @@ public:
 
     // ---- Fields ----
     bool start_up = false;
+    // The supervisor password; this one until "tovra_pswd.bin" gives another.
+    static constexpr const char* built_in_password = "7k8w2p9d4x";
     QString tovra_password;
+    // The operator vocabulary of the product (nickname column: the program's texts, column 1: the
+    // operator's wording) and whether it is in use.
+    std::unique_ptr<sprachen> translations;
+    bool translate_it = false;
+    bool sql_export_customized = false;
+    std::unique_ptr<sprachen> sql_export_items;
+    QString sql_export_basename;
+    int32_t profiles_no_groups = -1;
+    // 0: permanent targets; 1 to 3: the temporary target set in use.
+    int32_t temporary_target_selection = 0;
+    int32_t analysis_method_index = 1;
+    bool global_profile_averaging = false;
+    int32_t global_profile_averaging_min = 0;
+    int32_t global_profile_averaging_max = 5000;
     QString tovra_ole_server;
     results_store store;
     std::unique_ptr<result_intake> intake;
@@ -96,12 +113,64 @@ public:
     void update_graph() override;
     void read_ini_file() override;
     void write_ini_file() override;
-    // The least switch the window needs: product, line, ring buffers, store, "tovra.ini" and the
-    // exchange folder; it leaves the window offline.
+    // Saves the old product, loads the named one and names it in the current-product folder, in
+    // the steps of product_switch_steps; it leaves the window offline. A name that cannot name a
+    // product folder is refused with a message; a current-product file that cannot be written ends
+    // the switch there, with the error on the message memo.
     void change_product(const QString& product_name) override;
     // The main window keeps no settings of the base form.
     void load_demo_production_settings() override {}
     void save_demo_production_settings() override {}
+
+    // ---- Products ----
+    struct product_switch_step {
+        const char* name;
+        void (Tfrontend_tovra::*run)();
+    };
+    // The steps of change_product, in their order.
+    static const std::vector<product_switch_step>& product_switch_steps();
+    // The product name contains "postbake" in any letter case.
+    bool postbake_product() const;
+    // "Clone selected product": after the password check, the current product copied under a new
+    // name, listed, switched to and offered for cleaning.
+    void Cloneselectedproduct1Click();
+    void clone_current_product();
+    // The Panes tab's memo: one line per pane.
+    void show_pane_info();
+    // The Results tab's head selection: "All", the line's heads, the product's extra channels.
+    void update_vn_selection();
+    // decimals_lookup := the product's "tovra_decimals.ini", or empty.
+    void read_decimal_lookup();
+    // The file named like the product, holding its name, in the current-product folder; raises
+    // std::runtime_error when it cannot be written.
+    void generate_new_file();
+
+    // ---- Per-product settings ----
+    // Every display's settings of the current product, then a redraw.
+    void load_product_settings();
+    // The results store, "tovra_settings.ini" and "analysis_method_index.ini" of the current product.
+    void save_product_settings();
+    void process_tovra_settings(QStringList& list);
+    void read_analysis_method_index();
+    // The global averaging switch and range from the tool-bar controls.
+    void set_global_profile_averaging();
+    void ignore_remote_path_menu_itemClick();
+    // The check mark of "Ignore remote path settings" from the flag.
+    void set_ignore_remote_path();
+
+    // ---- Supervisor ----
+    // "tovra_pswd.bin" beside the program, or in the per-user folder when that is not writable.
+    QString password_file() const;
+    void Modifyproduct1Click();
+    void Logoutaftermodifyingproduct1Click();
+    void Changepassword1Click();
+    void Changelyrics1Click();
+    // The column titles of the database grids in the operator's wording.
+    void translate_all();
+
+    // ---- The operator's own entries on the Results tab ----
+    void enter_comment();
+    void enter_value_manually();
 
     // ---- Online and offline ----
     void go_online();
@@ -147,9 +216,26 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Runs one step of change_product.
+    virtual void run_product_switch_step(const product_switch_step& step);
+
+    // Readers of the displays' settings files, in the order load_product_settings runs them; they
+    // share the list.
+    void process_history_settings(QStringList& list);
+    void process_profile_settings(QStringList& list);
+    void process_spectra_settings(QStringList& list);
+    void read_operator_page_info(QStringList& list);
+    void read_statistical_specifications(QStringList& list);
+    void process_statistics_graphs_settings(QStringList& list);
+    // The target panels for the current selection.
+    void show_temporary_target_selection();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The product change_product switches to, and whether the last switch ran all its steps (a
+    // switch that stopped leaves the window offline whatever "Start online" says).
+    QString switching_to_;
+    bool product_switch_complete_ = true;
     bool closed_ = false;
     bool destroyed_ = false;
     bool viewer_export_reported_ = false;
@@ -159,6 +245,41 @@ private:
     void build_tool_bar();
     void build_pages();
     void build_menus();
+    void set_supervisor_mode(bool on);
+
+    // ---- Steps of change_product that are not operations of their own ----
+    void show_results_tab();
+    void clear_filtered_results();
+    void save_statistics_all_vn();
+    void post_pending_edits();
+    void shut_down_sql_mirror();
+    void set_product();
+    void announce_product_change();
+    void rebuild_coating_line();
+    void show_coating_line_info();
+    void center_panes();
+    void reset_product_id();
+    void generate_first_pane();
+    void connect_database();
+    void set_results_path();
+    void create_current_product_folder();
+    void empty_current_product_folder();
+    void show_product_label();
+    void initialize_statistics();
+    void read_sql_access_files();
+    void read_sql_export_items();
+    void remove_main_menu();
+    void enable_profiles_tab();
+    void read_lyrics();
+    void initiate_sql_connection();
+    void set_sql_export_basename();
+    void read_prediction_settings();
+
+    // Cloning: the name's line in the product list; the product folder copied under the new name.
+    bool product_is_listed(const QString& name) const;
+    bool update_product_list(const QString& name);
+    bool copy_product(const QString& name);
+    void clean_new_product();
     void show_online_state(const QString& text, color_ref color);
     void choose_color(color_ref& color);
     // Input box repeated until the answer is an integer accepted by the test; false when cancelled.

@@ -27,16 +27,6 @@ namespace layer_stack_list_unit {
 // The format of the drag's data (the stack's name, UTF-8).
 constexpr const char* stack_drag_format = "application/x-keldo-layer-stack";
 
-// The nearest of the object and its parents that is a Target.
-template <class Target>
-Target* nearest(QObject* object)
-{
-    for (; object; object = object->parent())
-        if (auto* target = dynamic_cast<Target*>(object))
-            return target;
-    return nullptr;
-}
-
 bool same_name(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -446,7 +436,6 @@ void Tlayer_stack_list::load_action(int32_t index, QIODevice& stream)
 
 void Tlayer_stack_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
 {
-    using layer_stack_list_unit::nearest;
     Tlayer_controller* dragged = stack(grid_row - 1);
     if (!dragged || !target)
         return;

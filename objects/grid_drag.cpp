@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDrag>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTableView>
@@ -45,6 +46,43 @@ bool grid_drag_starter::eventFilter(QObject*, QEvent* event)
         return false;
     start_();
     return true;
+}
+
+namespace {
+namespace grid_drag_unit {
+
+class drag_acceptor : public QObject {
+public:
+    drag_acceptor(QWidget& widget, const char* format) : QObject(&widget), format_(format) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (format_ && !drop->mimeData()->hasFormat(QLatin1String(format_)))
+                return false;
+            drop->acceptProposedAction();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    const char* format_;
+};
+
+}  // namespace grid_drag_unit
+}  // namespace
+
+void accept_drags(QWidget& widget, const char* format)
+{
+    widget.setAcceptDrops(true);
+    widget.installEventFilter(new grid_drag_unit::drag_acceptor(widget, format));
 }
 
 drag_end run_drag(QWidget& source, const char* format, const QByteArray& data)

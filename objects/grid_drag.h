@@ -51,5 +51,20 @@ struct drag_end {
     int32_t y;
 };
 
+// The nearest of the object (a drag's target) and its parents that is a Target; null when none is.
+template <class Target>
+Target* nearest(QObject* object)
+{
+    for (; object; object = object->parent())
+        if (auto* target = dynamic_cast<Target*>(object))
+            return target;
+    return nullptr;
+}
+
 // Drags the data, under the format, from the source widget until the user lets go.
 drag_end run_drag(QWidget& source, const char* format, const QByteArray& data);
+
+// Lets drags end on the widget: every drag whose data has the format (any drag for null) is
+// accepted over it and dropped there, and the side that started the drag decides what the drop
+// does. The widget's own handling of drags ends.
+void accept_drags(QWidget& widget, const char* format = nullptr);

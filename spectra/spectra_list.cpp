@@ -6,6 +6,7 @@
 #include "foundation/user_dialogs.h"
 #include "layers/layer_stack_list.h"
 #include "objects/model_flags.h"
+#include "spectra/spectrometer_device.h"
 #include "spectra/spectrum_drop_targets.h"
 #include "spectra/spectrum_kinds.h"
 
@@ -36,6 +37,7 @@ Tspectra_list::Tspectra_list(QWidget* owner) : Tgeneric_list(owner)
     set_columns({20, 117, 60, 120});
     Duplicate1->setVisible(true);
     grid->viewport()->installEventFilter(this);
+    accept_drags(*grid->viewport(), device_recording_drag_format);
 }
 
 TSpectrum_simulation* Tspectra_list::spectrum(int32_t index) const

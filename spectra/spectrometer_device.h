@@ -10,6 +10,11 @@
 #include <cstdint>
 #include <vector>
 
+// The format of a device recording dragged from the device list's window (the device's position
+// in the list and the recording number, "position,recording"). The windows that take such drops
+// accept drags of this format; the device list decides what a drop does.
+inline constexpr const char* device_recording_drag_format = "application/x-keldo-device-recording";
+
 class spectrometer_device {
 public:
     virtual ~spectrometer_device() = default;

@@ -4,6 +4,7 @@
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
 #include "layers/layer_controller.h"
+#include "objects/grid_drag.h"
 #include "spectra/incidence_angle.h"
 #include "spectra/spectrometer_device.h"
 
@@ -42,6 +43,7 @@ QString spectrum_type_text(uint8_t spectrum_type)
 TSpectrum_simulation::TSpectrum_simulation(QWidget* owner) : Ty_field(owner)
 {
     setWindowTitle(QStringLiteral("Spectrum simulation"));
+    accept_drags(*this, device_recording_drag_format);
     fit_deviation = 1.0f;
     names.fill(QStringLiteral("Noname"));
     angle_distribution = std::make_unique<Tangle_list>();

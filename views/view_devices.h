@@ -32,6 +32,22 @@ public:
     virtual QString status_text() const = 0;
 };
 
+// The element that shows one device of the list (the spectrometer view): a device dropped on its
+// row in the page's grid is shown from then on.
+class view_device_element {
+public:
+    virtual ~view_device_element() = default;
+    virtual void show_device(generic_keldo_object& device) = 0;
+};
+
+// The script trigger: the spectrometer view draws its name in red while it is active, grey
+// otherwise.
+class view_trigger_device {
+public:
+    virtual ~view_trigger_device() = default;
+    virtual bool trigger_active() const = 0;
+};
+
 // A device controller window: the device it controls.
 class view_device_controller {
 public:

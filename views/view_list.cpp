@@ -10,6 +10,8 @@
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
+#include "objects/grid_drag.h"
+#include "spectra/spectrometer_device.h"
 #include "views/field_view.h"
 #include "views/formel_dialog.h"
 #include "views/view_element_factory.h"
@@ -90,6 +92,7 @@ TView_list::TView_list(QWidget* owner) : Tgeneric_list(owner)
     Duplicate1->setVisible(true);
     build_page_menus();
     set_grid();
+    accept_drags(*grid->viewport(), device_recording_drag_format);
 }
 
 TView_list::~TView_list() = default;

@@ -6,6 +6,7 @@
 #include "acquire/hand_over_folder.h"
 #include "foundation/object_generation.h"
 #include "objects/fields/generic_y_field.h"
+#include "test_support/manual_ticks.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
@@ -28,16 +29,17 @@ protected:
     file_devices_test()
     {
         scripted_dialogs().clear();
-        hand_over_sleep = [this](int32_t ms) {
-            elapsed += ms;
+        ticks.source().moved = [this] {
+            elapsed += int32_t(ticks.source().now - counted);
+            counted = ticks.source().now;
             ++sleeps;
             if (arrival_ms >= 0 && elapsed > arrival_ms && !QFile::exists(arriving))
                 write_xy_file(arriving, 0.25f);
         };
     }
-    ~file_devices_test() override { hand_over_sleep = saved_sleep; }
 
-    std::function<void(int32_t)> saved_sleep = hand_over_sleep;
+    const manual_ticks ticks;
+    uint32_t counted = 0;
     QTemporaryDir folder;
     QString arriving = folder.path() + QStringLiteral("/new.txt");
     int32_t elapsed = 0;

@@ -3,6 +3,7 @@
 #include "acquire/file_import_raw_data.h"
 #include "acquire/hand_over_folder.h"
 #include "foundation/object_generation.h"
+#include "test_support/manual_ticks.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -25,8 +26,9 @@ class raw_data_test : public main_unit_test {
 protected:
     raw_data_test()
     {
-        hand_over_sleep = [this](int32_t ms) {
-            elapsed += ms;
+        ticks.source().moved = [this] {
+            elapsed += int32_t(ticks.source().now - counted);
+            counted = ticks.source().now;
             ++sleeps;
             if (arrival_ms >= 0 && elapsed > arrival_ms && !arrived) {
                 arrived = true;
@@ -37,9 +39,9 @@ protected:
         window.the_filter_index = 2;
         window.spectrometer_ready = true;
     }
-    ~raw_data_test() override { hand_over_sleep = saved_sleep; }
 
-    std::function<void(int32_t)> saved_sleep = hand_over_sleep;
+    const manual_ticks ticks;
+    uint32_t counted = 0;
     QTemporaryDir folder;
     Tfile_import_raw_data_spectrometer window;
     int32_t elapsed = 0;

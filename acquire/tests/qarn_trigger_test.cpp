@@ -102,6 +102,8 @@ TEST_F(qarn_trigger_test, only_the_five_words_whole_and_to_its_own_name)
         EXPECT_EQ(trigger.object_command(QString::fromLatin1(c.object), QString::fromLatin1(c.command)), c.accepted)
             << c.command;
         EXPECT_EQ(trigger.active, c.active_after) << c.command;
+        // What the spectrometer view shows.
+        EXPECT_EQ(dynamic_cast<view_trigger_device&>(trigger).trigger_active(), c.active_after) << c.command;
     }
     EXPECT_EQ(trigger.name_of_spectrum(1), QStringLiteral("Reflectance"));
     EXPECT_EQ(trigger.name_of_spectrum(2), QString());

@@ -129,6 +129,29 @@ TEST_F(Timing, ManualCounterMakesLongWaitsExactAndInstant)
     EXPECT_TRUE(handled);
 }
 
+TEST_F(Timing, SleepingBlocksWithoutHandlingEvents)
+{
+    bool handled = false;
+    QTimer::singleShot(0, [&] { handled = true; });
+    QElapsedTimer clock;
+    clock.start();
+    sleep_without_events(30);
+    EXPECT_GE(clock.elapsed(), 29);
+    EXPECT_FALSE(handled);
+
+    // The manual counter moves by the full time and tells its hook each time.
+    manual_tick_source& platform = manual_ticks();
+    platform.now = 10;
+    std::vector<uint32_t> seen;
+    platform.moved = [&] { seen.push_back(platform.now); };
+    sleep_without_events(1000);
+    sleep_without_events(0);
+    Delay(5);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{1010, 1015}));
+    EXPECT_EQ(my_gettickcount(), 1015);
+    EXPECT_TRUE(handled);
+}
+
 TEST_F(Timing, DelaySinceTheTimeMarker)
 {
     manual_tick_source& platform = manual_ticks();

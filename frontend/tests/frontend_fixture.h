@@ -4,10 +4,30 @@
 // so that every file the window reads or writes stays inside the test's folder.
 
 #include "coating_line/tests/product_folders_fixture.h"
+#include "foundation/modal_dialog.h"
 #include "frontend/tovra_main.h"
 #include "objects/model_flags.h"
 
+#include <QDialog>
+
+#include <functional>
 #include <memory>
+
+// Answers every modal dialog shown while it lives with `answer`, which may set the dialog's
+// controls first.
+class scoped_modal_answers {
+public:
+    explicit scoped_modal_answers(std::function<int(QDialog&)> answer)
+        : previous_(install_modal_runner(std::move(answer)))
+    {
+    }
+    ~scoped_modal_answers() { install_modal_runner(previous_); }
+    scoped_modal_answers(const scoped_modal_answers&) = delete;
+    scoped_modal_answers& operator=(const scoped_modal_answers&) = delete;
+
+private:
+    modal_runner previous_;
+};
 
 class operator_window_test : public product_folders_test {
 protected:

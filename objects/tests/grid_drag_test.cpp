@@ -1,7 +1,11 @@
-// The gesture that begins a drag from a list grid.
+// The gesture that begins a drag from a list grid, and the widgets that take drags.
 #include "objects/grid_drag.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +53,32 @@ TEST(grid_drag, a_drag_begins_once_the_left_button_has_moved_far_enough)
         EXPECT_FALSE(other.begins(c.first)) << c.what;
         EXPECT_FALSE(other.begins(c.second)) << c.what;
     }
+}
+
+// Whether the widget takes a drag of the data's format over it.
+bool takes(QWidget& widget, const char* format)
+{
+    QMimeData data;
+    data.setData(QLatin1String(format), QByteArray("1,2"));
+    QDragEnterEvent enter(QPoint(3, 3), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(&widget, &enter);
+    return enter.isAccepted();
+}
+
+TEST(grid_drag, widgets_take_the_drags_of_their_format_or_any_drag)
+{
+    QWidget plain;
+    QWidget devices;
+    QWidget any;
+    accept_drags(devices, "application/x-device");
+    accept_drags(any);
+    EXPECT_FALSE(plain.acceptDrops());
+    EXPECT_TRUE(devices.acceptDrops());
+    EXPECT_TRUE(takes(devices, "application/x-device"));
+    EXPECT_FALSE(takes(devices, "application/x-material"));
+    EXPECT_TRUE(takes(any, "application/x-material"));
+    EXPECT_FALSE(takes(plain, "application/x-device"));
 }
 
 }  // namespace grid_drag_test
