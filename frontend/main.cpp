@@ -7,6 +7,7 @@
 #include "frontend/shutdown_signals.h"
 #include "frontend/splash.h"
 #include "frontend/tovra_main.h"
+#include "hardware/hardware_kinds.h"
 #include "materials/material_folder_database.h"
 #include "objects/fields/color_factors.h"
 #include "platform/spreadsheet/excel_command.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     register_master_model_kind();
     register_view_elements();
     provide_avantes_usb2_kind();
+    provide_hardware_kinds();
     create_the_color_factors();
     message_board_message(make_time_string() + "  TOVRA started");
     message_board_message("User folder: " + application_directory());

@@ -55,6 +55,15 @@ public:
     virtual generic_keldo_object* my_boss() const = 0;
 };
 
+// A traverse device: the spectrometer view plots the contrast against position of its last focus
+// sweep.
+class view_traverse_device {
+public:
+    virtual ~view_traverse_device() = default;
+    // The x-y field of the sweep; null until the traverse made one.
+    virtual generic_keldo_object* traverse_position_data() = 0;
+};
+
 // A special computation that shows an average spectrum (the colour-fluctuation computation).
 class view_average_spectrum_source {
 public:

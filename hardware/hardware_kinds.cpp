@@ -1,0 +1,26 @@
+#include "hardware/hardware_kinds.h"
+
+#include "acquire/device_kinds.h"
+#include "hardware/qarn_color_sensor.h"
+#include "hardware/qarn_relays.h"
+#include "hardware/qarn_sensors.h"
+#include "hardware/qarn_shutter.h"
+#include "hardware/qarn_traverse.h"
+
+#include <memory>
+
+void provide_hardware_kinds()
+{
+    provide_device_kind(QStringLiteral("qarn_shutter"), [] { return std::make_unique<qarn_shutter>(); });
+    provide_device_kind(
+        QStringLiteral("qarn_traverse"), [] { return std::make_unique<qarn_traverse>(); },
+        [](generic_spectrometer& device, nv_spectrometer_list& list) {
+            if (auto* traverse = dynamic_cast<qarn_traverse*>(&device))
+                traverse->set_spectrometer_list(list);
+        });
+    provide_device_kind(QStringLiteral("qarn_color_sensor"), [] { return std::make_unique<qarn_color_sensor>(); });
+    provide_device_kind(QStringLiteral("qarn_dual_relay"), [] { return std::make_unique<qarn_dual_relay>(); });
+    provide_device_kind(QStringLiteral("qarn_solid_state_relay"), [] { return std::make_unique<qarn_solid_state_relay>(); });
+    provide_device_kind(QStringLiteral("qarn_temperature_sensor"), [] { return std::make_unique<qarn_temperature_sensor>(); });
+    provide_device_kind(QStringLiteral("qarn_RGB_button"), [] { return std::make_unique<qarn_RGB_button>(); });
+}

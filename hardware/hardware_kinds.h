@@ -1,0 +1,5 @@
+#pragma once
+
+// Gives the device list the makers of the hardware kinds of this folder (their rows of the kind
+// table); called once at start-up.
+void provide_hardware_kinds();
