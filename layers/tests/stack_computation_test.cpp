@@ -232,29 +232,34 @@ TEST_F(StackComputation, RequestLeavesTheCurrentFlatteningAsItFoundIt)
     EXPECT_EQ(after.t, before.t);
 }
 
-TEST_F(StackComputation, KindsWithoutAComputationAreRefusedOnce)
+TEST_F(StackComputation, SpreadFilmInTheCurrentAndTheOlderComputation)
 {
+    // A 500 nm film of n 1.5 on n 2.3 as a layer of spread thickness: coherent without spread,
+    // incoherent for a profile without interference terms.
+    materials.add_index("Film", 1.5);
+    materials.add_index("Substrate", 2.3);
     for (const QString& kind : {QStringLiteral("Variable thickness"), QStringLiteral("Thickness averaging")}) {
         SCOPED_TRACE(kind.toStdString());
         message_board->clear();
-        auto stack = coated_glass(2.0, 60);
-        stack->grid_row = 2;
-        stack->new_item(kind);
-        const QString refusal = "Layers of type \"" + kind + "\" cannot be computed yet.";
-
-        ASSERT_TRUE(stack->prepare_layer_list_new());
-        for (float wavenumber : {15000.0f, 18000.0f}) {
-            stack->prepare_wavenumber_new(wavenumber, 0);
-            r_t v;
-            EXPECT_EQ(stack->compute_r_t(wavenumber, 0, 0, v.r, v.t), 1);
-            EXPECT_TRUE(std::isnan(v.r) && std::isnan(v.t));
+        auto stack = stack_of({"Halfspace", kind, "Halfspace"});
+        stack->assign_material_to_layer("Film", 1);
+        stack->assign_material_to_bottom_halfspace("Substrate");
+        auto& spread = dynamic_cast<var_thick_layer&>(layer_at(*stack, 1));
+        spread.thickness = 500e-7f;
+        spread.thickness_variation = 0;
+        for (const int32_t profile : {1, 3}) {
+            spread.profile = profile;
+            const double expected = profile == 1 ? 0.073083 : 0.080919;
+            for (uint8_t polarization : {0, 1}) {
+                const r_t v = computed(*stack, nm_550, 0, polarization);
+                EXPECT_NEAR(v.r, expected, 2e-6);
+                EXPECT_NEAR(v.r + v.t, 1, 2e-6);
+                const r_t o = older(*stack, nm_550, 0, polarization);
+                EXPECT_NEAR(o.r, expected, 2e-6);
+                EXPECT_NEAR(o.r + o.t, 1, 2e-6);
+            }
         }
-        EXPECT_EQ(board_lines(), QStringList{refusal});
-
-        // The older engines refuse it too instead of leaving R and T as they were.
-        const r_t v = older(*stack, 15000, 0, 0);
-        EXPECT_TRUE(std::isnan(v.r) && std::isnan(v.t));
-        EXPECT_EQ(board_lines(), QStringList{refusal});
+        EXPECT_TRUE(board_lines().isEmpty());
     }
 }
 
