@@ -131,6 +131,14 @@ anisotropic_intensities intensities_of(const scaled_matrix& total, const medium_
 
 using namespace anisotropic_engine_unit;
 
+void add_share(anisotropic_intensities& mean, const anisotropic_intensities& one, double weight)
+{
+    mean.refl_s += weight * one.refl_s;
+    mean.trans_s += weight * one.trans_s;
+    mean.refl_p += weight * one.refl_p;
+    mean.trans_p += weight * one.trans_p;
+}
+
 double thickness_average_step(double wavenumber)
 {
     if (wavenumber <= 60)
@@ -181,11 +189,7 @@ anisotropic_intensities anisotropic_transfer(const anisotropic_media& media, dou
         total.times(layer_matrix(spread, k0, spread.thickness + i * step, cut_off));
         total.times(after.m);
         total.log_scale += after.log_scale;
-        const anisotropic_intensities one = intensities_of(total, incidence, exit);
-        mean.refl_s += one.refl_s / 101;
-        mean.trans_s += one.trans_s / 101;
-        mean.refl_p += one.refl_p / 101;
-        mean.trans_p += one.trans_p / 101;
+        add_share(mean, intensities_of(total, incidence, exit), 1.0 / 101);
     }
     mean.phases_cut_off = cut_off;
     return mean;
@@ -225,13 +229,20 @@ private:
 
 }  // namespace anisotropic_engine_unit
 
-void anisotropic3_calculation(flattened_stack& stack, int32_t index_top, int32_t index_bottom,
-                              float wavenumber, float angle, uint8_t polarization, double& refl, double& trans)
+void anisotropic3_calculation(flattened_stack& stack, int32_t index_top, int32_t index_bottom, float wavenumber,
+                              float angle, uint8_t polarization, double& refl, double& trans)
+{
+    anisotropic_run(stack, index_top, index_bottom, wavenumber, tangential_index(stack, angle), angle <= 90,
+                    polarization, refl, trans);
+}
+
+void anisotropic_run(flattened_stack& stack, int32_t index_top, int32_t index_bottom, float wavenumber,
+                     double tangential, bool from_upper, uint8_t polarization, double& refl, double& trans)
 {
     if (index_top < 0 || index_top >= index_bottom || index_bottom > stack.last_index())
         return;
-    const anisotropic_intensities v = anisotropic_transfer(flattened_run(stack, index_top, index_bottom, angle <= 90),
-                                                           wavenumber, tangential_index(stack, angle));
+    const anisotropic_intensities v =
+        anisotropic_transfer(flattened_run(stack, index_top, index_bottom, from_upper), wavenumber, tangential);
     if (v.phases_cut_off)
         report_numerical_limit(stack, numerical_limit::phase_cut_off);
     switch (polarization) {

@@ -39,6 +39,9 @@ struct anisotropic_intensities {
     bool phases_cut_off = false;
 };
 
+// mean += weight * one, for the four intensities.
+void add_share(anisotropic_intensities& mean, const anisotropic_intensities& one, double weight);
+
 // The media at the wavenumber (1/cm) for light whose wave vector along the layers is
 // 2 pi nu tangential (tangential = N sin(theta) of the incidence medium). When an inner medium is
 // incoherent, the last one met is averaged over its thickness: the plain mean over the 101
@@ -62,6 +65,11 @@ anisotropic_medium medium_of(const flattened_layer& layer);
 // T is the squared amplitude without the admittance factor of the run's outer media.
 void anisotropic3_calculation(flattened_stack& stack, int32_t index_top, int32_t index_bottom,
                               float wavenumber, float angle, uint8_t polarization, double& refl, double& trans);
+
+// The same for a tangential index n0 sin(theta) given, light from the run's upper medium or from its
+// lower one.
+void anisotropic_run(flattened_stack& stack, int32_t index_top, int32_t index_bottom, float wavenumber,
+                     double tangential, bool from_upper, uint8_t polarization, double& refl, double& trans);
 
 // R and T from the intensities of an engine of the older family: the admittance factor of the
 // outer media (incidence and exit dielectric functions) for the angle of incidence theta (degrees,

@@ -83,12 +83,11 @@ int32_t compute_r_t(flattened_stack& stack, float wavenumber, float incidence_an
             compute_r_t_through_records(stack, wavenumber, incidence_angle, polarization, refl, trans);
             return 0;
         }
-        float r[2];
-        float t[2];
-        for (uint8_t p = 0; p < 2; ++p)
-            compute_r_t_through_records(stack, wavenumber, incidence_angle, p, r[p], t[p]);
-        refl = static_cast<float>((static_cast<double>(r[0]) + r[1]) / 2);
-        trans = static_cast<float>((static_cast<double>(t[0]) + t[1]) / 2);
+        mean_of_s_and_p(
+            [&](uint8_t p, float& r, float& t) {
+                compute_r_t_through_records(stack, wavenumber, incidence_angle, p, r, t);
+            },
+            refl, trans);
         return 0;
     }
     float r[2] = {0, 0};
@@ -265,13 +264,14 @@ void compute_refl_trans(flattened_stack& stack, an_interface& group, uint8_t pol
         return;
     }
     if (holds_anisotropic_layer(stack, group)) {
-        // Each direction of the light on its own: from below (angles above 90) and from above.
-        const float from_below = std::max(angle, 180.0f - angle);
-        const float from_above = 180.0f - from_below;
-        anisotropic3_calculation(stack, group.layer_index_top, group.layer_index_bottom, wavenumber, from_below,
-                                 polarization, group.intensity_refl_top, group.intensity_trans_top);
-        anisotropic3_calculation(stack, group.layer_index_top, group.layer_index_bottom, wavenumber, from_above,
-                                 polarization, group.intensity_refl_bottom, group.intensity_trans_bottom);
+        // Each direction of the light on its own, with the tangential index the layers' generalized
+        // indices hold: N sin(theta) squared is epsilon - (N cos(theta))^2 in every layer.
+        const flattened_layer& outer = stack.layers[static_cast<size_t>(group.layer_index_top)];
+        const double tangential = std::sqrt(std::max((outer.epsilon_c - outer.n_gen_c * outer.n_gen_c).real(), 0.0));
+        anisotropic_run(stack, group.layer_index_top, group.layer_index_bottom, wavenumber, tangential, false,
+                        polarization, group.intensity_refl_top, group.intensity_trans_top);
+        anisotropic_run(stack, group.layer_index_top, group.layer_index_bottom, wavenumber, tangential, true,
+                        polarization, group.intensity_refl_bottom, group.intensity_trans_bottom);
         return;
     }
     coherent_refl_trans(stack, group.layer_index_top, group.layer_index_bottom, false, polarization, wavenumber,

@@ -22,6 +22,18 @@
 int32_t compute_r_t(flattened_stack& stack, float wavenumber, float incidence_angle, uint8_t polarization,
                     float& refl, float& trans);
 
+// The means of an s and a p computation, compute(polarization, refl, trans), as singles.
+template <class Compute>
+void mean_of_s_and_p(Compute compute, float& refl, float& trans)
+{
+    float r[2];
+    float t[2];
+    for (uint8_t p = 0; p < 2; ++p)
+        compute(p, r[p], t[p]);
+    refl = static_cast<float>((static_cast<double>(r[0]) + r[1]) / 2);
+    trans = static_cast<float>((static_cast<double>(t[0]) + t[1]) / 2);
+}
+
 // Whether the stack is computed group by group through its records (groups with a
 // thickness-averaged or anisotropic layer, two channels) rather than by the computation of points
 // of stack_spectrum.h.

@@ -10,15 +10,6 @@ namespace ellipsometry_unit {
 
 using complex_single = std::complex<float>;
 
-// N cos(theta) of a layer: a dielectric function with an imaginary part below 1e-9 counts as real.
-Tcomplex eta_s_of(const flattened_layer& layer, double tangential_squared)
-{
-    const double x = layer.re_epsilon - tangential_squared;
-    if (layer.im_epsilon < 1e-9)
-        return x >= 0 ? Tcomplex{std::sqrt(x), 0} : Tcomplex{0, std::sqrt(-x)};
-    return root_with_positive_imaginary_part({x, static_cast<double>(layer.im_epsilon)});
-}
-
 // Amplitudes of a coherent group, seen from above (r, t downward) and from below (r', t' upward).
 struct group_amplitudes {
     Tcomplex r{0, 0};
@@ -76,7 +67,7 @@ void ellipsometric_values(flattened_stack& stack, float wavenumber, float angle,
     const double tangential_squared = eps_0 * std::sin(theta) * std::sin(theta);
     for (flattened_layer& layer : stack.layers) {
         layer.epsilon_c = {layer.re_epsilon, layer.im_epsilon};
-        layer.n_gen_c = eta_s_of(layer, tangential_squared);
+        layer.n_gen_c = older_generalized_index(layer.re_epsilon, layer.im_epsilon, tangential_squared, 1e-9);
     }
     const auto eta = [&stack](size_t j, int polarization) {
         const flattened_layer& layer = stack.layers[j];

@@ -107,17 +107,9 @@ intensity_pair var_thick_one(const flattened_stack& stack, int32_t v, double nu,
     const run_amplitudes below = older_run(stack, 0, v, true, polarization, nu);
     const run_amplitudes above_down = older_run(stack, v, top, true, polarization, nu);
     const run_amplitudes above_up = older_run(stack, v, top, false, polarization, nu);
-    const flattened_layer& spread = stack.layers[static_cast<size_t>(v)];
-    const double d = spread.thickness;
-    const double attenuation = std::exp(-4 * std::numbers::pi * nu * d * spread.n_gen_c.imag());
-    const double phase = 4 * std::numbers::pi * nu * d * spread.n_gen_c.real();
-    std::array<double, 4> f{};
-    for (int k = 1; k <= 4; ++k)
-        f[static_cast<size_t>(k - 1)] =
-            thickness_spread_factor(spread.profile, k, nu, spread.n_gen_c.real(), spread.thickness_variation);
     const intensity_pair v_values = damped_interference(
-        {above_down.refl, above_down.trans, above_up.refl, above_up.trans, below.refl, below.trans}, attenuation,
-        phase, f);
+        {above_down.refl, above_down.trans, above_up.refl, above_up.trans, below.refl, below.trans},
+        spread_layer_pass_of(stack.layers[static_cast<size_t>(v)], nu));
     return {v_values.refl, v_values.trans * flux_factor(stack, 0, top, polarization)};
 }
 

@@ -10,15 +10,6 @@
 
 namespace {
 
-// N cos(theta) of a layer: a dielectric function with an imaginary part below 1e-8 counts as real.
-Tcomplex older_generalized_index(const flattened_layer& layer, double tangential_squared)
-{
-    const double x = layer.re_epsilon - tangential_squared;
-    if (layer.im_epsilon < 1e-8)
-        return x >= 0 ? Tcomplex{std::sqrt(x), 0} : Tcomplex{0, std::sqrt(-x)};
-    return root_with_positive_imaginary_part({x, static_cast<double>(layer.im_epsilon)});
-}
-
 // Intensities of the part of the stack below the current group, seen from the incoherent layer
 // under the group.
 struct accumulated_part {
@@ -187,7 +178,7 @@ void plain_multilayer_calculation(flattened_stack& stack, float wavenumber, floa
     const double tangential_squared = eps_0 * sine * sine;
     for (flattened_layer& layer : stack.layers) {
         layer.epsilon_c = {layer.re_epsilon, layer.im_epsilon};
-        layer.n_gen_c = older_generalized_index(layer, tangential_squared);
+        layer.n_gen_c = older_generalized_index(layer.re_epsilon, layer.im_epsilon, tangential_squared, 1e-8);
     }
 
     coherent_workspace& w = stack.workspace;

@@ -196,6 +196,17 @@ inline double internal_transmittance_of(double wavenumber, double im_n_gen, floa
     return screen_print ? area_fraction * t + (1 - area_fraction) : t;
 }
 
+// N cos(theta) of the older engines, sqrt(epsilon - tangential^2) with non-negative imaginary part;
+// a dielectric function whose imaginary part is below real_below counts as real.
+inline Tcomplex older_generalized_index(float re_epsilon, float im_epsilon, double tangential_squared,
+                                        double real_below)
+{
+    const double x = re_epsilon - tangential_squared;
+    if (im_epsilon < real_below)
+        return x >= 0 ? Tcomplex{std::sqrt(x), 0} : Tcomplex{0, std::sqrt(-x)};
+    return root_with_positive_imaginary_part({x, static_cast<double>(im_epsilon)});
+}
+
 // eta / epsilon (the older engines' p admittance), with |epsilon|^2 taken as at least 1e-10.
 inline Tcomplex divided_by_epsilon(Tcomplex eta, Tcomplex epsilon)
 {

@@ -19,9 +19,21 @@ double thickness_spread_factor(int32_t profile, int order, double wavenumber, do
     return 0;
 }
 
-intensity_pair damped_interference(const spread_layer_coefficients& c, double a2, double phase,
-                                   const std::array<double, 4>& f)
+spread_layer_pass spread_layer_pass_of(const flattened_layer& layer, double wavenumber)
 {
+    const double d = layer.thickness;
+    spread_layer_pass pass{std::exp(-4 * std::numbers::pi * wavenumber * d * layer.n_gen_c.imag()),
+                           4 * std::numbers::pi * wavenumber * d * layer.n_gen_c.real(),
+                           {}};
+    for (int n = 1; n <= 4; ++n)
+        pass.damping[static_cast<size_t>(n - 1)] =
+            thickness_spread_factor(layer.profile, n, wavenumber, layer.n_gen_c.real(), layer.thickness_variation);
+    return pass;
+}
+
+intensity_pair damped_interference(const spread_layer_coefficients& c, const spread_layer_pass& pass)
+{
+    const double a2 = pass.attenuation;
     const double a4 = a2 * a2;
     const double r_o = squared_modulus(c.r_o);
     const double q = 1 - squared_modulus(c.r_i) * squared_modulus(c.r_b) * a4;
@@ -35,7 +47,7 @@ intensity_pair damped_interference(const spread_layer_coefficients& c, double a2
     Tcomplex transmitted{0, 0};
     Tcomplex d_power{1, 0};  // D^(n-1)
     for (int n = 1; n <= 4; ++n) {
-        const Tcomplex harmonic = f[static_cast<size_t>(n - 1)] * std::polar(1.0, n * phase);
+        const Tcomplex harmonic = pass.damping[static_cast<size_t>(n - 1)] * std::polar(1.0, n * pass.phase);
         reflected += harmonic * d_power;
         d_power *= d;
         transmitted += harmonic * d_power;
@@ -62,22 +74,13 @@ void var_thick_calculation(flattened_stack& stack, an_interface& group, uint8_t 
     coherent_refl_trans(stack, top, v, false, polarization, wavenumber, group.ampl_refl_top, group.ampl_trans_top);
     b_up = {group.ampl_refl_top, group.ampl_trans_top};
 
-    const flattened_layer& spread = stack.layers[static_cast<size_t>(v)];
-    const double nu = wavenumber;
-    const double d = spread.thickness;
-    const double a2 = std::exp(-4 * std::numbers::pi * nu * d * spread.n_gen_c.imag());
-    const double phase = 4 * std::numbers::pi * nu * d * spread.n_gen_c.real();
-    std::array<double, 4> f{};
-    for (int n = 1; n <= 4; ++n)
-        f[static_cast<size_t>(n - 1)] =
-            thickness_spread_factor(spread.profile, n, nu, spread.n_gen_c.real(), spread.thickness_variation);
-
+    const spread_layer_pass pass = spread_layer_pass_of(stack.layers[static_cast<size_t>(v)], wavenumber);
     const intensity_pair from_above = damped_interference(
-        {a_down.refl, a_down.trans, a_up.refl, a_up.trans, b_down.refl, b_down.trans}, a2, phase, f);
+        {a_down.refl, a_down.trans, a_up.refl, a_up.trans, b_down.refl, b_down.trans}, pass);
     group.intensity_refl_bottom = from_above.refl;
     group.intensity_trans_bottom = from_above.trans;
     const intensity_pair from_below =
-        damped_interference({b_up.refl, b_up.trans, b_down.refl, b_down.trans, a_up.refl, a_up.trans}, a2, phase, f);
+        damped_interference({b_up.refl, b_up.trans, b_down.refl, b_down.trans, a_up.refl, a_up.trans}, pass);
     group.intensity_refl_top = from_below.refl;
     group.intensity_trans_top = from_below.trans;
 }

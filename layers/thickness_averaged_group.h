@@ -15,6 +15,17 @@
 // (Gaussian) exp(-(pi n nu n_re delta)^2); 0 for other profiles.
 double thickness_spread_factor(int32_t profile, int order, double wavenumber, double n_re, double delta);
 
+// What one pass through the spread layer does at a wavenumber: the intensity attenuation
+// exp(-4 pi nu d Im N), the round-trip phase angle 4 pi nu d Re N and the damping factors of the
+// harmonics 1 .. 4, with N the generalized index the layer holds.
+struct spread_layer_pass {
+    double attenuation;
+    double phase;
+    std::array<double, 4> damping;
+};
+
+spread_layer_pass spread_layer_pass_of(const flattened_layer& layer, double wavenumber);
+
 // Light meeting the spread layer through the part of the group on its side: reflection of that
 // part seen from outside (r_o) and from inside the layer (r_i), transmission into the layer (t_in)
 // and back out (t_out), and reflection and transmission of the far part seen from inside the
@@ -29,11 +40,9 @@ struct spread_layer_coefficients {
 };
 
 // Reflectance and transmittance (without the admittance factor of the outer media) through the
-// spread layer: attenuation a2 of one pass, round-trip phase angle phase = 4 pi nu d Re N, damping
-// factors f of the harmonics 1 .. 4. When the incoherent series has no finite sum (a lossless layer
+// spread layer. When the incoherent series has no finite sum (a lossless layer
 // between two total reflectors) nothing passes the layer and nothing comes back from it.
-intensity_pair damped_interference(const spread_layer_coefficients& c, double a2, double phase,
-                                   const std::array<double, 4>& f);
+intensity_pair damped_interference(const spread_layer_coefficients& c, const spread_layer_pass& pass);
 
 // The four intensity values of a group that holds a thickness-averaged layer (its
 // var_thick_layer_index), from the generalized indices of the layers as they stand. The group's

@@ -258,12 +258,11 @@ int32_t compute_r_t_two_channels(flattened_stack& stack, float wavenumber, float
                                  uint8_t polarization, float& refl, float& trans)
 {
     if (polarization > 1) {
-        float r[2];
-        float t[2];
-        for (uint8_t p = 0; p < 2; ++p)
-            compute_r_t_two_channels(stack, wavenumber, incidence_angle, p, r[p], t[p]);
-        refl = static_cast<float>((static_cast<double>(r[0]) + r[1]) / 2);
-        trans = static_cast<float>((static_cast<double>(t[0]) + t[1]) / 2);
+        mean_of_s_and_p(
+            [&](uint8_t p, float& r, float& t) {
+                compute_r_t_two_channels(stack, wavenumber, incidence_angle, p, r, t);
+            },
+            refl, trans);
         return 0;
     }
     const size_t spaces = stack.space_list.size();

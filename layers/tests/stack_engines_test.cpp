@@ -222,9 +222,13 @@ TEST_F(StackEngines, AbsorbingFilmKeepsTheBalanceInEveryEngine)
                     engines[0].compute(glass_above, nu, inside, polarization).t, 2e-6);
         EXPECT_NEAR(engines[3].compute(stack, nu, 35, polarization).t,
                     engines[3].compute(glass_above, nu, inside, polarization).t, 2e-6);
-        flattened_stack grouped = stack_top_down(stack);
-        grouped.layers[2] = anisotropic(grouped.layers[2], complex(4.0, 1.0));
-        EXPECT_NEAR(current(grouped, nu, 35, polarization).t, current(grouped, nu, 180 - inside, polarization).t, 2e-6);
+        // Groups on both sides of a pane, air around: each group is met from both sides.
+        flattened_stack grouped = stack_top_down({medium(1.0), anisotropic(film({2.0, 0.5}, 40), complex(4.0, 1.0)),
+                                                  thick(1.52, 1), film(1.46, 80), medium(1.0)});
+        const r_t from_top = current(grouped, nu, 35, polarization);
+        const r_t from_bottom = current(grouped, nu, 145, polarization);
+        EXPECT_NEAR(from_top.t, from_bottom.t, 2e-6);
+        EXPECT_GT(std::fabs(from_top.r - from_bottom.r), 0.01);
     }
 }
 
@@ -415,6 +419,23 @@ TEST_F(StackEngines, PartialStacksAndAbsorptionBalanceTheWholeStack)
         compute_intensity_flow(panes, angle, 0);
         EXPECT_NEAR(v.r + v.t + absorption(panes.space_list[0]) + absorption(panes.space_list[1]), 1, 1e-5) << angle;
     }
+}
+
+TEST_F(StackEngines, SingleFilmWavesFollowTheAiryFormula)
+{
+    const float nu = wavenumber_of_nm(600);
+    const double n0 = 1.0;
+    const complex n1(2.0, 0.1);
+    const double n2 = 1.5;
+    flattened_stack stack = stack_top_down({medium(n0), film(n1, 70), medium(n2)});
+    current(stack, nu, 0, 0);
+    compute_waves(stack, 0, nu, 0);
+    const complex t01 = 2 * n0 / (n0 + n1);
+    const complex r10 = (n1 - n0) / (n1 + n0);
+    const complex r12 = (n1 - n2) / (n1 + n2);
+    const complex b = std::exp(complex(0, 2 * std::numbers::pi * nu * stack.layers[1].thickness) * n1);
+    EXPECT_NEAR(std::abs(stack.waves.wave_inc[1] - t01 / (1.0 - r10 * r12 * b * b)), 0, 1e-6);
+    EXPECT_NEAR(std::abs(stack.waves.wave_inc[0] - stack.interface_list[0].ampl_trans_bottom), 0, 1e-12);
 }
 
 TEST_F(StackEngines, IntensityInfoListsSpacesAndWaves)
