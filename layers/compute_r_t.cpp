@@ -30,14 +30,9 @@ boundary_coefficients boundary_of(const flattened_stack& stack, int32_t index_1,
 {
     const flattened_layer& below = stack.layers[static_cast<size_t>(q - 1)];
     const flattened_layer& above = stack.layers[static_cast<size_t>(q)];
-    double reflection = 1;
-    double transmission = 1;
-    if (stack.use_scattering_loss_formula) {
-        reflection = transmission = scattering_loss_factor(stack, index_1, q, wavenumber);
-    } else if (below.has_rough_interface) {
-        reflection = below.rho_correction;
-        transmission = below.tau_correction;
-    }
+    double reflection;
+    double transmission;
+    boundary_factors(stack, index_1, q, wavenumber, reflection, transmission);
     return boundary_between(admittance_of(below, polarization), admittance_of(above, polarization), reflection,
                             transmission);
 }
@@ -106,6 +101,19 @@ int32_t compute_r_t(flattened_stack& stack, float wavenumber, float incidence_an
     refl = static_cast<float>((static_cast<double>(r[0]) + r[1]) / 2);
     trans = static_cast<float>((static_cast<double>(t[0]) + t[1]) / 2);
     return 0;
+}
+
+void boundary_factors(const flattened_stack& stack, int32_t index_1, int32_t q, float wavenumber, double& reflection,
+                      double& transmission)
+{
+    const flattened_layer& below = stack.layers[static_cast<size_t>(q - 1)];
+    reflection = transmission = 1;
+    if (stack.use_scattering_loss_formula) {
+        reflection = transmission = scattering_loss_factor(stack, index_1, q, wavenumber);
+    } else if (below.has_rough_interface) {
+        reflection = below.rho_correction;
+        transmission = below.tau_correction;
+    }
 }
 
 bool holds_anisotropic_layer(const flattened_stack& stack, const an_interface& group)

@@ -39,6 +39,12 @@ void mean_of_s_and_p(Compute compute, float& refl, float& trans)
 // of stack_spectrum.h.
 bool computed_through_records(const flattened_stack& stack);
 
+// The factors on the amplitude reflection and transmission of boundary q (between layers q - 1 and
+// q) of a coherent run that starts at index_1: the stack's scattering-loss formula while it is on,
+// else the rough interface of layer q - 1, else 1.
+void boundary_factors(const flattened_stack& stack, int32_t index_1, int32_t q, float wavenumber, double& reflection,
+                      double& transmission);
+
 // Whether one of the group's layers is an anisotropic layer.
 bool holds_anisotropic_layer(const flattened_stack& stack, const an_interface& group);
 

@@ -12,6 +12,10 @@ void coherent_workspace::reserve_for(size_t layers)
         boundary_rho[p].resize(layers);
         boundary_tau[p].resize(layers);
     }
+    phase.resize(layers);
+    phase_2.resize(layers);
+    reflection_factor.resize(layers);
+    transmission_factor.resize(layers);
 }
 
 void spectral_layer_values::resize(size_t layers, size_t points)

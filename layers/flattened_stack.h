@@ -185,6 +185,12 @@ struct coherent_workspace {
     // variable-thickness engine for its second form.
     std::array<std::vector<Tcomplex>, 2> boundary_rho;
     std::array<std::vector<Tcomplex>, 2> boundary_tau;
+    // The diffuse averages of a group: per film its phase factor and their square, per boundary
+    // its reflection and transmission factors.
+    std::vector<Tcomplex> phase;
+    std::vector<Tcomplex> phase_2;
+    std::vector<double> reflection_factor;
+    std::vector<double> transmission_factor;
 
     void reserve_for(size_t layers);
 };

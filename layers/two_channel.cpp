@@ -29,22 +29,37 @@ using Eigen::Matrix2d;
 
 constexpr double degrees_per_radian = 180 / std::numbers::pi;
 
+bool thin_film_group(const flattened_stack& stack, const an_interface& group)
+{
+    return !group.is_measured && !group.contains_var_thick_layer && !holds_anisotropic_layer(stack, group);
+}
+
 // The values of one direction of the light through a group: a thin-film group runs only that
-// direction, other groups compute all their values.
+// direction with the phase factors and boundary factors in the workspace, other groups compute
+// all their values.
 intensity_pair one_way(flattened_stack& stack, an_interface& group, uint8_t polarization, float wavenumber,
                        float angle)
 {
     const bool from_below = angle > 90;
-    if (!group.is_measured && !group.contains_var_thick_layer && !holds_anisotropic_layer(stack, group)) {
-        Tcomplex r;
-        Tcomplex t;
-        coherent_refl_trans(stack, group.layer_index_top, group.layer_index_bottom, !from_below, polarization,
-                            wavenumber, r, t);
-        return {squared_modulus(r), squared_modulus(t)};
+    if (!thin_film_group(stack, group)) {
+        compute_refl_trans(stack, group, polarization, wavenumber, angle);
+        return from_below ? intensity_pair{group.intensity_refl_top, group.intensity_trans_top}
+                          : intensity_pair{group.intensity_refl_bottom, group.intensity_trans_bottom};
     }
-    compute_refl_trans(stack, group, polarization, wavenumber, angle);
-    return from_below ? intensity_pair{group.intensity_refl_top, group.intensity_trans_top}
-                      : intensity_pair{group.intensity_refl_bottom, group.intensity_trans_bottom};
+    coherent_workspace& w = stack.workspace;
+    for (int32_t j = group.layer_index_top; j <= group.layer_index_bottom; ++j) {
+        const flattened_layer& layer = stack.layers[static_cast<size_t>(j)];
+        w.admittance[static_cast<size_t>(j)] = tilted_admittance(layer.epsilon_c, layer.n_gen_c, polarization);
+    }
+    const run_amplitudes a = coherent_run(
+        group.layer_index_top, group.layer_index_bottom, !from_below,
+        [&w](int32_t q) {
+            const auto i = static_cast<size_t>(q);
+            return boundary_between(w.admittance[i - 1], w.admittance[i], w.reflection_factor[i],
+                                    w.transmission_factor[i]);
+        },
+        [&w](int32_t f) { return film_phase{w.phase[static_cast<size_t>(f)], w.phase_2[static_cast<size_t>(f)]}; });
+    return {squared_modulus(a.refl), squared_modulus(a.trans)};
 }
 
 // The group's layers with the generalized indices for light of tangential index n0 sin(theta).
@@ -151,8 +166,16 @@ void compute_diffuse_refl_trans(flattened_stack& stack, an_interface& group, flo
 {
     group.intensity_diffuse_refl_top = group.intensity_diffuse_refl_bottom = 0;
     group.intensity_diffuse_trans_top = group.intensity_diffuse_trans_bottom = 0;
-    if (group.layer_index_top < 0 || group.layer_index_bottom > stack.last_index())
+    if (group.layer_index_top < 0 || group.layer_index_top >= group.layer_index_bottom
+        || group.layer_index_bottom > stack.last_index())
         return;
+    coherent_workspace& w = stack.workspace;
+    w.reserve_for(stack.layers.size());
+    const bool thin_films = thin_film_group(stack, group);
+    if (thin_films)
+        for (int32_t q = group.layer_index_top + 1; q <= group.layer_index_bottom; ++q)
+            boundary_factors(stack, group.layer_index_top, q, wavenumber, w.reflection_factor[static_cast<size_t>(q)],
+                             w.transmission_factor[static_cast<size_t>(q)]);
     for (const bool from_below : {true, false}) {
         const double n0 =
             refractive_index(stack.layers[static_cast<size_t>(from_below ? group.layer_index_top : group.layer_index_bottom)]);
@@ -162,6 +185,13 @@ void compute_diffuse_refl_trans(flattened_stack& stack, an_interface& group, flo
             const double theta = (i + 0.5) * diffuse_r_t.diffuse_r_t_wtheta;
             const double weight = diffuse_r_t.diffuse_r_t_sin_array[static_cast<size_t>(i)];
             tilt_group(stack, group, n0 * std::sin(theta));
+            if (thin_films)
+                for (int32_t f = group.layer_index_top + 1; f < group.layer_index_bottom; ++f) {
+                    const flattened_layer& film = stack.layers[static_cast<size_t>(f)];
+                    const film_phase phase = phase_of(phase_factor(film_phase_angle(wavenumber, film.thickness, film.n_gen_c)));
+                    w.phase[static_cast<size_t>(f)] = phase.phase;
+                    w.phase_2[static_cast<size_t>(f)] = phase.phase_2;
+                }
             const auto degrees = static_cast<float>(theta * degrees_per_radian);
             const float angle = from_below ? 180.0f - degrees : degrees;
             for (uint8_t polarization = 0; polarization < 2; ++polarization) {

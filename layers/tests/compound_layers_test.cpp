@@ -209,6 +209,24 @@ TEST_F(CompoundLayers, IncludedStackUprightAndInverted)
     EXPECT_LT(inverted.first + inverted.second, 1.0f);
 }
 
+TEST_F(CompoundLayers, ScatteringLayerOfAnIncludedStackLeavesOneChannel)
+{
+    Tlayer_controller& outer = *stacks.new_layer_stack();
+    Tlayer_controller& inner = *stacks.new_layer_stack();
+    inner.grid_row = 2;
+    inner.new_item(QStringLiteral("Scattering layer"));
+    ASSERT_TRUE(outer.add_sublayer(2, &inner));
+    EXPECT_EQ(inner.get_number_of_channels(), 2);
+    EXPECT_EQ(outer.get_number_of_channels(), 1);
+    ASSERT_TRUE(outer.prepare_layer_list_new());
+    EXPECT_EQ(outer.simple_layer_list.no_channels, 1);
+    ASSERT_TRUE(inner.prepare_layer_list_new());
+    EXPECT_EQ(inner.simple_layer_list.no_channels, 2);
+    // In one channel the scattering layer computes as a plain pane.
+    const auto [r, t] = r_t(outer, 0);
+    EXPECT_TRUE(std::isfinite(r) && std::isfinite(t));
+}
+
 TEST_F(CompoundLayers, InvertedIncludeUsesTheTwinsOfMeasuredCoatings)
 {
     Tlayer_controller& outer = *stacks.new_layer_stack();

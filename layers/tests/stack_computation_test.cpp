@@ -1,6 +1,7 @@
 #include "layers/layer_controller.h"
 
 #include "layers/layer_kinds.h"
+#include "layers/special_layers.h"
 #include "layers/tests/controller_fixture.h"
 #include "test_support/scripted_user_dialogs.h"
 
@@ -261,6 +262,35 @@ TEST_F(StackComputation, SpreadFilmInTheCurrentAndTheOlderComputation)
         }
         EXPECT_TRUE(board_lines().isEmpty());
     }
+}
+
+TEST_F(StackComputation, AnisotropicLayerWithOneMaterialComputesAsAnIsotropicFilm)
+{
+    auto reference = coated_glass(2.0, 60);
+    auto stack = stack_of({"Halfspace", "Anisotropic layer", "Halfspace"});
+    stack->assign_material_to_bottom_halfspace("Glass");
+    auto& layer = dynamic_cast<anisotropic_layer&>(*stack->entry(1));
+    layer.aniso_data->matrix_df = layer.aniso_data->particle_df = layer_at(*reference, 1).df_ptr;
+    layer.aniso_data->matrix = layer.aniso_data->particle = true;
+    layer.aniso_data->Update();
+    layer.thickness = 60e-7f;
+    for (const float angle : {0.0f, 40.0f})
+        for (uint8_t polarization : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << angle << " " << int(polarization));
+            // The older family: the 4x4 engine over the editable list.
+            const r_t o = older(*stack, nm_550, angle, polarization);
+            const r_t o_reference = older(*reference, nm_550, angle, polarization);
+            EXPECT_NEAR(o.r, o_reference.r, 1e-6);
+            EXPECT_NEAR(o.t, o_reference.t, 1e-6);
+            if (polarization == 2)
+                continue;
+            // The current computation: the group's 4x4 computation.
+            const r_t v = computed(*stack, nm_550, angle, polarization);
+            const r_t v_reference = computed(*reference, nm_550, angle, polarization);
+            EXPECT_NEAR(v.r, v_reference.r, 1e-6);
+            EXPECT_NEAR(v.t, v_reference.t, 1e-6);
+        }
+    EXPECT_TRUE(board_lines().isEmpty());
 }
 
 TEST_F(StackComputation, SpectrumThroughTheControllerEqualsItsPoints)
