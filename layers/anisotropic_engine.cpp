@@ -61,8 +61,9 @@ medium_matrices matrices_of(const anisotropic_medium& m, double kx)
     const double kx_2 = kx * kx;
     const Tcomplex a_x = m.epsilon_x - kx_2;
     const Tcomplex a_z = (m.anisotropic ? m.epsilon_z : m.epsilon_x) - kx_2;
-    const Tcomplex kz_p = m.anisotropic ? root_with_positive_imaginary_part(guarded_quotient(m.epsilon_x, m.epsilon_z) * a_z)
-                                        : root_with_positive_imaginary_part(a_x);
+    const Tcomplex kz_p = m.anisotropic
+                              ? root_with_positive_imaginary_part(guarded_quotient(m.epsilon_x, m.epsilon_z) * a_z)
+                              : root_with_positive_imaginary_part(a_x);
     const Tcomplex kz_s = root_with_positive_imaginary_part(a_x);
     out.kz << kz_p, -kz_p, kz_s, -kz_s;
     out.d.setZero();

@@ -118,7 +118,8 @@ void boundary_factors(const flattened_stack& stack, int32_t index_1, int32_t q, 
 
 bool holds_anisotropic_layer(const flattened_stack& stack, const an_interface& group)
 {
-    for (int32_t j = std::max(group.layer_index_top, 0); j <= std::min(group.layer_index_bottom, stack.last_index()); ++j)
+    const int32_t last = std::min(group.layer_index_bottom, stack.last_index());
+    for (int32_t j = std::max(group.layer_index_top, 0); j <= last; ++j)
         if (stack.layers[static_cast<size_t>(j)].type_id == layer_type::anisotropic_layer)
             return true;
     return false;
@@ -190,7 +191,8 @@ intensity_pair combine_groups(flattened_stack& stack, int32_t first, int32_t las
             continue;
         }
         t = static_cast<float>(t * inner * ahead_trans(g) / l);
-        r = static_cast<float>(inner * inner * g.intensity_trans_top * g.intensity_trans_bottom * r / l + ahead_refl(g));
+        r = static_cast<float>(inner * inner * g.intensity_trans_top * g.intensity_trans_bottom * r / l
+                               + ahead_refl(g));
     }
     return {r, t};
 }

@@ -166,8 +166,8 @@ public:
     // 2 while the editable list holds a scattering layer, else 1.
     int32_t get_number_of_channels() const;
     // The older engines of the stack (layer_controller_engines.cpp). The anisotropic engines take
-    // the entries of the editable list themselves (every entry with a material; engine 1 the
-    // entries 0 .. 2), entry 0 the incidence medium; the variable-thickness engine and its second
+    // the entries of the editable list themselves (its plain layers; engine 1 the entries 0 .. 2),
+    // entry 0 the incidence medium; the variable-thickness engine and its second
     // form run on simple_layer_list (older_coherent_engines.h), the partial-stack engine on
     // master_layer_list. A wavenumber of 0 computes as 0.00001 1/cm.
     bool anisotropic1_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,

@@ -15,7 +15,9 @@
 
 namespace layer_controller_engines_unit {
 
-// The entries with a material, top-down, up to the entry at position last of the list.
+// The entries that are plain layers, top-down, up to the entry at position last of the list:
+// halfspaces, simple, thin, thick, variable-thickness and anisotropic layers. Marks, compound and
+// measured entries take no part.
 class editable_media final : public anisotropic_media {
 public:
     editable_media(const Tlayer_controller& stack, int32_t last) : stack_(stack)
@@ -34,7 +36,24 @@ public:
     }
 
 private:
-    simple_layer* layer_at(int32_t i) const { return dynamic_cast<simple_layer*>(stack_.entry(i)); }
+    simple_layer* layer_at(int32_t i) const
+    {
+        generic_layer* entry = stack_.entry(i);
+        if (!entry)
+            return nullptr;
+        switch (entry->type_id) {
+        case layer_type::simple_layer:
+        case layer_type::halfspace:
+        case layer_type::variable_thickness:
+        case layer_type::anisotropic_layer:
+        case layer_type::thin_film:
+        case layer_type::thick_layer:
+        case layer_type::thickness_averaging:
+            return dynamic_cast<simple_layer*>(entry);
+        default:
+            return nullptr;
+        }
+    }
 
     const Tlayer_controller& stack_;
     size_t count_ = 0;

@@ -463,8 +463,8 @@ void keep_space_values(flattened_stack& stack, bool from_bottom, const block_arr
 
 // Stacks computed group by group: the records take the values of each point in turn and are put
 // back as they were afterwards.
-void compute_points_through_records(flattened_stack& stack, float angle, const std::optional<Tcomplex>& incidence_epsilon,
-                                    r_t_spectrum& result)
+void compute_points_through_records(flattened_stack& stack, float angle,
+                                    const std::optional<Tcomplex>& incidence_epsilon, r_t_spectrum& result)
 {
     std::vector<flattened_layer>& kept = stack.spectral_scratch.kept_layers;
     kept.assign(stack.layers.begin(), stack.layers.end());

@@ -225,7 +225,8 @@ void intensity_info(const flattened_stack& stack)
         message_board_message(QStringLiteral("      inc_q_corr: ") + number(space.s_inc_q_correction));
         message_board_message(QStringLiteral("      ainc_q_corr: ") + number(space.s_ainc_q_correction));
         message_board_message(QStringLiteral(" "));
-        message_board_message(QStringLiteral("      internal transmittance: : ") + number(space.internal_transmittance));
+        message_board_message(QStringLiteral("      internal transmittance: : ")
+                              + number(space.internal_transmittance));
         message_board_message(QStringLiteral("      absorption: ") + number(absorption(space)));
     }
     message_board_message(QStringLiteral("Wave amplitudes"));

@@ -75,8 +75,7 @@ void tilt_group(flattened_stack& stack, const an_interface& group, double tangen
 
 double refractive_index(const flattened_layer& layer)
 {
-    return static_cast<float>(
-        root_with_positive_imaginary_part({layer.re_epsilon, layer.im_epsilon}).real());
+    return static_cast<float>(root_with_positive_imaginary_part({layer.re_epsilon, layer.im_epsilon}).real());
 }
 
 struct channel_matrices {
@@ -118,8 +117,7 @@ channel_matrices space_matrices(flattened_stack& stack, a_space& space, float wa
     compute_diffuse_numbers(stack, space, wavenumber);
     Matrix2d t;
     Matrix2d r = Matrix2d::Zero();
-    const bool scattering = stack.layers[static_cast<size_t>(space.layer_index)].type_id == layer_type::scattering_layer;
-    if (scattering) {
+    if (stack.layers[static_cast<size_t>(space.layer_index)].type_id == layer_type::scattering_layer) {
         t << space.km_t_coll, 0, space.km_tc, space.km_td;
         r << 0, 0, space.km_rc, space.km_rd;
     } else {
@@ -177,8 +175,8 @@ void compute_diffuse_refl_trans(flattened_stack& stack, an_interface& group, flo
             boundary_factors(stack, group.layer_index_top, q, wavenumber, w.reflection_factor[static_cast<size_t>(q)],
                              w.transmission_factor[static_cast<size_t>(q)]);
     for (const bool from_below : {true, false}) {
-        const double n0 =
-            refractive_index(stack.layers[static_cast<size_t>(from_below ? group.layer_index_top : group.layer_index_bottom)]);
+        const int32_t medium = from_below ? group.layer_index_top : group.layer_index_bottom;
+        const double n0 = refractive_index(stack.layers[static_cast<size_t>(medium)]);
         double& refl = from_below ? group.intensity_diffuse_refl_top : group.intensity_diffuse_refl_bottom;
         double& trans = from_below ? group.intensity_diffuse_trans_top : group.intensity_diffuse_trans_bottom;
         for (int i = 0; i < diffuse_angle_grid::diffuse_r_t_ntheta; ++i) {
@@ -188,7 +186,8 @@ void compute_diffuse_refl_trans(flattened_stack& stack, an_interface& group, flo
             if (thin_films)
                 for (int32_t f = group.layer_index_top + 1; f < group.layer_index_bottom; ++f) {
                     const flattened_layer& film = stack.layers[static_cast<size_t>(f)];
-                    const film_phase phase = phase_of(phase_factor(film_phase_angle(wavenumber, film.thickness, film.n_gen_c)));
+                    const film_phase phase =
+                        phase_of(phase_factor(film_phase_angle(wavenumber, film.thickness, film.n_gen_c)));
                     w.phase[static_cast<size_t>(f)] = phase.phase;
                     w.phase_2[static_cast<size_t>(f)] = phase.phase_2;
                 }

@@ -254,8 +254,8 @@ TEST(PlainEngineDispatch, EngineChoiceAndVariableThicknessCount)
         EXPECT_EQ(stack.calls, c.engine.isEmpty() ? QStringList{} : QStringList{c.engine});
         EXPECT_NEAR(refl, c.refl, 1e-7);
         // Two variable-thickness layers: nothing computed, one line on the board.
-        EXPECT_EQ(message_board->lines(), c.refl >= 0 ? QStringList{}
-                                             : QStringList{"Error: More than one layer with variable thickness defined!"});
+        const QStringList refusal{"Error: More than one layer with variable thickness defined!"};
+        EXPECT_EQ(message_board->lines(), c.refl >= 0 ? QStringList{} : refusal);
         stack.calls.clear();
         EXPECT_TRUE(stack.basic_multilayer_calculation_2(10000, 0, 0, refl, trans));
         EXPECT_EQ(stack.calls, QStringList{c.engine_2});

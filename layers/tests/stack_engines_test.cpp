@@ -146,7 +146,9 @@ struct engine {
 
 const engine engines[] = {
     {"4x4 of the older family",
-     [](std::vector<flattened_layer> l, float nu, float a, uint8_t p) { return older_4x4(all_anisotropic(l), nu, a, p); }},
+     [](std::vector<flattened_layer> l, float nu, float a, uint8_t p) {
+         return older_4x4(all_anisotropic(l), nu, a, p);
+     }},
     {"4x4 group of compute_r_t",
      [](std::vector<flattened_layer> l, float nu, float a, uint8_t p) {
          flattened_stack s = stack_top_down(all_anisotropic(l));
@@ -214,8 +216,8 @@ TEST_F(StackEngines, AbsorbingFilmKeepsTheBalanceInEveryEngine)
     }
     // T is the same from both sides: the reversed stack in the older engines, 180 - angle here.
     const std::vector<flattened_layer> glass_above{medium(1.5), layer_of(layer_type::thin_film, 1.5, 2e-5, true),
-                                                   film({2.0, 0.5}, 40), layer_of(layer_type::thin_film, 1.0, 2e-5, true),
-                                                   medium(1.0)};
+                                                   film({2.0, 0.5}, 40),
+                                                   layer_of(layer_type::thin_film, 1.0, 2e-5, true), medium(1.0)};
     for (uint8_t polarization : {0, 1}) {
         const float inside = static_cast<float>(std::asin(std::sin(35 * degree) / 1.5) / degree);
         EXPECT_NEAR(engines[0].compute(stack, nu, 35, polarization).t,
