@@ -293,6 +293,32 @@ TEST_F(StackComputation, AnisotropicLayerWithOneMaterialComputesAsAnIsotropicFil
     EXPECT_TRUE(board_lines().isEmpty());
 }
 
+TEST_F(StackComputation, EllipseAndPartialStackThroughTheStack)
+{
+    auto stack = coated_glass(2.0, 60);
+    const r_t s = older(*stack, nm_550, 65, 0);
+    const r_t p = older(*stack, nm_550, 65, 1);
+    float tan_psi = -1;
+    float cos_delta = -1;
+    float sin_delta = -1;
+    stack->calculate_ellipse(nm_550, 65, tan_psi, cos_delta, sin_delta);
+    EXPECT_NEAR(tan_psi, std::sqrt(p.r / s.r), 1e-5);
+    EXPECT_NEAR(cos_delta * cos_delta + sin_delta * sin_delta, 1, 1e-5);
+    // The partial-stack engine over the master list, and the whole stack by the group computation.
+    ASSERT_TRUE(stack->prepare_master_layer_list(false));
+    stack->prepare_wavenumber(nm_550, 65);
+    r_t partial;
+    float below = -1;
+    ASSERT_TRUE(stack->partial_stack_calculation(0, 2, nm_550, 65, 0, partial.r, partial.t, below));
+    EXPECT_NEAR(partial.r, s.r, 1e-6);
+    EXPECT_NEAR(partial.t, s.t, 1e-6);
+    const r_t whole = computed(*stack, nm_550, 65, 0);
+    r_t part;
+    EXPECT_EQ(stack->compute_partial_r_t(0, 0, nm_550, 65, 0, part.r, part.t), 0);
+    EXPECT_NEAR(part.r, whole.r, 1e-6);
+    EXPECT_NEAR(part.t, whole.t, 1e-6);
+}
+
 TEST_F(StackComputation, SpectrumThroughTheControllerEqualsItsPoints)
 {
     // A dispersive table, a superlattice sharing two materials, an incoherent pane.
