@@ -4,6 +4,7 @@
 #include "engine/keldo_98_main.h"
 
 #include "foundation/default_values.h"
+#include "foundation/error_messages.h"
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
@@ -85,9 +86,40 @@ bool TKELDO_98_main::load_configuration()
 
 bool TKELDO_98_main::load_old_configuration(const QString& file_name)
 {
+    if (!QFileInfo::exists(local_path(file_name))) {
+        error_messages_add(3, 1,
+                           QStringLiteral("File ") + file_name + QStringLiteral(" could not be found!") +
+                               QStringLiteral("   Very likely the file has been moved or deleted since the time it was saved."));
+        error_messages_show_messages();
+        return false;
+    }
     OpenDialog1.take(file_name);
     ObjectSaveDialog.take(file_name);
     return load_configuration();
+}
+
+QString TKELDO_98_main::start_file() const
+{
+    return check_path_for_backslash(program_folder()) + QStringLiteral("start.kq2");
+}
+
+void TKELDO_98_main::Startconfiguration1Click()
+{
+    if (QFileInfo::exists(local_path(start_file())) &&
+        ask_yes_no(QStringLiteral("Are you sure to start with a new configuration? (Current configuration will be lost!)")))
+        load_old_configuration(start_file());
+}
+
+void TKELDO_98_main::go_back_to_start()
+{
+    if (QFileInfo::exists(local_path(start_file())))
+        load_old_configuration(start_file());
+}
+
+void TKELDO_98_main::go_home()
+{
+    if (QFileInfo::exists(local_path(default_home_configuration)))
+        load_old_configuration(default_home_configuration);
 }
 
 bool TKELDO_98_main::save_configuration()

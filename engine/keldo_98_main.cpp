@@ -243,9 +243,7 @@ void TKELDO_98_main::process_command_line(const QStringList& arguments)
     if (zuna_signature != 0)
         return;
     if (arguments.isEmpty()) {
-        const QString start = check_path_for_backslash(program_folder()) + QStringLiteral("start.kq2");
-        if (QFileInfo::exists(local_path(start)))
-            load_old_configuration(start);
+        go_back_to_start();
         return;
     }
     const QString file = arguments.join(u' ');

@@ -104,6 +104,14 @@ public:
     // Loads the file by name (recent files, the start file, the command line).
     bool load_old_configuration(const QString& file_name);
     void Save1Click();
+    // "start.kq2" beside the executable.
+    QString start_file() const;
+    // Menu "Start configuration": asks, then loads the start file.
+    void Startconfiguration1Click();
+    // Loads the start file, without asking, when it exists.
+    virtual void go_back_to_start();
+    // Loads the home configuration (default_home_configuration) when it exists.
+    void go_home();
     void SaveAs1Click() override;
     void Open1Click();
     void insert_old_filename(const QString& file_name);
@@ -141,6 +149,11 @@ public:
     void external_view_update(QImage& picture);
     void show_spectra();
     void hide_spectra();
+    // The spectrum windows in a row below the window, the layer-stack windows in a row below them,
+    // each over the screen's width right of the window's left edge (a third each for one or two).
+    void arrange_spectra_windows_and_layer_stacks();
+    // "Add lines": a text-lines element on the current page.
+    void Lines1Click();
     void Layerstacks1Click();
     void Masterparameters1Click();
     void Views1Click();

@@ -41,6 +41,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -49,6 +51,13 @@
 
 namespace {
 namespace keldo_98_view_unit {
+
+// The screen the window is on (the primary screen when it has none yet).
+QRect screen_of(const QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
 
 const QString computation_error = QStringLiteral("An error occurred during the computation!");
 
@@ -147,12 +156,18 @@ void TKELDO_98_main::create_menus()
         });
     }
 
+    auto* start_configuration = new QAction(QStringLiteral("Start configuration"), this);
+    File1->insertAction(before_old_filenames, start_configuration);
+    connect(start_configuration, &QAction::triggered, this, [this] { Startconfiguration1Click(); });
     QMenu* lists = MainMenu1->addMenu(QStringLiteral("Lists"));
     lists->addAction(QStringLiteral("Layer stacks"), this, [this] { Layerstacks1Click(); });
     lists->addAction(QStringLiteral("Master parameters"), this, [this] { Masterparameters1Click(); });
     lists->addAction(QStringLiteral("Views"), this, [this] { Views1Click(); });
     lists->addAction(QStringLiteral("Show spectra windows"), this, [this] { show_spectra(); });
     lists->addAction(QStringLiteral("Hide spectra windows"), this, [this] { hide_spectra(); });
+    lists->addAction(QStringLiteral("Arrange spectra windows and layer stacks"), this,
+                     [this] { arrange_spectra_windows_and_layer_stacks(); });
+    lists->addAction(QStringLiteral("Add lines"), this, [this] { Lines1Click(); });
 
     QMenu* fit = MainMenu1->addMenu(QStringLiteral("Fit"));
     fit->addAction(QStringLiteral("Start"), this, [this] { start_fit(); });
@@ -365,6 +380,34 @@ void TKELDO_98_main::hide_spectra()
     for (int32_t i = 0; i < the_spectra->count(); ++i)
         if (QWidget* window = the_spectra->item(i)->object_window())
             window->hide();
+}
+
+void TKELDO_98_main::arrange_spectra_windows_and_layer_stacks()
+{
+    const QRect screen = keldo_98_view_unit::screen_of(*this);
+    const int32_t left = x();
+    const int32_t top = y();
+    const int32_t height = frameGeometry().height();
+    const int32_t row_height = (screen.height() - top - height) / 2;
+    const auto arrange = [&](generic_list& list, int32_t row_top) {
+        const int32_t n = list.count();
+        if (n == 0)
+            return;
+        const int32_t width = (screen.width() - left) / (n >= 3 ? n : 3);
+        for (int32_t i = 0; i < n; ++i) {
+            generic_keldo_object& item = *list.item(i);
+            item.set_object_geometry({left + i * width, row_top, width, row_height});
+            show_object(item);
+        }
+    };
+    arrange(*the_spectra, top + height);
+    arrange(*stacks, top + height + row_height);
+}
+
+void TKELDO_98_main::Lines1Click()
+{
+    views->add_view_object(QStringLiteral("Lines"));
+    update_plot();
 }
 
 void TKELDO_98_main::Layerstacks1Click()

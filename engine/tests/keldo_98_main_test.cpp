@@ -299,6 +299,18 @@ TEST_F(engine_window_test, younger_files_are_refused_before_anything_is_read)
     EXPECT_TRUE(read->windowTitle().endsWith(u' ' + file));
 }
 
+TEST_F(engine_window_test, a_missing_recent_file_is_reported_and_nothing_is_loaded)
+{
+    window->sample_description_text = QStringLiteral("kept");
+    const QString gone = path(QStringLiteral("gone.kq2"));
+    EXPECT_FALSE(window->load_old_configuration(gone));
+    EXPECT_EQ(window->sample_description_text, QStringLiteral("kept"));
+    ASSERT_EQ(scripted_dialogs().messages().size(), 1);
+    EXPECT_TRUE(scripted_dialogs().messages().front().contains(
+        QStringLiteral("File ") + gone +
+        QStringLiteral(" could not be found!   Very likely the file has been moved or deleted since the time it was saved.")));
+}
+
 TEST_F(engine_window_test, recent_files_keep_six_in_insertion_order)
 {
     for (int k = 1; k <= 7; ++k)
