@@ -6,6 +6,7 @@
 #include "foundation/default_values.h"
 #include "foundation/error_messages.h"
 #include "foundation/folders.h"
+#include "foundation/key_line_settings.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
 #include "foundation/string_list_file.h"
@@ -57,7 +58,7 @@ float ask_user_generation()
 bool TKELDO_98_main::load_configuration()
 {
     hide_last_object();
-    if (object_treeview->isVisible())
+    if (!object_treeview->isHidden())
         show_object_tree();
     loading_configuration = true;
     clean_up();
@@ -220,6 +221,38 @@ void TKELDO_98_main::Update_Menu()
         const QString name = position < filenames.size() ? filenames[position] : QStringLiteral("---");
         recent_file_items[k]->setText(u'&' + QString::number(position + 1) + u' ' + name);
     }
+}
+
+namespace {
+namespace keldo_98_files_unit {
+
+const QString position_update_key = QStringLiteral("position update of main window after loading");
+
+QString additional_default_values_path()
+{
+    return file_in_application_directory(QStringLiteral("additional_default_values.ini"));
+}
+
+}  // namespace keldo_98_files_unit
+}  // namespace
+
+void TKELDO_98_main::read_additional_default_values()
+{
+    using namespace keldo_98_files_unit;
+    QStringList lines;
+    if (!QFileInfo::exists(local_path(additional_default_values_path())) ||
+        !load_string_list(additional_default_values_path(), lines))
+        return;
+    position_update = get_integer_from_strings(position_update_key, lines, 1) == 1;
+    Ignoremainwindowsettings->setChecked(!position_update);
+}
+
+void TKELDO_98_main::write_additional_default_values()
+{
+    using namespace keldo_98_files_unit;
+    QStringList lines{position_update_key, position_update ? QStringLiteral("1") : QStringLiteral("0")};
+    create_folder(application_directory());
+    save_string_list(lines, additional_default_values_path());
 }
 
 void TKELDO_98_main::update_database_path()

@@ -93,6 +93,8 @@ TKELDO_98_main::TKELDO_98_main(QWidget* owner) : Tgeneric_keldo_object(owner)
 
 TKELDO_98_main::~TKELDO_98_main()
 {
+    if (fit_parameters)
+        write_additional_default_values();
     release_embedded_window();
     unregister_services();
     // Freed in this order: special computations, final numbers, optical functions, devices,
@@ -139,6 +141,7 @@ void TKELDO_98_main::FormCreate(const QStringList& arguments)
     view_command.clear();
     last_object = nullptr;
     Update_Menu();
+    read_additional_default_values();
 }
 
 std::unique_ptr<nv_generic_list> TKELDO_98_main::make_device_list()

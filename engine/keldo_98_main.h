@@ -185,6 +185,12 @@ public:
     QTreeWidget* object_treeview = nullptr;
     generic_keldo_object* last_object = nullptr;
 
+    // ---- "additional_default_values.ini" in the user folder: whether a loaded configuration
+    // places the window ----
+    virtual void read_additional_default_values();
+    virtual void write_additional_default_values();
+    QAction* Ignoremainwindowsettings = nullptr;
+
     // ---- Database folder ----
     void update_database_path();
 
@@ -398,8 +404,15 @@ private:
     void embed_window(QWidget& window, const QString& caption);
     void release_embedded_window();
     QRect embedding_area() const;
+    // The model in its fixed order: formulas, slaves, materials, spectra, distributions, optical
+    // functions, slaves again and final numbers, each step only while the configuration is
+    // consistent (the final numbers in any case when final_numbers_always).
+    void recompute_model(bool final_numbers_always);
     // The tree as FormCreate fills it: the lists in the order they are made.
     void build_tree_in_creation_order();
+    // The list nodes: materials, layer stacks and spectra bold; the list captions in the current
+    // language when a word table is loaded.
+    void style_tree_nodes();
 
     generic_view* active_view_object_ = nullptr;
     QPointer<QWidget> embedded_window_;

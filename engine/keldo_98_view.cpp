@@ -15,6 +15,7 @@
 #include "foundation/number_text.h"
 #include "foundation/plot/painter_drawing_target.h"
 #include "foundation/process_info.h"
+#include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
@@ -135,6 +136,8 @@ void TKELDO_98_main::create_controls()
     connect(object_treeview, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
         process_treeview_click(object_of_tree_node(node));
     });
+    connect(object_treeview, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* node) { process_treeview_click(object_of_tree_node(node)); });
     object_treeview->viewport()->installEventFilter(this);
     resize(1000, 700);
 }
@@ -194,6 +197,10 @@ void TKELDO_98_main::create_menus()
         exit_question->setChecked(do_not_ask_if_exit);
     });
     options->addAction(QStringLiteral("Object tree"), this, [this] { show_object_tree(); });
+    Ignoremainwindowsettings =
+        options->addAction(QStringLiteral("Ignore main window settings after import of configuration file"));
+    Ignoremainwindowsettings->setCheckable(true);
+    connect(Ignoremainwindowsettings, &QAction::toggled, this, [this](bool ignore) { position_update = !ignore; });
     Exit2->disconnect();
     connect(Exit2, &QAction::triggered, this, [this] { Exit1Click(); });
 }
@@ -214,32 +221,15 @@ void TKELDO_98_main::update_data()
 
 void TKELDO_98_main::update_data_without_special_computations()
 {
-    if (loading_configuration)
-        return;
-    configuration_still_ok = true;
-    function_server = this;
-    try {
-        fit_parameters->prepare_formulas();
-        if (configuration_still_ok)
-            fit_parameters->compute_slaves();
-        if (configuration_still_ok)
-            the_df_list->update_all_df();
-        if (configuration_still_ok)
-            the_spectra->update_data();
-        if (configuration_still_ok)
-            distributions->update_data();
-        if (configuration_still_ok && !(global_fitting && exclude_optical_functions_from_fit))
-            the_functions->update_data();
-        if (configuration_still_ok) {
-            fit_parameters->compute_slaves();
-            final_numbers->update_data();
-        }
-    } catch (const std::exception&) {
-        show_message(keldo_98_view_unit::computation_error);
-    }
+    recompute_model(false);
 }
 
 void TKELDO_98_main::update_data_without_integral_quantities_and_special_computations()
+{
+    recompute_model(true);
+}
+
+void TKELDO_98_main::recompute_model(bool final_numbers_always)
 {
     if (loading_configuration)
         return;
@@ -259,7 +249,8 @@ void TKELDO_98_main::update_data_without_integral_quantities_and_special_computa
             the_functions->update_data();
         if (configuration_still_ok)
             fit_parameters->compute_slaves();
-        final_numbers->update_data();
+        if (configuration_still_ok || final_numbers_always)
+            final_numbers->update_data();
     } catch (const std::exception&) {
         show_message(keldo_98_view_unit::computation_error);
     }
@@ -458,6 +449,14 @@ bool TKELDO_98_main::eventFilter(QObject* watched, QEvent* event)
             return true;
         } else if (event->type() == QEvent::MouseButtonRelease) {
             tree_view_drag = false;
+            const auto& release = static_cast<QMouseEvent&>(*event);
+            if (release.button() == Qt::RightButton) {
+                if (QTreeWidgetItem* node = object_treeview->itemAt(release.position().toPoint())) {
+                    object_treeview->setCurrentItem(node);
+                    process_treeview_click(object_of_tree_node(node));
+                }
+                return true;
+            }
         }
     }
     if (watched == Image1) {
@@ -561,7 +560,7 @@ void TKELDO_98_main::Image1MouseUp(QMouseEvent& event)
 void TKELDO_98_main::resizeEvent(QResizeEvent* event)
 {
     Tgeneric_keldo_object::resizeEvent(event);
-    if (object_treeview && object_treeview->isVisible())
+    if (object_treeview && !object_treeview->isHidden())
         align_object_tree();
 }
 
@@ -597,6 +596,27 @@ void TKELDO_98_main::create_treeview_item(QTreeWidgetItem* node)
     if (message_board)
         message_board->create_treeview_item(node);
     node->setExpanded(true);
+    style_tree_nodes();
+}
+
+void TKELDO_98_main::style_tree_nodes()
+{
+    static const char* const list_captions[] = {"Materials",         "Layer stacks",       "Spectra",
+                                                "Fit parameters",    "Master parameters",  "Views",
+                                                "Fit parameter sets", "Distributions",     "Spectrometers",
+                                                "Optical functions", "Final numbers",      "Special computations"};
+    const QTreeWidgetItem* root = object_treeview->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        QTreeWidgetItem* node = root->child(i);
+        const generic_keldo_object* object = object_of_tree_node(node);
+        QFont font = node->font(0);
+        font.setBold(object && (object == the_df_list.get() || object == stacks.get() || object == the_spectra.get()));
+        node->setFont(0, font);
+        if (use_translations && translations)
+            for (const char* caption : list_captions)
+                if (node->text(0) == QLatin1String(caption))
+                    node->setText(0, translate(QLatin1String(caption)));
+    }
 }
 
 void TKELDO_98_main::build_tree_in_creation_order()
@@ -623,11 +643,12 @@ void TKELDO_98_main::build_tree_in_creation_order()
     if (message_board)
         message_board->create_treeview_item(root);
     root->setExpanded(true);
+    style_tree_nodes();
 }
 
 void TKELDO_98_main::show_object_tree()
 {
-    const bool tree = !object_treeview->isVisible();
+    const bool tree = object_treeview->isHidden();
     object_treeview->setVisible(tree);
     main_view_button->setVisible(tree);
     Panel4->setVisible(tree);
@@ -658,7 +679,7 @@ void TKELDO_98_main::align_object_tree()
 
 void TKELDO_98_main::show_last_object()
 {
-    if (display_blocked || !object_treeview->isVisible() || !last_object)
+    if (display_blocked || object_treeview->isHidden() || !last_object)
         return;
     process_treeview_click(last_object);
 }
@@ -679,7 +700,7 @@ void TKELDO_98_main::kill_last_object()
 
 void TKELDO_98_main::draw_current_treeview_selection()
 {
-    if (display_blocked || !object_treeview->isVisible())
+    if (display_blocked || object_treeview->isHidden())
         return;
     QTreeWidgetItem* node = object_treeview->currentItem();
     if (generic_keldo_object* object = node ? object_of_tree_node(node) : nullptr)
