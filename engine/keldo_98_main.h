@@ -387,6 +387,8 @@ protected:
     // The executable's name in upper case (the caption after loading).
     virtual QString application_name() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Showing paints the current view.
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -557,6 +557,12 @@ void TKELDO_98_main::Image1MouseUp(QMouseEvent& event)
     slider_action = false;
 }
 
+void TKELDO_98_main::showEvent(QShowEvent* event)
+{
+    Tgeneric_keldo_object::showEvent(event);
+    view_update();
+}
+
 void TKELDO_98_main::resizeEvent(QResizeEvent* event)
 {
     Tgeneric_keldo_object::resizeEvent(event);
