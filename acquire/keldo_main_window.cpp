@@ -6,6 +6,7 @@
 #include "fitting/master_parameter.h"
 #include "fitting/master_parameters.h"
 #include "foundation/number_text.h"
+#include "foundation/numerics/equation.h"
 #include "views/views_list.h"
 
 Tkeldo_main_window::Tkeldo_main_window(QWidget* owner) : TKELDO_98_main(owner)
@@ -34,6 +35,8 @@ long double Tkeldo_main_window::value_from_name(const QString& text)
     float number = 0.0f;
     if (number_from_string(text.trimmed(), number))
         return number;
+    if (const formula_tree formula = FunktionsAnalyse(text))
+        return FunktionsBerechnung(formula.get(), 0, 0, 0, 0, 0);
     for (int32_t i = 0; i < masters->no_items(); ++i)
         if (const master_parameter* master = masters->item_at(i);
             master && master->name.compare(text, Qt::CaseInsensitive) == 0)

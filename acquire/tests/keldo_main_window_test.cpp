@@ -25,6 +25,7 @@ TEST(keldo_main_window, serves_the_devices_with_the_real_device_list)
 
         window.masters->create_master_parameter(QStringLiteral("Speed"), 4.5f, 2);
         EXPECT_EQ(window.value_from_name(QStringLiteral("2.5")), 2.5L);
+        EXPECT_EQ(window.value_from_name(QStringLiteral("2*3+1")), 7.0L);
         EXPECT_EQ(window.value_from_name(QStringLiteral("SPEED")), 4.5L);
         EXPECT_EQ(window.value_from_name(QStringLiteral("nothing")), 0.0L);
 
