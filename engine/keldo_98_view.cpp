@@ -19,7 +19,9 @@
 #include "foundation/user_dialogs.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
+#include "materials/susceptibility.h"
 #include "materials/susceptibility_controller.h"
+#include "fitting/generic_special_computation.h"
 #include "materials/df_list.h"
 #include "objects/model_flags.h"
 #include "objects/nv_generic_keldo_object.h"
@@ -748,6 +750,15 @@ void TKELDO_98_main::process_treeview_click(generic_keldo_object* object)
     if (auto* form = dynamic_cast<Tgeneric_keldo_object*>(object)) {
         embed_window(*form, form->name());
         last_object = object;
+        return;
+    }
+    // Terms and special computations open their edit dialogs.
+    if (auto* term = dynamic_cast<susceptibility*>(object)) {
+        term->edit(this);
+        return;
+    }
+    if (auto* computation = dynamic_cast<generic_special_computation*>(object)) {
+        computation->edit();
         return;
     }
     if (auto* plain = dynamic_cast<nv_generic_keldo_object*>(object)) {

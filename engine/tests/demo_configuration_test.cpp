@@ -5,11 +5,14 @@
 #include "layers/layer.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
+#include "foundation/modal_dialog.h"
 #include "materials/df_list.h"
+#include "materials/df_model.h"
 #include "spectra/spectra_list.h"
 #include "views/views_list.h"
 
 #include <QColor>
+#include <QDialog>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -160,6 +163,20 @@ TEST_F(demo_test, right_click_opens_the_tree_and_a_click_on_the_stack_shows_its_
     EXPECT_TRUE(window->Image1->isVisible());
     EXPECT_EQ(window->last_object, nullptr);
     EXPECT_TRUE(window->the_df_list->windowFlags().testFlag(Qt::Window));
+}
+
+TEST_F(demo_test, a_term_from_the_tree_opens_its_edit_dialog)
+{
+    QStringList shown;
+    const modal_runner before = install_modal_runner([&shown](QDialog& dialog) {
+        shown << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    auto& ito = dynamic_cast<nv_df_model&>(*window->the_df_list->item(2));
+    window->process_treeview_click(ito.suscept_list->term(1));
+    install_modal_runner(before);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Drude model")});
+    EXPECT_EQ(window->last_object, nullptr);
 }
 
 // Records the drops the tree hands over.
