@@ -140,6 +140,7 @@ void TKELDO_98_main::FormCreate(const QStringList& arguments)
         views->select_first_field();
     view_command.clear();
     last_object = nullptr;
+    exit_question_check->setChecked(do_not_ask_if_exit);
     Update_Menu();
     read_additional_default_values();
 }
@@ -328,6 +329,7 @@ void TKELDO_98_main::Exit1Click()
 void TKELDO_98_main::exit_question_checkClick()
 {
     do_not_ask_if_exit = !do_not_ask_if_exit;
+    exit_question_check->setChecked(do_not_ask_if_exit);
     show_message(translate(do_not_ask_if_exit
                                     ? QStringLiteral("The program exits without checking back with the user ...")
                                     : QStringLiteral("The program checks back with the user when \"Exit\" is clicked")));

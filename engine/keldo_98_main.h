@@ -378,6 +378,7 @@ public:
     QLabel* memory_usage_label = nullptr;
     QAction* Statusbar = nullptr;
     QAction* Menuvisibleatstart = nullptr;
+    QAction* exit_question_check = nullptr;
     // The window flags of the embedded object window before it was embedded.
     Qt::WindowFlags last_form_flags_backup;
 

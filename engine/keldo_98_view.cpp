@@ -192,12 +192,9 @@ void TKELDO_98_main::create_menus()
     Menuvisibleatstart = options->addAction(QStringLiteral("Menu visible at start"));
     Menuvisibleatstart->setCheckable(true);
     Menuvisibleatstart->setChecked(true);
-    QAction* exit_question = options->addAction(QStringLiteral("Do not ask if the user really wants to exit"));
-    exit_question->setCheckable(true);
-    connect(exit_question, &QAction::triggered, this, [this, exit_question] {
-        exit_question_checkClick();
-        exit_question->setChecked(do_not_ask_if_exit);
-    });
+    exit_question_check = options->addAction(QStringLiteral("Do not ask if the user really wants to exit"));
+    exit_question_check->setCheckable(true);
+    connect(exit_question_check, &QAction::triggered, this, [this] { exit_question_checkClick(); });
     options->addAction(QStringLiteral("Object tree"), this, [this] { show_object_tree(); });
     Ignoremainwindowsettings =
         options->addAction(QStringLiteral("Ignore main window settings after import of configuration file"));

@@ -119,9 +119,13 @@ TEST_F(engine_window_test, a_window_inside_a_host_program_hides_on_close)
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
 
     host.setWindowTitle(QStringLiteral("parlune"));
-    do_not_ask_if_exit = true;
+    inside.exit_question_checkClick();
+    EXPECT_TRUE(do_not_ask_if_exit);
+    EXPECT_TRUE(inside.exit_question_check->isChecked());
     EXPECT_TRUE(inside.FormCloseQuery());
-    do_not_ask_if_exit = false;
+    inside.exit_question_checkClick();
+    EXPECT_FALSE(do_not_ask_if_exit);
+    scripted_dialogs().clear();
     scripted_dialogs().queue_button(dialog_answer::no);
     EXPECT_FALSE(inside.FormCloseQuery());
     EXPECT_EQ(scripted_dialogs().messages(),
