@@ -89,8 +89,8 @@ bool TKELDO_98_main::load_old_configuration(const QString& file_name)
 {
     if (!QFileInfo::exists(local_path(file_name))) {
         error_messages_add(3, 1,
-                           QStringLiteral("File ") + file_name + QStringLiteral(" could not be found!") +
-                               QStringLiteral("   Very likely the file has been moved or deleted since the time it was saved."));
+            QStringLiteral("File ") + file_name + QStringLiteral(" could not be found!") +
+                QStringLiteral("   Very likely the file has been moved or deleted since the time it was saved."));
         error_messages_show_messages();
         return false;
     }
@@ -107,7 +107,8 @@ QString TKELDO_98_main::start_file() const
 void TKELDO_98_main::Startconfiguration1Click()
 {
     if (QFileInfo::exists(local_path(start_file())) &&
-        ask_yes_no(QStringLiteral("Are you sure to start with a new configuration? (Current configuration will be lost!)")))
+        ask_yes_no(
+            QStringLiteral("Are you sure to start with a new configuration? (Current configuration will be lost!)")))
         load_old_configuration(start_file());
 }
 

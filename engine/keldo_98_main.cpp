@@ -331,8 +331,8 @@ void TKELDO_98_main::exit_question_checkClick()
     do_not_ask_if_exit = !do_not_ask_if_exit;
     exit_question_check->setChecked(do_not_ask_if_exit);
     show_message(translate(do_not_ask_if_exit
-                                    ? QStringLiteral("The program exits without checking back with the user ...")
-                                    : QStringLiteral("The program checks back with the user when \"Exit\" is clicked")));
+            ? QStringLiteral("The program exits without checking back with the user ...")
+            : QStringLiteral("The program checks back with the user when \"Exit\" is clicked")));
 }
 
 void TKELDO_98_main::change_name(const QString& new_name)

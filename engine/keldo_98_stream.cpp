@@ -426,23 +426,23 @@ void default_block_17(window& w)
     default_descriptor(w, *w.parameter_animation_the_parameter);
 }
 
-// One byte flag of the window (or a process-wide flag).
-template <bool window::*flag>
-void write_flag(window& w, QIODevice& stream)
+// Byte flags of the window, one after the other (or a process-wide flag).
+template <bool window::*... flags>
+void write_flags(window& w, QIODevice& stream)
 {
-    write_bool(stream, w.*flag);
+    (write_bool(stream, w.*flags), ...);
 }
 
-template <bool window::*flag>
-void read_flag(window& w, QIODevice& stream)
+template <bool window::*... flags>
+void read_flags(window& w, QIODevice& stream)
 {
-    w.*flag = read_bool(stream);
+    ((w.*flags = read_bool(stream)), ...);
 }
 
-template <bool window::*flag, bool value>
-void default_flag(window& w)
+template <bool value, bool window::*... flags>
+void default_flags(window& w)
 {
-    w.*flag = value;
+    ((w.*flags = value), ...);
 }
 
 template <bool* flag>
@@ -499,25 +499,6 @@ template <auto list>
 void clear_list(window& w)
 {
     (w.*list)->clear();
-}
-
-void write_synchronize(window& w, QIODevice& stream)
-{
-    write_bool(stream, w.synchronize_batch_right);
-    write_bool(stream, w.synchronize_batch_bottom);
-    write_bool(stream, w.batch_control_always_on_top);
-}
-
-void read_synchronize(window& w, QIODevice& stream)
-{
-    w.synchronize_batch_right = read_bool(stream);
-    w.synchronize_batch_bottom = read_bool(stream);
-    w.batch_control_always_on_top = read_bool(stream);
-}
-
-void default_synchronize(window& w)
-{
-    w.synchronize_batch_right = w.synchronize_batch_bottom = w.batch_control_always_on_top = false;
 }
 
 void write_reserved_23(window&, QIODevice& stream)
@@ -596,23 +577,6 @@ void default_pens(window&)
     set_default_pen_values();
 }
 
-void write_exclusions(window& w, QIODevice& stream)
-{
-    write_bool(stream, w.exclude_optical_functions_from_fit);
-    write_bool(stream, w.exclude_int_quants_from_fit);
-}
-
-void read_exclusions(window& w, QIODevice& stream)
-{
-    w.exclude_optical_functions_from_fit = read_bool(stream);
-    w.exclude_int_quants_from_fit = read_bool(stream);
-}
-
-void default_exclusions(window& w)
-{
-    w.exclude_optical_functions_from_fit = w.exclude_int_quants_from_fit = false;
-}
-
 void write_import_paths(window& w, QIODevice& stream)
 {
     for (const QString* path :
@@ -622,13 +586,15 @@ void write_import_paths(window& w, QIODevice& stream)
 
 void read_import_paths(window& w, QIODevice& stream)
 {
-    for (QString* path : {&w.von_ardenne_import_path, &w.wvase32_import_path, &w.sentech_import_path, &w.scan_import_path})
+    for (QString* path :
+         {&w.von_ardenne_import_path, &w.wvase32_import_path, &w.sentech_import_path, &w.scan_import_path})
         *path = read_string(stream);
 }
 
 void default_import_paths(window& w)
 {
-    for (QString* path : {&w.von_ardenne_import_path, &w.wvase32_import_path, &w.sentech_import_path, &w.scan_import_path})
+    for (QString* path :
+        {&w.von_ardenne_import_path, &w.wvase32_import_path, &w.sentech_import_path, &w.scan_import_path})
         path->clear();
 }
 
@@ -1009,14 +975,17 @@ const stream_item items[] = {
     /* 1 */ {gate::always, 0, [](window& w, QIODevice& s) { w.store_base_section(s); },
              [](window& w, QIODevice& s) { w.load_base_section(s); }, nullptr},
     /* 2 */ {gate::above, 4.44L, write_reserved_string, skip_string, nullptr},
-    /* 3 */ {gate::always, 0, [](window& w, QIODevice& s) { w.the_df_list->store_config(s); },
-             [](window& w, QIODevice& s) { w.the_df_list->load_config(s); }, nullptr},
+    /* 3 */
+    {gate::always, 0, [](window& w, QIODevice& s) { w.the_df_list->store_config(s); },
+     [](window& w, QIODevice& s) { w.the_df_list->load_config(s); }, nullptr},
     /* 4 */ {gate::below, 1.63L, write_single_stack, read_single_stack, nullptr},
     /* 5 */ {gate::at_least, 1.5L, write_lists_5, read_lists_5, stacks_after_loading},
-    /* 6 */ {gate::always, 0, [](window& w, QIODevice& s) { w.the_spectra->store_config(s); },
-             [](window& w, QIODevice& s) { w.the_spectra->load_config(s); }, nullptr},
-    /* 7 */ {gate::always, 0, [](window& w, QIODevice& s) { w.fit_parameters->store_config(s); },
-             [](window& w, QIODevice& s) { w.fit_parameters->load_config(s); }, nullptr},
+    /* 6 */
+    {gate::always, 0, [](window& w, QIODevice& s) { w.the_spectra->store_config(s); },
+     [](window& w, QIODevice& s) { w.the_spectra->load_config(s); }, nullptr},
+    /* 7 */
+    {gate::always, 0, [](window& w, QIODevice& s) { w.fit_parameters->store_config(s); },
+     [](window& w, QIODevice& s) { w.fit_parameters->load_config(s); }, nullptr},
     /* 8 */ {gate::above, 2.61L, write_gridfit_flag, read_gridfit_flag, default_gridfit_flag},
     /* 9 */ {gate::above, 3.27L, write_gridfit_export, read_gridfit_export, default_gridfit_export},
     /* 10 */ {gate::above, 1.6399L, write_fp_sets, read_fp_sets, nullptr},
@@ -1028,26 +997,33 @@ const stream_item items[] = {
     /* 16 */ {gate::at_least, 2.11L, write_database_folder, read_database_folder, no_database_folder},
     /* 17 */ {gate::at_least, 2.18L, write_block_17, read_block_17, default_block_17},
     /* 18 */
-    {gate::at_least, 2.2L, write_flag<&window::save_acquired_spectra>, read_flag<&window::save_acquired_spectra>,
-     default_flag<&window::save_acquired_spectra, false>},
+    {gate::at_least, 2.2L, write_flags<&window::save_acquired_spectra>, read_flags<&window::save_acquired_spectra>,
+     default_flags<false, &window::save_acquired_spectra>},
     /* 19 */
-    {gate::at_least, 2.65L, write_flag<&window::start_fit_after_acquire>, read_flag<&window::start_fit_after_acquire>,
-     default_flag<&window::start_fit_after_acquire, false>},
+    {gate::at_least, 2.65L, write_flags<&window::start_fit_after_acquire>, read_flags<&window::start_fit_after_acquire>,
+     default_flags<false, &window::start_fit_after_acquire>},
     /* 20 */
     {gate::at_least, 2.21L, write_list<&window::the_functions>, read_list<&window::the_functions>,
      clear_list<&window::the_functions>},
     /* 21 */
     {gate::at_least, 3.46L, write_list<&window::final_numbers>, read_list<&window::final_numbers>,
      clear_list<&window::final_numbers>},
-    /* 22 */ {gate::at_least, 2.31L, write_synchronize, read_synchronize, default_synchronize},
+    /* 22 */
+    {gate::at_least, 2.31L,
+     write_flags<&window::synchronize_batch_right, &window::synchronize_batch_bottom,
+                 &window::batch_control_always_on_top>,
+     read_flags<&window::synchronize_batch_right, &window::synchronize_batch_bottom,
+                &window::batch_control_always_on_top>,
+     default_flags<false, &window::synchronize_batch_right, &window::synchronize_batch_bottom,
+                   &window::batch_control_always_on_top>},
     /* 23 */ {gate::at_least, 2.33L, write_reserved_23, skip_reserved_23, nullptr},
     /* 24 */
-    {gate::at_least, 2.48L, write_list<&window::the_special_computations>,
-     read_list<&window::the_special_computations>, clear_list<&window::the_special_computations>},
+    {gate::at_least, 2.48L, write_list<&window::the_special_computations>, read_list<&window::the_special_computations>,
+     clear_list<&window::the_special_computations>},
     /* 25 */ {gate::at_least, 2.62L, write_automation, read_automation, default_automation},
     /* 26 */
-    {gate::at_least, 2.63L, write_flag<&window::automation_cycle>, read_flag<&window::automation_cycle>,
-     default_flag<&window::automation_cycle, false>},
+    {gate::at_least, 2.63L, write_flags<&window::automation_cycle>, read_flags<&window::automation_cycle>,
+     default_flags<false, &window::automation_cycle>},
     /* 27 */ {gate::at_least, 2.85L, write_font, read_font, default_font},
     /* 28 */
     {gate::at_least, 3.28L, write_global_flag<&suppress_thickness_information_flag>,
@@ -1062,10 +1038,14 @@ const stream_item items[] = {
      read_global_flag<&use_subscript_superscript_control_chars>,
      default_global_flag<&use_subscript_superscript_control_chars, true>},
     /* 31 */ {gate::at_least, 3.37L, write_pens, read_pens, default_pens},
-    /* 32 */ {gate::at_least, 3.42L, write_exclusions, read_exclusions, default_exclusions},
+    /* 32 */
+    {gate::at_least, 3.42L,
+     write_flags<&window::exclude_optical_functions_from_fit, &window::exclude_int_quants_from_fit>,
+     read_flags<&window::exclude_optical_functions_from_fit, &window::exclude_int_quants_from_fit>,
+     default_flags<false, &window::exclude_optical_functions_from_fit, &window::exclude_int_quants_from_fit>},
     /* 33 */
-    {gate::at_least, 3.45L, write_flag<&window::export_rounded_values_in_ole>,
-     read_flag<&window::export_rounded_values_in_ole>, default_flag<&window::export_rounded_values_in_ole, false>},
+    {gate::at_least, 3.45L, write_flags<&window::export_rounded_values_in_ole>,
+     read_flags<&window::export_rounded_values_in_ole>, default_flags<false, &window::export_rounded_values_in_ole>},
     /* 34 */ {gate::at_least, 3.55L, write_import_paths, read_import_paths, default_import_paths},
     /* 35 */
     {gate::at_least, 3.69L, write_text<&window::optoplex_ngq_import_path>, read_text<&window::optoplex_ngq_import_path>,
@@ -1081,14 +1061,15 @@ const stream_item items[] = {
     /* 40 */
     {gate::at_least, 4.19L, write_number<&window::max_fit_iterations>, read_number<&window::max_fit_iterations>,
      default_number<&window::max_fit_iterations, 0>},
-    /* 41 */ {gate::at_least, 3.84L, write_float<&window::tolerance>, read_float<&window::tolerance>, default_tolerance},
+    /* 41 */
+    {gate::at_least, 3.84L, write_float<&window::tolerance>, read_float<&window::tolerance>, default_tolerance},
     /* 42 */ {gate::at_least, 3.92L, write_honey, read_honey, default_honey},
     /* 43 */
     {gate::at_least, 4.0L, write_number<&window::no_fit_restarts>, read_number<&window::no_fit_restarts>,
      default_number<&window::no_fit_restarts, 0>},
     /* 44 */
-    {gate::at_least, 4.06L, write_flag<&window::merge_sample_name_and_index>,
-     read_flag<&window::merge_sample_name_and_index>, default_flag<&window::merge_sample_name_and_index, false>},
+    {gate::at_least, 4.06L, write_flags<&window::merge_sample_name_and_index>,
+     read_flags<&window::merge_sample_name_and_index>, default_flags<false, &window::merge_sample_name_and_index>},
     /* 45 */ {gate::at_least, 4.13L, write_sql_names, read_sql_names, default_sql_names},
     /* 46 */ {gate::at_least, 4.3L, write_substrate_update, read_substrate_update, default_substrate_update},
     /* 47 */ {gate::at_least, 4.47L, write_acquisition_series, read_acquisition_series, default_acquisition_series},
@@ -1099,15 +1080,15 @@ const stream_item items[] = {
     /* 52 */ {gate::at_least, 4.72L, write_series, read_series, default_series},
     /* 53 */ {gate::at_least, 4.76L, write_prefit_and_peaks, read_prefit_and_peaks, default_prefit_and_peaks},
     /* 54 */
-    {gate::at_least, 4.79L, write_flag<&window::skip_window_update_during_fit>,
-     read_flag<&window::skip_window_update_during_fit>, default_flag<&window::skip_window_update_during_fit, false>},
+    {gate::at_least, 4.79L, write_flags<&window::skip_window_update_during_fit>,
+     read_flags<&window::skip_window_update_during_fit>, default_flags<false, &window::skip_window_update_during_fit>},
     /* 55 */ {gate::at_least, 4.83L, write_outside_instances, read_outside_instances, default_outside_instances},
     /* 56 */
     {gate::at_least, 4.93L, write_text<&window::after_loading_script>, read_text<&window::after_loading_script>,
      default_text<&window::after_loading_script>},
     /* 57 */
-    {gate::at_least, 5.0L, write_flag<&window::ignore_invalid_data_warning>,
-     read_flag<&window::ignore_invalid_data_warning>, default_flag<&window::ignore_invalid_data_warning, false>},
+    {gate::at_least, 5.0L, write_flags<&window::ignore_invalid_data_warning>,
+     read_flags<&window::ignore_invalid_data_warning>, default_flags<false, &window::ignore_invalid_data_warning>},
     /* 58 */
     {gate::at_least, 5.14L, write_global_flag<&tablet_mode>, read_global_flag<&tablet_mode>,
      default_global_flag<&tablet_mode, false>},

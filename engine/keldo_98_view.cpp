@@ -79,7 +79,8 @@ QLabel* status_label(QWidget& parent, QHBoxLayout& row)
 void TKELDO_98_main::create_controls()
 {
     using keldo_98_view_unit::status_label;
-    OpenDialog1.filter = QStringLiteral("KELDO (version 2) configuration|*.kq2|KELDO_98 configuration|*.q98|All files|*.*");
+    OpenDialog1.filter =
+        QStringLiteral("KELDO (version 2) configuration|*.kq2|KELDO_98 configuration|*.q98|All files|*.*");
     OpenDialog1.default_extension = QStringLiteral("kq2");
     ObjectSaveDialog.filter = QStringLiteral(
         "KELDO configuration (this version)|*.kq2|KELDO 2.2 configuration|*.kq2|KELDO 2.0 configuration|*.kq2|"
@@ -585,15 +586,15 @@ void TKELDO_98_main::create_treeview_item(QTreeWidgetItem* node)
     my_tree_node = node;
     if (!node->treeWidget())
         return;
-    for (generic_keldo_object* list :
-         {static_cast<generic_keldo_object*>(the_df_list.get()), static_cast<generic_keldo_object*>(stacks.get()),
-          static_cast<generic_keldo_object*>(the_spectra.get()), static_cast<generic_keldo_object*>(fit_parameters.get()),
-          static_cast<generic_keldo_object*>(masters.get()), static_cast<generic_keldo_object*>(views.get()),
-          static_cast<generic_keldo_object*>(fp_sets.get()), static_cast<generic_keldo_object*>(distributions.get()),
-          static_cast<generic_keldo_object*>(the_spectrometers_list.get()),
-          static_cast<generic_keldo_object*>(the_functions.get()),
-          static_cast<generic_keldo_object*>(final_numbers.get()),
-          static_cast<generic_keldo_object*>(the_special_computations.get())})
+    for (generic_keldo_object* list : {static_cast<generic_keldo_object*>(the_df_list.get()),
+             static_cast<generic_keldo_object*>(stacks.get()), static_cast<generic_keldo_object*>(the_spectra.get()),
+             static_cast<generic_keldo_object*>(fit_parameters.get()),
+             static_cast<generic_keldo_object*>(masters.get()), static_cast<generic_keldo_object*>(views.get()),
+             static_cast<generic_keldo_object*>(fp_sets.get()), static_cast<generic_keldo_object*>(distributions.get()),
+             static_cast<generic_keldo_object*>(the_spectrometers_list.get()),
+             static_cast<generic_keldo_object*>(the_functions.get()),
+             static_cast<generic_keldo_object*>(final_numbers.get()),
+             static_cast<generic_keldo_object*>(the_special_computations.get())})
         list->create_treeview_item(node);
     if (Treport_window* book = engine_report_window())
         book->create_treeview_item(node);

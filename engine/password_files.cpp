@@ -67,7 +67,8 @@ void write_password_to_file(const QString& text, const QString& file_name)
     }
     const QString destination = local_path(file_name);
     const QString temporary = write_temporary_file(QFileInfo(destination).path(), bytes);
-    const bool written = text.size() <= UINT16_MAX && !temporary.isEmpty() && move_file_replacing(temporary, destination);
+    const bool written =
+        text.size() <= UINT16_MAX && !temporary.isEmpty() && move_file_replacing(temporary, destination);
     if (!written) {
         if (!temporary.isEmpty())
             QFile::remove(temporary);

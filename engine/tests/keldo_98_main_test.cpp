@@ -310,9 +310,9 @@ TEST_F(engine_window_test, a_missing_recent_file_is_reported_and_nothing_is_load
     EXPECT_FALSE(window->load_old_configuration(gone));
     EXPECT_EQ(window->sample_description_text, QStringLiteral("kept"));
     ASSERT_EQ(scripted_dialogs().messages().size(), 1);
-    EXPECT_TRUE(scripted_dialogs().messages().front().contains(
-        QStringLiteral("File ") + gone +
-        QStringLiteral(" could not be found!   Very likely the file has been moved or deleted since the time it was saved.")));
+    EXPECT_TRUE(scripted_dialogs().messages().front().contains(QStringLiteral("File ") + gone +
+        QStringLiteral(
+            " could not be found!   Very likely the file has been moved or deleted since the time it was saved.")));
 }
 
 TEST_F(engine_window_test, recent_files_keep_six_in_insertion_order)
@@ -390,7 +390,8 @@ TEST_F(engine_window_test, commands_of_later_parts_refuse_with_a_message)
     const QStringList messages = scripted_dialogs().messages();
     ASSERT_EQ(messages.size(), 3);
     for (const QString& message : messages)
-        EXPECT_TRUE(message.endsWith(QStringLiteral(" is not available in this version of the program."))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral(" is not available in this version of the program.")))
+            << message.toStdString();
 }
 
 TEST_F(engine_window_test, the_database_folder_needs_materials_and_coatings)

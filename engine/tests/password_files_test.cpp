@@ -93,9 +93,9 @@ TEST_F(password_files_test, missing_file_and_unwritable_folder_are_reported)
     const QString unwritable = dir.path() + QStringLiteral("/missing_folder/p.bin");
     write_password_to_file(QStringLiteral("a"), unwritable);
     EXPECT_EQ(answers().messages(),
-              (QStringList{QStringLiteral("Could not read password from file ") + dir.path() + QStringLiteral("/none.bin"),
-                           QStringLiteral("Could not write password to file ") + unwritable +
-                               QStringLiteral(" - please check file properties for write protection!")}));
+        (QStringList{QStringLiteral("Could not read password from file ") + dir.path() + QStringLiteral("/none.bin"),
+            QStringLiteral("Could not write password to file ") + unwritable +
+                QStringLiteral(" - please check file properties for write protection!")}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
 }
 
