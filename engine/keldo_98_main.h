@@ -388,6 +388,9 @@ protected:
     // The executable's name in upper case (the caption after loading).
     virtual QString application_name() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Moving the window and a mouse-up on it lay the tree out again and show the object window.
+    void moveEvent(QMoveEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     // Showing paints the current view.
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -563,6 +563,24 @@ void TKELDO_98_main::showEvent(QShowEvent* event)
     view_update();
 }
 
+void TKELDO_98_main::moveEvent(QMoveEvent* event)
+{
+    Tgeneric_keldo_object::moveEvent(event);
+    if (object_treeview && !object_treeview->isHidden()) {
+        align_object_tree();
+        show_last_object();
+    }
+}
+
+void TKELDO_98_main::mouseReleaseEvent(QMouseEvent* event)
+{
+    Tgeneric_keldo_object::mouseReleaseEvent(event);
+    if (object_treeview && !object_treeview->isHidden()) {
+        align_object_tree();
+        show_last_object();
+    }
+}
+
 void TKELDO_98_main::resizeEvent(QResizeEvent* event)
 {
     Tgeneric_keldo_object::resizeEvent(event);
