@@ -141,6 +141,7 @@ void TKELDO_98_main::FormCreate(const QStringList& arguments)
     view_command.clear();
     last_object = nullptr;
     exit_question_check->setChecked(do_not_ask_if_exit);
+    update_use_control_characters();
     Update_Menu();
     read_additional_default_values();
 }

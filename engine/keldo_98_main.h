@@ -154,6 +154,18 @@ public:
     void arrange_spectra_windows_and_layer_stacks();
     // "Add lines": a text-lines element on the current page.
     void Lines1Click();
+    // The check marks of "Do it in this configuration", "Always" and "Never" after the settings.
+    void update_use_control_characters();
+    QAction* Doitinthisconfiguration = nullptr;
+    QAction* Always1 = nullptr;
+    QAction* Never1 = nullptr;
+    // "Do it in this configuration" inverts the configuration's setting; "Always" and "Never"
+    // override every configuration.
+    void control_chars_configurationClick();
+    void control_chars_choice(bool always);
+    // Input boxes for the default names of exported reflectance spectra.
+    void reflectancespectranormalsampleorientation1Click();
+    void reflectancespectrasamplereversed1Click();
     void Layerstacks1Click();
     void Masterparameters1Click();
     void Views1Click();

@@ -1166,5 +1166,6 @@ void TKELDO_98_main::after_stream_read(bool complete)
         views->create_view_of_spectra();
     views->select_first_field();
     automatic_substrate_update_index = -1;
+    update_use_control_characters();
     view_update();
 }

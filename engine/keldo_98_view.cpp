@@ -11,6 +11,8 @@
 #include "fitting/function_list.h"
 #include "fitting/master_parameters.h"
 #include "fitting/special_computations_list.h"
+#include "foundation/default_values.h"
+#include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/plot/painter_drawing_target.h"
@@ -197,6 +199,21 @@ void TKELDO_98_main::create_menus()
     exit_question_check->setCheckable(true);
     connect(exit_question_check, &QAction::triggered, this, [this] { exit_question_checkClick(); });
     options->addAction(QStringLiteral("Object tree"), this, [this] { show_object_tree(); });
+    QMenu* control_characters =
+        options->addMenu(QStringLiteral("Interpret control characters when drawing text in graphics"));
+    Doitinthisconfiguration = control_characters->addAction(QStringLiteral("Do it in this configuration"));
+    Always1 = control_characters->addAction(QStringLiteral("Always"));
+    Never1 = control_characters->addAction(QStringLiteral("Never"));
+    for (QAction* item : {Doitinthisconfiguration, Always1, Never1})
+        item->setCheckable(true);
+    connect(Doitinthisconfiguration, &QAction::triggered, this, [this] { control_chars_configurationClick(); });
+    connect(Always1, &QAction::triggered, this, [this] { control_chars_choice(true); });
+    connect(Never1, &QAction::triggered, this, [this] { control_chars_choice(false); });
+    QMenu* export_names = options->addMenu(QStringLiteral("Spectrum export"));
+    export_names->addAction(QStringLiteral("reflectance spectra (normal sample orientation)"), this,
+                            [this] { reflectancespectranormalsampleorientation1Click(); });
+    export_names->addAction(QStringLiteral("reflectance spectra (sample reversed)"), this,
+                            [this] { reflectancespectrasamplereversed1Click(); });
     Ignoremainwindowsettings =
         options->addAction(QStringLiteral("Ignore main window settings after import of configuration file"));
     Ignoremainwindowsettings->setCheckable(true);
@@ -399,6 +416,70 @@ void TKELDO_98_main::Lines1Click()
 {
     views->add_view_object(QStringLiteral("Lines"));
     update_plot();
+}
+
+void TKELDO_98_main::update_use_control_characters()
+{
+    if (ignore_control_char_file_setting) {
+        Doitinthisconfiguration->setChecked(false);
+        Always1->setChecked(always_use_control_chars);
+        Never1->setChecked(!always_use_control_chars);
+    } else {
+        Doitinthisconfiguration->setChecked(use_subscript_superscript_control_chars);
+        Always1->setChecked(false);
+        Never1->setChecked(false);
+    }
+}
+
+void TKELDO_98_main::control_chars_configurationClick()
+{
+    use_subscript_superscript_control_chars = !use_subscript_superscript_control_chars;
+    ignore_control_char_file_setting = false;
+    update_use_control_characters();
+    show_message(use_subscript_superscript_control_chars
+                     ? QStringLiteral("Control characters for superscripts and subscripts are switched on for this "
+                                      "configuration.")
+                     : QStringLiteral("Control characters for superscripts and subscripts are switched off for this "
+                                      "configuration."));
+}
+
+void TKELDO_98_main::control_chars_choice(bool always)
+{
+    ignore_control_char_file_setting = true;
+    always_use_control_chars = always;
+    update_use_control_characters();
+    show_message(always ? QStringLiteral("Control characters for superscripts and subscripts are switched on, "
+                                         "independent of configuration setting.")
+                        : QStringLiteral("Control characters for superscripts and subscripts are switched off, "
+                                         "independent of configuration setting."));
+}
+
+namespace {
+namespace keldo_98_view_unit {
+
+// The input box of a default export name; the answer replaces the name.
+void ask_default_name(const QString& prompt, QString& name)
+{
+    QString answer = name;
+    if (dialogs().input_box(QStringLiteral("Spectrum export"), prompt, answer))
+        name = answer;
+}
+
+}  // namespace keldo_98_view_unit
+}  // namespace
+
+void TKELDO_98_main::reflectancespectranormalsampleorientation1Click()
+{
+    keldo_98_view_unit::ask_default_name(
+        QStringLiteral("Default name for reflectance spectra (normal sample orientation): "),
+        default_name_reflectance_normal_orientation);
+}
+
+void TKELDO_98_main::reflectancespectrasamplereversed1Click()
+{
+    keldo_98_view_unit::ask_default_name(
+        QStringLiteral("Default name for reflectance spectra (reversed sample orientation): "),
+        default_name_reflectance_reversed_orientation);
 }
 
 void TKELDO_98_main::Layerstacks1Click()

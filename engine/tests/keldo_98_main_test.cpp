@@ -7,6 +7,7 @@
 #include "fitting/master_parameters.h"
 #include "fitting/special_computations_list.h"
 #include "foundation/default_values.h"
+#include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
 #include "foundation/plot/page_transform.h"
 #include "layers/layer_controller.h"
@@ -392,6 +393,41 @@ TEST_F(engine_window_test, commands_of_later_parts_refuse_with_a_message)
     for (const QString& message : messages)
         EXPECT_TRUE(message.endsWith(QStringLiteral(" is not available in this version of the program.")))
             << message.toStdString();
+}
+
+TEST_F(engine_window_test, control_character_options_and_export_names)
+{
+    const bool saved_ignore = ignore_control_char_file_setting;
+    const bool saved_always = always_use_control_chars;
+    const bool saved_use = use_subscript_superscript_control_chars;
+    ignore_control_char_file_setting = false;
+    use_subscript_superscript_control_chars = true;
+    window->update_use_control_characters();
+    EXPECT_TRUE(window->Doitinthisconfiguration->isChecked());
+    window->control_chars_choice(false);
+    EXPECT_TRUE(ignore_control_char_file_setting);
+    EXPECT_FALSE(always_use_control_chars);
+    EXPECT_FALSE(window->Doitinthisconfiguration->isChecked());
+    EXPECT_TRUE(window->Never1->isChecked());
+    window->control_chars_configurationClick();
+    EXPECT_FALSE(ignore_control_char_file_setting);
+    EXPECT_FALSE(use_subscript_superscript_control_chars);
+    EXPECT_FALSE(window->Never1->isChecked());
+    EXPECT_EQ(scripted_dialogs().messages().last(),
+              QStringLiteral("Control characters for superscripts and subscripts are switched off for this configuration."));
+
+    const QString saved_name = default_name_reflectance_normal_orientation;
+    scripted_dialogs().queue_text(QStringLiteral("Rf"));
+    window->reflectancespectranormalsampleorientation1Click();
+    EXPECT_EQ(default_name_reflectance_normal_orientation, QStringLiteral("Rf"));
+    scripted_dialogs().queue_cancel();
+    window->reflectancespectranormalsampleorientation1Click();
+    EXPECT_EQ(default_name_reflectance_normal_orientation, QStringLiteral("Rf"));
+    EXPECT_EQ(scripted_dialogs().log.back().caption, QStringLiteral("Spectrum export"));
+    default_name_reflectance_normal_orientation = saved_name;
+    ignore_control_char_file_setting = saved_ignore;
+    always_use_control_chars = saved_always;
+    use_subscript_superscript_control_chars = saved_use;
 }
 
 TEST_F(engine_window_test, the_database_folder_needs_materials_and_coatings)
