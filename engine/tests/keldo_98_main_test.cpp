@@ -414,7 +414,8 @@ TEST_F(engine_window_test, control_character_options_and_export_names)
     EXPECT_FALSE(use_subscript_superscript_control_chars);
     EXPECT_FALSE(window->Never1->isChecked());
     EXPECT_EQ(scripted_dialogs().messages().last(),
-              QStringLiteral("Control characters for superscripts and subscripts are switched off for this configuration."));
+              QStringLiteral("Control characters for superscripts and subscripts are switched off for this "
+                             "configuration."));
 
     const QString saved_name = default_name_reflectance_normal_orientation;
     scripted_dialogs().queue_text(QStringLiteral("Rf"));
