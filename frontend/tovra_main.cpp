@@ -445,6 +445,8 @@ void Tfrontend_tovra::FormCreate()
         QString stored;
         if (read_password_from_file(stored, password_file()))
             tovra_password = stored;
+        else if (QFileInfo(local_path(password_file())).isReadable())
+            show_message(QStringLiteral("Could not read password from file ") + password_file());
     }
 
     automatic_database_backup = 0;

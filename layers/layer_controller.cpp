@@ -473,20 +473,28 @@ std::vector<generic_layer*> Tlayer_controller::entries_top_down() const
     return entries;
 }
 
+void Tlayer_controller::collect_entries_top_down()
+{
+    prepared_top_down_.clear();
+    for (int32_t i = 0; i < count(); ++i)
+        prepared_top_down_.push_back(entry(i));
+}
+
 bool Tlayer_controller::prepare_layer_list_new()
 {
     if (!configuration_still_ok)
         return false;
     compute_scattering_loss_formula();
     clear_space_and_interface_list();
-    flatten_entries(entries_top_down(), flattening_kind::current, true, simple_layer_list);
+    collect_entries_top_down();
+    flatten_entries(prepared_top_down_, flattening_kind::current, true, simple_layer_list);
     simple_layer_list.use_scattering_loss_formula = use_scattering_loss_formula;
     simple_layer_list.scattering_loss_formula = scattering_loss_formula_pointer.get();
     simple_layer_list.scattering_loss_parameter_value = scattering_loss_parameter_value;
     const grouping_result found = form_groups_and_spaces(simple_layer_list);
     simple_layer_list.no_channels = get_number_of_channels();
     prepared_entries_.clear();
-    for (generic_layer* layer : entries_top_down()) {
+    for (generic_layer* layer : prepared_top_down_) {
         prepared_entry prepared{layer, nullptr, {}};
         if (layer && reads_only_its_material(layer->type_id)) {
             prepared.reading_layer = dynamic_cast<simple_layer*>(layer);
@@ -660,7 +668,8 @@ void Tlayer_controller::prepare_spectrum(std::span<const float> wavenumbers, flo
     }
     take_point_values(list);
     // Each material once: the records of its layers share its values.
-    std::vector<std::pair<const generic_keldo_object*, size_t>> read;
+    std::vector<std::pair<const generic_keldo_object*, size_t>>& read = materials_read_;
+    read.clear();
     for (size_t j = 0; j < layers; ++j) {
         simple_layer& layer = *list.layers[j].entry;
         const auto row = static_cast<std::ptrdiff_t>(j * points);

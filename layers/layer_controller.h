@@ -258,6 +258,11 @@ protected:
 private:
     // The entries, top-down.
     std::vector<generic_layer*> entries_top_down() const;
+    // The same into prepared_top_down_, whose room is kept between computations.
+    void collect_entries_top_down();
+    std::vector<generic_layer*> prepared_top_down_;
+    // The materials prepare_spectrum has read, with the first layer that read each; room kept.
+    std::vector<std::pair<const generic_keldo_object*, size_t>> materials_read_;
     void forget_flattenings();
     // An entry as the current computation prepares it: a layer whose values are its material's
     // reads it through the reader, any other entry updates itself.
