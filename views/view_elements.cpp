@@ -1,6 +1,7 @@
 #include "views/view_elements.h"
 
 #include "views/field_view.h"
+#include "views/lines_view.h"
 #include "views/multiple_spectra_view.h"
 #include "views/status_views.h"
 #include "views/text_view.h"
@@ -31,6 +32,7 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<rating_view>("rating_view"),
         row<database_view>("database_view"),
         row<deviation_view>("deviation_view"),
+        row<lines_view>("lines_view"),
     };
     return classes;
 }

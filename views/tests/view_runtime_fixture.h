@@ -76,13 +76,6 @@ struct picture_box : filled_box, view_picture_element {
     void clear_picture() override { calls << QStringLiteral("clear"); }
 };
 
-// A lines element: its text is a list of lines.
-struct lines_box : filled_box, view_label_target {
-    lines_box() { type_spec.assign(QStringLiteral("Lines")); }
-    QStringList lines;
-    void set_label_text(const QString& text) override { lines = text.split(QLatin1Char('\n')); }
-};
-
 struct active_grid : cell_grid, view_active_grid {
     active_grid() { type_spec.assign(QStringLiteral("Active Grid")); }
 };
@@ -94,14 +87,13 @@ protected:
         registered_elements::SetUp();
         register_view_elements();
         register_view_element_class(QStringLiteral("bitmap_view"), [] { return std::make_unique<picture_box>(); });
-        register_view_element_class(QStringLiteral("lines_view"), [] { return std::make_unique<lines_box>(); });
         register_view_element_class(QStringLiteral("active_view_grid"), [] { return std::make_unique<active_grid>(); });
         page.the_boss = &engine;
         set_pixel_factors(1000, 1000);
     }
     void TearDown() override
     {
-        for (const char* name : {"bitmap_view", "lines_view", "active_view_grid"})
+        for (const char* name : {"bitmap_view", "active_view_grid"})
             unregister_view_element_class(QString::fromLatin1(name));
         unregister_view_elements();
         registered_elements::TearDown();
