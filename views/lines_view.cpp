@@ -56,6 +56,12 @@ QString split_word(QString& remaining)
 }  // namespace lines_view_unit
 }  // namespace
 
+QStringList lines_of_text(const QString& text)
+{
+    static const QRegularExpression line_break(QStringLiteral("\r\n|\r|\n"));
+    return text.split(line_break);
+}
+
 lines_view::lines_view()
 {
     set_kind("Lines", "Some text lines", 100, 100, 3000, 250);
@@ -346,6 +352,6 @@ void lines_view::translate()
 
 void lines_view::set_label_text(const QString& text)
 {
-    the_text = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    the_text = lines_of_text(text);
     translate();
 }

@@ -13,6 +13,9 @@
 
 #include <QStringList>
 
+// The lines of a text: a line break is CR LF, CR or LF.
+QStringList lines_of_text(const QString& text);
+
 class lines_view : public text_view, public view_label_target {
 public:
     // "Some text lines" at (100, 100), 3000 x 250, black on grey, word wrap on.

@@ -1,6 +1,7 @@
 #include "views/view_elements.h"
 
 #include "views/field_view.h"
+#include "views/lines_kinds.h"
 #include "views/lines_view.h"
 #include "views/multiple_spectra_view.h"
 #include "views/status_views.h"
@@ -33,6 +34,10 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<database_view>("database_view"),
         row<deviation_view>("deviation_view"),
         row<lines_view>("lines_view"),
+        row<touch_field>("touch_field"),
+        row<spectrometer_status>("spectrometer_status"),
+        row<error_messages_view>("error_messages_view"),
+        row<external_fit_view>("external_fit_view"),
     };
     return classes;
 }
