@@ -1,6 +1,7 @@
 #include "views/view_elements.h"
 
 #include "views/field_view.h"
+#include "views/glazing_view.h"
 #include "views/lines_kinds.h"
 #include "views/lines_view.h"
 #include "views/multiple_spectra_view.h"
@@ -38,6 +39,7 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<spectrometer_status>("spectrometer_status"),
         row<error_messages_view>("error_messages_view"),
         row<external_fit_view>("external_fit_view"),
+        row<glazing_view>("glazing_view"),
     };
     return classes;
 }
