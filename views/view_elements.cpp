@@ -7,6 +7,7 @@
 #include "views/multiple_spectra_view.h"
 #include "views/status_views.h"
 #include "views/text_view.h"
+#include "views/value_views.h"
 #include "views/view_element_factory.h"
 
 #include <utility>
@@ -40,6 +41,9 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<error_messages_view>("error_messages_view"),
         row<external_fit_view>("external_fit_view"),
         row<glazing_view>("glazing_view"),
+        row<special_computation_view>("special_computation_view"),
+        row<optical_function_view>("optical_function_view"),
+        row<final_number_view>("final_number_view"),
     };
     return classes;
 }
