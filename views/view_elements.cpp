@@ -2,6 +2,7 @@
 
 #include "views/field_view.h"
 #include "views/glazing_view.h"
+#include "views/layer_stack_view.h"
 #include "views/lines_kinds.h"
 #include "views/lines_view.h"
 #include "views/multiple_spectra_view.h"
@@ -44,6 +45,8 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<special_computation_view>("special_computation_view"),
         row<optical_function_view>("optical_function_view"),
         row<final_number_view>("final_number_view"),
+        row<layer_stack_view>("layer_stack_view"),
+        row<layer_view>("layer_view"),
     };
     return classes;
 }

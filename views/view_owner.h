@@ -22,6 +22,8 @@ enum class view_source_list : int32_t {
     distributions = 3,
     special_computations = 4,
     devices = 5,
+    // Not a list field views bind to.
+    layer_stacks = 6,
 };
 
 class view_owner {
