@@ -15,6 +15,7 @@ namespace {
 namespace emf_picture_unit {
 
 constexpr uint32_t emr_header = 1;
+constexpr uint32_t emr_eof = 14;
 constexpr uint32_t emf_signature = 0x464D4520;  // " EMF"
 // The header up to and including its length field.
 constexpr int header_start = 52;
@@ -71,7 +72,19 @@ QSizeF emf_picture::frame_size() const
 bool emf_picture::is_whole_metafile() const
 {
     using namespace emf_picture_unit;
-    return has_emf_header(bytes) && field_at(bytes, length_offset) == static_cast<uint32_t>(bytes.size());
+    if (!has_emf_header(bytes) || field_at(bytes, length_offset) != static_cast<uint32_t>(bytes.size()))
+        return false;
+    // Records of at least 8 bytes, 4-byte aligned, that end exactly with the end record.
+    qsizetype at = 0;
+    uint32_t type = 0;
+    while (at + 8 <= bytes.size()) {
+        type = field_at(bytes, static_cast<int>(at));
+        const uint32_t size = field_at(bytes, static_cast<int>(at + 4));
+        if (size < 8 || size % 4 != 0 || size > static_cast<uint64_t>(bytes.size() - at))
+            return false;
+        at += size;
+    }
+    return at == bytes.size() && type == emr_eof;
 }
 
 void emf_picture::store(QIODevice& stream) const
@@ -100,7 +113,8 @@ void emf_picture::draw(drawing_target& canvas, const device_rect& bounds) const
     if (bytes.isEmpty())
         return;
     if (!renderer_ || converted_bytes_ != bytes) {
-        renderer_ = std::make_unique<QSvgRenderer>(converted_to_svg(bytes));
+        // Only whole metafiles reach the converter.
+        renderer_ = std::make_unique<QSvgRenderer>(is_whole_metafile() ? converted_to_svg(bytes) : QByteArray());
         converted_bytes_ = bytes;
     }
     const qint64 width = qint64(bounds.right) - bounds.left;

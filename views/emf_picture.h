@@ -30,7 +30,8 @@ public:
     // readable header.
     QSizeF frame_size() const;
 
-    // Whether the bytes are one whole metafile: the EMF header, stating their length.
+    // Whether the bytes are one whole metafile: the EMF header stating their length, and records
+    // that fill it up to the end record.
     bool is_whole_metafile() const;
 
     // The bytes as they are; an empty picture, or bytes that are no whole metafile (a file of
@@ -41,8 +42,8 @@ public:
     // left in the stream hold (stream_read_error otherwise; the picture is then unchanged).
     void load(QIODevice& stream);
 
-    // The picture stretched into the rectangle (device pixels); nothing for an empty picture or
-    // one the converter refuses.
+    // The picture stretched into the rectangle (device pixels); nothing for an empty picture, one
+    // that is no whole metafile or one the converter refuses.
     void draw(drawing_target& canvas, const device_rect& bounds) const;
 
 private:

@@ -276,7 +276,14 @@ int32_t generic_view::sector(int32_t x, int32_t y)
 
 void generic_view::shift_action(int32_t x, int32_t y, int32_t xe, int32_t ye, bool shift_sector)
 {
-    if (position_fixed || pixel_factor_x <= 0.0f || pixel_factor_y <= 0.0f)
+    if (!position_fixed)
+        shift_frame(x, y, xe, ye, shift_sector, false, true);
+}
+
+void generic_view::shift_frame(int32_t x, int32_t y, int32_t xe, int32_t ye, bool shift_sector, bool top_keeps_height,
+                               bool bottom_sizes)
+{
+    if (pixel_factor_x <= 0.0f || pixel_factor_y <= 0.0f)
         return;
     const int32_t dx = round_to_int32(static_cast<long double>(xe - x) / pixel_factor_x);
     const int32_t dy = round_to_int32(static_cast<long double>(ye - y) / pixel_factor_y);
@@ -287,13 +294,15 @@ void generic_view::shift_action(int32_t x, int32_t y, int32_t xe, int32_t ye, bo
         break;
     case top_sector:
         top += dy;
-        height -= dy;
+        if (!top_keeps_height)
+            height -= dy;
         break;
     case right_sector:
         width += dx;
         break;
     case bottom_sector:
-        height += dy;
+        if (bottom_sizes)
+            height += dy;
         break;
     default:
         left += dx;

@@ -277,30 +277,7 @@ int32_t lines_view::sector(int32_t x, int32_t y)
 
 void lines_view::shift_action(int32_t x, int32_t y, int32_t xe, int32_t ye, bool shift_sector)
 {
-    if (pixel_factor_x <= 0.0f || pixel_factor_y <= 0.0f)
-        return;
-    const int32_t dx = round_to_int32(static_cast<long double>(xe - x) / pixel_factor_x);
-    const int32_t dy = round_to_int32(static_cast<long double>(ye - y) / pixel_factor_y);
-    switch (shift_sector ? sector(x, y) : no_sector) {
-    case left_sector:
-        left += dx;
-        width -= dx;
-        break;
-    case top_sector:
-        top += dy;
-        break;
-    case right_sector:
-        width += dx;
-        break;
-    case bottom_sector:
-        if (use_metafile)
-            height += dy;
-        break;
-    default:
-        left += dx;
-        top += dy;
-        break;
-    }
+    shift_frame(x, y, xe, ye, shift_sector, true, use_metafile);
 }
 
 void lines_view::snap_to_grid(generic_view* this_grid)

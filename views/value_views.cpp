@@ -1,7 +1,5 @@
 #include "views/value_views.h"
 
-#include "fitting/final_number.h"
-#include "fitting/user_function.h"
 #include "foundation/byte_stream.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
@@ -281,38 +279,36 @@ void number_view::edit()
         ask_mode();
 }
 
-// ---- optical_function_view ----
+// ---- list_number_view ----
 
-optical_function_view::optical_function_view() : number_view(true)
-{
-    set_kind("Optical function view", "Dummy name", 100, 100, 4000, 400);
-}
-
-int32_t optical_function_view::bound_index() const
+template <class Item>
+std::vector<Item*> list_number_view<Item>::owner_items() const
 {
     const view_value_lists* lists = value_views_unit::value_lists_of(the_boss);
-    return lists ? value_views_unit::position_in(lists->optical_functions(), the_quantity) : -1;
+    return lists ? (lists->*items_)() : std::vector<Item*>();
 }
 
-void optical_function_view::bind_at(int32_t index)
+template <class Item>
+int32_t list_number_view<Item>::bound_index() const
 {
-    if (const view_value_lists* lists = value_views_unit::value_lists_of(the_boss))
-        the_quantity = value_views_unit::item_at(lists->optical_functions(), index);
+    return value_views_unit::position_in(owner_items(), the_quantity);
 }
 
-QString optical_function_view::bound_name() const
+template <class Item>
+void list_number_view<Item>::bind_at(int32_t index)
 {
-    return the_quantity ? name() : QString();
+    the_quantity = value_views_unit::item_at(owner_items(), index);
 }
 
-float optical_function_view::bound_value() const
-{
-    return the_quantity->the_value;
-}
+template class list_number_view<user_function>;
+template class list_number_view<final_number>;
 
-int32_t optical_function_view::bound_decimals() const
+// ---- optical_function_view ----
+
+optical_function_view::optical_function_view()
+    : list_number_view<user_function>(true, &view_value_lists::optical_functions)
 {
-    return the_quantity->decimals;
+    set_kind("Optical function view", "Dummy name", 100, 100, 4000, 400);
 }
 
 void optical_function_view::prepare_name()
@@ -323,34 +319,7 @@ void optical_function_view::prepare_name()
 
 // ---- final_number_view ----
 
-final_number_view::final_number_view() : number_view(false)
+final_number_view::final_number_view() : list_number_view<final_number>(false, &view_value_lists::final_numbers)
 {
     set_kind("Final number view", "---", 100, 100, 4000, 400);
-}
-
-int32_t final_number_view::bound_index() const
-{
-    const view_value_lists* lists = value_views_unit::value_lists_of(the_boss);
-    return lists ? value_views_unit::position_in(lists->final_numbers(), the_quantity) : -1;
-}
-
-void final_number_view::bind_at(int32_t index)
-{
-    if (const view_value_lists* lists = value_views_unit::value_lists_of(the_boss))
-        the_quantity = value_views_unit::item_at(lists->final_numbers(), index);
-}
-
-QString final_number_view::bound_name() const
-{
-    return the_quantity ? name() : QString();
-}
-
-float final_number_view::bound_value() const
-{
-    return the_quantity->the_value;
-}
-
-int32_t final_number_view::bound_decimals() const
-{
-    return static_cast<int32_t>(the_quantity->decimals);
 }

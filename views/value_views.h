@@ -5,14 +5,13 @@
 // recomputes it on a click; the optical function view and the final number view write a name and
 // the formatted value. The three share their fields, binding, stream and display-mode prompt.
 
+#include "fitting/final_number.h"
+#include "fitting/user_function.h"
 #include "foundation/plot/xy_plotparameter_object.h"
 #include "views/generic_view.h"
 #include "views/view_element_roles.h"
 
 #include <vector>
-
-class final_number;
-class user_function;
 
 // The optical functions and final numbers of the engine main window, in list order.
 class view_value_lists {
@@ -142,40 +141,54 @@ private:
     bool mode_prompt_always_;
 };
 
-class optical_function_view : public number_view {
+// A number view bound to an item of one of the value lists.
+template <class Item>
+class list_number_view : public number_view {
 public:
-    // "Dummy name" at (100, 100), 4000 x 400.
-    optical_function_view();
     // Not owned.
-    user_function* the_quantity = nullptr;
+    Item* the_quantity = nullptr;
 
 protected:
+    using items_of_list = std::vector<Item*> (view_value_lists::*)() const;
+    list_number_view(bool mode_prompt_always, items_of_list items)
+        : number_view(mode_prompt_always), items_(items)
+    {
+    }
+
     int32_t bound_index() const override;
     void bind_at(int32_t index) override;
     void unbind() override { the_quantity = nullptr; }
-    QString bound_name() const override;
-    QString list_title() const override { return QStringLiteral("Optical function"); }
+    QString bound_name() const override { return the_quantity ? name() : QString(); }
     bool bound() const override { return the_quantity != nullptr; }
-    float bound_value() const override;
-    int32_t bound_decimals() const override;
+    float bound_value() const override { return the_quantity->the_value; }
+    int32_t bound_decimals() const override { return static_cast<int32_t>(the_quantity->decimals); }
+
+private:
+    // The owner's items; empty without the engine main window or its value lists.
+    std::vector<Item*> owner_items() const;
+
+    items_of_list items_;
+};
+
+extern template class list_number_view<user_function>;
+extern template class list_number_view<final_number>;
+
+class optical_function_view : public list_number_view<user_function> {
+public:
+    // "Dummy name" at (100, 100), 4000 x 400.
+    optical_function_view();
+
+protected:
+    QString list_title() const override { return QStringLiteral("Optical function"); }
     // An empty name becomes the function's output name.
     void prepare_name() override;
 };
 
-class final_number_view : public number_view {
+class final_number_view : public list_number_view<final_number> {
 public:
     // "---" at (100, 100), 4000 x 400.
     final_number_view();
-    // Not owned.
-    final_number* the_quantity = nullptr;
 
 protected:
-    int32_t bound_index() const override;
-    void bind_at(int32_t index) override;
-    void unbind() override { the_quantity = nullptr; }
-    QString bound_name() const override;
     QString list_title() const override { return QStringLiteral("Final number"); }
-    bool bound() const override { return the_quantity != nullptr; }
-    float bound_value() const override;
-    int32_t bound_decimals() const override;
 };

@@ -23,13 +23,6 @@ protected:
         glazing.set_component_string(QString::fromUtf8(composition));
         return glazing;
     }
-    static std::vector<recorded_primitive> drawn(glazing_view& glazing)
-    {
-        set_pixel_factors(1000, 1000);
-        recording_drawing_target canvas;
-        glazing.draw(canvas);
-        return canvas.log;
-    }
     // The filled rectangles as "left..right:colour", and the texts.
     static QStringList fills(const std::vector<recorded_primitive>& log)
     {
@@ -44,14 +37,6 @@ protected:
                              .arg(entry.brush.color, 6, 16, QLatin1Char('0'));
         return found;
     }
-    static QStringList texts(const std::vector<recorded_primitive>& log)
-    {
-        QStringList found;
-        for (const recorded_primitive& entry : log)
-            if (entry.what == recorded_primitive::kind::text)
-                found << entry.text;
-        return found;
-    }
 };
 
 TEST_F(glazing_views, text_modes_from_the_name)
@@ -64,7 +49,7 @@ TEST_F(glazing_views, text_modes_from_the_name)
           std::pair{"style 10", "4 (L,T) / 16 Ar / 4"}}) {
         SCOPED_TRACE(name);
         glazing.object_name = QString::fromUtf8(name);
-        EXPECT_EQ(texts(drawn(glazing)), QStringList{QString::fromUtf8(shown)});
+        EXPECT_EQ(texts_of(drawn(glazing)), QStringList{QString::fromUtf8(shown)});
         EXPECT_EQ(glazing.the_text, QStringList{QString::fromUtf8(shown)});
     }
     glazing.object_name = QStringLiteral("plain");
@@ -76,7 +61,7 @@ TEST_F(glazing_views, text_modes_from_the_name)
     // Lines typed into its editor give way to the composition at the next drawing.
     glazing.the_text = QStringList{QStringLiteral("typed")};
     glazing.set_component_string(QStringLiteral("6 / G:12 / 6"));
-    EXPECT_EQ(texts(drawn(glazing)), QStringList{"6 / 12 / 6"});
+    EXPECT_EQ(texts_of(drawn(glazing)), QStringList{"6 / 12 / 6"});
 }
 
 TEST_F(glazing_views, double_glazing_lands_in_the_middle_three_places)
@@ -86,7 +71,7 @@ TEST_F(glazing_views, double_glazing_lands_in_the_middle_three_places)
     EXPECT_EQ(fills(log), (QStringList{"162..314 100-300:ffd67a", "162..169 100-300:808080",
                                        "324..476 100-300:c0c0c0", "486..638 100-300:ffd67a",
                                        "631..638 100-300:808080"}));
-    EXPECT_EQ(texts(log), (QStringList{"4 ", "Exterior", "16 Ar", "4 ", "Interior"}));
+    EXPECT_EQ(texts_of(log), (QStringList{"4 ", "Exterior", "16 Ar", "4 ", "Interior"}));
     for (const recorded_primitive& entry : log) {
         if (entry.what == recorded_primitive::kind::text) {
             EXPECT_EQ(entry.font.height, 200 / 13);
@@ -128,13 +113,13 @@ TEST_F(glazing_views, single_panes_triple_glazing_and_missing_items)
     glazing_view& glazing = sketch("");
     auto log = drawn(glazing);
     EXPECT_EQ(fills(log), QStringList{"324..476 100-300:ffd67a"});
-    EXPECT_EQ(texts(log), (QStringList{"Exterior", "Interior"}));
+    EXPECT_EQ(texts_of(log), (QStringList{"Exterior", "Interior"}));
 
     // A tempered pane without a picture is not filled.
     glazing.set_component_string(QStringLiteral("4 (T)"));
     log = drawn(glazing);
     EXPECT_TRUE(fills(log).isEmpty());
-    EXPECT_EQ(texts(log).front(), QStringLiteral("4 "));
+    EXPECT_EQ(texts_of(log).front(), QStringLiteral("4 "));
 
     // Triple glazing fills all five places.
     glazing.set_component_string(QStringLiteral("4 / G:12 / 4 / G:12 / 4"));

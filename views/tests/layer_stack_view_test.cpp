@@ -45,23 +45,6 @@ protected:
         film.thickness = thickness_cm;
         return film;
     }
-    // The element drawn with the factors 0.1.
-    static std::vector<recorded_primitive> drawn(generic_view& element)
-    {
-        set_pixel_factors(1000, 1000);
-        recording_drawing_target canvas;
-        element.draw(canvas);
-        return canvas.log;
-    }
-    static std::vector<recorded_primitive> of_kind(const std::vector<recorded_primitive>& log,
-                                                   recorded_primitive::kind what)
-    {
-        std::vector<recorded_primitive> found;
-        for (const recorded_primitive& entry : log)
-            if (entry.what == what)
-                found.push_back(entry);
-        return found;
-    }
     static std::pair<int, int> vertical_extent(const QPolygon& points)
     {
         const QRect box = points.boundingRect();

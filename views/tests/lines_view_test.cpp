@@ -27,34 +27,7 @@ using namespace view_tests;
 
 namespace {
 
-class lines_views : public view_runtime {
-protected:
-    // What the element draws on a recording target with the page factors 0.1 (1000 x 1000
-    // pixels).
-    static std::vector<recorded_primitive> recorded(lines_view& lines)
-    {
-        set_pixel_factors(1000, 1000);
-        recording_drawing_target canvas;
-        lines.draw(canvas);
-        return canvas.log;
-    }
-    static std::vector<recorded_primitive> of_kind(const std::vector<recorded_primitive>& log,
-                                                   recorded_primitive::kind what)
-    {
-        std::vector<recorded_primitive> found;
-        for (const recorded_primitive& entry : log)
-            if (entry.what == what)
-                found.push_back(entry);
-        return found;
-    }
-    static QStringList texts(const std::vector<recorded_primitive>& log)
-    {
-        QStringList found;
-        for (const recorded_primitive& entry : of_kind(log, recorded_primitive::kind::text))
-            found << entry.text;
-        return found;
-    }
-};
+using lines_views = view_runtime;
 
 // A metafile of the size, a red rectangle filling it.
 QByteArray red_metafile(QSize size)
@@ -77,8 +50,8 @@ TEST_F(lines_views, word_wrap_keeps_words_whole_and_only_the_first_output_line_b
     lines.first_line_bold = true;
     // No width: one word per line, a doubled blank a word of its own, never an endless loop.
     lines.the_text = QStringList{QStringLiteral("one  two"), QStringLiteral("three four")};
-    const std::vector<recorded_primitive> log = recorded(lines);
-    EXPECT_EQ(texts(log), (QStringList{"one", " ", "two", "three", "four"}));
+    const std::vector<recorded_primitive> log = drawn(lines);
+    EXPECT_EQ(texts_of(log), (QStringList{"one", " ", "two", "three", "four"}));
     const auto written = of_kind(log, recorded_primitive::kind::text);
     ASSERT_EQ(written.size(), 5u);
     EXPECT_EQ(written[0].font.weight, 700);
@@ -92,11 +65,11 @@ TEST_F(lines_views, word_wrap_keeps_words_whole_and_only_the_first_output_line_b
     // Wide enough: the words join again; a word wider than the element stands alone, unbroken.
     lines.width = 10000;
     lines.the_text = QStringList{QStringLiteral("one two three")};
-    EXPECT_EQ(texts(recorded(lines)), QStringList{"one two three"});
+    EXPECT_EQ(texts_of(drawn(lines)), QStringList{"one two three"});
     const QString long_word(60, QLatin1Char('w'));
     lines.width = 400;
     lines.the_text = QStringList{QStringLiteral("a ") + long_word + QStringLiteral(" b")};
-    EXPECT_EQ(texts(recorded(lines)), (QStringList{"a", long_word, "b"}));
+    EXPECT_EQ(texts_of(drawn(lines)), (QStringList{"a", long_word, "b"}));
 }
 
 TEST_F(lines_views, background_bands_come_before_the_text)
@@ -109,7 +82,7 @@ TEST_F(lines_views, background_bands_come_before_the_text)
     for (const bool wrap : {true, false}) {
         SCOPED_TRACE(wrap);
         lines.auto_word_wrap = wrap;
-        const std::vector<recorded_primitive> log = recorded(lines);
+        const std::vector<recorded_primitive> log = drawn(lines);
         const auto bands = of_kind(log, recorded_primitive::kind::rectangle);
         ASSERT_EQ(bands.size(), 2u);
         // Each band spans the full width, however short its line.
@@ -140,11 +113,11 @@ TEST_F(lines_views, without_lines_nothing_is_drawn_and_the_hit_area_stays)
     auto& lines = add<lines_view>("Lines", "L");
     set_frame(lines, 1000, 1000, 3000, 250);
     lines.the_text = QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
-    recorded(lines);
+    drawn(lines);
     EXPECT_EQ(lines.select_height, 750);
     EXPECT_TRUE(lines.selected(200, 170));  // below the frame's height, inside the text
     lines.the_text.clear();
-    EXPECT_TRUE(recorded(lines).empty());
+    EXPECT_TRUE(drawn(lines).empty());
     EXPECT_EQ(lines.select_height, 750);
     EXPECT_TRUE(lines.selected(200, 170));
     // With a picture the whole frame counts.
@@ -161,7 +134,7 @@ TEST_F(lines_views, a_locked_element_still_moves_and_snaps)
     set_frame(lines, 2600, 1100, 2000, 250);
     lines.position_fixed = true;
     lines.the_text = QStringList{QStringLiteral("a"), QStringLiteral("b")};
-    recorded(lines);  // hit height 500
+    drawn(lines);  // hit height 500
     set_pixel_factors(1000, 1000);
     lines.shift_action(300, 130, 310, 150, false);
     EXPECT_EQ((std::vector<int32_t>{lines.left, lines.top}), (std::vector<int32_t>{2700, 1300}));

@@ -82,14 +82,6 @@ protected:
         for (auto& n : numbers)
             valued.numbers.push_back(&n);
     }
-    static std::vector<recorded_primitive> texts_drawn(generic_view& element)
-    {
-        set_pixel_factors(1000, 1000);
-        recording_drawing_target canvas;
-        element.draw(canvas);
-        return canvas.entries(recorded_primitive::kind::text);
-    }
-
     valued_engine valued;
     user_function functions[2];
     final_number numbers[2];
@@ -162,13 +154,13 @@ TEST_F(value_views, name_and_value_by_mode)
     set_frame(view, 1000, 2000, 4000, 400);
     view.the_color = 0x0000FF;
     // Unbound: nothing at all.
-    EXPECT_TRUE(texts_drawn(view).empty());
+    EXPECT_TRUE(of_kind(drawn(view), recorded_primitive::kind::text).empty());
     view.the_quantity = &functions[1];
-    auto texts = texts_drawn(view);
+    auto texts = of_kind(drawn(view), recorded_primitive::kind::text);
     // An empty name takes the output name at the first drawing and keeps it.
     EXPECT_EQ(view.name(), QStringLiteral("Reflectance"));
     functions[1].nickname = QStringLiteral("changed");
-    texts = texts_drawn(view);
+    texts = of_kind(drawn(view), recorded_primitive::kind::text);
     EXPECT_EQ(view.name(), QStringLiteral("Reflectance"));
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].points[0], QPoint(100, 200));
@@ -181,14 +173,14 @@ TEST_F(value_views, name_and_value_by_mode)
     recording_drawing_target measure;
     measure.select_font(texts[1].font);
     const int value_width = measure.text_extent(texts[1].text).width();
-    texts = texts_drawn(view);
+    texts = of_kind(drawn(view), recorded_primitive::kind::text);
     EXPECT_EQ(texts[1].points[0], QPoint(500 - value_width, 200));
     view.mode = 2;
-    EXPECT_EQ(texts_drawn(view).size(), 1u);
+    EXPECT_EQ(of_kind(drawn(view), recorded_primitive::kind::text).size(), 1u);
 
     auto& number = add<final_number_view>("Final number view", "Thickness:");
     number.the_quantity = &numbers[0];
-    texts = texts_drawn(number);
+    texts = of_kind(drawn(number), recorded_primitive::kind::text);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[1].text, QStringLiteral("      87.5"));
 }

@@ -7,6 +7,7 @@
 
 #include "views/tests/view_test_elements.h"
 
+#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/timing.h"
 #include "objects/generic_list.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -122,6 +123,31 @@ protected:
         shown.draw(canvas);
         painter.end();
         return picture;
+    }
+
+    // What the element draws on a recording target with the factors 0.1 (1000 x 1000 pixels).
+    static std::vector<recorded_primitive> drawn(generic_view& element)
+    {
+        set_pixel_factors(1000, 1000);
+        recording_drawing_target canvas;
+        element.draw(canvas);
+        return canvas.log;
+    }
+    static std::vector<recorded_primitive> of_kind(const std::vector<recorded_primitive>& log,
+                                                   recorded_primitive::kind what)
+    {
+        std::vector<recorded_primitive> found;
+        for (const recorded_primitive& entry : log)
+            if (entry.what == what)
+                found.push_back(entry);
+        return found;
+    }
+    static QStringList texts_of(const std::vector<recorded_primitive>& log)
+    {
+        QStringList found;
+        for (const recorded_primitive& entry : of_kind(log, recorded_primitive::kind::text))
+            found << entry.text;
+        return found;
     }
 
     // Pixels in the rectangle that are not white.
