@@ -4,6 +4,7 @@
 
 #include "foundation/object_generation.h"
 #include "foundation/plot/recording_drawing_target.h"
+#include "layers/concentration_gradient.h"
 #include "layers/layer.h"
 #include "layers/layer_stack_list.h"
 #include "layers/tests/material_fixture.h"
@@ -180,6 +181,19 @@ TEST_F(layer_stack_views, a_layer_view_on_a_plain_layer_draws_nothing_but_sets_t
     EXPECT_EQ(back.the_layer_index, 1);
     back.update_pointers();
     EXPECT_EQ(back.the_layer, &film);
+
+    // A concentration gradient plots its profile into the frame.
+    stack().grid_row = 2;
+    stack().new_item(QStringLiteral("Concentration gradient"));
+    auto* gradient = dynamic_cast<concentration_gradient*>(stack().entry(1));
+    ASSERT_TRUE(gradient);
+    view.take_source(gradient);
+    EXPECT_EQ(view.the_layer_stack, &stack());
+    set_frame(view, 1000, 1000, 3000, 2000);
+    const auto profile = drawn(view);
+    EXPECT_FALSE(of_kind(profile, recorded_primitive::kind::line).empty() &&
+                 of_kind(profile, recorded_primitive::kind::polyline).empty());
+    EXPECT_TRUE(texts_of(profile).contains(QStringLiteral("Concentration profile")));
 
     // A layer no stack holds.
     simple_layer loose(QStringLiteral("Loose"));
