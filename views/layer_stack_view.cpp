@@ -14,6 +14,7 @@
 #include "objects/model_flags.h"
 #include "views/view_owner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -22,9 +23,11 @@ namespace layer_stack_view_unit {
 
 constexpr long double scale_above = 3.97L;
 
+// Positions far outside any surface (a tiny scale, an absurd thickness) are held at its reach.
 int32_t pixels(long double page_value, float factor)
 {
-    return round_to_int32(page_value * factor);
+    const long double p = page_value * factor;
+    return std::isfinite(p) ? round_to_int32(std::clamp(p, -1e9L, 1e9L)) : 0;
 }
 
 // The engine's layer stack list; null under another owner.
@@ -244,10 +247,10 @@ void layer_stack_view::draw_half_space(drawing_target& canvas, const flattened_l
         t = pixels(top, pixel_factor_y);
         b = t + pixels(height, pixel_factor_y);
     }
-    if (upper)
-        select_top = round_to_int32(static_cast<long double>(b) / pixel_factor_y);
-    else
-        select_height = round_to_int32(static_cast<long double>(b) / pixel_factor_y - select_top);
+    const std::optional<int32_t> edge =
+        int32_nearest(static_cast<long double>(b) / pixel_factor_y - (upper ? 0 : select_top));
+    if (edge)
+        (upper ? select_top : select_height) = *edge;
     const double d = t - b;
     solid(canvas, layer.entry ? layer.entry->color_in_list() : 0xFFFFFF);
     QPolygon outline = wave(l, r, b, d / 6, upper ? 1 : -1);

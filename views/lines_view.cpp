@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 namespace lines_view_unit {
@@ -245,7 +246,7 @@ void lines_view::draw_picture(drawing_target& canvas)
         if (picture.width() > 0 && picture.height() > 0)
             metafile_aspect_ratio = static_cast<float>(picture.height() / picture.width());
         const float frame_ratio = r - l > 0 ? static_cast<float>(b - t) / static_cast<float>(r - l) : 1.0f;
-        if (metafile_aspect_ratio > 0) {
+        if (std::isfinite(metafile_aspect_ratio) && metafile_aspect_ratio > 0) {
             if (frame_ratio > metafile_aspect_ratio) {
                 const int32_t h = round_to_int32(static_cast<long double>(r - l) * metafile_aspect_ratio);
                 t += (b - t - h) / 2;

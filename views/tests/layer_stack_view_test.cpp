@@ -109,6 +109,13 @@ TEST_F(layer_stack_views, scaled_bands_and_the_texts_that_fit)
     EXPECT_TRUE(texts.contains(QStringLiteral("Glass")));
     EXPECT_TRUE(texts.contains(QStringLiteral("200.0 nm")));
 
+    // A scale so small that the band leaves every surface is held at the surface's reach.
+    sketch.height_in_microns = 1e-30f;
+    bands = of_kind(drawn(sketch), recorded_primitive::kind::rectangle);
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_EQ(bands[0].points[1].y(), 300);
+    EXPECT_LT(bands[0].points[0].y(), -100000);
+
     // Unscaled, a band lower than twice the height of "M" carries no text.
     sketch.height_in_microns = -1;
     sketch.height = 100;
