@@ -13,7 +13,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-mysql mariadb-server libgl-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	libeigen3-dev zlib1g-dev \
-	libxlsxwriter-dev libzip-dev libpugixml-dev \
+	libxlsxwriter-dev libzip-dev libpugixml-dev libemf2svg-dev emf2svg \
 	libreoffice-calc-nogui libreoffice-draw-nogui python3 python3-openpyxl libwmf-bin \
 	poppler-utils fonts-liberation2 fonts-dejavu-core \
 	clang libclang-rt-14-dev
