@@ -55,8 +55,7 @@ protected:
     }
     static QString grid(const avantes_multi_spectrometer& device, int column, int row)
     {
-        const QTableWidgetItem* item = device.the_avantes_spectrometers->settings_grid->item(row, column);
-        return item ? item->text() : QString();
+        return grid_cell(device.the_avantes_spectrometers->settings_grid, column, row);
     }
     static void set_grid(avantes_multi_spectrometer& device, int column, int row, const QString& text)
     {
@@ -242,12 +241,17 @@ TEST_F(avantes_multi_test, settings_go_through_grid_and_stream)
     EXPECT_EQ(device.averaging[1], 6);
     EXPECT_EQ(device.serial_number[0], "Sony-ILX554");
 
+    // Meanwhile the second spectrometer was exchanged for one of another detector.
+    simulator->devices[1].config.m_Detector_SensorType = 10;
     read_debug_info = true;
     message_board->clear();
+    scripted_dialogs().clear();
     set_grid(device, avaspec_column::integration_time, 2, QStringLiteral("1"));
-    device.serial_number[1] = QStringLiteral("changed");
     EXPECT_EQ(load(device, bytes, current_program_object_version), 0);
     read_debug_info = false;
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Warning: Current Avantes configuration contains a different spectrometer!\n\r\n\r"
+                                         "Now it is Sony-ILX511\n\rWhen the configuration was made it was Sony-ILX554")});
     EXPECT_EQ(device.time_out_check_ms, 100);
     EXPECT_EQ(device.time_out_check_repetitions, 30);
     EXPECT_EQ(device.integration_time[1], 12.5f);

@@ -11,12 +11,6 @@
 
 namespace {
 
-QString form_cell(const QTableWidget* grid, int column, int row)
-{
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
 class avaspec_multi_form_test : public avaspec_test {
 protected:
     void SetUp() override
@@ -90,6 +84,20 @@ TEST_F(avaspec_multi_form_test, a_one_scan_run_ends_when_every_spectrometer_deli
     EXPECT_TRUE(message_board->lines().filter(QStringLiteral("avs_measure")).isEmpty());
 }
 
+TEST_F(avaspec_multi_form_test, a_scan_that_cannot_be_read_still_counts_for_the_completion)
+{
+    add_device(avs_port_usb, QStringLiteral("USB0000001"), 64);
+    add_device(avs_port_usb, QStringLiteral("USB0000002"), 32);
+    open_and_activate();
+    simulator->injected_errors[QStringLiteral("AVS_GetScopeData")] = avs_error_invalid_measurement_data;
+    window->do_a_measurement();
+    wait_until([&] { return !window->measurement_in_progress_flag; });
+    EXPECT_EQ(window->records.m_Device[0].NrMeas, 1);
+    EXPECT_EQ(window->records.m_Device[1].NrMeas, 1);
+    EXPECT_EQ(window->my_np[0], 0) << "the unread scan is not kept";
+    EXPECT_EQ(window->my_np[1], 32);
+}
+
 TEST_F(avaspec_multi_form_test, timing_rows_every_n_scans_and_stop_leaves_the_wait_to_the_caller)
 {
     add_device(avs_port_usb, QStringLiteral("USB0000001"), 64);
@@ -99,16 +107,16 @@ TEST_F(avaspec_multi_form_test, timing_rows_every_n_scans_and_stop_leaves_the_wa
     window->do_a_measurement();
     const avaspec_device_record& record = window->records.m_Device[0];
     wait_until([&] { return record.NrMeas == 4; });
-    EXPECT_EQ(form_cell(window->timing_grid, 1, 1), QString());
+    EXPECT_EQ(grid_cell(window->timing_grid, 1, 1), QString());
     wait_until([&] { return record.NrMeas == 5; });
-    EXPECT_EQ(form_cell(window->timing_grid, 1, 1), "5");
-    EXPECT_EQ(form_cell(window->timing_grid, 3, 1), "10.00");
+    EXPECT_EQ(grid_cell(window->timing_grid, 1, 1), "5");
+    EXPECT_EQ(grid_cell(window->timing_grid, 3, 1), "10.00");
     wait_until([&] { return record.NrMeas == 9; });
-    EXPECT_EQ(form_cell(window->timing_grid, 1, 1), "5");
+    EXPECT_EQ(grid_cell(window->timing_grid, 1, 1), "5");
     wait_until([&] { return record.NrMeas == 10; });
-    EXPECT_EQ(form_cell(window->timing_grid, 1, 1), "10");
+    EXPECT_EQ(grid_cell(window->timing_grid, 1, 1), "10");
     wait_until([&] { return record.NrMeas == 15; });
-    EXPECT_EQ(form_cell(window->timing_grid, 1, 1), "15");
+    EXPECT_EQ(grid_cell(window->timing_grid, 1, 1), "15");
     window->btnStopMeasurementClick();
     EXPECT_TRUE(window->measurement_in_progress_flag) << "the caller clears it";
     EXPECT_TRUE(window->btnStartMeasurement->isEnabled());
@@ -119,10 +127,10 @@ TEST_F(avaspec_multi_form_test, timing_rows_every_n_scans_and_stop_leaves_the_wa
     window->edtNrOfScans->setText(QStringLiteral("2"));
     window->do_a_measurement();
     wait_until([&] { return record.NrMeas == 1; });
-    EXPECT_EQ(form_cell(window->timing_grid, 1, 1), "1");
-    EXPECT_EQ(form_cell(window->timing_grid, 3, 1), QString());
+    EXPECT_EQ(grid_cell(window->timing_grid, 1, 1), "1");
+    EXPECT_EQ(grid_cell(window->timing_grid, 3, 1), QString());
     wait_until([&] { return !window->measurement_in_progress_flag; });
-    EXPECT_EQ(form_cell(window->timing_grid, 3, 1), "10.00");
+    EXPECT_EQ(grid_cell(window->timing_grid, 3, 1), "10.00");
 }
 
 TEST_F(avaspec_multi_form_test, library_errors_are_collected_with_their_classification)
@@ -150,7 +158,7 @@ TEST_F(avaspec_multi_form_test, the_entry_points_set_up_their_runs)
     open_and_activate();
     window->careful_measurement();
     EXPECT_EQ(window->operation_mode, avaspec_mode::gap_search);
-    EXPECT_EQ(form_cell(window->settings_grid, avaspec_column::integration_time, 1), "150");
+    EXPECT_EQ(grid_cell(window->settings_grid, avaspec_column::integration_time, 1), "150");
     EXPECT_EQ(window->edtNrOfScans->text(), "1");
     window->btnStopMeasurementClick();
 
