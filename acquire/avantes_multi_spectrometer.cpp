@@ -321,11 +321,11 @@ bool avantes_multi_spectrometer::object_command(const QString& object, const QSt
     const QString c = command_text(command);
     bool matched = false;
     if (c.left(20) == QStringLiteral("set integration time")) {
-        set_integration_time_using_strings(item_from_string_comma(c, 2), item_from_string_comma(c, 3));
+        set_integration_time_using_strings(item_from_string_comma(command, 2), item_from_string_comma(command, 3));
         matched = true;
     }
     if (c.left(13) == QStringLiteral("set averaging")) {
-        set_averaging_using_strings(item_from_string_comma(c, 2), item_from_string_comma(c, 3));
+        set_averaging_using_strings(item_from_string_comma(command, 2), item_from_string_comma(command, 3));
         matched = true;
     }
     if (c == QStringLiteral("dark all")) {
