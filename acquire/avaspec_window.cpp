@@ -748,14 +748,17 @@ int64_t avaspec_window::run_time_bound(int32_t scans) const
 bool avaspec_window::wait_for_run(int32_t step_ms, int64_t bound_ms)
 {
     const int64_t end = my_gettickcount() + bound_ms;
-    while (measurement_in_progress_flag) {
+    while (measurement_in_progress_flag && run_active_) {
         if (my_gettickcount() >= end || application_terminated) {
             btnStopMeasurementClick();
             add_error(no_response);
+            measurement_in_progress_flag = false;
             return false;
         }
         Delay(step_ms);
     }
+    // A run that a search result stopped may leave the flag to its waiting caller: this one.
+    measurement_in_progress_flag = false;
     return true;
 }
 

@@ -182,6 +182,26 @@ TEST_F(avaspec_multi_form_test, the_entry_points_set_up_their_runs)
     EXPECT_EQ(window->my_np[0], 64);
 }
 
+TEST_F(avaspec_multi_form_test, a_blocking_search_returns_when_its_result_stopped_the_run)
+{
+    simulated_avaspec_device& device = add_device(avs_port_usb, QStringLiteral("USB0000001"), 64);
+    open_and_activate();
+    window->settings_grid->item(1, avaspec_column::integration_time)->setText(QStringLiteral("10"));
+    script_scans(device, 10, std::vector<double>(20, 1.0));
+    EXPECT_TRUE(window->do_the_training(5));
+    EXPECT_GT(window->max_intensity, 0.0f);
+    // A pane, a gap candidate, and a darker one inside the tolerance that ends the search.
+    script_scans(device, 10, {0.5, 0.998, 0.996, 0.5});
+    ASSERT_TRUE(window->find_next_gap(50, 0.01f));
+    EXPECT_FALSE(window->measurement_in_progress_flag);
+    EXPECT_EQ(window->records.m_Device[0].NrMeas, 3);
+    ASSERT_EQ(window->my_np[0], 64);
+    // The candidate stays in the first slot; the scan that ended the search does not replace it.
+    EXPECT_FLOAT_EQ(window->signal_average(window->my_spectral_data[0].data()),
+                    window->max_intensity_gap_search);
+    EXPECT_TRUE(error_messages_text.isEmpty());
+}
+
 TEST_F(avaspec_multi_form_test, ring_buffers_classify_the_kept_scans)
 {
     add_device(avs_port_usb, QStringLiteral("USB0000001"), 64);
