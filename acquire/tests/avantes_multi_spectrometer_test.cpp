@@ -453,6 +453,13 @@ TEST_F(avantes_multi_test, two_channel_reflectance_with_straylight)
     device.acquire_1();
     EXPECT_EQ(device.spectrum_buffer[9].size(), 2048u);
     EXPECT_EQ(device.slave(1)->dark->y_data, dark);
+    // ... and the per-channel steps run the device's steps, whatever the channel.
+    device.spectrum_buffer[5].clear();
+    device.acquire_background_by_channel(7);
+    EXPECT_EQ(device.spectrum_buffer[5].size(), 2048u);
+    device.spectrum_buffer[6].clear();
+    device.acquire_sample_by_channel(1);
+    EXPECT_EQ(device.spectrum_buffer[6].size(), 2048u);
 }
 
 }  // namespace
