@@ -56,6 +56,7 @@ avantes_multi_spectrometer::avantes_multi_spectrometer(int32_t number_of_channel
       averaging(size_t(number_of_channels), 0),
       smooth_pixels(size_t(number_of_channels), 0),
       serial_number(size_t(number_of_channels)),
+      port_(member.port),
       no_device_warning_(member.no_device_warning)
 {
     using namespace avantes_multi_unit;
@@ -65,10 +66,6 @@ avantes_multi_spectrometer::avantes_multi_spectrometer(int32_t number_of_channel
     ellipsometry = false;
     the_avantes_spectrometers = std::make_unique<Tavaspec_multi_form_hv>(parent);
     the_avantes_spectrometers->setWindowTitle(object_name);
-    (member.port == avs_port_usb        ? the_avantes_spectrometers->connect_usb
-     : member.port == avs_port_ethernet ? the_avantes_spectrometers->connect_ethernet
-                                        : the_avantes_spectrometers->connect_both)
-        ->setChecked(true);
     connect_to_spectrometer_hardware();
     for (int32_t k = 0; k < number_of_channels; ++k) {
         auto channel = std::make_unique<Tavantes_slave>();
@@ -123,6 +120,10 @@ void avantes_multi_spectrometer::connect_to_spectrometer_hardware()
 {
     Tavaspec_multi_form_hv& window = *the_avantes_spectrometers;
     window.setWindowTitle(object_name);
+    (port_ == avs_port_usb        ? window.connect_usb
+     : port_ == avs_port_ethernet ? window.connect_ethernet
+                                  : window.connect_both)
+        ->setChecked(true);
     window.btnCommunicationClick();
     if (no_device_warning_.isEmpty() || window.btnActivate->isEnabled()) {
         window.btnActivateClick();

@@ -132,6 +132,7 @@ private:
     void set_slave_field(const QString& channel, const QString& number, float Tmain::*field);
     float slave_field(const QString& channel, float Tmain::*field) const;
 
+    int32_t port_;
     QString no_device_warning_;
 };
 

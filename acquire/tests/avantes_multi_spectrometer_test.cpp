@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 
 #include <cmath>
@@ -212,6 +213,11 @@ TEST_F(avantes_multi_test, settings_go_through_grid_and_stream)
     add_spectrometer(avs_port_usb, QStringLiteral("USB0000001"));
     add_spectrometer(avs_port_ethernet, QStringLiteral("ETH0000002"));
     auto& device = make<avantes_ethernet_double>(QStringLiteral("Avantes Ethernet double"));
+    EXPECT_TRUE(simulator->call_log.contains(QStringLiteral("AVS_Init(-1)")));
+    // Connecting again uses the kind's own choice, whatever the window shows.
+    device.the_avantes_spectrometers->connect_usb->setChecked(true);
+    simulator->call_log.clear();
+    device.connect_to_spectrometer_hardware();
     EXPECT_TRUE(simulator->call_log.contains(QStringLiteral("AVS_Init(-1)")));
     EXPECT_EQ(device.no_spectra, 2);
     ASSERT_TRUE(device.object_command(QStringLiteral("avantes"), QStringLiteral("Set integration time,2,12.5")));
