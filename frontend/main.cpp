@@ -1,3 +1,4 @@
+#include "acquire/avantes_multi_spectrometer.h"
 #include "acquire/avantes_usb2.h"
 #include "fitting/master_model.h"
 #include "foundation/folders.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     register_view_elements();
     provide_avantes_usb2_kind();
     provide_hardware_kinds();
+    provide_avantes_multi_spectrometer_kinds();
     create_the_color_factors();
     message_board_message(make_time_string() + "  TOVRA started");
     message_board_message("User folder: " + application_directory());
