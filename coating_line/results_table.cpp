@@ -138,6 +138,12 @@ void results_table::define_results_table(const coating_line& line)
     };
 }
 
+void results_table::define(std::vector<field> fields, std::vector<index> indexes)
+{
+    fields_ = std::move(fields);
+    indexes_ = std::move(indexes);
+}
+
 bool results_table::create(const QString& file_name)
 {
     using namespace results_table_unit;

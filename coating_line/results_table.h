@@ -38,6 +38,8 @@ public:
 
     // The fields and indexes of the results table for the line's parameters (re_build_database).
     void define_results_table(const coating_line& line);
+    // Any other table's fields and indexes.
+    void define(std::vector<field> fields, std::vector<index> indexes);
     const std::vector<field>& fields() const { return fields_; }
     const std::vector<index>& indexes() const { return indexes_; }
 
