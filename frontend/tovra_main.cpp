@@ -254,6 +254,7 @@ void Tfrontend_tovra::build_pages()
         *rest[i].first = plain_page(QString::fromLatin1(names[i]));
         PageControl->insertTab(index++, *rest[i].first, QString::fromLatin1(rest[i].second));
     }
+    build_statistics_pages();
     auto* panes_layout = new QVBoxLayout(Panes);
     pane_info = new QPlainTextEdit(Panes);
     pane_info->setReadOnly(true);
@@ -728,14 +729,13 @@ void Tfrontend_tovra::index_start_display_click()
 }
 
 // ---- Steps of the result intake ----
-// The mirror, the historian, the predictions and the pane statistics join these steps as they are
-// built; until then a filed record only refreshes the results display and closes its head's pane.
+// The mirror, the historian and the predictions join these steps as they are built.
 
 void Tfrontend_tovra::record_filed(const result_file_content&, const poi_tovra_result&, bool) {}
 
-void Tfrontend_tovra::finish_previous_pane(const QString& vn)
+void Tfrontend_tovra::finish_previous_pane(const poi_tovra_result& record)
 {
-    the_coating_line->finalize_statistics(vn);
+    statistics.finish_previous_pane(*the_coating_line, record);
 }
 
 bool Tfrontend_tovra::prediction_is_due(const poi_tovra_result&)
@@ -747,7 +747,10 @@ void Tfrontend_tovra::run_prediction(const poi_tovra_result&) {}
 
 void Tfrontend_tovra::historian_export(const result_file_content&, const poi_tovra_result&) {}
 
-void Tfrontend_tovra::add_to_pane_statistics(const poi_tovra_result&, float, bool) {}
+void Tfrontend_tovra::add_to_pane_statistics(const poi_tovra_result& record, float working_y, bool repeat)
+{
+    statistics.add_record(*the_coating_line, store.poi_results, record, working_y, repeat);
+}
 
 void Tfrontend_tovra::results_changed()
 {
