@@ -162,6 +162,10 @@ Tfrontend_tovra::Tfrontend_tovra(const QString& executable_file, QWidget* parent
     build_menus();
     alive_check_timer = new QTimer(this);
     alive_check_timer->setInterval(30000);
+    connect(alive_check_timer, &QTimer::timeout, this, [this] {
+        if (automatic_database_backup > 0)
+            execute_database_backup();
+    });
     connect(Timer1, &QTimer::timeout, this, &Tfrontend_tovra::Timer1Timer);
     translations = std::make_unique<sprachen>();
     install_operator_vocabulary([this](const QString& text) {
@@ -335,6 +339,21 @@ void Tfrontend_tovra::build_menus()
         {"Settings/Online color", &Tfrontend_tovra::online_color_click},
         {"Settings/Offline color", &Tfrontend_tovra::offline_color_click},
         {"Settings/Index of display shown at start", &Tfrontend_tovra::index_start_display_click},
+        {"Actions/Database backup", &Tfrontend_tovra::Databasebackup1Click},
+        {"Actions/Remove old database records", &Tfrontend_tovra::Removeolddatabaserecords1Click},
+        {"Actions/Clear database", &Tfrontend_tovra::Clear1Click},
+        {"Actions/Generate new database", &Tfrontend_tovra::Deletedatabase1Click},
+        {"Settings/Automatic database backup", &Tfrontend_tovra::Automaticdatabasebackup1Click},
+        {"Settings/Default database backup format", &Tfrontend_tovra::Databasebackupformat1Click},
+        {"Settings/Number of database records to be kept at midnite cleaning",
+         &Tfrontend_tovra::Lifetimeofdatabaserecords1Click},
+        {"Settings/Archive/Set external directory", &Tfrontend_tovra::Setexternaldirectory1Click},
+        {"Settings/Archive/Archive files using date of measurement",
+         &Tfrontend_tovra::archive_using_date_of_measurement_optionClick},
+        {"Settings/Archive/Save database history to archive",
+         &Tfrontend_tovra::save_database_history_to_archive_flagClick},
+        {"Settings/Archive/Save scan files to archive", &Tfrontend_tovra::Save_scan_files_to_archive_flagClick},
+        {"Settings/Archive/Save result files to archive", &Tfrontend_tovra::Save_result_files_to_archive_flagClick},
     };
     for (const char* entry : menu_tree) {
         const QString path = QString::fromLatin1(entry);
@@ -407,6 +426,7 @@ void Tfrontend_tovra::build_menus()
     set_supervisor_mode(false);
     menu_entry(QStringLiteral("Settings/Automatic tick selection"))->setCheckable(true);
     menu_entry(QStringLiteral("Settings/Ignore remote path settings"))->setCheckable(true);
+    show_archive_switches();
 }
 
 void Tfrontend_tovra::FormCreate()

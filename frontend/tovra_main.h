@@ -198,6 +198,31 @@ public:
     bool database_export_excel(const QString& file, const QString& format, int32_t number_of_records);
     void database_export_csv_last_pane_to_viewer_folder(bool skip_last_record);
 
+    // ---- Backup, trimming and archive ----
+    QString database_history_path() const;
+    // Once a day (the day folder marks it done): backup in the automatic format, then trimming.
+    void execute_database_backup();
+    // One backup file of database_backup_format in today's folder; false when it failed.
+    bool backup_database();
+    void remove_old_records_from_database();
+    void clear_database();
+    // Closes the statistics tables and deletes the product's table files.
+    void delete_database();
+    void Databasebackup1Click();
+    void Removeolddatabaserecords1Click();
+    void Clear1Click();
+    void Deletedatabase1Click();
+    void Automaticdatabasebackup1Click();
+    void Databasebackupformat1Click();
+    void Lifetimeofdatabaserecords1Click();
+    void Setexternaldirectory1Click();
+    void archive_using_date_of_measurement_optionClick();
+    void save_database_history_to_archive_flagClick();
+    void Save_scan_files_to_archive_flagClick();
+    void Save_result_files_to_archive_flagClick();
+    // The check marks of the archive switches.
+    void show_archive_switches();
+
     // ---- The operator's own entries on the Results tab ----
     void enter_comment();
     void enter_value_manually();
