@@ -8,11 +8,18 @@
 #include "coating_line/results_exports.h"
 #include "coating_line/results_tab.h"
 #include "foundation/message_board.h"
+#include "foundation/modal_dialog.h"
+#include "foundation/folders.h"
+#include "foundation/string_list_file.h"
+#include "coating_line/coating_line_globals.h"
+#include "frontend/statistics_checks_dialog.h"
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -268,4 +275,30 @@ void Tfrontend_tovra::Button6Click()
 void Tfrontend_tovra::Button9Click()
 {
     export_statistics_table(statistics.tovra_statistics_checks, true);
+}
+
+// ---- Specifications ----
+
+void Tfrontend_tovra::Statisticalspecifications1Click()
+{
+    TStatistics_checks_dialog dialog(this);
+    dialog.fill(statistics.statistics_specs, statistics_position_range_minimum, statistics_position_range_maximum);
+    if (run_modal(dialog) != QDialog::Accepted)
+        return;
+    if (!save_string_list(pane_statistics::specification_file_lines(dialog.specifications(),
+                                                                    dialog.range_minimum->text(),
+                                                                    dialog.range_maximum->text()),
+                          pane_statistics::specifications_file()))
+        show_message(QStringLiteral("The file ") + pane_statistics::specifications_file() +
+                     QStringLiteral(" could not be written."));
+    if (dialogs().message_box(QStringLiteral("Generate new database file for results of statistical checks?"),
+                              QStringLiteral("Generate new database?"), dialog_buttons::yes_no,
+                              dialog_icon::question) == dialog_answer::yes) {
+        statistics.tovra_statistics_checks.close();
+        const QString file = local_path(pane_statistics::checks_file());
+        if (QFile::exists(file) && !QFile::remove(file))
+            show_message(QStringLiteral("Error! ") + tovra_path + QStringLiteral("database\\products\\") + product +
+                         QStringLiteral("\\tovra_statistics_checks.cds has not been deleted.\n\rDelete manually!"));
+    }
+    load_product_settings();
 }

@@ -340,6 +340,7 @@ void Tfrontend_tovra::build_menus()
         {"Settings/Offline color", &Tfrontend_tovra::offline_color_click},
         {"Settings/Index of display shown at start", &Tfrontend_tovra::index_start_display_click},
         {"Actions/Database backup", &Tfrontend_tovra::Databasebackup1Click},
+        {"Settings/Statistical specifications", &Tfrontend_tovra::Statisticalspecifications1Click},
         {"Actions/Remove old database records", &Tfrontend_tovra::Removeolddatabaserecords1Click},
         {"Actions/Clear database", &Tfrontend_tovra::Clear1Click},
         {"Actions/Generate new database", &Tfrontend_tovra::Deletedatabase1Click},

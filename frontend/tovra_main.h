@@ -194,6 +194,8 @@ public:
     void update_pane_selection_dropdown_items_statistics(const QString& pane);
     // "<" and ">": the pane box's number stepped by delta.
     void step_statistics_pane(int delta);
+    // Menu "Statistical specifications": the dialog, the file, and on request a new check table.
+    void Statisticalspecifications1Click();
     bool database_export_csv(const QString& file, int32_t number_of_records);
     bool database_export_excel(const QString& file, const QString& format, int32_t number_of_records);
     void database_export_csv_last_pane_to_viewer_folder(bool skip_last_record);
