@@ -240,8 +240,8 @@ void pane_statistics::add_record(coating_line& line, const poi_tovra_results& re
                                  float y, bool repeat)
 {
     using namespace pane_statistics_unit;
-    // A record filed again after a kill whose pane it had completed has been counted in that pane.
-    if (repeat && tovra_statistics.has_mark(mark_of(record.result_id, finish_kind::completed)))
+    // A record filed again after a kill that a finish has taken into its pane already.
+    if (repeat && !collected_after_last_finish(record))
         return;
     if (!quality_counts(record.quality_string) || !(y > statistics_position_range_minimum) ||
         !(y < statistics_position_range_maximum))
@@ -331,6 +331,15 @@ void pane_statistics::save_statistics(coating_line& line, const QString& vn, int
     line.reset_statistics(vn);
 }
 
+bool pane_statistics::collected_after_last_finish(const poi_tovra_result& record) const
+{
+    // A finish caused by the record itself for a new pane came before the record's values.
+    const int64_t mark = tovra_statistics.last_mark(record.vn);
+    const int64_t finished_by = mark < 0 ? -1 : mark / 4;
+    return record.result_id > finished_by ||
+           (record.result_id == finished_by && mark % 4 == int64_t(finish_kind::new_pane));
+}
+
 void pane_statistics::save_statistics_all_vn(coating_line& line, const poi_tovra_results& results)
 {
     QStringList heads;
@@ -361,13 +370,9 @@ void pane_statistics::rebuild_open_panes(coating_line& line, const poi_tovra_res
         if (run.empty())
             continue;
         head->last_pane = run.front()->pane_index;
-        const int64_t mark = tovra_statistics.last_mark(vn);
-        const int64_t finished_by = mark < 0 ? -1 : mark / 4;
-        const bool new_pane_mark = mark >= 0 && mark % 4 == int64_t(finish_kind::new_pane);
         for (auto it = run.rbegin(); it != run.rend(); ++it) {
             const poi_tovra_result& record = **it;
-            const bool after_finish = record.result_id > finished_by || (record.result_id == finished_by && new_pane_mark);
-            if (after_finish && quality_counts(record.quality_string) &&
+            if (collected_after_last_finish(record) && quality_counts(record.quality_string) &&
                 float(record.position_y) > statistics_position_range_minimum &&
                 float(record.position_y) < statistics_position_range_maximum)
                 add_values(line, results, record);

@@ -80,6 +80,9 @@ public:
     void rebuild_open_panes(coating_line& line, const poi_tovra_results& results);
 
 private:
+    // Whether the record's values belong to the head's open pane: it came after the last finish
+    // marked for its head.
+    bool collected_after_last_finish(const poi_tovra_result& record) const;
     void add_values(coating_line& line, const poi_tovra_results& results, const poi_tovra_result& record);
     void connect_checks_table();
     void open_or_create(results_table& table, const QString& file, const QString& creation_note,
