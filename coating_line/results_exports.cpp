@@ -161,19 +161,6 @@ bool write_bytes_safely(const QString& file, const QByteArray& bytes)
     return target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size() && target.commit();
 }
 
-QString field_display_text(const QVariant& value, results_table::field_type type)
-{
-    if (value.isNull())
-        return {};
-    switch (type) {
-    case results_table::field_type::date_time: return export_time_text(value.toDouble());
-    case results_table::field_type::floating: return export_number_text(value.toDouble());
-    case results_table::field_type::integer: return QString::number(value.toLongLong());
-    case results_table::field_type::string: break;
-    }
-    return value.toString();
-}
-
 // The display texts of the named fields of every row, each field followed by a comma; a name the
 // table lacks gives an empty field.
 bool export_table_fields(const results_table& table, const QStringList& names, const QString& file)
@@ -194,7 +181,7 @@ bool export_table_fields(const results_table& table, const QStringList& names, c
         for (const int column : columns)
             fields << (column < 0 || size_t(column) >= values.size()
                            ? QString()
-                           : field_display_text(values[size_t(column)], table.fields()[size_t(column)].type));
+                           : table_field_text(values[size_t(column)], table.fields()[size_t(column)].type));
         lines << csv_line(fields);
     }
     return save_string_list(lines, file);
@@ -211,6 +198,19 @@ QString export_number_text(long double value)
 QString export_time_text(double value)
 {
     return date_time_to_string(value);
+}
+
+QString table_field_text(const QVariant& value, results_table::field_type type)
+{
+    if (value.isNull())
+        return {};
+    switch (type) {
+    case results_table::field_type::date_time: return export_time_text(value.toDouble());
+    case results_table::field_type::floating: return export_number_text(value.toDouble());
+    case results_table::field_type::integer: return QString::number(value.toLongLong());
+    case results_table::field_type::string: break;
+    }
+    return value.toString();
 }
 
 QString csv_field(const QString& text)

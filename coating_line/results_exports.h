@@ -7,13 +7,15 @@
 // significant digits (1E-6 below 0.00001), times as the short date and the long time of the
 // program's format settings. Every file is written under a temporary name and then renamed.
 
+#include "coating_line/results_table.h"
+
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <cstdint>
 
 class poi_tovra_results;
-class results_table;
 class statistics_test;
 
 // ---- Texts of every export and of the import ----
@@ -50,6 +52,8 @@ bool database_import_csv(poi_tovra_results& results, const QStringList& paramete
                          QString& refusal);
 
 // ---- Statistics tables ----
+// The display text of a field's value: times and numbers as above, nothing for an empty field.
+QString table_field_text(const QVariant& value, results_table::field_type type);
 // Time, VN, Pane_index and the four fields of each parameter, rows in the table's current order.
 bool database_export_statistics_csv(const results_table& table, const QStringList& parameter_names,
                                     const QString& file);

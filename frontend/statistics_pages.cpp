@@ -43,19 +43,6 @@ QTableWidget* database_grid(QWidget* parent, const QString& name)
     return grid;
 }
 
-QString display_text(const QVariant& value, results_table::field_type type)
-{
-    if (value.isNull())
-        return {};
-    switch (type) {
-    case results_table::field_type::date_time: return export_time_text(value.toDouble());
-    case results_table::field_type::floating: return export_number_text(value.toDouble());
-    case results_table::field_type::integer: return QString::number(value.toLongLong());
-    case results_table::field_type::string: break;
-    }
-    return value.toString();
-}
-
 // Fills the grid with the table's rows; cell(row, column, value) gives each cell's text and colour.
 template <typename Cell>
 void fill_grid(QTableWidget* grid, const results_table& table, Cell cell)
@@ -159,7 +146,7 @@ void Tfrontend_tovra::update_database_display_statistics()
     table.set_index(QStringLiteral("bytime"));
     fill_grid(DBGrid_statistics, table, [](const results_table::field& f, const QVariant& value, QColor& colour) {
         colour = QColor(160, 160, 255);
-        return translate_this(display_text(value, f.type));
+        return translate_this(table_field_text(value, f.type));
     });
 }
 
@@ -185,7 +172,7 @@ void Tfrontend_tovra::update_database_display_statistics_checks()
                       colour = Qt::white;
                   if (title == QLatin1String("Specification"))
                       colour = value.toString() == QLatin1String("Good") ? QColor(0, 128, 0) : QColor(255, 0, 0);
-                  return translate_this(display_text(value, f.type));
+                  return translate_this(table_field_text(value, f.type));
               });
 }
 
