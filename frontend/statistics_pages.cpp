@@ -226,6 +226,19 @@ void Tfrontend_tovra::database_export_csv_last_pane_to_viewer_folder(bool skip_l
                               tovra_viewer_path + u'.');
 }
 
+bool Tfrontend_tovra::database_import_csv(const QString& file)
+{
+    const wait_cursor hourglass;
+    QString refusal;
+    if (!::database_import_csv(store.poi_results, line_parameter_names(), file, refusal)) {
+        show_message(refusal);
+        return false;
+    }
+    store.save();
+    results->update_database_display();
+    return true;
+}
+
 void Tfrontend_tovra::db_exportClick()
 {
     QString file;

@@ -776,4 +776,6 @@ void Tfrontend_tovra::add_to_pane_statistics(const poi_tovra_result& record, flo
 void Tfrontend_tovra::results_changed()
 {
     results->update_database_display();
+    update_database_display_statistics();
+    update_database_display_statistics_checks();
 }

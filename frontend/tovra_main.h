@@ -199,6 +199,9 @@ public:
     bool database_export_csv(const QString& file, int32_t number_of_records);
     bool database_export_excel(const QString& file, const QString& format, int32_t number_of_records);
     void database_export_csv_last_pane_to_viewer_folder(bool skip_last_record);
+    // Appends the records of a results text to the store and saves it; a bad file changes nothing
+    // and is named in a message.
+    bool database_import_csv(const QString& file);
 
     // ---- Backup, trimming and archive ----
     QString database_history_path() const;

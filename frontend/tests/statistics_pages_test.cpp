@@ -103,6 +103,48 @@ TEST_F(statistics_pages_test, statistics_page_exports_xml_text_and_table_copy)
     EXPECT_EQ(w.DBGrid_statistics->rowCount(), 0);
 }
 
+TEST_F(statistics_pages_test, check_grid_colours_the_verdict_and_the_critical_values)
+{
+    Tfrontend_tovra& w = window_with_records(0);
+    folders.write_settings("database/products/glass_a/statistical_target_specifications.ini",
+                           {{"Number of target specifications", "2"},
+                            {"Name of specification 1", "Rs range"},
+                            {"Tolerated minimum 1", "0"},
+                            {"Tolerated maximum 1", "2"},
+                            {"Display: Decimals 1", "2"},
+                            {"Critical quantity (yes/no) 1", "yes"},
+                            {"Name of specification 2", "Tvis avg"}});
+    w.load_product_settings();
+    ASSERT_TRUE(w.statistics.tovra_statistics_checks.is_open());
+    ASSERT_TRUE(w.statistics.tovra_statistics_checks.post(
+        {{45000.0, "1", "Good", 2.0, 5.0}, {45000.5, "2", "Bad", 1.0, QVariant()}}));
+    w.PageControl->setCurrentWidget(w.TabSheet2);
+    QTableWidget* grid = w.DBGrid3;
+    ASSERT_EQ(grid->rowCount(), 2);
+    // Newest first: pane 2, then pane 1 whose range 2 is "Good" but lies on the limit.
+    EXPECT_EQ(grid->item(0, 2)->background().color(), QColor(255, 0, 0)) << "Bad";
+    EXPECT_EQ(grid->item(1, 2)->background().color(), QColor(0, 128, 0)) << "Good";
+    EXPECT_EQ(grid->item(1, 3)->background().color(), QColor(255, 0, 0)) << "limits excluded";
+    EXPECT_EQ(grid->item(0, 3)->background().color(), QColor(0, 128, 0));
+    EXPECT_EQ(grid->item(1, 3)->text(), "      2.00");
+    EXPECT_EQ(grid->item(1, 4)->background().color(), QColor(180, 180, 255)) << "not critical";
+    EXPECT_EQ(grid->item(0, 4)->text(), "") << "0 is not written";
+    EXPECT_EQ(grid->item(1, 4)->text(), "         5") << "its decimals default to 0";
+}
+
+TEST_F(statistics_pages_test, import_names_a_bad_file_and_keeps_the_store)
+{
+    Tfrontend_tovra& w = window_with_records(2);
+    const QString file = folders.base() + "r.csv";
+    ASSERT_TRUE(w.database_export_csv(file, 0));
+    ASSERT_TRUE(w.database_import_csv(file));
+    EXPECT_EQ(w.store.poi_results.no_results(), 4);
+    folders.write("bad.csv", {"header", "1,not a time,VN1,1,OK,1,Good,0,0,0,0,"});
+    EXPECT_FALSE(w.database_import_csv(folders.base() + "bad.csv"));
+    EXPECT_EQ(w.store.poi_results.no_results(), 4);
+    EXPECT_TRUE(messages().join('\n').contains("Line 2 of the file"));
+}
+
 TEST_F(statistics_pages_test, generate_new_database_re_imports_the_results_as_result_files)
 {
     Tfrontend_tovra& w = window_with_records(2);
