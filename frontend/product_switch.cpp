@@ -226,6 +226,14 @@ void Tfrontend_tovra::update_vn_selection()
             box->addItems(channels);
         box->setCurrentText(QStringLiteral("All"));
     }
+    {
+        const QSignalBlocker blocker(vn_selection_statistics);
+        vn_selection_statistics->clear();
+        vn_selection_statistics->addItem(QStringLiteral("All"));
+        for (const varnel* head : the_coating_line->heads())
+            vn_selection_statistics->addItem(head->name);
+        vn_selection_statistics->setCurrentText(QStringLiteral("All"));
+    }
     results->update_database_display();
 }
 

@@ -207,6 +207,11 @@ TEST_F(results_exports_test, workbook_has_one_sheet_with_number_cells)
     EXPECT_EQ(book.read_cell_text(sheet, 2, 3), "VN1");
     EXPECT_FLOAT_EQ(float(book.read_cell_number(sheet, 3, 12)), 1.1f);
     EXPECT_TRUE(book.cell_is_empty(sheet, 4, 1));
+    ASSERT_TRUE(database_export_excel(results, parameters, file("book.xls"), "97", 1));
+    Treport_window old_format;
+    ASSERT_TRUE(old_format.loadfromfile(file("book.xls"), "97"));
+    EXPECT_EQ(old_format.read_cell_text(sheet, 2, 3), "VN1");
+    EXPECT_TRUE(old_format.cell_is_empty(sheet, 3, 1)) << "one record";
     remove_report_window();
     (void)window;
 }

@@ -129,6 +129,25 @@ TEST_F(database_maintenance_test, clearing_asks_backs_up_and_empties_the_store)
     EXPECT_EQ(temporary_base_folder::read_lines(history("2024/3/7/tovra_results_bu1.CSV")).size(), 4);
 }
 
+TEST_F(database_maintenance_test, settings_boxes_repeat_until_the_answer_is_accepted)
+{
+    Tfrontend_tovra& w = window_with_records(0);
+    for (const char* answer : {"4", "x", "3"})
+        scripted_dialogs().queue_text(answer);
+    w.menu_entry("Settings/Automatic database backup")->trigger();
+    EXPECT_EQ(w.automatic_database_backup, 3);
+    scripted_dialogs().queue_text("0");
+    w.Databasebackupformat1Click();
+    EXPECT_EQ(w.database_backup_format, 0);
+    scripted_dialogs().queue_text("0");
+    scripted_dialogs().queue_cancel();
+    w.Lifetimeofdatabaserecords1Click();
+    EXPECT_EQ(w.maximum_number_of_database_records, 10000) << "cancel keeps the shown value";
+    scripted_dialogs().queue_text("250");
+    w.Lifetimeofdatabaserecords1Click();
+    EXPECT_EQ(w.maximum_number_of_database_records, 250);
+}
+
 TEST_F(database_maintenance_test, archive_switches_write_the_settings_file_at_once)
 {
     Tfrontend_tovra& w = window_with_records(0);
