@@ -66,6 +66,13 @@ void grid_model::set_row_count(int rows)
     endResetModel();
 }
 
+void grid_model::set_column_count(int columns)
+{
+    beginResetModel();
+    columns_ = columns;
+    endResetModel();
+}
+
 void grid_model::repaint()
 {
     if (rows_ > 0 && columns_ > 0)
@@ -178,6 +185,11 @@ int32_t Tdialog_prototype::cursor_group() const
 void Tdialog_prototype::set_grid_rows(int rows)
 {
     model_->set_row_count(rows);
+}
+
+void Tdialog_prototype::set_grid_columns(int columns)
+{
+    model_->set_column_count(columns);
 }
 
 int Tdialog_prototype::grid_rows() const

@@ -33,6 +33,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void set_row_count(int rows);
+    void set_column_count(int columns);
     void repaint();
 
 private:
@@ -70,6 +71,7 @@ public:
     int32_t no_groups() const;
     int32_t cursor_group() const;
     void set_grid_rows(int rows);
+    void set_grid_columns(int columns);
     int grid_rows() const;
     // "Select group color": the colour of the current row's group.
     void color_buttonClick();

@@ -24,6 +24,7 @@ TStatistics_checks_dialog::TStatistics_checks_dialog(QWidget* owner) : Tdialog_p
     setWindowTitle(QStringLiteral("Statistical specifications"));
     group_rows = 13;
     set_grid_rows(13);
+    set_grid_columns(2 + most_specifications);
     for (int i = 0; i < 12; ++i)
         item_names[size_t(i + 1)] = QLatin1String(labels[i]);
     my_text[0][0] = QStringLiteral("Statistical target specifications");

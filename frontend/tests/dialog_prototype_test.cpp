@@ -102,6 +102,7 @@ TEST_F(operator_window_test, statistical_specifications_dialog_writes_the_named_
         auto& dialog = dynamic_cast<TStatistics_checks_dialog&>(shown);
         EXPECT_EQ(dialog.windowTitle(), "Statistical specifications");
         EXPECT_EQ(dialog.grid_rows(), 13);
+        EXPECT_EQ(dialog.Grid->model()->columnCount(), 52) << "50 specifications";
         EXPECT_EQ(dialog.cell_name(12, 1), "Critical quantity (yes/no)");
         EXPECT_EQ(dialog.cell_name(0, 0), "Statistical target specifications");
         EXPECT_EQ(dialog.text_at(7, 2), "      2.50");
