@@ -58,7 +58,7 @@ run: build
 engine: deps
 	cmake -S . -B $(BUILD_RUN) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_RUN) -j $(JOBS) --target keldo
-	$(BUILD_RUN)/acquire/keldo
+	$(BUILD_RUN)/frontend/keldo
 
 bench: deps
 	cmake -S . -B $(BUILD_RUN) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DTOVRA_BENCH=ON

@@ -80,6 +80,16 @@ bool split_name(const QString& text, QString& object, QString& argument)
     return true;
 }
 
+template <class Item, class List>
+std::vector<Item*> items_in_order(const List* list)
+{
+    std::vector<Item*> found;
+    if (list)
+        for (const auto& item : list->items)
+            found.push_back(item.get());
+    return found;
+}
+
 }  // namespace keldo_98_main_unit
 }  // namespace
 
@@ -401,6 +411,16 @@ void TKELDO_98_main::broadcast(const QString& message)
     the_spectra->broadcast(message);
     fit_parameters->broadcast(message);
     views->broadcast(message);
+}
+
+std::vector<user_function*> TKELDO_98_main::optical_function_items() const
+{
+    return keldo_98_main_unit::items_in_order<user_function>(the_functions.get());
+}
+
+std::vector<final_number*> TKELDO_98_main::final_number_items() const
+{
+    return keldo_98_main_unit::items_in_order<final_number>(final_numbers.get());
 }
 
 bool TKELDO_98_main::delete_ok(generic_keldo_object* the_object)

@@ -16,6 +16,7 @@
 #include "materials/engine_main_window_service.h"
 #include "objects/generic_keldo_object.h"
 #include "spectra/spectra_main_window.h"
+#include "views/value_views.h"
 #include "views/view_owner.h"
 
 #include <QLabel>
@@ -59,7 +60,8 @@ class TKELDO_98_main : public Tgeneric_keldo_object,
                        public engine_main_window_service,
                        public view_owner,
                        public main_window_service,
-                       public spectra_main_window {
+                       public spectra_main_window,
+                       public view_value_lists {
     Q_OBJECT
 
 public:
@@ -85,6 +87,9 @@ public:
     generic_keldo_object* object_from_name(const QString& name) override;
     QString name_from_object(generic_keldo_object* object) override;
     void broadcast(const QString& message) override;
+    // The optical functions and final numbers the value views bind to.
+    std::vector<user_function*> optical_function_items() const override;
+    std::vector<final_number*> final_number_items() const override;
     bool delete_ok(generic_keldo_object* the_object) override;
     bool fill_field(const QString& field_name, int32_t number_of_points, float minimum, float maximum,
                     spec_unit_type unit, std::vector<float>& values) override;

@@ -306,7 +306,7 @@ template class list_number_view<final_number>;
 // ---- optical_function_view ----
 
 optical_function_view::optical_function_view()
-    : list_number_view<user_function>(true, &view_value_lists::optical_functions)
+    : list_number_view<user_function>(true, &view_value_lists::optical_function_items)
 {
     set_kind("Optical function view", "Dummy name", 100, 100, 4000, 400);
 }
@@ -319,7 +319,7 @@ void optical_function_view::prepare_name()
 
 // ---- final_number_view ----
 
-final_number_view::final_number_view() : list_number_view<final_number>(false, &view_value_lists::final_numbers)
+final_number_view::final_number_view() : list_number_view<final_number>(false, &view_value_lists::final_number_items)
 {
     set_kind("Final number view", "---", 100, 100, 4000, 400);
 }

@@ -17,8 +17,8 @@
 class view_value_lists {
 public:
     virtual ~view_value_lists() = default;
-    virtual std::vector<user_function*> optical_functions() const = 0;
-    virtual std::vector<final_number*> final_numbers() const = 0;
+    virtual std::vector<user_function*> optical_function_items() const = 0;
+    virtual std::vector<final_number*> final_number_items() const = 0;
 };
 
 // A special computation as its view element drives it; the colour-fluctuation computation, its

@@ -21,6 +21,12 @@
 #include <functional>
 #include <map>
 
+// Taken from this file's own path: a header's __FILE__ may be relative to the build folder.
+QString shipped_demo_path()
+{
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../data/start.kq2"));
+}
+
 namespace {
 
 // A configuration file without the caption in the window's base section: the generation and the

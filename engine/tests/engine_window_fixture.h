@@ -23,10 +23,8 @@
 
 #include <memory>
 
-inline QString shipped_demo_path()
-{
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../data/start.kq2"));
-}
+// data/start.kq2 of the source tree.
+QString shipped_demo_path();
 
 inline QByteArray file_bytes(const QString& path)
 {

@@ -17,6 +17,7 @@
 #include "spectra/distribution_list.h"
 #include "spectra/spectra_list.h"
 #include "views/report_w.h"
+#include "views/value_views.h"
 #include "views/views_list.h"
 
 #include <QCloseEvent>
@@ -104,6 +105,29 @@ TEST_F(engine_window_test, objects_by_name_and_window_commands)
     EXPECT_TRUE(window->fit_parameters->isVisible());
     window->execute_command(QStringLiteral("hide_fit_parameters"));
     EXPECT_FALSE(window->fit_parameters->isVisible());
+}
+
+TEST_F(engine_window_test, value_views_bind_to_the_windows_functions_and_final_numbers)
+{
+    window->the_functions->new_user_function();
+    window->final_numbers->new_user_function();
+    window->final_numbers->new_user_function();
+
+    final_number_view number;
+    number.the_boss = window.get();
+    number.list_index = 1;
+    number.update_pointers();
+    EXPECT_EQ(number.the_quantity, window->final_numbers->items[1].get());
+
+    optical_function_view function;
+    function.the_boss = window.get();
+    function.list_index = 0;
+    function.update_pointers();
+    EXPECT_EQ(function.the_quantity, window->the_functions->items[0].get());
+
+    function.list_index = 1;
+    function.update_pointers();
+    EXPECT_EQ(function.the_quantity, nullptr);
 }
 
 TEST_F(engine_window_test, a_window_inside_a_host_program_hides_on_close)

@@ -22,8 +22,8 @@ class valued_engine : public engine_window, public view_value_lists {
 public:
     std::vector<user_function*> functions;
     std::vector<final_number*> numbers;
-    std::vector<user_function*> optical_functions() const override { return functions; }
-    std::vector<final_number*> final_numbers() const override { return numbers; }
+    std::vector<user_function*> optical_function_items() const override { return functions; }
+    std::vector<final_number*> final_number_items() const override { return numbers; }
 };
 
 // A special computation of the given kind that notes what its view asks.

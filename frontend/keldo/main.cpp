@@ -1,12 +1,7 @@
 // The engine program: the engine main window on its own, started on "start.kq2" beside the
 // executable or on the configuration named on the command line.
-#include "acquire/avantes_usb2.h"
 #include "acquire/keldo_main_window.h"
-#include "fitting/master_model.h"
-#include "foundation/foundation_startup.h"
-#include "objects/fields/color_factors.h"
-#include "spectra/collector_main.h"
-#include "views/view_elements.h"
+#include "frontend/program_start.h"
 
 #include <QApplication>
 
@@ -17,12 +12,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("KELDO");
 
-    start_foundation();
-    register_collector_service();
-    register_master_model_kind();
-    register_view_elements();
-    provide_avantes_usb2_kind();
-    create_the_color_factors();
+    start_program();
 
     int result = 0;
     {
@@ -37,7 +27,6 @@ int main(int argc, char** argv)
         }
         result = QApplication::exec();
     }
-    free_the_color_factors();
-    stop_foundation();
+    stop_program();
     return result;
 }
