@@ -1,5 +1,7 @@
 #include "platform/tec5/tec5.h"
 
+#include "foundation/default_values.h"
+#include "foundation/foundation_startup.h"
 #include "foundation/user_dialogs.h"
 #include "platform/spectrometer_simulator/instrument_backend.h"
 #include "platform/tec5/tec5_library.h"
@@ -137,6 +139,28 @@ bool load_tec5_library()
     for (size_t i = 0; i < names.size(); ++i)
         b.addresses[i] = library->exports(QLatin1String(names[i])) ? module_base + (i + 1) * entry_point_spacing : 0;
     return true;
+}
+
+bool tec5_initialize_by_mode()
+{
+    int32_t result = 0;
+    switch (tec5_default_initialize_mode) {
+    case 0:
+    case 1:
+        result = SDPROC32_Initialize_OE(tec5_default_initialize_mode, 1);
+        break;
+    case 2:
+        result = SDPROC32_InitializeEx_OE(tec5_default_ini_file, 1);
+        break;
+    case 3:
+        result = SDPROC32_InitializeEx_OE(tec5_specific_ini_file, 1);
+        break;
+    default:
+        return false;
+    }
+    if (result != 0)
+        show_message(QStringLiteral("Error initialzing tec5 hardware. Please check equipment!"));
+    return result == 0;
 }
 
 QString tec5_not_available_message()

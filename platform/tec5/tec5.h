@@ -40,6 +40,12 @@ void reset_tec5_binding();
 // "Loading of tec5 DLL failed! ..." with the handle and the error number, and false.
 bool load_tec5_library();
 
+// Initializes the loaded library by the process's mode (the default value "Tec5 initialization
+// mode"): 0 and 1 SDPROC32_Initialize_OE (mode, 1), 2 SDPROC32_InitializeEx_OE with the default
+// ini file, 3 with the configuration's own ini file; any other mode calls nothing. A refusal shows
+// "Error initialzing tec5 hardware. Please check equipment!". True when the system is ready.
+bool tec5_initialize_by_mode();
+
 // The message of a call that the tec5 windows cannot make while the library is not bound.
 QString tec5_not_available_message();
 

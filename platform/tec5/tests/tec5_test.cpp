@@ -5,6 +5,8 @@
 #include "platform/tec5/tec5_library.h"
 #include "platform/tec5/tec5_simulator.h"
 #include "platform/spectrometer_simulator/instrument_backend.h"
+#include "foundation/default_values.h"
+#include "foundation/foundation_startup.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +137,39 @@ TEST_F(tec5_layer_test, scripted_results_refusals_and_setup_dialogs)
     EXPECT_EQ(simulator.channels[0].integration_ms, 10.0);
     EXPECT_EQ(simulator.call_log.front(), QStringLiteral("SDPROC32_InitializeEx_OE(/x/system.ini, 1)"));
     EXPECT_EQ(simulator.call_log.back(), QStringLiteral("SDPROC32_Set_Inttime(1, 20000)"));
+}
+
+TEST_F(tec5_layer_test, the_initialization_mode_chooses_the_call)
+{
+    tec5_default_ini_file = QStringLiteral("/defaults/tec5.ini");
+    tec5_specific_ini_file = QStringLiteral("/configuration/tec5.ini");
+    const struct {
+        int32_t mode;
+        QString call;
+    } cases[] = {{0, QStringLiteral("SDPROC32_Initialize_OE(0, 1)")},
+                 {1, QStringLiteral("SDPROC32_Initialize_OE(1, 1)")},
+                 {2, QStringLiteral("SDPROC32_InitializeEx_OE(/defaults/tec5.ini, 1)")},
+                 {3, QStringLiteral("SDPROC32_InitializeEx_OE(/configuration/tec5.ini, 1)")}};
+    for (const auto& c : cases) {
+        tec5_simulator& simulator = install_simulator();
+        ASSERT_TRUE(load_tec5_library());
+        tec5_default_initialize_mode = c.mode;
+        EXPECT_TRUE(tec5_initialize_by_mode()) << c.mode;
+        EXPECT_EQ(simulator.call_log, QStringList{c.call}) << c.mode;
+    }
+    tec5_simulator& simulator = install_simulator();
+    ASSERT_TRUE(load_tec5_library());
+    tec5_default_initialize_mode = 7;
+    EXPECT_FALSE(tec5_initialize_by_mode());
+    EXPECT_TRUE(simulator.call_log.isEmpty());
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    tec5_default_initialize_mode = 1;
+    simulator.initialize_result = 4;
+    EXPECT_FALSE(tec5_initialize_by_mode());
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Error initialzing tec5 hardware. Please check equipment!")});
+    tec5_default_ini_file.clear();
+    tec5_specific_ini_file.clear();
 }
 
 }  // namespace
