@@ -1,4 +1,5 @@
 #include "acquire/avantes_usb2.h"
+#include "acquire/tec5_devices.h"
 #include "fitting/master_model.h"
 #include "foundation/folders.h"
 #include "foundation/foundation_startup.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     register_master_model_kind();
     register_view_elements();
     provide_avantes_usb2_kind();
+    provide_tec5_kinds();
     provide_hardware_kinds();
     create_the_color_factors();
     message_board_message(make_time_string() + "  TOVRA started");
