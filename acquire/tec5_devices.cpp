@@ -8,6 +8,8 @@
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 
+#include <QTreeWidgetItem>
+
 #include <algorithm>
 #include <cmath>
 
@@ -537,6 +539,19 @@ void tec5_multichannel::export_spectrum(float& first_x, float& last_x, int32_t& 
 float tec5_multichannel::get_value(float wavenumber)
 {
     return channel(1).interpol(wavenumber);
+}
+
+void tec5_multichannel::create_treeview_item(QTreeWidgetItem* parent_node)
+{
+    if (!use_treeview || !parent_node || !parent_node->treeWidget())
+        return;
+    nv_generic_keldo_object::create_treeview_item(parent_node);
+    for (int32_t k = 1; k <= no_spectra; ++k) {
+        Ttec5_slave& window = channel(k);
+        window.create_treeview_item(my_tree_node);
+        if (window.my_tree_node)
+            window.my_tree_node->setText(0, name_of_spectrum(k));
+    }
 }
 
 QWidget* tec5_multichannel::get_subobject()

@@ -76,6 +76,8 @@ public:
     void export_spectrum(float& first_x, float& last_x, int32_t& number_of_points, spec_unit_type& unit,
                          std::vector<float>& data, int32_t recording) override;
     float get_value(float wavenumber) override;
+    // The device's node, with one child per channel that carries the channel's window.
+    void create_treeview_item(QTreeWidgetItem* parent_node) override;
     QWidget* get_subobject() override;
     void import_correction_spectrum(const QString& file_name, int32_t format, int32_t option, float factor) override;
     bool object_command(const QString& object, const QString& command) override;

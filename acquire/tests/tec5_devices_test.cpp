@@ -5,6 +5,8 @@
 #include "acquire/tec5_devices.h"
 #include "acquire/tests/tec5_fixture.h"
 
+#include <QTreeWidget>
+
 namespace {
 
 class tec5_devices_test : public tec5_test {
@@ -53,6 +55,23 @@ TEST_F(tec5_devices_test, the_five_kinds_are_made_by_their_names)
         EXPECT_EQ(device->name_of_spectrum(k.spectra + 1), QString());
         EXPECT_NE(device->get_subobject(), nullptr);
     }
+}
+
+TEST_F(tec5_devices_test, the_tree_node_of_a_controller_kind_carries_its_channel_windows)
+{
+    use_treeview = true;
+    QTreeWidget tree;
+    auto* root = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("Spectrometer list")});
+    {
+        tec5_USB_triple device;
+        device.create_treeview_item(root);
+        ASSERT_NE(device.my_tree_node, nullptr);
+        ASSERT_EQ(device.my_tree_node->childCount(), 3);
+        EXPECT_EQ(device.my_tree_node->child(2)->text(0), QStringLiteral("Channel 3"));
+        EXPECT_EQ(object_of_tree_node(device.my_tree_node->child(2)), &device.channel(3));
+    }
+    EXPECT_EQ(root->childCount(), 0);
+    use_treeview = false;
 }
 
 TEST_F(tec5_devices_test, commands_reach_the_device_by_its_name_in_any_case)
