@@ -161,32 +161,34 @@ void Ttec5_spectrometer_controller::correction(int32_t k)
 
 void Ttec5_spectrometer_controller::edit_integration_time(int32_t k)
 {
-    Ttec5_slave& s = slave(k);
-    int32_t value = 0;
-    if (!tec5_controller_unit::ask_integer(k, QStringLiteral("Set integration time [ms]: "), s.int_time, value))
-        return;
-    if (!tec5_bound(QStringLiteral("SDPROC32_Set_Inttime"))) {
-        show_message(tec5_not_available_message());
-        return;
-    }
-    s.int_time = value;
-    const int32_t result = SDPROC32_Set_Inttime(s.my_channel, double(value));
-    if (result != 0)
-        show_message(QString::number(result));
+    edit_setting(k, QStringLiteral("Set integration time [ms]: "), &Ttec5_main::int_time, "SDPROC32_Set_Inttime",
+                 [](int32_t channel, int32_t ms) {
+                     const int32_t result = SDPROC32_Set_Inttime(channel, double(ms));
+                     if (result != 0)
+                         show_message(QString::number(result));
+                 });
 }
 
 void Ttec5_spectrometer_controller::edit_averaging(int32_t k)
 {
+    edit_setting(k, QStringLiteral("Set averaging: "), &Ttec5_main::averaging, "SDPROC32_Set_AverageNumber",
+                 [](int32_t channel, int32_t scans) { SDPROC32_Set_AverageNumber(channel, scans); });
+}
+
+void Ttec5_spectrometer_controller::edit_setting(int32_t k, const QString& prompt, int32_t Ttec5_main::*field,
+                                                 const char* entry_point,
+                                                 const std::function<void(int32_t, int32_t)>& send)
+{
     Ttec5_slave& s = slave(k);
     int32_t value = 0;
-    if (!tec5_controller_unit::ask_integer(k, QStringLiteral("Set averaging: "), s.averaging, value))
+    if (!tec5_controller_unit::ask_integer(k, prompt, s.*field, value))
         return;
-    if (!tec5_bound(QStringLiteral("SDPROC32_Set_AverageNumber"))) {
+    if (!tec5_bound(QLatin1String(entry_point))) {
         show_message(tec5_not_available_message());
         return;
     }
-    s.averaging = value;
-    SDPROC32_Set_AverageNumber(s.my_channel, value);
+    s.*field = value;
+    send(s.my_channel, value);
 }
 
 void Ttec5_spectrometer_controller::SpeedButton2Click()

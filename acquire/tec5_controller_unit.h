@@ -9,6 +9,7 @@
 #include "acquire/spectrometer_controller_unit.h"
 #include "acquire/tec5_main_unit.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,10 @@ protected:
 
 private:
     void build(int32_t channels, const QString& component_name);
+    // Asks for a whole number for the slave's field; a non-empty integer answer becomes the field
+    // and is sent to the library for the slave's channel.
+    void edit_setting(int32_t k, const QString& prompt, int32_t Ttec5_main::*field, const char* entry_point,
+                      const std::function<void(int32_t, int32_t)>& send);
     std::vector<std::unique_ptr<Ttec5_slave>> slaves_;
 };
 
