@@ -70,8 +70,7 @@ void Ttec5_main::raw_spectrum()
 void Ttec5_main::extract_raw_spectrum()
 {
     read_out(false);
-    if (raw->isVisible())
-        raw->update();
+    raw->update_plot();
 }
 
 void Ttec5_main::read_out(bool new_recording)

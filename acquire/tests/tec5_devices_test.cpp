@@ -5,6 +5,9 @@
 #include "acquire/tec5_devices.h"
 #include "acquire/tests/tec5_fixture.h"
 
+#include "foundation/object_generation.h"
+
+#include <QBuffer>
 #include <QTreeWidget>
 
 namespace {
@@ -72,6 +75,41 @@ TEST_F(tec5_devices_test, the_tree_node_of_a_controller_kind_carries_its_channel
     }
     EXPECT_EQ(root->childCount(), 0);
     use_treeview = false;
+}
+
+TEST_F(tec5_devices_test, a_device_stream_reads_back_into_a_new_device)
+{
+    for (const char* kind : {"tec5 USB (single)", "tec5 USB (double)", "tec5 (integrating sphere)"}) {
+        const device_kind_row* row = device_kind_for(QLatin1String(kind));
+        ASSERT_TRUE(row && row->make);
+        const std::unique_ptr<generic_spectrometer> stored = row->make();
+        stored->set_new_name(QStringLiteral("probe"));
+        auto* window = dynamic_cast<Ttec5_main*>(stored->get_subobject());
+        if (auto* controller = dynamic_cast<Ttec5_spectrometer_controller*>(stored->get_subobject())) {
+            controller->graphics_options = QStringList{QStringLiteral("raw signals")};
+            window = &controller->slave(2);
+        }
+        ASSERT_NE(window, nullptr) << kind;
+        window->my_channel = 3;
+        window->int_time = 44;
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        stored->store_config(stream);
+        stream.seek(0);
+        file_object_version = program_object_version;
+        const std::unique_ptr<generic_spectrometer> loaded = row->make();
+        loaded->load_config(stream);
+        EXPECT_TRUE(stream.atEnd()) << kind;
+        EXPECT_EQ(loaded->name(), QStringLiteral("probe"));
+        auto* read = dynamic_cast<Ttec5_main*>(loaded->get_subobject());
+        if (auto* controller = dynamic_cast<Ttec5_spectrometer_controller*>(loaded->get_subobject())) {
+            EXPECT_EQ(controller->graphics_options, QStringList{QStringLiteral("raw signals")});
+            read = &controller->slave(2);
+        }
+        ASSERT_NE(read, nullptr) << kind;
+        EXPECT_EQ(read->my_channel, 3) << kind;
+        EXPECT_EQ(read->int_time, 44) << kind;
+    }
 }
 
 TEST_F(tec5_devices_test, commands_reach_the_device_by_its_name_in_any_case)
