@@ -185,6 +185,31 @@ TEST_F(tec5_devices_test, the_common_recording_reports_warnings_and_errors)
     EXPECT_EQ(calls_of(QStringLiteral("SDPROC32_Channel_GetSpectra")), 3);
 }
 
+TEST_F(tec5_devices_test, debug_info_lists_the_rounded_extremes_of_every_channel)
+{
+    tec5_USB_triple device;
+    device.set_new_name(QStringLiteral("triple"));
+    for (int32_t k = 1; k <= 3; ++k) {
+        device.channel(k).dark->y_data = {2.5f, float(k), 3.5f};
+        device.channel(k).raw->y_data = {100.0f * float(k), 0.5f};
+    }
+    EXPECT_FALSE(device.object_command(QStringLiteral("other"), QStringLiteral("debug info")));
+    message_board->show();
+    const qsizetype before = message_board->lines().size();
+    EXPECT_TRUE(device.object_command(QStringLiteral("Triple"), QStringLiteral("Debug Info")));
+    const QStringList lines = message_board->lines().mid(before);
+    message_board->hide();
+    ASSERT_EQ(lines.size(), 17);
+    EXPECT_EQ(lines[0], QString());
+    EXPECT_EQ(lines[1], QStringLiteral("triple"));
+    EXPECT_EQ(lines[4], QStringLiteral("spectrometer 1, dark signal minimum: 1"));
+    EXPECT_EQ(lines[5], QStringLiteral("spectrometer 1, dark signal maximum: 4"));
+    EXPECT_EQ(lines[6], QStringLiteral("spectrometer 2, dark signal minimum: 2"));
+    EXPECT_EQ(lines[14], QStringLiteral("spectrometer 3, raw signal minimum: 0"));
+    EXPECT_EQ(lines[15], QStringLiteral("spectrometer 3, raw signal maximum: 300"));
+    EXPECT_EQ(lines[16], QString());
+}
+
 TEST_F(tec5_devices_test, equal_recordings_give_a_sphere_transmittance_and_reflectance_of_one)
 {
     // Channel 3 takes its dark again in step 2, while only channels 1 and 2 see light.
