@@ -1,3 +1,4 @@
+#include "acquire/avantes_multi_spectrometer.h"
 #include "acquire/avantes_usb2.h"
 #include "acquire/tec5_devices.h"
 #include "fitting/master_model.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     provide_avantes_usb2_kind();
     provide_tec5_kinds();
     provide_hardware_kinds();
+    provide_avantes_multi_spectrometer_kinds();
     create_the_color_factors();
     message_board_message(make_time_string() + "  TOVRA started");
     message_board_message("User folder: " + application_directory());
