@@ -12,6 +12,7 @@
 #include "materials/df_list.h"
 #include "materials/engine_main_window_service.h"
 #include "materials/generic_mix_df.h"
+#include "materials/material_database_browser.h"
 #include "materials/material_sql_tables.h"
 #include "materials/mixture_parameters.h"
 
@@ -175,6 +176,16 @@ bool database_import_with_constituents(Tdf_list& list, const QString& name, cons
 
 material_folder_database::material_folder_database(Tdf_list& list) : list_(list) {}
 
+material_folder_database::~material_folder_database() = default;
+
+TDF_Database& material_folder_database::browser()
+{
+    if (!browser_)
+        browser_ = std::make_unique<TDF_Database>(list_);
+    DF_Database = browser_.get();
+    return *browser_;
+}
+
 void material_folder_database::reread_folder()
 {
     if (!database_path.isEmpty())
@@ -183,7 +194,10 @@ void material_folder_database::reread_folder()
 
 void material_folder_database::show_browser()
 {
-    show_message(QStringLiteral("The material database browser is not available in this version."));
+    TDF_Database& shown = browser();
+    shown.update_database_path();
+    shown.show();
+    shown.raise();
 }
 
 bool material_folder_database::database_import_file(const QString& material_name)
