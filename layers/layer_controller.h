@@ -31,6 +31,10 @@
 #include <vector>
 
 class QAction;
+class Tfoil_wizard;
+class Tglass_coating_wizard;
+class Tpane_wizard;
+class Tscreenprint_wizard;
 class QTreeWidget;
 class QTreeWidgetItem;
 class Tlayer_stack_list;
@@ -283,6 +287,11 @@ public:
     QAction* Oceanexport1 = nullptr;
     database_file_list layerstack_list;
     database_file_list substrate_list;
+    // Made on first use, owned by the window.
+    Tpane_wizard* the_pane_wizard = nullptr;
+    Tfoil_wizard* the_foil_wizard = nullptr;
+    Tglass_coating_wizard* the_glass_coating_wizard = nullptr;
+    Tscreenprint_wizard* the_screenprint_wizard = nullptr;
 
     // Renews both side trees from the database folder; nothing while database_path is empty.
     void update_database_path();
@@ -358,6 +367,10 @@ private:
     // Imports a database layer file before the current row.
     void import_database_layer(const QString& file, bool ask_inverse);
     void drag_tree_node(QTreeWidget& tree);
+    // A new "Imported dielectric function" of the materials list with the wizard's values, named
+    // by the user and exported to the material database; it becomes the layer's material. Null
+    // without a materials list that can make one.
+    generic_keldo_object* new_database_material(const generic_keldo_object& values, simple_layer& layer);
     grid_drag_gesture grid_gesture_{10};
     grid_drag_gesture stacks_gesture_{10};
     grid_drag_gesture materials_gesture_{10};

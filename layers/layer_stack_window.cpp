@@ -8,13 +8,19 @@
 #include "foundation/user_dialogs.h"
 #include "layers/gradient_parameter_dialog.h"
 #include "layers/included_stack.h"
+#include "layers/layer_kinds.h"
+#include "layers/layer_wizards.h"
 #include "layers/layer_stack_list.h"
 #include "layers/measured_layers.h"
 #include "layers/special_layers.h"
 #include "layers/stack_database_exports.h"
 #include "layers/stack_file_commands.h"
 #include "layers/stack_text_file.h"
+#include "materials/df_list.h"
+#include "materials/dielectric_function.h"
+#include "materials/direct_nk_window.h"
 #include "materials/engine_main_window_service.h"
+#include "materials/material_database.h"
 #include "objects/model_flags.h"
 
 #include <QApplication>
@@ -131,11 +137,6 @@ QTreeWidgetItem* root_item(QTreeWidgetItem* node)
     return node;
 }
 
-// The wizards are not built yet: their launchers say so once the entry passed their checks.
-void refuse_wizard(const char* name)
-{
-    show_message(QStringLiteral("The %1 is not available in this version.").arg(QLatin1String(name)));
-}
 
 }  // namespace layer_stack_window_unit
 
@@ -640,7 +641,17 @@ void Tlayer_controller::start_pane_wizard()
         show_message(QStringLiteral("Pane wizard only applicable to incoherent layers"));
         return;
     }
-    lsw::refuse_wizard("pane wizard");
+    if (!the_pane_wizard)
+        the_pane_wizard = new Tpane_wizard(this);
+    the_pane_wizard->valid_result = false;
+    the_pane_wizard->run();
+    if (the_pane_wizard->valid_result && the_df_list) {
+        bool check = false;
+        layer->df_ptr = the_df_list->pointer_to_df(the_pane_wizard->my_permivo->the_df->name(), check, false);
+        layer->thickness = float(the_pane_wizard->my_permivo->thickness * 0.0001);
+        export_layer_as_pane(*this);
+    }
+    set_grid();
 }
 
 void Tlayer_controller::start_foil_wizard()
@@ -656,19 +667,40 @@ void Tlayer_controller::start_foil_wizard()
         show_message(QStringLiteral("Foil wizard only applicable to incoherent layers"));
         return;
     }
-    lsw::refuse_wizard("foil wizard");
+    if (!the_foil_wizard)
+        the_foil_wizard = new Tfoil_wizard(this);
+    the_foil_wizard->my_database = database_path;
+    the_foil_wizard->valid_result = false;
+    the_foil_wizard->run();
+    if (the_foil_wizard->valid_result) {
+        layer->thickness = the_foil_wizard->thickness * 0.0001f;
+        if (new_database_material(*the_foil_wizard->my_imported_df, *layer))
+            export_layer_as_foil(*this);
+    }
+    set_grid();
 }
 
 void Tlayer_controller::start_glass_coating_wizard()
 {
     if (!entry(grid_row - 1))
         return;
-    if (!dynamic_cast<Glass_coating*>(entry(grid_row - 1))) {
+    auto* coating = dynamic_cast<Glass_coating*>(entry(grid_row - 1));
+    if (!coating) {
         show_message(QStringLiteral("Error!\n\rGlass coating wizard only applicable to objects of type "
                                     "\"Glass coating (measured)!\""));
         return;
     }
-    lsw::refuse_wizard("glass coating wizard");
+    if (!the_glass_coating_wizard)
+        the_glass_coating_wizard = new Tglass_coating_wizard(this);
+    the_glass_coating_wizard->my_coating = coating;
+    the_glass_coating_wizard->valid_result = false;
+    the_glass_coating_wizard->run();
+    if (the_glass_coating_wizard->valid_result) {
+        if (coating->my_data)
+            coating->my_data->auto_scale_graphics(true, true);
+        export_layer_as_coating(*this);
+    }
+    set_grid();
 }
 
 void Tlayer_controller::start_screenprint_wizard()
@@ -683,5 +715,47 @@ void Tlayer_controller::start_screenprint_wizard()
         show_message(QStringLiteral("Screenprint wizard only applicable to incoherent layers"));
         return;
     }
-    lsw::refuse_wizard("screenprint wizard");
+    if (!the_screenprint_wizard)
+        the_screenprint_wizard = new Tscreenprint_wizard(this);
+    the_screenprint_wizard->my_database = database_path;
+    the_screenprint_wizard->valid_result = false;
+    the_screenprint_wizard->run();
+    if (the_screenprint_wizard->valid_result) {
+        print->thickness = the_screenprint_wizard->default_thickness * 0.1f;
+        if (new_database_material(*the_screenprint_wizard->my_imported_df, *print))
+            export_layer_as_screenprint(*this);
+    }
+    set_grid();
+}
+
+generic_keldo_object* Tlayer_controller::new_database_material(const generic_keldo_object& values, simple_layer& layer)
+{
+    auto* list = dynamic_cast<Tdf_list*>(the_df_list);
+    if (!list)
+        return nullptr;
+    const int32_t before = list->count();
+    list->new_item(QStringLiteral("Imported dielectric function"));
+    if (list->count() == before)
+        return nullptr;
+    generic_keldo_object* material = list->item(list->count() - 1);
+    with_material(material, [&](auto& target) {
+        return with_material(const_cast<generic_keldo_object*>(&values), [&](auto& source) {
+            target.set_range(source.min, source.max, source.no_points, source.spectral_unit);
+            target.real_data = source.real_data;
+            target.imag_data = source.imag_data;
+            return true;
+        });
+    });
+    layer.df_ptr = material;
+    QString name = QStringLiteral("---");
+    dialogs().input_box(QStringLiteral("New material in database"), QStringLiteral("Enter the name of the new material: "),
+                        name);
+    rename_object(*material, name);
+    if (list->my_DF_Database) {
+        list->grid_row = list->count();
+        list->my_DF_Database->database_export_action(true);
+    }
+    list->update_database_path();
+    update_database_path();
+    return material;
 }
