@@ -21,6 +21,8 @@
 #include "materials/direct_nk_window.h"
 #include "materials/engine_main_window_service.h"
 #include "materials/material_database.h"
+#include "materials/material_database_browser.h"
+#include "materials/material_folder_database.h"
 #include "objects/model_flags.h"
 
 #include <QApplication>
@@ -643,6 +645,10 @@ void Tlayer_controller::start_pane_wizard()
     }
     if (!the_pane_wizard)
         the_pane_wizard = new Tpane_wizard(this);
+    // The wizard's inversion window reaches the database through the materials list's browser.
+    if (auto* list = dynamic_cast<Tdf_list*>(the_df_list))
+        if (auto* folder = dynamic_cast<material_folder_database*>(list->my_DF_Database.get()))
+            DF_Database = &folder->browser();
     the_pane_wizard->valid_result = false;
     the_pane_wizard->run();
     if (the_pane_wizard->valid_result && the_df_list) {

@@ -90,6 +90,7 @@ Tgeneric_wizard::Tgeneric_wizard(QWidget* owner) : QDialog(owner)
     row->addWidget(right_button);
     wizzard_display = new QLabel(this);
     wizzard_display->setMinimumSize(600, 420);
+    wizzard_display->setAlignment(Qt::AlignCenter);
     auto* column = new QVBoxLayout(this);
     column->addWidget(buttons);
     column->addWidget(wizzard_display, 1);
@@ -117,12 +118,18 @@ void Tgeneric_wizard::update()
 
 void Tgeneric_wizard::repaint_page()
 {
-    QPixmap picture(wizzard_display->minimumSize().expandedTo(wizzard_display->size()));
+    QPixmap picture(wizzard_display->isVisible() ? wizzard_display->size() : wizzard_display->minimumSize());
     picture.fill(palette().color(QPalette::Button));
     QPainter painter(&picture);
     draw_page(painter, picture.rect());
     painter.end();
     wizzard_display->setPixmap(picture);
+}
+
+void Tgeneric_wizard::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    repaint_page();
 }
 
 void Tgeneric_wizard::do_it()
@@ -179,7 +186,8 @@ void Tgeneric_wizard::draw_text_page(QPainter& painter, const QRect& area, const
         painter.drawText(QPoint(left, y), line);
         y += std::min(step, 28);
     }
-    painter.drawText(QRect(area.left() + 5, area.bottom() - 30, area.width() - 10, 25), Qt::AlignLeft, last_line);
+    painter.drawText(QRect(area.left() + 5, area.bottom() - 45, area.width() - 10, 40),
+                     Qt::AlignLeft | Qt::TextWordWrap, last_line);
 }
 
 void Tgeneric_wizard::draw_graph(QPainter& painter, const QRect& area, const std::vector<float>& values,
@@ -393,7 +401,7 @@ void Tglass_coating_wizard::draw_welcome(QPainter& painter, const QRect& area)
 // ---- Foil ----
 
 Tfoil_wizard::Tfoil_wizard(QWidget* owner)
-    : import_steps_wizard(owner), my_imported_df(std::make_unique<nv_dielectric_function>(QStringLiteral("Foil material")))
+    : material_result_wizard(std::make_unique<nv_dielectric_function>(QStringLiteral("Foil material")), owner)
 {
     setWindowTitle(QStringLiteral("Foil wizard"));
     my_imported_df->set_range(320, 2500, 500, spec_unit_type::nanometer);
@@ -431,11 +439,6 @@ Tfoil_wizard::Tfoil_wizard(QWidget* owner)
 }
 
 Tfoil_wizard::~Tfoil_wizard() = default;
-
-float Tfoil_wizard::grid_minimum() const { return my_imported_df->min; }
-float Tfoil_wizard::grid_maximum() const { return my_imported_df->max; }
-int32_t Tfoil_wizard::grid_points() const { return my_imported_df->no_points; }
-float Tfoil_wizard::grid_wavenumber(int32_t i) { return my_imported_df->wavenumber_from_point(i); }
 
 bool Tfoil_wizard::ask_thickness()
 {
@@ -476,7 +479,7 @@ void Tfoil_wizard::draw_welcome(QPainter& painter, const QRect& area)
 // ---- Screen print ----
 
 Tscreenprint_wizard::Tscreenprint_wizard(QWidget* owner)
-    : import_steps_wizard(owner), my_imported_df(std::make_unique<TDielectric_function>())
+    : material_result_wizard(std::make_unique<TDielectric_function>(), owner)
 {
     setWindowTitle(QStringLiteral("screenprint_wizard"));
     my_imported_df->setWindowTitle(QStringLiteral("New screenprint"));
@@ -509,11 +512,6 @@ Tscreenprint_wizard::Tscreenprint_wizard(QWidget* owner)
 }
 
 Tscreenprint_wizard::~Tscreenprint_wizard() = default;
-
-float Tscreenprint_wizard::grid_minimum() const { return my_imported_df->min; }
-float Tscreenprint_wizard::grid_maximum() const { return my_imported_df->max; }
-int32_t Tscreenprint_wizard::grid_points() const { return my_imported_df->no_points; }
-float Tscreenprint_wizard::grid_wavenumber(int32_t i) { return my_imported_df->wavenumber_from_point(i); }
 
 bool Tscreenprint_wizard::ask_area_fraction()
 {

@@ -7,6 +7,8 @@
 // which each wizard draws its page. The starter clears valid_result, shows the wizard modally and
 // takes the results when it is set.
 
+#include "materials/dielectric_function.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -19,10 +21,8 @@ class QLabel;
 class QPainter;
 class QPushButton;
 class QToolButton;
-class TDielectric_function;
 class TMainWindow;
 class Tgeneric_y_field;
-class nv_dielectric_function;
 
 class Tgeneric_wizard : public QDialog {
     Q_OBJECT
@@ -65,6 +65,7 @@ protected:
     static void draw_graph(QPainter& painter, const QRect& area, const std::vector<float>& values, float minimum,
                            float maximum, const QString& title, const QString& y_text);
     void repaint_page();
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 // The glass-coating, foil and screen-print wizards: a range step, import steps that each fill an
@@ -127,52 +128,60 @@ protected:
     void draw_welcome(QPainter& painter, const QRect& area) override;
 };
 
-class Tfoil_wizard : public import_steps_wizard {
+// The foil and screen-print wizards: the result is a material on whose grid the arrays live.
+template <class Material>
+class material_result_wizard : public import_steps_wizard {
+public:
+    explicit material_result_wizard(std::unique_ptr<Material> result, QWidget* owner = nullptr)
+        : import_steps_wizard(owner), my_imported_df(std::move(result))
+    {
+    }
+
+    std::unique_ptr<Material> my_imported_df;
+    // The database folder, set by the starter.
+    QString my_database;
+
+protected:
+    float grid_minimum() const override { return my_imported_df->min; }
+    float grid_maximum() const override { return my_imported_df->max; }
+    int32_t grid_points() const override { return my_imported_df->no_points; }
+    float grid_wavenumber(int32_t i) override { return my_imported_df->wavenumber_from_point(i); }
+};
+
+class Tfoil_wizard : public material_result_wizard<nv_dielectric_function> {
     Q_OBJECT
 
 public:
     explicit Tfoil_wizard(QWidget* owner = nullptr);
     ~Tfoil_wizard() override;
 
-    std::unique_ptr<nv_dielectric_function> my_imported_df;
     std::vector<float> r_1, t_1, r_2, t_2, r_foil, t_foil;
     float thickness = 100;  // micrometres
-    QString my_database;
 
     // The thickness box until the answer is a number; false when cancelled.
     bool ask_thickness();
 
 protected:
-    float grid_minimum() const override;
-    float grid_maximum() const override;
-    int32_t grid_points() const override;
-    float grid_wavenumber(int32_t i) override;
     void set_range() override;
     void compute() override;
     void draw_welcome(QPainter& painter, const QRect& area) override;
 };
 
-class Tscreenprint_wizard : public import_steps_wizard {
+class Tscreenprint_wizard : public material_result_wizard<TDielectric_function> {
     Q_OBJECT
 
 public:
     explicit Tscreenprint_wizard(QWidget* owner = nullptr);
     ~Tscreenprint_wizard() override;
 
-    std::unique_ptr<TDielectric_function> my_imported_df;
     std::vector<float> r_1, t_1, r_2, t_2, r_screenprint, t_screenprint;
     float area_fraction = 0;
     float default_thickness = 0.2f;  // mm
-    QString my_database;
 
     // The area-fraction box until the answer is a number; false when cancelled.
     bool ask_area_fraction();
 
 protected:
-    float grid_minimum() const override;
-    float grid_maximum() const override;
-    int32_t grid_points() const override;
-    float grid_wavenumber(int32_t i) override;
     void set_range() override;
     void compute() override;
     void draw_welcome(QPainter& painter, const QRect& area) override;

@@ -90,6 +90,15 @@ TMainWindow::TMainWindow(QWidget* owner) : Tgeneric_complex_field(owner)
 {
     setWindowTitle(QStringLiteral("Dielectric function from R and T"));
     set_range(320, 2500, 500, spec_unit_type::nanometer);
+    plotpara_real.title_height = 0;
+    plotpara_real.x_axis.data_min = 320;
+    plotpara_real.x_axis.data_max = 2500;
+    plotpara_real.x_axis.tick_length = 500;
+    plotpara_real.x_axis.decimals = 0;
+    plotpara_real.x_axis.letter_height = 7;
+    plotpara_real.y_axis.text = QStringLiteral("Dielectric function");
+    plotpara_real.y_axis.letter_height = 7;
+    plotpara_real_bu.copy_from_object(plotpara_real);
     trans = new TT(this);
     refl = new TReflectance(this);
     the_df = std::make_unique<TDielectric_function>();

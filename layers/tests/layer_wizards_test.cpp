@@ -10,13 +10,18 @@
 #include "foundation/default_values.h"
 #include "layers/tests/controller_fixture.h"
 #include "layers/wizard_formulas.h"
+#include "materials/df_list.h"
 #include "materials/dielectric_function.h"
+#include "materials/material_database_browser.h"
 #include "materials/direct_nk_window.h"
 #include "objects/fields/generic_y_field.h"
 #include "objects/y_field.h"
 #include "test_support/scripted_user_dialogs.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QSet>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -200,6 +205,43 @@ TEST_F(layer_wizards_test, glass_coating_wizard_from_the_stack_window)
     ASSERT_NE(stack->the_glass_coating_wizard, nullptr);
     EXPECT_TRUE(stack->the_glass_coating_wizard->valid_result);
     EXPECT_NEAR(coating.my_data->transmittance[0], 0.95749f, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+// The number of distinct colours of a window drawn into a picture, saved into the folder named by
+// TOVRA_SCREENSHOTS when it is set, for a look at the layout.
+int colours_of(QWidget& window, const QString& name)
+{
+    window.resize(window.size().expandedTo(QSize(900, 600)));
+    window.show();
+    QApplication::processEvents();
+    const QImage picture = window.grab().toImage();
+    if (const QString folder = qEnvironmentVariable("TOVRA_SCREENSHOTS"); !folder.isEmpty())
+        picture.save(folder + u'/' + name + QStringLiteral(".png"));
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 3)
+        for (int x = 0; x < picture.width(); x += 3)
+            colours.insert(picture.pixel(x, y));
+    window.hide();
+    return int(colours.size());
+}
+
+TEST_F(layer_wizards_test, windows_and_a_wizard_page_draw_their_contents)
+{
+    auto stack = stack_of({QStringLiteral("Halfspace"), QStringLiteral("Thin film"), QStringLiteral("Halfspace")});
+    stack->update_database_path();
+    EXPECT_GT(colours_of(*stack, QStringLiteral("layer_stack")), 20);
+    TMainWindow inversion;
+    EXPECT_GT(colours_of(inversion, QStringLiteral("inversion")), 10);
+    Tdf_list materials_list;
+    TDF_Database browser(materials_list);
+    EXPECT_GT(colours_of(browser, QStringLiteral("database_browser")), 10);
+    Tfoil_wizard wizard;
+    EXPECT_GT(colours_of(wizard, QStringLiteral("foil_wizard")), 10);
+    ASSERT_NE(wizard.wizzard_display->pixmap().toImage().pixel(5, 5), QColor(Qt::white).rgb());
 }
 
 }  // namespace
