@@ -325,6 +325,9 @@ public:
     // spectra by 100; glass coatings keep theirs.
     void divide_all_measured_plate_spectra_by_100();
     void process_key_input(int& key, Qt::KeyboardModifiers shift) override;
+    // "&Update" and "&Check": the base's update, then the older flattening with its messages;
+    // "Error in preparation of layer stack" when it fails.
+    void Update1Click() override;
 
     // ---- Drops on the grid ----
     void include_layer_stack_at(int32_t x, int32_t y, Tlayer_controller& stack) override;

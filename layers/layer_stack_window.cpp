@@ -239,10 +239,7 @@ void Tlayer_controller::build_stack_window()
     Usescatteringlossformula1->setCheckable(true);
     Setscatteringlossformula1 = item(options, QStringLiteral("Set scattering loss formula"),
                                      [this] { Setscatteringlossformula1Click(); });
-    Check1 = top_level(QStringLiteral("&Check"), [this] {
-        if (!prepare_layer_list(true))
-            show_message(QStringLiteral("Error in preparation of layer stack"));
-    });
+    Check1 = top_level(QStringLiteral("&Check"), [this] { Update1Click(); });
     QMenu* manipulate = MainMenu1->addMenu(QStringLiteral("Manipulate"));
     Flippartoflayerstack1 = item(manipulate, QStringLiteral("Flip part of layer stack"), [this] {
         flip_part_of_layer_stack(*this);
@@ -294,6 +291,13 @@ void Tlayer_controller::dopaint()
     x = place(printerbutton, 2);
     place(printersetupbutton, x + 2);
     Tgeneric_list::dopaint();
+}
+
+void Tlayer_controller::Update1Click()
+{
+    Tgeneric_list::Update1Click();
+    if (!prepare_layer_list(true))
+        show_message(QStringLiteral("Error in preparation of layer stack"));
 }
 
 // ---- The side trees ----

@@ -257,10 +257,14 @@ void TMainWindow::Connect1Click()
 
 void TMainWindow::Open2Click()
 {
-    if (connect_default_database() && DF_Database) {
-        DF_Database->update_database_path();
-        DF_Database->show();
+    if (!connect_default_database())
+        return;
+    if (!DF_Database) {
+        show_message(QStringLiteral("The material database browser is not available without a materials list."));
+        return;
     }
+    DF_Database->update_database_path();
+    DF_Database->show();
 }
 
 bool TMainWindow::write_result(const QString& name, const QString& author, const QString& the_comment)

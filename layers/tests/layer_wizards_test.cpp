@@ -3,6 +3,7 @@
 // coating wizard run from the stack window.
 #include "layers/layer_wizards.h"
 
+#include "foundation/foundation_startup.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/spectral_unit.h"
 #include "layers/measured_coating_data.h"
@@ -13,6 +14,7 @@
 #include "materials/df_list.h"
 #include "materials/dielectric_function.h"
 #include "materials/material_database_browser.h"
+#include "materials/material_folder_database.h"
 #include "materials/direct_nk_window.h"
 #include "objects/fields/generic_y_field.h"
 #include "objects/y_field.h"
@@ -22,6 +24,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -242,6 +247,56 @@ TEST_F(layer_wizards_test, windows_and_a_wizard_page_draw_their_contents)
     Tfoil_wizard wizard;
     EXPECT_GT(colours_of(wizard, QStringLiteral("foil_wizard")), 10);
     ASSERT_NE(wizard.wizzard_display->pixmap().toImage().pixel(5, 5), QColor(Qt::white).rgb());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(layer_wizards_test, foil_wizard_result_becomes_a_database_material_of_the_layer)
+{
+    ASSERT_TRUE(create_startup_folders());
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("materials")));
+    const QString saved_path = database_path;
+    database_path = folder.path();
+    register_material_database();
+    Tdf_list list;
+    list.update_database_path();
+    auto stack = std::make_unique<Tlayer_controller>();
+    stack->the_df_list = &list;
+    for (const char* kind : {"Halfspace", "Thick layer", "Halfspace"}) {
+        stack->grid_row = 0;
+        stack->new_item(QString::fromLatin1(kind));
+    }
+    layer_at(*stack, 1).coherent = false;
+    stack->grid_row = 2;
+    const pane_optics pane = single_pane(0.08, 0.92, 10000, true);
+    const modal_runner saved = install_modal_runner([&](QDialog& dialog) {
+        auto& wizard = dynamic_cast<Tfoil_wizard&>(dialog);
+        wizard.right_button->click();
+        const float laminate_t = float((1 - pane.r_face) * (1 - pane.r_face) * pane.x * pane.x);
+        for (float value : {0.08f, 0.92f, 0.08f, 0.92f, 0.08f, laminate_t}) {
+            wizard.right_button->click();
+            imported(*wizard.my_import_field, value);
+        }
+        wizard.right_button->click();
+        wizard.right_button->click();
+        return dialog.result();
+    });
+    scripted_dialogs().queue_text(QStringLiteral("Interlayer"));
+    stack->Foilwizard1->trigger();
+    install_modal_runner(saved);
+    make_material_database = nullptr;
+    database_path = saved_path;
+
+    ASSERT_TRUE(stack->the_foil_wizard && stack->the_foil_wizard->valid_result);
+    EXPECT_FLOAT_EQ(layer_at(*stack, 1).thickness, 0.01f);
+    ASSERT_NE(layer_at(*stack, 1).df_ptr, nullptr);
+    EXPECT_EQ(layer_at(*stack, 1).df_ptr->name(), QStringLiteral("Interlayer"));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("materials/Interlayer.oc"))));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("materials/Interlayer.b"))));
+    EXPECT_EQ(list.count(), 2);
 }
 
 }  // namespace
