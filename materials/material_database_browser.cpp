@@ -331,6 +331,11 @@ TDF_Database::TDF_Database(Tdf_list& list, QWidget* owner)
     grid->installEventFilter(this);
     grid->viewport()->installEventFilter(this);
     accept_drags(*grid->viewport());
+    // A click on the plot gives it the keys' attention, one on the info panel or its labels takes it.
+    plot->installEventFilter(this);
+    for (QWidget* part : info->findChildren<QLabel*>())
+        part->installEventFilter(this);
+    info->installEventFilter(this);
 }
 
 TDF_Database::~TDF_Database()
@@ -584,6 +589,8 @@ void TDF_Database::process_key_input(int key)
 
 bool TDF_Database::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && watched != grid->viewport() && watched != grid)
+        graph_has_focus = watched == plot;
     if (watched == grid && event->type() == QEvent::KeyPress) {
         process_key_input(static_cast<QKeyEvent*>(event)->key());
         return true;

@@ -229,6 +229,11 @@ TEST_F(material_database_browser_test, keys_move_the_selection)
     EXPECT_EQ(shown.grid->currentRow(), 1);
     press(Qt::Key_Right);
     EXPECT_EQ(shown.grid->currentColumn(), 1);
+
+    QTest::mouseClick(shown.plot, Qt::LeftButton);
+    EXPECT_TRUE(shown.graph_has_focus);
+    QTest::mouseClick(shown.type_label, Qt::LeftButton);
+    EXPECT_FALSE(shown.graph_has_focus);
 }
 
 TEST_F(material_database_browser_test, exports_write_tables_and_the_list)
