@@ -684,7 +684,7 @@ void Tlayer_controller::start_foil_wizard()
     the_foil_wizard->run();
     if (the_foil_wizard->valid_result) {
         layer->thickness = the_foil_wizard->thickness * 0.0001f;
-        if (new_database_material(*the_foil_wizard->my_imported_df, *layer))
+        if (new_database_material(*the_foil_wizard->my_imported_df, *layer, QStringLiteral("New foil material")))
             export_layer_as_foil(*this);
     }
     set_grid();
@@ -732,13 +732,15 @@ void Tlayer_controller::start_screenprint_wizard()
     the_screenprint_wizard->run();
     if (the_screenprint_wizard->valid_result) {
         print->thickness = the_screenprint_wizard->default_thickness * 0.1f;
-        if (new_database_material(*the_screenprint_wizard->my_imported_df, *print))
+        if (new_database_material(*the_screenprint_wizard->my_imported_df, *print,
+                                  QStringLiteral("New screenprint material")))
             export_layer_as_screenprint(*this);
     }
     set_grid();
 }
 
-generic_keldo_object* Tlayer_controller::new_database_material(const generic_keldo_object& values, simple_layer& layer)
+generic_keldo_object* Tlayer_controller::new_database_material(const generic_keldo_object& values, simple_layer& layer,
+                                                             const QString& comment)
 {
     auto* list = dynamic_cast<Tdf_list*>(the_df_list);
     if (!list)
@@ -761,10 +763,8 @@ generic_keldo_object* Tlayer_controller::new_database_material(const generic_kel
     dialogs().input_box(QStringLiteral("New material in database"), QStringLiteral("Enter the name of the new material: "),
                         name);
     rename_object(*material, name);
-    if (list->my_DF_Database) {
-        list->grid_row = list->count();
-        list->my_DF_Database->database_export_action(true);
-    }
+    if (auto* folder = dynamic_cast<material_folder_database*>(list->my_DF_Database.get()))
+        folder->database_export_single(list->count() - 1, QStringLiteral("Export"), true, comment);
     list->update_database_path();
     update_database_path();
     return material;

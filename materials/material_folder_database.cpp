@@ -227,7 +227,8 @@ void material_folder_database::database_export_action(bool silent)
         });
 }
 
-void material_folder_database::database_export_single(int32_t position, const QString& caption_box, bool silent)
+void material_folder_database::database_export_single(int32_t position, const QString& caption_box, bool silent,
+                                                      const QString& given_comment)
 {
     generic_keldo_object* material = list_.item(position);
     if (!is_material(material))
@@ -251,7 +252,9 @@ void material_folder_database::database_export_single(int32_t position, const QS
     }
     QString author;
     QString comment;
-    ask_author_and_comment(caption_box + u' ' + name, silent, author, comment);
+    ask_author_and_comment(caption_box + u' ' + name, silent, author, comment, given_comment.isEmpty());
+    if (!given_comment.isEmpty())
+        comment = given_comment;
     if (!save_string_list(header_lines(*material, author, comment), folder_ + name + QStringLiteral(".oc")))
         show_message(failure);
 }

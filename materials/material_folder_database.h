@@ -66,8 +66,10 @@ public:
     void show_browser() override;
     TDF_Database& browser();
 
-    // Writes the material at the 0-based position as "<name>.b" and then "<name>.oc".
-    void database_export_single(int32_t position, const QString& caption_box, bool silent);
+    // Writes the material at the 0-based position as "<name>.b" and then "<name>.oc"; a given
+    // comment replaces the one asked for.
+    void database_export_single(int32_t position, const QString& caption_box, bool silent,
+                                const QString& given_comment = QString());
     // Creates one material from its two files; false (and no material left behind) when its header
     // or its object file fails.
     bool database_import_single(const QString& material_name, bool mixed_df, generic_keldo_object*& mixed_df_ptr,

@@ -6,6 +6,7 @@
 #include "foundation/foundation_startup.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/spectral_unit.h"
+#include "foundation/string_list_file.h"
 #include "layers/measured_coating_data.h"
 #include "layers/measured_layers.h"
 #include "foundation/default_values.h"
@@ -296,6 +297,9 @@ TEST_F(layer_wizards_test, foil_wizard_result_becomes_a_database_material_of_the
     EXPECT_EQ(layer_at(*stack, 1).df_ptr->name(), QStringLiteral("Interlayer"));
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("materials/Interlayer.oc"))));
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("materials/Interlayer.b"))));
+    QStringList header;
+    ASSERT_TRUE(load_string_list(folder.filePath(QStringLiteral("materials/Interlayer.oc")), header));
+    EXPECT_EQ(header.value(7), QStringLiteral("New foil material"));
     EXPECT_EQ(list.count(), 2);
 }
 
