@@ -85,7 +85,7 @@ using layer_controller_unit::scattering_loss_section_above;
 
 Tlayer_controller::Tlayer_controller(QWidget* owner) : Tgeneric_list(owner)
 {
-    set_columns({20, 160, 160, 120, 120, 100});
+    set_columns({20, 99, 75, 71, 67, 85, 54, 52, 151, 41, 46});
     item_kinds = {
         make_item_kind<simple_layer>(QStringLiteral("Simple layer")),
         make_item_kind<screen_print>(QStringLiteral("Screen print")),
@@ -118,6 +118,7 @@ Tlayer_controller::Tlayer_controller(QWidget* owner) : Tgeneric_list(owner)
         QStringLiteral("Scattering layer"),
     };
     set_scattering_loss_defaults();
+    build_stack_window();
 }
 
 generic_layer* Tlayer_controller::entry(int32_t index) const

@@ -11,11 +11,14 @@
 #include "foundation/numerics/equation.h"
 #include "layers/flattened_stack.h"
 #include "layers/layer.h"
+#include "layers/layer_stack_drop_targets.h"
 #include "layers/material_reader.h"
 #include "layers/plain_engine.h"
 #include "layers/stack_spectrum.h"
 #include "materials/layer_material_list.h"
+#include "materials/material_drop_targets.h"
 #include "objects/generic_list.h"
+#include "objects/grid_drag.h"
 
 #include <QIODevice>
 #include <QString>
@@ -27,9 +30,31 @@
 #include <span>
 #include <vector>
 
+class QAction;
+class Tfoil_wizard;
+class Tglass_coating_wizard;
+class Tpane_wizard;
+class Tscreenprint_wizard;
+class QTreeWidget;
+class QTreeWidgetItem;
 class Tlayer_stack_list;
 
-class Tlayer_controller : public Tgeneric_list, public older_engine_stack {
+// The files of a database folder that the side tree offers: the folder's own files and those of
+// its subfolders, with the extensions "ls", "txt", "bmp" and "ico".
+struct database_file_list {
+    struct file {
+        QString subfolder;  // empty for the folder's own files
+        QString path;
+    };
+    std::vector<file> files;
+    // Reads the folder anew; false (and no files) when it does not exist.
+    bool read(const QString& folder);
+};
+
+class Tlayer_controller : public Tgeneric_list,
+                          public older_engine_stack,
+                          public stack_window_drop_target,
+                          public layer_stack_grid_drop_target {
     Q_OBJECT
 
 public:
@@ -252,8 +277,82 @@ public:
     void delete_last_item_no_question() override;
     void clear() override;
 
+    // ---- The window ----
+    // The side trees: new entries, database layers and the configuration's stacks on the left,
+    // materials on the right.
+    QTreeWidget* stacks = nullptr;
+    QTreeWidget* materials = nullptr;
+    QAction* Importlayerstackdefinition1 = nullptr;
+    QAction* Savelayerstackdefinition1 = nullptr;
+    QAction* SaveAsTextinclHS1 = nullptr;
+    QAction* Saveturningsuperlattices1 = nullptr;
+    QAction* ExportDNS1 = nullptr;
+    QAction* ParametersUvalue1 = nullptr;
+    QAction* Usescatteringlossformula1 = nullptr;
+    QAction* Setscatteringlossformula1 = nullptr;
+    QAction* Check1 = nullptr;
+    QAction* Flippartoflayerstack1 = nullptr;
+    QAction* Convertsuperlattices1 = nullptr;
+    QAction* Updatelists1 = nullptr;
+    QAction* Fluctuation1 = nullptr;
+    QAction* Panewizard1 = nullptr;
+    QAction* Foilwizard1 = nullptr;
+    QAction* Glasscoatingwizard1 = nullptr;
+    QAction* Screenprintwizard1 = nullptr;
+    QAction* Oceanexport1 = nullptr;
+    database_file_list layerstack_list;
+    database_file_list substrate_list;
+    // Made on first use, owned by the window.
+    Tpane_wizard* the_pane_wizard = nullptr;
+    Tfoil_wizard* the_foil_wizard = nullptr;
+    Tglass_coating_wizard* the_glass_coating_wizard = nullptr;
+    Tscreenprint_wizard* the_screenprint_wizard = nullptr;
+
+    // Renews both side trees from the database folder; nothing while database_path is empty.
+    void update_database_path();
+    // The nodes of the database coatings; true when the folder held files of its own.
+    bool update_layerstack_list();
+    // The nodes of the configuration's stacks and of the gas, foil, pane and substrate folders.
+    bool update_substrate_list();
+    // The last file of the kind (extension without dot) in the substrate list (ident 0) or the
+    // layer-stack list (ident 1) whose base name is the name; false when there is none.
+    bool exist_file(const QString& name, const QString& typ, int32_t ident, QString& fn) const;
+    // The first line of the "txt" file of that name; empty without one.
+    QString hint_for_selection(const QString& name, int32_t ident) const;
+    void dopaint() override;
+    // A right-button press edits the entry of the row.
+    void gridMouseDown(int32_t row, int32_t column, Qt::MouseButton button) override;
+    // The entry of the current row dragged onto the fit-parameter list or a view page.
+    void gridEndDrag(QObject* target, int32_t x, int32_t y);
+    // F4 and F5 on the grid's current cell; shift holds the modifiers.
+    void gridKeyDown(int key, Qt::KeyboardModifiers shift);
+    // The current node of the tree dropped on the grid at the point (grid viewport pixels).
+    void stacksEndDrag(QObject* target, int32_t x, int32_t y);
+    void materialsEndDrag(QObject* target, int32_t x, int32_t y);
+    void Setscatteringlossformula1Click();
+    void Fluctuation1Click();
+    void start_pane_wizard();
+    void start_pane_wizard_for_indexed_layer(int32_t row);
+    void start_foil_wizard();
+    void start_glass_coating_wizard();
+    void start_screenprint_wizard();
+    // Every measured plate (and the plate behind an inverted measured coating) divides its
+    // spectra by 100; glass coatings keep theirs.
+    void divide_all_measured_plate_spectra_by_100();
+    void process_key_input(int& key, Qt::KeyboardModifiers shift) override;
+    // "&Update" and "&Check": the base's update, then the older flattening with its messages;
+    // "Error in preparation of layer stack" when it fails.
+    void Update1Click() override;
+
+    // ---- Drops on the grid ----
+    void include_layer_stack_at(int32_t x, int32_t y, Tlayer_controller& stack) override;
+    void set_simple_layer_material_at(int32_t x, int32_t y, generic_keldo_object& material) override;
+    void repaint_stack_grid() override;
+
 protected:
     void after_list_read(bool appended) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The entries, top-down.
@@ -284,4 +383,19 @@ private:
     void flatten_for_older_engines(bool shout);
     void set_scattering_loss_defaults();
     simple_layer* fluctuating_entry(int32_t i) const;
+
+    void build_stack_window();
+    // The grid row (1 .. count) under the point of the grid's viewport; 0 outside the entries.
+    int32_t entry_row_at(int32_t y) const;
+    // Imports a database layer file before the current row.
+    void import_database_layer(const QString& file, bool ask_inverse);
+    void drag_tree_node(QTreeWidget& tree);
+    // A new "Imported dielectric function" of the materials list with the wizard's values, named
+    // by the user and exported to the material database with the comment; it becomes the layer's
+    // material. Null without a materials list that can make one.
+    generic_keldo_object* new_database_material(const generic_keldo_object& values, simple_layer& layer,
+                                                const QString& comment);
+    grid_drag_gesture grid_gesture_{10};
+    grid_drag_gesture stacks_gesture_{10};
+    grid_drag_gesture materials_gesture_{10};
 };

@@ -459,7 +459,7 @@ void Tlayer_stack_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
         layer_list->take_layer_stack_list(*this);
         layer_list->new_stack_item(*dragged, 1.0f);
     }
-    if (auto* stack_window = dynamic_cast<stack_window_drop_target*>(target))
+    if (auto* stack_window = grid_drop_target<stack_window_drop_target>(target))
         stack_window->include_layer_stack_at(x, y, *dragged);
     if (auto* view_list = dynamic_cast<view_list_stack_drop_target*>(target))
         view_list->new_layer_stack_view(*dragged);

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QMenuBar>
@@ -251,6 +252,17 @@ void Tdf_list::database_export_action(bool silent)
 QString Tdf_list::filepath_database() const
 {
     return my_DF_Database ? my_DF_Database->path_to_database() : QString();
+}
+
+QStringList Tdf_list::database_material_names() const
+{
+    QStringList names;
+    const QString folder = filepath_database();
+    if (folder.isEmpty())
+        return names;
+    for (const QFileInfo& header : QDir(folder).entryInfoList({QStringLiteral("*.oc")}, QDir::Files, QDir::Name))
+        names << header.completeBaseName();
+    return names;
 }
 
 bool Tdf_list::material_exists_in_database(const QString& material_name) const
@@ -613,7 +625,7 @@ void Tdf_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
     generic_keldo_object* material = item(position);
     if (!material || !target)
         return;
-    if (auto* stack = dynamic_cast<layer_stack_grid_drop_target*>(target)) {
+    if (auto* stack = grid_drop_target<layer_stack_grid_drop_target>(target)) {
         stack->set_simple_layer_material_at(x, y, *material);
         stack->repaint_stack_grid();
     }

@@ -57,6 +57,8 @@ public:
     // "DF <name> not in list or database - used vacuum DF instead!" on the message board when
     // silent, else in a dialog. check tells whether the name was found.
     generic_keldo_object* pointer_to_df(const QString& material_name, bool& check, bool silent) override;
+    // The materials whose header is in the database folder, by name.
+    QStringList database_material_names() const override;
     // The last material whose type is exactly "Vacuum"; "Internal error - no vacuum df!" and null
     // when there is none. check is left untouched.
     generic_keldo_object* pointer_to_vacuum_df(bool& check);

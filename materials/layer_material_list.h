@@ -8,6 +8,7 @@
 #include "objects/generic_keldo_object.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <utility>
@@ -27,6 +28,8 @@ public:
     // material, reported on the message board when silent, else in a dialog. check tells whether
     // the name was found.
     virtual generic_keldo_object* pointer_to_df(const QString& material_name, bool& check, bool silent) = 0;
+    // The names the material database offers, as its browser lists them; none without a database.
+    virtual QStringList database_material_names() const { return {}; }
 
     // The 0-based position of the material; -1 when the list does not hold it.
     int32_t index_of(const generic_keldo_object* material) const;

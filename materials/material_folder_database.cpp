@@ -12,6 +12,7 @@
 #include "materials/df_list.h"
 #include "materials/engine_main_window_service.h"
 #include "materials/generic_mix_df.h"
+#include "materials/material_database_browser.h"
 #include "materials/material_sql_tables.h"
 #include "materials/mixture_parameters.h"
 
@@ -175,6 +176,16 @@ bool database_import_with_constituents(Tdf_list& list, const QString& name, cons
 
 material_folder_database::material_folder_database(Tdf_list& list) : list_(list) {}
 
+material_folder_database::~material_folder_database() = default;
+
+TDF_Database& material_folder_database::browser()
+{
+    if (!browser_)
+        browser_ = std::make_unique<TDF_Database>(list_);
+    DF_Database = browser_.get();
+    return *browser_;
+}
+
 void material_folder_database::reread_folder()
 {
     if (!database_path.isEmpty())
@@ -183,7 +194,10 @@ void material_folder_database::reread_folder()
 
 void material_folder_database::show_browser()
 {
-    show_message(QStringLiteral("The material database browser is not available in this version."));
+    TDF_Database& shown = browser();
+    shown.update_database_path();
+    shown.show();
+    shown.raise();
 }
 
 bool material_folder_database::database_import_file(const QString& material_name)
@@ -213,7 +227,8 @@ void material_folder_database::database_export_action(bool silent)
         });
 }
 
-void material_folder_database::database_export_single(int32_t position, const QString& caption_box, bool silent)
+void material_folder_database::database_export_single(int32_t position, const QString& caption_box, bool silent,
+                                                      const QString& given_comment)
 {
     generic_keldo_object* material = list_.item(position);
     if (!is_material(material))
@@ -237,7 +252,9 @@ void material_folder_database::database_export_single(int32_t position, const QS
     }
     QString author;
     QString comment;
-    ask_author_and_comment(caption_box + u' ' + name, silent, author, comment);
+    ask_author_and_comment(caption_box + u' ' + name, silent, author, comment, given_comment.isEmpty());
+    if (!given_comment.isEmpty())
+        comment = given_comment;
     if (!save_string_list(header_lines(*material, author, comment), folder_ + name + QStringLiteral(".oc")))
         show_message(failure);
 }

@@ -12,7 +12,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class TDF_Database;
 class Tdf_list;
 class generic_keldo_object;
 
@@ -60,18 +62,25 @@ public:
     void set_path_to_database(const QString& folder) override { folder_ = folder; }
     // The material folder becomes the database folder followed by "materials".
     void reread_folder() override;
+    // Shows the browser, made on first use and set as DF_Database.
     void show_browser() override;
+    TDF_Database& browser();
 
-    // Writes the material at the 0-based position as "<name>.b" and then "<name>.oc".
-    void database_export_single(int32_t position, const QString& caption_box, bool silent);
+    // Writes the material at the 0-based position as "<name>.b" and then "<name>.oc"; a given
+    // comment replaces the one asked for.
+    void database_export_single(int32_t position, const QString& caption_box, bool silent,
+                                const QString& given_comment = QString());
     // Creates one material from its two files; false (and no material left behind) when its header
     // or its object file fails.
     bool database_import_single(const QString& material_name, bool mixed_df, generic_keldo_object*& mixed_df_ptr,
                                 QString& name_matrix, QString& name_particle);
 
+    ~material_folder_database() override;
+
 private:
     Tdf_list& list_;
     QString folder_;
+    std::unique_ptr<TDF_Database> browser_;
 };
 
 // Registers the folder database as every materials list's database.

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPoint>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,19 @@ Target* nearest(QObject* object)
         if (auto* target = dynamic_cast<Target*>(object))
             return target;
     return nullptr;
+}
+
+// The Target a drag ended on: the object itself when it is one, or, for the viewport of a list
+// window's grid, the nearest of the grid's parents that is one; null otherwise.
+template <class Target>
+Target* grid_drop_target(QObject* object)
+{
+    if (auto* target = dynamic_cast<Target*>(object))
+        return target;
+    QObject* view = object ? object->parent() : nullptr;
+    if (!view || view->objectName() != QLatin1String("grid") || !view->inherits("QTableView"))
+        return nullptr;
+    return nearest<Target>(view->parent());
 }
 
 // Drags the data, under the format, from the source widget until the user lets go.

@@ -1,0 +1,776 @@
+#include "materials/material_database_browser.h"
+
+#include "foundation/basics_extension.h"
+#include "foundation/default_values.h"
+#include "foundation/folders.h"
+#include "foundation/modal_dialog.h"
+#include "foundation/number_text.h"
+#include "foundation/safe_copy.h"
+#include "foundation/spectral_unit.h"
+#include "foundation/string_list_file.h"
+#include "foundation/user_dialogs.h"
+#include "materials/df_list.h"
+#include "materials/material_drop_targets.h"
+#include "materials/material_folder_database.h"
+#include "materials/material_kinds.h"
+#include "materials/mixture_parameters.h"
+#include "objects/grid_drag.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+TDF_Database* DF_Database = nullptr;
+
+namespace material_database_browser_unit {
+
+constexpr int32_t plot_points = 500;
+constexpr float plot_minimum = 300;
+constexpr float plot_maximum = 2500;
+constexpr const char* browser_drag_format = "application/x-keldo-database-material";
+
+// The kinds whose object files the preview loads.
+const QStringList previewed_types{
+    QStringLiteral("Dielectric function model"), QStringLiteral("Imported dielectric function"),
+    QStringLiteral("KKR dielectric function"),   QStringLiteral("Master model"),
+    QStringLiteral("Interpolate n and k tables"), QStringLiteral("Add susceptibilities"),
+    QStringLiteral("Vacuum"),                    QStringLiteral("Gas"),
+    QStringLiteral("Bruggeman model"),           QStringLiteral("Bergman representation"),
+    QStringLiteral("Looyenga model"),            QStringLiteral("Maxwell-Garnett model")};
+
+// The names of the 16-bit generation's object files and the kinds that read them.
+struct legacy_kind {
+    const char* stored;
+    const char* kind;
+};
+const legacy_kind legacy_kinds[] = {
+    {"Model dielectric function", "Dielectric function model"},
+    {"Imported dielectric function", "Imported dielectric function"},
+    {"KKR dielectric function", "KKR dielectric function"},
+    {"fixed", "Imported dielectric function"},
+};
+
+// A zero-terminated text of a fixed field.
+QString field_text(const QByteArray& bytes)
+{
+    const int end = bytes.indexOf('\0');
+    return QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
+}
+
+// The kind an object file is read as; empty for a file the preview does not take.
+QString preview_kind(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray head = in.read(35);
+    const QString legacy = field_text(head.left(31));
+    for (const legacy_kind& kind : legacy_kinds)
+        if (legacy == QLatin1String(kind.stored))
+            return QLatin1String(kind.kind);
+    if (head.size() < 35)
+        return QString();
+    const QString type = field_text(head.mid(4, 31));
+    return previewed_types.contains(type) ? type : QString();
+}
+
+// Copies the file to the target, replacing it in one rename.
+bool copy_replacing(const QString& source, const QString& target)
+{
+    const QString temporary = temporary_filename(QFileInfo(target).absolutePath() + u'/');
+    if (!copy_file(source, temporary))
+        return false;
+    if (move_file_replacing(temporary, target))
+        return true;
+    QFile::remove(temporary);
+    return false;
+}
+
+QLabel* value_label(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+// The plot of the preview: its curves scaled into the widget.
+class preview_plot final : public QWidget {
+public:
+    explicit preview_plot(TDF_Database& browser) : QWidget(&browser), browser_(browser)
+    {
+        setObjectName(QStringLiteral("plot"));
+        setMinimumSize(200, 150);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        const QRect area = rect().adjusted(50, 10, -10, -30);
+        painter.setPen(Qt::black);
+        painter.drawRect(area);
+        const TDF_Database::curves curves = browser_.plot_curves();
+        const bool own = browser_.show_original_graph->isChecked();
+        painter.drawText(QRect(area.left(), area.bottom() + 4, area.width(), 20), Qt::AlignHCenter,
+                         own ? QString() : QStringLiteral("Wavelength [nm]"));
+        painter.save();
+        painter.translate(12, area.center().y());
+        painter.rotate(-90);
+        painter.drawText(QRect(-area.height() / 2, -10, area.height(), 20), Qt::AlignHCenter,
+                         QStringLiteral("Refractive index (n + i k)"));
+        painter.restore();
+        if (curves.x.size() < 2)
+            return;
+        float x_low = curves.x.front();
+        float x_high = curves.x.back();
+        float y_low = 0;
+        float y_high = 5;
+        if (own) {
+            const auto [lo_r, hi_r] = std::minmax_element(curves.real.begin(), curves.real.end());
+            const auto [lo_i, hi_i] = std::minmax_element(curves.imag.begin(), curves.imag.end());
+            y_low = std::min(*lo_r, *lo_i);
+            y_high = std::max(*hi_r, *hi_i);
+        }
+        if (!(x_high > x_low) || !(y_high > y_low))
+            return;
+        const auto path_of = [&](const std::vector<float>& values) {
+            QPainterPath path;
+            for (size_t i = 0; i < values.size(); ++i) {
+                const float y = std::clamp(values[i], y_low, y_high);
+                const QPointF point(area.left() + (curves.x[i] - x_low) / (x_high - x_low) * area.width(),
+                                    area.bottom() - (y - y_low) / (y_high - y_low) * area.height());
+                if (i == 0)
+                    path.moveTo(point);
+                else
+                    path.lineTo(point);
+            }
+            return path;
+        };
+        painter.setClipRect(area);
+        painter.setPen(QPen(Qt::red, 1));
+        painter.drawPath(path_of(curves.real));
+        painter.setPen(QPen(Qt::blue, 1, Qt::DashLine));
+        painter.drawPath(path_of(curves.imag));
+    }
+
+private:
+    TDF_Database& browser_;
+};
+
+}  // namespace material_database_browser_unit
+
+namespace mdb = material_database_browser_unit;
+
+// ---- Headers ----
+
+void check_DF_parameter(TDF_Parameter& entry)
+{
+    for (QString* end : {&entry.min, &entry.max}) {
+        line_values values{};
+        if (evaluate_line(*end, values) < 1)
+            continue;
+        try {
+            *end = float_to_text_general(reduce_valid_digits(6, values[0]), 15).replace(u',', u'.');
+        } catch (const conversion_error&) {
+        }
+    }
+}
+
+TDF_Parameter header_entry(const QStringList& lines)
+{
+    TDF_Parameter entry;
+    QString* fields[] = {&entry.name, &entry.typ, &entry.min,  &entry.max,    &entry.su,
+                         &entry.person, &entry.date, &entry.comment, &entry.matrix, &entry.particle};
+    const int read = is_mixed_df(lines.value(1)) ? 10 : 8;
+    for (int i = 0; i < read; ++i)
+        *fields[i] = lines.value(i);
+    check_DF_parameter(entry);
+    return entry;
+}
+
+// ---- The window ----
+
+TDF_Database::TDF_Database(Tdf_list& list, QWidget* owner)
+    : QDialog(owner), list_(list), drag_gesture_(QApplication::startDragDistance())
+{
+    setWindowTitle(QStringLiteral("Optical constant database"));
+    setWindowFlags(Qt::Window);
+    resize(900, 600);
+
+    auto* bar = new QWidget(this);
+    auto* bar_row = new QHBoxLayout(bar);
+    bar_row->setContentsMargins(2, 2, 2, 2);
+    exit_button = new QToolButton(bar);
+    exit_button->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    exit_button->setToolTip(QStringLiteral("Exit"));
+    folder_label = new QLabel(bar);
+    update_button = new QPushButton(QStringLiteral("Update list"), bar);
+    delete_button = new QPushButton(QStringLiteral("Delete"), bar);
+    rename_button = new QPushButton(QStringLiteral("Rename"), bar);
+    show_original_graph = new QCheckBox(QStringLiteral("Show original graph"), bar);
+    show_original_graph->setChecked(true);
+    bar_row->addWidget(exit_button);
+    bar_row->addWidget(folder_label, 1);
+    for (QWidget* w : {static_cast<QWidget*>(update_button), static_cast<QWidget*>(delete_button),
+                       static_cast<QWidget*>(rename_button), static_cast<QWidget*>(show_original_graph)})
+        bar_row->addWidget(w);
+
+    auto* info = new QWidget(this);
+    info->setObjectName(QStringLiteral("info_panel"));
+    info->setFixedWidth(300);
+    auto* form = new QGridLayout(info);
+    name_label = new QLabel(QStringLiteral("No item selected"), info);
+    QFont bold = name_label->font();
+    bold.setBold(true);
+    name_label->setFont(bold);
+    form->addWidget(name_label, 0, 0, 1, 2);
+    const auto row = [&](int r, const QString& caption, QLabel*& value) {
+        auto* label = new QLabel(caption, info);
+        value = mdb::value_label(info);
+        form->addWidget(label, r, 0);
+        form->addWidget(value, r, 1);
+        return label;
+    };
+    row(1, QStringLiteral("Type:"), type_label);
+    row(2, QStringLiteral("Spectral range:"), range_label);
+    row(3, QStringLiteral("Author:"), author_label);
+    row(4, QStringLiteral("Date:"), date_label);
+    row(5, QStringLiteral("Comment:"), comment_label);
+    matrix_caption = row(6, QStringLiteral("Matrix:"), matrix_label);
+    particle_caption = row(7, QStringLiteral("Particle:"), particle_label);
+    comment_memo = new QPlainTextEdit(info);
+    form->addWidget(comment_memo, 8, 0, 1, 2);
+    export_this_button = new QPushButton(QStringLiteral("Export this"), info);
+    export_all_button = new QPushButton(QStringLiteral("Export all"), info);
+    export_list_button = new QPushButton(QStringLiteral("Export list"), info);
+    auto* exports = new QHBoxLayout;
+    exports->addWidget(export_this_button);
+    exports->addWidget(export_all_button);
+    exports->addWidget(export_list_button);
+    form->addLayout(exports, 9, 0, 1, 2);
+
+    plot = new mdb::preview_plot(*this);
+    instruction_label = new QLabel(QStringLiteral("Select material:"), this);
+    grid = new QTableWidget(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setColumnCount(6);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setDefaultSectionSize(14);
+    grid->verticalHeader()->hide();
+    const int widths[] = {201, 63, 66, 57, 102, 85};
+    for (int c = 0; c < 6; ++c) {
+        grid->setHorizontalHeaderItem(c, new QTableWidgetItem(column_name(c)));
+        grid->setColumnWidth(c, widths[c]);
+    }
+    picker_panel = new QWidget(this);
+    auto* picker_row = new QHBoxLayout(picker_panel);
+    ok_button = new QPushButton(QStringLiteral("Ok"), picker_panel);
+    cancel_button = new QPushButton(QStringLiteral("Cancel"), picker_panel);
+    picker_row->addStretch();
+    picker_row->addWidget(ok_button);
+    picker_row->addWidget(cancel_button);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(bar);
+    auto* upper = new QHBoxLayout;
+    upper->addWidget(info);
+    upper->addWidget(plot, 1);
+    column->addLayout(upper);
+    column->addWidget(instruction_label);
+    column->addWidget(grid, 1);
+    column->addWidget(picker_panel);
+    instruction_label->hide();
+    picker_panel->hide();
+    matrix_caption->hide();
+    matrix_label->hide();
+    particle_caption->hide();
+    particle_label->hide();
+
+    connect(exit_button, &QToolButton::clicked, this, &QWidget::close);
+    connect(update_button, &QPushButton::clicked, this, [this] { update_all(); });
+    connect(delete_button, &QPushButton::clicked, this, [this] { delete_click(); });
+    connect(rename_button, &QPushButton::clicked, this, [this] { rename_click(); });
+    connect(show_original_graph, &QCheckBox::clicked, plot, qOverload<>(&QWidget::update));
+    connect(export_this_button, &QPushButton::clicked, this, [this] { export_this_click(); });
+    connect(export_all_button, &QPushButton::clicked, this, [this] { export_all_click(); });
+    connect(export_list_button, &QPushButton::clicked, this, [this] { export_list(); });
+    connect(ok_button, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+    connect(comment_memo, &QPlainTextEdit::textChanged, this, [this] {
+        if (!filling_)
+            memo_edited_ = true;
+    });
+    connect(grid, &QTableWidget::currentCellChanged, this, [this](int current_row) {
+        if (!filling_ && current_row >= 0)
+            select_row(current_row + 1);
+    });
+    grid->installEventFilter(this);
+    grid->viewport()->installEventFilter(this);
+    accept_drags(*grid->viewport());
+    // A click on the plot gives it the keys' attention, one on the info panel or its labels takes it.
+    plot->installEventFilter(this);
+    for (QWidget* part : info->findChildren<QLabel*>())
+        part->installEventFilter(this);
+    info->installEventFilter(this);
+}
+
+TDF_Database::~TDF_Database()
+{
+    if (DF_Database == this)
+        DF_Database = nullptr;
+}
+
+QString TDF_Database::column_name(int32_t column) const
+{
+    static const QStringList names{QStringLiteral("Name"),  QStringLiteral("Minimum"), QStringLiteral("Maximum"),
+                                   QStringLiteral("Unit"),  QStringLiteral("Author"),  QStringLiteral("Date")};
+    return names.value(column);
+}
+
+QString TDF_Database::cell_name(int32_t row, int32_t column) const
+{
+    if (row < 1 || row > count())
+        return QString();
+    const TDF_Parameter& entry = paralist[size_t(row - 1)];
+    const QString* fields[] = {&entry.name, &entry.min, &entry.max, &entry.su, &entry.person, &entry.date};
+    return column >= 0 && column < 6 ? *fields[column] : QString();
+}
+
+QString TDF_Database::header_file(const QString& name) const
+{
+    return path_to_database + name + QStringLiteral(".oc");
+}
+
+QString TDF_Database::object_file(const QString& name) const
+{
+    return path_to_database + name + QStringLiteral(".b");
+}
+
+// ---- Reading the folder ----
+
+void TDF_Database::update_database_path()
+{
+    folder_label->setText(database_path);
+    update_all();
+}
+
+void TDF_Database::update_filelist()
+{
+    path_to_database = local_path(check_path_for_backslash(database_path) + QStringLiteral("materials/"));
+}
+
+void TDF_Database::update_paralist()
+{
+    paralist.clear();
+    QStringList names;
+    for (const QFileInfo& file : QDir(path_to_database).entryInfoList({QStringLiteral("*.oc"), QStringLiteral("*.b")},
+                                                                      QDir::Files, QDir::Name | QDir::IgnoreCase))
+        if (!names.contains(file.completeBaseName()))
+            names << file.completeBaseName();
+    for (const QString& name : names) {
+        if (!QFileInfo::exists(header_file(name)))
+            continue;
+        QStringList lines;
+        if (!load_string_list(header_file(name), lines)) {
+            show_message(QStringLiteral("I/O error during reading ") + header_file(name));
+            continue;
+        }
+        TDF_Parameter entry = header_entry(lines);
+        // The file's name is the entry's: imports and exports reach the files by it.
+        entry.name = name;
+        paralist.push_back(entry);
+    }
+    filling_ = true;
+    grid->setRowCount(std::max(count(), 1));
+    for (int32_t r = 0; r < grid->rowCount(); ++r)
+        for (int32_t c = 0; c < 6; ++c)
+            grid->setItem(r, c, new QTableWidgetItem(cell_name(r + 1, c)));
+    filling_ = false;
+}
+
+void TDF_Database::update_all()
+{
+    update_filelist();
+    update_paralist();
+    if (count() > 0) {
+        filling_ = true;
+        grid->setCurrentCell(0, grid->currentColumn() < 0 ? 0 : grid->currentColumn());
+        filling_ = false;
+        select_row(1);
+    }
+    plot->update();
+}
+
+// ---- Selection and preview ----
+
+int32_t TDF_Database::selected_entry() const
+{
+    const int row = grid->currentRow();
+    return row >= 0 && row < count() ? row : -1;
+}
+
+bool TDF_Database::write_header(const TDF_Parameter& entry, const QString& file) const
+{
+    QString comment;
+    for (const QString& line : comment_memo->toPlainText().split(u'\n'))
+        comment += QStringLiteral("   ") + line;
+    QStringList lines{entry.name, entry.typ, entry.min, entry.max, entry.su, entry.person, entry.date, comment};
+    if (is_mixed_df(entry.typ))
+        lines << entry.matrix << entry.particle;
+    return save_string_list(lines, file);
+}
+
+void TDF_Database::select_row(int32_t row)
+{
+    if (memo_edited_) {
+        memo_edited_ = false;
+        if (old_index_stringgrid >= 0 && old_index_stringgrid < count()) {
+            const TDF_Parameter& edited = paralist[size_t(old_index_stringgrid)];
+            if (!write_header(edited, header_file(edited.name)))
+                show_message(QStringLiteral("I/O error during writing ") + header_file(edited.name));
+            const int current = grid->currentRow();
+            update_paralist();
+            filling_ = true;
+            grid->setCurrentCell(current, std::max(grid->currentColumn(), 0));
+            filling_ = false;
+        }
+    }
+    show_entry(row - 1);
+    if (row >= 1 && row <= count())
+        load_configuration(object_file(paralist[size_t(row - 1)].name));
+    plot->update();
+    old_index_stringgrid = row - 1;
+}
+
+void TDF_Database::show_entry(int32_t index)
+{
+    if (index < 0 || index >= count())
+        return;
+    const TDF_Parameter& entry = paralist[size_t(index)];
+    name_label->setText(entry.name);
+    type_label->setText(entry.typ);
+    range_label->setText(entry.min + QStringLiteral(" - ") + entry.max + u' ' + entry.su);
+    author_label->setText(entry.person);
+    date_label->setText(entry.date);
+    comment_label->setText(entry.comment);
+    filling_ = true;
+    comment_memo->setPlainText(entry.comment);
+    filling_ = false;
+    const bool mixed = is_mixed_df(entry.typ);
+    matrix_label->setText(mixed ? entry.matrix : QString());
+    particle_label->setText(mixed ? entry.particle : QString());
+    for (QWidget* w : {static_cast<QWidget*>(matrix_caption), static_cast<QWidget*>(matrix_label),
+                       static_cast<QWidget*>(particle_caption), static_cast<QWidget*>(particle_label)})
+        w->setVisible(mixed);
+}
+
+bool TDF_Database::load_configuration(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString kind = mdb::preview_kind(file);
+    std::unique_ptr<generic_keldo_object> preview;
+    for (const material_kind& row : material_kind_table())
+        if (!kind.isEmpty() && row.type_text == kind && row.make)
+            preview = row.make(list_);
+    const bool loaded = preview && preview->loadfromfile(file);
+    QApplication::restoreOverrideCursor();
+    if (!loaded) {
+        show_message(QStringLiteral("File format not recognized by view object"));
+        return false;
+    }
+    this_df = std::move(preview);
+    return true;
+}
+
+TDF_Database::curves TDF_Database::plot_curves() const
+{
+    curves result;
+    if (!this_df)
+        return result;
+    if (show_original_graph->isChecked()) {
+        with_material(this_df.get(), [&](auto& material) {
+            for (int32_t i = 0; i < material.no_points; ++i) {
+                result.x.push_back(material.xval(i));
+                result.real.push_back(material.real_val(i));
+                result.imag.push_back(material.imag_val(i));
+            }
+            return true;
+        });
+        return result;
+    }
+    const QString name = this_df->name();
+    if (!this_df->fill_field(name + QStringLiteral("(n)"), mdb::plot_points, mdb::plot_minimum, mdb::plot_maximum,
+                             spec_unit_type::nanometer, result.real)
+        || !this_df->fill_field(name + QStringLiteral("(k)"), mdb::plot_points, mdb::plot_minimum, mdb::plot_maximum,
+                                spec_unit_type::nanometer, result.imag))
+        return {};
+    for (int32_t i = 0; i < mdb::plot_points; ++i)
+        result.x.push_back(mdb::plot_minimum + i * (mdb::plot_maximum - mdb::plot_minimum) / (mdb::plot_points - 1));
+    return result;
+}
+
+// ---- Keys, wheel and drags ----
+
+void TDF_Database::move_to_material(QChar letter)
+{
+    if (count() == 0)
+        return;
+    int32_t target = count() - 1;
+    for (int32_t i = 0; i < count(); ++i)
+        if (paralist[size_t(i)].name.left(1).toUpper() >= QString(letter.toUpper())) {
+            target = i;
+            break;
+        }
+    grid->setCurrentCell(target, std::max(grid->currentColumn(), 0));
+}
+
+void TDF_Database::process_key_input(int key)
+{
+    const int last = count() - 1;
+    const int row = std::max(grid->currentRow(), 0);
+    const int column = std::max(grid->currentColumn(), 0);
+    if (last < 0)
+        return;
+    switch (key) {
+    case Qt::Key_PageUp:
+        grid->setCurrentCell(std::max(row - 10, 0), column);
+        break;
+    case Qt::Key_PageDown:
+        grid->setCurrentCell(std::min(row + 10, last), column);
+        break;
+    case Qt::Key_Up:
+        grid->setCurrentCell(std::max(row - 1, 0), column);
+        break;
+    case Qt::Key_Down:
+        grid->setCurrentCell(std::min(row + 1, last), column);
+        break;
+    case Qt::Key_Left:
+        grid->setCurrentCell(row, std::max(column - 1, 0));
+        break;
+    case Qt::Key_Right:
+        grid->setCurrentCell(row, std::min(column + 1, 5));
+        break;
+    case Qt::Key_F7:
+        show();
+        raise();
+        break;
+    default:
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            move_to_material(QChar(u'A' + (key - Qt::Key_A)));
+        break;
+    }
+}
+
+bool TDF_Database::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched != grid->viewport() && watched != grid)
+        graph_has_focus = watched == plot;
+    if (watched == grid && event->type() == QEvent::KeyPress) {
+        process_key_input(static_cast<QKeyEvent*>(event)->key());
+        return true;
+    }
+    if (watched == grid->viewport()) {
+        if (event->type() == QEvent::Wheel) {
+            QScrollBar* bar = grid->verticalScrollBar();
+            const int step = static_cast<QWheelEvent*>(event)->angleDelta().y() < 0 ? 1 : -1;
+            bar->setValue(std::max(bar->value() + step, 0));
+            return true;
+        }
+        if (drag_gesture_.begins(*event)) {
+            if (selected_entry() >= 0) {
+                const drag_end end =
+                    run_drag(*grid, mdb::browser_drag_format, paralist[size_t(selected_entry())].name.toUtf8());
+                gridEndDrag(end.target, end.x, end.y);
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TDF_Database::gridEndDrag(QObject* target, int32_t x, int32_t y)
+{
+    const int32_t index = selected_entry();
+    if (index < 0 || !target)
+        return;
+    const QString name = paralist[size_t(index)].name;
+    if (auto* materials = grid_drop_target<Tdf_list>(target)) {
+        materials->database_import_flexible(name);
+        materials->set_grid();
+        return;
+    }
+    if (auto* stack = grid_drop_target<layer_stack_grid_drop_target>(target)) {
+        bool check = false;
+        if (generic_keldo_object* material = list_.pointer_to_df(name, check, false))
+            stack->set_simple_layer_material_at(x, y, *material);
+        stack->repaint_stack_grid();
+        return;
+    }
+    if (nearest<QTreeView>(target))
+        list_.database_import_flexible(name);
+}
+
+// ---- Entries ----
+
+void TDF_Database::delete_click()
+{
+    const int32_t index = selected_entry();
+    if (index < 0)
+        return;
+    const QString name = paralist[size_t(index)].name;
+    if (dialogs().message_box(QStringLiteral("Delete ") + name + u'?', QStringLiteral("Warning"),
+                              dialog_buttons::yes_no, dialog_icon::warning)
+        != dialog_answer::yes)
+        return;
+    const QString header = header_file(name);
+    const QString object = object_file(name);
+    const bool has_object = QFileInfo::exists(object);
+    if (mdb::copy_replacing(header, header + QStringLiteral(".bu")) &&
+        (!has_object || mdb::copy_replacing(object, object + QStringLiteral(".bu")))) {
+        QFile::remove(header);
+        QFile::remove(object);
+    } else {
+        show_message(QStringLiteral("I/O error during writing ") + name + QStringLiteral(".bu"));
+    }
+    update_all();
+}
+
+void TDF_Database::rename_click()
+{
+    const int32_t index = selected_entry();
+    if (index < 0)
+        return;
+    TDF_Parameter entry = paralist[size_t(index)];
+    if (dialogs().message_box(QStringLiteral("Rename ") + entry.name + u'?', QStringLiteral("Warning"),
+                              dialog_buttons::yes_no, dialog_icon::warning)
+        != dialog_answer::yes)
+        return;
+    QString new_name = entry.name;
+    if (!dialogs().input_box(QStringLiteral("Rename database material"), entry.name, new_name))
+        return;
+    if (!legal_database_name(new_name))
+        return;
+    if (!database_file(path_to_database, new_name, QStringLiteral(".b")).isEmpty()) {
+        show_message(
+            QStringLiteral("Sorry - a material with this name exists in the database. Please select another name."));
+        update_all();
+        return;
+    }
+    const QString old_object = object_file(entry.name);
+    const QString old_header = header_file(entry.name);
+    if ((QFileInfo::exists(old_object) && !mdb::copy_replacing(old_object, object_file(new_name)))
+        || !mdb::copy_replacing(old_header, header_file(new_name))) {
+        QFile::remove(object_file(new_name));
+        show_message(QStringLiteral("I/O error during writing ") + new_name);
+        update_all();
+        return;
+    }
+    QFile::remove(old_object);
+    QFile::remove(old_header);
+    entry.name = new_name;
+    write_header(entry, header_file(new_name));
+    memo_edited_ = false;
+    update_all();
+}
+
+void TDF_Database::export_entry(int32_t index, const QString& folder)
+{
+    if (!this_df || !legal_database_name(paralist[size_t(index)].name))
+        return;
+    const QString file = check_path_for_backslash(folder) + paralist[size_t(index)].name + QStringLiteral(".txt");
+    with_material(this_df.get(), [&](auto& material) { return material.export_table_no_dialog(file, 4, 8, 8); });
+}
+
+void TDF_Database::export_this_click()
+{
+    const int32_t index = selected_entry();
+    if (index < 0)
+        return;
+    const QString folder = dialogs().folder_name(QStringLiteral("Export this"), the_export_path);
+    if (folder.isEmpty())
+        return;
+    the_export_path = folder;
+    export_entry(index, folder);
+}
+
+void TDF_Database::export_all_click()
+{
+    const QString folder = dialogs().folder_name(QStringLiteral("Export all"), the_export_path);
+    if (folder.isEmpty())
+        return;
+    the_export_path = folder;
+    for (int32_t i = 0; i < count(); ++i) {
+        grid->setCurrentCell(i, std::max(grid->currentColumn(), 0));
+        QApplication::processEvents();
+        export_entry(i, folder);
+    }
+}
+
+QString TDF_Database::export_list()
+{
+    QString folder = executable_directory();
+    if (!QFileInfo(folder).isWritable())
+        folder = application_directory();
+    const QString file = folder + QStringLiteral("materials.txt");
+    QStringList lines{QStringLiteral("Material name\tSpectral range minimum\tSpectral range maximum\tSpectral unit")};
+    for (int32_t row = 1; row <= count(); ++row)
+        lines << cell_name(row, 0) + u'\t' + cell_name(row, 1) + u'\t' + cell_name(row, 2) + u'\t' + cell_name(row, 3);
+    QDir().mkpath(folder);
+    if (!save_string_list(lines, file)) {
+        show_message(QStringLiteral("I/O error during writing ") + file);
+        return QString();
+    }
+    return file;
+}
+
+// ---- Picker ----
+
+void TDF_Database::prepare_modal_dialog()
+{
+    dialog_is_model = true;
+    exit_button->hide();
+    instruction_label->show();
+    picker_panel->show();
+}
+
+void TDF_Database::back_to_normal_form()
+{
+    exit_button->show();
+    instruction_label->hide();
+    picker_panel->hide();
+    dialog_is_model = false;
+}
+
+QString TDF_Database::material_selected_from_database()
+{
+    prepare_modal_dialog();
+    const int answer = run_modal(*this);
+    back_to_normal_form();
+    return answer == QDialog::Accepted && selected_entry() >= 0 ? name_label->text() : QString();
+}
