@@ -1,10 +1,12 @@
 #include "hardware/hardware_kinds.h"
 
 #include "acquire/device_kinds.h"
+#include "hardware/grbl_actuator.h"
 #include "hardware/qarn_color_sensor.h"
 #include "hardware/qarn_relays.h"
 #include "hardware/qarn_sensors.h"
 #include "hardware/qarn_shutter.h"
+#include "hardware/qarn_x_y_table.h"
 #include "hardware/qarn_traverse.h"
 
 #include <memory>
@@ -23,4 +25,16 @@ void provide_hardware_kinds()
     provide_device_kind(QStringLiteral("qarn_solid_state_relay"), [] { return std::make_unique<qarn_solid_state_relay>(); });
     provide_device_kind(QStringLiteral("qarn_temperature_sensor"), [] { return std::make_unique<qarn_temperature_sensor>(); });
     provide_device_kind(QStringLiteral("qarn_RGB_button"), [] { return std::make_unique<qarn_RGB_button>(); });
+    provide_device_kind(
+        QStringLiteral("GRBL_actuator"), [] { return std::make_unique<GRBL_actuator>(); },
+        [](generic_spectrometer& device, nv_spectrometer_list& list) {
+            if (auto* actuator = dynamic_cast<GRBL_actuator*>(&device))
+                actuator->set_spectrometer_list(list);
+        });
+    provide_device_kind(
+        QStringLiteral("QARN_x_y_table"), [] { return std::make_unique<QARN_x_y_table>(); },
+        [](generic_spectrometer& device, nv_spectrometer_list& list) {
+            if (auto* table = dynamic_cast<QARN_x_y_table*>(&device))
+                table->set_spectrometer_list(list);
+        });
 }

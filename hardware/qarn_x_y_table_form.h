@@ -1,0 +1,106 @@
+#pragma once
+
+// Tqarn_x_y_table_form: the window of the QARN x-y table. It reads replies only in update_status
+// (no receive event), takes the work position ("WPos:") of x and y, sets the GRBL speed and
+// acceleration, makes small steps within a tolerated range and homes each axis by the reference
+// search on its colour sensor.
+
+#include "hardware/grbl_window.h"
+#include "hardware/reference_search.h"
+
+class QCheckBox;
+class QLineEdit;
+class qarn_color_sensor;
+
+// The settings edits of one axis's colour sensor.
+struct sensor_axis_edits {
+    QLineEdit* name;
+    QLineEdit* intensity_threshold;
+    QLineEdit* range;
+    QLineEdit* function_threshold;
+    QLabel* value;
+    QLineEdit* minimum;
+    QLineEdit* maximum;
+};
+
+// The colour sensor device of the list with the name (any letter case); null when none.
+qarn_color_sensor* color_sensor_named(nv_spectrometer_list* list, const QString& name);
+// red / blue of the sensor; 0 without sensor or without blue.
+float red_by_blue(qarn_color_sensor* sensor);
+// Reads a number edit into the field; a text that is no number is shown and leaves it.
+void number_from_edit(const QLineEdit& edit, float& field);
+
+class Tqarn_x_y_table_form : public Tgrbl_window {
+    Q_OBJECT
+public:
+    explicit Tqarn_x_y_table_form(QWidget* parent = nullptr);
+    ~Tqarn_x_y_table_form() override;
+
+    float home_position_x = 0.0f, home_position_y = 0.0f;
+    float current_position_x = 0.0f, current_position_y = 0.0f;
+    float user_origin_x = 0.0f, user_origin_y = 0.0f;
+    float glass_position_x_mm_offset = 1000.0f, glass_position_x_mm_factor = 0.00390625f;
+    float glass_position_y_mm_offset = 1000.0f, glass_position_y_mm_factor = 0.00390625f;
+    float dark_position_x = 0.0f, dark_position_y = 0.0f, reference_position_x = 0.0f, reference_position_y = 0.0f;
+    float position_range_x = 500.0f, sensor_x_intensity_threshold = 5000.0f, search_x_threshold = 0.0f;
+    float position_range_y = 500.0f, sensor_y_intensity_threshold = 5000.0f, search_y_threshold = 0.0f;
+    float position_x_minimum = 0.0f, position_y_minimum = 0.0f, position_x_maximum = 0.0f, position_y_maximum = 0.0f;
+    int32_t max_positioning_speed = 0, max_positioning_acceleration = 0;
+    QString color_sensor_x_name = QStringLiteral("csx"), color_sensor_y_name = QStringLiteral("csy");
+    QString opc_tag_error_code, opc_tag_position, opc_tag_ready;
+    qarn_color_sensor* color_sensor_x = nullptr;
+    qarn_color_sensor* color_sensor_y = nullptr;
+
+    QLineEdit* x_edit;
+    QLineEdit* y_edit;
+    QLineEdit* speed_edit;
+    QLineEdit* acceleration_edit;
+    QLineEdit* command_edit;
+    QLabel* home_label;
+    QLabel* dark_label;
+    QLabel* reference_label;
+    QCheckBox* safety_checks;
+    sensor_axis_edits sensor_x;
+    sensor_axis_edits sensor_y;
+
+    bool update_status() override;
+    void analyze_direct_response(const QString& text) override;
+    void set_position_label() override;
+    void go_to_position(float x, float y);
+    void go_to_position_and_wait_for_arrival(float x, float y);
+    void go_to_new_x_position_and_wait_for_arrival(float x);
+    void go_to_new_y_position_and_wait_for_arrival(float y);
+    void go_to_user_position_as_strings(const QString& x, const QString& y);
+    void go_to_user_position_as_strings_and_wait_for_arrival(const QString& x, const QString& y);
+    bool move_ok(float x, float y) const;
+    void small_step_left() { small_step(-small_step_width, 0.0f); }
+    void small_step_right() { small_step(small_step_width, 0.0f); }
+    void small_step_up() { small_step(0.0f, small_step_width); }
+    void small_step_down() { small_step(0.0f, -small_step_width); }
+    void set_speed();
+    void set_acceleration();
+    // The port, then speed, acceleration and homing.
+    void initialize() override;
+    void homing();
+    bool search_origin(bool x_axis_flag);
+    bool color_sensor_functional_check();
+    float position_x_function_value();
+    float position_y_function_value();
+    void set_user_origin_dialog();
+    void set_step_width_dialog();
+    float user_position_x() const { return current_position_x - user_origin_x; }
+    float user_position_y() const { return current_position_y - user_origin_y; }
+    bool allow_next_move(float position);
+    // Status reports every period until the speed is zero; after the time-out with "Safety checks"
+    // ticked error_code is 2.
+    void wait_for_position_reached(int32_t timeout_ms, int32_t period_ms);
+    void parameters_to_controls();
+    void controls_to_parameters();
+    void set_port_controls(bool open) override;
+
+private:
+    void small_step(float dx, float dy);
+    // A label's text of a fixed position (whole numbers joined by " / ").
+    static QString fixed_position_text(float x, float y);
+    std::vector<QWidget*> port_bound_controls_;
+};
