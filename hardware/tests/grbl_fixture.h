@@ -43,6 +43,12 @@ protected:
         for (int i = 0; i < 2000 && peer.texts().size() < n; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // The same until the controller got the line.
+    void wait_for_line(const QString& text) const
+    {
+        for (int i = 0; i < 2000 && !sent().contains(text); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     static QStringList log_lines(const QPlainTextEdit& log) { return log.toPlainText().split(u'\n'); }
 
     // A device of the kind stored and read back into a fresh one.
