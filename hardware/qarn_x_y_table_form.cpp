@@ -18,16 +18,6 @@
 
 #include <cmath>
 
-namespace {
-namespace qarn_x_y_table_unit {
-
-constexpr int32_t check_wait_ms = 700;
-constexpr int32_t standstill_timeout_ms = 50000;
-constexpr int32_t standstill_period_ms = 100;
-
-}  // namespace qarn_x_y_table_unit
-}  // namespace
-
 qarn_color_sensor* color_sensor_named(nv_spectrometer_list* list, const QString& name)
 {
     return list ? dynamic_cast<qarn_color_sensor*>(list->object_by_name(name)) : nullptr;
@@ -51,7 +41,7 @@ void number_from_edit(const QLineEdit& edit, float& field)
                      + edit.text());
 }
 
-Tqarn_x_y_table_form::Tqarn_x_y_table_form(QWidget* parent) : Tgrbl_window(parent)
+Tqarn_x_y_table_form::Tqarn_x_y_table_form(QWidget* parent) : Tqarn_grbl_window(parent)
 {
     setWindowTitle(QStringLiteral("QARN x-y-table"));
     auto* layout = new QGridLayout(this);
@@ -78,8 +68,6 @@ Tqarn_x_y_table_form::Tqarn_x_y_table_form(QWidget* parent) : Tgrbl_window(paren
                               go_to_user_position_as_strings_and_wait_for_arrival(x_edit->text(), y_edit->text());
                       }), 1, 3);
 
-    speed_edit = new QLineEdit(this);
-    acceleration_edit = new QLineEdit(this);
     layout->addWidget(button(QStringLiteral("Speed"), [this] { set_speed(); }, false), 2, 0);
     layout->addWidget(speed_edit, 2, 1);
     layout->addWidget(button(QStringLiteral("Acceleration"), [this] { set_acceleration(); }, false), 2, 2);
@@ -110,7 +98,6 @@ Tqarn_x_y_table_form::Tqarn_x_y_table_form(QWidget* parent) : Tgrbl_window(paren
     layout->addWidget(button(QStringLiteral("Up"), [this] { small_step_up(); }, false), 7, 2);
     layout->addWidget(button(QStringLiteral("Left"), [this] { small_step_left(); }, false), 8, 1);
     layout->addWidget(button(QStringLiteral("Right"), [this] { small_step_right(); }, false), 8, 2);
-    safety_checks = new QCheckBox(QStringLiteral("Safety checks"), this);
     layout->addWidget(safety_checks, 8, 0);
 
     auto* sensors = new QGroupBox(QStringLiteral("Position sensors"), this);
@@ -172,24 +159,13 @@ bool Tqarn_x_y_table_form::update_status()
 
 void Tqarn_x_y_table_form::analyze_direct_response(const QString& text)
 {
-    const grbl_report report = read_grbl_report(text, QStringLiteral("WPos:"));
-    if (report.machine == grbl_report::state::other)
+    grbl_report report;
+    if (!take_work_report(text, report))
         return;
-    status_label->setText(report.machine == grbl_report::state::idle ? QStringLiteral("Status: Idle")
-                                                                     : QStringLiteral("Status: Moving"));
-    if (!report.coordinates) {
-        position_label->setText(QStringLiteral("No position info"));
-        return;
-    }
-    if (!report.speed_text) {
-        position_label->setText(QStringLiteral("No speed info"));
-        return;
-    }
     const QString x = report.coordinates->section(u',', 0, 0);
     const QString y = report.coordinates->section(u',', 1, 1);
     number_from_string(x, current_position_x);
     number_from_string(y, current_position_y);
-    number_from_string(*report.speed_text, current_speed);
     position_label->setText(QStringLiteral("Position: ") + x + u',' + y + QStringLiteral("    Speed:") + *report.speed_text);
 }
 
@@ -258,29 +234,6 @@ void Tqarn_x_y_table_form::small_step(float dx, float dy)
     go_to_position(x, y);
 }
 
-void Tqarn_x_y_table_form::set_speed()
-{
-    bool whole = false;
-    const int32_t value = speed_edit->text().trimmed().toInt(&whole);
-    if (!whole)
-        return;
-    max_positioning_speed = value;
-    send_command(QStringLiteral("$110=%1").arg(value));
-    Delay(500);
-    send_command(QStringLiteral("$111=%1").arg(value));
-}
-
-void Tqarn_x_y_table_form::set_acceleration()
-{
-    bool whole = false;
-    const int32_t value = acceleration_edit->text().trimmed().toInt(&whole);
-    if (!whole)
-        return;
-    max_positioning_acceleration = value;
-    send_command(QStringLiteral("$120=%1").arg(value));
-    send_command(QStringLiteral("$121=%1").arg(value));
-}
-
 void Tqarn_x_y_table_form::initialize()
 {
     Tgrbl_window::initialize();
@@ -301,29 +254,21 @@ void Tqarn_x_y_table_form::homing()
 
 bool Tqarn_x_y_table_form::search_origin(bool x_axis_flag)
 {
-    using namespace qarn_x_y_table_unit;
     controls_to_parameters();
     if (!color_sensor_functional_check()) {
         show_message(QStringLiteral("Warning! Color sensor does not work correctly.\n\r\n\rDo not believe position information!!!"));
         return false;
     }
-    search_axis axis;
-    axis.update_status = [this] { return update_status(); };
-    axis.position = [this, x_axis_flag] { return x_axis_flag ? current_position_x : current_position_y; };
-    axis.function_value = [this, x_axis_flag] {
-        return x_axis_flag ? position_x_function_value() : position_y_function_value();
-    };
-    axis.allow_next_move = [this](float position) { return allow_next_move(position); };
-    axis.move_and_wait = [this, x_axis_flag](float position) {
-        if (x_axis_flag)
-            go_to_new_x_position_and_wait_for_arrival(position);
-        else
-            go_to_new_y_position_and_wait_for_arrival(position);
-    };
-    axis.wait_for_standstill = [this] { wait_for_position_reached(standstill_timeout_ms, standstill_period_ms); };
-    axis.threshold = x_axis_flag ? search_x_threshold : search_y_threshold;
-    axis.range = x_axis_flag ? position_range_x : position_range_y;
-    const bool found = reference_search_v2(axis);
+    const bool found = run_reference_search(
+        [this, x_axis_flag] { return x_axis_flag ? current_position_x : current_position_y; },
+        [this, x_axis_flag] { return x_axis_flag ? position_x_function_value() : position_y_function_value(); },
+        [this, x_axis_flag](float position) {
+            if (x_axis_flag)
+                go_to_new_x_position_and_wait_for_arrival(position);
+            else
+                go_to_new_y_position_and_wait_for_arrival(position);
+        },
+        x_axis_flag ? search_x_threshold : search_y_threshold, x_axis_flag ? position_range_x : position_range_y);
     if (qarn_color_sensor* sensor = x_axis_flag ? color_sensor_x : color_sensor_y)
         sensor->the_control->light_off();
     return found;
@@ -331,15 +276,14 @@ bool Tqarn_x_y_table_form::search_origin(bool x_axis_flag)
 
 bool Tqarn_x_y_table_form::color_sensor_functional_check()
 {
-    using qarn_x_y_table_unit::check_wait_ms;
     color_sensor_x = color_sensor_named(my_spectrometer_list, color_sensor_x_name);
     color_sensor_y = color_sensor_named(my_spectrometer_list, color_sensor_y_name);
     return ::color_sensor_functional_check(color_sensor_x ? color_sensor_x->the_control.get() : nullptr,
-                                           sensor_x_intensity_threshold, check_wait_ms,
+                                           sensor_x_intensity_threshold, color_check_wait_ms,
                                            QStringLiteral("Warning! No color sensor for x-direction in operation!"),
                                            QStringLiteral("x-direction "))
            && ::color_sensor_functional_check(color_sensor_y ? color_sensor_y->the_control.get() : nullptr,
-                                              sensor_y_intensity_threshold, check_wait_ms,
+                                              sensor_y_intensity_threshold, color_check_wait_ms,
                                               QStringLiteral("Warning! No color sensor for y-direction in operation!"),
                                               QStringLiteral("y-direction "));
 }
@@ -368,47 +312,6 @@ void Tqarn_x_y_table_form::set_user_origin_dialog()
                 return;
         } while (!number_from_string(answer.trimmed(), value));
         *origin = value;
-    }
-}
-
-void Tqarn_x_y_table_form::set_step_width_dialog()
-{
-    QString answer = single_to_string(small_step_width, 1, 3).trimmed();
-    float value = 0.0f;
-    while (dialogs().input_box(QStringLiteral("x-y-table"), QStringLiteral("Set small step width: "), answer)) {
-        if (number_from_string(answer.trimmed(), value)) {
-            small_step_width = value;
-            return;
-        }
-        show_message(answer + QStringLiteral(" could be not converted to a number ... try again."));
-    }
-}
-
-bool Tqarn_x_y_table_form::allow_next_move(float position)
-{
-    if (!safety_checks->isChecked())
-        return true;
-    return ask_yes_no(QStringLiteral("Go to new position %1?").arg(std::lround(position)),
-                      QStringLiteral("Verify next move ..."));
-}
-
-void Tqarn_x_y_table_form::wait_for_position_reached(int32_t timeout_ms, int32_t period_ms)
-{
-    const int64_t start = my_gettickcount();
-    for (;;) {
-        Delay(period_ms);
-        update_status();
-        Delay(0);
-        const bool still = current_speed <= 0.0001f;
-        if (read_debug_info)
-            read_debug_info_message(still ? QStringLiteral("speed is zero") : QStringLiteral("running ..."));
-        if (still)
-            return;
-        if (my_gettickcount() - start > timeout_ms) {
-            if (safety_checks->isChecked())
-                error_code = 2;
-            return;
-        }
     }
 }
 
@@ -460,7 +363,7 @@ void Tqarn_x_y_table_form::controls_to_parameters()
 
 void Tqarn_x_y_table_form::set_port_controls(bool open)
 {
-    Tgrbl_window::set_port_controls(open);
+    Tqarn_grbl_window::set_port_controls(open);
     for (QWidget* control : port_bound_controls_)
         control->setEnabled(open);
 }

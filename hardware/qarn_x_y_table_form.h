@@ -5,10 +5,8 @@
 // acceleration, makes small steps within a tolerated range and homes each axis by the reference
 // search on its colour sensor.
 
-#include "hardware/grbl_window.h"
-#include "hardware/reference_search.h"
+#include "hardware/qarn_grbl_window.h"
 
-class QCheckBox;
 class QLineEdit;
 class qarn_color_sensor;
 
@@ -30,7 +28,7 @@ float red_by_blue(qarn_color_sensor* sensor);
 // Reads a number edit into the field; a text that is no number is shown and leaves it.
 void number_from_edit(const QLineEdit& edit, float& field);
 
-class Tqarn_x_y_table_form : public Tgrbl_window {
+class Tqarn_x_y_table_form : public Tqarn_grbl_window {
     Q_OBJECT
 public:
     explicit Tqarn_x_y_table_form(QWidget* parent = nullptr);
@@ -45,7 +43,6 @@ public:
     float position_range_x = 500.0f, sensor_x_intensity_threshold = 5000.0f, search_x_threshold = 0.0f;
     float position_range_y = 500.0f, sensor_y_intensity_threshold = 5000.0f, search_y_threshold = 0.0f;
     float position_x_minimum = 0.0f, position_y_minimum = 0.0f, position_x_maximum = 0.0f, position_y_maximum = 0.0f;
-    int32_t max_positioning_speed = 0, max_positioning_acceleration = 0;
     QString color_sensor_x_name = QStringLiteral("csx"), color_sensor_y_name = QStringLiteral("csy");
     QString opc_tag_error_code, opc_tag_position, opc_tag_ready;
     qarn_color_sensor* color_sensor_x = nullptr;
@@ -53,13 +50,10 @@ public:
 
     QLineEdit* x_edit;
     QLineEdit* y_edit;
-    QLineEdit* speed_edit;
-    QLineEdit* acceleration_edit;
     QLineEdit* command_edit;
     QLabel* home_label;
     QLabel* dark_label;
     QLabel* reference_label;
-    QCheckBox* safety_checks;
     sensor_axis_edits sensor_x;
     sensor_axis_edits sensor_y;
 
@@ -77,8 +71,6 @@ public:
     void small_step_right() { small_step(small_step_width, 0.0f); }
     void small_step_up() { small_step(0.0f, small_step_width); }
     void small_step_down() { small_step(0.0f, -small_step_width); }
-    void set_speed();
-    void set_acceleration();
     // The port, then speed, acceleration and homing.
     void initialize() override;
     void homing();
@@ -87,13 +79,8 @@ public:
     float position_x_function_value();
     float position_y_function_value();
     void set_user_origin_dialog();
-    void set_step_width_dialog();
     float user_position_x() const { return current_position_x - user_origin_x; }
     float user_position_y() const { return current_position_y - user_origin_y; }
-    bool allow_next_move(float position);
-    // Status reports every period until the speed is zero; after the time-out with "Safety checks"
-    // ticked error_code is 2.
-    void wait_for_position_reached(int32_t timeout_ms, int32_t period_ms);
     void parameters_to_controls();
     void controls_to_parameters();
     void set_port_controls(bool open) override;
