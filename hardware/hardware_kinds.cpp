@@ -3,6 +3,7 @@
 #include "acquire/device_kinds.h"
 #include "hardware/grbl_actuator.h"
 #include "hardware/qarn_color_sensor.h"
+#include "hardware/qarn_linear_actuator.h"
 #include "hardware/qarn_relays.h"
 #include "hardware/qarn_sensors.h"
 #include "hardware/qarn_shutter.h"
@@ -36,5 +37,11 @@ void provide_hardware_kinds()
         [](generic_spectrometer& device, nv_spectrometer_list& list) {
             if (auto* table = dynamic_cast<QARN_x_y_table*>(&device))
                 table->set_spectrometer_list(list);
+        });
+    provide_device_kind(
+        QStringLiteral("QARN_linear_actuator"), [] { return std::make_unique<QARN_linear_actuator>(); },
+        [](generic_spectrometer& device, nv_spectrometer_list& list) {
+            if (auto* actuator = dynamic_cast<QARN_linear_actuator*>(&device))
+                actuator->set_spectrometer_list(list);
         });
 }
