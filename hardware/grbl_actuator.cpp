@@ -89,7 +89,7 @@ void GRBL_actuator::load_config(QIODevice& stream)
     c.reference_position = read_position(stream);
     c.update_reference_label();
     const int32_t index = read_int32(stream);
-    c.comm_port_index = index >= 0 && index < serial_port::port_entries().size() ? index : serial_port::default_entry_index;
+    c.comm_port_index = checked_port_index(index);
     QString parameters;
     load_string_from_stream(parameters, stream);
     if (parameters.endsWith(QStringLiteral("\r\n")))

@@ -55,7 +55,7 @@ void QARN_linear_actuator::load_config(QIODevice& stream)
     c.dark_position = read_single(stream);
     c.reference_position = read_single(stream);
     const int32_t index = read_int32(stream);
-    c.comm_port_index = index >= 0 && index < serial_port::port_entries().size() ? index : serial_port::default_entry_index;
+    c.comm_port_index = checked_port_index(index);
     c.max_positioning_speed = read_int32(stream);
     c.max_positioning_acceleration = read_int32(stream);
     load_string_from_stream(c.color_sensor_name, stream);

@@ -66,7 +66,7 @@ void QARN_x_y_table::load_config(QIODevice& stream)
     c.reference_position_x = read_single(stream);
     c.reference_position_y = read_single(stream);
     const int32_t index = read_int32(stream);
-    c.comm_port_index = index >= 0 && index < serial_port::port_entries().size() ? index : serial_port::default_entry_index;
+    c.comm_port_index = checked_port_index(index);
     c.max_positioning_speed = read_int32(stream);
     c.max_positioning_acceleration = read_int32(stream);
     load_string_from_stream(c.color_sensor_x_name, stream);

@@ -91,7 +91,7 @@ TEST_F(qarn_x_y_table_test, a_missing_sensor_stops_the_search_before_any_move_an
     auto& table = add<QARN_x_y_table>(QStringLiteral("QARN x-y-table"), QStringLiteral("table"));
     table.table_control->Tgrbl_window::initialize();
     EXPECT_TRUE(list.object_command(QStringLiteral("table"), QStringLiteral("homing")));
-    wait_for_lines(1);
+    wait_for_line(QStringLiteral("G92 x0y0"));
     EXPECT_EQ(commands(), QStringList{QStringLiteral("G92 x0y0")});
     const QString warning =
         QStringLiteral("Warning! Color sensor does not work correctly.\n\r\n\rDo not believe position information!!!");
@@ -145,7 +145,7 @@ TEST_F(qarn_x_y_table_test, small_steps_stay_within_the_tolerated_range)
     c.small_step_right();
     c.small_step_down();
     c.small_step_left();
-    wait_for_lines(3);
+    wait_for_line(QStringLiteral("x0.0y-4.0"));
     EXPECT_EQ(commands(), (QStringList{QStringLiteral("x0.0y0.0"), QStringLiteral("x4.0y0.0"), QStringLiteral("x4.0y-4.0"),
                                        QStringLiteral("x0.0y-4.0")}));
     EXPECT_EQ(messages().size(), 4);

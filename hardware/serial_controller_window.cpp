@@ -1,0 +1,115 @@
+#include "hardware/serial_controller_window.h"
+
+#include "foundation/timing.h"
+#include "foundation/user_dialogs.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+
+Tserial_controller_window::Tserial_controller_window(int32_t baud, QWidget* parent) : QDialog(parent)
+{
+    my_comport.set_settings({baud});
+    reception = new QPlainTextEdit(this);
+    reception->setReadOnly(true);
+    status_label = new QLabel(QStringLiteral("Status: Not ready"), this);
+    position_label = new QLabel(QStringLiteral("Position: ---"), this);
+}
+
+Tserial_controller_window::~Tserial_controller_window()
+{
+    my_comport.close();
+}
+
+QWidget* Tserial_controller_window::make_port_box()
+{
+    auto* box = new QWidget(this);
+    auto* row = new QHBoxLayout(box);
+    port_list = new QComboBox(box);
+    port_list->addItems(serial_port::port_entries());
+    port_list->setCurrentIndex(comm_port_index);
+    initialize_button = new QPushButton(QStringLiteral("Initialize"), box);
+    disconnect_button = new QPushButton(QStringLiteral("Disconnect"), box);
+    auto* settings_button = new QPushButton(QStringLiteral("Set communiction parameters"), box);
+    row->addWidget(port_list);
+    row->addWidget(initialize_button);
+    row->addWidget(disconnect_button);
+    row->addWidget(settings_button);
+    connect(initialize_button, &QPushButton::clicked, this, [this] { guarded([this] { initialize(); }); });
+    connect(disconnect_button, &QPushButton::clicked, this, [this] { disconnect(); });
+    connect(settings_button, &QPushButton::clicked, this, [this] { my_comport.show_setup_dialog(this); });
+    return box;
+}
+
+void Tserial_controller_window::add_reply_line(const QString& text)
+{
+    reception->appendPlainText(text);
+    QTextDocument* log = reception->document();
+    if (log->blockCount() <= reply_log_lines)
+        return;
+    QTextCursor cursor(log);
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, log->blockCount() - (reply_log_lines - 1));
+    cursor.removeSelectedText();
+}
+
+void Tserial_controller_window::send_command(const QString& text)
+{
+    add_reply_line(text);
+    my_comport.write_text(text + QStringLiteral("\r\n"));
+    waiting_for_response = true;
+}
+
+void Tserial_controller_window::wait_for_response(int32_t timeout_ms)
+{
+    if (!waiting_for_response)
+        return;
+    const int64_t start = my_gettickcount();
+    while (waiting_for_response) {
+        if (my_gettickcount() - start > timeout_ms) {
+            add_reply_line(QStringLiteral("Time out occurred ..."));
+            return;
+        }
+        Delay(100);
+    }
+}
+
+void Tserial_controller_window::initialize()
+{
+    comm_port_index = port_list->currentIndex();
+    my_comport.set_name(serial_port::entry_at(comm_port_index));
+    try {
+        my_comport.open();
+    } catch (const serial_port_error&) {
+        set_port_controls(false);
+        throw;
+    }
+    set_port_controls(my_comport.connected());
+}
+
+void Tserial_controller_window::disconnect()
+{
+    my_comport.close();
+    set_port_controls(false);
+}
+
+void Tserial_controller_window::set_port_controls(bool open)
+{
+    port_list->setEnabled(!open);
+    initialize_button->setEnabled(!open);
+    disconnect_button->setEnabled(open);
+}
+
+void Tserial_controller_window::show_port_error(const serial_port_error& error)
+{
+    show_message(QString::fromStdString(error.what()));
+}
+
+int32_t checked_port_index(int32_t index)
+{
+    return index >= 0 && index < serial_port::port_entries().size() ? index : serial_port::default_entry_index;
+}
