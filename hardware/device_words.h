@@ -43,3 +43,24 @@ inline float small_step_width_of(const QString& command)
         throw conversion_error(item);
     return width;
 }
+
+// The requests of the x-y tables, compared in lower case on their leading characters:
+// "position_x_mm", "user_position_x_mm", the same for y, "error_code".
+inline bool answer_x_y_request(const QString& request, float x, float y, float user_x, float user_y, int32_t error_code,
+                               float& number)
+{
+    const QString key = request.toLower();
+    if (key.startsWith(QLatin1String("position_x_mm")))
+        number = x;
+    else if (key.startsWith(QLatin1String("user_position_x_mm")))
+        number = user_x;
+    else if (key.startsWith(QLatin1String("position_y_mm")))
+        number = y;
+    else if (key.startsWith(QLatin1String("user_position_y_mm")))
+        number = user_y;
+    else if (key.startsWith(QLatin1String("error_code")))
+        number = float(error_code);
+    else
+        return false;
+    return true;
+}

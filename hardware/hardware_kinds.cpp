@@ -2,6 +2,7 @@
 
 #include "acquire/device_kinds.h"
 #include "hardware/grbl_actuator.h"
+#include "hardware/micos_corvus_x_y_table.h"
 #include "hardware/qarn_color_sensor.h"
 #include "hardware/qarn_linear_actuator.h"
 #include "hardware/qarn_relays.h"
@@ -43,5 +44,11 @@ void provide_hardware_kinds()
         [](generic_spectrometer& device, nv_spectrometer_list& list) {
             if (auto* actuator = dynamic_cast<QARN_linear_actuator*>(&device))
                 actuator->set_spectrometer_list(list);
+        });
+    provide_device_kind(
+        QStringLiteral("micos_corvus_x_y_table"), [] { return std::make_unique<micos_corvus_x_y_table>(); },
+        [](generic_spectrometer& device, nv_spectrometer_list& list) {
+            if (auto* table = dynamic_cast<micos_corvus_x_y_table*>(&device))
+                table->set_spectrometer_list(list);
         });
 }

@@ -127,19 +127,7 @@ bool QARN_x_y_table::object_command(const QString& object, const QString& comman
 
 bool QARN_x_y_table::evaluate_request(const QString& request, float& number)
 {
-    const QString key = request.toLower();
     const Tqarn_x_y_table_form& c = *table_control;
-    if (key.startsWith(QStringLiteral("position_x_mm")))
-        number = c.current_position_x;
-    else if (key.startsWith(QStringLiteral("user_position_x_mm")))
-        number = c.user_position_x();
-    else if (key.startsWith(QStringLiteral("position_y_mm")))
-        number = c.current_position_y;
-    else if (key.startsWith(QStringLiteral("user_position_y_mm")))
-        number = c.user_position_y();
-    else if (key.startsWith(QStringLiteral("error_code")))
-        number = float(c.error_code);
-    else
-        return false;
-    return true;
+    return answer_x_y_request(request, c.current_position_x, c.current_position_y, c.user_position_x(),
+                              c.user_position_y(), c.error_code, number);
 }

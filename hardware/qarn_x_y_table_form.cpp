@@ -31,16 +31,6 @@ float red_by_blue(qarn_color_sensor* sensor)
     return blue > 0 ? float(sensor->the_control->get_r()) / float(blue) : 0.0f;
 }
 
-void number_from_edit(const QLineEdit& edit, float& field)
-{
-    float value = 0.0f;
-    if (number_from_string(edit.text().trimmed(), value))
-        field = value;
-    else
-        show_message(QStringLiteral("Error! This string could not be converted to a floating point number: \n\r")
-                     + edit.text());
-}
-
 Tqarn_x_y_table_form::Tqarn_x_y_table_form(QWidget* parent) : Tqarn_grbl_window(parent)
 {
     setWindowTitle(QStringLiteral("QARN x-y-table"));

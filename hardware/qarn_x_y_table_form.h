@@ -25,8 +25,6 @@ struct sensor_axis_edits {
 qarn_color_sensor* color_sensor_named(nv_spectrometer_list* list, const QString& name);
 // red / blue of the sensor; 0 without sensor or without blue.
 float red_by_blue(qarn_color_sensor* sensor);
-// Reads a number edit into the field; a text that is no number is shown and leaves it.
-void number_from_edit(const QLineEdit& edit, float& field);
 
 class Tqarn_x_y_table_form : public Tqarn_grbl_window {
     Q_OBJECT

@@ -1,11 +1,13 @@
 #include "hardware/serial_controller_window.h"
 
+#include "foundation/number_text.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -112,4 +114,14 @@ void Tserial_controller_window::show_port_error(const serial_port_error& error)
 int32_t checked_port_index(int32_t index)
 {
     return index >= 0 && index < serial_port::port_entries().size() ? index : serial_port::default_entry_index;
+}
+
+void number_from_edit(const QLineEdit& edit, float& field)
+{
+    float value = 0.0f;
+    if (number_from_string(edit.text().trimmed(), value))
+        field = value;
+    else
+        show_message(QStringLiteral("Error! This string could not be converted to a floating point number: \n\r")
+                     + edit.text());
 }

@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class nv_spectrometer_list;
@@ -72,6 +73,9 @@ void Tserial_controller_window::guarded(Action&& action)
         show_port_error(error);
     }
 }
+
+// Reads a number edit into the field; a text that is no number is shown and leaves it.
+void number_from_edit(const QLineEdit& edit, float& field);
 
 // The stored index of a port entry; the entry selected at start when it lies outside the list.
 int32_t checked_port_index(int32_t index);
