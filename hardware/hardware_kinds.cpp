@@ -5,6 +5,7 @@
 #include "hardware/micos_corvus_x_y_table.h"
 #include "hardware/qarn_color_sensor.h"
 #include "hardware/qarn_linear_actuator.h"
+#include "hardware/qarn_microscope_controller.h"
 #include "hardware/qarn_relays.h"
 #include "hardware/qarn_sensors.h"
 #include "hardware/qarn_shutter.h"
@@ -50,5 +51,11 @@ void provide_hardware_kinds()
         [](generic_spectrometer& device, nv_spectrometer_list& list) {
             if (auto* table = dynamic_cast<micos_corvus_x_y_table*>(&device))
                 table->set_spectrometer_list(list);
+        });
+    provide_device_kind(
+        QStringLiteral("qarn_microscope_controller"), [] { return std::make_unique<qarn_microscope_controller>(); },
+        [](generic_spectrometer& device, nv_spectrometer_list& list) {
+            if (auto* controller = dynamic_cast<qarn_microscope_controller*>(&device))
+                controller->set_spectrometer_list(list);
         });
 }
