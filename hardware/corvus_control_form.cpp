@@ -19,26 +19,19 @@ Tcorvus_control_form::Tcorvus_control_form(QWidget* parent) : Tserial_controller
 {
     setWindowTitle(QStringLiteral("MICOS corvus motion control"));
     auto* layout = new QGridLayout(this);
-    auto button = [this](const QString& caption, auto action, bool port_bound = true) {
-        auto* b = new QPushButton(caption, this);
-        connect(b, &QPushButton::clicked, this, action);
-        if (port_bound)
-            port_bound_controls_.push_back(b);
-        return b;
-    };
     layout->addWidget(make_port_box(), 0, 0, 1, 4);
     auto* move_edit = new QLineEdit(QStringLiteral("20000"), this);
-    layout->addWidget(button(QStringLiteral("Move to"), [] {
+    layout->addWidget(add_button(QStringLiteral("Move to"), [] {
                           show_message(QStringLiteral("The table moves by the command \"go to user position\"."));
                       }), 1, 0);
     layout->addWidget(move_edit, 1, 1);
     speed_edit = new QLineEdit(QStringLiteral("200000"), this);
     acceleration_edit = new QLineEdit(QStringLiteral("10000"), this);
-    layout->addWidget(button(QStringLiteral("Speed"), [this] { set_speed(); }, false), 2, 0);
+    layout->addWidget(add_button(QStringLiteral("Speed"), [this] { set_speed(); }, false), 2, 0);
     layout->addWidget(speed_edit, 2, 1);
-    layout->addWidget(button(QStringLiteral("Acceleration"), [this] { set_acceleration(); }, false), 2, 2);
+    layout->addWidget(add_button(QStringLiteral("Acceleration"), [this] { set_acceleration(); }, false), 2, 2);
     layout->addWidget(acceleration_edit, 2, 3);
-    layout->addWidget(button(QStringLiteral("Get position"), [this] { get_current_position(); }), 3, 0);
+    layout->addWidget(add_button(QStringLiteral("Get position"), [this] { get_current_position(); }), 3, 0);
     layout->addWidget(status_label, 3, 1);
     layout->addWidget(position_label, 3, 2, 1, 2);
 
@@ -46,28 +39,23 @@ Tcorvus_control_form::Tcorvus_control_form(QWidget* parent) : Tserial_controller
     reference_label = new QLabel(QStringLiteral("---"), this);
     dark_label = new QLabel(QStringLiteral("---"), this);
     const auto no_fixed_moves = [] { show_message(QStringLiteral("The Corvus table has no move to this position.")); };
-    layout->addWidget(button(QStringLiteral("Go home"), no_fixed_moves), 4, 0);
+    layout->addWidget(add_button(QStringLiteral("Go home"), no_fixed_moves), 4, 0);
     layout->addWidget(home_label, 4, 1);
-    layout->addWidget(button(QStringLiteral("Go to reference mirror"), no_fixed_moves), 5, 0);
+    layout->addWidget(add_button(QStringLiteral("Go to reference mirror"), no_fixed_moves), 5, 0);
     layout->addWidget(reference_label, 5, 1);
-    layout->addWidget(button(QStringLiteral("Go to dark position"), no_fixed_moves), 6, 0);
+    layout->addWidget(add_button(QStringLiteral("Go to dark position"), no_fixed_moves), 6, 0);
     layout->addWidget(dark_label, 6, 1);
-    layout->addWidget(button(QStringLiteral("Search origin"), [this] { send_command(QStringLiteral("cal")); }, false), 4, 2);
-    layout->addWidget(button(QStringLiteral("Search axis maxima"), [this] { send_command(QStringLiteral("rm")); }, false), 5, 2);
-    layout->addWidget(button(QStringLiteral("Set user origin dialog"), [this] { set_user_origin_dialog(); }, false), 6, 2);
+    layout->addWidget(add_button(QStringLiteral("Search origin"), [this] { send_command(QStringLiteral("cal")); }, false), 4, 2);
+    layout->addWidget(add_button(QStringLiteral("Search axis maxima"), [this] { send_command(QStringLiteral("rm")); }, false), 5, 2);
+    layout->addWidget(add_button(QStringLiteral("Set user origin dialog"), [this] { set_user_origin_dialog(); }, false), 6, 2);
 
     command_edit = new QLineEdit(this);
     layout->addWidget(new QLabel(QStringLiteral("Direct communication:"), this), 7, 0);
-    layout->addWidget(button(QStringLiteral("Send"), [this] { send_command(command_edit->text()); }), 7, 1);
+    layout->addWidget(add_button(QStringLiteral("Send"), [this] { send_command(command_edit->text()); }), 7, 1);
     layout->addWidget(command_edit, 7, 2, 1, 2);
     layout->addWidget(new QLabel(QStringLiteral("Corvus response:"), this), 8, 0);
     layout->addWidget(reception, 9, 0, 1, 4);
-    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(ok, 10, 2);
-    layout->addWidget(cancel, 10, 3);
+    add_ok_cancel(*layout, 10, 2);
 
     QLineEdit** hidden[] = {&range_edit, &sensor_name_edit, &reference_value_edit, &intensity_threshold_edit,
                             &search_threshold_edit, &opc_client_edit};
@@ -198,11 +186,4 @@ void Tcorvus_control_form::controls_to_parameters()
     number_from_edit(*reference_value_edit, position_reference_value);
     number_from_edit(*intensity_threshold_edit, sensor_intensity_threshold);
     number_from_edit(*search_threshold_edit, search_threshold);
-}
-
-void Tcorvus_control_form::set_port_controls(bool open)
-{
-    Tserial_controller_window::set_port_controls(open);
-    for (QWidget* control : port_bound_controls_)
-        control->setEnabled(open);
 }

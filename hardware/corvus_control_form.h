@@ -55,8 +55,5 @@ public:
     void set_user_origin_dialog();
     void parameters_to_controls();
     void controls_to_parameters();
-    void set_port_controls(bool open) override;
 
-private:
-    std::vector<QWidget*> port_bound_controls_;
 };

@@ -1,6 +1,5 @@
 #include "hardware/grbl_actuator.h"
 
-#include "acquire/engine_main_window.h"
 #include "foundation/byte_stream.h"
 #include "foundation/object_generation.h"
 #include "foundation/stream_string.h"
@@ -34,22 +33,11 @@ axis_position read_position(QIODevice& stream)
 }  // namespace
 
 GRBL_actuator::GRBL_actuator(QWidget* parent_window)
-    : generic_spectrometer(parent_window), grbl_control(std::make_unique<Tgrbl_actuator_form>())
+    : serial_motion_device(QStringLiteral("GRBL actuator"), QStringLiteral("GRBL drive"), 5.23f, parent_window)
 {
-    type_spec.assign(QStringLiteral("GRBL actuator"));
-    object_name = QStringLiteral("GRBL drive");
-    no_spectra = 0;
-    ellipsometry = false;
-    required_object_generation = 5.23f;
 }
 
 GRBL_actuator::~GRBL_actuator() = default;
-
-void GRBL_actuator::set_spectrometer_list(nv_spectrometer_list&)
-{
-    if (the_boss)
-        grbl_control->my_spectrometer_list = &the_boss->the_spectrometers();
-}
 
 void GRBL_actuator::store_config(QIODevice& stream)
 {
@@ -113,19 +101,9 @@ void GRBL_actuator::edit()
     grbl_control->controls_to_parameters();
 }
 
-QString GRBL_actuator::name_of_spectrum(int32_t) const
-{
-    return QString();
-}
-
-QWidget* GRBL_actuator::get_subobject()
-{
-    return grbl_control.get();
-}
-
 bool GRBL_actuator::object_command(const QString& object, const QString& command)
 {
-    if (object.trimmed().toLower() != name().trimmed().toLower())
+    if (!addressed(object))
         return false;
     Tgrbl_actuator_form& c = *grbl_control;
     const auto item = [&command](int n) { return item_from_string_comma(command, n); };

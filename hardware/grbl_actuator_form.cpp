@@ -31,19 +31,12 @@ Tgrbl_actuator_form::Tgrbl_actuator_form(QWidget* parent) : Tgrbl_window(parent)
 {
     setWindowTitle(QStringLiteral("GRBL actuator"));
     auto* layout = new QGridLayout(this);
-    auto button = [this](const QString& caption, auto action, bool port_bound = true) {
-        auto* b = new QPushButton(caption, this);
-        connect(b, &QPushButton::clicked, this, action);
-        if (port_bound)
-            port_bound_controls_.push_back(b);
-        return b;
-    };
 
     auto* init = new QGroupBox(QStringLiteral("Initialization"), this);
     auto* init_layout = new QGridLayout(init);
     init_layout->addWidget(make_port_box(), 0, 0, 1, 4);
-    init_layout->addWidget(button(QStringLiteral("Homing"), [this] { homing(); }), 1, 0);
-    init_layout->addWidget(button(QStringLiteral("Set origin"), [this] { set_origin(); }), 1, 1);
+    init_layout->addWidget(add_button(QStringLiteral("Homing"), [this] { homing(); }), 1, 0);
+    init_layout->addWidget(add_button(QStringLiteral("Set origin"), [this] { set_origin(); }), 1, 1);
     home_all_box = new QCheckBox(QStringLiteral("All"), init);
     home_x_box = new QCheckBox(QStringLiteral("X"), init);
     home_y_box = new QCheckBox(QStringLiteral("Y"), init);
@@ -57,7 +50,7 @@ Tgrbl_actuator_form::Tgrbl_actuator_form(QWidget* parent) : Tgrbl_window(parent)
     auto* status_layout = new QGridLayout(status);
     status_layout->addWidget(status_label, 0, 0);
     status_layout->addWidget(position_label, 1, 0);
-    status_layout->addWidget(button(QStringLiteral("Update position and speed"), [this] { update_status(); }), 2, 0);
+    status_layout->addWidget(add_button(QStringLiteral("Update position and speed"), [this] { update_status(); }), 2, 0);
     layout->addWidget(status, 1, 0);
 
     auto* fixed = new QGroupBox(QStringLiteral("Fixed positions"), this);
@@ -65,16 +58,16 @@ Tgrbl_actuator_form::Tgrbl_actuator_form(QWidget* parent) : Tgrbl_window(parent)
     home_label = new QLabel(QStringLiteral("---"), fixed);
     reference_label = new QLabel(QStringLiteral("---"), fixed);
     dark_label = new QLabel(QStringLiteral("---"), fixed);
-    fixed_layout->addWidget(button(QStringLiteral("Go home"), [this] { move_to_home_position(); }), 0, 0);
+    fixed_layout->addWidget(add_button(QStringLiteral("Go home"), [this] { move_to_home_position(); }), 0, 0);
     fixed_layout->addWidget(home_label, 0, 1);
-    fixed_layout->addWidget(button(QStringLiteral("Go to reference mirror"), [this] { move_to_reference(); }), 1, 0);
+    fixed_layout->addWidget(add_button(QStringLiteral("Go to reference mirror"), [this] { move_to_reference(); }), 1, 0);
     fixed_layout->addWidget(reference_label, 1, 1);
-    fixed_layout->addWidget(button(QStringLiteral("Go to dark position"), [this] { move_to_dark(); }), 2, 0);
+    fixed_layout->addWidget(add_button(QStringLiteral("Go to dark position"), [this] { move_to_dark(); }), 2, 0);
     fixed_layout->addWidget(dark_label, 2, 1);
-    fixed_layout->addWidget(button(QStringLiteral("Set current positon as home"), [this] { set_current_position_as_home(); }), 0, 2);
-    fixed_layout->addWidget(button(QStringLiteral("Set current positon as reference position"),
+    fixed_layout->addWidget(add_button(QStringLiteral("Set current positon as home"), [this] { set_current_position_as_home(); }), 0, 2);
+    fixed_layout->addWidget(add_button(QStringLiteral("Set current positon as reference position"),
                                    [this] { set_current_position_as_reference(); }), 1, 2);
-    fixed_layout->addWidget(button(QStringLiteral("Set current positon as dark position"),
+    fixed_layout->addWidget(add_button(QStringLiteral("Set current positon as dark position"),
                                    [this] { set_current_position_as_dark(); }), 2, 2);
     layout->addWidget(fixed, 2, 0);
 
@@ -86,38 +79,33 @@ Tgrbl_actuator_form::Tgrbl_actuator_form(QWidget* parent) : Tgrbl_window(parent)
         motion_layout->addWidget(new QLabel(QString(QChar(u'x' + axis)), motion), 0, axis);
         *editors[axis] = new QLineEdit(QStringLiteral("20"), motion);
         motion_layout->addWidget(*editors[axis], 1, axis);
-        motion_layout->addWidget(button(QStringLiteral("+"), [this, axis] { do_step(axis, 1); }), 2, axis);
-        motion_layout->addWidget(button(QStringLiteral("-"), [this, axis] { do_step(axis, -1); }), 3, axis);
+        motion_layout->addWidget(add_button(QStringLiteral("+"), [this, axis] { do_step(axis, 1); }), 2, axis);
+        motion_layout->addWidget(add_button(QStringLiteral("-"), [this, axis] { do_step(axis, -1); }), 3, axis);
         motion_layout->addWidget(new QLabel(QStringLiteral("Step [mm]"), motion), 4, axis);
         *steps[axis] = new QLineEdit(QStringLiteral("1"), motion);
         motion_layout->addWidget(*steps[axis], 5, axis);
     }
-    motion_layout->addWidget(button(QStringLiteral("Move to"), [this] { move_to_user_position(); }), 1, 3);
+    motion_layout->addWidget(add_button(QStringLiteral("Move to"), [this] { move_to_user_position(); }), 1, 3);
     layout->addWidget(motion, 3, 0);
 
     auto* direct = new QGroupBox(QStringLiteral("Direct communication"), this);
     auto* direct_layout = new QGridLayout(direct);
     command_edit = new QLineEdit(direct);
-    direct_layout->addWidget(button(QStringLiteral("Send command:"), [this] { send_command(command_edit->text()); }), 0, 0);
+    direct_layout->addWidget(add_button(QStringLiteral("Send command:"), [this] { send_command(command_edit->text()); }), 0, 0);
     direct_layout->addWidget(command_edit, 0, 1);
     direct_layout->addWidget(new QLabel(QStringLiteral("GRBL response:"), direct), 1, 0);
     direct_layout->addWidget(reception, 2, 0, 1, 2);
-    direct_layout->addWidget(button(QStringLiteral("Update system info"), [this] {
+    direct_layout->addWidget(add_button(QStringLiteral("Update system info"), [this] {
                                  reception->clear();
                                  send_command(QStringLiteral("$$"));
                              }), 3, 0);
-    direct_layout->addWidget(button(QStringLiteral("Pass GRBL parameters below to machine"),
+    direct_layout->addWidget(add_button(QStringLiteral("Pass GRBL parameters below to machine"),
                                     [this] { send_grbl_parameters_to_machine(); }), 3, 1);
     grbl_parameters = new QPlainTextEdit(direct);
     direct_layout->addWidget(grbl_parameters, 4, 0, 1, 2);
     layout->addWidget(direct, 0, 1, 4, 1);
 
-    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(ok, 4, 0);
-    layout->addWidget(cancel, 4, 1);
+    add_ok_cancel(*layout, 4, 0);
 
     connect(&my_comport, &serial_port::received, this, [this] { my_comportRxChar(); });
     parameters_to_controls();
@@ -308,11 +296,4 @@ void Tgrbl_actuator_form::my_comportRxChar()
     ++received_batches;
     analyze_direct_response(text);
     add_reply_line(text);
-}
-
-void Tgrbl_actuator_form::set_port_controls(bool open)
-{
-    Tgrbl_window::set_port_controls(open);
-    for (QWidget* control : port_bound_controls_)
-        control->setEnabled(open);
 }

@@ -68,8 +68,5 @@ public:
     void parameters_to_controls();
     void controls_to_parameters();
     void my_comportRxChar();
-    void set_port_controls(bool open) override;
 
-private:
-    std::vector<QWidget*> port_bound_controls_;
 };

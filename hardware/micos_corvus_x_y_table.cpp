@@ -1,6 +1,5 @@
 #include "hardware/micos_corvus_x_y_table.h"
 
-#include "acquire/engine_main_window.h"
 #include "foundation/byte_stream.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/object_generation.h"
@@ -23,22 +22,11 @@ constexpr long double user_origin_above = 4.82L;
 }  // namespace
 
 micos_corvus_x_y_table::micos_corvus_x_y_table(QWidget* parent_window)
-    : generic_spectrometer(parent_window), corvus_control(std::make_unique<Tcorvus_control_form>())
+    : serial_motion_device(QStringLiteral("Micos corvus x-y-table"), QStringLiteral("MICOS x-y-table"), 4.77f, parent_window)
 {
-    type_spec.assign(QStringLiteral("Micos corvus x-y-table"));
-    object_name = QStringLiteral("MICOS x-y-table");
-    no_spectra = 0;
-    ellipsometry = false;
-    required_object_generation = 4.77f;
 }
 
 micos_corvus_x_y_table::~micos_corvus_x_y_table() = default;
-
-void micos_corvus_x_y_table::set_spectrometer_list(nv_spectrometer_list&)
-{
-    if (the_boss)
-        corvus_control->my_spectrometer_list = &the_boss->the_spectrometers();
-}
 
 void micos_corvus_x_y_table::store_config(QIODevice& stream)
 {
@@ -137,19 +125,9 @@ void micos_corvus_x_y_table::edit()
     c.guarded([&c] { c.initialize(); });
 }
 
-QString micos_corvus_x_y_table::name_of_spectrum(int32_t) const
-{
-    return QString();
-}
-
-QWidget* micos_corvus_x_y_table::get_subobject()
-{
-    return corvus_control.get();
-}
-
 bool micos_corvus_x_y_table::object_command(const QString& object, const QString& command)
 {
-    if (object.trimmed().toLower() != name().trimmed().toLower())
+    if (!addressed(object))
         return false;
     Tcorvus_control_form& c = *corvus_control;
     const auto item = [&command](int n) { return item_from_string_comma(command, n); };

@@ -1,28 +1,16 @@
 #include "hardware/qarn_linear_actuator.h"
 
-#include "acquire/engine_main_window.h"
 #include "foundation/byte_stream.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/stream_string.h"
 #include "hardware/device_words.h"
 
 QARN_linear_actuator::QARN_linear_actuator(QWidget* parent_window)
-    : generic_spectrometer(parent_window), actuator_control(std::make_unique<Tqarn_linear_actuator_form>())
+    : serial_motion_device(QStringLiteral("QARN linear actuator"), QStringLiteral("QARN drive"), 5.22f, parent_window)
 {
-    type_spec.assign(QStringLiteral("QARN linear actuator"));
-    object_name = QStringLiteral("QARN drive");
-    no_spectra = 0;
-    ellipsometry = false;
-    required_object_generation = 5.22f;
 }
 
 QARN_linear_actuator::~QARN_linear_actuator() = default;
-
-void QARN_linear_actuator::set_spectrometer_list(nv_spectrometer_list&)
-{
-    if (the_boss)
-        actuator_control->my_spectrometer_list = &the_boss->the_spectrometers();
-}
 
 void QARN_linear_actuator::store_config(QIODevice& stream)
 {
@@ -77,19 +65,9 @@ void QARN_linear_actuator::edit()
     actuator_control->controls_to_parameters();
 }
 
-QString QARN_linear_actuator::name_of_spectrum(int32_t) const
-{
-    return QString();
-}
-
-QWidget* QARN_linear_actuator::get_subobject()
-{
-    return actuator_control.get();
-}
-
 bool QARN_linear_actuator::object_command(const QString& object, const QString& command)
 {
-    if (object.trimmed().toLower() != name().trimmed().toLower())
+    if (!addressed(object))
         return false;
     Tqarn_linear_actuator_form& c = *actuator_control;
     const auto item = [&command](int n) { return item_from_string_comma(command, n); };

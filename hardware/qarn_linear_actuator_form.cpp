@@ -23,13 +23,6 @@ Tqarn_linear_actuator_form::Tqarn_linear_actuator_form(QWidget* parent) : Tqarn_
     max_positioning_speed = 10;
     max_positioning_acceleration = 10;
     auto* layout = new QGridLayout(this);
-    auto button = [this](const QString& caption, auto action, bool port_bound = true) {
-        auto* b = new QPushButton(caption, this);
-        connect(b, &QPushButton::clicked, this, action);
-        if (port_bound)
-            port_bound_controls_.push_back(b);
-        return b;
-    };
     layout->addWidget(make_port_box(), 0, 0, 1, 4);
     layout->addWidget(new QLabel(QStringLiteral("Multiple axis devices: Moving in"), this), 1, 0);
     direction_list = new QComboBox(this);
@@ -40,40 +33,40 @@ Tqarn_linear_actuator_form::Tqarn_linear_actuator_form(QWidget* parent) : Tqarn_
     second_edit = new QLineEdit(QStringLiteral("20"), this);
     layout->addWidget(x_edit, 2, 0);
     layout->addWidget(second_edit, 2, 1);
-    layout->addWidget(button(QStringLiteral("Move to"), [this] {
+    layout->addWidget(add_button(QStringLiteral("Move to"), [this] {
                           if (string_is_number(x_edit->text()))
                               go_to_user_position_as_strings_and_wait_for_arrival(x_edit->text());
                       }), 2, 2);
-    layout->addWidget(button(QStringLiteral("Move to - wait for arrival"), [this] {
+    layout->addWidget(add_button(QStringLiteral("Move to - wait for arrival"), [this] {
                           if (string_is_number(x_edit->text()) && string_is_number(second_edit->text()))
                               go_to_user_position_as_strings_and_wait_for_arrival(x_edit->text());
                       }), 2, 3);
 
-    layout->addWidget(button(QStringLiteral("Speed"), [this] { set_speed(); }, false), 3, 0);
+    layout->addWidget(add_button(QStringLiteral("Speed"), [this] { set_speed(); }, false), 3, 0);
     layout->addWidget(speed_edit, 3, 1);
-    layout->addWidget(button(QStringLiteral("Acceleration"), [this] { set_acceleration(); }, false), 3, 2);
+    layout->addWidget(add_button(QStringLiteral("Acceleration"), [this] { set_acceleration(); }, false), 3, 2);
     layout->addWidget(acceleration_edit, 3, 3);
-    layout->addWidget(button(QStringLiteral("Update status"), [this] { update_status(); }), 4, 0);
+    layout->addWidget(add_button(QStringLiteral("Update status"), [this] { update_status(); }), 4, 0);
     layout->addWidget(status_label, 4, 1);
     layout->addWidget(position_label, 4, 2, 1, 2);
 
     home_label = new QLabel(QStringLiteral("---"), this);
     reference_label = new QLabel(QStringLiteral("---"), this);
     dark_label = new QLabel(QStringLiteral("---"), this);
-    layout->addWidget(button(QStringLiteral("Go home"), [this] { send_command(axis_letter() + QStringLiteral("0")); }), 5, 0);
+    layout->addWidget(add_button(QStringLiteral("Go home"), [this] { send_command(axis_letter() + QStringLiteral("0")); }), 5, 0);
     layout->addWidget(home_label, 5, 1);
-    layout->addWidget(button(QStringLiteral("Go to reference mirror"), [this] { move_to_reference(); }), 6, 0);
+    layout->addWidget(add_button(QStringLiteral("Go to reference mirror"), [this] { move_to_reference(); }), 6, 0);
     layout->addWidget(reference_label, 6, 1);
-    layout->addWidget(button(QStringLiteral("Go to dark position"), [this] { move_to_dark(); }), 7, 0);
+    layout->addWidget(add_button(QStringLiteral("Go to dark position"), [this] { move_to_dark(); }), 7, 0);
     layout->addWidget(dark_label, 7, 1);
-    layout->addWidget(button(QStringLiteral("Search origin"), [this] { homing(); }, false), 5, 2);
-    layout->addWidget(button(QStringLiteral("Search axis maxima"),
+    layout->addWidget(add_button(QStringLiteral("Search origin"), [this] { homing(); }, false), 5, 2);
+    layout->addWidget(add_button(QStringLiteral("Search axis maxima"),
                              [] { show_message(QStringLiteral("The search of the axis maxima is not available.")); }, false),
                       6, 2);
-    layout->addWidget(button(QStringLiteral("Set user origin dialog"), [this] { set_user_origin_dialog(); }, false), 7, 2);
-    layout->addWidget(button(QStringLiteral("Set step width"), [this] { set_step_width_dialog(); }, false), 8, 0);
-    layout->addWidget(button(QStringLiteral("Left"), [this] { small_step_left(); }, false), 8, 1);
-    layout->addWidget(button(QStringLiteral("Right"), [this] { small_step_right(); }, false), 8, 2);
+    layout->addWidget(add_button(QStringLiteral("Set user origin dialog"), [this] { set_user_origin_dialog(); }, false), 7, 2);
+    layout->addWidget(add_button(QStringLiteral("Set step width"), [this] { set_step_width_dialog(); }, false), 8, 0);
+    layout->addWidget(add_button(QStringLiteral("Left"), [this] { small_step_left(); }, false), 8, 1);
+    layout->addWidget(add_button(QStringLiteral("Right"), [this] { small_step_right(); }, false), 8, 2);
     layout->addWidget(safety_checks, 8, 3);
 
     auto* box = new QGroupBox(QStringLiteral("Position sensor"), this);
@@ -98,20 +91,15 @@ Tqarn_linear_actuator_form::Tqarn_linear_actuator_form(QWidget* parent) : Tqarn_
 
     command_edit = new QLineEdit(this);
     layout->addWidget(new QLabel(QStringLiteral("Direct communication:"), this), 10, 0);
-    layout->addWidget(button(QStringLiteral("Send"), [this] { send_command(command_edit->text()); }), 10, 1);
+    layout->addWidget(add_button(QStringLiteral("Send"), [this] { send_command(command_edit->text()); }), 10, 1);
     layout->addWidget(command_edit, 10, 2, 1, 2);
     layout->addWidget(new QLabel(QStringLiteral("GRBL response:"), this), 11, 0);
     layout->addWidget(reception, 12, 0, 1, 4);
-    layout->addWidget(button(QStringLiteral("Update system info"), [this] {
+    layout->addWidget(add_button(QStringLiteral("Update system info"), [this] {
                           reception->clear();
                           send_command(QStringLiteral("$$"));
                       }, false), 13, 0);
-    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(ok, 13, 2);
-    layout->addWidget(cancel, 13, 3);
+    add_ok_cancel(*layout, 13, 2);
 
     parameters_to_controls();
     set_port_controls(false);
@@ -271,11 +259,4 @@ void Tqarn_linear_actuator_form::controls_to_parameters()
     number_from_edit(*sensor.function_threshold, search_threshold);
     number_from_edit(*sensor.minimum, position_minimum);
     number_from_edit(*sensor.maximum, position_maximum);
-}
-
-void Tqarn_linear_actuator_form::set_port_controls(bool open)
-{
-    Tqarn_grbl_window::set_port_controls(open);
-    for (QWidget* control : port_bound_controls_)
-        control->setEnabled(open);
 }

@@ -60,9 +60,7 @@ public:
     float user_position() const { return current_position - user_origin; }
     void parameters_to_controls();
     void controls_to_parameters();
-    void set_port_controls(bool open) override;
 
 private:
     void small_step(float step);
-    std::vector<QWidget*> port_bound_controls_;
 };

@@ -1,6 +1,5 @@
 #include "hardware/qarn_x_y_table.h"
 
-#include "acquire/engine_main_window.h"
 #include "foundation/byte_stream.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/stream_string.h"
@@ -10,22 +9,11 @@
 #include <QLineEdit>
 
 QARN_x_y_table::QARN_x_y_table(QWidget* parent_window)
-    : generic_spectrometer(parent_window), table_control(std::make_unique<Tqarn_x_y_table_form>())
+    : serial_motion_device(QStringLiteral("QARN x-y-table"), QStringLiteral("QARN table"), 5.17f, parent_window)
 {
-    type_spec.assign(QStringLiteral("QARN x-y-table"));
-    object_name = QStringLiteral("QARN table");
-    no_spectra = 0;
-    ellipsometry = false;
-    required_object_generation = 5.17f;
 }
 
 QARN_x_y_table::~QARN_x_y_table() = default;
-
-void QARN_x_y_table::set_spectrometer_list(nv_spectrometer_list&)
-{
-    if (the_boss)
-        table_control->my_spectrometer_list = &the_boss->the_spectrometers();
-}
 
 void QARN_x_y_table::store_config(QIODevice& stream)
 {
@@ -92,19 +80,9 @@ void QARN_x_y_table::edit()
     table_control->controls_to_parameters();
 }
 
-QString QARN_x_y_table::name_of_spectrum(int32_t) const
-{
-    return QString();
-}
-
-QWidget* QARN_x_y_table::get_subobject()
-{
-    return table_control.get();
-}
-
 bool QARN_x_y_table::object_command(const QString& object, const QString& command)
 {
-    if (object.trimmed().toLower() != name().trimmed().toLower())
+    if (!addressed(object))
         return false;
     Tqarn_x_y_table_form& c = *table_control;
     const auto item = [&command](int n) { return item_from_string_comma(command, n); };

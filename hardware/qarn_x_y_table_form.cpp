@@ -35,13 +35,6 @@ Tqarn_x_y_table_form::Tqarn_x_y_table_form(QWidget* parent) : Tqarn_grbl_window(
 {
     setWindowTitle(QStringLiteral("QARN x-y-table"));
     auto* layout = new QGridLayout(this);
-    auto button = [this](const QString& caption, auto action, bool port_bound = true) {
-        auto* b = new QPushButton(caption, this);
-        connect(b, &QPushButton::clicked, this, action);
-        if (port_bound)
-            port_bound_controls_.push_back(b);
-        return b;
-    };
     layout->addWidget(make_port_box(), 0, 0, 1, 4);
 
     x_edit = new QLineEdit(QStringLiteral("20"), this);
@@ -49,45 +42,45 @@ Tqarn_x_y_table_form::Tqarn_x_y_table_form(QWidget* parent) : Tqarn_grbl_window(
     layout->addWidget(x_edit, 1, 0);
     layout->addWidget(y_edit, 1, 1);
     const auto both_numbers = [this] { return string_is_number(x_edit->text()) && string_is_number(y_edit->text()); };
-    layout->addWidget(button(QStringLiteral("Move to"), [this, both_numbers] {
+    layout->addWidget(add_button(QStringLiteral("Move to"), [this, both_numbers] {
                           if (both_numbers())
                               go_to_user_position_as_strings(x_edit->text(), y_edit->text());
                       }), 1, 2);
-    layout->addWidget(button(QStringLiteral("Move to - wait for arrival"), [this, both_numbers] {
+    layout->addWidget(add_button(QStringLiteral("Move to - wait for arrival"), [this, both_numbers] {
                           if (both_numbers())
                               go_to_user_position_as_strings_and_wait_for_arrival(x_edit->text(), y_edit->text());
                       }), 1, 3);
 
-    layout->addWidget(button(QStringLiteral("Speed"), [this] { set_speed(); }, false), 2, 0);
+    layout->addWidget(add_button(QStringLiteral("Speed"), [this] { set_speed(); }, false), 2, 0);
     layout->addWidget(speed_edit, 2, 1);
-    layout->addWidget(button(QStringLiteral("Acceleration"), [this] { set_acceleration(); }, false), 2, 2);
+    layout->addWidget(add_button(QStringLiteral("Acceleration"), [this] { set_acceleration(); }, false), 2, 2);
     layout->addWidget(acceleration_edit, 2, 3);
 
-    layout->addWidget(button(QStringLiteral("Update status"), [this] { update_status(); }), 3, 0);
+    layout->addWidget(add_button(QStringLiteral("Update status"), [this] { update_status(); }), 3, 0);
     layout->addWidget(status_label, 3, 1);
     layout->addWidget(position_label, 3, 2, 1, 2);
 
     home_label = new QLabel(QStringLiteral("---"), this);
     reference_label = new QLabel(QStringLiteral("---"), this);
     dark_label = new QLabel(QStringLiteral("---"), this);
-    layout->addWidget(button(QStringLiteral("Go home"), [this] { send_command(QStringLiteral("x0y0")); }), 4, 0);
+    layout->addWidget(add_button(QStringLiteral("Go home"), [this] { send_command(QStringLiteral("x0y0")); }), 4, 0);
     layout->addWidget(home_label, 4, 1);
     const auto not_offered = [] { show_message(QStringLiteral("The x-y table has no move to this position.")); };
-    layout->addWidget(button(QStringLiteral("Go to reference mirror"), not_offered), 5, 0);
+    layout->addWidget(add_button(QStringLiteral("Go to reference mirror"), not_offered), 5, 0);
     layout->addWidget(reference_label, 5, 1);
-    layout->addWidget(button(QStringLiteral("Go to dark position"), not_offered), 6, 0);
+    layout->addWidget(add_button(QStringLiteral("Go to dark position"), not_offered), 6, 0);
     layout->addWidget(dark_label, 6, 1);
 
-    layout->addWidget(button(QStringLiteral("Search origin"), [this] { homing(); }, false), 4, 2);
-    layout->addWidget(button(QStringLiteral("Search axis maxima"),
+    layout->addWidget(add_button(QStringLiteral("Search origin"), [this] { homing(); }, false), 4, 2);
+    layout->addWidget(add_button(QStringLiteral("Search axis maxima"),
                              [] { show_message(QStringLiteral("The search of the axis maxima is not available.")); }, false),
                       5, 2);
-    layout->addWidget(button(QStringLiteral("Set user origin dialog"), [this] { set_user_origin_dialog(); }, false), 6, 2);
-    layout->addWidget(button(QStringLiteral("Set step width"), [this] { set_step_width_dialog(); }, false), 7, 0);
-    layout->addWidget(button(QStringLiteral("Down"), [this] { small_step_down(); }, false), 7, 1);
-    layout->addWidget(button(QStringLiteral("Up"), [this] { small_step_up(); }, false), 7, 2);
-    layout->addWidget(button(QStringLiteral("Left"), [this] { small_step_left(); }, false), 8, 1);
-    layout->addWidget(button(QStringLiteral("Right"), [this] { small_step_right(); }, false), 8, 2);
+    layout->addWidget(add_button(QStringLiteral("Set user origin dialog"), [this] { set_user_origin_dialog(); }, false), 6, 2);
+    layout->addWidget(add_button(QStringLiteral("Set step width"), [this] { set_step_width_dialog(); }, false), 7, 0);
+    layout->addWidget(add_button(QStringLiteral("Down"), [this] { small_step_down(); }, false), 7, 1);
+    layout->addWidget(add_button(QStringLiteral("Up"), [this] { small_step_up(); }, false), 7, 2);
+    layout->addWidget(add_button(QStringLiteral("Left"), [this] { small_step_left(); }, false), 8, 1);
+    layout->addWidget(add_button(QStringLiteral("Right"), [this] { small_step_right(); }, false), 8, 2);
     layout->addWidget(safety_checks, 8, 0);
 
     auto* sensors = new QGroupBox(QStringLiteral("Position sensors"), this);
@@ -118,20 +111,15 @@ Tqarn_x_y_table_form::Tqarn_x_y_table_form(QWidget* parent) : Tqarn_grbl_window(
 
     command_edit = new QLineEdit(this);
     layout->addWidget(new QLabel(QStringLiteral("Direct communication:"), this), 10, 0);
-    layout->addWidget(button(QStringLiteral("Send"), [this] { send_command(command_edit->text()); }), 10, 1);
+    layout->addWidget(add_button(QStringLiteral("Send"), [this] { send_command(command_edit->text()); }), 10, 1);
     layout->addWidget(command_edit, 10, 2, 1, 2);
     layout->addWidget(new QLabel(QStringLiteral("GRBL response:"), this), 11, 0);
     layout->addWidget(reception, 12, 0, 1, 4);
-    layout->addWidget(button(QStringLiteral("Update system info"), [this] {
+    layout->addWidget(add_button(QStringLiteral("Update system info"), [this] {
                           reception->clear();
                           send_command(QStringLiteral("$$"));
                       }, false), 13, 0);
-    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(ok, 13, 2);
-    layout->addWidget(cancel, 13, 3);
+    add_ok_cancel(*layout, 13, 2);
 
     parameters_to_controls();
     set_port_controls(false);
@@ -349,11 +337,4 @@ void Tqarn_x_y_table_form::controls_to_parameters()
     number_from_edit(*sensor_y.minimum, position_y_minimum);
     number_from_edit(*sensor_x.maximum, position_x_maximum);
     number_from_edit(*sensor_y.maximum, position_y_maximum);
-}
-
-void Tqarn_x_y_table_form::set_port_controls(bool open)
-{
-    Tqarn_grbl_window::set_port_controls(open);
-    for (QWidget* control : port_bound_controls_)
-        control->setEnabled(open);
 }

@@ -81,11 +81,9 @@ public:
     float user_position_y() const { return current_position_y - user_origin_y; }
     void parameters_to_controls();
     void controls_to_parameters();
-    void set_port_controls(bool open) override;
 
 private:
     void small_step(float dx, float dy);
     // A label's text of a fixed position (whole numbers joined by " / ").
     static QString fixed_position_text(float x, float y);
-    std::vector<QWidget*> port_bound_controls_;
 };

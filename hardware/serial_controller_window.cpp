@@ -5,6 +5,7 @@
 #include "foundation/user_dialogs.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +105,18 @@ void Tserial_controller_window::set_port_controls(bool open)
     port_list->setEnabled(!open);
     initialize_button->setEnabled(!open);
     disconnect_button->setEnabled(open);
+    for (QWidget* control : port_bound_controls)
+        control->setEnabled(open);
+}
+
+void Tserial_controller_window::add_ok_cancel(QGridLayout& layout, int row, int column)
+{
+    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout.addWidget(ok, row, column);
+    layout.addWidget(cancel, row, column + 1);
 }
 
 void Tserial_controller_window::show_port_error(const serial_port_error& error)

@@ -7,15 +7,17 @@
 #include "platform/serial/serial_port.h"
 
 #include <QDialog>
+#include <QPushButton>
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class nv_spectrometer_list;
 
 class Tserial_controller_window : public QDialog {
@@ -51,7 +53,8 @@ public:
     // controls to the port's state. Sends nothing.
     virtual void initialize();
     void disconnect();
-    // Enables the controls of an open (closed) port.
+    // Enables the controls of an open (closed) port: the port-bound ones while it is open, the
+    // port list and "Initialize" while it is closed.
     virtual void set_port_controls(bool open);
     // Appends one line to the reply log, keeping it within its bound.
     void add_reply_line(const QString& text);
@@ -61,6 +64,13 @@ public:
 
 protected:
     QWidget* make_port_box();
+    // A button whose click runs the action; a port-bound one is enabled only while the port is open.
+    template <class Action>
+    QPushButton* add_button(const QString& caption, Action action, bool port_bound = true);
+    // "Ok" and "Cancel" side by side from the cell on.
+    void add_ok_cancel(QGridLayout& layout, int row, int column);
+
+    std::vector<QWidget*> port_bound_controls;
     void show_port_error(const serial_port_error& error);
 };
 
@@ -72,6 +82,16 @@ void Tserial_controller_window::guarded(Action&& action)
     } catch (const serial_port_error& error) {
         show_port_error(error);
     }
+}
+
+template <class Action>
+QPushButton* Tserial_controller_window::add_button(const QString& caption, Action action, bool port_bound)
+{
+    auto* button = new QPushButton(caption, this);
+    connect(button, &QPushButton::clicked, this, action);
+    if (port_bound)
+        port_bound_controls.push_back(button);
+    return button;
 }
 
 // Reads a number edit into the field; a text that is no number is shown and leaves it.
