@@ -2,11 +2,13 @@
 
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
+#include "foundation/stream_string.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "hardware/reference_search.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -17,6 +19,7 @@ Tqarn_grbl_window::Tqarn_grbl_window(QWidget* parent) : Tgrbl_window(parent)
     speed_edit = new QLineEdit(this);
     acceleration_edit = new QLineEdit(this);
     safety_checks = new QCheckBox(QStringLiteral("Safety checks"), this);
+    command_edit = new QLineEdit(this);
 }
 
 Tqarn_grbl_window::~Tqarn_grbl_window() = default;
@@ -117,4 +120,35 @@ bool Tqarn_grbl_window::run_reference_search(std::function<float()> position, st
     axis.threshold = threshold;
     axis.range = range;
     return reference_search_v2(axis);
+}
+
+void Tqarn_grbl_window::store_opc_tags(QIODevice& stream) const
+{
+    save_string_to_stream(QString(), stream);
+    save_string_to_stream(opc_tag_error_code, stream);
+    save_string_to_stream(opc_tag_position, stream);
+    save_string_to_stream(opc_tag_ready, stream);
+}
+
+void Tqarn_grbl_window::load_opc_tags(QIODevice& stream)
+{
+    QString ignored;
+    load_string_from_stream(ignored, stream);
+    load_string_from_stream(opc_tag_error_code, stream);
+    load_string_from_stream(opc_tag_position, stream);
+    load_string_from_stream(opc_tag_ready, stream);
+}
+
+void Tqarn_grbl_window::add_direct_communication(QGridLayout& layout, int row)
+{
+    layout.addWidget(new QLabel(QStringLiteral("Direct communication:"), this), row, 0);
+    layout.addWidget(add_button(QStringLiteral("Send"), [this] { send_command(command_edit->text()); }), row, 1);
+    layout.addWidget(command_edit, row, 2, 1, 2);
+    layout.addWidget(new QLabel(QStringLiteral("GRBL response:"), this), row + 1, 0);
+    layout.addWidget(reception, row + 2, 0, 1, 4);
+    layout.addWidget(add_button(QStringLiteral("Update system info"), [this] {
+                         reception->clear();
+                         send_command(QStringLiteral("$$"));
+                     }, false), row + 3, 0);
+    add_ok_cancel(layout, row + 3, 2);
 }

@@ -9,6 +9,8 @@
 #include <functional>
 
 class QCheckBox;
+class QGridLayout;
+class QIODevice;
 class QLineEdit;
 
 class Tqarn_grbl_window : public Tgrbl_window {
@@ -22,6 +24,8 @@ public:
     QLineEdit* speed_edit;
     QLineEdit* acceleration_edit;
     QCheckBox* safety_checks;
+    QLineEdit* command_edit;
+    QString opc_tag_error_code, opc_tag_position, opc_tag_ready;
 
     // With a whole number in the edit: "$110=", after 500 ms "$111=" (acceleration: "$120=",
     // "$121=" without the pause); otherwise nothing.
@@ -35,7 +39,14 @@ public:
     // Asks for the width of the small steps until the answer is a number (or Cancel).
     void set_step_width_dialog();
 
+    // The end of the stream block: an empty string (read and ignored) and the three OPC tags.
+    void store_opc_tags(QIODevice& stream) const;
+    void load_opc_tags(QIODevice& stream);
+
 protected:
+    // "Direct communication:" with "Send" and its text field, "GRBL response:" over the reply log,
+    // "Update system info" and the "Ok" and "Cancel" buttons, from the row on (four columns).
+    void add_direct_communication(QGridLayout& layout, int row);
     // Reads a status report with its work position ("WPos:"): the status label as in the GRBL
     // dialogue; "No position info" or "No speed info" in the position label, and false, when a field
     // is missing. True with the report's coordinates and speed, which the caller stores.

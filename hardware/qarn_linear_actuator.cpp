@@ -28,10 +28,7 @@ void QARN_linear_actuator::store_config(QIODevice& stream)
     for (float value : {c.sensor_intensity_threshold, c.position_range, c.search_threshold, c.position_minimum,
                         c.position_maximum, c.glass_position_mm_factor, c.glass_position_mm_offset})
         write_single(stream, value);
-    save_string_to_stream(QString(), stream);
-    save_string_to_stream(c.opc_tag_error_code, stream);
-    save_string_to_stream(c.opc_tag_position, stream);
-    save_string_to_stream(c.opc_tag_ready, stream);
+    c.store_opc_tags(stream);
 }
 
 void QARN_linear_actuator::load_config(QIODevice& stream)
@@ -50,11 +47,7 @@ void QARN_linear_actuator::load_config(QIODevice& stream)
     for (float* value : {&c.sensor_intensity_threshold, &c.position_range, &c.search_threshold, &c.position_minimum,
                          &c.position_maximum, &c.glass_position_mm_factor, &c.glass_position_mm_offset})
         *value = read_single(stream);
-    QString ignored;
-    load_string_from_stream(ignored, stream);
-    load_string_from_stream(c.opc_tag_error_code, stream);
-    load_string_from_stream(c.opc_tag_position, stream);
-    load_string_from_stream(c.opc_tag_ready, stream);
+    c.load_opc_tags(stream);
     c.parameters_to_controls();
 }
 

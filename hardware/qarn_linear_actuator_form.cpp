@@ -89,17 +89,7 @@ Tqarn_linear_actuator_form::Tqarn_linear_actuator_form(QWidget* parent) : Tqarn_
     }
     layout->addWidget(box, 9, 0, 1, 4);
 
-    command_edit = new QLineEdit(this);
-    layout->addWidget(new QLabel(QStringLiteral("Direct communication:"), this), 10, 0);
-    layout->addWidget(add_button(QStringLiteral("Send"), [this] { send_command(command_edit->text()); }), 10, 1);
-    layout->addWidget(command_edit, 10, 2, 1, 2);
-    layout->addWidget(new QLabel(QStringLiteral("GRBL response:"), this), 11, 0);
-    layout->addWidget(reception, 12, 0, 1, 4);
-    layout->addWidget(add_button(QStringLiteral("Update system info"), [this] {
-                          reception->clear();
-                          send_command(QStringLiteral("$$"));
-                      }, false), 13, 0);
-    add_ok_cancel(*layout, 13, 2);
+    add_direct_communication(*layout, 10);
 
     parameters_to_controls();
     set_port_controls(false);

@@ -25,13 +25,11 @@ public:
     float search_threshold = 0.1f;
     float position_minimum = 0.0f, position_maximum = 0.0f;
     QString color_sensor_name;
-    QString opc_tag_error_code, opc_tag_position, opc_tag_ready;
     qarn_color_sensor* color_sensor = nullptr;
 
     QComboBox* direction_list;
     QLineEdit* x_edit;
     QLineEdit* second_edit;
-    QLineEdit* command_edit;
     QLabel* home_label;
     QLabel* dark_label;
     QLabel* reference_label;

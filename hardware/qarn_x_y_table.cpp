@@ -37,10 +37,7 @@ void QARN_x_y_table::store_config(QIODevice& stream)
                         c.glass_position_x_mm_factor, c.glass_position_y_mm_factor, c.glass_position_x_mm_offset,
                         c.glass_position_y_mm_offset})
         write_single(stream, value);
-    save_string_to_stream(QString(), stream);
-    save_string_to_stream(c.opc_tag_error_code, stream);
-    save_string_to_stream(c.opc_tag_position, stream);
-    save_string_to_stream(c.opc_tag_ready, stream);
+    c.store_opc_tags(stream);
 }
 
 void QARN_x_y_table::load_config(QIODevice& stream)
@@ -65,11 +62,7 @@ void QARN_x_y_table::load_config(QIODevice& stream)
                          &c.glass_position_x_mm_factor, &c.glass_position_y_mm_factor, &c.glass_position_x_mm_offset,
                          &c.glass_position_y_mm_offset})
         *value = read_single(stream);
-    QString ignored;
-    load_string_from_stream(ignored, stream);
-    load_string_from_stream(c.opc_tag_error_code, stream);
-    load_string_from_stream(c.opc_tag_position, stream);
-    load_string_from_stream(c.opc_tag_ready, stream);
+    c.load_opc_tags(stream);
     c.parameters_to_controls();
 }
 

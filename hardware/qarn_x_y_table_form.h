@@ -42,13 +42,11 @@ public:
     float position_range_y = 500.0f, sensor_y_intensity_threshold = 5000.0f, search_y_threshold = 0.0f;
     float position_x_minimum = 0.0f, position_y_minimum = 0.0f, position_x_maximum = 0.0f, position_y_maximum = 0.0f;
     QString color_sensor_x_name = QStringLiteral("csx"), color_sensor_y_name = QStringLiteral("csy");
-    QString opc_tag_error_code, opc_tag_position, opc_tag_ready;
     qarn_color_sensor* color_sensor_x = nullptr;
     qarn_color_sensor* color_sensor_y = nullptr;
 
     QLineEdit* x_edit;
     QLineEdit* y_edit;
-    QLineEdit* command_edit;
     QLabel* home_label;
     QLabel* dark_label;
     QLabel* reference_label;
