@@ -150,17 +150,8 @@ void Tcorvus_control_form::set_acceleration()
 
 void Tcorvus_control_form::set_user_origin_dialog()
 {
-    for (float* origin : {&user_origin_x, &user_origin_y}) {
-        const QString prompt = origin == &user_origin_x ? QStringLiteral("Input x-coordinate of user origin: ")
-                                                        : QStringLiteral("Input y-coordinate of user origin: ");
-        QString answer = single_to_string(*origin, 10, 2);
-        float value = 0.0f;
-        do {
-            if (!dialogs().input_box(QStringLiteral("Set user origin"), prompt, answer))
-                return;
-        } while (!number_from_string(answer.trimmed(), value));
-        *origin = value;
-    }
+    if (ask_user_origin(QStringLiteral("Input x-coordinate of user origin: "), user_origin_x, 10))
+        ask_user_origin(QStringLiteral("Input y-coordinate of user origin: "), user_origin_y, 10);
 }
 
 void Tcorvus_control_form::parameters_to_controls()

@@ -211,14 +211,7 @@ float Tqarn_linear_actuator_form::position_function_value()
 
 void Tqarn_linear_actuator_form::set_user_origin_dialog()
 {
-    QString answer = single_to_string(user_origin, 1, 2);
-    float value = 0.0f;
-    do {
-        if (!dialogs().input_box(QStringLiteral("Set user origin"), QStringLiteral("Input coordinate of user origin: "),
-                                 answer))
-            return;
-    } while (!number_from_string(answer.trimmed(), value));
-    user_origin = value;
+    ask_user_origin(QStringLiteral("Input coordinate of user origin: "), user_origin, 1);
 }
 
 void Tqarn_linear_actuator_form::parameters_to_controls()

@@ -270,17 +270,8 @@ float Tqarn_x_y_table_form::position_y_function_value()
 
 void Tqarn_x_y_table_form::set_user_origin_dialog()
 {
-    for (float* origin : {&user_origin_x, &user_origin_y}) {
-        const QString prompt = origin == &user_origin_x ? QStringLiteral("Input x-coordinate of user origin: ")
-                                                        : QStringLiteral("Input y-coordinate of user origin: ");
-        QString answer = single_to_string(*origin, 1, 2);
-        float value = 0.0f;
-        do {
-            if (!dialogs().input_box(QStringLiteral("Set user origin"), prompt, answer))
-                return;
-        } while (!number_from_string(answer.trimmed(), value));
-        *origin = value;
-    }
+    if (ask_user_origin(QStringLiteral("Input x-coordinate of user origin: "), user_origin_x, 1))
+        ask_user_origin(QStringLiteral("Input y-coordinate of user origin: "), user_origin_y, 1);
 }
 
 QString Tqarn_x_y_table_form::fixed_position_text(float x, float y)

@@ -138,3 +138,15 @@ void number_from_edit(const QLineEdit& edit, float& field)
         show_message(QStringLiteral("Error! This string could not be converted to a floating point number: \n\r")
                      + edit.text());
 }
+
+bool ask_user_origin(const QString& prompt, float& value, uint8_t width)
+{
+    QString answer = single_to_string(value, width, 2);
+    float number = 0.0f;
+    do {
+        if (!dialogs().input_box(QStringLiteral("Set user origin"), prompt, answer))
+            return false;
+    } while (!number_from_string(answer.trimmed(), number));
+    value = number;
+    return true;
+}

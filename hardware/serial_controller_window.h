@@ -97,5 +97,9 @@ QPushButton* Tserial_controller_window::add_button(const QString& caption, Actio
 // Reads a number edit into the field; a text that is no number is shown and leaves it.
 void number_from_edit(const QLineEdit& edit, float& field);
 
+// Asks in the input box "Set user origin" (the value with two decimals in the width as default)
+// until the answer is a number, which becomes the value; false on Cancel.
+bool ask_user_origin(const QString& prompt, float& value, uint8_t width);
+
 // The stored index of a port entry; the entry selected at start when it lies outside the list.
 int32_t checked_port_index(int32_t index);

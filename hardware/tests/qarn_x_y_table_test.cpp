@@ -85,6 +85,33 @@ TEST_F(qarn_x_y_table_test, the_search_steps_by_a_third_of_the_range_from_either
     EXPECT_EQ(commands(), (QStringList{QStringLiteral("y233.3"), QStringLiteral("y66.6"), QStringLiteral("y155.0")}));
 }
 
+TEST_F(qarn_x_y_table_test, a_refused_first_move_goes_straight_to_the_refinement_with_halved_steps)
+{
+    QARN_x_y_table& table = table_with_sensors();
+    table.table_control->Tgrbl_window::initialize();
+    table.table_control->safety_checks->setChecked(true);
+    for (dialog_answer answer : {dialog_answer::no, dialog_answer::yes, dialog_answer::yes, dialog_answer::yes})
+        scripted_dialogs().queue_button(answer);
+    EXPECT_TRUE(table.table_control->search_origin(true));
+    EXPECT_EQ(commands(), (QStringList{QStringLiteral("x83.3"), QStringLiteral("x166.6"), QStringLiteral("x125.0")}));
+    QStringList questions;
+    for (const scripted_user_dialogs::shown& box : scripted_dialogs().log)
+        if (box.caption == QStringLiteral("Verify next move ..."))
+            questions << box.text;
+    EXPECT_EQ(questions, (QStringList{QStringLiteral("Go to new position 167?"), QStringLiteral("Go to new position 83?"),
+                                      QStringLiteral("Go to new position 167?"), QStringLiteral("Go to new position 125?")}));
+}
+
+TEST_F(qarn_x_y_table_test, the_user_origin_is_asked_until_it_is_a_number)
+{
+    auto& table = add<QARN_x_y_table>(QStringLiteral("QARN x-y-table"), QStringLiteral("table"));
+    for (const char* answer : {"abc", "3", "4.5"})
+        scripted_dialogs().queue_text(QString::fromLatin1(answer));
+    table.table_control->set_user_origin_dialog();
+    EXPECT_EQ(table.table_control->user_origin_x, 3.0f);
+    EXPECT_EQ(table.table_control->user_origin_y, 4.5f);
+}
+
 TEST_F(qarn_x_y_table_test, a_missing_sensor_stops_the_search_before_any_move_and_homing_sets_the_origin)
 {
     add_sensor(QStringLiteral("csx"), QStringLiteral("xCS"));
