@@ -1,5 +1,6 @@
 #include "hardware/qarn_color_sensor.h"
 #include "hardware/qarn_linear_actuator.h"
+#include "hardware/reference_search.h"
 #include "hardware/tests/grbl_fixture.h"
 
 #include <QComboBox>
@@ -56,6 +57,25 @@ TEST_F(qarn_linear_actuator_test, the_z_axis_moves_reads_its_third_item_and_home
     float number = -1.0f;
     EXPECT_TRUE(list.evaluate_string(QStringLiteral("drive"), QStringLiteral("position_mm"), number));
     EXPECT_NEAR(number, 40.0f, 0.1f);
+}
+
+TEST_F(qarn_linear_actuator_test, a_function_that_never_crosses_its_threshold_ends_the_search_after_its_moves)
+{
+    daemon->add_color(QStringLiteral("dark"), {0, 0, 10000, 100, 20000});
+    auto& sensor = add<qarn_color_sensor>(QStringLiteral("QARN color sensor"), QStringLiteral("flat"));
+    connect_to_daemon(*sensor.the_control, QStringLiteral("dark"));
+    runner.queue([](QDialog& window) { static_cast<Tshutter_control&>(window).ok_button->click(); });
+    sensor.edit();
+    grbl.set_feed(1.0e6);
+    QARN_linear_actuator& drive = actuator(1, QStringLiteral("flat"));
+    drive.actuator_control->homing();
+    wait_for_line(QStringLiteral("G92 x0y0"));
+    const QStringList moves = commands().filter(QRegularExpression(QStringLiteral("^x")));
+    EXPECT_EQ(moves.size(), max_search_moves);
+    EXPECT_EQ(moves.first(), QStringLiteral("x166.7"));
+    EXPECT_EQ(commands().last(), QStringLiteral("G92 x0y0"));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral(
+                              "Search of axis origin failed - move axis manually to the wanted origin and press ok.")});
 }
 
 TEST_F(qarn_linear_actuator_test, a_sensor_nobody_carries_fails_the_search_and_the_origin_is_set_where_it_stands)
