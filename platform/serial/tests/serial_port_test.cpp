@@ -1,11 +1,13 @@
 #include "platform/serial/serial_port.h"
 
+#include "foundation/modal_dialog.h"
 #include "foundation/timing.h"
 #include "test_support/pty_peer.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
+#include <QComboBox>
+#include <QDialog>
 
 namespace {
 
@@ -106,6 +108,30 @@ TEST(serial_port, two_ports_linked_by_socat_talk_at_their_line_settings)
     EXPECT_EQ(got, QStringLiteral("   12.5    7.25\r\n"));
     b.write_text(QStringLiteral("p\r\n"));
     EXPECT_EQ(read_when_there(a), QStringLiteral("p\r\n"));
+}
+
+TEST(serial_port, the_settings_dialog_changes_the_line_only_with_ok)
+{
+    serial_port port;
+    port.set_settings({115200});
+    const auto choose = [](QDialog& dialog) {
+        const QList<QComboBox*> lists = dialog.findChildren<QComboBox*>();
+        lists.at(0)->setCurrentIndex(lists.at(0)->findText(QStringLiteral("19200")));
+        lists.at(2)->setCurrentIndex(lists.at(2)->findText(QStringLiteral("Even")));
+        return QDialog::Rejected;
+    };
+    modal_runner previous = install_modal_runner(choose);
+    EXPECT_FALSE(port.show_setup_dialog(nullptr));
+    EXPECT_EQ(port.settings().baud, 115200);
+    install_modal_runner([&choose](QDialog& dialog) {
+        choose(dialog);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(port.show_setup_dialog(nullptr));
+    install_modal_runner(previous);
+    EXPECT_EQ(port.settings().baud, 19200);
+    EXPECT_EQ(port.settings().parity, QSerialPort::EvenParity);
+    EXPECT_EQ(port.settings().data_bits, QSerialPort::Data8);
 }
 
 }  // namespace
