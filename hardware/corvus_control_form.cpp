@@ -35,16 +35,8 @@ Tcorvus_control_form::Tcorvus_control_form(QWidget* parent) : Tserial_controller
     layout->addWidget(status_label, 3, 1);
     layout->addWidget(position_label, 3, 2, 1, 2);
 
-    home_label = new QLabel(QStringLiteral("---"), this);
-    reference_label = new QLabel(QStringLiteral("---"), this);
-    dark_label = new QLabel(QStringLiteral("---"), this);
     const auto no_fixed_moves = [] { show_message(QStringLiteral("The Corvus table has no move to this position.")); };
-    layout->addWidget(add_button(QStringLiteral("Go home"), no_fixed_moves), 4, 0);
-    layout->addWidget(home_label, 4, 1);
-    layout->addWidget(add_button(QStringLiteral("Go to reference mirror"), no_fixed_moves), 5, 0);
-    layout->addWidget(reference_label, 5, 1);
-    layout->addWidget(add_button(QStringLiteral("Go to dark position"), no_fixed_moves), 6, 0);
-    layout->addWidget(dark_label, 6, 1);
+    add_fixed_positions(*layout, 4, no_fixed_moves, no_fixed_moves, no_fixed_moves);
     layout->addWidget(add_button(QStringLiteral("Search origin"), [this] { send_command(QStringLiteral("cal")); }, false), 4, 2);
     layout->addWidget(add_button(QStringLiteral("Search axis maxima"), [this] { send_command(QStringLiteral("rm")); }, false), 5, 2);
     layout->addWidget(add_button(QStringLiteral("Set user origin dialog"), [this] { set_user_origin_dialog(); }, false), 6, 2);

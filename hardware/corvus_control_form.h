@@ -29,9 +29,6 @@ public:
     QLineEdit* speed_edit;
     QLineEdit* acceleration_edit;
     QLineEdit* command_edit;
-    QLabel* home_label;
-    QLabel* dark_label;
-    QLabel* reference_label;
     // Kept in the stream, not shown.
     QLineEdit* range_edit;
     QLineEdit* sensor_name_edit;

@@ -55,15 +55,9 @@ Tgrbl_actuator_form::Tgrbl_actuator_form(QWidget* parent) : Tgrbl_window(parent)
 
     auto* fixed = new QGroupBox(QStringLiteral("Fixed positions"), this);
     auto* fixed_layout = new QGridLayout(fixed);
-    home_label = new QLabel(QStringLiteral("---"), fixed);
-    reference_label = new QLabel(QStringLiteral("---"), fixed);
-    dark_label = new QLabel(QStringLiteral("---"), fixed);
-    fixed_layout->addWidget(add_button(QStringLiteral("Go home"), [this] { move_to_home_position(); }), 0, 0);
-    fixed_layout->addWidget(home_label, 0, 1);
-    fixed_layout->addWidget(add_button(QStringLiteral("Go to reference mirror"), [this] { move_to_reference(); }), 1, 0);
-    fixed_layout->addWidget(reference_label, 1, 1);
-    fixed_layout->addWidget(add_button(QStringLiteral("Go to dark position"), [this] { move_to_dark(); }), 2, 0);
-    fixed_layout->addWidget(dark_label, 2, 1);
+    add_fixed_positions(
+        *fixed_layout, 0, [this] { move_to_home_position(); }, [this] { move_to_reference(); },
+        [this] { move_to_dark(); });
     fixed_layout->addWidget(add_button(QStringLiteral("Set current positon as home"), [this] { set_current_position_as_home(); }), 0, 2);
     fixed_layout->addWidget(add_button(QStringLiteral("Set current positon as reference position"),
                                    [this] { set_current_position_as_reference(); }), 1, 2);

@@ -30,9 +30,6 @@ public:
     QCheckBox* home_x_box;
     QCheckBox* home_y_box;
     QCheckBox* home_z_box;
-    QLabel* home_label;
-    QLabel* dark_label;
-    QLabel* reference_label;
     QLineEdit* x_edit;
     QLineEdit* y_edit;
     QLineEdit* z_edit;

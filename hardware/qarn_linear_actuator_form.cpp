@@ -50,15 +50,9 @@ Tqarn_linear_actuator_form::Tqarn_linear_actuator_form(QWidget* parent) : Tqarn_
     layout->addWidget(status_label, 4, 1);
     layout->addWidget(position_label, 4, 2, 1, 2);
 
-    home_label = new QLabel(QStringLiteral("---"), this);
-    reference_label = new QLabel(QStringLiteral("---"), this);
-    dark_label = new QLabel(QStringLiteral("---"), this);
-    layout->addWidget(add_button(QStringLiteral("Go home"), [this] { send_command(axis_letter() + QStringLiteral("0")); }), 5, 0);
-    layout->addWidget(home_label, 5, 1);
-    layout->addWidget(add_button(QStringLiteral("Go to reference mirror"), [this] { move_to_reference(); }), 6, 0);
-    layout->addWidget(reference_label, 6, 1);
-    layout->addWidget(add_button(QStringLiteral("Go to dark position"), [this] { move_to_dark(); }), 7, 0);
-    layout->addWidget(dark_label, 7, 1);
+    add_fixed_positions(
+        *layout, 5, [this] { send_command(axis_letter() + QStringLiteral("0")); }, [this] { move_to_reference(); },
+        [this] { move_to_dark(); });
     layout->addWidget(add_button(QStringLiteral("Search origin"), [this] { homing(); }, false), 5, 2);
     layout->addWidget(add_button(QStringLiteral("Search axis maxima"),
                              [] { show_message(QStringLiteral("The search of the axis maxima is not available.")); }, false),

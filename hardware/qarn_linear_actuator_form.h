@@ -30,9 +30,6 @@ public:
     QComboBox* direction_list;
     QLineEdit* x_edit;
     QLineEdit* second_edit;
-    QLabel* home_label;
-    QLabel* dark_label;
-    QLabel* reference_label;
     sensor_axis_edits sensor;
 
     bool update_status() override;

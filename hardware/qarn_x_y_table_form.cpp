@@ -60,16 +60,8 @@ Tqarn_x_y_table_form::Tqarn_x_y_table_form(QWidget* parent) : Tqarn_grbl_window(
     layout->addWidget(status_label, 3, 1);
     layout->addWidget(position_label, 3, 2, 1, 2);
 
-    home_label = new QLabel(QStringLiteral("---"), this);
-    reference_label = new QLabel(QStringLiteral("---"), this);
-    dark_label = new QLabel(QStringLiteral("---"), this);
-    layout->addWidget(add_button(QStringLiteral("Go home"), [this] { send_command(QStringLiteral("x0y0")); }), 4, 0);
-    layout->addWidget(home_label, 4, 1);
     const auto not_offered = [] { show_message(QStringLiteral("The x-y table has no move to this position.")); };
-    layout->addWidget(add_button(QStringLiteral("Go to reference mirror"), not_offered), 5, 0);
-    layout->addWidget(reference_label, 5, 1);
-    layout->addWidget(add_button(QStringLiteral("Go to dark position"), not_offered), 6, 0);
-    layout->addWidget(dark_label, 6, 1);
+    add_fixed_positions(*layout, 4, [this] { send_command(QStringLiteral("x0y0")); }, not_offered, not_offered);
 
     layout->addWidget(add_button(QStringLiteral("Search origin"), [this] { homing(); }, false), 4, 2);
     layout->addWidget(add_button(QStringLiteral("Search axis maxima"),

@@ -47,9 +47,6 @@ public:
 
     QLineEdit* x_edit;
     QLineEdit* y_edit;
-    QLabel* home_label;
-    QLabel* dark_label;
-    QLabel* reference_label;
     sensor_axis_edits sensor_x;
     sensor_axis_edits sensor_y;
 

@@ -21,6 +21,9 @@ Tserial_controller_window::Tserial_controller_window(int32_t baud, QWidget* pare
     reception->setReadOnly(true);
     status_label = new QLabel(QStringLiteral("Status: Not ready"), this);
     position_label = new QLabel(QStringLiteral("Position: ---"), this);
+    home_label = new QLabel(QStringLiteral("---"), this);
+    reference_label = new QLabel(QStringLiteral("---"), this);
+    dark_label = new QLabel(QStringLiteral("---"), this);
 }
 
 Tserial_controller_window::~Tserial_controller_window()
@@ -107,6 +110,18 @@ void Tserial_controller_window::set_port_controls(bool open)
     disconnect_button->setEnabled(open);
     for (QWidget* control : port_bound_controls)
         control->setEnabled(open);
+}
+
+void Tserial_controller_window::add_fixed_positions(QGridLayout& layout, int row, const std::function<void()>& home,
+                                                    const std::function<void()>& reference,
+                                                    const std::function<void()>& dark)
+{
+    layout.addWidget(add_button(QStringLiteral("Go home"), home), row, 0);
+    layout.addWidget(home_label, row, 1);
+    layout.addWidget(add_button(QStringLiteral("Go to reference mirror"), reference), row + 1, 0);
+    layout.addWidget(reference_label, row + 1, 1);
+    layout.addWidget(add_button(QStringLiteral("Go to dark position"), dark), row + 2, 0);
+    layout.addWidget(dark_label, row + 2, 1);
 }
 
 void Tserial_controller_window::add_ok_cancel(QGridLayout& layout, int row, int column)

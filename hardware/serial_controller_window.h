@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -37,6 +38,9 @@ public:
     QLabel* position_label;
     QPushButton* initialize_button;
     QPushButton* disconnect_button;
+    QLabel* home_label;
+    QLabel* reference_label;
+    QLabel* dark_label;
 
     int32_t comm_port_index = serial_port::default_entry_index;
     bool waiting_for_response = false;
@@ -67,6 +71,10 @@ protected:
     // A button whose click runs the action; a port-bound one is enabled only while the port is open.
     template <class Action>
     QPushButton* add_button(const QString& caption, Action action, bool port_bound = true);
+    // "Go home", "Go to reference mirror" and "Go to dark position" in three rows from the row on,
+    // each with its label beside it.
+    void add_fixed_positions(QGridLayout& layout, int row, const std::function<void()>& home,
+                             const std::function<void()>& reference, const std::function<void()>& dark);
     // "Ok" and "Cancel" side by side from the cell on.
     void add_ok_cancel(QGridLayout& layout, int row, int column);
 
