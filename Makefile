@@ -1,5 +1,6 @@
-# Set-up commands: `make run` starts the program, `make test` builds and runs every test, `make fuzz`
-# runs every fuzz target for FUZZ_SECONDS each. All install the Debian packages they need first.
+# Set-up commands: `make run` starts the program, `make engine` starts the engine main window on the
+# demonstration configuration, `make test` builds and runs every test, `make fuzz` runs every fuzz
+# target for FUZZ_SECONDS each. All install the Debian packages they need first.
 
 JOBS ?= $(shell nproc)
 BUILD_RUN := build/release
@@ -12,7 +13,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-serialport-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-mysql mariadb-server libgl-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev socat \
 	libeigen3-dev zlib1g-dev \
-	libxlsxwriter-dev libzip-dev libpugixml-dev \
+	libxlsxwriter-dev libzip-dev libpugixml-dev libemf2svg-dev emf2svg \
 	libreoffice-calc-nogui libreoffice-draw-nogui python3 python3-openpyxl libwmf-bin \
 	poppler-utils fonts-liberation2 fonts-dejavu-core \
 	clang libclang-rt-14-dev
@@ -25,7 +26,7 @@ export CCACHE_MAXSIZE ?= 8G
 
 CMAKE_COMMON := -G Ninja -DTOVRA_PCH=ON
 
-.PHONY: deps build build-test test run bench fuzz clean
+.PHONY: deps build build-test test run engine bench fuzz clean
 
 deps:
 	@missing=""; \
@@ -53,6 +54,11 @@ test: build-test
 
 run: build
 	$(BUILD_RUN)/frontend/tovra
+
+engine: deps
+	cmake -S . -B $(BUILD_RUN) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_RUN) -j $(JOBS) --target keldo
+	$(BUILD_RUN)/frontend/keldo
 
 bench: deps
 	cmake -S . -B $(BUILD_RUN) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DTOVRA_BENCH=ON

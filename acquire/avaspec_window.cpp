@@ -233,6 +233,19 @@ void avaspec_window::write_grid_headers()
              QStringLiteral("Average"), QStringLiteral("NrSmoothpix")});
 }
 
+void avaspec_window::apply_manner()
+{
+    for (QWidget* search : std::initializer_list<QWidget*>{btnTraining, btnFindGap, btnFindSample, result_label})
+        search->setVisible(manner.offers_searches);
+}
+
+void avaspec_window::report_error(const QString& text, int32_t type, int32_t classification)
+{
+    if (manner.collects_errors)
+        error_messages_add(type, classification, text);
+    show_message(text);
+}
+
 int32_t avaspec_window::connect_port() const
 {
     if (connect_ethernet->isChecked())
@@ -314,12 +327,12 @@ void avaspec_window::btnActivateClick()
         avaspec_device_record& record = records.m_Device[size_t(i)];
         const int32_t handle = AVS_Activate(record.avsID);
         if (handle == avs_no_device) {
-            show_message(QStringLiteral("Error opening device ") + serial_of(record.avsID));
+            report_error(QStringLiteral("Error opening device ") + serial_of(record.avsID), 1, 1);
             continue;
         }
         record.avsDeviceHandle = handle;
         if (AVS_UseHighResAdc(handle, true) != 0)
-            show_message(QStringLiteral("High Res mode not supported"));
+            report_error(QStringLiteral("High Res mode not supported"), 2, -1);
         AVS_SetSyncMode(handle, 0);
     }
     UpdateList();
@@ -339,7 +352,7 @@ void avaspec_window::GetDeviceData()
         if (result == avs_error_invalid_size)
             result = AVS_GetParameter(record.avsDeviceHandle, required, required, record.config);
         if (result != 0) {
-            show_message(QStringLiteral("Error reading eeprom structure device ") + serial_of(record.avsID));
+            report_error(QStringLiteral("Error reading eeprom structure device ") + serial_of(record.avsID), 2, 1);
             continue;
         }
         const MeasConfigType& stand_alone = record.config.m_StandAlone_Meas;
@@ -398,7 +411,7 @@ bool avaspec_window::row_is_in_use(int row) const
 void avaspec_window::update_start_buttons()
 {
     const bool in_use = row_is_in_use(std::max(settings_grid->currentRow(), 1));
-    btnStartMeasurement->setEnabled(in_use && !measurement_in_progress_flag);
+    btnStartMeasurement->setEnabled(in_use && !run_active_);
     btnStopMeasurement->setEnabled(in_use);
     chkSynchronize->setEnabled(in_use && records.m_NrOfDevices >= 2);
 }
@@ -424,7 +437,7 @@ void avaspec_window::chkPrescanClick()
             continue;
         const int32_t result = AVS_SetPrescanMode(record.avsDeviceHandle, chkPrescan->isChecked());
         if (result != 0)
-            show_message(QStringLiteral("Error in AVS_SetPreScanMode, code ") + QString::number(result));
+            report_error(QStringLiteral("Error in AVS_SetPreScanMode, code ") + QString::number(result), 2, 1);
     }
 }
 
@@ -467,7 +480,7 @@ void avaspec_window::btnStartMeasurementClick()
             AVS_SetSyncMode(record.avsDeviceHandle, 1);
         const int32_t result = AVS_PrepareMeasure(record.avsDeviceHandle, m);
         if (result != 0)
-            show_message(QStringLiteral("error in AVS_PrepareMeasData, code ") + QString::number(result));
+            report_error(QStringLiteral("error in AVS_PrepareMeasData, code ") + QString::number(result), 2, 1);
         record.NrMeas = 0;
     }
     records.m_StartTicks = my_gettickcount();
@@ -478,8 +491,9 @@ void avaspec_window::btnStartMeasurementClick()
         const avaspec_device_record& record = records.m_Device[size_t(i)];
         if (record.avsDeviceHandle == avs_no_device)
             return;
-        message_board_message(QStringLiteral("avs_measure ") + QString::number(i) + QStringLiteral("    scans: ")
-                              + QString::number(scans));
+        if (manner.announces_runs)
+            message_board_message(QStringLiteral("avs_measure ") + QString::number(i) + QStringLiteral("    scans: ")
+                                  + QString::number(scans));
         AVS_Measure(record.avsDeviceHandle, this, int16_t(std::clamp(scans, -1, 32767)));
     };
     for (int32_t i = 0; i < records.m_NrOfDevices; ++i)
@@ -497,12 +511,13 @@ void avaspec_window::btnStopMeasurementClick()
             continue;
         const int32_t result = AVS_StopMeasure(handle);
         if (result != 0)
-            show_message(QStringLiteral("error in AVS_StopMeasure, code ") + QString::number(result));
+            report_error(QStringLiteral("error in AVS_StopMeasure, code ") + QString::number(result), 2, 1);
     }
-    measurement_in_progress_flag = false;
+    if (manner.stop_ends_wait)
+        measurement_in_progress_flag = false;
     run_active_ = false;
     update_start_buttons();
-    if (operation_mode == avaspec_mode::training)
+    if (manner.offers_searches && operation_mode == avaspec_mode::training)
         result_label->setText(QStringLiteral("Max. signal: ") + QString::number(double(max_intensity)));
 }
 
@@ -541,6 +556,11 @@ float avaspec_window::signal_average(const double* values) const
 
 void avaspec_window::AVSDataIsHere(int32_t w_param, int64_t l_param)
 {
+    if (w_param < 0 && manner.counts_failed_scans) {
+        ++records.m_TotalFailures;
+        status_panels[2]->setText(QStringLiteral("Failures: ") + QString::number(records.m_TotalFailures));
+        return;
+    }
     if (w_param != 0 || !run_active_)
         return;
     int32_t device = -1;
@@ -550,11 +570,12 @@ void avaspec_window::AVSDataIsHere(int32_t w_param, int64_t l_param)
             break;
         }
     if (device < 0) {
-        message_board_message(QStringLiteral("dataishere no device found"));
+        if (manner.announces_runs)
+            message_board_message(QStringLiteral("dataishere no device found"));
         return;
     }
     avaspec_device_record& record = records.m_Device[size_t(device)];
-    if (message_board)
+    if (message_board && manner.announces_runs)
         message_board_message(QStringLiteral("dataishere found device ") + QString::number(device)
                               + QStringLiteral("       scans: ") + QString::number(record.NrMeas));
     ++record.NrMeas;
@@ -578,14 +599,15 @@ void avaspec_window::AVSDataIsHere(int32_t w_param, int64_t l_param)
                 gap_search_step(values, average);
             else
                 sample_search_step(values, average);
-        } else {
-            store_scan(device, values);
         }
+        // A search that ended with this scan keeps its result in the first device's slot.
+        if (!searching || (manner.keeps_every_scan && run_active_))
+            store_scan(device, values);
         if (run_update_every_ > 0 && record.NrMeas % run_update_every_ == 0)
             write_timing_row(device, difference);
         if (!chkDisableGraphics->isChecked()) {
             draw_scan(device, values);
-            if (searching)
+            if (searching && !manner.keeps_every_scan)
                 store_scan(device, values);
         }
         if (measurement_in_progress_flag && max_scans_before_timeout >= 0
@@ -594,7 +616,7 @@ void avaspec_window::AVSDataIsHere(int32_t w_param, int64_t l_param)
             btnStopMeasurementClick();
         }
     }
-    if (message_board)
+    if (message_board && manner.announces_runs)
         message_board_message(QStringLiteral("device ") + QString::number(device) + QStringLiteral("       scans: ")
                               + QString::number(record.NrMeas));
     if (run_scans_ > 0 && run_is_complete()) {
@@ -643,9 +665,12 @@ void avaspec_window::write_timing_row(int32_t device, uint32_t difference)
     const avaspec_device_record& record = records.m_Device[size_t(device)];
     const int64_t elapsed = my_gettickcount() - records.m_StartTicks;
     set_cell(timing_grid, 1, row, QString::number(record.NrMeas));
+    const auto number = [this](double value) {
+        return manner.fixed_timing ? QString::number(value, 'f', 2) : QString::number(value);
+    };
     if (difference != 0 && record.NrMeas > 1)
-        set_cell(timing_grid, 3, row, QString::number(double(difference) / 100.0));
-    set_cell(timing_grid, 2, row, QString::number(double(elapsed) / double(record.NrMeas)));
+        set_cell(timing_grid, 3, row, number(double(difference) / 100.0));
+    set_cell(timing_grid, 2, row, number(double(elapsed) / double(record.NrMeas)));
     elapsed_time->setText(QString::number(std::llround(double(elapsed) / 1000.0)));
 }
 
@@ -723,14 +748,17 @@ int64_t avaspec_window::run_time_bound(int32_t scans) const
 bool avaspec_window::wait_for_run(int32_t step_ms, int64_t bound_ms)
 {
     const int64_t end = my_gettickcount() + bound_ms;
-    while (measurement_in_progress_flag) {
+    while (measurement_in_progress_flag && run_active_) {
         if (my_gettickcount() >= end || application_terminated) {
             btnStopMeasurementClick();
             add_error(no_response);
+            measurement_in_progress_flag = false;
             return false;
         }
         Delay(step_ms);
     }
+    // A run that a search result stopped may leave the flag to its waiting caller: this one.
+    measurement_in_progress_flag = false;
     return true;
 }
 

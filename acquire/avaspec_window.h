@@ -153,6 +153,33 @@ public:
     static QString status_text(uint8_t status);
 
 protected:
+    // Where a sibling window on this logic behaves otherwise; the defaults are the multichannel
+    // window's.
+    struct window_manner {
+        // Message-board lines for every started device and every received scan.
+        bool announces_runs = true;
+        // "Stop Measurement" clears measurement_in_progress_flag (else the waiting caller does).
+        bool stop_ends_wait = true;
+        // Scans are kept in every mode, not only while measuring; the scan that ended a search
+        // leaves the search's result in place.
+        bool keeps_every_scan = false;
+        // Failed data messages are counted in the third status panel.
+        bool counts_failed_scans = false;
+        // Library errors go to the error collector with their type and classification.
+        bool collects_errors = false;
+        // Timing cells in fixed notation with 2 decimals.
+        bool fixed_timing = false;
+        // The "Training", "Find gap" and "Find sample" buttons and the result label.
+        bool offers_searches = true;
+    };
+    window_manner manner;
+    // Applies the manner's visible parts; a sibling calls it after setting the manner.
+    void apply_manner();
+    // Shows a library error (into the error collector first when the manner says so).
+    void report_error(const QString& text, int32_t type, int32_t classification);
+    // Starts a search or training of mode with limit scans.
+    bool start_search(int32_t mode, int32_t limit);
+
     bool event(QEvent* e) override;
 
 private:
@@ -171,8 +198,6 @@ private:
     void write_timing_row(int32_t device, uint32_t difference);
     void draw_scan(int32_t device, const double* values);
     bool run_is_complete() const;
-    // Starts a search or training of mode with limit scans.
-    bool start_search(int32_t mode, int32_t limit);
     // Waits in steps of step_ms while the run is on; false when it ran past its time.
     bool wait_for_run(int32_t step_ms, int64_t bound_ms);
     int64_t run_time_bound(int32_t scans) const;

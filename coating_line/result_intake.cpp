@@ -317,7 +317,7 @@ void result_intake::run_steps(const result_file_content& content, const poi_tovr
     if (steps) {
         steps->record_filed(content, record, repeat);
         if (line_ && line_->is_new_pane(vn, pane))
-            steps->finish_previous_pane(vn);
+            steps->finish_previous_pane(record);
     }
     const bool prediction = steps && steps->prediction_is_due(record);
     if (line_)

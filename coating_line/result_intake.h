@@ -34,7 +34,7 @@ public:
     // The record holds everything the file says (the mirror takes its row from the same parse).
     virtual void record_filed(const result_file_content& content, const poi_tovra_result& record, bool repeat) = 0;
     // The record starts a new pane for its measuring head: the head's previous pane is complete.
-    virtual void finish_previous_pane(const QString& vn) = 0;
+    virtual void finish_previous_pane(const poi_tovra_result& record) = 0;
     virtual bool prediction_is_due(const poi_tovra_result& record) = 0;
     virtual void run_prediction(const poi_tovra_result& record) = 0;
     virtual void historian_export(const result_file_content& content, const poi_tovra_result& record) = 0;

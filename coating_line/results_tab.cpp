@@ -28,6 +28,7 @@ results_tab::results_tab(results_store& store, const coating_line* line, QWidget
       autosize_button(new QPushButton(QStringLiteral("Autosize columns"), this)),
       comment_button(new QPushButton(QStringLiteral("Enter comment"), this)),
       value_button(new QPushButton(QStringLiteral("Enter value"), this)),
+      db_export(new QPushButton(QStringLiteral("Data export"), this)),
       store_(store)
 {
     results_grid->setModel(&model);
@@ -42,7 +43,7 @@ results_tab::results_tab(results_store& store, const coating_line* line, QWidget
     auto* controls = new QHBoxLayout;
     for (QWidget* control : std::initializer_list<QWidget*>{filter_box, vn_selection, pane_selection, decrease_button,
                                                             increase_button, autosize_button, comment_button,
-                                                            value_button})
+                                                            value_button, db_export})
         controls->addWidget(control);
     controls->addStretch();
     auto* layout = new QVBoxLayout(this);

@@ -30,6 +30,7 @@ public:
     QPushButton* autosize_button;
     QPushButton* comment_button;
     QPushButton* value_button;
+    QPushButton* db_export;
 
     // Takes the filter controls into the model and refreshes the grid.
     void update_database_display();

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -20,6 +21,7 @@ namespace results_table_unit {
 const QString records_table = QStringLiteral("records");
 const QString fields_table = QStringLiteral("table_layer_fields");
 const QString indexes_table = QStringLiteral("table_layer_indexes");
+const QString marks_table = QStringLiteral("table_layer_marks");
 
 const char* const type_names[] = {"date-time", "string", "float", "integer"};
 const char* const sql_types[] = {"REAL", "TEXT", "REAL", "INTEGER"};
@@ -136,6 +138,12 @@ void results_table::define_results_table(const coating_line& line)
         {QStringLiteral("byvn"), {QStringLiteral("VN"), QStringLiteral("Pane_index"), QStringLiteral("Time")}},
         {QStringLiteral("bypane"), {QStringLiteral("Pane_index"), QStringLiteral("Time")}},
     };
+}
+
+void results_table::define(std::vector<field> fields, std::vector<index> indexes)
+{
+    fields_ = std::move(fields);
+    indexes_ = std::move(indexes);
 }
 
 bool results_table::create(const QString& file_name)
@@ -345,6 +353,11 @@ int64_t results_table::row_count() const
 
 bool results_table::post(const std::vector<row>& new_rows)
 {
+    return post(new_rows, -1, QString());
+}
+
+bool results_table::post(const std::vector<row>& new_rows, int64_t mark, const QString& label)
+{
     if (!is_open())
         return false;
     QSqlDatabase database = QSqlDatabase::database(connection_, false);
@@ -370,7 +383,84 @@ bool results_table::post(const std::vector<row>& new_rows)
             return false;
         }
     }
+    if (mark >= 0) {
+        const QString marks = driver->escapeIdentifier(results_table_unit::marks_table, QSqlDriver::TableName);
+        QSqlQuery marking(database);
+        const bool marked = marking.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + marks +
+                                         QStringLiteral(" (mark INTEGER PRIMARY KEY, label TEXT)")) &&
+                            marking.prepare(QStringLiteral("INSERT OR IGNORE INTO ") + marks +
+                                            QStringLiteral(" VALUES (?, ?)"));
+        marking.addBindValue(qlonglong(mark));
+        marking.addBindValue(label);
+        if (!marked || !marking.exec()) {
+            database.rollback();
+            return false;
+        }
+    }
     return database.commit();
+}
+
+bool results_table::has_mark(int64_t mark) const
+{
+    if (!is_open())
+        return false;
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(database);
+    query.prepare(QStringLiteral("SELECT 1 FROM ") +
+                  database.driver()->escapeIdentifier(results_table_unit::marks_table, QSqlDriver::TableName) +
+                  QStringLiteral(" WHERE mark = ?"));
+    query.addBindValue(qlonglong(mark));
+    return query.exec() && query.next();
+}
+
+int64_t results_table::last_mark(const QString& label) const
+{
+    if (!is_open())
+        return -1;
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(database);
+    query.prepare(QStringLiteral("SELECT max(mark) FROM ") +
+                  database.driver()->escapeIdentifier(results_table_unit::marks_table, QSqlDriver::TableName) +
+                  QStringLiteral(" WHERE label = ?"));
+    query.addBindValue(label);
+    return query.exec() && query.next() && !query.value(0).isNull() ? query.value(0).toLongLong() : -1;
+}
+
+QStringList results_table::add_missing_fields(const std::vector<field>& wanted)
+{
+    using namespace results_table_unit;
+    QStringList added;
+    if (!is_open())
+        return added;
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    QSqlDriver* driver = database.driver();
+    const auto id = [driver](const QString& text) { return driver->escapeIdentifier(text, QSqlDriver::FieldName); };
+    for (const field& w : wanted) {
+        const bool present = std::any_of(fields_.begin(), fields_.end(), [&](const field& f) {
+            return f.name.compare(w.name, Qt::CaseInsensitive) == 0;
+        });
+        if (present || !database.transaction())
+            continue;
+        QSqlQuery query(database);
+        query.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, 0)").arg(id(fields_table)));
+        query.addBindValue(qlonglong(fields_.size()));
+        query.addBindValue(w.name);
+        query.addBindValue(field_type_name(w.type));
+        query.addBindValue(w.size);
+        QString column = id(w.name) + QLatin1Char(' ') + QLatin1String(sql_types[int(w.type)]);
+        if (w.size > 0)
+            column += QStringLiteral(" CHECK (length(%1) <= %2)").arg(id(w.name)).arg(w.size);
+        QSqlQuery alter(database);
+        if (query.exec() &&
+            alter.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(id(records_table), column)) &&
+            database.commit()) {
+            fields_.push_back({w.name, w.type, w.size, false});
+            added << w.name;
+        } else {
+            database.rollback();
+        }
+    }
+    return added;
 }
 
 bool write_table_csv(const results_table& table, const QString& csv_file)

@@ -38,6 +38,8 @@ public:
 
     // The fields and indexes of the results table for the line's parameters (re_build_database).
     void define_results_table(const coating_line& line);
+    // Any other table's fields and indexes.
+    void define(std::vector<field> fields, std::vector<index> indexes);
     const std::vector<field>& fields() const { return fields_; }
     const std::vector<index>& indexes() const { return indexes_; }
 
@@ -62,6 +64,15 @@ public:
     int64_t row_count() const;
     // Appends the rows in one transaction; false (and nothing appended) when one is refused.
     bool post(const std::vector<row>& rows);
+    // A mark records that an operation has been done: posted with its rows in the same
+    // transaction, so that after a kill either both are there or neither. A label groups marks.
+    bool post(const std::vector<row>& rows, int64_t mark, const QString& label);
+    bool has_mark(int64_t mark) const;
+    // The highest mark of the label; -1 when there is none.
+    int64_t last_mark(const QString& label) const;
+    // Adds the wanted fields that the open table lacks (by name, without regard to case) as
+    // columns that may stay empty; their names.
+    QStringList add_missing_fields(const std::vector<field>& wanted);
 
 private:
     std::vector<field> fields_;

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 
 namespace {
@@ -26,10 +28,12 @@ std::mt19937& padding_generator()
     return generator;
 }
 
+// Filler values: singles drawn uniformly from [0, 1).
 void write_padding(QIODevice& stream, int words)
 {
+    std::uniform_real_distribution<float> filler(0.0f, 1.0f);
     for (int i = 0; i < words; ++i)
-        write_uint32(stream, uint32_t(padding_generator()()));
+        write_single(stream, filler(padding_generator()));
 }
 
 void skip_padding(QIODevice& stream, int words)
@@ -56,14 +60,15 @@ void write_password_to_file(const QString& text, const QString& file_name)
     buffer.open(QIODevice::WriteOnly);
     write_single(buffer, program_object_version);
     write_padding(buffer, leading_padding_words);
-    write_int16(buffer, int16_t(text.size()));
+    write_uint16(buffer, uint16_t(std::min<qsizetype>(text.size(), UINT16_MAX)));
     for (const QChar character : text) {
         write_padding(buffer, padding_words_per_character);
         save_string_to_stream(QString(character), buffer);
     }
     const QString destination = local_path(file_name);
     const QString temporary = write_temporary_file(QFileInfo(destination).path(), bytes);
-    const bool written = text.size() <= INT16_MAX && !temporary.isEmpty() && move_file_replacing(temporary, destination);
+    const bool written =
+        text.size() <= UINT16_MAX && !temporary.isEmpty() && move_file_replacing(temporary, destination);
     if (!written) {
         if (!temporary.isEmpty())
             QFile::remove(temporary);
@@ -77,25 +82,25 @@ bool read_password_from_file(QString& text, const QString& file_name)
     using namespace password_files_unit;
     text.clear();
     QFile file(local_path(file_name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        show_message(QStringLiteral("Could not read password from file ") + file_name);
+        return false;
+    }
+    // A file that ends early gives the characters read up to there, without a message. The
+    // generation read selects the stream-string layout and stays set afterwards.
     try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw stream_read_error();
-        // The stored strings are read in the generation the file was written in.
-        const file_generation_scope generation(read_single(file));
+        file_object_version = read_single(file);
         skip_padding(file, leading_padding_words);
-        const int16_t count = read_int16(file);
-        if (count < 0)
-            throw stream_read_error();
-        for (int16_t i = 0; i < count; ++i) {
+        const uint16_t count = read_uint16(file);
+        for (uint16_t i = 0; i < count; ++i) {
             skip_padding(file, padding_words_per_character);
             QString character;
             load_string_from_stream(character, file);
             if (character.isEmpty())
-                throw stream_read_error();
+                return false;
             text += character;
         }
     } catch (const stream_read_error&) {
-        show_message(QStringLiteral("Could not read password from file ") + file_name);
         return false;
     }
     return true;

@@ -146,3 +146,25 @@ void Delay_since_last_time_marker(int32_t ms)
 {
     wait_until(time_marker + ms);
 }
+
+namespace {
+
+std::function<QDateTime()>& installed_date_time_source()
+{
+    static std::function<QDateTime()> source;
+    return source;
+}
+
+}  // namespace
+
+QDateTime current_date_time()
+{
+    const auto& source = installed_date_time_source();
+    return source ? source() : QDateTime::currentDateTime();
+}
+
+std::function<QDateTime()> install_date_time_source(std::function<QDateTime()> source)
+{
+    std::swap(installed_date_time_source(), source);
+    return source;
+}

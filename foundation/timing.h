@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,3 +63,8 @@ void sleep_without_events(int32_t ms);
 int64_t ms_since_last_time_marker();
 // Waits as Delay does until time_marker + ms; returns at once when that moment has passed.
 void Delay_since_last_time_marker(int32_t ms);
+
+// The local date and time of the wall clock, as the daily jobs read it; tests install a function
+// of their own so that midnight can be met exactly. An empty function restores the clock.
+QDateTime current_date_time();
+std::function<QDateTime()> install_date_time_source(std::function<QDateTime()> source);

@@ -1,18 +1,10 @@
-#include "acquire/avantes_usb2.h"
-#include "fitting/master_model.h"
 #include "foundation/folders.h"
-#include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
+#include "frontend/program_start.h"
 #include "frontend/shutdown_signals.h"
 #include "frontend/splash.h"
 #include "frontend/tovra_main.h"
-#include "hardware/hardware_kinds.h"
-#include "materials/material_folder_database.h"
-#include "objects/fields/color_factors.h"
-#include "platform/spreadsheet/excel_command.h"
-#include "spectra/collector_main.h"
-#include "views/view_elements.h"
 
 #include <QApplication>
 
@@ -23,14 +15,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("TOVRA");
 
-    start_foundation();
-    register_collector_service();
-    register_material_database();
-    register_master_model_kind();
-    register_view_elements();
-    provide_avantes_usb2_kind();
-    provide_hardware_kinds();
-    create_the_color_factors();
+    start_program();
     message_board_message(make_time_string() + "  TOVRA started");
     message_board_message("User folder: " + application_directory());
 
@@ -52,8 +37,6 @@ int main(int argc, char** argv)
         }
         release_shutdown_signals();
     }
-    release_excel();
-    free_the_color_factors();
-    stop_foundation();
+    stop_program();
     return result;
 }

@@ -51,8 +51,12 @@ void Tfrontend_tovra::process_history_settings(QStringList&) {}
 void Tfrontend_tovra::process_profile_settings(QStringList&) {}
 void Tfrontend_tovra::process_spectra_settings(QStringList&) {}
 void Tfrontend_tovra::read_operator_page_info(QStringList&) {}
-void Tfrontend_tovra::read_statistical_specifications(QStringList&) {}
 void Tfrontend_tovra::process_statistics_graphs_settings(QStringList&) {}
+
+void Tfrontend_tovra::read_statistical_specifications(QStringList&)
+{
+    statistics.read_statistical_specifications();
+}
 
 void Tfrontend_tovra::read_analysis_method_index()
 {

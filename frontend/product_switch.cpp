@@ -132,8 +132,11 @@ void Tfrontend_tovra::clear_filtered_results()
     store.filtered_poi_results.clear();
 }
 
-// The pane statistics and their tables join here when they are built.
-void Tfrontend_tovra::save_statistics_all_vn() {}
+void Tfrontend_tovra::save_statistics_all_vn()
+{
+    if (the_coating_line)
+        statistics.save_statistics_all_vn(*the_coating_line, store.poi_results);
+}
 
 void Tfrontend_tovra::post_pending_edits() {}
 
@@ -197,10 +200,10 @@ void Tfrontend_tovra::generate_first_pane()
 void Tfrontend_tovra::connect_database()
 {
     store.connect_database(*the_coating_line);
+    statistics.re_build_statistics_database(*the_coating_line);
     intake = std::make_unique<result_intake>(store, the_coating_line.get(), the_pane_list.get());
     intake->steps = this;
     intake->max_number_of_imported_records = max_number_of_imported_records;
-    intake->complete_journal();
 }
 
 void Tfrontend_tovra::set_results_path()
@@ -222,6 +225,14 @@ void Tfrontend_tovra::update_vn_selection()
         if (exist(channels_file) && load_string_list(channels_file, channels))
             box->addItems(channels);
         box->setCurrentText(QStringLiteral("All"));
+    }
+    {
+        const QSignalBlocker blocker(vn_selection_statistics);
+        vn_selection_statistics->clear();
+        vn_selection_statistics->addItem(QStringLiteral("All"));
+        for (const varnel* head : the_coating_line->heads())
+            vn_selection_statistics->addItem(head->name);
+        vn_selection_statistics->setCurrentText(QStringLiteral("All"));
     }
     results->update_database_display();
 }
@@ -258,6 +269,10 @@ void Tfrontend_tovra::show_product_label()
 void Tfrontend_tovra::initialize_statistics()
 {
     the_coating_line->initialize_statistics();
+    // The panes still open continue; a file a kill left claimed is then filed with them.
+    statistics.rebuild_open_panes(*the_coating_line, store.poi_results);
+    if (intake)
+        intake->complete_journal();
 }
 
 // The SQL Server connection files of the product are read here when the mirror is built.

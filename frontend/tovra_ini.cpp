@@ -146,6 +146,7 @@ void Tfrontend_tovra::read_ini_file()
                 tovra_viewer_number_of_exported_records, tovra_viewer_number_of_exported_records);
     get_string(list, QStringLiteral("TOVRA viewer path"), tovra_viewer_path, tovra_viewer_path);
     set_ignore_remote_path();
+    show_archive_switches();
 }
 
 void Tfrontend_tovra::write_ini_file()

@@ -162,6 +162,10 @@ Tfrontend_tovra::Tfrontend_tovra(const QString& executable_file, QWidget* parent
     build_menus();
     alive_check_timer = new QTimer(this);
     alive_check_timer->setInterval(30000);
+    connect(alive_check_timer, &QTimer::timeout, this, [this] {
+        if (automatic_database_backup > 0)
+            execute_database_backup();
+    });
     connect(Timer1, &QTimer::timeout, this, &Tfrontend_tovra::Timer1Timer);
     translations = std::make_unique<sprachen>();
     install_operator_vocabulary([this](const QString& text) {
@@ -254,6 +258,7 @@ void Tfrontend_tovra::build_pages()
         *rest[i].first = plain_page(QString::fromLatin1(names[i]));
         PageControl->insertTab(index++, *rest[i].first, QString::fromLatin1(rest[i].second));
     }
+    build_statistics_pages();
     auto* panes_layout = new QVBoxLayout(Panes);
     pane_info = new QPlainTextEdit(Panes);
     pane_info->setReadOnly(true);
@@ -334,6 +339,22 @@ void Tfrontend_tovra::build_menus()
         {"Settings/Online color", &Tfrontend_tovra::online_color_click},
         {"Settings/Offline color", &Tfrontend_tovra::offline_color_click},
         {"Settings/Index of display shown at start", &Tfrontend_tovra::index_start_display_click},
+        {"Actions/Database backup", &Tfrontend_tovra::Databasebackup1Click},
+        {"Settings/Statistical specifications", &Tfrontend_tovra::Statisticalspecifications1Click},
+        {"Actions/Remove old database records", &Tfrontend_tovra::Removeolddatabaserecords1Click},
+        {"Actions/Clear database", &Tfrontend_tovra::Clear1Click},
+        {"Actions/Generate new database", &Tfrontend_tovra::Deletedatabase1Click},
+        {"Settings/Automatic database backup", &Tfrontend_tovra::Automaticdatabasebackup1Click},
+        {"Settings/Default database backup format", &Tfrontend_tovra::Databasebackupformat1Click},
+        {"Settings/Number of database records to be kept at midnite cleaning",
+         &Tfrontend_tovra::Lifetimeofdatabaserecords1Click},
+        {"Settings/Archive/Set external directory", &Tfrontend_tovra::Setexternaldirectory1Click},
+        {"Settings/Archive/Archive files using date of measurement",
+         &Tfrontend_tovra::archive_using_date_of_measurement_optionClick},
+        {"Settings/Archive/Save database history to archive",
+         &Tfrontend_tovra::save_database_history_to_archive_flagClick},
+        {"Settings/Archive/Save scan files to archive", &Tfrontend_tovra::Save_scan_files_to_archive_flagClick},
+        {"Settings/Archive/Save result files to archive", &Tfrontend_tovra::Save_result_files_to_archive_flagClick},
     };
     for (const char* entry : menu_tree) {
         const QString path = QString::fromLatin1(entry);
@@ -406,6 +427,7 @@ void Tfrontend_tovra::build_menus()
     set_supervisor_mode(false);
     menu_entry(QStringLiteral("Settings/Automatic tick selection"))->setCheckable(true);
     menu_entry(QStringLiteral("Settings/Ignore remote path settings"))->setCheckable(true);
+    show_archive_switches();
 }
 
 void Tfrontend_tovra::FormCreate()
@@ -445,6 +467,8 @@ void Tfrontend_tovra::FormCreate()
         QString stored;
         if (read_password_from_file(stored, password_file()))
             tovra_password = stored;
+        else if (QFileInfo(local_path(password_file())).isReadable())
+            show_message(QStringLiteral("Could not read password from file ") + password_file());
     }
 
     automatic_database_backup = 0;
@@ -728,14 +752,13 @@ void Tfrontend_tovra::index_start_display_click()
 }
 
 // ---- Steps of the result intake ----
-// The mirror, the historian, the predictions and the pane statistics join these steps as they are
-// built; until then a filed record only refreshes the results display and closes its head's pane.
+// The mirror, the historian and the predictions join these steps as they are built.
 
 void Tfrontend_tovra::record_filed(const result_file_content&, const poi_tovra_result&, bool) {}
 
-void Tfrontend_tovra::finish_previous_pane(const QString& vn)
+void Tfrontend_tovra::finish_previous_pane(const poi_tovra_result& record)
 {
-    the_coating_line->finalize_statistics(vn);
+    statistics.finish_previous_pane(*the_coating_line, record);
 }
 
 bool Tfrontend_tovra::prediction_is_due(const poi_tovra_result&)
@@ -747,9 +770,14 @@ void Tfrontend_tovra::run_prediction(const poi_tovra_result&) {}
 
 void Tfrontend_tovra::historian_export(const result_file_content&, const poi_tovra_result&) {}
 
-void Tfrontend_tovra::add_to_pane_statistics(const poi_tovra_result&, float, bool) {}
+void Tfrontend_tovra::add_to_pane_statistics(const poi_tovra_result& record, float working_y, bool repeat)
+{
+    statistics.add_record(*the_coating_line, store.poi_results, record, working_y, repeat);
+}
 
 void Tfrontend_tovra::results_changed()
 {
     results->update_database_display();
+    update_database_display_statistics();
+    update_database_display_statistics_checks();
 }

@@ -6,6 +6,7 @@
 // starts and stops its two timers, and closing stores everything.
 
 #include "coating_line/frontend_demo_production.h"
+#include "coating_line/pane_statistics.h"
 #include "coating_line/result_intake.h"
 #include "coating_line/results_store.h"
 
@@ -19,6 +20,8 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
+class QTableWidget;
 class sprachen;
 class QLabel;
 class QLineEdit;
@@ -81,6 +84,8 @@ public:
     QString tovra_ole_server;
     results_store store;
     std::unique_ptr<result_intake> intake;
+    // The statistics of the panes, both statistics tables and the statistical specifications.
+    pane_statistics statistics;
     int32_t automatic_database_backup = 0;
     int32_t database_backup_format = 2;
     int32_t maximum_number_of_database_records = 10000;
@@ -168,6 +173,61 @@ public:
     // The column titles of the database grids in the operator's wording.
     void translate_all();
 
+    // ---- Pane statistics and exports ----
+    // Finishes the current pane of the measuring head.
+    void save_statistics(const QString& this_vn);
+    // The line's parameter names in their order.
+    QStringList line_parameter_names() const;
+    // "Data export" of the Results, Statistics and Statistics checks pages.
+    void db_exportClick();
+    void Button6Click();
+    void Button9Click();
+    // The Statistics tab: the table filtered by the two boxes ("All" does not restrict).
+    QComboBox* vn_selection_statistics;
+    QComboBox* pane_selection_statistics;
+    QTableWidget* DBGrid_statistics;
+    // The Statistics checks tab.
+    QTableWidget* DBGrid3;
+    void update_database_display_statistics();
+    void update_database_display_statistics_checks();
+    // A finished pane joins the pane box, which keeps "All" and the 20 latest panes.
+    void update_pane_selection_dropdown_items_statistics(const QString& pane);
+    // "<" and ">": the pane box's number stepped by delta.
+    void step_statistics_pane(int delta);
+    // Menu "Statistical specifications": the dialog, the file, and on request a new check table.
+    void Statisticalspecifications1Click();
+    bool database_export_csv(const QString& file, int32_t number_of_records);
+    bool database_export_excel(const QString& file, const QString& format, int32_t number_of_records);
+    void database_export_csv_last_pane_to_viewer_folder(bool skip_last_record);
+    // Appends the records of a results text to the store and saves it; a bad file changes nothing
+    // and is named in a message.
+    bool database_import_csv(const QString& file);
+
+    // ---- Backup, trimming and archive ----
+    QString database_history_path() const;
+    // Once a day (the day folder marks it done): backup in the automatic format, then trimming.
+    void execute_database_backup();
+    // One backup file of database_backup_format in today's folder; false when it failed.
+    bool backup_database();
+    void remove_old_records_from_database();
+    void clear_database();
+    // Closes the statistics tables and deletes the product's table files.
+    void delete_database();
+    void Databasebackup1Click();
+    void Removeolddatabaserecords1Click();
+    void Clear1Click();
+    void Deletedatabase1Click();
+    void Automaticdatabasebackup1Click();
+    void Databasebackupformat1Click();
+    void Lifetimeofdatabaserecords1Click();
+    void Setexternaldirectory1Click();
+    void archive_using_date_of_measurement_optionClick();
+    void save_database_history_to_archive_flagClick();
+    void Save_scan_files_to_archive_flagClick();
+    void Save_result_files_to_archive_flagClick();
+    // The check marks of the archive switches.
+    void show_archive_switches();
+
     // ---- The operator's own entries on the Results tab ----
     void enter_comment();
     void enter_value_manually();
@@ -207,7 +267,7 @@ public:
 
     // ---- result_intake_steps ----
     void record_filed(const result_file_content& content, const poi_tovra_result& record, bool repeat) override;
-    void finish_previous_pane(const QString& vn) override;
+    void finish_previous_pane(const poi_tovra_result& record) override;
     bool prediction_is_due(const poi_tovra_result& record) override;
     void run_prediction(const poi_tovra_result& record) override;
     void historian_export(const result_file_content& content, const poi_tovra_result& record) override;
@@ -242,6 +302,12 @@ private:
     // Pages whose content "tovra.ini" hides until they are next activated.
     std::vector<QWidget*> hidden_until_activated_;
 
+    // The save dialog of the three "Data export" buttons: the chosen file and filter (1 to 3),
+    // false when cancelled.
+    bool save_db_dialog(QString& file, int& filter);
+    // The statistics table's "Data export": XML, text or a copy of the table file.
+    void export_statistics_table(const results_table& table, bool checks);
+    void build_statistics_pages();
     void build_tool_bar();
     void build_pages();
     void build_menus();

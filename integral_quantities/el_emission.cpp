@@ -2,54 +2,13 @@
 
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
+#include "integral_quantities/modal_form.h"
 #include "objects/y_field.h"
 #include "spectra/el_spectrum_access.h"
 #include "spectra/spectrum_simulation.h"
 
-#include <QEvent>
-#include <QEventLoop>
-#include <QPointer>
-
 #include <cmath>
 #include <numbers>
-
-namespace {
-namespace el_emission_unit {
-
-// Ends a modal loop when the form it watches is hidden or closed.
-class hidden_watch : public QObject {
-public:
-    explicit hidden_watch(QEventLoop& loop) : loop_(loop) {}
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide)
-            loop_.quit();
-        return false;
-    }
-
-private:
-    QEventLoop& loop_;
-};
-
-// Shows the older-model form application-modal until it is hidden or closed.
-void show_form_modally(QWidget& form)
-{
-    QEventLoop loop;
-    hidden_watch watch(loop);
-    const QPointer<QWidget> shown = &form;
-    form.installEventFilter(&watch);
-    QObject::connect(&form, &QObject::destroyed, &loop, &QEventLoop::quit);
-    form.setWindowModality(Qt::ApplicationModal);
-    form.show();
-    loop.exec();
-    if (shown) {
-        form.removeEventFilter(&watch);
-        form.setWindowModality(Qt::NonModal);
-    }
-}
-
-}  // namespace el_emission_unit
-}  // namespace
 
 el_emission::el_emission() : the_window(std::make_unique<Ty_field>())
 {
@@ -115,9 +74,8 @@ void el_emission::edit()
     integral_quantity::edit();
     if (edit_cancelled)
         return;
-    // The angle distribution's own window comes with the user-function display.
-    show_message(QStringLiteral("The angle distribution window is not available in this version."));
-    el_emission_unit::show_form_modally(*the_window);
+    the_angle_distribution.edit();
+    show_form_modally(*the_window);
 }
 
 void el_emission::store_config(QIODevice& stream)

@@ -24,7 +24,8 @@ public:
     // steps and the input's points of E / eta x y_j x (sin theta_i - sin theta_i-1); the spectrum's
     // angle text is put back and the spectrum recomputed at the end.
     void compute() override;
-    // The base dialog, then (unless cancelled) the input window modally.
+    // The base dialog, then (unless cancelled) the angle distribution's window and the input window,
+    // each modally.
     void edit() override;
     // The base stream, then the angle distribution's and the input form's.
     void store_config(QIODevice& stream) override;

@@ -4,10 +4,13 @@
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
+#include "integral_quantities/modal_form.h"
+#include "integral_quantities/user_function_display.h"
 #include "objects/report_window_service.h"
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -223,6 +226,43 @@ void user_function::export_lookup_table(report_window_service& book, bool along_
             book.write_cell_number(sheet, r + i, c + 1, lut_y[k]);
         }
     }
+}
+
+void user_function::edit()
+{
+    Tuser_function_display window;
+    window.set_formula(the_function);
+    window.plotpara.copy_from_object(display_parameters);
+    window.min = min;
+    window.max = max;
+    window.spectral_unit = static_cast<spec_unit_type>(spectral_unit);
+    window.change_no_points(np);
+    window.my_function = this;
+    window.active_checkbox->setChecked(active);
+    // The buttons exclude each other: a later source wins, as in y.
+    window.use_formula_button->setChecked(use_formula);
+    window.use_lut_button->setChecked(use_lut);
+    window.use_imported_data_button->setChecked(use_imported_data);
+    if (use_imported_data)
+        std::copy_n(imported_data.begin(), std::min(imported_data.size(), window.y_data.size()),
+                    window.y_data.begin());
+    window.recalc();
+    show_form_modally(window);
+
+    the_function = window.formula();
+    display_parameters.copy_from_object(window.plotpara);
+    np = window.no_points;
+    min = window.min;
+    max = window.max;
+    spectral_unit = static_cast<uint8_t>(window.spectral_unit);
+    active = window.active_checkbox->isChecked();
+    use_formula = window.use_formula_button->isChecked();
+    use_lut = window.use_lut_button->isChecked();
+    use_imported_data = window.use_imported_data_button->isChecked();
+    if (use_imported_data)
+        imported_data.assign(window.y_data.begin(),
+                             window.y_data.begin() + std::min(static_cast<size_t>(np), window.y_data.size()));
+    compute_ladder();
 }
 
 namespace {

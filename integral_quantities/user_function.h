@@ -79,6 +79,11 @@ public:
     bool import_lookup_table(report_window_service& book, bool along_row);
     // The table into the active sheet at the selection: two columns, or two rows.
     void export_lookup_table(report_window_service& book, bool along_row) const;
+    // The function's window, modally: it starts from the function's formula, plot parameters,
+    // range, unit, points, switches and (with imported data as the source) values, and gives them
+    // back when it closes; then the ladder is rebuilt.
+    void edit();
+
     // The texts of the window's report boxes: the ladder ("i  value     " each) and 100 values of
     // a_value ("n value   " each), a line feed and carriage return after every tenth entry.
     QString ladder_report() const;

@@ -1,8 +1,12 @@
 #include "layers/compute_r_t.h"
 
+#include "layers/anisotropic_engine.h"
 #include "layers/stack_arithmetic.h"
 #include "layers/stack_spectrum.h"
+#include "layers/thickness_averaged_group.h"
+#include "layers/two_channel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -26,14 +30,9 @@ boundary_coefficients boundary_of(const flattened_stack& stack, int32_t index_1,
 {
     const flattened_layer& below = stack.layers[static_cast<size_t>(q - 1)];
     const flattened_layer& above = stack.layers[static_cast<size_t>(q)];
-    double reflection = 1;
-    double transmission = 1;
-    if (stack.use_scattering_loss_formula) {
-        reflection = transmission = scattering_loss_factor(stack, index_1, q, wavenumber);
-    } else if (below.has_rough_interface) {
-        reflection = below.rho_correction;
-        transmission = below.tau_correction;
-    }
+    double reflection;
+    double transmission;
+    boundary_factors(stack, index_1, q, wavenumber, reflection, transmission);
     return boundary_between(admittance_of(below, polarization), admittance_of(above, polarization), reflection,
                             transmission);
 }
@@ -72,9 +71,19 @@ using namespace compute_r_t_unit;
 int32_t compute_r_t(flattened_stack& stack, float wavenumber, float incidence_angle, uint8_t polarization,
                     float& refl, float& trans)
 {
-    if (const int32_t kind = unbuilt_kind(stack)) {
-        refuse_unbuilt_kind(stack, kind, refl, trans);
-        return 1;
+    if (stack.no_channels > 1)
+        return compute_r_t_two_channels(stack, wavenumber, incidence_angle, polarization, refl, trans);
+    if (computed_through_records(stack)) {
+        if (polarization == 0 || polarization == 1) {
+            compute_r_t_through_records(stack, wavenumber, incidence_angle, polarization, refl, trans);
+            return 0;
+        }
+        mean_of_s_and_p(
+            [&](uint8_t p, float& r, float& t) {
+                compute_r_t_through_records(stack, wavenumber, incidence_angle, p, r, t);
+            },
+            refl, trans);
+        return 0;
     }
     float r[2] = {0, 0};
     float t[2] = {0, 0};
@@ -94,15 +103,114 @@ int32_t compute_r_t(flattened_stack& stack, float wavenumber, float incidence_an
     return 0;
 }
 
-void compute_generalized_refractive_index_values(flattened_stack& stack, float angle_of_incidence)
+void boundary_factors(const flattened_stack& stack, int32_t index_1, int32_t q, float wavenumber, double& reflection,
+                      double& transmission)
+{
+    const flattened_layer& below = stack.layers[static_cast<size_t>(q - 1)];
+    reflection = transmission = 1;
+    if (stack.use_scattering_loss_formula) {
+        reflection = transmission = scattering_loss_factor(stack, index_1, q, wavenumber);
+    } else if (below.has_rough_interface) {
+        reflection = below.rho_correction;
+        transmission = below.tau_correction;
+    }
+}
+
+bool holds_anisotropic_layer(const flattened_stack& stack, const an_interface& group)
+{
+    const int32_t last = std::min(group.layer_index_bottom, stack.last_index());
+    for (int32_t j = std::max(group.layer_index_top, 0); j <= last; ++j)
+        if (stack.layers[static_cast<size_t>(j)].type_id == layer_type::anisotropic_layer)
+            return true;
+    return false;
+}
+
+bool computed_through_records(const flattened_stack& stack)
+{
+    if (stack.no_channels > 1)
+        return true;
+    for (const an_interface& group : stack.interface_list)
+        if (group.contains_var_thick_layer)
+            return true;
+    for (const flattened_layer& layer : stack.layers)
+        if (layer.type_id == layer_type::anisotropic_layer)
+            return true;
+    return false;
+}
+
+void compute_r_t_through_records(flattened_stack& stack, float wavenumber, float incidence_angle,
+                                 uint8_t polarization, float& refl, float& trans)
+{
+    if (stack.layers.size() < 2 || stack.interface_list.size() != stack.space_list.size() + 1) {
+        refl = trans = 0;
+        return;
+    }
+    compute_generalized_refractive_index_values(stack, incidence_angle);
+    for (an_interface& group : stack.interface_list)
+        compute_refl_trans(stack, group, polarization, wavenumber, incidence_angle);
+    for (a_space& space : stack.space_list)
+        compute_numbers(stack, space, wavenumber);
+    const auto last = static_cast<int32_t>(stack.interface_list.size()) - 1;
+    const intensity_pair combined = combine_groups(stack, 0, last, incidence_angle > 90, false, true);
+    refl = static_cast<float>(combined.refl);
+    trans = static_cast<float>(
+        combined.trans * q_correction_transmittance_2(stack, 0, stack.last_index(), polarization, incidence_angle));
+}
+
+intensity_pair combine_groups(flattened_stack& stack, int32_t first, int32_t last, bool from_bottom,
+                              bool transmission_toward_incidence, bool keep_r_total)
+{
+    const auto group_at = [&stack](int32_t k) -> const an_interface& {
+        return stack.interface_list[static_cast<size_t>(k)];
+    };
+    // The light meets the groups from the side it arrives at: from the bottom the groups' "top"
+    // values are those of its direction, from the top their "bottom" values.
+    const auto ahead_refl = [from_bottom](const an_interface& g) {
+        return from_bottom ? g.intensity_refl_top : g.intensity_refl_bottom;
+    };
+    const auto back_refl = [from_bottom](const an_interface& g) {
+        return from_bottom ? g.intensity_refl_bottom : g.intensity_refl_top;
+    };
+    const auto ahead_trans = [from_bottom, transmission_toward_incidence](const an_interface& g) {
+        return from_bottom != transmission_toward_incidence ? g.intensity_trans_top : g.intensity_trans_bottom;
+    };
+    const an_interface& far = group_at(from_bottom ? last : first);
+    auto r = static_cast<float>(ahead_refl(far));
+    auto t = static_cast<float>(ahead_trans(far));
+    for (int32_t k = 1; k <= last - first; ++k) {
+        a_space& space = stack.space_list[static_cast<size_t>(from_bottom ? last - k : first + k - 1)];
+        const an_interface& g = group_at(from_bottom ? last - k : first + k);
+        const double inner = space.internal_transmittance;
+        if (keep_r_total)
+            (from_bottom ? space.r_total_top : space.r_total_bottom) = r;
+        // A lossless layer between two total reflectors: no convergent series, nothing passes.
+        const double l = 1 - inner * inner * r * back_refl(g);
+        if (!(l > 0)) {
+            r = static_cast<float>(ahead_refl(g));
+            t = 0;
+            continue;
+        }
+        t = static_cast<float>(t * inner * ahead_trans(g) / l);
+        r = static_cast<float>(inner * inner * g.intensity_trans_top * g.intensity_trans_bottom * r / l
+                               + ahead_refl(g));
+    }
+    return {r, t};
+}
+
+double tangential_index(const flattened_stack& stack, float angle_of_incidence)
 {
     if (stack.layers.empty())
-        return;
+        return 0;
     const flattened_layer& incidence = angle_of_incidence > 90 ? stack.layers.front() : stack.layers.back();
     // The real refractive index as the material gives it, a single.
     const Tcomplex incidence_epsilon{incidence.re_epsilon, incidence.im_epsilon};
     const auto n0 = static_cast<float>(root_with_positive_imaginary_part(incidence_epsilon).real());
-    const double tangential = n0 * std::sin(angle_of_incidence * radians_per_degree);
+    return n0 * std::sin(angle_of_incidence * radians_per_degree);
+}
+
+void compute_generalized_refractive_index_values(flattened_stack& stack, float angle_of_incidence)
+{
+    const double tangential = tangential_index(stack, angle_of_incidence);
     const double s = tangential * tangential;
     for (flattened_layer& layer : stack.layers) {
         layer.epsilon_c = {layer.re_epsilon, layer.im_epsilon};
@@ -118,20 +226,10 @@ void coherent_refl_trans(flattened_stack& stack, int32_t index_1, int32_t index_
         trans = {1, 0};
         return;
     }
-    run_amplitudes a;
-    if (reverse) {
-        const boundary_coefficients b = boundary_of(stack, index_1, index_1 + 1, polarization, wavenumber);
-        a = {-b.rho, b.tau_back};
-        for (int32_t q = index_1 + 2; q <= index_2; ++q)
-            add_boundary_above(boundary_of(stack, index_1, q, polarization, wavenumber),
-                               film_of(stack, q - 1, wavenumber), a);
-    } else {
-        const boundary_coefficients b = boundary_of(stack, index_1, index_2, polarization, wavenumber);
-        a = {b.rho, b.tau};
-        for (int32_t q = index_2 - 1; q > index_1; --q)
-            add_boundary_below(boundary_of(stack, index_1, q, polarization, wavenumber), film_of(stack, q, wavenumber),
-                               a);
-    }
+    const run_amplitudes a = coherent_run(
+        index_1, index_2, reverse,
+        [&](int32_t q) { return boundary_of(stack, index_1, q, polarization, wavenumber); },
+        [&](int32_t f) { return film_of(stack, f, wavenumber); });
     refl = a.refl;
     trans = a.trans;
 }
@@ -169,6 +267,21 @@ void compute_refl_trans(flattened_stack& stack, an_interface& group, uint8_t pol
         group.intensity_refl_bottom = v.refl_bottom;
         group.intensity_trans_top = v.trans_top;
         group.intensity_trans_bottom = v.trans_bottom;
+        return;
+    }
+    if (group.contains_var_thick_layer) {
+        var_thick_calculation(stack, group, polarization, wavenumber);
+        return;
+    }
+    if (holds_anisotropic_layer(stack, group)) {
+        // Each direction of the light on its own, with the tangential index the layers' generalized
+        // indices hold: N sin(theta) squared is epsilon - (N cos(theta))^2 in every layer.
+        const flattened_layer& outer = stack.layers[static_cast<size_t>(group.layer_index_top)];
+        const double tangential = std::sqrt(std::max((outer.epsilon_c - outer.n_gen_c * outer.n_gen_c).real(), 0.0));
+        anisotropic_run(stack, group.layer_index_top, group.layer_index_bottom, wavenumber, tangential, false,
+                        polarization, group.intensity_refl_top, group.intensity_trans_top);
+        anisotropic_run(stack, group.layer_index_top, group.layer_index_bottom, wavenumber, tangential, true,
+                        polarization, group.intensity_refl_bottom, group.intensity_trans_bottom);
         return;
     }
     coherent_refl_trans(stack, group.layer_index_top, group.layer_index_bottom, false, polarization, wavenumber,

@@ -1,9 +1,6 @@
 #include "layers/flattened_stack.h"
 
 #include "foundation/message_board.h"
-#include "foundation/number_text.h"
-
-#include <limits>
 
 void coherent_workspace::reserve_for(size_t layers)
 {
@@ -11,6 +8,14 @@ void coherent_workspace::reserve_for(size_t layers)
         return;
     admittance.resize(layers);
     number_array.resize(layers);
+    for (size_t p = 0; p < 2; ++p) {
+        boundary_rho[p].resize(layers);
+        boundary_tau[p].resize(layers);
+    }
+    phase.resize(layers);
+    phase_2.resize(layers);
+    reflection_factor.resize(layers);
+    transmission_factor.resize(layers);
 }
 
 void spectral_layer_values::resize(size_t layers, size_t points)
@@ -18,7 +23,8 @@ void spectral_layer_values::resize(size_t layers, size_t points)
     wavenumbers.resize(points);
     for (std::vector<float>* values : {&re_epsilon, &im_epsilon, &rho_correction, &tau_correction,
                                        &measured_transmittance, &measured_reflectance_top,
-                                       &measured_reflectance_bottom})
+                                       &measured_reflectance_bottom, &re_epsilon2, &im_epsilon2, &km_absorption,
+                                       &km_scattering})
         values->resize(layers * points);
 }
 
@@ -29,7 +35,7 @@ grouping_result form_groups_and_spaces(flattened_stack& stack)
     stack.space_list.clear();
     stack.no_incoherent_layers = 0;
     stack.no_var_thick_layers = 0;
-    stack.unbuilt_kind_reported = false;
+    stack.limits_reported = 0;
     stack.bottom_position.resize(stack.layers.size(), 0.0f);
     stack.workspace.reserve_for(stack.layers.size());
     stack.interface_list.push_back(an_interface{});
@@ -103,30 +109,28 @@ grouping_result form_groups_and_spaces(flattened_stack& stack)
     return found;
 }
 
-bool refuse_unbuilt_kind(flattened_stack& stack, int32_t type_id, float& refl, float& trans)
+void report_numerical_limit(flattened_stack& stack, numerical_limit limit)
 {
-    refl = trans = std::numeric_limits<float>::quiet_NaN();
-    if (stack.unbuilt_kind_reported)
-        return false;
-    stack.unbuilt_kind_reported = true;
-    QString kind;
-    switch (type_id) {
-    case layer_type::variable_thickness:
-        kind = QStringLiteral("Variable thickness");
+    const auto bit = static_cast<uint32_t>(limit);
+    if (stack.limits_reported & bit)
+        return;
+    stack.limits_reported |= bit;
+    switch (limit) {
+    case numerical_limit::no_convergent_series:
+        message_board_message(QStringLiteral(
+            "The multiple reflections between layers of the stack form no convergent series: no light passes them."));
         break;
-    case layer_type::thickness_averaging:
-        kind = QStringLiteral("Thickness averaging");
+    case numerical_limit::no_scattering:
+        message_board_message(
+            QStringLiteral("A scattering layer without scattering (S = 0) is computed as an absorbing layer."));
         break;
-    case layer_type::anisotropic_layer:
-        kind = QStringLiteral("Anisotropic layer");
+    case numerical_limit::single_scattering_limit:
+        message_board_message(QStringLiteral(
+            "Kubelka-Munk numbers at the single-scattering albedo 3/4 are taken as their limit."));
         break;
-    case layer_type::scattering_layer:
-        kind = QStringLiteral("Scattering layer");
-        break;
-    default:
-        kind = integer_to_string(type_id, 0);
+    case numerical_limit::phase_cut_off:
+        message_board_message(QStringLiteral(
+            "Light through a layer attenuated beyond the range of double precision is taken as 0."));
         break;
     }
-    show_error_message(QStringLiteral("Layers of type \"") + kind + QStringLiteral("\" cannot be computed yet."));
-    return false;
 }

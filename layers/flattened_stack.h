@@ -68,6 +68,10 @@ struct flattened_layer {
     bool has_rough_interface = false;
     // Measured entries: the sides of the measured entry this layer stands for are exchanged.
     bool flipped = false;
+    // Variable-thickness and thickness-averaging layers: the width of the thickness distribution
+    // (cm) and its shape (1 rectangular, 2 Gaussian, any other value no interference terms).
+    float thickness_variation = 0;
+    int32_t profile = 1;
 
     // ---- Values at the current point, set before every computation ----
     float re_epsilon = 1;
@@ -79,6 +83,13 @@ struct flattened_layer {
     float measured_transmittance = 0;
     float measured_reflectance_top = 0;
     float measured_reflectance_bottom = 0;
+    // Anisotropic layers: the dielectric function along the normal (re_epsilon, im_epsilon hold
+    // the one in the plane).
+    float re_epsilon2 = 1;
+    float im_epsilon2 = 0;
+    // Scattering layers: the Kubelka-Munk absorption and scattering coefficients, 1/cm.
+    float km_absorption = 0;
+    float km_scattering = 0;
 
     // ---- Written by the computation ----
     Tcomplex epsilon_c{1, 0};
@@ -101,6 +112,11 @@ struct an_interface {
     double intensity_refl_bottom = 0;
     double intensity_trans_top = 0;
     double intensity_trans_bottom = 0;
+    // The same for diffuse light (angle averages), in the two-channel computation.
+    double intensity_diffuse_refl_top = 0;
+    double intensity_diffuse_refl_bottom = 0;
+    double intensity_diffuse_trans_top = 0;
+    double intensity_diffuse_trans_bottom = 0;
     double thickness = 0;  // summed thickness of the group's thickness-averaged layer, cm
     bool is_measured = false;
     bool contains_var_thick_layer = false;
@@ -123,6 +139,15 @@ struct a_space {
     double s_ainc = 0;
     double s_inc_q_correction = 0;
     double s_ainc_q_correction = 0;
+    // The two-channel computation: the attenuation of diffuse light, and for a scattering layer
+    // its Kubelka-Munk numbers (diffuse reflectance and transmittance for diffuse light, diffuse
+    // reflectance and transmittance for collimated light, collimated transmittance).
+    double internal_diffuse_transmittance = 0;
+    double km_rd = 0;
+    double km_td = 0;
+    double km_rc = 0;
+    double km_tc = 0;
+    double km_t_coll = 0;
 };
 
 // The partial waves of every flattened layer, left by compute_waves (stack_waves.h). Each coherent
@@ -155,6 +180,17 @@ struct partial_waves {
 struct coherent_workspace {
     std::vector<Tcomplex> admittance;
     std::vector<int32_t> number_array;  // group boundaries
+    // Per polarization (s, p) and boundary q (between layers q - 1 and q): the amplitude
+    // reflection and transmission for light from layer q into layer q - 1, left by the
+    // variable-thickness engine for its second form.
+    std::array<std::vector<Tcomplex>, 2> boundary_rho;
+    std::array<std::vector<Tcomplex>, 2> boundary_tau;
+    // The diffuse averages of a group: per film its phase factor and their square, per boundary
+    // its reflection and transmission factors.
+    std::vector<Tcomplex> phase;
+    std::vector<Tcomplex> phase_2;
+    std::vector<double> reflection_factor;
+    std::vector<double> transmission_factor;
 
     void reserve_for(size_t layers);
 };
@@ -170,6 +206,10 @@ struct spectral_layer_values {
     std::vector<float> measured_transmittance;
     std::vector<float> measured_reflectance_top;
     std::vector<float> measured_reflectance_bottom;
+    std::vector<float> re_epsilon2;
+    std::vector<float> im_epsilon2;
+    std::vector<float> km_absorption;
+    std::vector<float> km_scattering;
 
     size_t points() const { return wavenumbers.size(); }
     // Sizes every array for the layers and points; the values are left to the caller.
@@ -182,6 +222,8 @@ struct spectral_workspace {
     std::vector<double> values;
     std::vector<float> point_terms;
     std::vector<float> point_values;
+    // The records as they were before a computation of points that runs through them.
+    std::vector<flattened_layer> kept_layers;
 };
 
 struct flattened_stack {
@@ -198,6 +240,9 @@ struct flattened_stack {
     // Engine choice of the older engines: 0 the plain and variable-thickness engines, 1 and 2 the
     // anisotropic ones.
     int32_t sort_anisotropic = 0;
+    // 2 when the stack's own entries hold a scattering layer: the computation then carries
+    // specular and diffuse light in two channels (set by the stack's flattening).
+    int32_t no_channels = 1;
 
     // The stack-wide scattering-loss formula replaces every rough interface while it is on. The
     // parsed formula belongs to the stack.
@@ -210,16 +255,27 @@ struct flattened_stack {
     // The layers' values at the points of a spectrum, for compute_r_t_spectrum.
     spectral_layer_values spectrum;
     spectral_workspace spectral_scratch;
-    // A kind without a computation has been reported since the last grouping.
-    bool unbuilt_kind_reported = false;
+    // The numerical limits reported since the last grouping (numerical_limit bits).
+    uint32_t limits_reported = 0;
 
     int32_t last_index() const { return static_cast<int32_t>(layers.size()) - 1; }
 };
 
-// A computation that meets a layer kind it cannot compute yet: "Layers of type "<kind>" cannot be
-// computed yet." once per grouping of the stack (show_error_message), and R and T without value
-// (NaN). Always false, the result of the failed computation.
-bool refuse_unbuilt_kind(flattened_stack& stack, int32_t type_id, float& refl, float& trans);
+// Points where a formula of the computation has no finite value, and what the computation gives
+// there instead; each is reported once per grouping of the stack with one line on the message
+// board.
+enum class numerical_limit : uint32_t {
+    // (I - A) singular, or 1 - t^2 R R' not positive: no light passes, none comes back.
+    no_convergent_series = 1,
+    // A scattering layer with S = 0: an absorbing layer without scattering.
+    no_scattering = 2,
+    // Kubelka-Munk numbers at g = 1: their limit.
+    single_scattering_limit = 4,
+    // A phase factor beyond the range of doubles: the light through the layer counts as 0.
+    phase_cut_off = 8,
+};
+
+void report_numerical_limit(flattened_stack& stack, numerical_limit limit);
 
 // What the grouping found besides the groups and spaces.
 struct grouping_result {
@@ -230,5 +286,5 @@ struct grouping_result {
 // Groups, spaces, heights and counts of a flattened sequence: the second pass of the flattening
 // over stack.layers. Replaces interface_list and space_list, sizes bottom_position to the layers
 // (elements of layers that add no height keep their previous value, new ones start at 0), sets
-// no_incoherent_layers and no_var_thick_layers and lets a kind without a computation be reported anew.
+// no_incoherent_layers and no_var_thick_layers and lets the numerical limits be reported anew.
 grouping_result form_groups_and_spaces(flattened_stack& stack);

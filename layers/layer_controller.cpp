@@ -473,19 +473,28 @@ std::vector<generic_layer*> Tlayer_controller::entries_top_down() const
     return entries;
 }
 
+void Tlayer_controller::collect_entries_top_down()
+{
+    prepared_top_down_.clear();
+    for (int32_t i = 0; i < count(); ++i)
+        prepared_top_down_.push_back(entry(i));
+}
+
 bool Tlayer_controller::prepare_layer_list_new()
 {
     if (!configuration_still_ok)
         return false;
     compute_scattering_loss_formula();
     clear_space_and_interface_list();
-    flatten_entries(entries_top_down(), flattening_kind::current, true, simple_layer_list);
+    collect_entries_top_down();
+    flatten_entries(prepared_top_down_, flattening_kind::current, true, simple_layer_list);
     simple_layer_list.use_scattering_loss_formula = use_scattering_loss_formula;
     simple_layer_list.scattering_loss_formula = scattering_loss_formula_pointer.get();
     simple_layer_list.scattering_loss_parameter_value = scattering_loss_parameter_value;
     const grouping_result found = form_groups_and_spaces(simple_layer_list);
+    simple_layer_list.no_channels = get_number_of_channels();
     prepared_entries_.clear();
-    for (generic_layer* layer : entries_top_down()) {
+    for (generic_layer* layer : prepared_top_down_) {
         prepared_entry prepared{layer, nullptr, {}};
         if (layer && reads_only_its_material(layer->type_id)) {
             prepared.reading_layer = dynamic_cast<simple_layer*>(layer);
@@ -649,13 +658,18 @@ void Tlayer_controller::prepare_spectrum(std::span<const float> wavenumbers, flo
                 values.measured_transmittance[k] = record.measured_transmittance;
                 values.measured_reflectance_top[k] = record.measured_reflectance_top;
                 values.measured_reflectance_bottom[k] = record.measured_reflectance_bottom;
+                values.re_epsilon2[k] = record.re_epsilon2;
+                values.im_epsilon2[k] = record.im_epsilon2;
+                values.km_absorption[k] = record.km_absorption;
+                values.km_scattering[k] = record.km_scattering;
             }
         }
         return;
     }
     take_point_values(list);
     // Each material once: the records of its layers share its values.
-    std::vector<std::pair<const generic_keldo_object*, size_t>> read;
+    std::vector<std::pair<const generic_keldo_object*, size_t>>& read = materials_read_;
+    read.clear();
     for (size_t j = 0; j < layers; ++j) {
         simple_layer& layer = *list.layers[j].entry;
         const auto row = static_cast<std::ptrdiff_t>(j * points);
@@ -680,9 +694,11 @@ void Tlayer_controller::prepare_spectrum(std::span<const float> wavenumbers, flo
     }
     std::fill(values.rho_correction.begin(), values.rho_correction.end(), 1.0f);
     std::fill(values.tau_correction.begin(), values.tau_correction.end(), 1.0f);
-    for (std::vector<float>* measured : {&values.measured_transmittance, &values.measured_reflectance_top,
-                                         &values.measured_reflectance_bottom})
-        std::fill(measured->begin(), measured->end(), 0.0f);
+    for (std::vector<float>* unused : {&values.measured_transmittance, &values.measured_reflectance_top,
+                                       &values.measured_reflectance_bottom, &values.im_epsilon2, &values.km_absorption,
+                                       &values.km_scattering})
+        std::fill(unused->begin(), unused->end(), 0.0f);
+    std::fill(values.re_epsilon2.begin(), values.re_epsilon2.end(), 1.0f);
 }
 
 int32_t Tlayer_controller::compute_r_t_spectrum(float angle, r_t_spectrum& result,
@@ -712,28 +728,6 @@ int32_t Tlayer_controller::get_number_of_channels() const
         if (const generic_layer* layer = entry(i); layer && layer->type_id == layer_type::scattering_layer)
             return 2;
     return 1;
-}
-
-bool Tlayer_controller::anisotropic1_calculation(float, float, uint8_t, float& refl, float& trans)
-{
-    return refuse_unbuilt_kind(simple_layer_list, layer_type::anisotropic_layer, refl, trans);
-}
-
-bool Tlayer_controller::anisotropic2_calculation(float, float, uint8_t, float& refl, float& trans)
-{
-    return refuse_unbuilt_kind(simple_layer_list, layer_type::anisotropic_layer, refl, trans);
-}
-
-bool Tlayer_controller::var_thick_multilayer_calculation(float, float, uint8_t, float& refl, float& trans)
-{
-    const auto variable = std::find_if(simple_layer_list.layers.begin(), simple_layer_list.layers.end(),
-                                       [](const flattened_layer& layer) {
-                                           return layer.type_id == layer_type::thickness_averaging;
-                                       });
-    return refuse_unbuilt_kind(simple_layer_list,
-                               variable == simple_layer_list.layers.end() ? layer_type::variable_thickness
-                                                                          : layer_type::thickness_averaging,
-                               refl, trans);
 }
 
 bool Tlayer_controller::layer_is_incoherent(int32_t index) const

@@ -165,14 +165,29 @@ public:
     int32_t anisotropic_included() const;
     // 2 while the editable list holds a scattering layer, else 1.
     int32_t get_number_of_channels() const;
-    // No engine of this stack computes anisotropic or variable-thickness stacks yet: the stack is
-    // refused (refuse_unbuilt_kind) and the result is false.
+    // The older engines of the stack (layer_controller_engines.cpp). The anisotropic engines take
+    // the entries of the editable list themselves (its plain layers; engine 1 the entries 0 .. 2),
+    // entry 0 the incidence medium; the variable-thickness engine and its second
+    // form run on simple_layer_list (older_coherent_engines.h), the partial-stack engine on
+    // master_layer_list. A wavenumber of 0 computes as 0.00001 1/cm.
     bool anisotropic1_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
                                   float& trans) override;
     bool anisotropic2_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
                                   float& trans) override;
     bool var_thick_multilayer_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
                                           float& trans) override;
+    bool var_thick_multilayer_calculation_2(int32_t index_top, int32_t index_bottom, float wavenumber, float angle,
+                                            uint8_t polarization, float& refl, float& trans);
+    bool partial_stack_calculation(int32_t low, int32_t high, float wavenumber, float angle, uint8_t polarization,
+                                   float& refl, float& trans, float& refl_from_below) override;
+    // prepare_wavenumber, then the ellipsometric quantities of simple_layer_list as the caller
+    // flattened it (ellipsometry.h).
+    void calculate_ellipse(float wavenumber, float angle, float& tan_psi, float& cos_delta, float& sin_delta);
+    // R and T of the part of simple_layer_list from group interface_top to group interface_bottom
+    // (stack_waves.h), and the intensities and waves on the message board; always 0.
+    int32_t compute_partial_r_t(int32_t interface_top, int32_t interface_bottom, float wavenumber,
+                                float incidence_angle, uint8_t polarization, float& refl, float& trans);
+    void intensity_info();
 
     // Whether the flattened layer at the index is incoherent; false outside the list.
     bool layer_is_incoherent(int32_t index) const;
@@ -243,6 +258,11 @@ protected:
 private:
     // The entries, top-down.
     std::vector<generic_layer*> entries_top_down() const;
+    // The same into prepared_top_down_, whose room is kept between computations.
+    void collect_entries_top_down();
+    std::vector<generic_layer*> prepared_top_down_;
+    // The materials prepare_spectrum has read, with the first layer that read each; room kept.
+    std::vector<std::pair<const generic_keldo_object*, size_t>> materials_read_;
     void forget_flattenings();
     // An entry as the current computation prepares it: a layer whose values are its material's
     // reads it through the reader, any other entry updates itself.

@@ -10,23 +10,6 @@
 
 namespace {
 
-// N cos(theta) of a layer: a dielectric function with an imaginary part below 1e-8 counts as real.
-Tcomplex older_generalized_index(const flattened_layer& layer, double tangential_squared)
-{
-    const double x = layer.re_epsilon - tangential_squared;
-    if (layer.im_epsilon < 1e-8)
-        return x >= 0 ? Tcomplex{std::sqrt(x), 0} : Tcomplex{0, std::sqrt(-x)};
-    return root_with_positive_imaginary_part({x, static_cast<double>(layer.im_epsilon)});
-}
-
-// eta / epsilon, with |epsilon|^2 taken as at least 1e-10.
-Tcomplex divided_by_epsilon(Tcomplex eta, Tcomplex epsilon)
-{
-    const double divisor = std::max(squared_modulus(epsilon), 1e-10);
-    return {(eta.real() * epsilon.real() + eta.imag() * epsilon.imag()) / divisor,
-            (eta.imag() * epsilon.real() - eta.real() * epsilon.imag()) / divisor};
-}
-
 // Intensities of the part of the stack below the current group, seen from the incoherent layer
 // under the group.
 struct accumulated_part {
@@ -195,7 +178,7 @@ void plain_multilayer_calculation(flattened_stack& stack, float wavenumber, floa
     const double tangential_squared = eps_0 * sine * sine;
     for (flattened_layer& layer : stack.layers) {
         layer.epsilon_c = {layer.re_epsilon, layer.im_epsilon};
-        layer.n_gen_c = older_generalized_index(layer, tangential_squared);
+        layer.n_gen_c = older_generalized_index(layer.re_epsilon, layer.im_epsilon, tangential_squared, 1e-8);
     }
 
     coherent_workspace& w = stack.workspace;
@@ -222,23 +205,35 @@ void plain_multilayer_calculation(flattened_stack& stack, float wavenumber, floa
 bool older_engine_stack::basic_multilayer_calculation(float wavenumber, float angle, uint8_t polarization,
                                                       float& refl, float& trans)
 {
+    return dispatch(wavenumber, angle, polarization, refl, trans, false);
+}
+
+bool older_engine_stack::basic_multilayer_calculation_2(float wavenumber, float angle, uint8_t polarization,
+                                                        float& refl, float& trans)
+{
+    return dispatch(wavenumber, angle, polarization, refl, trans, true);
+}
+
+bool older_engine_stack::dispatch(float wavenumber, float angle, uint8_t polarization, float& refl, float& trans,
+                                  bool partial_stack)
+{
     flattened_stack& list = older_layer_list();
-    switch (list.sort_anisotropic) {
-    case 0:
-        if (list.no_var_thick_layers == 0) {
-            plain_multilayer_calculation(list, wavenumber, angle, polarization, refl, trans);
-            return true;
-        }
-        if (list.no_var_thick_layers == 1)
-            return var_thick_multilayer_calculation(wavenumber, angle, polarization, refl, trans);
-        return refuse_unbuilt_kind(list, layer_type::variable_thickness, refl, trans);
-    case 1:
+    if (list.sort_anisotropic == 1)
         return anisotropic1_calculation(wavenumber, angle, polarization, refl, trans);
-    case 2:
+    if (list.sort_anisotropic == 2)
         return anisotropic2_calculation(wavenumber, angle, polarization, refl, trans);
-    default:
-        return refuse_unbuilt_kind(list, layer_type::anisotropic_layer, refl, trans);
+    if (partial_stack) {
+        float refl_from_below = 0;
+        return partial_stack_calculation(0, 3, wavenumber, angle, polarization, refl, trans, refl_from_below);
     }
+    if (list.no_var_thick_layers == 0) {
+        plain_multilayer_calculation(list, wavenumber, angle, polarization, refl, trans);
+        return true;
+    }
+    if (list.no_var_thick_layers == 1)
+        return var_thick_multilayer_calculation(wavenumber, angle, polarization, refl, trans);
+    message_board_message(QStringLiteral("Error: More than one layer with variable thickness defined!"));
+    return false;
 }
 
 bool older_engine_stack::calculate_rt(float wavenumber, float angle, uint8_t polarization, float& refl,

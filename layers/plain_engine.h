@@ -29,24 +29,36 @@ public:
     // the point.
     virtual bool prepare_layer_list(bool shout) = 0;
     virtual flattened_stack& older_layer_list() = 0;
-    // The engines for anisotropic and variable-thickness stacks; false when the stack cannot be
-    // computed (R and T then hold no value).
+    // The engines for anisotropic and variable-thickness stacks and the partial-stack engine
+    // (older_coherent_engines.h); false when the stack cannot be computed (R and T then keep their
+    // values).
     virtual bool anisotropic1_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
                                           float& trans) = 0;
     virtual bool anisotropic2_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
                                           float& trans) = 0;
     virtual bool var_thick_multilayer_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
                                                   float& trans) = 0;
+    virtual bool partial_stack_calculation(int32_t low, int32_t high, float wavenumber, float angle,
+                                           uint8_t polarization, float& refl, float& trans,
+                                           float& refl_from_below) = 0;
 
     // By the engine choice of the last older flattening: the anisotropic engines for choices 1 and
-    // 2; for 0 the plain engine without variable-thickness layers, the variable-thickness engine
-    // with exactly one. With more, or another choice, the stack is refused (refuse_unbuilt_kind).
-    // False when the stack was not computed.
+    // 2; otherwise the plain engine without variable-thickness layers, the variable-thickness
+    // engine with exactly one. With more nothing is computed: R and T keep their values and the
+    // message board gets "Error: More than one layer with variable thickness defined!". False when
+    // the stack was not computed.
     bool basic_multilayer_calculation(float wavenumber, float angle, uint8_t polarization, float& refl,
                                       float& trans);
+    // The same, with the partial-stack engine over the entries 0 .. 3 in place of the plain and
+    // variable-thickness engines.
+    bool basic_multilayer_calculation_2(float wavenumber, float angle, uint8_t polarization, float& refl,
+                                        float& trans);
     // Prepares the point, flattens with messages and computes; a stack that cannot be flattened
     // gives "Check layer parameters" (in a message box when error pop-ups are on, in German for
     // language 2; else on the message board) and leaves R and T unchanged. False when the stack
     // was not computed.
     bool calculate_rt(float wavenumber, float angle, uint8_t polarization, float& refl, float& trans);
+
+private:
+    bool dispatch(float wavenumber, float angle, uint8_t polarization, float& refl, float& trans, bool partial_stack);
 };

@@ -26,6 +26,12 @@ bool scattering_layer::accept_value(int32_t n, const QString& value)
     return simple_layer::accept_value(n, value);
 }
 
+void scattering_layer::update_dielectric_functions(float wavenumber, float angle_of_incidence)
+{
+    simple_layer::update_dielectric_functions(wavenumber, angle_of_incidence);
+    scattering_properties->interpol(wavenumber, km_absorption, km_scattering);
+}
+
 void scattering_layer::edit()
 {
     scattering_properties->show();

@@ -16,6 +16,12 @@ public:
     explicit scattering_layer(const QString& name);
 
     std::unique_ptr<nv_KM_scatterer> scattering_properties;
+    // The scatterer's absorption and scattering coefficients at the current point, 1/cm.
+    float km_absorption = 0;
+    float km_scattering = 0;
+
+    // The material's dielectric function and the scatterer's coefficients.
+    void update_dielectric_functions(float wavenumber, float angle_of_incidence) override;
 
     // Column 2 (coherence) is refused with a message; column 3 as the simple layer. Always true.
     bool accept_value(int32_t n, const QString& value) override;

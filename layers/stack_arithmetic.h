@@ -7,6 +7,7 @@
 #include "foundation/numerics/complex_numbers.h"
 #include "foundation/numerics/vector_maths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -164,6 +165,28 @@ inline void add_boundary_above(const boundary_coefficients& b, const film_phase&
     a.trans = transmitted;
 }
 
+// The amplitudes of the coherent run between the layers index_1 < index_2 for light from index_1
+// travelling up (reverse false) or from index_2 travelling down (reverse true); boundary_at(q)
+// gives the coefficients of boundary q (between layers q - 1 and q), film_at(f) the phase factors
+// of film f.
+template <class Boundary, class Film>
+run_amplitudes coherent_run(int32_t index_1, int32_t index_2, bool reverse, Boundary boundary_at, Film film_at)
+{
+    run_amplitudes a;
+    if (reverse) {
+        const boundary_coefficients b = boundary_at(index_1 + 1);
+        a = {-b.rho, b.tau_back};
+        for (int32_t q = index_1 + 2; q <= index_2; ++q)
+            add_boundary_above(boundary_at(q), film_at(q - 1), a);
+        return a;
+    }
+    const boundary_coefficients b = boundary_at(index_2);
+    a = {b.rho, b.tau};
+    for (int32_t q = index_2 - 1; q > index_1; --q)
+        add_boundary_below(boundary_at(q), film_at(q), a);
+    return a;
+}
+
 // The attenuation of one pass through an incoherent layer, exp(-4 pi nu Im(N cos theta) d); a
 // screen print lets the unprinted part of its area through unattenuated.
 inline double internal_transmittance_of(double wavenumber, double im_n_gen, float thickness, bool screen_print,
@@ -171,6 +194,25 @@ inline double internal_transmittance_of(double wavenumber, double im_n_gen, floa
 {
     const double t = vector_exp(-4 * std::numbers::pi * wavenumber * im_n_gen * static_cast<double>(thickness));
     return screen_print ? area_fraction * t + (1 - area_fraction) : t;
+}
+
+// N cos(theta) of the older engines, sqrt(epsilon - tangential^2) with non-negative imaginary part;
+// a dielectric function whose imaginary part is below real_below counts as real.
+inline Tcomplex older_generalized_index(float re_epsilon, float im_epsilon, double tangential_squared,
+                                        double real_below)
+{
+    const double x = re_epsilon - tangential_squared;
+    if (im_epsilon < real_below)
+        return x >= 0 ? Tcomplex{std::sqrt(x), 0} : Tcomplex{0, std::sqrt(-x)};
+    return root_with_positive_imaginary_part({x, static_cast<double>(im_epsilon)});
+}
+
+// eta / epsilon (the older engines' p admittance), with |epsilon|^2 taken as at least 1e-10.
+inline Tcomplex divided_by_epsilon(Tcomplex eta, Tcomplex epsilon)
+{
+    const double divisor = std::max(squared_modulus(epsilon), 1e-10);
+    return {(eta.real() * epsilon.real() + eta.imag() * epsilon.imag()) / divisor,
+            (eta.imag() * epsilon.real() - eta.real() * epsilon.imag()) / divisor};
 }
 
 // The tilted admittance of a layer for polarization 0 (s): N cos(theta), or 1 (p):

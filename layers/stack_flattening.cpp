@@ -7,6 +7,7 @@
 #include "layers/included_stack.h"
 #include "layers/layer_kinds.h"
 #include "layers/measured_layers.h"
+#include "layers/special_layers.h"
 #include "objects/model_flags.h"
 
 #include <algorithm>
@@ -228,6 +229,29 @@ void take_entry_values(flattened_layer& record, const simple_layer& entry)
             record.area_fraction = print->area_fraction;
     record.re_epsilon = entry.re_epsilon;
     record.im_epsilon = entry.im_epsilon;
+    switch (record.type_id) {
+    case layer_type::variable_thickness:
+    case layer_type::thickness_averaging:
+        if (const auto* spread = dynamic_cast<const var_thick_layer*>(&entry)) {
+            record.thickness_variation = spread->thickness_variation;
+            record.profile = spread->profile;
+        }
+        break;
+    case layer_type::anisotropic_layer:
+        if (const auto* anisotropic = dynamic_cast<const anisotropic_layer*>(&entry)) {
+            record.re_epsilon2 = anisotropic->re_epsilon2;
+            record.im_epsilon2 = anisotropic->im_epsilon2;
+        }
+        break;
+    case layer_type::scattering_layer:
+        if (const auto* scattering = dynamic_cast<const scattering_layer*>(&entry)) {
+            record.km_absorption = scattering->km_absorption;
+            record.km_scattering = scattering->km_scattering;
+        }
+        break;
+    default:
+        break;
+    }
     if (const measured_point* measured = entry.measured_values()) {
         record.measured_transmittance = measured->transmittance;
         record.measured_reflectance_top = measured->reflectance_top;
@@ -250,6 +274,7 @@ void flatten_entries(std::span<generic_layer* const> top_down, flattening_kind k
     stack.layers.clear();
     stack.no_incoherent_layers = 0;
     stack.no_var_thick_layers = 0;
+    stack.limits_reported = 0;
     if (top_down.empty())
         return;
     flattening_walk walk(kind, report, stack);

@@ -1,6 +1,7 @@
 #include "layers/stack_spectrum.h"
 
 #include "foundation/numerics/equation.h"
+#include "layers/compute_r_t.h"
 #include "layers/stack_arithmetic.h"
 
 #include <algorithm>
@@ -460,18 +461,45 @@ void keep_space_values(flattened_stack& stack, bool from_bottom, const block_arr
     }
 }
 
+// Stacks computed group by group: the records take the values of each point in turn and are put
+// back as they were afterwards.
+void compute_points_through_records(flattened_stack& stack, float angle,
+                                    const std::optional<Tcomplex>& incidence_epsilon, r_t_spectrum& result)
+{
+    std::vector<flattened_layer>& kept = stack.spectral_scratch.kept_layers;
+    kept.assign(stack.layers.begin(), stack.layers.end());
+    const spectral_layer_values& v = stack.spectrum;
+    const size_t points = v.points();
+    for (size_t i = 0; i < points; ++i) {
+        for (size_t j = 0; j < stack.layers.size(); ++j) {
+            flattened_layer& layer = stack.layers[j];
+            const size_t k = j * points + i;
+            layer.re_epsilon = v.re_epsilon[k];
+            layer.im_epsilon = v.im_epsilon[k];
+            layer.rho_correction = v.rho_correction[k];
+            layer.tau_correction = v.tau_correction[k];
+            layer.measured_transmittance = v.measured_transmittance[k];
+            layer.measured_reflectance_top = v.measured_reflectance_top[k];
+            layer.measured_reflectance_bottom = v.measured_reflectance_bottom[k];
+            layer.re_epsilon2 = v.re_epsilon2[k];
+            layer.im_epsilon2 = v.im_epsilon2[k];
+            layer.km_absorption = v.km_absorption[k];
+            layer.km_scattering = v.km_scattering[k];
+        }
+        if (incidence_epsilon) {
+            flattened_layer& incidence = angle > 90 ? stack.layers.front() : stack.layers.back();
+            incidence.re_epsilon = static_cast<float>(incidence_epsilon->real());
+            incidence.im_epsilon = static_cast<float>(incidence_epsilon->imag());
+        }
+        compute_r_t(stack, v.wavenumbers[i], angle, 0, result.refl_s[i], result.trans_s[i]);
+        compute_r_t(stack, v.wavenumbers[i], angle, 1, result.refl_p[i], result.trans_p[i]);
+    }
+    std::copy(kept.begin(), kept.end(), stack.layers.begin());
+}
+
 }  // namespace stack_spectrum_unit
 
 using namespace stack_spectrum_unit;
-
-int32_t unbuilt_kind(const flattened_stack& stack)
-{
-    for (const flattened_layer& layer : stack.layers)
-        if (layer.type_id == layer_type::variable_thickness || layer.type_id == layer_type::thickness_averaging
-            || layer.type_id == layer_type::anisotropic_layer || layer.type_id == layer_type::scattering_layer)
-            return layer.type_id;
-    return 0;
-}
 
 double scattering_loss_factor(const flattened_stack& stack, int32_t index_1, int32_t q, float wavenumber)
 {
@@ -569,16 +597,17 @@ int32_t compute_r_t_spectrum(flattened_stack& stack, float angle, r_t_spectrum& 
     const bool prepared = s.re_epsilon.size() == values && s.im_epsilon.size() == values
                           && s.rho_correction.size() == values && s.tau_correction.size() == values
                           && s.measured_transmittance.size() == values && s.measured_reflectance_top.size() == values
-                          && s.measured_reflectance_bottom.size() == values;
-    const int32_t kind = unbuilt_kind(stack);
-    if (!prepared || kind) {
-        float refl = std::numeric_limits<float>::quiet_NaN();
-        float trans = refl;
-        if (kind)
-            refuse_unbuilt_kind(stack, kind, refl, trans);
+                          && s.measured_reflectance_bottom.size() == values && s.re_epsilon2.size() == values
+                          && s.im_epsilon2.size() == values && s.km_absorption.size() == values
+                          && s.km_scattering.size() == values;
+    if (!prepared) {
         for (std::vector<float>* row : {&result.refl_s, &result.trans_s, &result.refl_p, &result.trans_p})
-            std::fill(row->begin(), row->end(), refl);
-        return kind ? 1 : 2;
+            std::fill(row->begin(), row->end(), std::numeric_limits<float>::quiet_NaN());
+        return 2;
+    }
+    if (computed_through_records(stack)) {
+        compute_points_through_records(stack, angle, incidence_epsilon, result);
+        return 0;
     }
     const spectral_values_view view{s.wavenumbers.data(),
                                     s.re_epsilon.data(),

@@ -28,15 +28,12 @@ struct r_t_spectrum {
 // at those points, at the angle of incidence in degrees (above 90 light from the bottom). The
 // incidence medium's dielectric function is incidence_epsilon at every point when one is given
 // (attenuated total reflection), else its prepared value; n0 follows from it as in compute_r_t.
-// The result's arrays are sized to the points. The stack's records are left as they are. 0; 1 when
-// the stack holds a layer kind that cannot be computed yet (refuse_unbuilt_kind), 2 when
-// stack.spectrum does not hold values for every layer of the stack (flattened anew since it was
-// prepared); all values are NaN then.
+// The result's arrays are sized to the points. Stacks computed group by group
+// (computed_through_records) run point by point through their records, which are put back
+// afterwards: the stack's records are left as they are. 0; 2 when stack.spectrum does not hold
+// values for every layer of the stack (flattened anew since it was prepared), all values NaN then.
 int32_t compute_r_t_spectrum(flattened_stack& stack, float angle, r_t_spectrum& result,
                              std::optional<Tcomplex> incidence_epsilon = std::nullopt);
-
-// The kind of the first layer of the stack whose computation is not available yet, 0 when none.
-int32_t unbuilt_kind(const flattened_stack& stack);
 
 // The value of the stack's scattering-loss formula at boundary q of the coherent run that starts
 // at index_1: both factors of the boundary while the formula is on.

@@ -1,10 +1,15 @@
 #include "layers/stack_waves.h"
 
+#include "foundation/message_board.h"
+#include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
+#include "layers/layer.h"
 #include "layers/compute_r_t.h"
 #include "layers/stack_arithmetic.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace {
 namespace stack_waves_unit {
@@ -12,12 +17,7 @@ namespace stack_waves_unit {
 // Whether a layer kind inside the run keeps the amplitudes from being computed.
 bool averaged_or_anisotropic(const flattened_stack& stack, const an_interface& group)
 {
-    for (int32_t j = group.layer_index_top; j <= group.layer_index_bottom; ++j) {
-        const int32_t type = stack.layers[static_cast<size_t>(j)].type_id;
-        if (type == layer_type::thickness_averaging || type == layer_type::anisotropic_layer)
-            return true;
-    }
-    return false;
+    return group.contains_var_thick_layer || holds_anisotropic_layer(stack, group);
 }
 
 }  // namespace stack_waves_unit
@@ -155,5 +155,91 @@ void compute_intensity_flow(flattened_stack& stack, float angle, uint8_t polariz
         const an_interface& group = stack.interface_list[static_cast<size_t>(k) + 1];
         flow(space, group.intensity_trans_bottom, group.intensity_refl_top, space.r_total_bottom,
              q_correction_transmittance_2(stack, space.layer_index, stack.last_index(), polarization, angle));
+    }
+}
+
+float intensity_decay(const flattened_stack& stack, const a_space& space, float wavenumber, float distance, float)
+{
+    if (space.layer_index < 0 || space.layer_index > stack.last_index())
+        return 1;
+    const flattened_layer& layer = stack.layers[static_cast<size_t>(space.layer_index)];
+    const double decay = std::exp(-4 * std::numbers::pi * wavenumber * layer.n_gen_c.imag() * distance);
+    const double a = layer.area_fraction;
+    return static_cast<float>(layer.type_id == layer_type::screen_print ? a * decay + (1 - a) : decay);
+}
+
+float absorption(const a_space& space)
+{
+    return static_cast<float>((space.s_inc_q_correction + space.s_ainc_q_correction)
+                              * (1 - space.internal_transmittance));
+}
+
+int32_t compute_partial_r_t(flattened_stack& stack, int32_t interface_top, int32_t interface_bottom,
+                            float wavenumber, float incidence_angle, uint8_t polarization, float& refl, float& trans)
+{
+    refl = trans = 0;
+    const auto groups = static_cast<int32_t>(stack.interface_list.size());
+    if (interface_top < 0 || interface_top > interface_bottom || interface_bottom >= groups
+        || stack.space_list.size() + 1 != stack.interface_list.size())
+        return 0;
+    const int32_t lower = interface_top == 0 ? 0 : stack.space_list[static_cast<size_t>(interface_top - 1)].layer_index;
+    const int32_t upper = interface_bottom == groups - 1
+                              ? stack.last_index()
+                              : stack.space_list[static_cast<size_t>(interface_bottom)].layer_index;
+    for (int32_t j = lower; j <= upper; ++j) {
+        flattened_layer& layer = stack.layers[static_cast<size_t>(j)];
+        if (layer.entry)
+            layer.entry->df_interpol(wavenumber, layer.re_epsilon, layer.im_epsilon);
+    }
+    const flattened_layer& incidence = stack.layers[static_cast<size_t>(incidence_angle > 90 ? lower : upper)];
+    const auto n0 = static_cast<float>(
+        root_with_positive_imaginary_part({incidence.re_epsilon, incidence.im_epsilon}).real());
+    const double tangential = n0 * std::sin(incidence_angle * (std::numbers::pi / 180));
+    for (int32_t j = lower; j <= upper; ++j) {
+        flattened_layer& layer = stack.layers[static_cast<size_t>(j)];
+        layer.epsilon_c = {layer.re_epsilon, layer.im_epsilon};
+        layer.n_gen_c = root_with_positive_imaginary_part(layer.epsilon_c - tangential * tangential);
+    }
+    for (int32_t g = interface_top; g <= interface_bottom; ++g)
+        compute_refl_trans(stack, stack.interface_list[static_cast<size_t>(g)], polarization, wavenumber,
+                           incidence_angle);
+    for (int32_t k = interface_top; k < interface_bottom; ++k)
+        compute_numbers(stack, stack.space_list[static_cast<size_t>(k)], wavenumber);
+    const intensity_pair part =
+        combine_groups(stack, interface_top, interface_bottom, incidence_angle > 90, true, false);
+    const double factor = q_correction_transmittance_2(stack, lower, upper, polarization, incidence_angle);
+    refl = static_cast<float>(part.refl);
+    trans = static_cast<float>(factor > 0 ? part.trans / factor : 0.0);
+    return 0;
+}
+
+void intensity_info(const flattened_stack& stack)
+{
+    const auto number = [](double value) { return single_to_string(static_cast<float>(value), 10, 6); };
+    message_board_message(QString());
+    message_board_message(QStringLiteral("Intensity coefficients"));
+    for (size_t i = 0; i < stack.space_list.size(); ++i) {
+        const a_space& space = stack.space_list[i];
+        message_board_message(QStringLiteral("Space ") + integer_to_string(static_cast<int32_t>(i), 0));
+        message_board_message(QStringLiteral("   r_total_bottom: ") + number(space.r_total_bottom));
+        message_board_message(QStringLiteral("      inc_q_corr: ") + number(space.s_inc_q_correction));
+        message_board_message(QStringLiteral("      ainc_q_corr: ") + number(space.s_ainc_q_correction));
+        message_board_message(QStringLiteral(" "));
+        message_board_message(QStringLiteral("      internal transmittance: : ")
+                              + number(space.internal_transmittance));
+        message_board_message(QStringLiteral("      absorption: ") + number(absorption(space)));
+    }
+    message_board_message(QStringLiteral("Wave amplitudes"));
+    const partial_waves& w = stack.waves;
+    const size_t layers = std::min(stack.layers.size(), w.wave_inc.size());
+    for (size_t j = 0; j < layers; ++j) {
+        const QString index = integer_to_string(static_cast<int32_t>(j), 0);
+        const QString gap = QStringLiteral("   ");
+        message_board_message(index + QStringLiteral("   wave amp          ") + number(w.wave_inc[j].real()) + gap
+                              + number(w.wave_ainc[j].real()));
+        message_board_message(index + QStringLiteral("   refl_tot_bottom   ") + number(w.refl_total_bottom[j].real())
+                              + gap + number(w.refl_total_bottom[j].imag()));
+        message_board_message(index + QStringLiteral("   refl_tot_top      ") + number(w.refl_total_top[j].real())
+                              + gap + number(w.refl_total_top[j].imag()));
     }
 }

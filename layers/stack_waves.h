@@ -26,3 +26,26 @@ void compute_wave_amplitudes(flattened_stack& stack, int32_t index_1, int32_t in
 // The intensities of every incoherent layer relative to an incident intensity of 1; nothing without
 // incoherent layers.
 void compute_intensity_flow(flattened_stack& stack, float angle, uint8_t polarization);
+
+// The attenuation of the intensity over a distance (cm, along the normal) inside an incoherent
+// layer: exp(-4 pi nu Im(N cos theta) distance) with the generalized index the layer holds, so
+// that the whole thickness gives its internal transmittance; a screen print lets the unprinted
+// part of its area through. The angle (degrees) is not needed: the generalized index carries it.
+float intensity_decay(const flattened_stack& stack, const a_space& space, float wavenumber, float distance,
+                      float angle);
+
+// The power absorbed in an incoherent layer relative to the incident light, from the intensities
+// of compute_intensity_flow: (s_inc_q_correction + s_ainc_q_correction) (1 - internal_transmittance).
+float absorption(const a_space& space);
+
+// R and T of the part of the stack from group interface_top up to group interface_bottom (indices
+// into interface_list) with the spaces between them, light from its lower end above 90 degrees,
+// else from its upper end. The layers of the part take their dielectric functions from their
+// materials at the wavenumber; T is built from the group transmissions toward the incidence side
+// and divided by the admittance factor of the incidence direction, which equals the transmittance
+// of the incidence direction (reciprocity). Always 0; an empty part gives R and T of 0.
+int32_t compute_partial_r_t(flattened_stack& stack, int32_t interface_top, int32_t interface_bottom,
+                            float wavenumber, float incidence_angle, uint8_t polarization, float& refl, float& trans);
+
+// The space intensities and the wave arrays on the message board, one line per item.
+void intensity_info(const flattened_stack& stack);

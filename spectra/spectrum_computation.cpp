@@ -5,6 +5,8 @@
 #include "spectra/spectrum_simulation.h"
 
 #include "foundation/default_values.h"
+#include "foundation/plot/bare_plot.h"
+#include "foundation/plot/page_transform.h"
 #include "foundation/message_board.h"
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
@@ -124,6 +126,20 @@ void TSpectrum_simulation::update_wavenumbers()
     wavenumbers_grid_ = grid();
     wavenumbers_unit_ = spectral_unit;
     ++wavenumbers_generation_;
+}
+
+void TSpectrum_simulation::do_plot(drawing_target& canvas)
+{
+    Ty_field::do_plot(canvas);
+    if (experiment->no_points <= 0 || experiment->y_data.empty())
+        return;
+    xy_plotparameter_object measured;
+    measured.copy_from_object(plotpara);
+    measured.pen_data = experiment->plotpara.pen_data;
+    measured.line_mode = experiment->plotpara.line_mode;
+    measured.frame_mode = 0;
+    const current_dc_scope target(canvas);
+    bare_plot({}, experiment->y_data, true, experiment->min, experiment->max, experiment->no_points, measured);
 }
 
 void TSpectrum_simulation::compute_stack_r_t()

@@ -190,6 +190,9 @@ public:
 
     // ---- Computation and deviation ----
     void recalc() override;
+    // The simulated spectrum, then the measured spectrum into the same axes with its own pen and
+    // line mode, over its own range, without a frame.
+    void do_plot(drawing_target& canvas) override;
     // The deviation step of recalc: difference_data and fit_deviation from the simulated values
     // and the measured spectrum, at the wavenumbers of the last computation's points.
     void compute_point_deviation();

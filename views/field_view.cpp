@@ -17,15 +17,6 @@
 
 namespace {
 
-// The 0-based index of the object in the list; -1 when it is not there.
-int32_t index_in(const generic_list* list, const generic_keldo_object* object)
-{
-    for (int32_t i = 0; list && object && i < list->count(); ++i)
-        if (list->item(i) == object)
-            return i;
-    return -1;
-}
-
 // The kinds whose plot takes its page size from the object.
 bool sized_by_object(const generic_keldo_object* object)
 {
@@ -108,13 +99,13 @@ void field_view::find_binding()
     };
     for (view_source_list which :
          {view_source_list::materials, view_source_list::spectra, view_source_list::distributions})
-        bind(which, index_in(engine->source_list(which), the_field));
+        bind(which, index_in_list(engine->source_list(which), the_field));
     if (special_computation_object)
         bind(view_source_list::special_computations,
-             index_in(engine->source_list(view_source_list::special_computations), special_computation_object));
+             index_in_list(engine->source_list(view_source_list::special_computations), special_computation_object));
     if (auto* controller = dynamic_cast<view_device_controller*>(the_field))
         bind(view_source_list::devices,
-             index_in(engine->source_list(view_source_list::devices), controller->my_boss()));
+             index_in_list(engine->source_list(view_source_list::devices), controller->my_boss()));
 }
 
 void field_view::store_config(QIODevice& stream)

@@ -232,22 +232,33 @@ void generic_view::draw_with_comment(drawing_target& canvas)
 
 bool generic_view::hit(int32_t x, int32_t y, int32_t hit_width) const
 {
-    if (pixel_factor_x <= 0.0f || pixel_factor_y <= 0.0f)
-        return false;
-    const long double px = static_cast<long double>(x) / pixel_factor_x;
-    const long double py = static_cast<long double>(y) / pixel_factor_y;
-    return left < px && px < static_cast<long double>(left) + hit_width && top < py &&
-           py < static_cast<long double>(top) + height;
+    return hit_area(x, y, top, hit_width, height);
 }
 
 int32_t generic_view::hit_sector(int32_t x, int32_t y, int32_t hit_width) const
 {
-    if (!hit(x, y, hit_width))
+    return hit_area_sector(x, y, top, hit_width, height);
+}
+
+bool generic_view::hit_area(int32_t x, int32_t y, int32_t area_top, int32_t area_width, int32_t area_height) const
+{
+    if (pixel_factor_x <= 0.0f || pixel_factor_y <= 0.0f)
+        return false;
+    const long double px = static_cast<long double>(x) / pixel_factor_x;
+    const long double py = static_cast<long double>(y) / pixel_factor_y;
+    return left < px && px < static_cast<long double>(left) + area_width && area_top < py &&
+           py < static_cast<long double>(area_top) + area_height;
+}
+
+int32_t generic_view::hit_area_sector(int32_t x, int32_t y, int32_t area_top, int32_t area_width,
+                                      int32_t area_height) const
+{
+    if (!hit_area(x, y, area_top, area_width, area_height))
         return no_sector;
     const float px = float(x) / pixel_factor_x;
     const float py = float(y) / pixel_factor_y;
-    const float dx = px - (float(left) + float(hit_width) * 0.5f);
-    const float dy = py - (float(top) + float(height) * 0.5f);
+    const float dx = px - (float(left) + float(area_width) * 0.5f);
+    const float dy = py - (float(area_top) + float(area_height) * 0.5f);
     if (std::fabs(dy) > std::fabs(dx))
         return dy > 0 ? bottom_sector : top_sector;
     return dx >= 0 ? right_sector : left_sector;
@@ -265,7 +276,14 @@ int32_t generic_view::sector(int32_t x, int32_t y)
 
 void generic_view::shift_action(int32_t x, int32_t y, int32_t xe, int32_t ye, bool shift_sector)
 {
-    if (position_fixed || pixel_factor_x <= 0.0f || pixel_factor_y <= 0.0f)
+    if (!position_fixed)
+        shift_frame(x, y, xe, ye, shift_sector, false, true);
+}
+
+void generic_view::shift_frame(int32_t x, int32_t y, int32_t xe, int32_t ye, bool shift_sector, bool top_keeps_height,
+                               bool bottom_sizes)
+{
+    if (pixel_factor_x <= 0.0f || pixel_factor_y <= 0.0f)
         return;
     const int32_t dx = round_to_int32(static_cast<long double>(xe - x) / pixel_factor_x);
     const int32_t dy = round_to_int32(static_cast<long double>(ye - y) / pixel_factor_y);
@@ -276,13 +294,15 @@ void generic_view::shift_action(int32_t x, int32_t y, int32_t xe, int32_t ye, bo
         break;
     case top_sector:
         top += dy;
-        height -= dy;
+        if (!top_keeps_height)
+            height -= dy;
         break;
     case right_sector:
         width += dx;
         break;
     case bottom_sector:
-        height += dy;
+        if (bottom_sizes)
+            height += dy;
         break;
     default:
         left += dx;
@@ -329,6 +349,25 @@ void generic_view::snap_to_grid(generic_view* this_grid)
         top = new_top;
         height = new_height;
     }
+}
+
+std::optional<float> generic_view::snap_columns_and_top(generic_view* this_grid)
+{
+    const auto* cells = dynamic_cast<const view_grid_cells*>(this_grid);
+    if (!cells || cells->cells_x() == 0 || cells->cells_y() == 0)
+        return std::nullopt;
+    const float xw = float(this_grid->width) / float(cells->cells_x());
+    const float yw = float(this_grid->height) / float(cells->cells_y());
+    if (xw == 0.0f || yw == 0.0f)
+        return std::nullopt;
+    int32_t new_left = left, new_width = width;
+    const auto new_top = snapped_to_cells(top, this_grid->top, yw);
+    if (!new_top || !snap_axis(new_left, new_width, this_grid->left, xw))
+        return std::nullopt;
+    left = new_left;
+    width = new_width;
+    top = *new_top;
+    return yw;
 }
 
 bool generic_view::execute_command(const QString& the_command)

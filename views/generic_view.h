@@ -143,6 +143,18 @@ protected:
     bool hit(int32_t x, int32_t y, int32_t hit_width) const;
     // The edge sector of that area under the point; no_sector outside it.
     int32_t hit_sector(int32_t x, int32_t y, int32_t hit_width) const;
+    // Moves the frame by the mouse's travel from (x, y) to (xe, ye), or with shift_sector the edge
+    // of the sector of (x, y); moving the top edge keeps the height when top_keeps_height, the
+    // bottom edge moves only when bottom_sizes. Nothing while the pixel factors are not positive.
+    void shift_frame(int32_t x, int32_t y, int32_t xe, int32_t ye, bool shift_sector, bool top_keeps_height,
+                     bool bottom_sizes);
+    // The same for the area from left and area_top, area_width wide and area_height high.
+    bool hit_area(int32_t x, int32_t y, int32_t area_top, int32_t area_width, int32_t area_height) const;
+    int32_t hit_area_sector(int32_t x, int32_t y, int32_t area_top, int32_t area_width, int32_t area_height) const;
+    // Moves left and the right edge to the grid element's nearest columns (a width of 0 becomes one
+    // cell) and top to its nearest row; the height stays, and position_fixed is not consulted.
+    // The grid's cell height; nothing when this_grid is no grid with cells (nothing moves then).
+    std::optional<float> snap_columns_and_top(generic_view* this_grid);
     // Lets the object draw its graph into the frame: the canvas becomes the plot target, the
     // frame its pixel rectangle, paint mode 10, the page size the object's reasonable size (unless
     // reasonable_size is off); the page size is restored and pen 1 selected afterwards. Without an

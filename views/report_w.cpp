@@ -957,11 +957,14 @@ bool Treport_window::loadfromfile(const QString& file_name, const QString& versi
 
 // ---- The workbook block of configuration streams ----
 
+QString workbook_old_generation_message()
+{
+    return QStringLiteral("Error! You are trying to store a configuration in a version < 3.20 without using the "
+                          "old workbook component. The file will be corrupt!");
+}
+
 namespace report_w_detail {
 
-const QString old_generation_message =
-    QStringLiteral("Error! You are trying to store a configuration in a version < 3.20 without using the old "
-                   "workbook component. The file will be corrupt!");
 const QString save_failed_message =
     QStringLiteral("Error! The workbook could not write its content to the configuration file. No valid "
                    "configuration file generated!\n\r\n\rPossible reason: You pasted a whole worksheet from Office "
@@ -1009,7 +1012,7 @@ bool Treport_window::store_config(QIODevice& stream)
     const float generation = program_object_version;
     if (!generation_at_least(generation, 3.2L)) {
         // This generation's workbook format has no writer: an empty block keeps the stream readable.
-        show_message(old_generation_message);
+        show_message(workbook_old_generation_message());
         write_int32(stream, 0);
         return false;
     }

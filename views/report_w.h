@@ -250,6 +250,10 @@ QString compose_range(int32_t row1, int32_t col1, int32_t row2, int32_t col2);
 // text was read in full.
 int32_t decompose_range(const QString& text, int32_t& row1, int32_t& col1, int32_t& row2, int32_t& col2);
 
+// What a save below generation 3.2 shows for a workbook block: those generations' block has no
+// writer.
+QString workbook_old_generation_message();
+
 // The workbook window of a node of the object tree, else null.
 Treport_window* report_window_of_tree_node(const QTreeWidgetItem* node);
 

@@ -1,9 +1,14 @@
 #include "views/view_elements.h"
 
 #include "views/field_view.h"
+#include "views/glazing_view.h"
+#include "views/layer_stack_view.h"
+#include "views/lines_kinds.h"
+#include "views/lines_view.h"
 #include "views/multiple_spectra_view.h"
 #include "views/status_views.h"
 #include "views/text_view.h"
+#include "views/value_views.h"
 #include "views/view_element_factory.h"
 
 #include <utility>
@@ -31,6 +36,17 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<rating_view>("rating_view"),
         row<database_view>("database_view"),
         row<deviation_view>("deviation_view"),
+        row<lines_view>("lines_view"),
+        row<touch_field>("touch_field"),
+        row<spectrometer_status>("spectrometer_status"),
+        row<error_messages_view>("error_messages_view"),
+        row<external_fit_view>("external_fit_view"),
+        row<glazing_view>("glazing_view"),
+        row<special_computation_view>("special_computation_view"),
+        row<optical_function_view>("optical_function_view"),
+        row<final_number_view>("final_number_view"),
+        row<layer_stack_view>("layer_stack_view"),
+        row<layer_view>("layer_view"),
     };
     return classes;
 }

@@ -5,12 +5,13 @@
 // values the status elements show. The engine main window implements it; an element or page whose
 // owner does not is not owned by the engine main window. Tests register a small implementation.
 
+#include "objects/generic_list.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
 
-class generic_list;
 class generic_view;
 
 // The lists a field view binds to, by their stored list numbers.
@@ -21,6 +22,8 @@ enum class view_source_list : int32_t {
     distributions = 3,
     special_computations = 4,
     devices = 5,
+    // Not a list field views bind to.
+    layer_stacks = 6,
 };
 
 class view_owner {
@@ -53,4 +56,13 @@ public:
 inline view_owner* engine_window_of(QWidget* boss)
 {
     return dynamic_cast<view_owner*>(boss);
+}
+
+// The 0-based index of the object in the list; -1 when it is not there (or there is no list).
+inline int32_t index_in_list(const generic_list* list, const generic_keldo_object* object)
+{
+    for (int32_t i = 0; list && object && i < list->count(); ++i)
+        if (list->item(i) == object)
+            return i;
+    return -1;
 }

@@ -8,7 +8,16 @@
 #include "foundation/error_messages.h"
 #include "foundation/message_board.h"
 
+#include <QTableWidget>
+
 #include <gtest/gtest.h>
+
+// The text of a grid cell; empty for a cell never written.
+inline QString grid_cell(const QTableWidget* grid, int column, int row)
+{
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
 
 class avaspec_test : public testing::Test {
 protected:

@@ -12,12 +12,6 @@
 
 namespace {
 
-QString cell(const QTableWidget* grid, int column, int row)
-{
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
 class avaspec_window_test : public avaspec_test {
 protected:
     void SetUp() override
@@ -61,14 +55,14 @@ TEST_F(avaspec_window_test, lists_activates_and_reads_the_devices)
     open_and_activate(avs_port_both);
     EXPECT_EQ(window->status_panels[0]->text(), "Connected: USB/Ethernet");
     EXPECT_EQ(window->records.m_NrOfDevices, 2);
-    EXPECT_EQ(cell(window->device_grid, 0, 1), "1102002U1X");
-    EXPECT_EQ(cell(window->device_grid, 1, 1), "USB_IN_USE_BY_APPLICATION");
-    EXPECT_EQ(cell(window->device_grid, 1, 2), "ETH_IN_USE_BY_APPLICATION");
-    EXPECT_EQ(cell(window->device_grid, 2, 2), "192.168.1.2");
-    EXPECT_EQ(cell(window->settings_grid, avaspec_column::detector, 1), "Sony-ILX511");
-    EXPECT_EQ(cell(window->settings_grid, avaspec_column::detector, 2), "TCD1304");
-    EXPECT_EQ(cell(window->settings_grid, avaspec_column::total_pixels, 2), "128");
-    EXPECT_EQ(cell(window->settings_grid, avaspec_column::integration_time, 1), "10.00");
+    EXPECT_EQ(grid_cell(window->device_grid, 0, 1), "1102002U1X");
+    EXPECT_EQ(grid_cell(window->device_grid, 1, 1), "USB_IN_USE_BY_APPLICATION");
+    EXPECT_EQ(grid_cell(window->device_grid, 1, 2), "ETH_IN_USE_BY_APPLICATION");
+    EXPECT_EQ(grid_cell(window->device_grid, 2, 2), "192.168.1.2");
+    EXPECT_EQ(grid_cell(window->settings_grid, avaspec_column::detector, 1), "Sony-ILX511");
+    EXPECT_EQ(grid_cell(window->settings_grid, avaspec_column::detector, 2), "TCD1304");
+    EXPECT_EQ(grid_cell(window->settings_grid, avaspec_column::total_pixels, 2), "128");
+    EXPECT_EQ(grid_cell(window->settings_grid, avaspec_column::integration_time, 1), "10.00");
     EXPECT_FALSE(window->chkPrescan->isHidden());
     EXPECT_TRUE(window->chkPrescan->isChecked());
     EXPECT_TRUE(simulator->call_log.contains(QStringLiteral("AVS_SetPrescanMode(1,1)")));
@@ -100,8 +94,8 @@ TEST_F(avaspec_window_test, counted_runs_complete_and_keep_the_scans_synchronise
     EXPECT_EQ(lines[1], "avs_measure 0    scans: 3");
     EXPECT_EQ(window->my_np[0], 100);
     EXPECT_NEAR(window->my_wavelengths[0][0], 400.0 + 10 * 400.0 / 255, 1e-4);
-    EXPECT_EQ(cell(window->timing_grid, 1, 1), "3");
-    EXPECT_EQ(cell(window->timing_grid, 3, 1), "10") << "10 ms between scans";
+    EXPECT_EQ(grid_cell(window->timing_grid, 1, 1), "3");
+    EXPECT_EQ(grid_cell(window->timing_grid, 3, 1), "10") << "10 ms between scans";
     EXPECT_TRUE(window->btnStartMeasurement->isEnabled());
 }
 

@@ -2,6 +2,7 @@
 
 #include "acquire/tests/acquire_fixture.h"
 #include "foundation/message_board.h"
+#include "foundation/timing.h"
 #include "spectra/spectrum_simulation.h"
 
 #include <QTreeWidget>

@@ -17,7 +17,7 @@ namespace {
 
 using virtual_r_t_test = main_unit_test;
 
-float mean_of(const std::vector<float>& values)
+float mean_of_values(const std::vector<float>& values)
 {
     double sum = 0;
     for (float v : values)
@@ -35,8 +35,8 @@ TEST_F(virtual_r_t_test, default_formulas_measure_the_sample_and_the_draws_scatt
     Tvirtual_r_t window;
     sample_of(window, 0.5f);
     window.record_data();
-    EXPECT_NEAR(mean_of(window.dark->y_data), 50.0f, 20.0f);
-    EXPECT_NEAR(mean_of(window.ref->y_data), 2000.0f, 60.0f);
+    EXPECT_NEAR(mean_of_values(window.dark->y_data), 50.0f, 20.0f);
+    EXPECT_NEAR(mean_of_values(window.ref->y_data), 2000.0f, 60.0f);
     for (float y : window.y_data)
         EXPECT_NEAR(y, 0.5f, 0.05f);
     const std::vector<float> first = window.y_data;

@@ -1,5 +1,8 @@
+#include "coating_line/coating_line.h"
+#include "coating_line/pane_statistics.h"
 #include "coating_line/result_intake.h"
 #include "coating_line/results_store.h"
+#include "coating_line/results_table.h"
 #include "coating_line/tests/product_folders_fixture.h"
 #include "coating_line/tests/result_files.h"
 
@@ -22,6 +25,7 @@ protected:
     static constexpr int files_per_round = 400;
     static constexpr int kills_per_round = 100;
     std::mt19937 random{std::random_device{}()};
+    bool with_statistics = false;
 
     void SetUp() override
     {
@@ -42,6 +46,8 @@ protected:
         QStringList arguments{folders.base(), product, "2"};
         if (drain)
             arguments << "drain";
+        if (with_statistics)
+            arguments << "statistics";
         worker.start(INTAKE_KILL_LOOP_WORKER, arguments);
         if (!worker.waitForStarted())
             return false;
@@ -106,6 +112,52 @@ TEST_F(intake_kill_loop_test, kills_lose_and_double_nothing)
     writer.join();
     std::cout << "saved before the last run: " << records_saved() << std::endl;
     expect_each_file_once(2 * files_per_round);
+}
+
+// With the pane statistics on, the kills change no statistics row: files of four positions per pane,
+// a pane complete at three, so that every pane gives one row at its third file.
+TEST_F(intake_kill_loop_test, kills_change_no_statistics_row)
+{
+    constexpr int files = 160;
+    folders.write_in_product("DD1/info.txt", {"Number of parameters", "1", "Parameter 1", "Rs", "8", "10", "12",
+                                              "My VN", "VN1"});
+    folders.write_in_product("VN1/info.txt", {"Number of spectra", "0", "Maximum number of positions", "3"});
+    folders.write_objects({"DD1", "VN1"});
+    folders.make_head_folders("VN1");
+    {
+        // The table is made here, where its note can be shown.
+        coating_line line;
+        line.initialize(product);
+        pane_statistics statistics;
+        statistics.re_build_statistics_database(line);
+    }
+    for (int value = 0; value < files; ++value) {
+        QStringList lines = result_lines(float(value));
+        lines[7] = QString::number(value / 4);
+        write_result_file(result_intake::results_path() + QStringLiteral("r%1.txt").arg(value, 4, 10, QLatin1Char('0')),
+                          lines, 0);
+    }
+    with_statistics = true;
+    std::uniform_int_distribution<int> delay(0, 150);
+    for (int kill = 0; kill < kills_per_round / 2; ++kill)
+        ASSERT_TRUE(run_worker(false, delay(random)));
+    std::cout << "saved before the last run: " << records_saved() << std::endl;
+    ASSERT_TRUE(run_worker(true));
+
+    results_table table;
+    ASSERT_TRUE(table.open(pane_statistics::statistics_file()));
+    QStringList rows;
+    for (const auto& row : table.rows())
+        rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                    .arg(row[1].toString(), row[2].toString())
+                    .arg(row[7].toDouble())
+                    .arg(row[8].toDouble())
+                    .arg(row[9].toDouble())
+                    .arg(row[10].toDouble());
+    QStringList expected;
+    for (int pane = 0; pane < files / 4; ++pane)
+        expected << QStringLiteral("VN1 %1 %2 %3 %4 1").arg(pane).arg(4 * pane).arg(4 * pane + 2).arg(4 * pane + 1);
+    EXPECT_EQ(rows, expected);
 }
 
 }  // namespace

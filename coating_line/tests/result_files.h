@@ -3,6 +3,8 @@
 // Result files and a recording stand-in for the steps after filing, for the intake tests and the
 // kill-loop worker.
 
+#include "coating_line/coating_line.h"
+#include "coating_line/pane_statistics.h"
 #include "coating_line/result_intake.h"
 #include "coating_line/results_store.h"
 #include "foundation/date_time_value.h"
@@ -69,7 +71,7 @@ public:
     {
         calls << QStringLiteral("filed %1%2").arg(record.result_id).arg(repeat ? " repeat" : "");
     }
-    void finish_previous_pane(const QString& vn) override { calls << "finish " + vn; }
+    void finish_previous_pane(const poi_tovra_result& record) override { calls << "finish " + record.vn; }
     bool prediction_is_due(const poi_tovra_result&) override
     {
         calls << "due?";
@@ -89,4 +91,31 @@ public:
         calls << QStringLiteral("statistics y=%1").arg(working_y);
     }
     void results_changed() override { calls << "changed"; }
+};
+
+// The pane statistics as the only steps after filing.
+class statistics_intake_steps final : public result_intake_steps {
+public:
+    statistics_intake_steps(pane_statistics& statistics, coating_line& line, results_store& store)
+        : statistics_(statistics), line_(line), store_(store)
+    {
+    }
+    void record_filed(const result_file_content&, const poi_tovra_result&, bool) override {}
+    void finish_previous_pane(const poi_tovra_result& record) override
+    {
+        statistics_.finish_previous_pane(line_, record);
+    }
+    bool prediction_is_due(const poi_tovra_result&) override { return false; }
+    void run_prediction(const poi_tovra_result&) override {}
+    void historian_export(const result_file_content&, const poi_tovra_result&) override {}
+    void add_to_pane_statistics(const poi_tovra_result& record, float working_y, bool repeat) override
+    {
+        statistics_.add_record(line_, store_.poi_results, record, working_y, repeat);
+    }
+    void results_changed() override {}
+
+private:
+    pane_statistics& statistics_;
+    coating_line& line_;
+    results_store& store_;
 };

@@ -1,5 +1,6 @@
 #include "engine/password_files.h"
 
+#include "foundation/object_generation.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -17,7 +20,7 @@ protected:
     static scripted_user_dialogs& answers() { return scripted_dialogs(); }
 };
 
-TEST_F(password_files_test, padded_file_round_trips_and_a_cut_file_keeps_what_was_read)
+TEST_F(password_files_test, padded_file_round_trips_and_a_cut_file_keeps_what_was_read_silently)
 {
     write_password_to_file(QStringLiteral("Säge 7"), file());
     QFile written(file());
@@ -42,7 +45,44 @@ TEST_F(password_files_test, padded_file_round_trips_and_a_cut_file_keeps_what_wa
     cut.close();
     read_password_from_file(text, file());
     EXPECT_EQ(text, QStringLiteral("Sä"));
-    EXPECT_EQ(answers().messages(), QStringList{QStringLiteral("Could not read password from file ") + file()});
+    EXPECT_TRUE(answers().messages().isEmpty());
+}
+
+// Sizes 754 + 34 n; two writes of one text differ only in the filler (the generation, the count and the
+// characters' stream strings are the same); reading sets file_object_version to the file's generation.
+TEST_F(password_files_test, layout_and_filler)
+{
+    for (const QString& text : {QString(), QStringLiteral("a"), QStringLiteral("Ωmega 9")}) {
+        write_password_to_file(text, file());
+        QFile one(file());
+        ASSERT_TRUE(one.open(QIODevice::ReadOnly));
+        const QByteArray a = one.readAll();
+        one.close();
+        write_password_to_file(text, file());
+        QFile two(file());
+        ASSERT_TRUE(two.open(QIODevice::ReadOnly));
+        const QByteArray b = two.readAll();
+        ASSERT_EQ(a.size(), 754 + 34 * text.size());
+        ASSERT_EQ(b.size(), a.size());
+        const auto same = [&](qsizetype from, qsizetype length) { return a.mid(from, length) == b.mid(from, length); };
+        EXPECT_TRUE(same(0, 4));
+        EXPECT_TRUE(same(752, 2));
+        for (qsizetype k = 0; k < text.size(); ++k)
+            EXPECT_TRUE(same(754 + 34 * k + 28, 6));
+        if (text.isEmpty())
+            continue;
+        EXPECT_NE(a.mid(4, 748), b.mid(4, 748));
+        float filler = -1;
+        std::memcpy(&filler, a.constData() + 4, 4);
+        EXPECT_GE(filler, 0.0f);
+        EXPECT_LT(filler, 1.0f);
+        file_object_version = 1.0f;
+        QString read;
+        read_password_from_file(read, file());
+        EXPECT_EQ(read, text);
+        EXPECT_EQ(file_object_version, program_object_version);
+    }
+    EXPECT_TRUE(answers().messages().isEmpty());
 }
 
 TEST_F(password_files_test, missing_file_and_unwritable_folder_are_reported)
@@ -53,9 +93,9 @@ TEST_F(password_files_test, missing_file_and_unwritable_folder_are_reported)
     const QString unwritable = dir.path() + QStringLiteral("/missing_folder/p.bin");
     write_password_to_file(QStringLiteral("a"), unwritable);
     EXPECT_EQ(answers().messages(),
-              (QStringList{QStringLiteral("Could not read password from file ") + dir.path() + QStringLiteral("/none.bin"),
-                           QStringLiteral("Could not write password to file ") + unwritable +
-                               QStringLiteral(" - please check file properties for write protection!")}));
+        (QStringList{QStringLiteral("Could not read password from file ") + dir.path() + QStringLiteral("/none.bin"),
+            QStringLiteral("Could not write password to file ") + unwritable +
+                QStringLiteral(" - please check file properties for write protection!")}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
 }
 

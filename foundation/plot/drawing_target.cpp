@@ -75,6 +75,12 @@ void drawing_target::ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     draw_ellipse(normalised(x1, y1, x2, y2));
 }
 
+void drawing_target::stretch_picture(const device_rect& bounds, const QImage& picture)
+{
+    if (bounds.right > bounds.left && bounds.bottom > bounds.top && !picture.isNull())
+        draw_picture(bounds, picture);
+}
+
 void drawing_target::polygon(const QPolygon& points)
 {
     if (points.size() >= 2)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 #include <QPolygon>
 #include <QSize>
@@ -144,6 +145,8 @@ public:
     void text_out(int32_t x, int32_t y, const QString& text);
     // Width and cell height of the text in the current font, in pixels, unrotated.
     QSize text_extent(const QString& text);
+    // The picture stretched into the rectangle; nothing for an empty rectangle or picture.
+    void stretch_picture(const device_rect& bounds, const QImage& picture);
 
 protected:
     enum class state_item { pen, brush, font, text_color, background, alignment };
@@ -157,6 +160,8 @@ protected:
     virtual void draw_polyline(const QPolygon& points) = 0;
     virtual void draw_text(QPoint reference, const QString& text) = 0;
     virtual QSize measure_text(const QString& text) = 0;
+    // Targets that keep no pixels (metafile recordings) leave pictures out.
+    virtual void draw_picture(const device_rect&, const QImage&) {}
 
 private:
     logical_pen pen_ = stock_black_pen;

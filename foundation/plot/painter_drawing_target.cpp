@@ -135,6 +135,13 @@ void painter_drawing_target::draw_ellipse(const device_rect& bounds)
     painter_->drawEllipse(qt_rect(bounds));
 }
 
+void painter_drawing_target::draw_picture(const device_rect& bounds, const QImage& picture)
+{
+    if (is_active())
+        painter_->drawImage(QRect(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top),
+                            picture);
+}
+
 void painter_drawing_target::draw_polygon(const QPolygon& points)
 {
     if (!is_active())

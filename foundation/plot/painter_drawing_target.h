@@ -33,6 +33,7 @@ protected:
     void draw_polyline(const QPolygon& points) override;
     void draw_text(QPoint reference, const QString& text) override;
     QSize measure_text(const QString& text) override;
+    void draw_picture(const device_rect& bounds, const QImage& picture) override;
 
 private:
     void prepare_painter();

@@ -65,6 +65,8 @@ QString recorded_primitive::describe() const
         return QStringLiteral("polyline ") + points_text(points);
     case entry_kind::text:
         return QStringLiteral("text %1 \"%2\" ").arg(points_text(points), text) + font_text(font);
+    case entry_kind::picture:
+        return QStringLiteral("picture %1 %2x%3").arg(points_text(points)).arg(picture.width()).arg(picture.height());
     }
     return {};
 }
@@ -143,6 +145,12 @@ void recording_drawing_target::draw_ellipse(const device_rect& bounds)
 void recording_drawing_target::draw_polygon(const QPolygon& points)
 {
     record(entry_kind::polygon, points);
+}
+
+void recording_drawing_target::draw_picture(const device_rect& bounds, const QImage& picture)
+{
+    record(entry_kind::picture, QPolygon({QPoint(bounds.left, bounds.top), QPoint(bounds.right, bounds.bottom)}));
+    log.back().picture = picture;
 }
 
 void recording_drawing_target::draw_polyline(const QPolygon& points)

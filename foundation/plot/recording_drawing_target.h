@@ -12,13 +12,16 @@
 // state at that moment. Coordinates are device pixels.
 struct recorded_primitive {
     enum class kind { pen, brush, font, text_color, background, alignment, line, rectangle, ellipse, polygon,
-                      polyline, text };
+                      polyline, text, picture };
 
     kind what = kind::line;
     // line: from and to; rectangle and ellipse: (left, top) and (right, bottom); polygon and
-    // polyline: the points; text: the reference point. Empty for state changes.
+    // polyline: the points; text: the reference point; picture: (left, top) and (right, bottom).
+    // Empty for state changes.
     QPolygon points;
     QString text;
+    // The picture drawn.
+    QImage picture;
     logical_pen pen;
     logical_brush brush;
     logical_font font;
@@ -53,6 +56,7 @@ protected:
     void draw_polyline(const QPolygon& points) override;
     void draw_text(QPoint reference, const QString& text) override;
     QSize measure_text(const QString& text) override;
+    void draw_picture(const device_rect& bounds, const QImage& picture) override;
 
 private:
     void record(recorded_primitive::kind what, const QPolygon& points, const QString& text = QString());

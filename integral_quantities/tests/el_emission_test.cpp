@@ -1,11 +1,17 @@
 #include "integral_quantities/el_emission.h"
 
+#include "foundation/basic_dialog.h"
 #include "foundation/number_text.h"
+#include "foundation/tests/dialog_test_support.h"
 #include "integral_quantities/tests/quantity_fixture.h"
+#include "integral_quantities/user_function_display.h"
 #include "objects/y_field.h"
 #include "spectra/el_spectrum_access.h"
 #include "spectra/spectrum_simulation.h"
 #include "test_support/scripted_user_dialogs.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +114,32 @@ TEST_F(ElEmissionTest, AngleDistributionAndInputFollowTheStream)
     EXPECT_EQ(back.the_angle_distribution.np, 31);
     EXPECT_EQ(back.the_angle_distribution.max, 60.0f);
     EXPECT_EQ(back.the_window->y_data, q.the_window->y_data);
+}
+
+TEST_F(ElEmissionTest, EditShowsTheAngleDistributionThenTheInput)
+{
+    scripted_modal_runner runner;
+    runner.queue([](QDialog& dialog) { click(static_cast<TBasic_dialog&>(dialog).OK_button); });
+    QStringList shown;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window)
+            return;
+        shown << window->windowTitle();
+        if (auto* angles = dynamic_cast<Tuser_function_display*>(window))
+            angles->set_formula(QStringLiteral("COS(X)"));
+        window->close();
+        if (shown.size() == 2)
+            closer.stop();
+    });
+    closer.start();
+    q.edit();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("User function"), QStringLiteral("Input spectrum")}));
+    EXPECT_EQ(q.the_angle_distribution.the_function, QStringLiteral("COS(X)"));
+    EXPECT_EQ(q.the_angle_distribution.ladder.size(), 91u);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
 }
 
 }  // namespace el_emission_test

@@ -2,13 +2,22 @@
 
 #include "foundation/byte_stream.h"
 #include "foundation/stream_string.h"
+#include "foundation/plot/page_transform.h"
+#include "foundation/plot/recording_drawing_target.h"
 #include "integral_quantities/tests/quantity_fixture.h"
+#include "integral_quantities/user_function_display.h"
 #include "objects/tests/quiet_report_window.h"
 #include "test_support/scripted_user_dialogs.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QMap>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace user_function_test {
@@ -216,6 +225,155 @@ TEST_F(UserFunctionTest, ReportTexts)
     const QString values = f.random_values_report();
     EXPECT_EQ(values.count(QStringLiteral("\n\r")), 10);
     EXPECT_TRUE(values.startsWith(QStringLiteral("1 ")));
+}
+
+// The user-function window shown modally by edit, worked by the step and closed.
+void when_shown(const std::function<void(Tuser_function_display&)>& step)
+{
+    QTimer::singleShot(0, [step] {
+        auto* window = dynamic_cast<Tuser_function_display*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(window);
+        step(*window);
+        window->close();
+    });
+}
+
+TEST_F(UserFunctionTest, EditShowsTheFunctionAndTakesTheWindowBack)
+{
+    user_function f;
+    f.the_function = QStringLiteral("2*X");
+    f.np = 5;
+    f.display_parameters.title = QStringLiteral("Mine");
+    bool shown = false;
+    when_shown([&](Tuser_function_display& window) {
+        shown = true;
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("User function"));
+        EXPECT_EQ(window.plotpara.title, QStringLiteral("Mine"));
+        EXPECT_EQ(window.formula(), QStringLiteral("2*X"));
+        EXPECT_TRUE(window.use_formula_button->isChecked());
+        EXPECT_TRUE(window.active_checkbox->isChecked());
+        EXPECT_EQ(window.y_data, (std::vector<float>{0, 0.5f, 1, 1.5f, 2}));
+        window.set_formula(QStringLiteral("X*X"));
+        window.active_checkbox->setChecked(false);
+        window.max = 2;
+    });
+    f.edit();
+    ASSERT_TRUE(shown);
+    // Closing took the formula in; the ladder follows the new function and range.
+    EXPECT_EQ(f.the_function, QStringLiteral("X*X"));
+    EXPECT_FLOAT_EQ(f.y(1.5f), 2.25f);
+    EXPECT_EQ(f.max, 2.0f);
+    EXPECT_FALSE(f.active);
+    EXPECT_EQ(f.display_parameters.title, QStringLiteral("Mine"));
+    ASSERT_EQ(f.ladder.size(), 5u);
+    EXPECT_EQ(f.ladder.back(), 2.0f);
+    EXPECT_GT(f.ladder[1], 0.5f);  // weight towards the upper end
+}
+
+TEST_F(UserFunctionTest, EditOfImportedDataKeepsTheWindowValues)
+{
+    user_function f;
+    f.use_formula = false;
+    f.use_imported_data = true;
+    f.min = 0;
+    f.max = 2;
+    f.np = 3;
+    f.imported_data = {0, 10, 20};
+    when_shown([](Tuser_function_display& window) {
+        EXPECT_TRUE(window.use_imported_data_button->isChecked());
+        EXPECT_FALSE(window.use_formula_button->isChecked());
+        EXPECT_EQ(window.y_data, (std::vector<float>{0, 10, 20}));
+        window.y_data[1] = 4;
+        window.Update1Click();
+        EXPECT_EQ(window.y_data[1], 4.0f);
+    });
+    f.edit();
+    EXPECT_EQ(f.imported_data, (std::vector<float>{0, 4, 20}));
+    EXPECT_FLOAT_EQ(f.y(0.5f), 2);
+
+    // Switching to the formula replaces the values at the next recalc.
+    when_shown([](Tuser_function_display& window) {
+        window.set_formula(QStringLiteral("7"));
+        window.use_formula_button->setChecked(true);
+    });
+    f.edit();
+    EXPECT_TRUE(f.use_formula);
+    EXPECT_FALSE(f.use_imported_data);
+    EXPECT_EQ(f.y(1), 7.0f);
+}
+
+TEST_F(UserFunctionTest, WindowImportsThePairsAndDrawsThemOverTheFunction)
+{
+    cell_book book;
+    struct installed {
+        report_window_service* saved = report_window;
+        ~installed() { report_window = saved; }
+    } guard;
+    report_window = &book;
+    const float x[] = {0.75f, 0.25f};
+    const float y[] = {3, 1};
+    for (int i = 0; i < 2; ++i) {
+        book.cells[{3 + i, 4}] = x[i];
+        book.cells[{3 + i, 5}] = y[i];
+    }
+    user_function f;
+    f.np = 5;
+    Tuser_function_display window;
+    window.my_function = &f;
+    window.min = 0;
+    window.max = 1;
+    window.change_no_points(5);
+    window.use_lut_button->setChecked(true);
+    const QList<QAction*> items = window.Workbook1->actions();
+    ASSERT_GE(items.size(), 6);
+    EXPECT_EQ(items[0], window.Importlookuptablefromdatacolumns1);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Import lookup table from data columns"));
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(items[4]->text(), QStringLiteral("Export lookup table to data rows"));
+    EXPECT_TRUE(items[5]->isSeparator());
+    items[0]->trigger();
+    EXPECT_TRUE(f.use_lut);
+    EXPECT_EQ(f.lut_x, (std::vector<float>{0.25f, 0.75f}));
+    EXPECT_EQ(window.y_data, (std::vector<float>{1, 1, 2, 3, 3}));
+
+    book.cells.clear();
+    window.Exportlookuptabletodatarows1->trigger();
+    EXPECT_EQ(book.cells.value({3, 5}), 0.75L);
+    EXPECT_EQ(book.cells.value({4, 4}), 1.0L);
+
+    // The function's line, then one triangle (three lines) per pair into the same frame; the modes
+    // come back.
+    pixel_offset_x = 0;
+    pixel_offset_y = 0;
+    pixel_maxx = 600;
+    pixel_maxy = 400;
+    window.plotpara.line_mode = 1;
+    window.plotpara.frame_mode = 1;
+    window.plotpara.x_axis.data_min = 0;
+    window.plotpara.x_axis.data_max = 1;
+    window.plotpara.y_axis.data_min = 0;
+    window.plotpara.y_axis.data_max = 4;
+    recording_drawing_target plain;
+    window.my_function = nullptr;
+    window.do_plot(plain);
+    recording_drawing_target canvas;
+    window.my_function = &f;
+    window.do_plot(canvas);
+    const auto sides = canvas.entries(recorded_primitive::kind::line).size() -
+                       plain.entries(recorded_primitive::kind::line).size();
+    EXPECT_EQ(sides, 6u);
+    EXPECT_EQ(window.plotpara.line_mode, 1);
+    EXPECT_EQ(window.plotpara.frame_mode, 1);
+
+    // The report (which says that the quiet workbook has no sheet) ends with the ladder and the
+    // random values.
+    scripted_dialogs().clear();
+    f.compute_ladder();
+    window.report1Click();
+    const QStringList boxes = scripted_dialogs().messages();
+    ASSERT_GE(boxes.size(), 2);
+    EXPECT_EQ(boxes[boxes.size() - 2], f.ladder_report());
+    EXPECT_EQ(boxes.back().count(QStringLiteral("\n\r")), 10);
 }
 
 }  // namespace user_function_test

@@ -6,9 +6,11 @@
 #include "integral_quantities/integral_quantity_kinds.h"
 #include "integral_quantities/tests/colour_fixture.h"
 #include "integral_quantities/uv_transmission.h"
+#include "layers/tests/controller_fixture.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <cmath>
+#include <numbers>
 #include <numeric>
 
 namespace weighted_value_test {
@@ -201,6 +203,52 @@ TEST_F(WeightedValueTest, HemisphericalWithoutStackIsInvalid)
     q.compute();
     EXPECT_FALSE(q.valid_result);
     EXPECT_EQ(q.thevalue, 0.3f);
+}
+
+TEST_F(WeightedValueTest, HemisphericalAsksTheStackAtEighteenAnglesPerPoint)
+{
+    // Vacuum over a glass half space of n = 1.5: at every NEN 2675 point the mean of the Fresnel
+    // transmittance (s and p averaged) over 5 degree bands, weighted by sin^2 differences.
+    struct consistent_configuration {
+        bool saved = configuration_still_ok;
+        consistent_configuration() { configuration_still_ok = true; }
+        ~consistent_configuration() { configuration_still_ok = saved; }
+    } consistent;
+    test_materials materials;
+    materials.add_index(QStringLiteral("Glass"), 1.5);
+    const std::unique_ptr<Tlayer_controller> stack =
+        stack_of(materials, {QStringLiteral("Halfspace"), QStringLiteral("Halfspace")});
+    stack->assign_material_to_bottom_halfspace(QStringLiteral("Glass"));
+    for (size_t i = 0; i < tables.nen2675_wavenumber.size(); ++i) {
+        tables.nen2675_wavenumber[i] = 1e7f / (400.0f + 10.0f * static_cast<float>(i));
+        tables.nen2675_a[i] = 70.0f;
+    }
+    tables.mark_filled(weighting_table::nen2675);
+
+    constexpr double n = 1.5;
+    constexpr double degree = std::numbers::pi / 180;
+    double hemispherical = 0;
+    for (int a = 0; a < 18; ++a) {
+        const double theta = (a + 0.5) * 5 * degree;
+        const double c = std::cos(theta);
+        const double ct = std::sqrt(1 - std::pow(std::sin(theta) / n, 2));
+        const double rs = (c - n * ct) / (c + n * ct);
+        const double rp = (n * c - ct) / (n * c + ct);
+        const double weight = std::pow(std::sin((a + 1) * 5 * degree), 2) - std::pow(std::sin(a * 5 * degree), 2);
+        hemispherical += weight * (1 - (rs * rs + rp * rp) / 2);
+    }
+    ASSERT_LT(hemispherical, 0.93);  // well below the normal-incidence 0.96
+
+    nen2675_t_hemi q;
+    q.the_spectrum_object = &spectrum;
+    spectrum.layer_stack = stack.get();
+    // The spectrum's values and the choice of measured data do not enter.
+    set_constant(spectrum, 0.0f);
+    q.spectrum_internal = integral_quantity::spectrum_experiment;
+    q.compute();
+    ASSERT_TRUE(q.valid_result) << message_board->lines().join(QStringLiteral("|")).toStdString();
+    EXPECT_NEAR(q.thevalue, 0.00045 * 31 * 70 * hemispherical, 2e-5);
+    spectrum.layer_stack = nullptr;
 }
 
 class UvTransmissionTest : public WeightedValueTest {

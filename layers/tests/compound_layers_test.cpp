@@ -209,6 +209,24 @@ TEST_F(CompoundLayers, IncludedStackUprightAndInverted)
     EXPECT_LT(inverted.first + inverted.second, 1.0f);
 }
 
+TEST_F(CompoundLayers, ScatteringLayerOfAnIncludedStackLeavesOneChannel)
+{
+    Tlayer_controller& outer = *stacks.new_layer_stack();
+    Tlayer_controller& inner = *stacks.new_layer_stack();
+    inner.grid_row = 2;
+    inner.new_item(QStringLiteral("Scattering layer"));
+    ASSERT_TRUE(outer.add_sublayer(2, &inner));
+    EXPECT_EQ(inner.get_number_of_channels(), 2);
+    EXPECT_EQ(outer.get_number_of_channels(), 1);
+    ASSERT_TRUE(outer.prepare_layer_list_new());
+    EXPECT_EQ(outer.simple_layer_list.no_channels, 1);
+    ASSERT_TRUE(inner.prepare_layer_list_new());
+    EXPECT_EQ(inner.simple_layer_list.no_channels, 2);
+    // In one channel the scattering layer computes as a plain pane.
+    const auto [r, t] = r_t(outer, 0);
+    EXPECT_TRUE(std::isfinite(r) && std::isfinite(t));
+}
+
 TEST_F(CompoundLayers, InvertedIncludeUsesTheTwinsOfMeasuredCoatings)
 {
     Tlayer_controller& outer = *stacks.new_layer_stack();
@@ -308,15 +326,17 @@ TEST_F(CompoundLayers, ScatteringLayerStaysIncoherent)
     layer.accept_value(3, QStringLiteral("2"));
     EXPECT_FLOAT_EQ(layer.thickness, 2e-4f);
 
-    // The two-channel computation is not there yet: refused, without values.
+    // The stack's own scattering layer switches two channels on; without scattering it passes
+    // what an absorbing layer passes, and says so once.
     message_board->clear();
     ASSERT_TRUE(stack->prepare_layer_list_new());
+    EXPECT_EQ(stack->simple_layer_list.no_channels, 2);
     stack->prepare_wavenumber_new(18000, 0);
     float r = 0;
     float t = 0;
-    EXPECT_EQ(stack->compute_r_t(18000, 0, 0, r, t), 1);
-    EXPECT_TRUE(std::isnan(r) && std::isnan(t));
-    EXPECT_EQ(board_lines(), QStringList{"Layers of type \"Scattering layer\" cannot be computed yet."});
+    EXPECT_EQ(stack->compute_r_t(18000, 0, 0, r, t), 0);
+    EXPECT_TRUE(std::isfinite(r) && std::isfinite(t));
+    EXPECT_LE(r + t, 1.0f + 1e-6f);
 
     auto back = stack_of({});
     field_test_support::load(*back, field_test_support::stored(*stack, 5.24001f), 5.24001f);

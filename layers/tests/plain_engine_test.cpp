@@ -216,6 +216,13 @@ public:
         refl = trans = 0.3f;
         return true;
     }
+    bool partial_stack_calculation(int32_t low, int32_t high, float, float, uint8_t, float& refl, float& trans,
+                                   float&) override
+    {
+        calls << QString("partial stack %1 %2").arg(low).arg(high);
+        refl = trans = 0.5f;
+        return true;
+    }
 };
 
 }  // namespace
@@ -225,35 +232,36 @@ TEST(PlainEngineDispatch, EngineChoiceAndVariableThicknessCount)
     struct row {
         int32_t sort_anisotropic;
         int32_t var_thick;
-        QString engine;
-        float refl;  // NaN: refused
+        QString engine;  // empty: the plain engine, or nothing
+        float refl;      // -1: left as it was
+        QString engine_2;
+        float refl_2;
     };
-    const float refused = std::numeric_limits<float>::quiet_NaN();
-    const bool popups = show_error_message_popups;
-    show_error_message_popups = true;
-    for (const row& c : {row{0, 0, "", 0.04f}, row{0, 1, "variable thickness", 0.3f}, row{0, 2, "", refused},
-                         row{1, 0, "anisotropic 1", 0.1f}, row{2, 1, "anisotropic 2", 0.2f}, row{3, 0, "", refused}}) {
+    create_message_board();
+    for (const row& c : {row{0, 0, "", 0.04f, "partial stack 0 3", 0.5f},
+                         row{0, 1, "variable thickness", 0.3f, "partial stack 0 3", 0.5f},
+                         row{0, 2, "", -1, "partial stack 0 3", 0.5f},
+                         row{1, 0, "anisotropic 1", 0.1f, "anisotropic 1", 0.1f},
+                         row{2, 1, "anisotropic 2", 0.2f, "anisotropic 2", 0.2f}}) {
         SCOPED_TRACE(testing::Message() << c.sort_anisotropic << " " << c.var_thick);
-        scripted_dialogs().clear();
+        message_board->clear();
         recording_stack stack;
         stack.list.sort_anisotropic = c.sort_anisotropic;
         stack.list.no_var_thick_layers = c.var_thick;
         float refl = -1;
         float trans = -1;
-        // The refusal is shown once, however often the stack is computed.
-        for (int point = 0; point < 3; ++point)
-            EXPECT_EQ(stack.basic_multilayer_calculation(10000, 0, 0, refl, trans), !std::isnan(c.refl));
-        EXPECT_EQ(stack.calls.size(), c.engine.isEmpty() ? 0 : 3);
-        if (std::isnan(c.refl)) {
-            EXPECT_TRUE(std::isnan(refl) && std::isnan(trans));
-            EXPECT_EQ(scripted_dialogs().messages().size(), 1);
-            EXPECT_TRUE(scripted_dialogs().messages().value(0).endsWith("cannot be computed yet."));
-        } else {
-            EXPECT_NEAR(refl, c.refl, 1e-7);
-            EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
-        }
+        EXPECT_EQ(stack.basic_multilayer_calculation(10000, 0, 0, refl, trans), c.refl >= 0);
+        EXPECT_EQ(stack.calls, c.engine.isEmpty() ? QStringList{} : QStringList{c.engine});
+        EXPECT_NEAR(refl, c.refl, 1e-7);
+        // Two variable-thickness layers: nothing computed, one line on the board.
+        const QStringList refusal{"Error: More than one layer with variable thickness defined!"};
+        EXPECT_EQ(message_board->lines(), c.refl >= 0 ? QStringList{} : refusal);
+        stack.calls.clear();
+        EXPECT_TRUE(stack.basic_multilayer_calculation_2(10000, 0, 0, refl, trans));
+        EXPECT_EQ(stack.calls, QStringList{c.engine_2});
+        EXPECT_NEAR(refl, c.refl_2, 1e-7);
     }
-    show_error_message_popups = popups;
+    destroy_message_board();
 }
 
 TEST(PlainEngineDispatch, CalculateRtPreparesFlattensAndComputes)

@@ -1,6 +1,7 @@
 #include "layers/layer_controller.h"
 
 #include "layers/layer_kinds.h"
+#include "layers/special_layers.h"
 #include "layers/tests/controller_fixture.h"
 #include "test_support/scripted_user_dialogs.h"
 
@@ -232,30 +233,90 @@ TEST_F(StackComputation, RequestLeavesTheCurrentFlatteningAsItFoundIt)
     EXPECT_EQ(after.t, before.t);
 }
 
-TEST_F(StackComputation, KindsWithoutAComputationAreRefusedOnce)
+TEST_F(StackComputation, SpreadFilmInTheCurrentAndTheOlderComputation)
 {
+    // A 500 nm film of n 1.5 on n 2.3 as a layer of spread thickness: coherent without spread,
+    // incoherent for a profile without interference terms.
+    materials.add_index("Film", 1.5);
+    materials.add_index("Substrate", 2.3);
     for (const QString& kind : {QStringLiteral("Variable thickness"), QStringLiteral("Thickness averaging")}) {
         SCOPED_TRACE(kind.toStdString());
         message_board->clear();
-        auto stack = coated_glass(2.0, 60);
-        stack->grid_row = 2;
-        stack->new_item(kind);
-        const QString refusal = "Layers of type \"" + kind + "\" cannot be computed yet.";
-
-        ASSERT_TRUE(stack->prepare_layer_list_new());
-        for (float wavenumber : {15000.0f, 18000.0f}) {
-            stack->prepare_wavenumber_new(wavenumber, 0);
-            r_t v;
-            EXPECT_EQ(stack->compute_r_t(wavenumber, 0, 0, v.r, v.t), 1);
-            EXPECT_TRUE(std::isnan(v.r) && std::isnan(v.t));
+        auto stack = stack_of({"Halfspace", kind, "Halfspace"});
+        stack->assign_material_to_layer("Film", 1);
+        stack->assign_material_to_bottom_halfspace("Substrate");
+        auto& spread = dynamic_cast<var_thick_layer&>(layer_at(*stack, 1));
+        spread.thickness = 500e-7f;
+        spread.thickness_variation = 0;
+        for (const int32_t profile : {1, 3}) {
+            spread.profile = profile;
+            const double expected = profile == 1 ? 0.073083 : 0.080919;
+            for (uint8_t polarization : {0, 1}) {
+                const r_t v = computed(*stack, nm_550, 0, polarization);
+                EXPECT_NEAR(v.r, expected, 2e-6);
+                EXPECT_NEAR(v.r + v.t, 1, 2e-6);
+                const r_t o = older(*stack, nm_550, 0, polarization);
+                EXPECT_NEAR(o.r, expected, 2e-6);
+                EXPECT_NEAR(o.r + o.t, 1, 2e-6);
+            }
         }
-        EXPECT_EQ(board_lines(), QStringList{refusal});
-
-        // The older engines refuse it too instead of leaving R and T as they were.
-        const r_t v = older(*stack, 15000, 0, 0);
-        EXPECT_TRUE(std::isnan(v.r) && std::isnan(v.t));
-        EXPECT_EQ(board_lines(), QStringList{refusal});
+        EXPECT_TRUE(board_lines().isEmpty());
     }
+}
+
+TEST_F(StackComputation, AnisotropicLayerWithOneMaterialComputesAsAnIsotropicFilm)
+{
+    auto reference = coated_glass(2.0, 60);
+    auto stack = stack_of({"Halfspace", "Anisotropic layer", "Halfspace"});
+    stack->assign_material_to_bottom_halfspace("Glass");
+    auto& layer = dynamic_cast<anisotropic_layer&>(*stack->entry(1));
+    layer.aniso_data->matrix_df = layer.aniso_data->particle_df = layer_at(*reference, 1).df_ptr;
+    layer.aniso_data->matrix = layer.aniso_data->particle = true;
+    layer.aniso_data->Update();
+    layer.thickness = 60e-7f;
+    for (const float angle : {0.0f, 40.0f})
+        for (uint8_t polarization : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << angle << " " << int(polarization));
+            // The older family: the 4x4 engine over the editable list.
+            const r_t o = older(*stack, nm_550, angle, polarization);
+            const r_t o_reference = older(*reference, nm_550, angle, polarization);
+            EXPECT_NEAR(o.r, o_reference.r, 1e-6);
+            EXPECT_NEAR(o.t, o_reference.t, 1e-6);
+            if (polarization == 2)
+                continue;
+            // The current computation: the group's 4x4 computation.
+            const r_t v = computed(*stack, nm_550, angle, polarization);
+            const r_t v_reference = computed(*reference, nm_550, angle, polarization);
+            EXPECT_NEAR(v.r, v_reference.r, 1e-6);
+            EXPECT_NEAR(v.t, v_reference.t, 1e-6);
+        }
+    EXPECT_TRUE(board_lines().isEmpty());
+}
+
+TEST_F(StackComputation, EllipseAndPartialStackThroughTheStack)
+{
+    auto stack = coated_glass(2.0, 60);
+    const r_t s = older(*stack, nm_550, 65, 0);
+    const r_t p = older(*stack, nm_550, 65, 1);
+    float tan_psi = -1;
+    float cos_delta = -1;
+    float sin_delta = -1;
+    stack->calculate_ellipse(nm_550, 65, tan_psi, cos_delta, sin_delta);
+    EXPECT_NEAR(tan_psi, std::sqrt(p.r / s.r), 1e-5);
+    EXPECT_NEAR(cos_delta * cos_delta + sin_delta * sin_delta, 1, 1e-5);
+    // The partial-stack engine over the master list, and the whole stack by the group computation.
+    ASSERT_TRUE(stack->prepare_master_layer_list(false));
+    stack->prepare_wavenumber(nm_550, 65);
+    r_t partial;
+    float below = -1;
+    ASSERT_TRUE(stack->partial_stack_calculation(0, 2, nm_550, 65, 0, partial.r, partial.t, below));
+    EXPECT_NEAR(partial.r, s.r, 1e-6);
+    EXPECT_NEAR(partial.t, s.t, 1e-6);
+    const r_t whole = computed(*stack, nm_550, 65, 0);
+    r_t part;
+    EXPECT_EQ(stack->compute_partial_r_t(0, 0, nm_550, 65, 0, part.r, part.t), 0);
+    EXPECT_NEAR(part.r, whole.r, 1e-6);
+    EXPECT_NEAR(part.t, whole.t, 1e-6);
 }
 
 TEST_F(StackComputation, SpectrumThroughTheControllerEqualsItsPoints)

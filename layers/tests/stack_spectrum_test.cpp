@@ -35,6 +35,10 @@ void fill_spectrum(flattened_stack& stack, const std::vector<float>& wavenumbers
             stack.spectrum.measured_transmittance[k] = layer.measured_transmittance * (1 - nu * 1e-6f);
             stack.spectrum.measured_reflectance_top[k] = layer.measured_reflectance_top;
             stack.spectrum.measured_reflectance_bottom[k] = layer.measured_reflectance_bottom * (1 + nu * 1e-6f);
+            stack.spectrum.re_epsilon2[k] = layer.re_epsilon2 * (1 - 3e-6f * (nu - 15000) / 1000);
+            stack.spectrum.im_epsilon2[k] = layer.im_epsilon2;
+            stack.spectrum.km_absorption[k] = layer.km_absorption * (1 + nu * 1e-6f);
+            stack.spectrum.km_scattering[k] = layer.km_scattering * (1 - nu * 1e-6f);
         }
     }
 }
@@ -53,6 +57,10 @@ void load_point(flattened_stack& stack, size_t i)
         layer.measured_transmittance = stack.spectrum.measured_transmittance[k];
         layer.measured_reflectance_top = stack.spectrum.measured_reflectance_top[k];
         layer.measured_reflectance_bottom = stack.spectrum.measured_reflectance_bottom[k];
+        layer.re_epsilon2 = stack.spectrum.re_epsilon2[k];
+        layer.im_epsilon2 = stack.spectrum.im_epsilon2[k];
+        layer.km_absorption = stack.spectrum.km_absorption[k];
+        layer.km_scattering = stack.spectrum.km_scattering[k];
     }
 }
 
@@ -277,14 +285,31 @@ TEST(StackSpectrum, ValuesPreparedForAnotherSequenceAreRefused)
     EXPECT_TRUE(std::all_of(spectrum.refl_s.begin(), spectrum.refl_s.end(), [](float v) { return std::isnan(v); }));
 }
 
-TEST(StackSpectrum, KindsWithoutAComputationAreRefused)
+TEST(StackSpectrum, StacksComputedGroupByGroupRunPointByPoint)
 {
     flattened_layer averaged = film(1.46, 100);
     averaged.type_id = layer_type::thickness_averaging;
-    flattened_stack stack = stack_top_down({medium(1.0), averaged, medium(1.52)});
-    fill_spectrum(stack, wavenumbers_from(10000, 100, 5));
-    r_t_spectrum spectrum;
-    EXPECT_EQ(compute_r_t_spectrum(stack, 0, spectrum), 1);
-    ASSERT_EQ(spectrum.refl_s.size(), 5u);
-    EXPECT_TRUE(std::all_of(spectrum.trans_p.begin(), spectrum.trans_p.end(), [](float v) { return std::isnan(v); }));
+    averaged.thickness_variation = 20e-7f;
+    flattened_layer uniaxial = film({2.1, 0.02}, 80);
+    uniaxial.type_id = layer_type::anisotropic_layer;
+    uniaxial.re_epsilon2 = 4.8f;
+    flattened_layer scattering = thick({1.5, 1e-7}, 1);
+    scattering.type_id = layer_type::scattering_layer;
+    scattering.km_absorption = 0.2f;
+    scattering.km_scattering = 5;
+    flattened_stack scattering_stack = stack_top_down({medium(1.0), film(2.0, 60), scattering, medium(1.0)});
+    scattering_stack.no_channels = 2;
+    for (flattened_stack stack : {stack_top_down({medium(1.0), averaged, medium(1.52)}),
+                                  stack_top_down({medium(1.0), uniaxial, film(1.46, 90), medium(1.52)}),
+                                  scattering_stack}) {
+        const std::vector<flattened_layer> before = stack.layers;
+        fill_spectrum(stack, wavenumbers_from(10000, 100, 5));
+        r_t_spectrum spectrum;
+        EXPECT_EQ(compute_r_t_spectrum(stack, 30, spectrum), 0);
+        // The records are as they were.
+        for (size_t j = 0; j < before.size(); ++j)
+            EXPECT_EQ(stack.layers[j].re_epsilon, before[j].re_epsilon);
+        expect_points_agree(stack, wavenumbers_from(10000, 100, 5), 30);
+        expect_points_agree(stack, wavenumbers_from(10000, 100, 5), 150);
+    }
 }

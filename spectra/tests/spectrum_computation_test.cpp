@@ -379,18 +379,20 @@ TEST_F(SpectrumComputation, WholeSpectrumAgreesWithThePointComputationOnAnAbsorb
     EXPECT_TRUE(board_lines().isEmpty());
 }
 
-TEST_F(SpectrumComputation, StackKindWithoutAComputationIsReportedOncePerComputation)
+TEST_F(SpectrumComputation, StackWithASpreadLayerComputesPointByPoint)
 {
     stack().grid_row = 2;
     stack().new_item(QStringLiteral("Variable thickness"));
     TSpectrum_simulation& spectrum = new_spectrum();
-    const QStringList refusal{QStringLiteral("Layers of type \"Variable thickness\" cannot be computed yet.")};
     for (const uint8_t polarization : {s_pol, mixed}) {
         message_board->clear();
         compute(spectrum, 0.0f, reflectance, polarization);
-        EXPECT_EQ(board_lines(), refusal);
+        EXPECT_TRUE(board_lines().isEmpty());
         ASSERT_EQ(spectrum.y_data.size(), 3u);
-        for (const float value : spectrum.y_data)
-            EXPECT_TRUE(std::isnan(value));
+        for (int32_t i = 0; i < 3; ++i) {
+            const float point = point_by_point(spectrum, spectrum.wavenumber_from_point(i), false);
+            EXPECT_TRUE(std::isfinite(point));
+            EXPECT_TRUE(same_single(spectrum.y_data[size_t(i)], point)) << "point " << i;
+        }
     }
 }

@@ -8,6 +8,7 @@
 #include "objects/model_flags.h"
 #include "test_support/manual_ticks.h"
 #include "views/field_view.h"
+#include "views/lines_view.h"
 #include "views/text_view.h"
 
 #include <QLineEdit>
@@ -118,12 +119,12 @@ TEST_F(page_operations, the_topmost_element_takes_the_click_and_the_engine_follo
 TEST_F(page_operations, name_addressed_operations_pick_first_last_or_every_element)
 {
     auto& first_label = add<external_text_view>("Label", "Caption");
-    auto& lines = add<lines_box>("Lines", "Caption");
+    auto& lines = add<lines_view>("Lines", "Caption");
     auto& second_label = add<external_text_view>("Label", "Caption");
     auto& other_case = add<external_text_view>("Label", "caption");
     page.set_label(QStringLiteral("Caption"), QStringLiteral("one\ntwo"));
     EXPECT_EQ(first_label.display_text, QStringLiteral("one\ntwo"));
-    EXPECT_EQ(lines.lines, (QStringList{"one", "two"}));
+    EXPECT_EQ(lines.the_text, (QStringList{"one", "two"}));
     EXPECT_EQ(other_case.display_text, QStringLiteral("No text assigned to Label 1"));
     second_label.display_text = QStringLiteral("later");
     EXPECT_EQ(page.get_label(QStringLiteral("Caption")), QStringLiteral("later"));

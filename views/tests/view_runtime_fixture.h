@@ -7,6 +7,7 @@
 
 #include "views/tests/view_test_elements.h"
 
+#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/timing.h"
 #include "objects/generic_list.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -76,13 +77,6 @@ struct picture_box : filled_box, view_picture_element {
     void clear_picture() override { calls << QStringLiteral("clear"); }
 };
 
-// A lines element: its text is a list of lines.
-struct lines_box : filled_box, view_label_target {
-    lines_box() { type_spec.assign(QStringLiteral("Lines")); }
-    QStringList lines;
-    void set_label_text(const QString& text) override { lines = text.split(QLatin1Char('\n')); }
-};
-
 struct active_grid : cell_grid, view_active_grid {
     active_grid() { type_spec.assign(QStringLiteral("Active Grid")); }
 };
@@ -94,14 +88,13 @@ protected:
         registered_elements::SetUp();
         register_view_elements();
         register_view_element_class(QStringLiteral("bitmap_view"), [] { return std::make_unique<picture_box>(); });
-        register_view_element_class(QStringLiteral("lines_view"), [] { return std::make_unique<lines_box>(); });
         register_view_element_class(QStringLiteral("active_view_grid"), [] { return std::make_unique<active_grid>(); });
         page.the_boss = &engine;
         set_pixel_factors(1000, 1000);
     }
     void TearDown() override
     {
-        for (const char* name : {"bitmap_view", "lines_view", "active_view_grid"})
+        for (const char* name : {"bitmap_view", "active_view_grid"})
             unregister_view_element_class(QString::fromLatin1(name));
         unregister_view_elements();
         registered_elements::TearDown();
@@ -130,6 +123,31 @@ protected:
         shown.draw(canvas);
         painter.end();
         return picture;
+    }
+
+    // What the element draws on a recording target with the factors 0.1 (1000 x 1000 pixels).
+    static std::vector<recorded_primitive> drawn(generic_view& element)
+    {
+        set_pixel_factors(1000, 1000);
+        recording_drawing_target canvas;
+        element.draw(canvas);
+        return canvas.log;
+    }
+    static std::vector<recorded_primitive> of_kind(const std::vector<recorded_primitive>& log,
+                                                   recorded_primitive::kind what)
+    {
+        std::vector<recorded_primitive> found;
+        for (const recorded_primitive& entry : log)
+            if (entry.what == what)
+                found.push_back(entry);
+        return found;
+    }
+    static QStringList texts_of(const std::vector<recorded_primitive>& log)
+    {
+        QStringList found;
+        for (const recorded_primitive& entry : of_kind(log, recorded_primitive::kind::text))
+            found << entry.text;
+        return found;
     }
 
     // Pixels in the rectangle that are not white.

@@ -1,11 +1,15 @@
 // Runs intake passes on a product without pause, for the kill-loop test: started, killed at a
 // random instant and started again, over and over. Arguments: base folder, product, files per
-// pass, and "drain" to end once the exchange folder holds no result file.
+// pass, then "drain" to end once the exchange folder holds no result file and "statistics" to
+// collect the pane statistics of the product's line as the operator window does.
 
+#include "coating_line/coating_line.h"
 #include "coating_line/coating_line_globals.h"
+#include "coating_line/pane_statistics.h"
 #include "coating_line/product_folders.h"
 #include "coating_line/result_intake.h"
 #include "coating_line/results_store.h"
+#include "coating_line/tests/result_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,12 +22,14 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() < 4) {
-        std::fprintf(stderr, "usage: intake_kill_loop_worker base product files_per_pass [drain]\n");
+        std::fprintf(stderr, "usage: intake_kill_loop_worker base product files_per_pass [drain] [statistics]\n");
         return 2;
     }
     tovra_path = arguments[1];
     product = arguments[2];
-    const bool drain = arguments.size() > 4 && arguments[4] == QLatin1String("drain");
+    const QStringList flags = arguments.mid(4);
+    const bool drain = flags.contains(QLatin1String("drain"));
+    const bool with_statistics = flags.contains(QLatin1String("statistics"));
 
     results_store store;
     if (QFileInfo::exists(results_file())) {
@@ -33,7 +39,18 @@ int main(int argc, char** argv)
     } else {
         store.poi_results.add_parameter(QStringLiteral("Rs"));
     }
-    result_intake intake(store, nullptr, nullptr);
+    coating_line line;
+    pane_statistics statistics;
+    statistics_intake_steps steps(statistics, line, store);
+    result_intake intake(store, with_statistics ? &line : nullptr, nullptr);
+    if (with_statistics) {
+        line.initialize(product);
+        line.initialize_statistics();
+        statistics.read_statistical_specifications();
+        statistics.re_build_statistics_database(line);
+        statistics.rebuild_open_panes(line, store.poi_results);
+        intake.steps = &steps;
+    }
     intake.max_number_of_imported_records = arguments[3].toInt();
     intake.complete_journal();
     for (;;) {

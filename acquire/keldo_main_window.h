@@ -1,0 +1,36 @@
+#pragma once
+
+// The engine main window completed by the device layer: the same window, whose device list is the
+// real one and which answers the devices' questions (engine_main_window). The engine program
+// creates this class; the engine itself knows only TKELDO_98_main.
+
+#include "acquire/engine_main_window.h"
+#include "engine/keldo_98_main.h"
+
+class nv_spectrometer_list;
+
+class Tkeldo_main_window final : public TKELDO_98_main, public engine_main_window {
+    Q_OBJECT
+
+public:
+    explicit Tkeldo_main_window(QWidget* owner = nullptr);
+    ~Tkeldo_main_window() override;
+
+    generic_keldo_object& window_object() override { return *this; }
+    nv_spectrometer_list& the_spectrometers() override;
+    // A number, then a formula (evaluated with its variables 0), then a master parameter, then a fit
+    // parameter (names in any letter case), then an object(argument) term; 0 when none answers.
+    long double value_from_name(const QString& text) override;
+    void execute_script_by_name(const QString& name) override;
+    void update_data() override { TKELDO_98_main::update_data(); }
+    void update_plot() override { TKELDO_98_main::update_plot(); }
+    void opc_send_integer(const QString& device_name, const QString& tag, int32_t value) override;
+    void opc_send_boolean(const QString& device_name, const QString& tag, bool value) override;
+    void acquire_spectra() override;
+    void acquire_dark_spectra() override;
+    void acquire_reference_spectra() override;
+    void process_automation_step() override;
+
+protected:
+    std::unique_ptr<nv_generic_list> make_device_list() override;
+};

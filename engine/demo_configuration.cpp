@@ -1,0 +1,127 @@
+#include "engine/demo_configuration.h"
+
+#include "engine/keldo_98_main.h"
+#include "fitting/fit_parameter_list.h"
+#include "foundation/byte_stream.h"
+#include "foundation/object_generation.h"
+#include "layers/layer.h"
+#include "layers/layer_controller.h"
+#include "layers/layer_stack_list.h"
+#include "materials/constant_terms.h"
+#include "materials/df_list.h"
+#include "materials/df_model.h"
+#include "materials/oscillator_terms.h"
+#include "objects/generic_list.h"
+#include "spectra/spectra_list.h"
+#include "spectra/spectrum_simulation.h"
+#include "views/views_list.h"
+
+#include <QBuffer>
+
+namespace {
+namespace demo_configuration_unit {
+
+constexpr float nm_in_cm = 1e-7f;
+
+nv_df_model& add_model(Tdf_list& materials, const QString& name)
+{
+    materials.new_item(QStringLiteral("Dielectric function model"));
+    auto& model = dynamic_cast<nv_df_model&>(*materials.item(materials.count() - 1));
+    rename_object(model, name);
+    return model;
+}
+
+// Appends a term of the kind to the model's term list.
+template <class Term>
+Term& add_term(nv_df_model& model, const char* kind)
+{
+    auto& terms = *model.suscept_list;
+    terms.grid_row = terms.count() + 1;
+    terms.new_item(QLatin1String(kind));
+    return dynamic_cast<Term&>(*terms.term(terms.count() - 1));
+}
+
+void set_spectrum(TSpectrum_simulation& spectrum, const QString& name, uint8_t type, float angle)
+{
+    rename_object(spectrum, name);
+    spectrum.spectrum_type = type;
+    spectrum.incidence_angle = angle;
+    spectrum.set_range(300.0f, 2500.0f, 221, spec_unit_type::nanometer);
+    spectrum.parameters_to_controls();
+}
+
+}  // namespace demo_configuration_unit
+}  // namespace
+
+void build_demo_configuration(TKELDO_98_main& window)
+{
+    using namespace demo_configuration_unit;
+    Tdf_list& materials = *window.the_df_list;
+    nv_df_model& glass = add_model(materials, demo_glass_name);
+    add_term<dielectric_background>(glass, "Dielectric background").real_p = float(demo_glass_index * demo_glass_index);
+
+    nv_df_model& ito = add_model(materials, demo_ito_name);
+    add_term<dielectric_background>(ito, "Dielectric background").real_p = 3.6f;
+    auto& drude = add_term<drude_model>(ito, "Drude model");
+    drude.omega_p = 16000.0f;
+    drude.omega_tau = 900.0f;
+    auto& oscillator = add_term<damp_harm_osc>(ito, "Harmonic oscillator");
+    oscillator.omega_to = 42000.0f;
+    oscillator.omega_p = 30000.0f;
+    oscillator.omega_tau = 4000.0f;
+    // Both models on the grid of the spectra (setting the range computes them).
+    for (nv_df_model* model : {&glass, &ito})
+        model->set_range(300.0f, 2500.0f, 221, spec_unit_type::nanometer);
+
+    Tlayer_controller& stack = *window.stacks->stack(0);
+    stack.grid_row = 2;
+    stack.new_item(QStringLiteral("Thin film"));
+    stack.grid_row = 3;
+    stack.new_item(QStringLiteral("Thick layer"));
+    stack.assign_material_to_layer(demo_ito_name, 1);
+    stack.assign_material_to_layer(demo_glass_name, 2);
+    auto& film = dynamic_cast<simple_layer&>(*stack.entry(1));
+    auto& substrate = dynamic_cast<simple_layer&>(*stack.entry(2));
+    substrate.thickness = 0.4f;
+    substrate.coherent = false;
+
+    Tspectra_list& spectra = *window.the_spectra;
+    spectra.new_item(QStringLiteral("R,T,ATR"));
+    auto& r_spectrum = *spectra.spectrum(0);
+    auto& t_spectrum = *spectra.spectrum(1);
+    set_spectrum(r_spectrum, QStringLiteral("R"), spectrum_kind::reflectance, 8.0f);
+    set_spectrum(t_spectrum, QStringLiteral("T"), spectrum_kind::transmittance, 0.0f);
+
+    // The measured data: the model with the thicker film.
+    film.thickness = demo_measured_ito_thickness_nm * nm_in_cm;
+    window.update_data();
+    for (TSpectrum_simulation* spectrum : {&r_spectrum, &t_spectrum}) {
+        spectrum->experiment->set_range(300.0f, 2500.0f, 221, spec_unit_type::nanometer);
+        spectrum->experiment->y_data = spectrum->y_data;
+    }
+    film.thickness = demo_ito_thickness_nm * nm_in_cm;
+
+    Tfit_parameter_list& parameters = *window.fit_parameters;
+    parameters.new_fit_parameter(target_layer, window.stacks->layer_index(&film), -1, -1, 1);
+    parameters.new_fit_parameter(target_term, materials.count() - 1, 1, -1, 1);
+
+    window.views->clear();
+    window.views->create_view_of_spectra();
+    window.update_data();
+    window.update_plot();
+}
+
+QByteArray demo_configuration_bytes()
+{
+    TKELDO_98_main window;
+    window.FormCreate({QStringLiteral("-Embedding")});
+    build_demo_configuration(window);
+    window.set_object_geometry({0, 0, 1000, 700});
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const program_generation_scope written(demo_generation);
+    write_single(buffer, program_object_version);
+    window.store_config(buffer);
+    return bytes;
+}

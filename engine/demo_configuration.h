@@ -1,0 +1,28 @@
+#pragma once
+
+// The demonstration configuration shipped as "start.kq2": vacuum, "Glass" (n 1.52), "ITO" (a
+// background, a Drude term and an oscillator); the stack "Standard" air | ITO 80 nm | 4 mm
+// incoherent glass | air; the spectra "R" (8 degrees) and "T" (0 degrees) from 300 to 2500 nm in
+// 221 points, whose measured data are the model with 85 nm of ITO; the fit parameters ITO
+// thickness and plasma frequency; one page of the spectra.
+
+#include <QByteArray>
+#include <QString>
+
+class TKELDO_98_main;
+
+// Builds the demonstration model in a window just created (FormCreate done, no file loaded).
+void build_demo_configuration(TKELDO_98_main& window);
+// The generation the demonstration is written in: the user-defined version 3.28, the newest
+// before spectra carry their U-value computation, which the engine cannot write yet.
+inline constexpr float demo_generation = 3.28f + 1e-5f;
+// The bytes of the configuration file of the demonstration model, written in demo_generation by a
+// window of its own.
+QByteArray demo_configuration_bytes();
+
+// The names the demonstration uses.
+inline const QString demo_ito_name = QStringLiteral("ITO");
+inline const QString demo_glass_name = QStringLiteral("Glass");
+inline constexpr float demo_ito_thickness_nm = 80.0f;
+inline constexpr float demo_measured_ito_thickness_nm = 85.0f;
+inline constexpr double demo_glass_index = 1.52;

@@ -1,0 +1,269 @@
+// The engine main window's configuration files: loading and saving through the object-file code,
+// the generation a save writes, the recent files and the database folder.
+
+#include "engine/keldo_98_main.h"
+
+#include "foundation/default_values.h"
+#include "foundation/error_messages.h"
+#include "foundation/folders.h"
+#include "foundation/key_line_settings.h"
+#include "foundation/number_text.h"
+#include "foundation/object_generation.h"
+#include "foundation/string_list_file.h"
+#include "foundation/user_dialogs.h"
+#include "layers/layer_stack_list.h"
+#include "materials/df_list.h"
+#include "objects/model_flags.h"
+#include "objects/object_file.h"
+#include "views/views_list.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+namespace keldo_98_files_unit {
+
+// The four file types of the save dialog.
+constexpr int this_version = 1;
+constexpr int version_2_2 = 2;
+constexpr int version_2_0 = 3;
+constexpr int user_defined_version = 4;
+
+constexpr float generation_2_2 = 2.20001f;
+constexpr float generation_2_0 = 2.00001f;
+constexpr float user_generation_step = 1e-5f;
+
+QString recent_files_path()
+{
+    return file_in_application_directory(QStringLiteral("recent filenames.txt"));
+}
+
+// Asks until the text is a number above 0.
+float ask_user_generation()
+{
+    for (;;) {
+        QString text = QStringLiteral("2.0");
+        if (!dialogs().input_box(QStringLiteral("KELDO version"),
+                                 QStringLiteral("Enter KELDO version for saving the configuration: "), text))
+            continue;
+        float generation = 0.0f;
+        if (number_from_string(text, generation) && generation > 0.0f)
+            return generation + user_generation_step;
+    }
+}
+
+}  // namespace keldo_98_files_unit
+}  // namespace
+
+bool TKELDO_98_main::load_configuration()
+{
+    hide_last_object();
+    if (!object_treeview->isHidden())
+        show_object_tree();
+    loading_configuration = true;
+    clean_up();
+    bool loaded = false;
+    try {
+        loaded = load_object_file(*this, OpenDialog1.file_name, object_file_protocol::form);
+    } catch (const std::exception&) {
+        loaded = false;
+    }
+    setWindowTitle(application_name() + u' ' + OpenDialog1.file_name);
+    the_df_list->setWindowTitle(QStringLiteral("Materials"));
+    loading_configuration = false;
+    if (loaded && !do_not_change_database_when_loading_configuration)
+        update_database_path();
+    if (loaded && automatic_update_after_loading)
+        update_data();
+    if (!after_loading_script.isEmpty())
+        views->execute_script_by_name(after_loading_script);
+    update_plot();
+    if (loaded && automation_autostart)
+        refuse(QStringLiteral("The automation timer"));
+    fit_label->clear();
+    setWindowFilePath(QFileInfo(OpenDialog1.file_name).fileName());
+    return loaded;
+}
+
+bool TKELDO_98_main::load_old_configuration(const QString& file_name)
+{
+    if (!QFileInfo::exists(local_path(file_name))) {
+        error_messages_add(3, 1,
+            QStringLiteral("File ") + file_name + QStringLiteral(" could not be found!") +
+                QStringLiteral("   Very likely the file has been moved or deleted since the time it was saved."));
+        error_messages_show_messages();
+        return false;
+    }
+    OpenDialog1.take(file_name);
+    ObjectSaveDialog.take(file_name);
+    return load_configuration();
+}
+
+QString TKELDO_98_main::start_file() const
+{
+    return check_path_for_backslash(program_folder()) + QStringLiteral("start.kq2");
+}
+
+void TKELDO_98_main::Startconfiguration1Click()
+{
+    if (QFileInfo::exists(local_path(start_file())) &&
+        ask_yes_no(
+            QStringLiteral("Are you sure to start with a new configuration? (Current configuration will be lost!)")))
+        load_old_configuration(start_file());
+}
+
+void TKELDO_98_main::go_back_to_start()
+{
+    if (QFileInfo::exists(local_path(start_file())))
+        load_old_configuration(start_file());
+}
+
+void TKELDO_98_main::go_home()
+{
+    if (QFileInfo::exists(local_path(default_home_configuration)))
+        load_old_configuration(default_home_configuration);
+}
+
+bool TKELDO_98_main::save_configuration()
+{
+    using namespace keldo_98_files_unit;
+    const QString file = ObjectSaveDialog.file_name;
+    float generation = current_program_object_version;
+    if (QFileInfo(file).suffix().toUpper() == QStringLiteral("Q98")) {
+        generation = 1.0f;
+    } else {
+        switch (ObjectSaveDialog.filter_index) {
+        case this_version:
+            break;
+        case version_2_2:
+            generation = generation_2_2;
+            break;
+        case version_2_0:
+            generation = generation_2_0;
+            break;
+        case user_defined_version:
+            generation = ask_user_generation();
+            break;
+        default:
+            return false;
+        }
+    }
+    const program_generation_scope restored_afterwards(generation);
+    // Generations before 1.63 hold the first layer stack on its own: without one the file would
+    // be cut short, so nothing is written.
+    if (!generation_at_least(generation, 1.63L) && stacks->count() == 0) {
+        show_message(QStringLiteral("Error exporting old file: No default layer stack found"));
+        return false;
+    }
+    const bool saved = save_object_file(*this, file, object_file_protocol::form);
+    setWindowTitle(QStringLiteral("KELDO ") + file);
+    return saved;
+}
+
+void TKELDO_98_main::Save1Click()
+{
+    const QString caption = windowTitle().toLower();
+    if (caption.startsWith(QStringLiteral("download")) || caption.startsWith(QStringLiteral("upload"))) {
+        refuse(QStringLiteral("Uploading a cloud configuration"));
+        return;
+    }
+    if (!save_configuration())
+        return;
+    setWindowTitle(application_name() + u' ' + ObjectSaveDialog.file_name);
+    insert_old_filename(ObjectSaveDialog.file_name);
+}
+
+void TKELDO_98_main::SaveAs1Click()
+{
+    save_workbook = true;
+    save_batch_window = true;
+    ObjectSaveDialog.initial_dir = QFileInfo(OpenDialog1.file_name).absolutePath();
+    if (!ObjectSaveDialog.execute_save())
+        return;
+    OpenDialog1.take(ObjectSaveDialog.file_name);
+    if (!save_configuration())
+        return;
+    setWindowTitle(application_name() + u' ' + ObjectSaveDialog.file_name);
+    insert_old_filename(ObjectSaveDialog.file_name);
+}
+
+void TKELDO_98_main::Open1Click()
+{
+    database_configuration_idx = -1;
+    if (OpenDialog1.execute_open()) {
+        ObjectSaveDialog.take(OpenDialog1.file_name);
+        load_configuration();
+    }
+    update_plot();
+    update_database_path();
+}
+
+void TKELDO_98_main::insert_old_filename(const QString& file_name)
+{
+    for (const QString& listed : filenames)
+        if (listed.toUpper() == file_name.toUpper())
+            return;
+    while (filenames.size() >= number_of_filenames_in_menu && !filenames.isEmpty())
+        filenames.removeFirst();
+    filenames.append(file_name);
+    create_folder(application_directory());
+    save_string_list(filenames, keldo_98_files_unit::recent_files_path());
+    Update_Menu();
+}
+
+void TKELDO_98_main::Update_Menu()
+{
+    QStringList listed;
+    if (!load_string_list(keldo_98_files_unit::recent_files_path(), listed))
+        return;
+    filenames = listed.mid(0, number_of_filenames_in_menu);
+    for (size_t k = 0; k < recent_file_items.size(); ++k) {
+        const auto position = qsizetype(k);
+        const QString name = position < filenames.size() ? filenames[position] : QStringLiteral("---");
+        recent_file_items[k]->setText(u'&' + QString::number(position + 1) + u' ' + name);
+    }
+}
+
+namespace {
+namespace keldo_98_files_unit {
+
+const QString position_update_key = QStringLiteral("position update of main window after loading");
+
+QString additional_default_values_path()
+{
+    return file_in_application_directory(QStringLiteral("additional_default_values.ini"));
+}
+
+}  // namespace keldo_98_files_unit
+}  // namespace
+
+void TKELDO_98_main::read_additional_default_values()
+{
+    using namespace keldo_98_files_unit;
+    QStringList lines;
+    if (!QFileInfo::exists(local_path(additional_default_values_path())) ||
+        !load_string_list(additional_default_values_path(), lines))
+        return;
+    position_update = get_integer_from_strings(position_update_key, lines, 1) == 1;
+    Ignoremainwindowsettings->setChecked(!position_update);
+}
+
+void TKELDO_98_main::write_additional_default_values()
+{
+    using namespace keldo_98_files_unit;
+    QStringList lines{position_update_key, position_update ? QStringLiteral("1") : QStringLiteral("0")};
+    create_folder(application_directory());
+    save_string_list(lines, additional_default_values_path());
+}
+
+void TKELDO_98_main::update_database_path()
+{
+    if (database_path.isEmpty())
+        database_path = check_path_for_backslash(program_folder()) + QStringLiteral("database");
+    const QString folder = check_path_for_backslash(database_path);
+    if (!QDir(local_path(folder + QStringLiteral("materials"))).exists() ||
+        !QDir(local_path(folder + QStringLiteral("coatings"))).exists())
+        database_path.clear();
+    // The layer-stack list has no database browser yet: only the materials take the folder.
+    the_df_list->update_database_path();
+}

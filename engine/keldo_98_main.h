@@ -1,0 +1,450 @@
+#pragma once
+
+// The engine main window: the window (menus, object tree, the picture of the current view page) and
+// the registry of the whole engine object model. It creates every engine list in a fixed order,
+// wires them to each other, owns them, loads and saves the configuration, recomputes the model in
+// its fixed order, and is the one implementation of every interface through which the lower
+// subsystems reach "the" engine main window (the_boss, function_server, the_main_window,
+// the_spectra_main_window, the views' owner, the collector's owner).
+//
+// The device list lies above the engine: the window makes it through make_device_list, which the
+// device layer's completion of this class replaces (acquire/keldo_main_window.h); here it is the
+// list framing alone, holding no devices.
+
+#include "foundation/engine_services.h"
+#include "integral_quantities/main_window_service.h"
+#include "materials/engine_main_window_service.h"
+#include "objects/generic_keldo_object.h"
+#include "spectra/spectra_main_window.h"
+#include "views/value_views.h"
+#include "views/view_owner.h"
+
+#include <QLabel>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QMouseEvent;
+class Tdf_list;
+class Tlayer_stack_list;
+class Tspectra_list;
+class Tmaster_parameters;
+class Tviews_list;
+class nv_fp_set_list;
+class nv_distribution_list;
+class nv_generic_list;
+class nv_function_list;
+class nv_final_number_list;
+class nv_special_computations_list;
+class Tfit_parameter_list;
+class Treport_window;
+class fit_parameter;
+
+// One of the five rating steps: below the threshold the deviation earns the text.
+struct rating_step {
+    float threshold;
+    QString text;
+};
+
+class TKELDO_98_main : public Tgeneric_keldo_object,
+                       public engine_services,
+                       public engine_main_window_service,
+                       public view_owner,
+                       public main_window_service,
+                       public spectra_main_window,
+                       public view_value_lists {
+    Q_OBJECT
+
+public:
+    // The window alone; FormCreate builds the model.
+    explicit TKELDO_98_main(QWidget* owner = nullptr);
+    ~TKELDO_98_main() override;
+
+    // ---- Lifecycle ----
+    // Builds the object model in its fixed order and registers the window in every service
+    // pointer; with arguments the configuration they name, else "start.kq2" beside the executable.
+    void FormCreate(const QStringList& arguments = {});
+    // Empties every engine list (views first, materials last).
+    virtual void clean_up();
+    // Whether the window may close now: a window inside a host program hides instead.
+    bool FormCloseQuery();
+    virtual bool extra_close_query();
+    // Hides the last shown object window, then the window.
+    void hide_window();
+    void Exit1Click();
+    void exit_question_checkClick();
+
+    // ---- The model by name ----
+    generic_keldo_object* object_from_name(const QString& name) override;
+    QString name_from_object(generic_keldo_object* object) override;
+    void broadcast(const QString& message) override;
+    // The optical functions and final numbers the value views bind to.
+    std::vector<user_function*> optical_function_items() const override;
+    std::vector<final_number*> final_number_items() const override;
+    bool delete_ok(generic_keldo_object* the_object) override;
+    bool fill_field(const QString& field_name, int32_t number_of_points, float minimum, float maximum,
+                    spec_unit_type unit, std::vector<float>& values) override;
+    // The first layer stack whose layers contain the layer; null when none.
+    generic_keldo_object* layer_controller(const generic_keldo_object* layer) const;
+    // "show_spectra", "hide_spectra", "show_fit_parameters", "hide_fit_parameters" (exact case).
+    virtual void execute_command(const QString& text);
+    virtual void set_parameter(int32_t, float) {}
+    virtual float get_parameter(int32_t) { return 0.0f; }
+    void change_name(const QString& new_name) override;
+
+    // ---- Configuration files ----
+    bool load_configuration() override;
+    // Saves to the save dialog's file in the generation its file type chooses (1 this version,
+    // 2 "KELDO 2.2", 3 "KELDO 2.0", 4 user-defined; ".q98" files generation 1).
+    bool save_configuration() override;
+    // Loads the file by name (recent files, the start file, the command line).
+    bool load_old_configuration(const QString& file_name);
+    void Save1Click();
+    // "start.kq2" beside the executable.
+    QString start_file() const;
+    // Menu "Start configuration": asks, then loads the start file.
+    void Startconfiguration1Click();
+    // Loads the start file, without asking, when it exists.
+    virtual void go_back_to_start();
+    // Loads the home configuration (default_home_configuration) when it exists.
+    void go_home();
+    void SaveAs1Click() override;
+    void Open1Click();
+    void insert_old_filename(const QString& file_name);
+    void Update_Menu();
+    // The recent files, oldest first.
+    QStringList filenames;
+    int32_t number_of_filenames_in_menu = 6;
+    // The six recent-file menu entries ("&1 name" .. "---").
+    std::array<QAction*, 6> recent_file_items{};
+
+    // ---- Configuration stream ----
+    void store_config(QIODevice& stream) override;
+    void load_config(QIODevice& stream) override;
+    void initialize_km_fit_parameters();
+    // The base object's section (item 1 of the stream).
+    void store_base_section(QIODevice& stream) { Tgeneric_keldo_object::store_config(stream); }
+    void load_base_section(QIODevice& stream) { Tgeneric_keldo_object::load_config(stream); }
+    // The folder of the executable ("start.kq2", "database").
+    virtual QString program_folder() const;
+
+    // ---- Recomputation ----
+    void update_data() override;
+    virtual void update_data_without_special_computations();
+    void update_data_without_integral_quantities_and_special_computations() override;
+    void update_plot() override;
+    void update_fit_para_list() override;
+    float fit_deviation() override;
+    virtual float violation_of_experimental_limits();
+    float violation_of_confidence_limits() override;
+    virtual void compute_rating();
+    void Update1Click() override;
+
+    // ---- Views and drawing ----
+    virtual void view_update();
+    void external_view_update(QImage& picture);
+    void show_spectra();
+    void hide_spectra();
+    // The spectrum windows in a row below the window, the layer-stack windows in a row below them,
+    // each over the screen's width right of the window's left edge (a third each for one or two).
+    void arrange_spectra_windows_and_layer_stacks();
+    // "Add lines": a text-lines element on the current page.
+    void Lines1Click();
+    // The check marks of "Do it in this configuration", "Always" and "Never" after the settings.
+    void update_use_control_characters();
+    QAction* Doitinthisconfiguration = nullptr;
+    QAction* Always1 = nullptr;
+    QAction* Never1 = nullptr;
+    // "Do it in this configuration" inverts the configuration's setting; "Always" and "Never"
+    // override every configuration.
+    void control_chars_configurationClick();
+    void control_chars_choice(bool always);
+    // Input boxes for the default names of exported reflectance spectra.
+    void reflectancespectranormalsampleorientation1Click();
+    void reflectancespectrasamplereversed1Click();
+    void Layerstacks1Click();
+    void Masterparameters1Click();
+    void Views1Click();
+    void Image1MouseDown(QMouseEvent& event);
+    void Image1MouseMove(QMouseEvent& event);
+    void Image1MouseUp(QMouseEvent& event);
+    // The view command queue: runs after a click hands its command over.
+    virtual void process_view_command();
+    QString view_command;
+    QString view_command_parameter;
+
+    // ---- Object tree and object windows ----
+    virtual void update_object_tree();
+    void create_treeview_item(QTreeWidgetItem* node) override;
+    virtual void show_object_tree();
+    void align_object_tree();
+    void show_last_object();
+    void hide_last_object();
+    void kill_last_object();
+    void draw_current_treeview_selection();
+    void process_treeview_click(generic_keldo_object* object);
+    void show_view() override;
+    // The end of a drag from the tree on the target at (x, y) in its pixels: a layer of a stack or a
+    // term of a model goes as its parent with its position there, a device's sub-entry as the
+    // device, a top-level entry with index 0, anything else as itself with -1.
+    void object_treeviewEndDrag(QObject* target, int32_t x, int32_t y);
+    // The drop of a tree drag: the source object and its position under its parent.
+    virtual void process_dragdrop(generic_keldo_object* source, QObject* target, int32_t index, int32_t x, int32_t y);
+    QTreeWidget* object_treeview = nullptr;
+    generic_keldo_object* last_object = nullptr;
+
+    // ---- "additional_default_values.ini" in the user folder: whether a loaded configuration
+    // places the window ----
+    virtual void read_additional_default_values();
+    virtual void write_additional_default_values();
+    QAction* Ignoremainwindowsettings = nullptr;
+
+    // ---- Database folder ----
+    void update_database_path();
+
+    // ---- Later parts of the window: each refuses with a message ----
+    void refuse(const QString& operation) const;
+
+    // ---- engine_services ----
+    long double function_evaluation_by_number(float number) override;
+    long double int_value(int32_t i) override;
+    long double fit_parameter_value(int32_t n) override;
+
+    // ---- engine_main_window_service ----
+    fit_parameter_list_service& the_fit_parameters() override;
+    QString username() const override { return username_text; }
+    void create_view_element(const QString& kind, generic_keldo_object* source, int32_t x, int32_t y) override;
+    void apply_fit_option_to_last_fitparameter(const QString& option) override;
+    void select_material_from_database() override;
+    void show_fit_label(const QString& text) override;
+    void grid_test(float minimum, float maximum, int32_t para, int32_t no_points) override;
+    void start_fit() override;
+    bool fit_running() override { return fitting_flag; }
+    void set_model_errors() override;
+    bool function_evaluation(const QString& text, float& value) override;
+
+    // ---- view_owner ----
+    generic_list* source_list(view_source_list which) override;
+    bool fitting() const override { return fitting_flag; }
+    void set_view_object_name(const QString& text) override;
+    void set_cursor_position_text(const QString& text) override;
+    generic_view* active_view_object() const override { return active_view_object_; }
+    void set_active_view_object(generic_view* element) override { active_view_object_ = element; }
+    bool set_master_parameter_by_name(const QString& name, float value) override;
+    QString sample_description() const override { return sample_description_text; }
+    void set_sample_description(const QString& text) override { sample_description_text = text; }
+    QString rating() const override { return rating_text; }
+
+    // ---- main_window_service ----
+    generic_list* object_list(engine_list which) override;
+    bool owns(const generic_list& list) const override;
+    bool is_coating_design_window() const override { return zuna_signature == 1; }
+    void update_objects_depending_on_spectrum(generic_keldo_object* spectrum, generic_keldo_object* caller) override;
+    int32_t no_fluctuating_quantities() override;
+    void fl_backup_values() override;
+    void fl_restore_values() override;
+    void fl_random_values() override;
+    void fl_hi_value(int32_t i) override;
+    void fl_lo_value(int32_t i) override;
+    void fl_original_value(int32_t i) override;
+    QString fl_variation_ID(int32_t i) override;
+    QString default_name_of_spectrum_object(generic_keldo_object* spectrum) override;
+    void set_window_tilt_angle(int32_t angle) override;
+
+    // ---- spectra_main_window ----
+    bool owns(const generic_keldo_object& object) const override;
+    int32_t spectrometer_position(const spectrometer_device* device) const override;
+    float sample_position_x() const override { return sample_x; }
+    float sample_position_y() const override { return sample_y; }
+    float sample_position_z() const override { return sample_z; }
+    QString path_for_automatic_spectrum_export() override;
+    int32_t measurement_series_count() const override { return series_count; }
+    int32_t measurement_series_n() const override { return series_n; }
+    QString measurement_series_product() const override { return series_product; }
+    QString measurement_series_sample() const override { return series_sample; }
+    QString default_name_of_spectrum_object(const TSpectrum_simulation& spectrum) const override;
+
+    // ---- The lists, created by FormCreate in this order, owned by the window ----
+    std::unique_ptr<Tdf_list> the_df_list;
+    std::unique_ptr<Tlayer_stack_list> stacks;
+    std::unique_ptr<Tspectra_list> the_spectra;
+    std::unique_ptr<Tmaster_parameters> masters;
+    std::unique_ptr<Tviews_list> views;
+    std::unique_ptr<nv_fp_set_list> fp_sets;
+    std::unique_ptr<nv_distribution_list> distributions;
+    std::unique_ptr<nv_generic_list> the_spectrometers_list;
+    std::unique_ptr<nv_function_list> the_functions;
+    std::unique_ptr<nv_final_number_list> final_numbers;
+    std::unique_ptr<nv_special_computations_list> the_special_computations;
+    std::unique_ptr<Tfit_parameter_list> fit_parameters;
+    std::unique_ptr<Treport_window> the_book;
+    std::unique_ptr<Treport_window> the_batch_control;
+    std::unique_ptr<fit_parameter> parameter_variation_the_parameter;
+    std::unique_ptr<fit_parameter> parameter_animation_the_parameter;
+
+    // ---- Settings (the configuration stream holds most of them) ----
+    bool busy_computing = false;
+    bool fitting_flag = false;
+    bool global_fitting = false;
+    bool ignore_invalid_data_warning = false;
+    float tolerance = 1e-5f;
+    float time_threshold = 0.0f;
+    int32_t max_fit_iterations = 0;
+    int32_t no_fit_restarts = 0;
+    QString keldo_password;
+    // The password as stored: a length byte and 30 one-byte characters, the bytes behind the text
+    // kept as read.
+    std::array<char, 31> keldo_password_record{};
+    bool toolbar_method = true, toolbar_acquire = false, toolbar_import = true, toolbar_start = true,
+         toolbar_export = true, toolbar_workbook = true, toolbar_view = true, toolbar_autoscale = true,
+         toolbar_menu = true;
+    bool menu_visible = true;
+    bool show_sliders_after_loading = false;
+    bool show_spectra_after_loading = false;
+    QString sample_description_text = QStringLiteral("No sample ID");
+    float sample_x = 0.0f, sample_y = 0.0f, sample_z = 0.0f;
+    QString username_text;
+    QString rating_text;
+    bool save_workbook = false;
+    bool save_batch_window = false;
+    // The status-bar word: 0 visible, -1 hidden.
+    float dummy1 = 0.0f;
+    int32_t dummy2 = 0, dummy3 = 0, dummy4 = 0;
+    bool show_rating_flag = true;
+    std::array<rating_step, 5> rating_table{{{1e-5f, QStringLiteral("Excellent")},
+                                            {1e-4f, QStringLiteral("Good")},
+                                            {1e-3f, QStringLiteral("Acceptible")},
+                                            {0.01f, QStringLiteral("Bad")},
+                                            {0.1f, QStringLiteral("Rejected")}}};
+    bool save_acquired_spectra = false, automation_acquire = false, start_fit_after_acquire = false;
+    float parameter_variation_min = 0.0f, parameter_variation_max = 1.0f;
+    int32_t parameter_variation_np = 11;
+    int32_t parameter_fluctuation_np = 20;
+    float parameter_animation_min = 0.0f, parameter_animation_max = 1.0f;
+    int32_t parameter_animation_np = 11, parameter_animation_count = 0;
+    int32_t parameter_animation_interval_ms = 200;
+    int32_t fp_set_interval_ms = 1000;
+    bool synchronize_batch_right = false, synchronize_batch_bottom = false, batch_control_always_on_top = false;
+    int32_t automation_time_interval = 1000, automation_maximum_time = 0, automation_step = 0;
+    bool automation_autostart = false, automation_logging = false, automation_cycle = false;
+    bool exclude_optical_functions_from_fit = false, exclude_int_quants_from_fit = false;
+    bool export_rounded_values_in_ole = false;
+    QString von_ardenne_import_path, wvase32_import_path, sentech_import_path, scan_import_path,
+        optoplex_ngq_import_path, tohospec_import_path;
+    // Kubelka-Munk fit settings.
+    float km_fit_min = 300.0f, km_fit_max = 2500.0f, km_fit_s_min = 0.1f, km_fit_s_max = 200.0f,
+          km_fit_k_min = 0.1f, km_fit_k_max = 200.0f;
+    int32_t km_fit_np = 20, km_grid_k = 10, km_grid_s = 10;
+    uint8_t km_fit_unit = 1;
+    generic_keldo_object* km_fit_layer = nullptr;
+    bool km_fit_grid = false, km_fit_incl_nb = false;
+    bool merge_sample_name_and_index = false;
+    QString sql_database_name, sql_database_description, sql_database_tags, sql_database_materials;
+    bool automatic_substrate_update = false;
+    QString automatic_substrate_update_material;
+    bool automatic_substrate_file_delete = true;
+    int32_t automatic_substrate_update_no_files_to_keep = 100;
+    int32_t automatic_substrate_update_index = -1;
+    int32_t data_acquisition_series_no_points = 1, data_acquisition_series_delay_ms = 0;
+    QString optoplex_51_path;
+    int32_t optoplex_51_pane_id = 0;
+    // The SQL window's three texts (connection string, default database, results query), kept as
+    // read until the SQL window exists.
+    QString ado_connection_string, ado_default_database, ado_results_query;
+    // The results query as the configuration holds it (written back as read).
+    QString ado_results_query_stored;
+    QString series_product = QStringLiteral("---"), series_sample = QStringLiteral("---");
+    int32_t series_n = 0, series_count = 0;
+    QString pre_fit_script;
+    std::vector<float> global_peak_position_averaged;
+    bool skip_window_update_during_fit = false;
+    int32_t external_ole_servers_number_of = 0, external_ole_servers_wanted_number_of = 0;
+    QString external_ole_servers_method;
+    QString after_loading_script;
+    int32_t zuna_signature = 0;
+    float last_file_object_version = 0.0f;
+    int32_t database_configuration_idx = -1;
+    // Mouse states of the view.
+    bool shift_action = false, shift_sector = false, slider_action = false, tree_view_drag = false;
+    int32_t shift_start_x = 0, shift_start_y = 0;
+
+    // ---- Controls ----
+    QLabel* Image1 = nullptr;
+    // The main view's status panel: deviation, rating, sample, fit label.
+    QWidget* status_panel = nullptr;
+    QWidget* Panel3 = nullptr;
+    QLabel* Panel4 = nullptr;
+    // Beside the tree: where an object window is shown.
+    QWidget* object_area = nullptr;
+    QPushButton* main_view_button = nullptr;
+    QLabel* deviation_string = nullptr;
+    QLabel* rating_label = nullptr;
+    QLabel* sample_label = nullptr;
+    QLabel* fit_label = nullptr;
+    QLabel* view_object_name = nullptr;
+    QLabel* cursor_position_label = nullptr;
+    QLabel* memory_usage_label = nullptr;
+    QAction* Statusbar = nullptr;
+    QAction* Menuvisibleatstart = nullptr;
+    QAction* exit_question_check = nullptr;
+    // The window flags of the embedded object window before it was embedded.
+    Qt::WindowFlags last_form_flags_backup;
+
+protected:
+    // The device list; the device layer makes the real one.
+    virtual std::unique_ptr<nv_generic_list> make_device_list();
+    // The executable's name in upper case (the caption after loading).
+    virtual QString application_name() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Moving the window and a mouse-up on it lay the tree out again and show the object window.
+    void moveEvent(QMoveEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // Showing paints the current view.
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void create_controls();
+    void create_menus();
+    void create_lists();
+    void read_connection_files();
+    void register_services();
+    void unregister_services();
+    void process_command_line(const QStringList& arguments);
+    bool ask_save_generation(const QString& file_name);
+    bool refuse_save_without_stack();
+    void after_stream_read(bool complete);
+    void embed_window(QWidget& window, const QString& caption);
+    void release_embedded_window();
+    QRect embedding_area() const;
+    // The model in its fixed order: formulas, slaves, materials, spectra, distributions, optical
+    // functions, slaves again and final numbers, each step only while the configuration is
+    // consistent (the final numbers in any case when final_numbers_always).
+    void recompute_model(bool final_numbers_always);
+    // The tree as FormCreate fills it: the lists in the order they are made.
+    void build_tree_in_creation_order();
+    // The list nodes: materials, layer stacks and spectra bold; the list captions in the current
+    // language when a word table is loaded.
+    void style_tree_nodes();
+
+    generic_view* active_view_object_ = nullptr;
+    QPointer<QWidget> embedded_window_;
+    QPoint tree_drag_start_;
+    QPointer<QWidget> embedded_parent_;
+    QStringList mysql_settings_;
+    // The generation a save writes; 0 for none chosen.
+    float save_generation_ = 0.0f;
+};
+
+// "The" engine main window while one exists, else null.
+inline TKELDO_98_main* KELDO_98_main = nullptr;

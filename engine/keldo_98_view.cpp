@@ -1,0 +1,929 @@
+// The engine main window as a window: its controls and menus, the recomputation chain and the
+// drawing of the current view page, the mouse on the view and the object tree with the object
+// window shown beside it.
+
+#include "engine/keldo_98_main.h"
+
+#include "engine/password_files.h"
+#include "fitting/final_number_list.h"
+#include "fitting/fit_parameter_list.h"
+#include "fitting/fp_set_list.h"
+#include "fitting/function_list.h"
+#include "fitting/master_parameters.h"
+#include "fitting/special_computations_list.h"
+#include "foundation/default_values.h"
+#include "foundation/foundation_startup.h"
+#include "foundation/message_board.h"
+#include "foundation/number_text.h"
+#include "foundation/plot/painter_drawing_target.h"
+#include "foundation/process_info.h"
+#include "foundation/sprachen.h"
+#include "foundation/user_dialogs.h"
+#include "layers/layer_controller.h"
+#include "layers/layer_stack_list.h"
+#include "materials/susceptibility.h"
+#include "materials/susceptibility_controller.h"
+#include "fitting/generic_special_computation.h"
+#include "materials/df_list.h"
+#include "objects/model_flags.h"
+#include "objects/nv_generic_keldo_object.h"
+#include "objects/nv_generic_list.h"
+#include "spectra/distribution_list.h"
+#include "spectra/spectra_list.h"
+#include "views/generic_view.h"
+#include "views/report_w.h"
+#include "views/views_list.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDrag>
+#include <QEvent>
+#include <QMimeData>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+namespace keldo_98_view_unit {
+
+// The screen the window is on (the primary screen when it has none yet).
+QRect screen_of(const QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+const QString computation_error = QStringLiteral("An error occurred during the computation!");
+
+QLabel* status_label(QWidget& parent, QHBoxLayout& row)
+{
+    auto* label = new QLabel(&parent);
+    row.addWidget(label);
+    return label;
+}
+
+}  // namespace keldo_98_view_unit
+}  // namespace
+
+// ---- Controls and menus ----
+
+void TKELDO_98_main::create_controls()
+{
+    using keldo_98_view_unit::status_label;
+    OpenDialog1.filter =
+        QStringLiteral("KELDO (version 2) configuration|*.kq2|KELDO_98 configuration|*.q98|All files|*.*");
+    OpenDialog1.default_extension = QStringLiteral("kq2");
+    ObjectSaveDialog.filter = QStringLiteral(
+        "KELDO configuration (this version)|*.kq2|KELDO 2.2 configuration|*.kq2|KELDO 2.0 configuration|*.kq2|"
+        "User-defined KELDO version|*.kq2");
+    ObjectSaveDialog.default_extension = QStringLiteral("kq2");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Panel3 = new QWidget(this);
+    layout->addWidget(Panel3, 1);
+    auto* area = new QHBoxLayout(Panel3);
+    area->setContentsMargins(0, 0, 0, 0);
+    area->setSpacing(0);
+    object_treeview = new QTreeWidget(Panel3);
+    object_treeview->setHeaderHidden(true);
+    object_treeview->setStyleSheet(QStringLiteral("QTreeWidget { background: rgb(80,80,80); color: white; }"));
+    object_treeview->hide();
+    area->addWidget(object_treeview);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(0);
+    area->addLayout(right, 1);
+    Panel4 = new QLabel(Panel3);
+    Panel4->setFixedHeight(25);
+    Panel4->hide();
+    right->addWidget(Panel4);
+    object_area = new QWidget(Panel3);
+    auto* embedded = new QVBoxLayout(object_area);
+    embedded->setContentsMargins(0, 0, 0, 0);
+    object_area->hide();
+    right->addWidget(object_area, 1);
+    Image1 = new QLabel(Panel3);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setMinimumSize(200, 150);
+    Image1->installEventFilter(this);
+    Image1->setMouseTracking(true);
+    right->addWidget(Image1, 1);
+    main_view_button = new QPushButton(QStringLiteral("Return to main view"), Panel3);
+    main_view_button->hide();
+    connect(main_view_button, &QPushButton::clicked, this, [this] { show_object_tree(); });
+    right->addWidget(main_view_button);
+
+    status_panel = new QWidget(this);
+    auto* row = new QHBoxLayout(status_panel);
+    row->setContentsMargins(4, 2, 4, 2);
+    deviation_string = status_label(*status_panel, *row);
+    rating_label = status_label(*status_panel, *row);
+    sample_label = status_label(*status_panel, *row);
+    fit_label = status_label(*status_panel, *row);
+    view_object_name = status_label(*status_panel, *row);
+    cursor_position_label = status_label(*status_panel, *row);
+    memory_usage_label = status_label(*status_panel, *row);
+    row->addStretch(1);
+    layout->addWidget(status_panel);
+
+    connect(object_treeview, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
+        process_treeview_click(object_of_tree_node(node));
+    });
+    connect(object_treeview, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* node) { process_treeview_click(object_of_tree_node(node)); });
+    object_treeview->viewport()->installEventFilter(this);
+    resize(1000, 700);
+}
+
+void TKELDO_98_main::create_menus()
+{
+    Save1->disconnect();
+    connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
+    Open1->disconnect();
+    connect(Open1, &QAction::triggered, this, [this] { Open1Click(); });
+    QAction* before_old_filenames = File1->insertSeparator(Exit1);
+    before_old_filenames->setObjectName(QStringLiteral("before_old_filenames"));
+    for (size_t k = 0; k < recent_file_items.size(); ++k) {
+        recent_file_items[k] = new QAction(QStringLiteral("---"), this);
+        File1->insertAction(Exit1, recent_file_items[k]);
+        connect(recent_file_items[k], &QAction::triggered, this, [this, k] {
+            if (qsizetype(k) < filenames.size())
+                load_old_configuration(filenames[qsizetype(k)]);
+        });
+    }
+
+    auto* start_configuration = new QAction(QStringLiteral("Start configuration"), this);
+    File1->insertAction(before_old_filenames, start_configuration);
+    connect(start_configuration, &QAction::triggered, this, [this] { Startconfiguration1Click(); });
+    QMenu* lists = MainMenu1->addMenu(QStringLiteral("Lists"));
+    lists->addAction(QStringLiteral("Layer stacks"), this, [this] { Layerstacks1Click(); });
+    lists->addAction(QStringLiteral("Master parameters"), this, [this] { Masterparameters1Click(); });
+    lists->addAction(QStringLiteral("Views"), this, [this] { Views1Click(); });
+    lists->addAction(QStringLiteral("Show spectra windows"), this, [this] { show_spectra(); });
+    lists->addAction(QStringLiteral("Hide spectra windows"), this, [this] { hide_spectra(); });
+    lists->addAction(QStringLiteral("Arrange spectra windows and layer stacks"), this,
+                     [this] { arrange_spectra_windows_and_layer_stacks(); });
+    lists->addAction(QStringLiteral("Add lines"), this, [this] { Lines1Click(); });
+
+    QMenu* fit = MainMenu1->addMenu(QStringLiteral("Fit"));
+    fit->addAction(QStringLiteral("Start"), this, [this] { start_fit(); });
+    fit->addAction(QStringLiteral("Rating"), this, [this] { refuse(QStringLiteral("Editing the rating")); });
+    fit->addAction(QStringLiteral("Flip target and measured spectra"), this,
+                   [this] { refuse(QStringLiteral("Flipping target and measured spectra")); });
+    QMenu* automation = MainMenu1->addMenu(QStringLiteral("Automation"));
+    automation->addAction(QStringLiteral("Start automation"), this,
+                          [this] { refuse(QStringLiteral("The automation timer")); });
+    automation->addAction(QStringLiteral("Acquire"), this, [this] { refuse(QStringLiteral("Acquisition")); });
+
+    QMenu* options = MainMenu1->addMenu(QStringLiteral("Options"));
+    Statusbar = options->addAction(QStringLiteral("Statusbar"));
+    Statusbar->setCheckable(true);
+    Statusbar->setChecked(true);
+    connect(Statusbar, &QAction::toggled, this, [this](bool on) { status_panel->setVisible(on); });
+    Menuvisibleatstart = options->addAction(QStringLiteral("Menu visible at start"));
+    Menuvisibleatstart->setCheckable(true);
+    Menuvisibleatstart->setChecked(true);
+    exit_question_check = options->addAction(QStringLiteral("Do not ask if the user really wants to exit"));
+    exit_question_check->setCheckable(true);
+    connect(exit_question_check, &QAction::triggered, this, [this] { exit_question_checkClick(); });
+    options->addAction(QStringLiteral("Object tree"), this, [this] { show_object_tree(); });
+    QMenu* control_characters =
+        options->addMenu(QStringLiteral("Interpret control characters when drawing text in graphics"));
+    Doitinthisconfiguration = control_characters->addAction(QStringLiteral("Do it in this configuration"));
+    Always1 = control_characters->addAction(QStringLiteral("Always"));
+    Never1 = control_characters->addAction(QStringLiteral("Never"));
+    for (QAction* item : {Doitinthisconfiguration, Always1, Never1})
+        item->setCheckable(true);
+    connect(Doitinthisconfiguration, &QAction::triggered, this, [this] { control_chars_configurationClick(); });
+    connect(Always1, &QAction::triggered, this, [this] { control_chars_choice(true); });
+    connect(Never1, &QAction::triggered, this, [this] { control_chars_choice(false); });
+    QMenu* export_names = options->addMenu(QStringLiteral("Spectrum export"));
+    export_names->addAction(QStringLiteral("reflectance spectra (normal sample orientation)"), this,
+                            [this] { reflectancespectranormalsampleorientation1Click(); });
+    export_names->addAction(QStringLiteral("reflectance spectra (sample reversed)"), this,
+                            [this] { reflectancespectrasamplereversed1Click(); });
+    Ignoremainwindowsettings =
+        options->addAction(QStringLiteral("Ignore main window settings after import of configuration file"));
+    Ignoremainwindowsettings->setCheckable(true);
+    connect(Ignoremainwindowsettings, &QAction::toggled, this, [this](bool ignore) { position_update = !ignore; });
+    Exit2->disconnect();
+    connect(Exit2, &QAction::triggered, this, [this] { Exit1Click(); });
+}
+
+// ---- Recomputation ----
+
+void TKELDO_98_main::update_data()
+{
+    if (loading_configuration || busy_computing)
+        return;
+    busy_computing = true;
+    update_data_without_special_computations();
+    if (configuration_still_ok)
+        the_special_computations->update_data();
+    master_deviation = fit_deviation();
+    busy_computing = false;
+}
+
+void TKELDO_98_main::update_data_without_special_computations()
+{
+    recompute_model(false);
+}
+
+void TKELDO_98_main::update_data_without_integral_quantities_and_special_computations()
+{
+    recompute_model(true);
+}
+
+void TKELDO_98_main::recompute_model(bool final_numbers_always)
+{
+    if (loading_configuration)
+        return;
+    configuration_still_ok = true;
+    function_server = this;
+    try {
+        fit_parameters->prepare_formulas();
+        if (configuration_still_ok)
+            fit_parameters->compute_slaves();
+        if (configuration_still_ok)
+            the_df_list->update_all_df();
+        if (configuration_still_ok)
+            the_spectra->update_data();
+        if (configuration_still_ok)
+            distributions->update_data();
+        if (configuration_still_ok && !(global_fitting && exclude_optical_functions_from_fit))
+            the_functions->update_data();
+        if (configuration_still_ok)
+            fit_parameters->compute_slaves();
+        if (configuration_still_ok || final_numbers_always)
+            final_numbers->update_data();
+    } catch (const std::exception&) {
+        show_message(keldo_98_view_unit::computation_error);
+    }
+}
+
+void TKELDO_98_main::update_plot()
+{
+    if (loading_configuration)
+        return;
+    the_df_list->update_plot();
+    the_df_list->update_lists();
+    stacks->update_lists();
+    fit_parameters->update_lists();
+    masters->update_lists();
+    views->update_positions();
+    the_spectra->update_plot();
+    try {
+        memory_usage_label->setText(QStringLiteral("Memory used: ") + QString::number(currentmemoryusage()));
+    } catch (const std::exception&) {
+        memory_usage_label->clear();
+    }
+    deviation_string->setText(single_to_string(fit_deviation(), 10, 7));
+    compute_rating();
+    view_update();
+    setFocus();
+}
+
+void TKELDO_98_main::update_fit_para_list()
+{
+    fit_parameters->get_values_from_sources();
+}
+
+float TKELDO_98_main::fit_deviation()
+{
+    return float(the_spectra->deviation());
+}
+
+float TKELDO_98_main::violation_of_experimental_limits()
+{
+    return float(the_spectra->violation_of_experimental_limits());
+}
+
+float TKELDO_98_main::violation_of_confidence_limits()
+{
+    return float(the_spectra->violation_of_confidence_limits());
+}
+
+void TKELDO_98_main::compute_rating()
+{
+    sample_label->setText(sample_description_text);
+    rating_text.clear();
+    if (show_rating_flag) {
+        const float deviation = fit_deviation();
+        rating_text = rating_table[4].text;
+        for (int k = 3; k >= 0; --k)
+            if (deviation < rating_table[size_t(k)].threshold)
+                rating_text = rating_table[size_t(k)].text;
+    }
+    if (!the_spectra->measured_data_validation_ok())
+        rating_text = QStringLiteral("Invalid data");
+    rating_label->setText(rating_text);
+}
+
+void TKELDO_98_main::Update1Click()
+{
+    update_data();
+    update_plot();
+}
+
+// ---- Views and drawing ----
+
+void TKELDO_98_main::view_update()
+{
+    if (!views || views->count() == 0)
+        return;
+    views->compute_data_before_draw();
+    QSize size = Image1->size();
+    if (views->scaling_mode() > 0) {
+        const float r = views->aspect_ratio();
+        const QSize panel = Image1->size();
+        const float q = panel.height() > 0 ? float(panel.width()) / float(panel.height()) : 1.0f;
+        if (r < q)
+            size = QSize(int(std::nearbyint(r * float(panel.height()))), panel.height());
+        else if (r > 0.0f)
+            size = QSize(panel.width(), int(std::nearbyint(float(panel.width()) / r)));
+    }
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    QPixmap picture(size);
+    picture.fill(Qt::white);
+    set_pixel_factors(size.width(), size.height());
+    {
+        painter_drawing_target canvas(picture);
+        views->draw(canvas);
+    }
+    Image1->setPixmap(picture);
+}
+
+void TKELDO_98_main::external_view_update(QImage& picture)
+{
+    if (!views || views->count() == 0)
+        return;
+    picture.fill(Qt::white);
+    set_pixel_factors(picture.width(), picture.height());
+    views->compute_data_before_draw();
+    painter_drawing_target canvas(picture);
+    views->draw(canvas);
+}
+
+void TKELDO_98_main::show_spectra()
+{
+    for (int32_t i = 0; i < the_spectra->count(); ++i)
+        show_object(*the_spectra->item(i));
+}
+
+void TKELDO_98_main::hide_spectra()
+{
+    for (int32_t i = 0; i < the_spectra->count(); ++i)
+        if (QWidget* window = the_spectra->item(i)->object_window())
+            window->hide();
+}
+
+void TKELDO_98_main::arrange_spectra_windows_and_layer_stacks()
+{
+    const QRect screen = keldo_98_view_unit::screen_of(*this);
+    const int32_t left = x();
+    const int32_t top = y();
+    const int32_t height = frameGeometry().height();
+    const int32_t row_height = (screen.height() - top - height) / 2;
+    const auto arrange = [&](generic_list& list, int32_t row_top) {
+        const int32_t n = list.count();
+        if (n == 0)
+            return;
+        const int32_t width = (screen.width() - left) / (n >= 3 ? n : 3);
+        for (int32_t i = 0; i < n; ++i) {
+            generic_keldo_object& item = *list.item(i);
+            item.set_object_geometry({left + i * width, row_top, width, row_height});
+            show_object(item);
+        }
+    };
+    arrange(*the_spectra, top + height);
+    arrange(*stacks, top + height + row_height);
+}
+
+void TKELDO_98_main::Lines1Click()
+{
+    views->add_view_object(QStringLiteral("Lines"));
+    update_plot();
+}
+
+void TKELDO_98_main::update_use_control_characters()
+{
+    if (ignore_control_char_file_setting) {
+        Doitinthisconfiguration->setChecked(false);
+        Always1->setChecked(always_use_control_chars);
+        Never1->setChecked(!always_use_control_chars);
+    } else {
+        Doitinthisconfiguration->setChecked(use_subscript_superscript_control_chars);
+        Always1->setChecked(false);
+        Never1->setChecked(false);
+    }
+}
+
+void TKELDO_98_main::control_chars_configurationClick()
+{
+    use_subscript_superscript_control_chars = !use_subscript_superscript_control_chars;
+    ignore_control_char_file_setting = false;
+    update_use_control_characters();
+    show_message(use_subscript_superscript_control_chars
+                     ? QStringLiteral("Control characters for superscripts and subscripts are switched on for this "
+                                      "configuration.")
+                     : QStringLiteral("Control characters for superscripts and subscripts are switched off for this "
+                                      "configuration."));
+}
+
+void TKELDO_98_main::control_chars_choice(bool always)
+{
+    ignore_control_char_file_setting = true;
+    always_use_control_chars = always;
+    update_use_control_characters();
+    show_message(always ? QStringLiteral("Control characters for superscripts and subscripts are switched on, "
+                                         "independent of configuration setting.")
+                        : QStringLiteral("Control characters for superscripts and subscripts are switched off, "
+                                         "independent of configuration setting."));
+}
+
+namespace {
+namespace keldo_98_view_unit {
+
+// The input box of a default export name; the answer replaces the name.
+void ask_default_name(const QString& prompt, QString& name)
+{
+    QString answer = name;
+    if (dialogs().input_box(QStringLiteral("Spectrum export"), prompt, answer))
+        name = answer;
+}
+
+}  // namespace keldo_98_view_unit
+}  // namespace
+
+void TKELDO_98_main::reflectancespectranormalsampleorientation1Click()
+{
+    keldo_98_view_unit::ask_default_name(
+        QStringLiteral("Default name for reflectance spectra (normal sample orientation): "),
+        default_name_reflectance_normal_orientation);
+}
+
+void TKELDO_98_main::reflectancespectrasamplereversed1Click()
+{
+    keldo_98_view_unit::ask_default_name(
+        QStringLiteral("Default name for reflectance spectra (reversed sample orientation): "),
+        default_name_reflectance_reversed_orientation);
+}
+
+void TKELDO_98_main::Layerstacks1Click()
+{
+    if (check_password(keldo_password))
+        stacks->show_in_new_window();
+}
+
+void TKELDO_98_main::Masterparameters1Click()
+{
+    if (check_password(keldo_password))
+        masters->show_in_new_window();
+}
+
+void TKELDO_98_main::Views1Click()
+{
+    if (check_password(keldo_password))
+        views->show_in_new_window();
+}
+
+void TKELDO_98_main::process_view_command()
+{
+    if (view_command.isEmpty())
+        return;
+    const QString command = view_command;
+    view_command.clear();
+    refuse(QStringLiteral("The view command \"") + command + u'"');
+}
+
+bool TKELDO_98_main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (object_treeview && watched == object_treeview->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            tree_view_drag = true;
+            tree_drag_start_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+        } else if (event->type() == QEvent::MouseMove && tree_view_drag &&
+                   (static_cast<QMouseEvent*>(event)->position().toPoint() - tree_drag_start_).manhattanLength() >=
+                       QApplication::startDragDistance()) {
+            auto* drag = new QDrag(object_treeview);
+            drag->setMimeData(new QMimeData);
+            drag->exec(Qt::CopyAction | Qt::MoveAction);
+            const QPoint at = QCursor::pos();
+            QObject* target = drag->target();
+            const QWidget* target_widget = qobject_cast<QWidget*>(target);
+            const QPoint local = target_widget ? target_widget->mapFromGlobal(at) : at;
+            object_treeviewEndDrag(target, local.x(), local.y());
+            return true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            tree_view_drag = false;
+            const auto& release = static_cast<QMouseEvent&>(*event);
+            if (release.button() == Qt::RightButton) {
+                if (QTreeWidgetItem* node = object_treeview->itemAt(release.position().toPoint())) {
+                    object_treeview->setCurrentItem(node);
+                    process_treeview_click(object_of_tree_node(node));
+                }
+                return true;
+            }
+        }
+    }
+    if (watched == Image1) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            Image1MouseDown(static_cast<QMouseEvent&>(*event));
+            return true;
+        case QEvent::MouseMove:
+            Image1MouseMove(static_cast<QMouseEvent&>(*event));
+            return true;
+        case QEvent::MouseButtonRelease:
+            Image1MouseUp(static_cast<QMouseEvent&>(*event));
+            return true;
+        case QEvent::Resize:
+            view_update();
+            break;
+        default:
+            break;
+        }
+    }
+    return Tgeneric_keldo_object::eventFilter(watched, event);
+}
+
+namespace {
+namespace keldo_98_view_unit {
+
+// The point in the picture's pixels (the picture is centred in the label).
+QPoint picture_point(const QLabel& image, const QMouseEvent& event)
+{
+    const QPoint at = event.position().toPoint();
+    const QPixmap picture = image.pixmap();
+    if (picture.isNull())
+        return at;
+    return at - QPoint((image.width() - picture.width()) / 2, (image.height() - picture.height()) / 2);
+}
+
+}  // namespace keldo_98_view_unit
+}  // namespace
+
+void TKELDO_98_main::Image1MouseDown(QMouseEvent& event)
+{
+    view_command.clear();
+    view_command_parameter.clear();
+    shift_sector = false;
+    const QPoint at = keldo_98_view_unit::picture_point(*Image1, event);
+    const Qt::KeyboardModifiers keys = event.modifiers();
+    const bool page_has_elements = views->selected_page() && views->selected_page()->count() > 0;
+    if (keys.testFlag(Qt::ControlModifier)) {
+        if (page_has_elements && check_password(keldo_password))
+            views->edit_object_at(at.x(), at.y());
+        update_plot();
+    } else if (keys.testFlag(Qt::AltModifier) && !keys.testFlag(Qt::ShiftModifier)) {
+        if (page_has_elements && check_password(keldo_password))
+            views->paste_object_at(at.x(), at.y());
+        update_plot();
+    } else if (keys.testFlag(Qt::ShiftModifier)) {
+        shift_action = keldo_password.isEmpty();
+        shift_sector = keys.testFlag(Qt::AltModifier);
+        shift_start_x = at.x();
+        shift_start_y = at.y();
+    } else if (event.button() == Qt::RightButton) {
+        if (check_password(keldo_password))
+            show_object_tree();
+    } else {
+        slider_action = true;
+        views->object_click(at.x(), at.y(), false);
+        process_view_command();
+    }
+}
+
+void TKELDO_98_main::Image1MouseMove(QMouseEvent& event)
+{
+    if (display_blocked)
+        return;
+    const QPoint at = keldo_98_view_unit::picture_point(*Image1, event);
+    if (shift_action) {
+        if (views->selected_page() && views->selected_page()->count() > 0)
+            views->shift_object(shift_start_x, shift_start_y, at.x(), at.y(), shift_sector);
+        shift_start_x = at.x();
+        shift_start_y = at.y();
+        update_plot();
+    } else if (slider_action) {
+        views->object_click(at.x(), at.y(), true);
+    } else {
+        views->cursor(at.x(), at.y());
+    }
+}
+
+void TKELDO_98_main::Image1MouseUp(QMouseEvent& event)
+{
+    if (shift_action) {
+        const QPoint at = keldo_98_view_unit::picture_point(*Image1, event);
+        if (views->selected_page() && views->selected_page()->count() > 0)
+            views->shift_object(shift_start_x, shift_start_y, at.x(), at.y(), shift_sector);
+        shift_action = false;
+        update_plot();
+    }
+    slider_action = false;
+}
+
+void TKELDO_98_main::showEvent(QShowEvent* event)
+{
+    Tgeneric_keldo_object::showEvent(event);
+    view_update();
+}
+
+void TKELDO_98_main::moveEvent(QMoveEvent* event)
+{
+    Tgeneric_keldo_object::moveEvent(event);
+    if (object_treeview && !object_treeview->isHidden()) {
+        align_object_tree();
+        show_last_object();
+    }
+}
+
+void TKELDO_98_main::mouseReleaseEvent(QMouseEvent* event)
+{
+    Tgeneric_keldo_object::mouseReleaseEvent(event);
+    if (object_treeview && !object_treeview->isHidden()) {
+        align_object_tree();
+        show_last_object();
+    }
+}
+
+void TKELDO_98_main::resizeEvent(QResizeEvent* event)
+{
+    Tgeneric_keldo_object::resizeEvent(event);
+    if (object_treeview && !object_treeview->isHidden())
+        align_object_tree();
+}
+
+// ---- Object tree ----
+
+void TKELDO_98_main::update_object_tree()
+{
+    object_treeview->clear();
+    auto* root = new QTreeWidgetItem(object_treeview, QStringList{QStringLiteral("Objects")});
+    create_treeview_item(root);
+}
+
+void TKELDO_98_main::create_treeview_item(QTreeWidgetItem* node)
+{
+    if (!use_treeview || !node)
+        return;
+    my_tree_node = node;
+    if (!node->treeWidget())
+        return;
+    for (generic_keldo_object* list : {static_cast<generic_keldo_object*>(the_df_list.get()),
+             static_cast<generic_keldo_object*>(stacks.get()), static_cast<generic_keldo_object*>(the_spectra.get()),
+             static_cast<generic_keldo_object*>(fit_parameters.get()),
+             static_cast<generic_keldo_object*>(masters.get()), static_cast<generic_keldo_object*>(views.get()),
+             static_cast<generic_keldo_object*>(fp_sets.get()), static_cast<generic_keldo_object*>(distributions.get()),
+             static_cast<generic_keldo_object*>(the_spectrometers_list.get()),
+             static_cast<generic_keldo_object*>(the_functions.get()),
+             static_cast<generic_keldo_object*>(final_numbers.get()),
+             static_cast<generic_keldo_object*>(the_special_computations.get())})
+        list->create_treeview_item(node);
+    if (Treport_window* book = engine_report_window())
+        book->create_treeview_item(node);
+    the_batch_control->create_treeview_item(node);
+    if (message_board)
+        message_board->create_treeview_item(node);
+    node->setExpanded(true);
+    style_tree_nodes();
+}
+
+void TKELDO_98_main::style_tree_nodes()
+{
+    static const char* const list_captions[] = {"Materials",         "Layer stacks",       "Spectra",
+                                                "Fit parameters",    "Master parameters",  "Views",
+                                                "Fit parameter sets", "Distributions",     "Spectrometers",
+                                                "Optical functions", "Final numbers",      "Special computations"};
+    const QTreeWidgetItem* root = object_treeview->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        QTreeWidgetItem* node = root->child(i);
+        const generic_keldo_object* object = object_of_tree_node(node);
+        QFont font = node->font(0);
+        font.setBold(object && (object == the_df_list.get() || object == stacks.get() || object == the_spectra.get()));
+        node->setFont(0, font);
+        if (use_translations && translations)
+            for (const char* caption : list_captions)
+                if (node->text(0) == QLatin1String(caption))
+                    node->setText(0, translate(QLatin1String(caption)));
+    }
+}
+
+void TKELDO_98_main::build_tree_in_creation_order()
+{
+    object_treeview->clear();
+    auto* root = new QTreeWidgetItem(object_treeview, QStringList{QStringLiteral("Objects")});
+    my_tree_node = root;
+    if (!use_treeview)
+        return;
+    for (generic_keldo_object* list :
+         {static_cast<generic_keldo_object*>(the_df_list.get()), static_cast<generic_keldo_object*>(stacks.get()),
+          static_cast<generic_keldo_object*>(the_spectra.get()), static_cast<generic_keldo_object*>(masters.get()),
+          static_cast<generic_keldo_object*>(fit_parameters.get()), static_cast<generic_keldo_object*>(fp_sets.get()),
+          static_cast<generic_keldo_object*>(the_functions.get()),
+          static_cast<generic_keldo_object*>(final_numbers.get()),
+          static_cast<generic_keldo_object*>(distributions.get()),
+          static_cast<generic_keldo_object*>(the_special_computations.get()),
+          static_cast<generic_keldo_object*>(the_spectrometers_list.get()),
+          static_cast<generic_keldo_object*>(views.get())})
+        list->create_treeview_item(root);
+    if (Treport_window* book = engine_report_window())
+        book->create_treeview_item(root);
+    the_batch_control->create_treeview_item(root);
+    if (message_board)
+        message_board->create_treeview_item(root);
+    root->setExpanded(true);
+    style_tree_nodes();
+}
+
+void TKELDO_98_main::show_object_tree()
+{
+    const bool tree = object_treeview->isHidden();
+    object_treeview->setVisible(tree);
+    main_view_button->setVisible(tree);
+    Panel4->setVisible(tree);
+    Panel4->clear();
+    object_area->setVisible(tree);
+    if (tree) {
+        status_panel->hide();
+        update_object_tree();
+        align_object_tree();
+        draw_current_treeview_selection();
+        Image1->hide();
+        return;
+    }
+    Image1->show();
+    status_panel->setVisible(Statusbar->isChecked());
+    release_embedded_window();
+    last_object = nullptr;
+    update_data();
+    update_plot();
+}
+
+void TKELDO_98_main::align_object_tree()
+{
+    object_treeview->setFixedWidth(std::max(Panel3->width() / 4, 120));
+    if (last_object)
+        Panel4->setText(last_object->name());
+}
+
+void TKELDO_98_main::show_last_object()
+{
+    if (display_blocked || object_treeview->isHidden() || !last_object)
+        return;
+    process_treeview_click(last_object);
+}
+
+void TKELDO_98_main::hide_last_object()
+{
+    if (embedded_window_)
+        embedded_window_->hide();
+}
+
+void TKELDO_98_main::kill_last_object()
+{
+    if (!last_object)
+        return;
+    release_embedded_window();
+    last_object = nullptr;
+}
+
+void TKELDO_98_main::draw_current_treeview_selection()
+{
+    if (display_blocked || object_treeview->isHidden())
+        return;
+    QTreeWidgetItem* node = object_treeview->currentItem();
+    if (generic_keldo_object* object = node ? object_of_tree_node(node) : nullptr)
+        process_treeview_click(object);
+}
+
+void TKELDO_98_main::embed_window(QWidget& window, const QString& caption)
+{
+    embedded_parent_ = window.parentWidget();
+    last_form_flags_backup = window.windowFlags();
+    object_area->layout()->addWidget(&window);
+    window.setWindowFlags(Qt::Widget);
+    window.setParent(object_area);
+    object_area->layout()->addWidget(&window);
+    window.show();
+    embedded_window_ = &window;
+    Panel4->setText(caption);
+}
+
+void TKELDO_98_main::release_embedded_window()
+{
+    if (!embedded_window_)
+        return;
+    QWidget* window = embedded_window_;
+    embedded_window_ = nullptr;
+    window->hide();
+    object_area->layout()->removeWidget(window);
+    window->setParent(embedded_parent_, last_form_flags_backup);
+    window->hide();
+}
+
+void TKELDO_98_main::process_treeview_click(generic_keldo_object* object)
+{
+    if (!object || object == this)
+        return;
+    release_embedded_window();
+    Panel4->clear();
+    last_object = nullptr;
+    if (auto* form = dynamic_cast<Tgeneric_keldo_object*>(object)) {
+        embed_window(*form, form->name());
+        last_object = object;
+        return;
+    }
+    // Terms and special computations open their edit dialogs.
+    if (auto* term = dynamic_cast<susceptibility*>(object)) {
+        term->edit(this);
+        return;
+    }
+    if (auto* computation = dynamic_cast<generic_special_computation*>(object)) {
+        computation->edit();
+        return;
+    }
+    if (auto* plain = dynamic_cast<nv_generic_keldo_object*>(object)) {
+        plain->show();
+        if (QWidget* view = plain->object_window()) {
+            embed_window(*view, plain->name());
+            last_object = object;
+        }
+    }
+}
+
+void TKELDO_98_main::show_view()
+{
+    show();
+    raise();
+    show_object_tree();
+}
+
+void TKELDO_98_main::process_dragdrop(generic_keldo_object*, QObject*, int32_t, int32_t, int32_t)
+{
+    refuse(QStringLiteral("Dragging objects from the object tree"));
+}
+
+namespace {
+namespace keldo_98_view_unit {
+
+// The position of the item among the list's items; -1 when it holds none such.
+template <class List>
+int32_t position_in(const List& list, const generic_keldo_object* item)
+{
+    for (int32_t i = 0; i < list.count(); ++i)
+        if (list.item(i) == item)
+            return i;
+    return -1;
+}
+
+}  // namespace keldo_98_view_unit
+}  // namespace
+
+void TKELDO_98_main::object_treeviewEndDrag(QObject* target, int32_t x, int32_t y)
+{
+    using keldo_98_view_unit::position_in;
+    tree_view_drag = false;
+    QTreeWidgetItem* node = object_treeview->currentItem();
+    generic_keldo_object* object = node ? object_of_tree_node(node) : nullptr;
+    generic_keldo_object* parent = node && node->parent() ? object_of_tree_node(node->parent()) : nullptr;
+    generic_keldo_object* source = object;
+    int32_t index = -1;
+    if (!parent) {
+        if (!object)
+            return;
+        index = 0;
+    } else if (auto* stack = dynamic_cast<Tlayer_controller*>(parent)) {
+        source = stack;
+        index = position_in(*stack, object);
+    } else if (auto* terms = dynamic_cast<Tsusceptibility_controller*>(parent)) {
+        if (!terms->parentWidget())
+            return;
+        source = terms;
+        index = position_in(*terms, object);
+    } else if (auto* plain_terms = dynamic_cast<nv_susceptibility_controller*>(parent)) {
+        if (!plain_terms->owner)
+            return;
+        source = plain_terms;
+        index = position_in(*plain_terms, object);
+    } else if (position_in(*the_spectrometers_list, parent) >= 0) {
+        source = parent;
+    }
+    if (source)
+        process_dragdrop(source, target, index, x, y);
+}

@@ -1,0 +1,236 @@
+#include "engine/tests/engine_window_fixture.h"
+
+#include "fitting/fit_parameter.h"
+#include "fitting/fit_parameter_list.h"
+#include "layers/layer.h"
+#include "layers/layer_controller.h"
+#include "layers/layer_stack_list.h"
+#include "foundation/modal_dialog.h"
+#include "materials/df_list.h"
+#include "materials/df_model.h"
+#include "spectra/spectra_list.h"
+#include "views/views_list.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include <cstring>
+#include <functional>
+#include <map>
+
+// Taken from this file's own path: a header's __FILE__ may be relative to the build folder.
+QString shipped_demo_path()
+{
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../data/start.kq2"));
+}
+
+namespace {
+
+// A configuration file without the caption in the window's base section: the generation and the
+// 31-byte type name, then the caption as a stream string (byte count and UTF-16 text).
+QByteArray without_caption(const QByteArray& file)
+{
+    constexpr qsizetype caption_at = 4 + 31;
+    if (file.size() < caption_at + 4)
+        return {};
+    int32_t length = 0;
+    std::memcpy(&length, file.constData() + caption_at, 4);
+    if (length < 0 || caption_at + 4 + length > file.size())
+        return {};
+    return file.left(caption_at) + file.mid(caption_at + 4 + length);
+}
+
+class demo_test : public engine_window_test {
+protected:
+    void SetUp() override
+    {
+        engine_window_test::SetUp();
+        ASSERT_TRUE(window->load_old_configuration(shipped_demo_path()));
+    }
+
+    simple_layer& film() const { return dynamic_cast<simple_layer&>(*window->stacks->stack(0)->entry(1)); }
+    TSpectrum_simulation& spectrum(int32_t i) const { return *window->the_spectra->spectrum(i); }
+};
+
+TEST(demo_configuration, the_shipped_file_is_the_generators_output)
+{
+    register_view_elements();
+    register_master_model_kind();
+    EXPECT_EQ(file_bytes(shipped_demo_path()), demo_configuration_bytes());
+}
+
+TEST_F(demo_test, holds_the_model_and_saving_rewrites_the_loaded_bytes)
+{
+    EXPECT_EQ(window->the_df_list->count(), 3);
+    EXPECT_EQ(window->stacks->stack(0)->name(), QStringLiteral("Standard"));
+    EXPECT_EQ(window->stacks->stack(0)->count(), 4);
+    ASSERT_EQ(window->the_spectra->count(), 2);
+    EXPECT_EQ(spectrum(0).name(), QStringLiteral("R"));
+    EXPECT_EQ(spectrum(1).name(), QStringLiteral("T"));
+    EXPECT_EQ(spectrum(0).no_points, 221);
+    EXPECT_EQ(window->fit_parameters->no_items(), 2);
+    EXPECT_EQ(window->views->count(), 1);
+    EXPECT_EQ(window->windowTitle(), application_name() + u' ' + shipped_demo_path());
+
+    // Saved as the user-defined version 3.28, the generation it was written in.
+    const QString copy = path(QStringLiteral("copy.kq2"));
+    window->ObjectSaveDialog.take(copy);
+    window->ObjectSaveDialog.filter_index = 4;
+    scripted_dialogs().queue_text(QStringLiteral("3.28"));
+    ASSERT_TRUE(window->save_configuration());
+    // The stored caption is the window's, which names the file loaded; everything else is as read.
+    EXPECT_EQ(without_caption(file_bytes(copy)), without_caption(file_bytes(shipped_demo_path())));
+    EXPECT_NE(without_caption(file_bytes(copy)), QByteArray());
+}
+
+TEST_F(demo_test, the_measured_data_are_the_model_at_85_nm)
+{
+    window->update_data();
+    EXPECT_GT(window->fit_deviation(), 1e-6f);
+    film().thickness = demo_measured_ito_thickness_nm * 1e-7f;
+    window->update_data();
+    EXPECT_LT(window->fit_deviation(), 1e-9f);
+}
+
+TEST_F(demo_test, without_ito_the_glass_transmits_as_its_index_says)
+{
+    film().thickness = 0.0f;
+    window->update_data();
+    float n = 0;
+    ASSERT_TRUE(window->the_df_list->evaluate_string(demo_glass_name, QStringLiteral("n at 550 nm"), n));
+    EXPECT_NEAR(n, demo_glass_index, 1e-6);
+    // 300 nm to 2500 nm in steps of 10 nm: 550 nm is point 25.
+    EXPECT_NEAR(spectrum(1).y_data[25], 2.0 * n / (n * n + 1.0), 1e-5);
+}
+
+TEST_F(demo_test, the_window_shows_both_curves_and_the_deviation)
+{
+    window->resize(900, 650);
+    window->show();
+    window->update_data();
+    window->update_plot();
+    EXPECT_EQ(window->deviation_string->text().size(), 10);
+    EXPECT_FALSE(window->rating_label->text().isEmpty());
+    const QImage picture = window->Image1->grab().toImage();
+    // Count the saturated colours of the page: the curves of R and T, simulated and measured.
+    std::map<int, int> pixels_of_hue;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            if (colour.hsvSaturation() > 120 && colour.value() > 60)
+                ++pixels_of_hue[colour.hsvHue() / 30];
+        }
+    int curves = 0;
+    for (const auto& [hue, count] : pixels_of_hue)
+        if (count > 40)
+            ++curves;
+    EXPECT_GE(curves, 2);
+}
+
+TEST_F(demo_test, right_click_opens_the_tree_and_a_click_on_the_stack_shows_its_window)
+{
+    window->resize(900, 650);
+    window->show();
+    window->update_plot();
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    window->Image1MouseDown(right);
+    ASSERT_TRUE(window->object_treeview->isVisible());
+    EXPECT_FALSE(window->Image1->isVisible());
+    QTreeWidgetItem* root = window->object_treeview->topLevelItem(0);
+    QStringList texts;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+        texts << node->text(0);
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(root);
+    for (const char* name : {"Vacuum", "Glass", "ITO", "Standard", "R", "T"})
+        EXPECT_TRUE(texts.contains(QLatin1String(name))) << name;
+
+    Tlayer_controller& stack = *window->stacks->stack(0);
+    const Qt::WindowFlags flags = stack.windowFlags();
+    window->process_treeview_click(&stack);
+    EXPECT_EQ(window->last_object, &stack);
+    EXPECT_EQ(stack.parentWidget(), window->object_area);
+    EXPECT_TRUE(stack.isVisible());
+    EXPECT_EQ(window->Panel4->text(), QStringLiteral("Standard"));
+
+    // Another object takes the place; the stack gets its window flags back.
+    window->process_treeview_click(window->the_df_list.get());
+    EXPECT_EQ(stack.windowFlags(), flags);
+    EXPECT_FALSE(stack.isVisible());
+
+    window->show_object_tree();
+    EXPECT_FALSE(window->object_treeview->isVisible());
+    EXPECT_TRUE(window->Image1->isVisible());
+    EXPECT_EQ(window->last_object, nullptr);
+    EXPECT_TRUE(window->the_df_list->windowFlags().testFlag(Qt::Window));
+}
+
+TEST_F(demo_test, a_term_from_the_tree_opens_its_edit_dialog)
+{
+    QStringList shown;
+    const modal_runner before = install_modal_runner([&shown](QDialog& dialog) {
+        shown << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    auto& ito = dynamic_cast<nv_df_model&>(*window->the_df_list->item(2));
+    window->process_treeview_click(ito.suscept_list->term(1));
+    install_modal_runner(before);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Drude model")});
+    EXPECT_EQ(window->last_object, nullptr);
+}
+
+// Records the drops the tree hands over.
+class recording_drops_window : public TKELDO_98_main {
+public:
+    generic_keldo_object* source = nullptr;
+    int32_t index = -2;
+    void process_dragdrop(generic_keldo_object* dropped, QObject*, int32_t at, int32_t, int32_t) override
+    {
+        source = dropped;
+        index = at;
+    }
+};
+
+TEST_F(demo_test, a_tree_drag_hands_over_the_source_and_its_position)
+{
+    recording_drops_window dropping;
+    dropping.FormCreate();
+    ASSERT_TRUE(dropping.load_old_configuration(shipped_demo_path()));
+    dropping.update_object_tree();
+    Tlayer_controller& stack = *dropping.stacks->stack(0);
+    ASSERT_NE(stack.my_tree_node, nullptr);
+    ASSERT_GE(stack.my_tree_node->childCount(), 3);
+    dropping.object_treeview->setCurrentItem(stack.my_tree_node->child(1));
+    dropping.object_treeviewEndDrag(nullptr, 5, 6);
+    EXPECT_EQ(dropping.source, &stack);
+    EXPECT_EQ(dropping.index, 1);
+
+    dropping.object_treeview->setCurrentItem(dropping.the_df_list->my_tree_node);
+    dropping.object_treeviewEndDrag(nullptr, 5, 6);
+    EXPECT_EQ(dropping.source, dropping.the_df_list.get());
+    EXPECT_EQ(dropping.index, 0);
+}
+
+TEST_F(demo_test, a_plain_click_goes_to_the_page_and_then_to_the_command_queue)
+{
+    window->resize(900, 650);
+    window->show();
+    window->update_plot();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(400, 300), QPointF(400, 300), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    window->Image1MouseDown(press);
+    EXPECT_TRUE(window->slider_action);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(400, 300), QPointF(400, 300), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    window->Image1MouseUp(release);
+    EXPECT_FALSE(window->slider_action);
+    EXPECT_TRUE(window->view_command.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+
+// The engine main window as the program makes it: view elements and master models registered once,
+// a window whose FormCreate found no start file, a temporary folder for files, and the demonstration
+// configuration as shipped.
+
+#include "engine/demo_configuration.h"
+#include "foundation/folders.h"
+#include "engine/keldo_98_main.h"
+#include "fitting/master_model.h"
+#include "foundation/object_generation.h"
+#include "objects/model_flags.h"
+#include "test_support/scripted_user_dialogs.h"
+#include "views/view_elements.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// data/start.kq2 of the source tree.
+QString shipped_demo_path();
+
+inline QByteArray file_bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void write_file_bytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class engine_window_test : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        register_view_elements();
+        register_master_model_kind();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(create_startup_folders());
+        program_object_version = current_program_object_version;
+        configuration_still_ok = true;
+        window = make_window();
+        scripted_dialogs().clear();
+    }
+    void TearDown() override { window.reset(); }
+
+    static std::unique_ptr<TKELDO_98_main> make_window()
+    {
+        auto made = std::make_unique<TKELDO_98_main>();
+        made->FormCreate();
+        return made;
+    }
+
+    // The window's stream written in the generation and read into a new window.
+    std::unique_ptr<TKELDO_98_main> round_trip(float generation, qint64* left_over = nullptr)
+    {
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            const program_generation_scope written(generation);
+            window->store_config(buffer);
+        }
+        auto read = make_window();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const file_generation_scope stored(generation);
+        read->load_config(buffer);
+        if (left_over)
+            *left_over = buffer.bytesAvailable();
+        return read;
+    }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+    std::unique_ptr<TKELDO_98_main> window;
+};

@@ -1,0 +1,471 @@
+#include "engine/tests/engine_window_fixture.h"
+
+#include "fitting/fit_parameter_list.h"
+#include "fitting/fp_set_list.h"
+#include "fitting/function_list.h"
+#include "fitting/final_number_list.h"
+#include "fitting/master_parameters.h"
+#include "fitting/special_computations_list.h"
+#include "foundation/default_values.h"
+#include "foundation/foundation_startup.h"
+#include "foundation/message_board.h"
+#include "foundation/plot/page_transform.h"
+#include "layers/layer_controller.h"
+#include "layers/layer_stack_list.h"
+#include "materials/df_list.h"
+#include "objects/nv_generic_list.h"
+#include "spectra/distribution_list.h"
+#include "spectra/spectra_list.h"
+#include "views/report_w.h"
+#include "views/value_views.h"
+#include "views/views_list.h"
+
+#include <QCloseEvent>
+#include <QTreeWidget>
+
+#include <cstring>
+
+namespace {
+
+QStringList top_level_nodes(const TKELDO_98_main& window)
+{
+    QStringList names;
+    const QTreeWidgetItem* root = window.object_treeview->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i)
+        names << root->child(i)->text(0);
+    return names;
+}
+
+TEST_F(engine_window_test, form_create_builds_the_lists_and_the_tree_in_creation_order)
+{
+    ASSERT_EQ(window->object_treeview->topLevelItemCount(), 1);
+    EXPECT_EQ(window->object_treeview->topLevelItem(0)->text(0), QStringLiteral("Objects"));
+    EXPECT_EQ(window->stacks->count(), 1);
+    EXPECT_EQ(window->stacks->stack(0)->count(), 2);
+    ASSERT_EQ(window->the_spectra->count(), 1);
+    EXPECT_EQ(window->the_spectra->item(0)->type_spec.text(), QStringLiteral("R,T,ATR"));
+    EXPECT_EQ(the_boss, static_cast<engine_main_window_service*>(window.get()));
+    EXPECT_EQ(function_server, static_cast<engine_services*>(window.get()));
+    EXPECT_EQ(the_main_window, static_cast<main_window_service*>(window.get()));
+
+    const QStringList creation_order{window->the_df_list->name(),
+                                     window->stacks->name(),
+                                     window->the_spectra->name(),
+                                     window->masters->name(),
+                                     window->fit_parameters->name(),
+                                     window->fp_sets->name(),
+                                     window->the_functions->name(),
+                                     window->final_numbers->name(),
+                                     window->distributions->name(),
+                                     window->the_special_computations->name(),
+                                     window->the_spectrometers_list->name(),
+                                     window->views->name(),
+                                     engine_report_window()->windowTitle(),
+                                     QStringLiteral("Batch control"),
+                                     message_board->windowTitle()};
+    EXPECT_EQ(top_level_nodes(*window), creation_order);
+
+    window->update_object_tree();
+    const QStringList tree_order{window->the_df_list->name(),
+                                 window->stacks->name(),
+                                 window->the_spectra->name(),
+                                 window->fit_parameters->name(),
+                                 window->masters->name(),
+                                 window->views->name(),
+                                 window->fp_sets->name(),
+                                 window->distributions->name(),
+                                 window->the_spectrometers_list->name(),
+                                 window->the_functions->name(),
+                                 window->final_numbers->name(),
+                                 window->the_special_computations->name(),
+                                 engine_report_window()->windowTitle(),
+                                 QStringLiteral("Batch control"),
+                                 message_board->windowTitle()};
+    EXPECT_EQ(top_level_nodes(*window), tree_order);
+}
+
+TEST_F(engine_window_test, objects_by_name_and_window_commands)
+{
+    EXPECT_EQ(window->object_from_name(QStringLiteral("  MaTeRiAlS ")), window->the_df_list.get());
+    EXPECT_EQ(window->object_from_name(QStringLiteral("layer stacks")), window->stacks.get());
+    EXPECT_EQ(window->object_from_name(QStringLiteral("Spectra")), window->the_spectra.get());
+    EXPECT_EQ(window->object_from_name(QStringLiteral("final numbers")), window->final_numbers.get());
+    EXPECT_EQ(window->object_from_name(QStringLiteral("nothing")), nullptr);
+    EXPECT_EQ(window->name_from_object(window->masters.get()), QStringLiteral("Master parameters"));
+
+    // A layer stack named like a list wins over the list.
+    window->stacks->stack(0)->change_name(QStringLiteral("Spectra"));
+    EXPECT_EQ(window->object_from_name(QStringLiteral("Spectra")), window->stacks->stack(0));
+    EXPECT_EQ(window->name_from_object(window->stacks->stack(0)), QStringLiteral("Spectra"));
+
+    window->execute_command(QStringLiteral("Show_spectra"));
+    EXPECT_FALSE(window->the_spectra->item(0)->object_window() &&
+                 window->the_spectra->item(0)->object_window()->isVisible());
+    window->execute_command(QStringLiteral("show_fit_parameters"));
+    EXPECT_TRUE(window->fit_parameters->isVisible());
+    window->execute_command(QStringLiteral("hide_fit_parameters"));
+    EXPECT_FALSE(window->fit_parameters->isVisible());
+}
+
+TEST_F(engine_window_test, value_views_bind_to_the_windows_functions_and_final_numbers)
+{
+    window->the_functions->new_user_function();
+    window->final_numbers->new_user_function();
+    window->final_numbers->new_user_function();
+
+    final_number_view number;
+    number.the_boss = window.get();
+    number.list_index = 1;
+    number.update_pointers();
+    EXPECT_EQ(number.the_quantity, window->final_numbers->items[1].get());
+
+    optical_function_view function;
+    function.the_boss = window.get();
+    function.list_index = 0;
+    function.update_pointers();
+    EXPECT_EQ(function.the_quantity, window->the_functions->items[0].get());
+
+    function.list_index = 1;
+    function.update_pointers();
+    EXPECT_EQ(function.the_quantity, nullptr);
+}
+
+TEST_F(engine_window_test, a_window_inside_a_host_program_hides_on_close)
+{
+    QWidget host;
+    host.setWindowTitle(QStringLiteral("Parlune 5"));
+    TKELDO_98_main inside(&host);
+    inside.FormCreate({QStringLiteral("-Embedding")});
+    inside.show();
+    QCloseEvent close;
+    QApplication::sendEvent(&inside, &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_FALSE(inside.isVisible());
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+
+    host.setWindowTitle(QStringLiteral("parlune"));
+    inside.exit_question_checkClick();
+    EXPECT_TRUE(do_not_ask_if_exit);
+    EXPECT_TRUE(inside.exit_question_check->isChecked());
+    EXPECT_TRUE(inside.FormCloseQuery());
+    inside.exit_question_checkClick();
+    EXPECT_FALSE(do_not_ask_if_exit);
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_button(dialog_answer::no);
+    EXPECT_FALSE(inside.FormCloseQuery());
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Are you sure to close the program? (All changes will be lost!)")});
+}
+
+// Spectra of the current generation carry a U-value computation, which is not built yet: streams of
+// the current generation are tested without spectra.
+TEST_F(engine_window_test, a_stream_reads_back_every_item_and_nothing_more)
+{
+    window->the_spectra->clear();
+    window->tolerance = 0.25f;
+    window->sample_description_text = QStringLiteral("Sample 7");
+    window->rating_table[2].text = QStringLiteral("Fine");
+    window->series_product = QStringLiteral("Product");
+    window->after_loading_script = QStringLiteral("after");
+    window->keldo_password = QStringLiteral("pass");
+    window->fp_set_interval_ms = 1234;
+    qint64 left = -1;
+    const auto read = round_trip(current_program_object_version, &left);
+    EXPECT_EQ(left, 0);
+    EXPECT_FLOAT_EQ(read->tolerance, 0.25f);
+    EXPECT_EQ(read->sample_description_text, QStringLiteral("Sample 7"));
+    EXPECT_EQ(read->rating_table[2].text, QStringLiteral("Fine"));
+    EXPECT_EQ(read->series_product, QStringLiteral("Product"));
+    EXPECT_EQ(read->after_loading_script, QStringLiteral("after"));
+    EXPECT_EQ(read->keldo_password, QStringLiteral("pass"));
+    EXPECT_EQ(read->fp_set_interval_ms, 1234);
+}
+
+TEST_F(engine_window_test, generation_gates_of_the_stream)
+{
+    window->tolerance = 0.25f;
+    window->parameter_animation_interval_ms = 700;
+    window->fp_set_interval_ms = 1234;
+    window->synchronize_batch_right = true;
+    window->save_acquired_spectra = true;
+    font_string = QStringLiteral("Arial");
+    database_path = QStringLiteral("/somewhere");
+
+    // 2.0: nothing from item 15 on; the reader sets the defaults.
+    qint64 left = -1;
+    auto read = round_trip(2.0f, &left);
+    EXPECT_EQ(left, 0);
+    EXPECT_FLOAT_EQ(read->tolerance, 1e-5f);
+    EXPECT_EQ(read->parameter_animation_interval_ms, 200);
+    EXPECT_EQ(font_string, QStringLiteral("Times New Roman"));
+    EXPECT_TRUE(database_path.isEmpty());
+    EXPECT_FALSE(read->save_acquired_spectra);
+    EXPECT_EQ(read->series_product, QStringLiteral("---"));
+    EXPECT_EQ(read->fp_set_interval_ms, 1234);
+
+    // Item 10 (fit-parameter sets) lies above 1.6399: the single just below lacks it.
+    read = round_trip(1.6399f, &left);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(read->fp_set_interval_ms, 1000);
+    read = round_trip(1.64f, &left);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(read->fp_set_interval_ms, 1234);
+
+    // 2.20001: gates at least 2.2 open, at least 2.21 closed.
+    read = round_trip(2.20001f, &left);
+    EXPECT_EQ(left, 0);
+    EXPECT_TRUE(read->save_acquired_spectra);
+    EXPECT_FALSE(read->synchronize_batch_right);
+    font_string = QStringLiteral("Times New Roman");
+}
+
+TEST_F(engine_window_test, a_configuration_without_views_gets_a_spectra_page)
+{
+    window->views->clear();
+    const auto read = round_trip(demo_generation);
+    EXPECT_EQ(read->views->count(), 1);
+}
+
+TEST_F(engine_window_test, a_cut_stream_fails_and_still_sets_pointers_and_the_default_view)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        const program_generation_scope written(demo_generation);
+        window->store_config(buffer);
+    }
+    for (const qsizetype cut : {qsizetype(10), bytes.size() / 2, bytes.size() - 1}) {
+        auto read = make_window();
+        QByteArray part = bytes.left(cut);
+        QBuffer buffer(&part);
+        buffer.open(QIODevice::ReadOnly);
+        const file_generation_scope stored(demo_generation);
+        EXPECT_ANY_THROW(read->load_config(buffer)) << cut;
+        EXPECT_EQ(read->views->count(), 1) << cut;
+    }
+}
+
+TEST_F(engine_window_test, saves_choose_the_generation_by_file_type)
+{
+    const QString file = path(QStringLiteral("two.kq2"));
+    window->the_spectra->clear();
+    window->save_acquired_spectra = true;
+    window->synchronize_batch_right = true;
+    window->ObjectSaveDialog.take(file);
+    window->ObjectSaveDialog.filter_index = 2;
+    ASSERT_TRUE(window->save_configuration());
+    EXPECT_EQ(file_bytes(file).left(4).toHex(), QByteArray("f7cc0c40"));
+    EXPECT_EQ(program_object_version, current_program_object_version);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("KELDO ") + file);
+
+    const auto read = make_window();
+    ASSERT_TRUE(read->load_old_configuration(file));
+    EXPECT_TRUE(read->save_acquired_spectra);
+    EXPECT_FALSE(read->synchronize_batch_right);
+    EXPECT_TRUE(read->windowTitle().endsWith(u' ' + file));
+
+    // User-defined: asked until a number above 0, written 1e-5 above it.
+    window->ObjectSaveDialog.filter_index = 4;
+    for (const char* entry : {"0", "-1", "x", "3.5"})
+        scripted_dialogs().queue_text(QLatin1String(entry));
+    ASSERT_TRUE(window->save_configuration());
+    const QByteArray head = file_bytes(file).left(4);
+    float stored = 0;
+    std::memcpy(&stored, head.constData(), 4);
+    EXPECT_EQ(stored, 3.5f + 1e-5f);
+    // Below 3.2 the workbook blocks go as flags 0, with the workbook's message.
+    window->save_workbook = true;
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_text(QStringLiteral("3.0"));
+    ASSERT_TRUE(window->save_configuration());
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{workbook_old_generation_message()});
+    const auto old = make_window();
+    ASSERT_TRUE(old->load_old_configuration(file));
+    EXPECT_FALSE(old->save_workbook);
+}
+
+TEST_F(engine_window_test, a_legacy_save_without_layer_stack_leaves_the_file_alone)
+{
+    const QString file = path(QStringLiteral("old.q98"));
+    write_file_bytes(file, QByteArray("before"));
+    window->stacks->clear();
+    window->ObjectSaveDialog.take(file);
+    EXPECT_FALSE(window->save_configuration());
+    EXPECT_EQ(file_bytes(file), QByteArray("before"));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Error exporting old file: No default layer stack found")});
+}
+
+TEST_F(engine_window_test, younger_files_are_refused_before_anything_is_read)
+{
+    const QString file = path(QStringLiteral("young.kq2"));
+    window->the_spectra->clear();
+    window->ObjectSaveDialog.take(file);
+    window->sample_description_text = QStringLiteral("written");
+    ASSERT_TRUE(window->save_configuration());
+    QByteArray bytes = file_bytes(file);
+    const auto with_generation = [&](float generation) {
+        std::memcpy(bytes.data(), &generation, 4);
+        write_file_bytes(file, bytes);
+    };
+    with_generation(5.24001f);
+    auto read = make_window();
+    EXPECT_TRUE(read->load_old_configuration(file));
+    EXPECT_EQ(read->sample_description_text, QStringLiteral("written"));
+
+    with_generation(5.2401f);
+    read = make_window();
+    read->after_loading_script.clear();
+    scripted_dialogs().clear();
+    EXPECT_FALSE(read->load_old_configuration(file));
+    ASSERT_FALSE(scripted_dialogs().messages().isEmpty());
+    EXPECT_TRUE(scripted_dialogs().messages().front().startsWith(
+        QStringLiteral("Error: Object version in file younger than program version!")));
+    EXPECT_EQ(read->sample_description_text, QStringLiteral("No sample ID"));
+    EXPECT_EQ(read->stacks->count(), 0);
+    EXPECT_EQ(read->the_spectra->count(), 0);
+    EXPECT_TRUE(read->windowTitle().endsWith(u' ' + file));
+}
+
+TEST_F(engine_window_test, a_missing_recent_file_is_reported_and_nothing_is_loaded)
+{
+    window->sample_description_text = QStringLiteral("kept");
+    const QString gone = path(QStringLiteral("gone.kq2"));
+    EXPECT_FALSE(window->load_old_configuration(gone));
+    EXPECT_EQ(window->sample_description_text, QStringLiteral("kept"));
+    ASSERT_EQ(scripted_dialogs().messages().size(), 1);
+    EXPECT_TRUE(scripted_dialogs().messages().front().contains(QStringLiteral("File ") + gone +
+        QStringLiteral(
+            " could not be found!   Very likely the file has been moved or deleted since the time it was saved.")));
+}
+
+TEST_F(engine_window_test, recent_files_keep_six_in_insertion_order)
+{
+    for (int k = 1; k <= 7; ++k)
+        window->insert_old_filename(QStringLiteral("/c/file") + QString::number(k) + QStringLiteral(".kq2"));
+    ASSERT_EQ(window->filenames.size(), 6);
+    EXPECT_EQ(window->filenames.front(), QStringLiteral("/c/file2.kq2"));
+    EXPECT_EQ(window->filenames.back(), QStringLiteral("/c/file7.kq2"));
+    const QStringList before = window->filenames;
+    window->insert_old_filename(QStringLiteral("/C/FILE3.KQ2"));
+    EXPECT_EQ(window->filenames, before);
+    EXPECT_EQ(window->recent_file_items[0]->text(), QStringLiteral("&1 /c/file2.kq2"));
+
+    const auto other = make_window();
+    EXPECT_EQ(other->filenames, before);
+    QFile::remove(file_in_application_directory(QStringLiteral("recent filenames.txt")));
+    const auto fresh = make_window();
+    fresh->insert_old_filename(QStringLiteral("/c/only.kq2"));
+    EXPECT_EQ(fresh->recent_file_items[0]->text(), QStringLiteral("&1 /c/only.kq2"));
+    EXPECT_EQ(fresh->recent_file_items[1]->text(), QStringLiteral("&2 ---"));
+    EXPECT_EQ(fresh->recent_file_items[5]->text(), QStringLiteral("&6 ---"));
+}
+
+// A window whose deviation is set by the test.
+class fixed_deviation_window : public TKELDO_98_main {
+public:
+    float deviation = 0;
+    float fit_deviation() override { return deviation; }
+};
+
+TEST_F(engine_window_test, rating_follows_the_table)
+{
+    fixed_deviation_window rated;
+    rated.FormCreate();
+    const std::pair<float, const char*> cases[] = {{0.5f, "Rejected"},   {0.005f, "Bad"},   {5e-4f, "Acceptible"},
+                                                   {5e-5f, "Good"},      {5e-6f, "Excellent"}, {0.01f, "Rejected"}};
+    for (const auto& [deviation, text] : cases) {
+        rated.deviation = deviation;
+        rated.compute_rating();
+        EXPECT_EQ(rated.rating(), QLatin1String(text)) << deviation;
+        EXPECT_EQ(rated.rating_label->text(), QLatin1String(text));
+    }
+    rated.show_rating_flag = false;
+    rated.compute_rating();
+    EXPECT_TRUE(rated.rating().isEmpty());
+    rated.the_spectra->spectrum(0)->measured_data_validation_ok = false;
+    rated.compute_rating();
+    EXPECT_EQ(rated.rating(), QStringLiteral("Invalid data"));
+}
+
+TEST_F(engine_window_test, update_data_does_nothing_nested_or_while_loading)
+{
+    TSpectrum_simulation& spectrum = *window->the_spectra->spectrum(0);
+    spectrum.y_data.assign(spectrum.y_data.size(), -7.0f);
+    window->busy_computing = true;
+    window->update_data();
+    EXPECT_EQ(spectrum.y_data.front(), -7.0f);
+    window->busy_computing = false;
+    loading_configuration = true;
+    window->update_data();
+    loading_configuration = false;
+    EXPECT_EQ(spectrum.y_data.front(), -7.0f);
+    window->update_data();
+    EXPECT_NE(spectrum.y_data.front(), -7.0f);
+    EXPECT_FALSE(window->busy_computing);
+}
+
+TEST_F(engine_window_test, commands_of_later_parts_refuse_with_a_message)
+{
+    window->start_fit();
+    window->grid_test(0, 1, 1, 3);
+    window->view_command = QStringLiteral("load x");
+    window->process_view_command();
+    const QStringList messages = scripted_dialogs().messages();
+    ASSERT_EQ(messages.size(), 3);
+    for (const QString& message : messages)
+        EXPECT_TRUE(message.endsWith(QStringLiteral(" is not available in this version of the program.")))
+            << message.toStdString();
+}
+
+TEST_F(engine_window_test, control_character_options_and_export_names)
+{
+    const bool saved_ignore = ignore_control_char_file_setting;
+    const bool saved_always = always_use_control_chars;
+    const bool saved_use = use_subscript_superscript_control_chars;
+    ignore_control_char_file_setting = false;
+    use_subscript_superscript_control_chars = true;
+    window->update_use_control_characters();
+    EXPECT_TRUE(window->Doitinthisconfiguration->isChecked());
+    window->control_chars_choice(false);
+    EXPECT_TRUE(ignore_control_char_file_setting);
+    EXPECT_FALSE(always_use_control_chars);
+    EXPECT_FALSE(window->Doitinthisconfiguration->isChecked());
+    EXPECT_TRUE(window->Never1->isChecked());
+    window->control_chars_configurationClick();
+    EXPECT_FALSE(ignore_control_char_file_setting);
+    EXPECT_FALSE(use_subscript_superscript_control_chars);
+    EXPECT_FALSE(window->Never1->isChecked());
+    EXPECT_EQ(scripted_dialogs().messages().last(),
+              QStringLiteral("Control characters for superscripts and subscripts are switched off for this "
+                             "configuration."));
+
+    const QString saved_name = default_name_reflectance_normal_orientation;
+    scripted_dialogs().queue_text(QStringLiteral("Rf"));
+    window->reflectancespectranormalsampleorientation1Click();
+    EXPECT_EQ(default_name_reflectance_normal_orientation, QStringLiteral("Rf"));
+    scripted_dialogs().queue_cancel();
+    window->reflectancespectranormalsampleorientation1Click();
+    EXPECT_EQ(default_name_reflectance_normal_orientation, QStringLiteral("Rf"));
+    EXPECT_EQ(scripted_dialogs().log.back().caption, QStringLiteral("Spectrum export"));
+    default_name_reflectance_normal_orientation = saved_name;
+    ignore_control_char_file_setting = saved_ignore;
+    always_use_control_chars = saved_always;
+    use_subscript_superscript_control_chars = saved_use;
+}
+
+TEST_F(engine_window_test, the_database_folder_needs_materials_and_coatings)
+{
+    database_path = folder.path();
+    window->update_database_path();
+    EXPECT_TRUE(database_path.isEmpty());
+    QDir(folder.path()).mkpath(QStringLiteral("materials"));
+    QDir(folder.path()).mkpath(QStringLiteral("coatings"));
+    database_path = folder.path();
+    window->update_database_path();
+    EXPECT_EQ(database_path, folder.path());
+    database_path.clear();
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// The engine program: the engine main window on its own, started on "start.kq2" beside the
+// executable or on the configuration named on the command line.
+#include "acquire/keldo_main_window.h"
+#include "frontend/program_start.h"
+
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("KELDO");
+
+    start_program();
+
+    int result = 0;
+    {
+        const QStringList arguments = QApplication::arguments().mid(1);
+        const auto window = std::make_unique<Tkeldo_main_window>();
+        window->FormCreate(arguments);
+        // As an automation server the window stays hidden.
+        if (arguments.isEmpty() || arguments.front() != QStringLiteral("-Embedding")) {
+            window->show();
+            window->update_data();
+            window->update_plot();
+        }
+        result = QApplication::exec();
+    }
+    stop_program();
+    return result;
+}

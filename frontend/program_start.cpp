@@ -1,0 +1,32 @@
+#include "frontend/program_start.h"
+
+#include "acquire/avantes_multi_spectrometer.h"
+#include "acquire/avantes_usb2.h"
+#include "fitting/master_model.h"
+#include "foundation/foundation_startup.h"
+#include "hardware/hardware_kinds.h"
+#include "materials/material_folder_database.h"
+#include "objects/fields/color_factors.h"
+#include "platform/spreadsheet/excel_command.h"
+#include "spectra/collector_main.h"
+#include "views/view_elements.h"
+
+void start_program()
+{
+    start_foundation();
+    register_collector_service();
+    register_material_database();
+    register_master_model_kind();
+    register_view_elements();
+    provide_avantes_usb2_kind();
+    provide_hardware_kinds();
+    provide_avantes_multi_spectrometer_kinds();
+    create_the_color_factors();
+}
+
+void stop_program()
+{
+    release_excel();
+    free_the_color_factors();
+    stop_foundation();
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+// What both programs, the operator window and the engine on its own, set up before their first window
+// and take down after their last: the foundation, the services and object kinds every layer registers
+// from above, and the colour tables.
+
+void start_program();
+void stop_program();

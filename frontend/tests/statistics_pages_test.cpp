@@ -1,0 +1,168 @@
+#include "frontend/tests/frontend_fixture.h"
+
+#include "coating_line/coating_line.h"
+#include "coating_line/result_intake.h"
+#include "coating_line/results_exports.h"
+#include "coating_line/results_tab.h"
+#include "views/report_w.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+class statistics_pages_test : public operator_window_test {
+protected:
+    Tfrontend_tovra& window_with_records(int count)
+    {
+        Tfrontend_tovra& w = create_window();
+        product = QStringLiteral("glass_a");
+        for (int i = 0; i < count; ++i) {
+            w.store.poi_results.append_result();
+            w.store.poi_results.current_record->vn = QStringLiteral("VN1");
+            w.store.poi_results.current_record->pane_index = QString::number(i);
+        }
+        return w;
+    }
+};
+
+TEST_F(statistics_pages_test, the_pane_box_keeps_all_and_the_20_latest_panes)
+{
+    Tfrontend_tovra& w = window_with_records(0);
+    for (int pane = 1; pane <= 30; ++pane) {
+        w.update_pane_selection_dropdown_items_statistics(QString::number(pane));
+        w.update_pane_selection_dropdown_items_statistics(QString::number(pane));
+    }
+    QComboBox* box = w.pane_selection_statistics;
+    ASSERT_EQ(box->count(), 21);
+    EXPECT_EQ(box->itemText(0), "All");
+    EXPECT_EQ(box->itemText(1), "11");
+    EXPECT_EQ(box->itemText(20), "30");
+
+    w.step_statistics_pane(1);
+    EXPECT_EQ(box->currentText(), "All") << "no stepping from All";
+    box->setCurrentText("12");
+    w.step_statistics_pane(-1);
+    EXPECT_EQ(box->currentText(), "11");
+    box->setCurrentText("pane a");
+    w.step_statistics_pane(1);
+    EXPECT_EQ(box->currentText(), "pane a");
+}
+
+TEST_F(statistics_pages_test, data_export_of_the_results_page_by_the_chosen_filter)
+{
+    Tfrontend_tovra& w = window_with_records(3);
+    const QString csv = folders.base() + "results.CSV";
+    scripted_dialogs().queue_file(csv, 2);
+    w.results->db_export->click();
+    const QStringList lines = temporary_base_folder::read_lines(csv);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].startsWith("2,")) << "newest first";
+
+    install_report_window();
+    const QString book = folders.base() + "results.XLSX";
+    scripted_dialogs().queue_file(book, 1);
+    w.db_exportClick();
+    EXPECT_TRUE(QFileInfo::exists(book));
+    remove_report_window();
+    scripted_dialogs().queue_cancel();
+    w.db_exportClick();
+}
+
+TEST_F(statistics_pages_test, statistics_page_exports_xml_text_and_table_copy)
+{
+    Tfrontend_tovra& w = window_with_records(0);
+    w.statistics.re_build_statistics_database(*w.the_coating_line);
+    ASSERT_TRUE(w.statistics.tovra_statistics.post({{45000.5, "VN1", "7"}}));
+    const QString base = folders.base();
+    scripted_dialogs().queue_file(base + "s.xml", 1);
+    w.Button6Click();
+    scripted_dialogs().queue_file(base + "s.csv", 2);
+    w.Button6Click();
+    scripted_dialogs().queue_file(base + "s.cds", 3);
+    w.Button6Click();
+    const QStringList text = temporary_base_folder::read_lines(base + "s.csv");
+    ASSERT_EQ(text.size(), 2);
+    EXPECT_EQ(text[0], "Time,VN,Pane_index,");
+    EXPECT_EQ(text[1], export_time_text(45000.5) + ",VN1,7,");
+    results_table copy;
+    ASSERT_TRUE(copy.open(base + "s.cds"));
+    EXPECT_EQ(copy.rows().size(), 1u);
+    QFile xml(base + "s.xml");
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(xml.readAll().contains("Pane_index"));
+
+    w.PageControl->setCurrentWidget(w.Statistics);
+    ASSERT_EQ(w.DBGrid_statistics->rowCount(), 1);
+    EXPECT_EQ(w.DBGrid_statistics->item(0, 2)->text(), "7");
+    EXPECT_EQ(w.DBGrid_statistics->item(0, 2)->background().color(), QColor(160, 160, 255));
+    w.vn_selection_statistics->setCurrentText("VN2");
+    EXPECT_EQ(w.DBGrid_statistics->rowCount(), 0);
+}
+
+TEST_F(statistics_pages_test, check_grid_colours_the_verdict_and_the_critical_values)
+{
+    Tfrontend_tovra& w = window_with_records(0);
+    folders.write_settings("database/products/glass_a/statistical_target_specifications.ini",
+                           {{"Number of target specifications", "2"},
+                            {"Name of specification 1", "Rs range"},
+                            {"Tolerated minimum 1", "0"},
+                            {"Tolerated maximum 1", "2"},
+                            {"Display: Decimals 1", "2"},
+                            {"Critical quantity (yes/no) 1", "yes"},
+                            {"Name of specification 2", "Tvis avg"}});
+    w.load_product_settings();
+    ASSERT_TRUE(w.statistics.tovra_statistics_checks.is_open());
+    ASSERT_TRUE(w.statistics.tovra_statistics_checks.post(
+        {{45000.0, "1", "Good", 2.0, 5.0}, {45000.5, "2", "Bad", 1.0, QVariant()}}));
+    w.PageControl->setCurrentWidget(w.TabSheet2);
+    QTableWidget* grid = w.DBGrid3;
+    ASSERT_EQ(grid->rowCount(), 2);
+    // Newest first: pane 2, then pane 1 whose range 2 is "Good" but lies on the limit.
+    EXPECT_EQ(grid->item(0, 2)->background().color(), QColor(255, 0, 0)) << "Bad";
+    EXPECT_EQ(grid->item(1, 2)->background().color(), QColor(0, 128, 0)) << "Good";
+    EXPECT_EQ(grid->item(1, 3)->background().color(), QColor(255, 0, 0)) << "limits excluded";
+    EXPECT_EQ(grid->item(0, 3)->background().color(), QColor(0, 128, 0));
+    EXPECT_EQ(grid->item(1, 3)->text(), "      2.00");
+    EXPECT_EQ(grid->item(1, 4)->background().color(), QColor(180, 180, 255)) << "not critical";
+    EXPECT_EQ(grid->item(0, 4)->text(), "") << "0 is not written";
+    EXPECT_EQ(grid->item(1, 4)->text(), "         5") << "its decimals default to 0";
+}
+
+TEST_F(statistics_pages_test, import_names_a_bad_file_and_keeps_the_store)
+{
+    Tfrontend_tovra& w = window_with_records(2);
+    const QString file = folders.base() + "r.csv";
+    ASSERT_TRUE(w.database_export_csv(file, 0));
+    ASSERT_TRUE(w.database_import_csv(file));
+    EXPECT_EQ(w.store.poi_results.no_results(), 4);
+    folders.write("bad.csv", {"header", "1,not a time,VN1,1,OK,1,Good,0,0,0,0,"});
+    EXPECT_FALSE(w.database_import_csv(folders.base() + "bad.csv"));
+    EXPECT_EQ(w.store.poi_results.no_results(), 4);
+    EXPECT_TRUE(messages().join('\n').contains("Line 2 of the file"));
+}
+
+TEST_F(statistics_pages_test, generate_new_database_re_imports_the_results_as_result_files)
+{
+    Tfrontend_tovra& w = window_with_records(2);
+    w.statistics.re_build_statistics_database(*w.the_coating_line);
+    ASSERT_TRUE(QFileInfo::exists(folders.product_folder() + "tovra_statistics.cds"));
+    scripted_dialogs().queue_button(dialog_answer::yes);
+    scripted_dialogs().queue_button(dialog_answer::yes);
+    scripted_dialogs().queue_text(w.tovra_password);
+    w.menu_entry("Actions/Generate new database")->trigger();
+    EXPECT_EQ(w.store.poi_results.no_results(), 0);
+    EXPECT_FALSE(QFileInfo::exists(folders.product_folder() + "___previous_results.poi"));
+    EXPECT_EQ(QDir(result_intake::results_path()).entryList({"*.txt"}, QDir::Files).size(), 2);
+    EXPECT_TRUE(w.statistics.tovra_statistics.is_open()) << "made anew";
+
+    scripted_dialogs().queue_button(dialog_answer::no);
+    scripted_dialogs().queue_button(dialog_answer::no);
+    w.Deletedatabase1Click();
+    EXPECT_TRUE(w.statistics.tovra_statistics.is_open()) << "No ends it";
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+// The enhanced metafile (EMF) an element shows: kept as its bytes, as in an .emf file, and drawn by
+// converting it to SVG (emf2svg) and rendering that into the rectangle it is stretched into. The
+// conversion is made once for the bytes and kept until they change.
+
+#include "foundation/plot/drawing_target.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QSizeF>
+
+#include <memory>
+
+class QSvgRenderer;
+
+class emf_picture {
+public:
+    emf_picture();
+    ~emf_picture();
+    emf_picture(const emf_picture&) = delete;
+    emf_picture& operator=(const emf_picture&) = delete;
+
+    // The metafile's bytes; empty while there is no picture.
+    QByteArray bytes;
+
+    bool empty() const { return bytes.isEmpty(); }
+    void clear() { bytes.clear(); }
+    // Width and height of the picture's frame (hundredths of a millimetre); empty without a
+    // readable header.
+    QSizeF frame_size() const;
+
+    // Whether the bytes are one whole metafile: the EMF header stating their length, and records
+    // that fill it up to the end record.
+    bool is_whole_metafile() const;
+
+    // The bytes as they are; an empty picture, or bytes that are no whole metafile (a file of
+    // another kind loaded as the picture), are written as a metafile without records, so that the
+    // stream stays readable.
+    void store(QIODevice& stream) const;
+    // One metafile: its header must have the EMF signature and state a length that the bytes
+    // left in the stream hold (stream_read_error otherwise; the picture is then unchanged).
+    void load(QIODevice& stream);
+
+    // The picture stretched into the rectangle (device pixels); nothing for an empty picture, one
+    // that is no whole metafile or one the converter refuses.
+    void draw(drawing_target& canvas, const device_rect& bounds) const;
+
+private:
+    mutable QByteArray converted_bytes_;
+    mutable std::unique_ptr<QSvgRenderer> renderer_;
+};
