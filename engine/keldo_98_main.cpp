@@ -558,6 +558,8 @@ generic_list* TKELDO_98_main::source_list(view_source_list which)
         return the_special_computations.get();
     case view_source_list::devices:
         return the_spectrometers_list.get();
+    case view_source_list::layer_stacks:
+        return stacks.get();
     case view_source_list::none:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "acquire/avantes_multi_spectrometer.h"
 #include "acquire/avantes_usb2.h"
+#include "acquire/tec5_devices.h"
 #include "fitting/master_model.h"
 #include "foundation/foundation_startup.h"
 #include "hardware/hardware_kinds.h"
@@ -21,6 +22,7 @@ void start_program()
     provide_avantes_usb2_kind();
     provide_hardware_kinds();
     provide_avantes_multi_spectrometer_kinds();
+    provide_tec5_kinds();
     create_the_color_factors();
 }
 

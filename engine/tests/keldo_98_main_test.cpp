@@ -107,7 +107,7 @@ TEST_F(engine_window_test, objects_by_name_and_window_commands)
     EXPECT_FALSE(window->fit_parameters->isVisible());
 }
 
-TEST_F(engine_window_test, value_views_bind_to_the_windows_functions_and_final_numbers)
+TEST_F(engine_window_test, value_views_bind_to_the_windows_functions_final_numbers_and_stacks)
 {
     window->the_functions->new_user_function();
     window->final_numbers->new_user_function();
@@ -128,6 +128,9 @@ TEST_F(engine_window_test, value_views_bind_to_the_windows_functions_and_final_n
     function.list_index = 1;
     function.update_pointers();
     EXPECT_EQ(function.the_quantity, nullptr);
+
+    // The layer-stack sketches find their stacks through the same owner.
+    EXPECT_EQ(window->source_list(view_source_list::layer_stacks), window->stacks.get());
 }
 
 TEST_F(engine_window_test, a_window_inside_a_host_program_hides_on_close)

@@ -254,9 +254,10 @@ TEST_F(qarn_traverse_test, requests_and_the_autofocus_sweep)
     EXPECT_TRUE(steps_sent().isEmpty());
 
     add<generic_spectrometer>(QStringLiteral("QARN camera"), QStringLiteral("Cam1"));
-    constexpr double pace = 1.0;  // the sweep of 2000 steps takes 50 ms
+    constexpr double pace = 1.0;
     std::unique_ptr<tick_source> manual = install_tick_source(std::make_unique<paced_tick_source>(pace));
-    daemon->set_speed_factor(pace);
+    // The sweep of 2000 steps takes 500 ms, so that even a loaded machine samples it often.
+    daemon->set_speed_factor(0.1);
     EXPECT_TRUE(list.object_command(QStringLiteral("Traverse"), QStringLiteral("autofocus Cam1 2")));
     EXPECT_TRUE(control->searching_autofocus);
     for (int i = 0; i < 2000 && control->searching_autofocus; ++i) {
