@@ -206,17 +206,19 @@ void Tcolor_sensor_control::show_color_values()
     c_label->setText(QStringLiteral("C: %1").arg(values.c));
 }
 
-bool color_sensor_functional_check(Tcolor_sensor_control* sensor, float intensity_threshold, int32_t wait_ms)
+bool color_sensor_functional_check(Tcolor_sensor_control* sensor, float intensity_threshold, int32_t wait_ms,
+                                   const QString& missing, const QString& axis)
 {
     if (!sensor) {
-        show_message(QStringLiteral("Warning! No color sensor in operation for traverse system!"));
+        show_message(missing);
         return false;
     }
     sensor->light_off();
     Delay(wait_ms);
     float clear = sensor->get_c();
     if (clear >= intensity_threshold) {
-        show_message(QStringLiteral("Color sensor intensity too high with light off!\n\rValue: %1\n\r\n\rCheck color sensor!")
+        show_message(QStringLiteral("Color sensor %1intensity too high with light off!\n\rValue: %2\n\r\n\rCheck color sensor!")
+                         .arg(axis)
                          .arg(std::lround(clear)));
         return false;
     }
@@ -225,7 +227,8 @@ bool color_sensor_functional_check(Tcolor_sensor_control* sensor, float intensit
     clear = sensor->get_c();
     if (clear > intensity_threshold)
         return true;
-    show_message(QStringLiteral("Color sensor intensity too low with light on!\n\rValue: %1\n\r\n\rCheck color sensor!")
+    show_message(QStringLiteral("Color sensor %1intensity too low with light on!\n\rValue: %2\n\r\n\rCheck color sensor!")
+                     .arg(axis)
                      .arg(std::lround(clear)));
     return false;
 }

@@ -67,5 +67,9 @@ private:
 
 // The check before an origin search: with the light off the clear channel must stay below the
 // threshold, with the light on rise above it (each read after the wait); the light stays on when
-// the check passes. A failure, and a missing sensor, is shown and gives false.
-bool color_sensor_functional_check(Tcolor_sensor_control* sensor, float intensity_threshold, int32_t wait_ms);
+// the check passes. A failure, and a missing sensor, is shown and gives false; the axis text (e.g.
+// "x-direction ") names the sensor in the messages.
+bool color_sensor_functional_check(
+    Tcolor_sensor_control* sensor, float intensity_threshold, int32_t wait_ms,
+    const QString& missing = QStringLiteral("Warning! No color sensor in operation for traverse system!"),
+    const QString& axis = QString());

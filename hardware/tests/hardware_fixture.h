@@ -7,6 +7,7 @@
 #include "acquire/tests/acquire_fixture.h"
 #include "foundation/tests/dialog_test_support.h"
 #include "hardware/hardware_kinds.h"
+#include "hardware/shutter_control.h"
 #include "platform/tinkerforge/ip_connection.h"
 #include "test_support/fake_brick_daemon.h"
 #include "test_support/manual_ticks.h"

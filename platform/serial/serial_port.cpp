@@ -1,0 +1,200 @@
+#include "platform/serial/serial_port.h"
+
+#include "foundation/folders.h"
+#include "foundation/modal_dialog.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QTextStream>
+
+serial_port::serial_port(QObject* parent) : QObject(parent), name_(entry_at(default_entry_index))
+{
+    connect(&port_, &QSerialPort::readyRead, this, [this] { emit received(port_.bytesAvailable()); });
+}
+
+serial_port::~serial_port() = default;
+
+const QStringList& serial_port::port_entries()
+{
+    static const QStringList entries = [] {
+        QStringList list;
+        for (int i = 1; i <= 9; ++i)
+            list << QStringLiteral("COM%1").arg(i);
+        for (int i = 10; i <= 20; ++i)
+            list << QStringLiteral("\\\\.\\COM%1").arg(i);
+        list << QString();
+        return list;
+    }();
+    return entries;
+}
+
+QString serial_port::entry_at(int32_t index)
+{
+    return index >= 0 && index < port_entries().size() ? port_entries().at(index) : QString();
+}
+
+QString serial_port::map_file()
+{
+    return application_directory() + QStringLiteral("serial_ports.ini");
+}
+
+QString serial_port::device_of_entry(const QString& entry)
+{
+    if (entry.isEmpty())
+        return QString();
+    QFile file(map_file());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QTextStream lines(&file);
+    while (!lines.atEnd()) {
+        const QString line = lines.readLine();
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0 && line.left(equals).trimmed().compare(entry, Qt::CaseInsensitive) == 0)
+            return line.mid(equals + 1).trimmed();
+    }
+    return QString();
+}
+
+void serial_port::set_settings(const serial_line_settings& settings)
+{
+    settings_ = settings;
+    if (!port_.isOpen())
+        return;
+    port_.setBaudRate(settings_.baud);
+    port_.setDataBits(settings_.data_bits);
+    port_.setParity(settings_.parity);
+    port_.setStopBits(settings_.stop_bits);
+    port_.setFlowControl(settings_.flow);
+}
+
+void serial_port::open()
+{
+    close();
+    const QString device = device_of_entry(name_);
+    if (device.isEmpty())
+        throw serial_port_error(QStringLiteral("Serial port \"%1\" has no device in %2.")
+                                    .arg(name_, map_file())
+                                    .toStdString());
+    port_.setPortName(device);
+    if (!port_.open(QIODevice::ReadWrite))
+        throw serial_port_error(QStringLiteral("Serial port \"%1\" (%2) could not be opened: %3")
+                                    .arg(name_, device, port_.errorString())
+                                    .toStdString());
+    set_settings(settings_);
+    set_dtr(false);
+    set_rts(false);
+}
+
+void serial_port::close()
+{
+    if (port_.isOpen())
+        port_.close();
+}
+
+bool serial_port::connected() const
+{
+    return port_.isOpen();
+}
+
+void serial_port::write_text(const QString& text)
+{
+    if (!port_.isOpen())
+        return;
+    port_.write(text.toLatin1());
+    port_.flush();
+}
+
+int64_t serial_port::bytes_waiting()
+{
+    if (!port_.isOpen())
+        return 0;
+    // Bytes the event loop has not fetched yet count as well.
+    if (port_.bytesAvailable() == 0)
+        port_.waitForReadyRead(0);
+    return port_.bytesAvailable();
+}
+
+QString serial_port::read_text()
+{
+    if (!port_.isOpen())
+        return QString();
+    bytes_waiting();
+    return QString::fromLatin1(port_.readAll());
+}
+
+void serial_port::purge()
+{
+    if (!port_.isOpen())
+        return;
+    port_.clear();
+    port_.readAll();
+}
+
+void serial_port::set_dtr(bool on)
+{
+    if (port_.isOpen() && !port_.setDataTerminalReady(on))
+        port_.clearError();
+}
+
+void serial_port::set_rts(bool on)
+{
+    if (port_.isOpen() && !port_.setRequestToSend(on))
+        port_.clearError();
+}
+
+void serial_port::set_break(bool on)
+{
+    if (port_.isOpen() && !port_.setBreakEnabled(on))
+        port_.clearError();
+}
+
+bool serial_port::show_setup_dialog(QWidget* parent)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Serial port %1").arg(name_));
+    auto* layout = new QFormLayout(&dialog);
+    auto* baud = new QComboBox(&dialog);
+    for (int32_t rate : {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200})
+        baud->addItem(QString::number(rate), rate);
+    baud->setCurrentIndex(std::max(0, baud->findData(settings_.baud)));
+    auto* bits = new QComboBox(&dialog);
+    for (int32_t n : {5, 6, 7, 8})
+        bits->addItem(QString::number(n), n);
+    bits->setCurrentIndex(bits->findData(int32_t(settings_.data_bits)));
+    auto* parity = new QComboBox(&dialog);
+    parity->addItem(QStringLiteral("None"), int32_t(QSerialPort::NoParity));
+    parity->addItem(QStringLiteral("Even"), int32_t(QSerialPort::EvenParity));
+    parity->addItem(QStringLiteral("Odd"), int32_t(QSerialPort::OddParity));
+    parity->setCurrentIndex(std::max(0, parity->findData(int32_t(settings_.parity))));
+    auto* stops = new QComboBox(&dialog);
+    stops->addItem(QStringLiteral("1"), int32_t(QSerialPort::OneStop));
+    stops->addItem(QStringLiteral("2"), int32_t(QSerialPort::TwoStop));
+    stops->setCurrentIndex(std::max(0, stops->findData(int32_t(settings_.stop_bits))));
+    auto* flow = new QComboBox(&dialog);
+    flow->addItem(QStringLiteral("None"), int32_t(QSerialPort::NoFlowControl));
+    flow->addItem(QStringLiteral("Hardware"), int32_t(QSerialPort::HardwareControl));
+    flow->addItem(QStringLiteral("Software"), int32_t(QSerialPort::SoftwareControl));
+    flow->setCurrentIndex(std::max(0, flow->findData(int32_t(settings_.flow))));
+    layout->addRow(QStringLiteral("Baud rate"), baud);
+    layout->addRow(QStringLiteral("Data bits"), bits);
+    layout->addRow(QStringLiteral("Parity"), parity);
+    layout->addRow(QStringLiteral("Stop bits"), stops);
+    layout->addRow(QStringLiteral("Flow control"), flow);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (run_modal(dialog) != QDialog::Accepted)
+        return false;
+    serial_line_settings chosen;
+    chosen.baud = baud->currentData().toInt();
+    chosen.data_bits = QSerialPort::DataBits(bits->currentData().toInt());
+    chosen.parity = QSerialPort::Parity(parity->currentData().toInt());
+    chosen.stop_bits = QSerialPort::StopBits(stops->currentData().toInt());
+    chosen.flow = QSerialPort::FlowControl(flow->currentData().toInt());
+    set_settings(chosen);
+    return true;
+}

@@ -1,0 +1,153 @@
+#include "test_support/pty_peer.h"
+
+#include "platform/serial/serial_port.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
+
+pty_peer::pty_peer(answer_function answer) : answer_(std::move(answer))
+{
+    termios raw{};
+    cfmakeraw(&raw);
+    char name[256] = {};
+    if (openpty(&master_, &slave_, name, &raw, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    slave_path_ = QString::fromLocal8Bit(name);
+    thread_ = std::thread([this] { serve(); });
+}
+
+pty_peer::~pty_peer()
+{
+    stop_ = true;
+    thread_.join();
+    ::close(master_);
+    ::close(slave_);
+}
+
+void pty_peer::map_entry(const QString& entry) const
+{
+    map_serial_entry(entry, slave_path_);
+}
+
+void pty_peer::send(const QByteArray& bytes)
+{
+    std::lock_guard lock(mutex_);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0 && errno != EINTR && errno != EAGAIN)
+            return;
+        if (n > 0)
+            done += n;
+    }
+}
+
+std::vector<pty_peer::line> pty_peer::lines() const
+{
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+QList<QByteArray> pty_peer::texts() const
+{
+    QList<QByteArray> list;
+    for (const line& l : lines())
+        list << l.text;
+    return list;
+}
+
+void pty_peer::clear_lines()
+{
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+}
+
+void pty_peer::serve()
+{
+    QByteArray pending;
+    while (!stop_) {
+        pollfd watched{master_, POLLIN, 0};
+        if (::poll(&watched, 1, 10) <= 0 || !(watched.revents & POLLIN))
+            continue;
+        char buffer[512];
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0) {
+            // No slave open: the master reports an error until the program opens it.
+            QThread::msleep(5);
+            continue;
+        }
+        pending.append(buffer, n);
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            QByteArray text = pending.left(end);
+            pending.remove(0, end + 1);
+            if (text.endsWith('\r'))
+                text.chop(1);
+            {
+                std::lock_guard lock(mutex_);
+                lines_.push_back({text, clock::now()});
+            }
+            const QByteArray reply = answer_ ? answer_(text) : QByteArray();
+            if (!reply.isEmpty())
+                send(reply);
+        }
+    }
+}
+
+void map_serial_entry(const QString& entry, const QString& device)
+{
+    const QString path = serial_port::map_file();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QStringList kept;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&file);
+        while (!in.atEnd()) {
+            const QString l = in.readLine();
+            if (l.section(u'=', 0, 0).trimmed().compare(entry, Qt::CaseInsensitive) != 0)
+                kept << l;
+        }
+        file.close();
+    }
+    kept << entry + u'=' + device;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw std::runtime_error("serial_ports.ini cannot be written");
+    QTextStream(&file) << kept.join(u'\n') << u'\n';
+}
+
+socat_link::socat_link()
+{
+    const auto end = [this](const char* name) {
+        return QStringLiteral("pty,raw,echo=0,link=%1").arg(dir_.filePath(QString::fromLatin1(name)));
+    };
+    socat_.start(QStringLiteral("socat"), {end("a"), end("b")});
+    if (!socat_.waitForStarted(5000))
+        return;
+    for (int i = 0; i < 500 && !ready_; ++i) {
+        ready_ = QFileInfo::exists(path_a()) && QFileInfo::exists(path_b());
+        if (!ready_)
+            QThread::msleep(10);
+    }
+}
+
+socat_link::~socat_link()
+{
+    if (socat_.state() == QProcess::NotRunning)
+        return;
+    socat_.terminate();
+    if (!socat_.waitForFinished(3000)) {
+        socat_.kill();
+        socat_.waitForFinished(3000);
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// A serial device for tests: a pseudo terminal pair whose master side is worked by a scripted peer
+// in a thread of its own. The program opens the slave side, reached through the port entry the
+// peer maps in the user's "serial_ports.ini". The peer reads lines (ended by LF, a CR before it
+// dropped), keeps each with the moment it arrived and writes back what its answer gives.
+// socat_link joins two named pseudo terminals through socat, for a test of two ports facing
+// each other.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class pty_peer {
+public:
+    using clock = std::chrono::steady_clock;
+    struct line {
+        QByteArray text;
+        clock::time_point arrived;
+    };
+    // Called in the peer's thread for every line; what it gives is written back at once.
+    using answer_function = std::function<QByteArray(const QByteArray& line)>;
+
+    explicit pty_peer(answer_function answer);
+    ~pty_peer();
+    pty_peer(const pty_peer&) = delete;
+    pty_peer& operator=(const pty_peer&) = delete;
+
+    QString slave_path() const { return slave_path_; }
+    // Maps the entry (by default "COM6") to the slave in the user's "serial_ports.ini".
+    void map_entry(const QString& entry = QStringLiteral("COM6")) const;
+    // Writes bytes to the program unasked.
+    void send(const QByteArray& bytes);
+    std::vector<line> lines() const;
+    QList<QByteArray> texts() const;
+    void clear_lines();
+
+private:
+    void serve();
+
+    int master_ = -1;
+    int slave_ = -1;
+    QString slave_path_;
+    answer_function answer_;
+    mutable std::mutex mutex_;
+    std::vector<line> lines_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Writes "entry=device" lines into the user's "serial_ports.ini", replacing the entry's line.
+void map_serial_entry(const QString& entry, const QString& device);
+
+class socat_link {
+public:
+    // Starts socat with the pseudo terminals "a" and "b" in a folder of its own; waits until both
+    // exist (false from ready() when socat is missing or did not make them).
+    socat_link();
+    ~socat_link();
+    bool ready() const { return ready_; }
+    QString path_a() const { return dir_.filePath(QStringLiteral("a")); }
+    QString path_b() const { return dir_.filePath(QStringLiteral("b")); }
+
+private:
+    QTemporaryDir dir_;
+    QProcess socat_;
+    bool ready_ = false;
+};
