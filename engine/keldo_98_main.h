@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -47,6 +48,8 @@ class nv_special_computations_list;
 class Tfit_parameter_list;
 class Treport_window;
 class fit_parameter;
+class fit_routine;
+class TClock;
 
 // One of the five rating steps: below the threshold the deviation earns the text.
 struct rating_step {
@@ -143,6 +146,54 @@ public:
     float violation_of_confidence_limits() override;
     virtual void compute_rating();
     void Update1Click() override;
+
+    // ---- Fit start and stop (fit_control.cpp) ----
+    // The pre-fit script, the sequence of fit-parameter sets or a single fit; nothing without fit
+    // parameters, sets and pre-fit script; with invalid measured data only the rating.
+    virtual void global_start();
+    // The sequence timer off, the fit stopped, the window reset (also after an error in stop).
+    virtual void global_stop();
+    // A fit that ended by itself: results written, the start button reset.
+    virtual void global_fit_finished();
+    // One fit in a new fit thread; nothing while one runs or without fit parameters.
+    virtual void start();
+    // Asks the running fit to end after its current pass.
+    virtual void stop();
+    virtual void write_results() {}
+    bool measured_data_ok();
+    // The stop reason into the current step of the sequence.
+    virtual void fit_stop_reason(const QString& reason);
+    QString reason_to_stop_fp_set(int32_t index) const;
+    // Ends a running fit and waits for its thread while events are served.
+    void stop_fit_and_wait();
+    // The fit deviation along fit parameter grid_test_para (from 1) at grid_test_no_points values
+    // from grid_test_min to grid_test_max; the parameter keeps the best (the first on ties).
+    virtual void grid_test();
+    // "&Start" and the start button.
+    void Start1Click();
+    void start_buttonClick();
+    // "Start" in black, or "Stop" in red while a global fit runs.
+    void show_start_button(bool running);
+    // The spectral range of the first spectrum for all materials and spectra ("&Range").
+    void set_global_range();
+    void set_global_range_minimum(const QString& text);
+    void set_global_range_maximum(const QString& text);
+    void set_all_no_points(const QString& text);
+    // ---- Fit-parameter sets (fp_set_files.cpp) ----
+    int32_t number_of_fp_sets() const;
+    virtual void load_fp_set();
+    void fp_set_timerTimer();
+    std::unique_ptr<TClock> the_clock;
+    QPointer<fit_routine> my_fit;
+    QTimer fp_set_timer;
+    float smallest_deviation = 0.0f;
+    // Seconds per update of the last fit.
+    float average_time = 0.0f;
+    float deviation_threshold = 0.0f;
+    int32_t fit_iterations = 0;
+    int32_t grid_test_para = 0, grid_test_no_points = 10;
+    float grid_test_min = 0.0f, grid_test_max = 1.0f;
+    QPushButton* start_button = nullptr;
 
     // ---- Views and drawing ----
     virtual void view_update();

@@ -128,6 +128,10 @@ void TKELDO_98_main::create_controls()
     status_panel = new QWidget(this);
     auto* row = new QHBoxLayout(status_panel);
     row->setContentsMargins(4, 2, 4, 2);
+    start_button = new QPushButton(status_panel);
+    show_start_button(false);
+    connect(start_button, &QPushButton::clicked, this, [this] { start_buttonClick(); });
+    row->addWidget(start_button);
     deviation_string = status_label(*status_panel, *row);
     rating_label = status_label(*status_panel, *row);
     sample_label = status_label(*status_panel, *row);
@@ -178,7 +182,10 @@ void TKELDO_98_main::create_menus()
     lists->addAction(QStringLiteral("Add lines"), this, [this] { Lines1Click(); });
 
     QMenu* fit = MainMenu1->addMenu(QStringLiteral("Fit"));
-    fit->addAction(QStringLiteral("Start"), this, [this] { start_fit(); });
+    fit->addAction(QStringLiteral("&Start"), this, [this] { Start1Click(); });
+    fit->addAction(QStringLiteral("St&op"), this, [this] { global_stop(); });
+    fit->addAction(QStringLiteral("Set all fit parameters to downhill simplex"), this,
+                   [this] { fit_parameters->set_all_to_downhill_simplex(); });
     fit->addAction(QStringLiteral("Rating"), this, [this] { refuse(QStringLiteral("Editing the rating")); });
     fit->addAction(QStringLiteral("Flip target and measured spectra"), this,
                    [this] { refuse(QStringLiteral("Flipping target and measured spectra")); });

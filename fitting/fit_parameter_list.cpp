@@ -376,13 +376,17 @@ void Tfit_parameter_list::update_list()
         fp->set_slider_position();
 }
 
+bool Tfit_parameter_list::optimised(const fit_parameter& fp)
+{
+    return fp.var_mode == var_downhill || (fp.var_mode >= 2 && fp.var_mode <= var_honey);
+}
+
 bool Tfit_parameter_list::fit_order(std::vector<int32_t>& order) const
 {
     order.clear();
-    const auto fitted = [](const fit_parameter& fp) { return fp.var_mode == var_downhill || (fp.var_mode >= 2 && fp.var_mode <= var_honey); };
     for (const bool masters : {true, false})
         for (int32_t i = 0; i < no_items(); ++i)
-            if (fitted(*items[size_t(i)]) && (items[size_t(i)]->mode == target_master) == masters)
+            if (optimised(*items[size_t(i)]) && (items[size_t(i)]->mode == target_master) == masters)
                 order.push_back(i);
     if (int32_t(order.size()) <= fit_parameter_list_unit::most_fitted)
         return true;

@@ -160,6 +160,8 @@ public:
     // The positions the fit varies: modes 0 and 2 to 10, master parameters (kind 4) first, then
     // the others, each group in list order. False with a message for 500 or more.
     bool fit_order(std::vector<int32_t>& order) const;
+    // Whether the fit varies the parameter: modes 0 and 2 to 10.
+    static bool optimised(const fit_parameter& fp);
 
     // ---- Values ----
     int32_t no_fit_parameters() const { return no_items(); }

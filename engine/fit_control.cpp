@@ -1,0 +1,210 @@
+// The engine main window's fit control: global and single fits, their stop, the grid test and
+// the spectral ranges set for all objects at once.
+
+#include "engine/clock_window.h"
+#include "engine/fit_routine.h"
+#include "engine/keldo_98_main.h"
+#include "fitting/fit_parameter_list.h"
+#include "fitting/fp_set_list.h"
+#include "materials/df_list.h"
+#include "foundation/input_dialogs.h"
+#include "foundation/number_text.h"
+#include "foundation/user_dialogs.h"
+#include "spectra/spectra_list.h"
+#include "spectra/spectrum_simulation.h"
+#include "views/report_w.h"
+#include "views/views_list.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
+void TKELDO_98_main::Start1Click()
+{
+    if (!global_fitting)
+        global_start();
+}
+
+void TKELDO_98_main::start_buttonClick()
+{
+    if (global_fitting)
+        global_stop();
+    else
+        global_start();
+}
+
+void TKELDO_98_main::show_start_button(bool running)
+{
+    start_button->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
+    start_button->setStyleSheet(running ? QStringLiteral("color: red") : QStringLiteral("color: black"));
+}
+
+bool TKELDO_98_main::measured_data_ok()
+{
+    return ignore_invalid_data_warning || the_spectra->measured_data_validation_ok();
+}
+
+void TKELDO_98_main::global_start()
+{
+    if (fit_parameters->no_items() == 0 && number_of_fp_sets() == 0 && pre_fit_script.isEmpty())
+        return;
+    if (!measured_data_ok()) {
+        compute_rating();
+        return;
+    }
+    global_fitting = true;
+    show_start_button(true);
+    if (!pre_fit_script.isEmpty())
+        views->execute_script_by_name(pre_fit_script);
+    if (automatic_substrate_update)
+        refuse(QStringLiteral("The automatic substrate update"));
+    if (number_of_fp_sets() > 0) {
+        fp_sets->grid_row = 1;
+        load_fp_set();
+        start();
+        fp_set_timer.start(fp_set_interval_ms);
+    } else if (fit_parameters->no_items() == 0) {
+        global_stop();
+    } else {
+        start();
+    }
+}
+
+void TKELDO_98_main::start()
+{
+    // A thread that has ended its fit may still be returning; it counts as running until then.
+    if (fitting_flag || fit_parameters->no_items() == 0 || (my_fit && my_fit->isRunning()))
+        return;
+    fitting_flag = true;
+    fit_parameters->prefit();
+    auto* fit = new fit_routine(*this);
+    connect(fit, &QThread::finished, fit, &QObject::deleteLater);
+    my_fit = fit;
+    fit_routine::set_start_values(*fit_parameters);
+    update_data();
+    smallest_deviation = fit_deviation();
+    the_clock->start();
+    fit->start(QThread::HighestPriority);
+}
+
+void TKELDO_98_main::stop()
+{
+    if (!fitting_flag)
+        return;
+    the_clock->stop();
+    fit_label->setText(QStringLiteral("Fit stopped!"));
+    if (my_fit)
+        my_fit->request_termination();
+}
+
+void TKELDO_98_main::global_stop()
+{
+    if (number_of_fp_sets() > 0)
+        fp_set_timer.stop();
+    try {
+        stop();
+    } catch (const std::exception&) {
+    }
+    update_data();
+    show_start_button(false);
+    fitting_flag = false;
+    global_fitting = false;
+}
+
+void TKELDO_98_main::global_fit_finished()
+{
+    update_data();
+    write_results();
+    show_start_button(false);
+    update_plot();
+    global_fitting = false;
+}
+
+void TKELDO_98_main::stop_fit_and_wait()
+{
+    if (!my_fit)
+        return;
+    my_fit->request_termination();
+    while (my_fit && !my_fit->isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (my_fit) {
+        my_fit->wait();
+        delete my_fit.data();
+    }
+}
+
+void TKELDO_98_main::fit_stop_reason(const QString& reason)
+{
+    fp_sets->fit_stop_reason(reason);
+}
+
+QString TKELDO_98_main::reason_to_stop_fp_set(int32_t index) const
+{
+    return fp_sets->reason_to_stop(index);
+}
+
+void TKELDO_98_main::grid_test(float minimum, float maximum, int32_t para, int32_t no_points)
+{
+    grid_test_min = minimum;
+    grid_test_max = maximum;
+    grid_test_para = para;
+    grid_test_no_points = no_points;
+    grid_test();
+}
+
+void TKELDO_98_main::grid_test()
+{
+    if (grid_test_para < 1 || grid_test_para > fit_parameters->no_items() || grid_test_no_points < 1)
+        return;
+    fit_parameter& fp = *fit_parameters->items[size_t(grid_test_para - 1)];
+    const auto take = [&](float value) {
+        fp.best_value = value;
+        fp.range_min = grid_test_min;
+        fp.range_max = grid_test_max;
+        fp.send_best_value();
+    };
+    if (grid_test_no_points == 1) {
+        take(fp.var_mode == 7   ? (grid_test_min + grid_test_max) * 0.5f
+             : fp.var_mode == 8 ? grid_test_max
+                                : grid_test_min);
+        update_data();
+        fit_parameters->update_list();
+        return;
+    }
+    const QString sheet = QStringLiteral("Grid fit results");
+    const bool export_rows = fit_parameters->gridfit_export_to_file;
+    if (export_rows) {
+        if (!the_book->select_sheet(sheet))
+            the_book->create_sheet(sheet);
+        the_book->clear_sheet();
+        the_book->write_cell_text(sheet, 1, 1, QStringLiteral("Fit deviation"));
+        for (int32_t i = 0; i < fit_parameters->no_items(); ++i)
+            the_book->write_cell_text(sheet, 1, i + 2, fit_parameters->fit_parameter_name(i));
+    }
+    const float step = (grid_test_max - grid_test_min) / float(grid_test_no_points - 1);
+    float best = grid_test_min;
+    float smallest = 0.0f;
+    for (int32_t k = 1; k <= grid_test_no_points; ++k) {
+        const float value = grid_test_min + float(k - 1) * step;
+        fp.best_value = value;
+        fp.send_best_value();
+        update_data();
+        const float deviation = fit_deviation();
+        if (export_rows) {
+            the_book->write_cell_number(sheet, k + 1, 1, deviation);
+            for (int32_t i = 0; i < fit_parameters->no_items(); ++i)
+                the_book->write_cell_number(sheet, k + 1, i + 2, fit_parameters->items[size_t(i)]->best_value);
+        }
+        if (k == 1 || deviation < smallest) {
+            smallest = deviation;
+            best = value;
+        }
+    }
+    take(best);
+    fit_parameters->update_list();
+}
+
+void TKELDO_98_main::start_fit()
+{
+    start();
+}
