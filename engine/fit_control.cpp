@@ -2,11 +2,13 @@
 // the spectral ranges set for all objects at once.
 
 #include "engine/clock_window.h"
+#include "engine/fit_dialogs.h"
 #include "engine/fit_routine.h"
 #include "engine/keldo_98_main.h"
 #include "fitting/fit_parameter_list.h"
 #include "fitting/fp_set_list.h"
 #include "materials/df_list.h"
+#include "foundation/default_values.h"
 #include "foundation/input_dialogs.h"
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
@@ -207,4 +209,83 @@ void TKELDO_98_main::grid_test()
 void TKELDO_98_main::start_fit()
 {
     start();
+}
+
+void TKELDO_98_main::edit_fit_parameters()
+{
+    Tfit_dialog dialog(this);
+    dialog.script_editor->setText(pre_fit_script);
+    dialog.time_interval = fp_set_interval_ms;
+    dialog.time_threshold = time_threshold;
+    dialog.max_fit_iterations = max_fit_iterations;
+    dialog.tolerance = tolerance;
+    dialog.honey_mode_global_mobility = honey_mode_global_mobility;
+    dialog.honey_mode_use_global_mobility = honey_mode_use_global_mobility;
+    dialog.multi = fit_parameters->gridfit_multidimensional;
+    dialog.user_grid_n = fit_parameters->user_defined_number_of_grid_points;
+    dialog.export_ = fit_parameters->gridfit_export_to_file;
+    dialog.use_prefit = fit_parameters->prefit_use_in_fit;
+    dialog.include_current_parameters_in_prefit = fit_parameters->prefit_include_current_parameters;
+    dialog.restarts = no_fit_restarts;
+    dialog.combine = combine_intquant_spectra_deviation;
+    dialog.fit_spectra = fit_spectra_ignoring_int_quant_optimization;
+    dialog.skip_window_update = skip_window_update_during_fit;
+    dialog.ignore_invalid_data_warning_checkbox->setChecked(ignore_invalid_data_warning);
+    dialog.exclude_opt_func_check->setChecked(exclude_optical_functions_from_fit);
+    dialog.exclude_int_quant_check->setChecked(exclude_int_quants_from_fit);
+    dialog.Export_rounded_check->setChecked(export_rounded_values_in_ole);
+    dialog.apply_factor_in_transfers->setChecked(apply_factor_in_fit_parameter_transfers);
+    dialog.slider_range = thickness_slider_range;
+    dialog.automatic_substrate_update_option->setChecked(automatic_substrate_update);
+    dialog.automatic_substrate_update_material_editor->setText(automatic_substrate_update_material);
+    dialog.automatic_substrate_update_delete_option->setChecked(automatic_substrate_file_delete);
+    dialog.my_automatic_substrate_update_no_files_to_keep = automatic_substrate_update_no_files_to_keep;
+    dialog.user_interaction();
+    if (dialog.result() != QDialog::Accepted)
+        return;
+    pre_fit_script = dialog.script_editor->text();
+    fp_set_interval_ms = dialog.time_interval;
+    time_threshold = dialog.time_threshold;
+    max_fit_iterations = dialog.max_fit_iterations;
+    tolerance = dialog.tolerance;
+    honey_mode_global_mobility = dialog.honey_mode_global_mobility;
+    honey_mode_use_global_mobility = dialog.honey_mode_use_global_mobility;
+    fit_parameters->gridfit_multidimensional = dialog.multi;
+    fit_parameters->user_defined_number_of_grid_points = dialog.user_grid_n;
+    fit_parameters->gridfit_export_to_file = dialog.export_;
+    fit_parameters->prefit_use_in_fit = dialog.use_prefit;
+    fit_parameters->prefit_include_current_parameters = dialog.include_current_parameters_in_prefit;
+    no_fit_restarts = dialog.restarts;
+    combine_intquant_spectra_deviation = dialog.combine;
+    fit_spectra_ignoring_int_quant_optimization = dialog.fit_spectra;
+    skip_window_update_during_fit = dialog.skip_window_update;
+    ignore_invalid_data_warning = dialog.ignore_invalid_data_warning_checkbox->isChecked();
+    exclude_optical_functions_from_fit = dialog.exclude_opt_func_check->isChecked();
+    exclude_int_quants_from_fit = dialog.exclude_int_quant_check->isChecked();
+    export_rounded_values_in_ole = dialog.Export_rounded_check->isChecked();
+    apply_factor_in_fit_parameter_transfers = dialog.apply_factor_in_transfers->isChecked();
+    thickness_slider_range = dialog.slider_range;
+    automatic_substrate_update = dialog.automatic_substrate_update_option->isChecked();
+    automatic_substrate_update_material = dialog.automatic_substrate_update_material_editor->text();
+    automatic_substrate_file_delete = dialog.automatic_substrate_update_delete_option->isChecked();
+    automatic_substrate_update_no_files_to_keep = dialog.my_automatic_substrate_update_no_files_to_keep;
+}
+
+void TKELDO_98_main::Rating1Click()
+{
+    TRATING_DIALOG dialog(this);
+    for (size_t k = 1; k <= 5; ++k)
+        dialog.description[k] = rating_table[k - 1].text;
+    for (size_t k = 1; k <= 4; ++k)
+        dialog.threshold[k] = rating_table[k - 1].threshold;
+    dialog.show_rating = show_rating_flag;
+    dialog.user_interaction();
+    if (dialog.result() != QDialog::Accepted)
+        return;
+    for (size_t k = 1; k <= 5; ++k)
+        rating_table[k - 1].text = dialog.description[k];
+    for (size_t k = 1; k <= 4; ++k)
+        rating_table[k - 1].threshold = dialog.threshold[k];
+    show_rating_flag = dialog.show_rating;
+    compute_rating();
 }

@@ -179,6 +179,12 @@ public:
     void set_global_range_minimum(const QString& text);
     void set_global_range_maximum(const QString& text);
     void set_all_no_points(const QString& text);
+    // The fit dialog; every value is copied back only on OK.
+    void edit_fit_parameters();
+    // "Rating": the rating dialog over the thresholds and texts.
+    void Rating1Click();
+    bool combine_intquant_spectra_deviation = false;
+    bool fit_spectra_ignoring_int_quant_optimization = false;
     // ---- Fit-parameter sets (fp_set_files.cpp) ----
     int32_t number_of_fp_sets() const;
     virtual void load_fp_set();

@@ -186,7 +186,8 @@ void TKELDO_98_main::create_menus()
     fit->addAction(QStringLiteral("St&op"), this, [this] { global_stop(); });
     fit->addAction(QStringLiteral("Set all fit parameters to downhill simplex"), this,
                    [this] { fit_parameters->set_all_to_downhill_simplex(); });
-    fit->addAction(QStringLiteral("Rating"), this, [this] { refuse(QStringLiteral("Editing the rating")); });
+    fit->addAction(QStringLiteral("Fit"), this, [this] { edit_fit_parameters(); });
+    fit->addAction(QStringLiteral("Rating"), this, [this] { Rating1Click(); });
     fit->addAction(QStringLiteral("Flip target and measured spectra"), this,
                    [this] { refuse(QStringLiteral("Flipping target and measured spectra")); });
     QMenu* automation = MainMenu1->addMenu(QStringLiteral("Automation"));
