@@ -183,6 +183,8 @@ public:
     void edit_fit_parameters();
     // "Rating": the rating dialog over the thresholds and texts.
     void Rating1Click();
+    // The About box.
+    void AboutKELDO1Click();
     bool combine_intquant_spectra_deviation = false;
     bool fit_spectra_ignoring_int_quant_optimization = false;
     // ---- Fit-parameter sets (fp_set_files.cpp) ----

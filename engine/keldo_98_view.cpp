@@ -4,10 +4,13 @@
 
 #include "engine/keldo_98_main.h"
 
+#include "engine/about_box.h"
 #include "engine/password_files.h"
 #include "fitting/final_number_list.h"
 #include "fitting/fit_parameter_list.h"
 #include "fitting/fp_set_list.h"
+#include "foundation/modal_dialog.h"
+#include "foundation/object_generation.h"
 #include "fitting/function_list.h"
 #include "fitting/master_parameters.h"
 #include "fitting/special_computations_list.h"
@@ -195,6 +198,9 @@ void TKELDO_98_main::create_menus()
                           [this] { refuse(QStringLiteral("The automation timer")); });
     automation->addAction(QStringLiteral("Acquire"), this, [this] { refuse(QStringLiteral("Acquisition")); });
 
+    QMenu* help = MainMenu1->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("&About KELDO"), this, [this] { AboutKELDO1Click(); });
+
     QMenu* options = MainMenu1->addMenu(QStringLiteral("Options"));
     Statusbar = options->addAction(QStringLiteral("Statusbar"));
     Statusbar->setCheckable(true);
@@ -228,6 +234,12 @@ void TKELDO_98_main::create_menus()
     connect(Ignoremainwindowsettings, &QAction::toggled, this, [this](bool ignore) { position_update = !ignore; });
     Exit2->disconnect();
     connect(Exit2, &QAction::triggered, this, [this] { Exit1Click(); });
+}
+
+void TKELDO_98_main::AboutKELDO1Click()
+{
+    TAboutBox box(program_object_version, last_file_object_version, this);
+    run_modal(box);
 }
 
 // ---- Recomputation ----
