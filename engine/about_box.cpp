@@ -14,7 +14,7 @@ QStringList about_lines(float program_generation, float file_generation)
             dashes,
             QStringLiteral("File object generation ") + single_to_string(file_generation, 6, 4),
             dashes,
-            QStringLiteral("Part of Tovra, the optical analysis of coated glass"),
+            QStringLiteral("Part of TOVRA, the optical analysis of coated glass"),
             QStringLiteral("and the operator window of its coating line.")};
 }
 

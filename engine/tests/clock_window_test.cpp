@@ -59,7 +59,7 @@ TEST(about_box, lines_name_the_generations_and_end_with_this_system)
     EXPECT_EQ(lines[2], QString(61, u'-'));
     EXPECT_EQ(lines[3], QStringLiteral("File object generation 3.2800"));
     EXPECT_EQ(lines[4], lines[2]);
-    EXPECT_TRUE(lines[5].contains(QStringLiteral("Tovra")));
+    EXPECT_TRUE(lines[5].contains(QStringLiteral("TOVRA")));
 }
 
 }  // namespace
