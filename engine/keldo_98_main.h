@@ -188,6 +188,24 @@ public:
     bool combine_intquant_spectra_deviation = false;
     bool fit_spectra_ignoring_int_quant_optimization = false;
     // ---- Fit-parameter sets (fp_set_files.cpp) ----
+    // By the extension in any letter case: ".fps", ".fp2", ".fp"; refused during a fit. False when
+    // nothing was read.
+    bool load_fit_parameter_set(const QString& file_name);
+    // Refused, writing nothing, for any other extension.
+    bool store_fit_parameter_set(const QString& file_name);
+    // False after a count that does not match the configuration (with its message); a stream
+    // that ends early throws stream_read_error.
+    bool load_fit_parameter_set_from_stream(QIODevice& stream);
+    void store_fit_parameter_set_to_stream(QIODevice& stream);
+    // False when the pool has no entry of that name.
+    bool load_fit_parameter_set_from_pool(const QString& name);
+    void store_fit_parameter_set_to_pool();
+    void Loadfrompool1Click();
+    // "&Load from file" and "&Store to file" (default extension fps).
+    void Load1Click();
+    void Store1Click();
+    // The sequence window, behind the configuration password.
+    void Fitparametersets1Click();
     int32_t number_of_fp_sets() const;
     virtual void load_fp_set();
     void fp_set_timerTimer();
@@ -478,6 +496,10 @@ private:
     bool ask_save_generation(const QString& file_name);
     bool refuse_save_without_stack();
     void after_stream_read(bool complete);
+    // A set's records after the generation header: newest for ".fps"; with_modes false for ".fp",
+    // whose parameters end after their limits.
+    void store_fit_parameter_set_layout(QIODevice& stream, bool newest, bool with_modes);
+    void load_fit_parameter_set_layout(QIODevice& stream, bool newest, bool with_modes);
     void embed_window(QWidget& window, const QString& caption);
     void release_embedded_window();
     QRect embedding_area() const;

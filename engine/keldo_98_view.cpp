@@ -193,6 +193,12 @@ void TKELDO_98_main::create_menus()
     fit->addAction(QStringLiteral("Rating"), this, [this] { Rating1Click(); });
     fit->addAction(QStringLiteral("Flip target and measured spectra"), this,
                    [this] { refuse(QStringLiteral("Flipping target and measured spectra")); });
+    QMenu* sets = fit->addMenu(QStringLiteral("Fit parameter set"));
+    sets->addAction(QStringLiteral("&Load from file"), this, [this] { Load1Click(); });
+    sets->addAction(QStringLiteral("&Store to file"), this, [this] { Store1Click(); });
+    sets->addAction(QStringLiteral("Load from pool"), this, [this] { Loadfrompool1Click(); });
+    sets->addAction(QStringLiteral("Store to pool"), this, [this] { store_fit_parameter_set_to_pool(); });
+    fit->addAction(QStringLiteral("Fit parameter sets"), this, [this] { Fitparametersets1Click(); });
     QMenu* automation = MainMenu1->addMenu(QStringLiteral("Automation"));
     automation->addAction(QStringLiteral("Start automation"), this,
                           [this] { refuse(QStringLiteral("The automation timer")); });

@@ -671,17 +671,22 @@ void Tfit_parameter_list::store_action(int32_t index, QIODevice& stream)
     fit_parameter* fp = item_at(index);
     if (!fp)
         return;
+    store_binding(*fp, stream);
+    fp->store_config(stream);
+}
+
+void Tfit_parameter_list::store_binding(const fit_parameter& fp, QIODevice& stream)
+{
     int32_t object = -1;
     int32_t subobject = -1;
     int32_t subsubobject = -1;
-    if (fp->mode != target_unbound && fp->mode != target_missing)
-        fit_parameter_pointer_to_numbers(*fp, fp->mode, object, subobject, subsubobject);
-    write_int32(stream, fp->mode);
+    if (fp.mode != target_unbound && fp.mode != target_missing)
+        fit_parameter_pointer_to_numbers(fp, fp.mode, object, subobject, subsubobject);
+    write_int32(stream, fp.mode);
     write_int32(stream, object);
     write_int32(stream, subobject);
     write_int32(stream, subsubobject);
-    write_int32(stream, stored_parameter_number(*fp));
-    fp->store_config(stream);
+    write_int32(stream, stored_parameter_number(fp));
 }
 
 void Tfit_parameter_list::load_action(int32_t index, QIODevice& stream)

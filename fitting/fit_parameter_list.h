@@ -232,6 +232,11 @@ public:
     // through the inner model), then the fit parameter's own stream.
     void store_action(int32_t index, QIODevice& stream) override;
     void load_action(int32_t index, QIODevice& stream) override;
+    // The binding alone: kind, three object numbers, the parameter number.
+    void store_binding(const fit_parameter& fp, QIODevice& stream);
+    // The pre-fit block that follows the items.
+    void store_prefit_settings_to_stream(QIODevice& stream) { store_after_items(stream); }
+    void load_prefit_settings_from_stream(QIODevice& stream) { load_after_items(stream); }
 
     // ---- Selection (fit_parameter_selection.cpp) ----
     // The selection list: materials (master-model, term, interpolation-table and mixing
