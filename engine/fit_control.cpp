@@ -122,6 +122,14 @@ void TKELDO_98_main::global_fit_finished()
     global_fitting = false;
 }
 
+bool TKELDO_98_main::refused_during_fit() const
+{
+    if (!fitting_flag && !(my_fit && my_fit->isRunning()))
+        return false;
+    show_message(QStringLiteral("This is not possible while a fit runs: stop the fit first."));
+    return true;
+}
+
 void TKELDO_98_main::stop_fit_and_wait()
 {
     if (!my_fit)
@@ -288,4 +296,70 @@ void TKELDO_98_main::Rating1Click()
         rating_table[k - 1].threshold = dialog.threshold[k];
     show_rating_flag = dialog.show_rating;
     compute_rating();
+}
+
+// ---- Ranges for all objects ----
+
+TSpectrum_simulation* TKELDO_98_main::first_spectrum_or_message()
+{
+    TSpectrum_simulation* first = the_spectra->count() > 0 ? the_spectra->spectrum(0) : nullptr;
+    if (!first)
+        show_message(QStringLiteral("No spectrum defined!"));
+    return first;
+}
+
+void TKELDO_98_main::take_range_of(const TSpectrum_simulation& spectrum)
+{
+    the_df_list->set_all_ranges(spectrum.min, spectrum.max, spectrum.no_points, spectrum.spectral_unit);
+    the_spectra->set_all_ranges(spectrum.min, spectrum.max, spectrum.no_points, spectrum.spectral_unit);
+}
+
+void TKELDO_98_main::set_global_range()
+{
+    if (TSpectrum_simulation* first = first_spectrum_or_message()) {
+        if (first->do_range_dialog(1))
+            take_range_of(*first);
+        update_data();
+        update_plot();
+    }
+}
+
+void TKELDO_98_main::set_global_range_end(const QString& text, bool maximum)
+{
+    TSpectrum_simulation* first = first_spectrum_or_message();
+    if (!first)
+        return;
+    const QString number_text = text.isEmpty() ? view_dialog_temporary_string : text;
+    float value = 0.0f;
+    if (!number_from_string(number_text, value)) {
+        show_message(QStringLiteral("Warning: ") + number_text + QStringLiteral(" could not be converted to a number."));
+        return;
+    }
+    (maximum ? first->max : first->min) = value;
+    take_range_of(*first);
+    update_data();
+    update_plot();
+}
+
+void TKELDO_98_main::set_global_range_minimum(const QString& text)
+{
+    set_global_range_end(text, false);
+}
+
+void TKELDO_98_main::set_global_range_maximum(const QString& text)
+{
+    set_global_range_end(text, true);
+}
+
+void TKELDO_98_main::set_all_no_points(const QString& text)
+{
+    int32_t points = 0;
+    if (!integer_from_string(text, points)) {
+        show_message(QStringLiteral("Warning: ") + text + QStringLiteral(" could not be converted to a number."));
+        return;
+    }
+    the_df_list->set_all_no_points(points);
+    the_spectra->set_all_no_points(points);
+    update_data();
+    update_plot();
 }

@@ -278,6 +278,8 @@ QString TKELDO_98_main::program_folder() const
 
 void TKELDO_98_main::clean_up()
 {
+    if (refused_during_fit())
+        return;
     hide_last_object();
     last_object = nullptr;
     views->clear();

@@ -50,6 +50,7 @@ class Treport_window;
 class fit_parameter;
 class fit_routine;
 class TClock;
+class TSpectrum_simulation;
 
 // One of the five rating steps: below the threshold the deviation earns the text.
 struct rating_step {
@@ -164,6 +165,8 @@ public:
     // The stop reason into the current step of the sequence.
     virtual void fit_stop_reason(const QString& reason);
     QString reason_to_stop_fp_set(int32_t index) const;
+    // True, with a message, while a fit runs: the model must not be replaced meanwhile.
+    bool refused_during_fit() const;
     // Ends a running fit and waits for its thread while events are served.
     void stop_fit_and_wait();
     // The fit deviation along fit parameter grid_test_para (from 1) at grid_test_no_points values
@@ -179,6 +182,11 @@ public:
     void set_global_range_minimum(const QString& text);
     void set_global_range_maximum(const QString& text);
     void set_all_no_points(const QString& text);
+    // "No spectrum defined!" and null without spectrum objects.
+    TSpectrum_simulation* first_spectrum_or_message();
+    // Materials and spectra take the spectrum's range, points and unit.
+    void take_range_of(const TSpectrum_simulation& spectrum);
+    void set_global_range_end(const QString& text, bool maximum);
     // The fit dialog; every value is copied back only on OK.
     void edit_fit_parameters();
     // "Rating": the rating dialog over the thresholds and texts.

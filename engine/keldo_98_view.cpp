@@ -190,6 +190,7 @@ void TKELDO_98_main::create_menus()
     fit->addAction(QStringLiteral("Set all fit parameters to downhill simplex"), this,
                    [this] { fit_parameters->set_all_to_downhill_simplex(); });
     fit->addAction(QStringLiteral("Fit"), this, [this] { edit_fit_parameters(); });
+    fit->addAction(QStringLiteral("&Range"), this, [this] { set_global_range(); });
     fit->addAction(QStringLiteral("Rating"), this, [this] { Rating1Click(); });
     fit->addAction(QStringLiteral("Flip target and measured spectra"), this,
                    [this] { refuse(QStringLiteral("Flipping target and measured spectra")); });
