@@ -102,20 +102,18 @@ float rosenbrock(const std::vector<float>& v)
     return float(100.0 * (y - x * x) * (y - x * x) + (1.0 - x) * (1.0 - x));
 }
 
-class fit_routine_test : public testing::Test {
+class fit_routine_test : public engine_window_test {
 protected:
-    static void SetUpTestSuite()
-    {
-        register_view_elements();
-        register_master_model_kind();
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(create_startup_folders());
-        scripted_dialogs().clear();
+        engine_window_test::SetUp();
         honey_mode_use_global_mobility = false;
     }
-    void TearDown() override { reset_honey_mode_settings(); }
+    void TearDown() override
+    {
+        reset_honey_mode_settings();
+        engine_window_test::TearDown();
+    }
 
     std::unique_ptr<function_window> bowl_window()
     {
