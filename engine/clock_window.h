@@ -1,9 +1,9 @@
 #pragma once
 
 // The stopwatch window ("Clock"): the engine main window owns one and runs it during every fit, so
-// that the fit thread and the status texts can tell elapsed times. Times come from my_gettickcount;
-// the fit thread reads them while the GUI thread starts and stops the watch, so the three stored
-// millisecond values are atomics. Only the GUI thread touches the label and the timer.
+// that the fit's stop tests and status texts can tell elapsed times. Times come from my_gettickcount,
+// read on the GUI thread only; the three stored millisecond values are atomics so that another
+// thread may read them safely. Only the GUI thread touches the label and the timer.
 
 #include "views/status_views.h"
 
