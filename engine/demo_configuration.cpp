@@ -103,6 +103,9 @@ void build_demo_configuration(TKELDO_98_main& window)
 
     Tfit_parameter_list& parameters = *window.fit_parameters;
     parameters.new_fit_parameter(target_layer, window.stacks->layer_index(&film), -1, -1, 1);
+    // Wide enough for the fit to reach the measured thickness.
+    parameters.items.back()->range_min = 50.0f;
+    parameters.items.back()->range_max = 120.0f;
     parameters.new_fit_parameter(target_term, materials.count() - 1, 1, -1, 1);
 
     window.views->clear();

@@ -4,7 +4,7 @@
 // background, a Drude term and an oscillator); the stack "Standard" air | ITO 80 nm | 4 mm
 // incoherent glass | air; the spectra "R" (8 degrees) and "T" (0 degrees) from 300 to 2500 nm in
 // 221 points, whose measured data are the model with 85 nm of ITO; the fit parameters ITO
-// thickness and plasma frequency; one page of the spectra.
+// thickness (50 to 120 nm) and plasma frequency; one page of the spectra.
 
 #include <QByteArray>
 #include <QString>

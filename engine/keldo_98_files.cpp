@@ -57,6 +57,8 @@ float ask_user_generation()
 
 bool TKELDO_98_main::load_configuration()
 {
+    if (refused_during_fit())
+        return false;
     hide_last_object();
     if (!object_treeview->isHidden())
         show_object_tree();
@@ -87,6 +89,8 @@ bool TKELDO_98_main::load_configuration()
 
 bool TKELDO_98_main::load_old_configuration(const QString& file_name)
 {
+    if (refused_during_fit())
+        return false;
     if (!QFileInfo::exists(local_path(file_name))) {
         error_messages_add(3, 1,
             QStringLiteral("File ") + file_name + QStringLiteral(" could not be found!") +

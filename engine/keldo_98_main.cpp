@@ -1,5 +1,7 @@
 #include "engine/keldo_98_main.h"
 
+#include "engine/clock_window.h"
+#include "engine/fit_routine.h"
 #include "engine/password_files.h"
 #include "fitting/final_number_list.h"
 #include "fitting/fit_parameter.h"
@@ -99,10 +101,13 @@ TKELDO_98_main::TKELDO_98_main(QWidget* owner) : Tgeneric_keldo_object(owner)
     setObjectName(QStringLiteral("KELDO_98_main"));
     create_controls();
     create_menus();
+    the_clock = std::make_unique<TClock>(this);
+    connect(&fp_set_timer, &QTimer::timeout, this, [this] { fp_set_timerTimer(); });
 }
 
 TKELDO_98_main::~TKELDO_98_main()
 {
+    stop_fit_and_wait();
     if (fit_parameters)
         write_additional_default_values();
     release_embedded_window();
@@ -283,6 +288,8 @@ QString TKELDO_98_main::program_folder() const
 
 void TKELDO_98_main::clean_up()
 {
+    if (refused_during_fit())
+        return;
     hide_last_object();
     last_object = nullptr;
     views->clear();
@@ -320,8 +327,10 @@ bool TKELDO_98_main::extra_close_query()
 
 void TKELDO_98_main::closeEvent(QCloseEvent* event)
 {
-    if (FormCloseQuery())
+    if (FormCloseQuery()) {
+        stop_fit_and_wait();
         event->accept();
+    }
     else
         event->ignore();
 }
@@ -509,15 +518,6 @@ void TKELDO_98_main::show_fit_label(const QString& text)
     fit_label->setText(text);
 }
 
-void TKELDO_98_main::grid_test(float, float, int32_t, int32_t)
-{
-    refuse(QStringLiteral("The grid test"));
-}
-
-void TKELDO_98_main::start_fit()
-{
-    refuse(QStringLiteral("The fit"));
-}
 
 void TKELDO_98_main::set_model_errors()
 {

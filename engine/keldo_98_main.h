@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -48,6 +49,9 @@ class nv_special_computations_list;
 class Tfit_parameter_list;
 class Treport_window;
 class fit_parameter;
+class fit_routine;
+class TClock;
+class TSpectrum_simulation;
 
 // One of the five rating steps: below the threshold the deviation earns the text.
 struct rating_step {
@@ -148,6 +152,87 @@ public:
     float violation_of_confidence_limits() override;
     virtual void compute_rating();
     void Update1Click() override;
+
+    // ---- Fit start and stop (fit_control.cpp) ----
+    // The pre-fit script, the sequence of fit-parameter sets or a single fit; nothing without fit
+    // parameters, sets and pre-fit script; with invalid measured data only the rating.
+    virtual void global_start();
+    // The sequence timer off, the fit stopped, the window reset (also after an error in stop).
+    virtual void global_stop();
+    // A fit that ended by itself: results written, the start button reset.
+    virtual void global_fit_finished();
+    // One fit in a new fit thread; nothing while one runs or without fit parameters.
+    virtual void start();
+    // Asks the running fit to end after its current pass.
+    virtual void stop();
+    virtual void write_results() {}
+    bool measured_data_ok();
+    // The stop reason into the current step of the sequence.
+    virtual void fit_stop_reason(const QString& reason);
+    QString reason_to_stop_fp_set(int32_t index) const;
+    // True, with a message, while a fit runs: the model must not be replaced meanwhile.
+    bool refused_during_fit() const;
+    // Ends a running fit and waits for its thread while events are served.
+    void stop_fit_and_wait();
+    // The fit deviation along fit parameter grid_test_para (from 1) at grid_test_no_points values
+    // from grid_test_min to grid_test_max; the parameter keeps the best (the first on ties).
+    virtual void grid_test();
+    // "&Start" and the start button.
+    void Start1Click();
+    void start_buttonClick();
+    // "Start" in black, or "Stop" in red while a global fit runs.
+    void show_start_button(bool running);
+    // The spectral range of the first spectrum for all materials and spectra ("&Range").
+    void set_global_range();
+    void set_global_range_minimum(const QString& text);
+    void set_global_range_maximum(const QString& text);
+    void set_all_no_points(const QString& text);
+    // "No spectrum defined!" and null without spectrum objects.
+    TSpectrum_simulation* first_spectrum_or_message();
+    // Materials and spectra take the spectrum's range, points and unit.
+    void take_range_of(const TSpectrum_simulation& spectrum);
+    void set_global_range_end(const QString& text, bool maximum);
+    // The fit dialog; every value is copied back only on OK.
+    void edit_fit_parameters();
+    // "Rating": the rating dialog over the thresholds and texts.
+    void Rating1Click();
+    // The About box.
+    void AboutKELDO1Click();
+    bool combine_intquant_spectra_deviation = false;
+    bool fit_spectra_ignoring_int_quant_optimization = false;
+    // ---- Fit-parameter sets (fp_set_files.cpp) ----
+    // By the extension in any letter case: ".fps", ".fp2", ".fp"; refused during a fit. False when
+    // nothing was read.
+    bool load_fit_parameter_set(const QString& file_name);
+    // Refused, writing nothing, for any other extension.
+    bool store_fit_parameter_set(const QString& file_name);
+    // False after a count that does not match the configuration (with its message); a stream
+    // that ends early throws stream_read_error.
+    bool load_fit_parameter_set_from_stream(QIODevice& stream);
+    void store_fit_parameter_set_to_stream(QIODevice& stream);
+    // False when the pool has no entry of that name.
+    bool load_fit_parameter_set_from_pool(const QString& name);
+    void store_fit_parameter_set_to_pool();
+    void Loadfrompool1Click();
+    // "&Load from file" and "&Store to file" (default extension fps).
+    void Load1Click();
+    void Store1Click();
+    // The sequence window, behind the configuration password.
+    void Fitparametersets1Click();
+    int32_t number_of_fp_sets() const;
+    virtual void load_fp_set();
+    void fp_set_timerTimer();
+    std::unique_ptr<TClock> the_clock;
+    QPointer<fit_routine> my_fit;
+    QTimer fp_set_timer;
+    float smallest_deviation = 0.0f;
+    // Seconds per update of the last fit.
+    float average_time = 0.0f;
+    float deviation_threshold = 0.0f;
+    int32_t fit_iterations = 0;
+    int32_t grid_test_para = 0, grid_test_no_points = 10;
+    float grid_test_min = 0.0f, grid_test_max = 1.0f;
+    QPushButton* start_button = nullptr;
 
     // ---- Views and drawing ----
     virtual void view_update();
@@ -424,6 +509,10 @@ private:
     bool ask_save_generation(const QString& file_name);
     bool refuse_save_without_stack();
     void after_stream_read(bool complete);
+    // A set's records after the generation header: newest for ".fps"; with_modes false for ".fp",
+    // whose parameters end after their limits.
+    void store_fit_parameter_set_layout(QIODevice& stream, bool newest, bool with_modes);
+    void load_fit_parameter_set_layout(QIODevice& stream, bool newest, bool with_modes);
     void embed_window(QWidget& window, const QString& caption);
     void release_embedded_window();
     QRect embedding_area() const;

@@ -4,10 +4,13 @@
 
 #include "engine/keldo_98_main.h"
 
+#include "engine/about_box.h"
 #include "engine/password_files.h"
 #include "fitting/final_number_list.h"
 #include "fitting/fit_parameter_list.h"
 #include "fitting/fp_set_list.h"
+#include "foundation/modal_dialog.h"
+#include "foundation/object_generation.h"
 #include "fitting/function_list.h"
 #include "fitting/master_parameters.h"
 #include "fitting/special_computations_list.h"
@@ -128,6 +131,10 @@ void TKELDO_98_main::create_controls()
     status_panel = new QWidget(this);
     auto* row = new QHBoxLayout(status_panel);
     row->setContentsMargins(4, 2, 4, 2);
+    start_button = new QPushButton(status_panel);
+    show_start_button(false);
+    connect(start_button, &QPushButton::clicked, this, [this] { start_buttonClick(); });
+    row->addWidget(start_button);
     deviation_string = status_label(*status_panel, *row);
     rating_label = status_label(*status_panel, *row);
     sample_label = status_label(*status_panel, *row);
@@ -178,14 +185,28 @@ void TKELDO_98_main::create_menus()
     lists->addAction(QStringLiteral("Add lines"), this, [this] { Lines1Click(); });
 
     QMenu* fit = MainMenu1->addMenu(QStringLiteral("Fit"));
-    fit->addAction(QStringLiteral("Start"), this, [this] { start_fit(); });
-    fit->addAction(QStringLiteral("Rating"), this, [this] { refuse(QStringLiteral("Editing the rating")); });
+    fit->addAction(QStringLiteral("&Start"), this, [this] { Start1Click(); });
+    fit->addAction(QStringLiteral("St&op"), this, [this] { global_stop(); });
+    fit->addAction(QStringLiteral("Set all fit parameters to downhill simplex"), this,
+                   [this] { fit_parameters->set_all_to_downhill_simplex(); });
+    fit->addAction(QStringLiteral("Fit"), this, [this] { edit_fit_parameters(); });
+    fit->addAction(QStringLiteral("&Range"), this, [this] { set_global_range(); });
+    fit->addAction(QStringLiteral("Rating"), this, [this] { Rating1Click(); });
     fit->addAction(QStringLiteral("Flip target and measured spectra"), this,
                    [this] { refuse(QStringLiteral("Flipping target and measured spectra")); });
+    QMenu* sets = fit->addMenu(QStringLiteral("Fit parameter set"));
+    sets->addAction(QStringLiteral("&Load from file"), this, [this] { Load1Click(); });
+    sets->addAction(QStringLiteral("&Store to file"), this, [this] { Store1Click(); });
+    sets->addAction(QStringLiteral("Load from pool"), this, [this] { Loadfrompool1Click(); });
+    sets->addAction(QStringLiteral("Store to pool"), this, [this] { store_fit_parameter_set_to_pool(); });
+    fit->addAction(QStringLiteral("Fit parameter sets"), this, [this] { Fitparametersets1Click(); });
     QMenu* automation = MainMenu1->addMenu(QStringLiteral("Automation"));
     automation->addAction(QStringLiteral("Start automation"), this,
                           [this] { refuse(QStringLiteral("The automation timer")); });
     automation->addAction(QStringLiteral("Acquire"), this, [this] { refuse(QStringLiteral("Acquisition")); });
+
+    QMenu* help = MainMenu1->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("&About KELDO"), this, [this] { AboutKELDO1Click(); });
 
     QMenu* options = MainMenu1->addMenu(QStringLiteral("Options"));
     Statusbar = options->addAction(QStringLiteral("Statusbar"));
@@ -220,6 +241,12 @@ void TKELDO_98_main::create_menus()
     connect(Ignoremainwindowsettings, &QAction::toggled, this, [this](bool ignore) { position_update = !ignore; });
     Exit2->disconnect();
     connect(Exit2, &QAction::triggered, this, [this] { Exit1Click(); });
+}
+
+void TKELDO_98_main::AboutKELDO1Click()
+{
+    TAboutBox box(program_object_version, last_file_object_version, this);
+    run_modal(box);
 }
 
 // ---- Recomputation ----

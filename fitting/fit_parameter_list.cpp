@@ -376,13 +376,17 @@ void Tfit_parameter_list::update_list()
         fp->set_slider_position();
 }
 
+bool Tfit_parameter_list::optimised(const fit_parameter& fp)
+{
+    return fp.var_mode == var_downhill || (fp.var_mode >= 2 && fp.var_mode <= var_honey);
+}
+
 bool Tfit_parameter_list::fit_order(std::vector<int32_t>& order) const
 {
     order.clear();
-    const auto fitted = [](const fit_parameter& fp) { return fp.var_mode == var_downhill || (fp.var_mode >= 2 && fp.var_mode <= var_honey); };
     for (const bool masters : {true, false})
         for (int32_t i = 0; i < no_items(); ++i)
-            if (fitted(*items[size_t(i)]) && (items[size_t(i)]->mode == target_master) == masters)
+            if (optimised(*items[size_t(i)]) && (items[size_t(i)]->mode == target_master) == masters)
                 order.push_back(i);
     if (int32_t(order.size()) <= fit_parameter_list_unit::most_fitted)
         return true;
@@ -667,17 +671,22 @@ void Tfit_parameter_list::store_action(int32_t index, QIODevice& stream)
     fit_parameter* fp = item_at(index);
     if (!fp)
         return;
+    store_binding(*fp, stream);
+    fp->store_config(stream);
+}
+
+void Tfit_parameter_list::store_binding(const fit_parameter& fp, QIODevice& stream)
+{
     int32_t object = -1;
     int32_t subobject = -1;
     int32_t subsubobject = -1;
-    if (fp->mode != target_unbound && fp->mode != target_missing)
-        fit_parameter_pointer_to_numbers(*fp, fp->mode, object, subobject, subsubobject);
-    write_int32(stream, fp->mode);
+    if (fp.mode != target_unbound && fp.mode != target_missing)
+        fit_parameter_pointer_to_numbers(fp, fp.mode, object, subobject, subsubobject);
+    write_int32(stream, fp.mode);
     write_int32(stream, object);
     write_int32(stream, subobject);
     write_int32(stream, subsubobject);
-    write_int32(stream, stored_parameter_number(*fp));
-    fp->store_config(stream);
+    write_int32(stream, stored_parameter_number(fp));
 }
 
 void Tfit_parameter_list::load_action(int32_t index, QIODevice& stream)

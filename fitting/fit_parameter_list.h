@@ -160,6 +160,8 @@ public:
     // The positions the fit varies: modes 0 and 2 to 10, master parameters (kind 4) first, then
     // the others, each group in list order. False with a message for 500 or more.
     bool fit_order(std::vector<int32_t>& order) const;
+    // Whether the fit varies the parameter: modes 0 and 2 to 10.
+    static bool optimised(const fit_parameter& fp);
 
     // ---- Values ----
     int32_t no_fit_parameters() const { return no_items(); }
@@ -230,6 +232,11 @@ public:
     // through the inner model), then the fit parameter's own stream.
     void store_action(int32_t index, QIODevice& stream) override;
     void load_action(int32_t index, QIODevice& stream) override;
+    // The binding alone: kind, three object numbers, the parameter number.
+    void store_binding(const fit_parameter& fp, QIODevice& stream);
+    // The pre-fit block that follows the items.
+    void store_prefit_settings_to_stream(QIODevice& stream) { store_after_items(stream); }
+    void load_prefit_settings_from_stream(QIODevice& stream) { load_after_items(stream); }
 
     // ---- Selection (fit_parameter_selection.cpp) ----
     // The selection list: materials (master-model, term, interpolation-table and mixing

@@ -411,12 +411,10 @@ TEST_F(engine_window_test, update_data_does_nothing_nested_or_while_loading)
 
 TEST_F(engine_window_test, commands_of_later_parts_refuse_with_a_message)
 {
-    window->start_fit();
-    window->grid_test(0, 1, 1, 3);
     window->view_command = QStringLiteral("load x");
     window->process_view_command();
     const QStringList messages = scripted_dialogs().messages();
-    ASSERT_EQ(messages.size(), 3);
+    ASSERT_EQ(messages.size(), 1);
     for (const QString& message : messages)
         EXPECT_TRUE(message.endsWith(QStringLiteral(" is not available in this version of the program.")))
             << message.toStdString();

@@ -1,0 +1,31 @@
+#include "engine/about_box.h"
+
+#include "foundation/number_text.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QStringList about_lines(float program_generation, float file_generation)
+{
+    const QString dashes(61, u'-');
+    return {QStringLiteral("KELDO"),
+            QStringLiteral("Object generation ") + single_to_string(program_generation, 6, 4),
+            dashes,
+            QStringLiteral("File object generation ") + single_to_string(file_generation, 6, 4),
+            dashes,
+            QStringLiteral("Part of TOVRA, the optical analysis of coated glass"),
+            QStringLiteral("and the operator window of its coating line.")};
+}
+
+TAboutBox::TAboutBox(float program_generation, float file_generation, QWidget* owner) : QDialog(owner)
+{
+    setWindowTitle(QStringLiteral("About"));
+    Memo1 = new QPlainTextEdit(about_lines(program_generation, file_generation).join(u'\n'), this);
+    Memo1->setReadOnly(true);
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Memo1);
+    layout->addWidget(OKButton);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+// The fit thread: a downhill-simplex search (reflection 1, expansion 2, contraction and shrinking
+// 1/2) over the optimised fit parameters of an engine main window. The thread only paces the
+// search and tests the stop conditions; every access to the model, the fit parameters, the window
+// and its controls (the first plot, the grid fits, each initialisation with its start
+// evaluations, each iteration with its evaluations, the stop reason, the final evaluation, the
+// status texts and messages) is handed to the GUI thread, and the thread waits for it. Called on
+// the GUI thread, an evaluation runs directly.
+//
+// The simplex and its work vectors are fixed arrays inside the object (rows and columns counted
+// from 1), so the search allocates nothing.
+
+#include <QString>
+#include <QThread>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+class TKELDO_98_main;
+class Tfit_parameter_list;
+
+class fit_routine : public QThread {
+    Q_OBJECT
+
+public:
+    // The vertices and parameters the simplex holds; at most one less parameter is optimised.
+    static constexpr int32_t simplex_size = 500;
+
+    // Created by the window's start: the tolerance taken from the window.
+    explicit fit_routine(TKELDO_98_main& window);
+
+    // The start modes: 6 the low limit, 7 the middle, 8 the high limit, each sent to its target.
+    static void set_start_values(Tfit_parameter_list& parameters);
+
+    // Asks the search to end after its current pass.
+    void request_termination() { terminated = true; }
+
+    TKELDO_98_main& keldo;
+    int32_t no_of_trials = 0;
+    int32_t max_no_of_trials = 0;
+    float ftol;
+    int32_t ndim = 0, mpts = 0, iter = 0;
+    int32_t ilo = 1, ihi = 1, inhi = 1;
+    float rtol = 0.0f, last_rtol = 1e30f;
+    int32_t no_fit_paras = 0;
+    float deviation1 = 0.0f;
+    float function_value = 0.0f;
+    bool downhill_finished = false;
+    QString stop_reason;
+    // The number of times the simplex was built.
+    int32_t initialisations = 0;
+
+protected:
+    void run() override { Execute(); }
+    virtual void Execute();
+    virtual void show_status();
+    virtual void fitting_on();
+    virtual void fitting_off();
+    // One step of the search; false when the simplex has converged.
+    virtual bool downhill_simplex_iteration();
+    virtual void downhill_simplex_finalization();
+    // The deviation at the vector, whose clamped entries are written back into it.
+    virtual float downhill_simplex_f(float* vector);
+
+private:
+    using vector_type = std::array<float, simplex_size + 1>;
+
+    // Runs the call on the GUI thread and waits for it.
+    template <class Call>
+    void on_main_thread(Call call);
+    bool downhill_simplex_initialize();
+    void one_iteration_more();
+    void compute_downhill_simplex_f();
+    void update_keldo_view();
+    // The slot of the master the fit parameter drives; 0 for none.
+    int32_t master_slot(int32_t position) const;
+    // The time since the start in the form of the status texts: updates, time and time per update.
+    QString updates_text() const;
+
+    std::array<vector_type, simplex_size + 1> p{};
+    vector_type y{}, pbar{}, pr{}, prr{}, this_vec{};
+    // The 0-based list positions of the optimised parameters, entries 1 to ndim.
+    std::array<int32_t, simplex_size + 1> look_up_table{};
+    std::atomic<bool> terminated{false};
+    // The stop tests' readings of the window, taken on the GUI thread in each pass.
+    bool timed_out_now = false, deviation_reached_now = false;
+    float smallest_deviation_now = 0.0f;
+};

@@ -1,0 +1,415 @@
+// The engine main window's fit-parameter sets: the set files (".fps", and the older ".fp2" and
+// ".fp"), the pool of named sets held in memory, and the sequence of sets that a global fit runs.
+//
+// A set holds the ranges, units and plot settings of every material and spectrum, then every fit
+// parameter's binding and settings; the parameter values themselves stay in the model.
+
+#include "engine/keldo_98_main.h"
+#include "engine/password_files.h"
+#include "fitting/fit_parameter_list.h"
+#include "fitting/fp_set_list.h"
+#include "foundation/byte_stream.h"
+#include "foundation/message_board.h"
+#include "foundation/plot/page_transform.h"
+#include "foundation/object_generation.h"
+#include "foundation/stream_string.h"
+#include "foundation/user_dialogs.h"
+#include "materials/df_list.h"
+#include "objects/fields/generic_complex_field.h"
+#include "spectra/spectra_list.h"
+#include "spectra/spectrum_simulation.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+namespace fp_set_files_unit {
+
+enum class set_layout { fps, fp2, fp, none };
+
+const QString file_filters = QStringLiteral(
+    "Fit parameter set|*.fps|Fit parameter set (KELDO 2)|*.fp2|Fit parameter set (KELDO_98)|*.fp");
+
+set_layout layout_of(const QString& file_name)
+{
+    const QString extension = QFileInfo(file_name).suffix().toUpper();
+    if (extension == QLatin1String("FPS"))
+        return set_layout::fps;
+    if (extension == QLatin1String("FP2"))
+        return set_layout::fp2;
+    if (extension == QLatin1String("FP"))
+        return set_layout::fp;
+    return set_layout::none;
+}
+
+// The count in a set that does not match the configuration: reading ends there, so that nothing
+// is taken from the records that follow.
+struct count_mismatch {};
+
+template <class Material>
+void store_material(Material& material, QIODevice& stream)
+{
+    write_single(stream, material.min);
+    write_single(stream, material.max);
+    write_int32(stream, material.no_points);
+    material.plotpara_real.store_config(stream);
+    material.plotpara_imag.store_config(stream);
+    write_uint8(stream, uint8_t(material.spectral_unit));
+}
+
+template <class Material>
+void load_material(Material& material, QIODevice& stream)
+{
+    const float minimum = read_single(stream);
+    const float maximum = read_single(stream);
+    const int32_t points = read_int32(stream);
+    material.plotpara_real.load_config(stream);
+    material.plotpara_imag.load_config(stream);
+    material.set_range(minimum, maximum, points, spec_unit_type(read_uint8(stream)));
+}
+
+// The spectrum objects of the list, in list order.
+std::vector<TSpectrum_simulation*> spectra_of(const Tspectra_list& list)
+{
+    std::vector<TSpectrum_simulation*> result;
+    for (int32_t i = 0; i < list.count(); ++i)
+        if (TSpectrum_simulation* spectrum = list.spectrum(i))
+            result.push_back(spectrum);
+    return result;
+}
+
+}  // namespace fp_set_files_unit
+}  // namespace
+
+using namespace fp_set_files_unit;
+
+// ---- The layouts ----
+
+void TKELDO_98_main::store_fit_parameter_set_layout(QIODevice& stream, bool newest, bool with_modes)
+{
+    write_int32(stream, the_df_list->count());
+    for (int32_t i = 0; i < the_df_list->count(); ++i) {
+        generic_keldo_object* material = the_df_list->item(i);
+        if (auto* old_model = dynamic_cast<Tgeneric_complex_field*>(material))
+            store_material(*old_model, stream);
+        else if (auto* new_model = dynamic_cast<nv_generic_complex_field*>(material))
+            store_material(*new_model, stream);
+        else
+            show_message(QStringLiteral("Error saving fit parameter set: Material object has unexpected type!"));
+    }
+    const std::vector<TSpectrum_simulation*> spectra = spectra_of(*the_spectra);
+    write_int32(stream, int32_t(spectra.size()));
+    for (TSpectrum_simulation* spectrum : spectra) {
+        write_single(stream, spectrum->min);
+        write_single(stream, spectrum->max);
+        write_int32(stream, spectrum->no_points);
+        spectrum->plotpara.store_config(stream);
+        write_uint8(stream, uint8_t(spectrum->spectral_unit));
+        if (newest && generation_at_least(program_object_version, 2.85L))
+            write_single(stream, spectrum->spectrum_weight);
+        if (newest && generation_at_least(program_object_version, 4.7L)) {
+            write_bool(stream, spectrum->interval_amplitude_fit);
+            write_single(stream, spectrum->interval_amplitude_base_length);
+        }
+    }
+    write_int32(stream, fit_parameters->no_items());
+    for (const auto& fp : fit_parameters->items) {
+        fit_parameters->store_binding(*fp, stream);
+        write_single(stream, fp->range_min);
+        write_single(stream, fp->range_max);
+        if (with_modes) {
+            write_int32(stream, fp->var_mode);
+            if (newest) {
+                save_short_string(fp->short_name, stream, 30);
+                write_single(stream, fp->factor);
+                write_int32(stream, fp->decimals);
+            }
+            save_string_to_stream(fp->formula, stream);
+        }
+    }
+    if (newest)
+        fit_parameters->store_prefit_settings_to_stream(stream);
+}
+
+void TKELDO_98_main::load_fit_parameter_set_layout(QIODevice& stream, bool newest, bool with_modes)
+{
+    const QString older = newest ? QString() : QStringLiteral(" does in file");
+    const int32_t materials = read_int32(stream);
+    if (materials != the_df_list->count()) {
+        show_message(newest ? QStringLiteral("Error: Number of dielectric functions in file does not match current "
+                                             "configuration!")
+                            : QStringLiteral("Error: Number of dielectric function does in file does not match "
+                                             "current configuration!"));
+        throw count_mismatch();
+    }
+    for (int32_t i = 0; i < materials; ++i) {
+        generic_keldo_object* material = the_df_list->item(i);
+        if (auto* old_model = dynamic_cast<Tgeneric_complex_field*>(material)) {
+            load_material(*old_model, stream);
+        } else if (auto* new_model = dynamic_cast<nv_generic_complex_field*>(material)) {
+            load_material(*new_model, stream);
+        } else {
+            show_message(QStringLiteral(
+                "Error loading fit parameter set: Type of material object could not be identified!"));
+            throw count_mismatch();
+        }
+    }
+    const std::vector<TSpectrum_simulation*> spectra = spectra_of(*the_spectra);
+    if (read_int32(stream) != int32_t(spectra.size())) {
+        show_message(newest ? QStringLiteral("Error: Number of spectra in file does not match current configuration!")
+                            : QStringLiteral("Error: Number of spectra does in file does not match current "
+                                             "configuration!"));
+        throw count_mismatch();
+    }
+    for (TSpectrum_simulation* spectrum : spectra) {
+        const float minimum = read_single(stream);
+        const float maximum = read_single(stream);
+        const int32_t points = read_int32(stream);
+        spectrum->plotpara.load_config(stream);
+        const auto unit = spec_unit_type(read_uint8(stream));
+        spectrum->set_range(minimum, maximum, points, unit);
+        spectrum->plotpara_bu.copy_from_object(spectrum->plotpara);
+        if (newest && generation_at_least(file_object_version, 2.85L))
+            spectrum->spectrum_weight = read_single(stream);
+        spectrum->interval_amplitude_fit = false;
+        spectrum->interval_amplitude_base_length = 100.0f;
+        if (newest && generation_at_least(file_object_version, 4.7L)) {
+            spectrum->interval_amplitude_fit = read_bool(stream);
+            spectrum->interval_amplitude_base_length = read_single(stream);
+        }
+    }
+    const int32_t count = read_int32(stream);
+    // Every record takes at least 28 bytes: counts the file cannot hold are refused.
+    if (count < 0 || qint64(count) * 28 > bytes_left(stream))
+        throw stream_read_error();
+    fit_parameters->clear();
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t kind = read_int32(stream);
+        const int32_t object = read_int32(stream);
+        const int32_t subobject = read_int32(stream);
+        const int32_t subsubobject = read_int32(stream);
+        const int32_t parameter = read_int32(stream);
+        fit_parameters->new_fit_parameter(kind, object, subobject, subsubobject, parameter);
+        fit_parameter& fp = *fit_parameters->items.back();
+        fp.range_min = read_single(stream);
+        fp.range_max = read_single(stream);
+        if (!with_modes)
+            continue;
+        fp.var_mode = read_int32(stream);
+        if (newest) {
+            fp.short_name = load_short_string(stream, 30);
+            fp.factor = read_single(stream);
+            fp.decimals = read_int32(stream);
+        }
+        load_string_from_stream(fp.formula, stream);
+    }
+    if (newest)
+        fit_parameters->load_prefit_settings_from_stream(stream);
+}
+
+void TKELDO_98_main::store_fit_parameter_set_to_stream(QIODevice& stream)
+{
+    write_single(stream, program_object_version);
+    store_fit_parameter_set_layout(stream, true, true);
+}
+
+bool TKELDO_98_main::load_fit_parameter_set_from_stream(QIODevice& stream)
+{
+    const file_generation_scope written(read_single(stream));
+    try {
+        load_fit_parameter_set_layout(stream, true, true);
+    } catch (const count_mismatch&) {
+        return false;
+    }
+    return true;
+}
+
+// ---- Files ----
+
+bool TKELDO_98_main::load_fit_parameter_set(const QString& file_name)
+{
+    if (fitting_flag) {
+        message_board_message(QStringLiteral("Error: You tried to load a new fit parameter set during a fit!"));
+        return false;
+    }
+    const set_layout layout = layout_of(file_name);
+    bool read = false;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        QFile file(file_name);
+        if (!file.open(QIODevice::ReadOnly))
+            throw stream_read_error();
+        switch (layout) {
+        case set_layout::fps: read = load_fit_parameter_set_from_stream(file); break;
+        case set_layout::fp2: {
+            const file_generation_scope written(2.0f);
+            load_fit_parameter_set_layout(file, false, true);
+            read = true;
+            break;
+        }
+        case set_layout::fp: {
+            const file_generation_scope written(2.0f);
+            load_fit_parameter_set_layout(file, false, false);
+            read = true;
+            break;
+        }
+        case set_layout::none: break;
+        }
+    } catch (const count_mismatch&) {
+    } catch (const std::exception&) {
+        message_board_message(QStringLiteral("Error reading fit parameter set ") + file_name);
+        if (message_board)
+            message_board->show();
+    }
+    QGuiApplication::restoreOverrideCursor();
+    update_data();
+    paint_mode = 10;
+    update_plot();
+    return read;
+}
+
+bool TKELDO_98_main::store_fit_parameter_set(const QString& file_name)
+{
+    const set_layout layout = layout_of(file_name);
+    if (layout == set_layout::none) {
+        show_message(QStringLiteral("Fit parameter sets are stored as .fps, .fp2 or .fp files: ") + file_name);
+        return false;
+    }
+    QFile file(file_name);
+    if (!file.open(QIODevice::WriteOnly)) {
+        show_message(QStringLiteral("Error: ") + file_name + QStringLiteral(" could not be written."));
+        return false;
+    }
+    switch (layout) {
+    case set_layout::fps: store_fit_parameter_set_to_stream(file); break;
+    case set_layout::fp2: {
+        const program_generation_scope written(2.0f);
+        store_fit_parameter_set_layout(file, false, true);
+        break;
+    }
+    case set_layout::fp: {
+        const program_generation_scope written(1.0f);
+        store_fit_parameter_set_layout(file, false, false);
+        break;
+    }
+    case set_layout::none: break;
+    }
+    return file.flush();
+}
+
+void TKELDO_98_main::Load1Click()
+{
+    int filter = 1;
+    const QString file_name = dialogs().open_file_name(QStringLiteral("Load fit parameter set"),
+                                                       QFileInfo(ObjectSaveDialog.file_name).path(),
+                                                       fp_set_files_unit::file_filters, filter);
+    if (!file_name.isEmpty())
+        load_fit_parameter_set(file_name);
+}
+
+void TKELDO_98_main::Store1Click()
+{
+    int filter = 1;
+    QString file_name = dialogs().save_file_name(QStringLiteral("Store fit parameter set"),
+                                                 QFileInfo(ObjectSaveDialog.file_name).path(),
+                                                 fp_set_files_unit::file_filters, filter);
+    if (file_name.isEmpty())
+        return;
+    if (QFileInfo(file_name).suffix().isEmpty())
+        file_name += QStringLiteral(".fps");
+    store_fit_parameter_set(file_name);
+}
+
+// ---- The pool ----
+
+bool TKELDO_98_main::load_fit_parameter_set_from_pool(const QString& name)
+{
+    QBuffer* stream = fp_sets->fp_set_pool->fp_set_stream(name);
+    if (!stream)
+        return false;
+    if (fitting_flag) {
+        message_board_message(QStringLiteral("Error: You tried to load a new fit parameter set during a fit!"));
+        return false;
+    }
+    stream->seek(0);
+    try {
+        load_fit_parameter_set_from_stream(*stream);
+    } catch (const std::exception&) {
+        message_board_message(QStringLiteral("Error reading fit parameter set ") + name);
+        if (message_board)
+            message_board->show();
+    }
+    update_data();
+    update_plot();
+    return true;
+}
+
+void TKELDO_98_main::store_fit_parameter_set_to_pool()
+{
+    QString name;
+    if (!dialogs().input_box(QStringLiteral("Store fit parameter set to pool"), QStringLiteral("Enter name of fit parameter set: "),
+                     name))
+        return;
+    fp_sets->fp_set_pool->new_fp_set_with_name(name);
+    QBuffer& stream = *fp_sets->fp_set_pool->memory_stream_of_last_object;
+    read_debug_info_message(QStringLiteral("Stream size before save: ") + QString::number(stream.size()));
+    stream.seek(0);
+    store_fit_parameter_set_to_stream(stream);
+    read_debug_info_message(QStringLiteral("Stream size after save: ") + QString::number(stream.size()));
+}
+
+void TKELDO_98_main::Loadfrompool1Click()
+{
+    QString name;
+    if (dialogs().input_box(QStringLiteral("Load fit parameter set from pool"), QStringLiteral("Enter name of fit parameter set: "),
+                    name))
+        load_fit_parameter_set_from_pool(name);
+}
+
+// ---- The sequence ----
+
+int32_t TKELDO_98_main::number_of_fp_sets() const
+{
+    return fp_sets->no_items();
+}
+
+void TKELDO_98_main::load_fp_set()
+{
+    if (number_of_fp_sets() == 0 || fp_sets->grid_row < 1 || fp_sets->grid_row > number_of_fp_sets())
+        return;
+    const fp_set& step = *fp_sets->items[size_t(fp_sets->grid_row - 1)];
+    QString entry;
+    if (pool_entry_name(step.filename, entry))
+        load_fit_parameter_set_from_pool(entry);
+    else
+        load_fit_parameter_set(QFileInfo(ObjectSaveDialog.file_name).dir().filePath(step.filename));
+    tolerance = step.tolerance;
+    time_threshold = step.time_threshold;
+    deviation_threshold = step.deviation_threshold;
+}
+
+void TKELDO_98_main::fp_set_timerTimer()
+{
+    if (fitting_flag)
+        return;
+    fp_set_timer.stop();
+    if (fp_sets->grid_row == number_of_fp_sets()) {
+        global_stop();
+        write_results();
+    } else if (fp_sets->grid_row < number_of_fp_sets()) {
+        ++fp_sets->grid_row;
+        load_fp_set();
+        start();
+        fp_set_timer.start(fp_set_interval_ms);
+    } else {
+        global_stop();
+    }
+}
+
+void TKELDO_98_main::Fitparametersets1Click()
+{
+    if (check_password(keldo_password))
+        fp_sets->show_view();
+}

@@ -1,0 +1,392 @@
+#include "engine/tests/engine_window_fixture.h"
+
+#include "engine/clock_window.h"
+#include "engine/fit_routine.h"
+#include "fitting/fit_parameter_list.h"
+#include "fitting/fp_set_list.h"
+#include "foundation/number_text.h"
+#include "test_support/manual_ticks.h"
+#include "views/report_w.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// An engine main window whose model is a function of its fit parameters' values. Every model
+// access records whether it ran off the GUI thread; each evaluation moves the manual clock on.
+class function_window : public TKELDO_98_main {
+public:
+    using function = std::function<float(const std::vector<float>&)>;
+
+    explicit function_window(function f) : model(std::move(f)) { FormCreate(); }
+    ~function_window() override { stop_fit_and_wait(); }
+
+    // A fit parameter without target, in list order.
+    fit_parameter& add(float value, float low = 0.0f, float high = 0.0f, int32_t mode = var_downhill)
+    {
+        auto made = std::make_unique<fit_parameter>();
+        made->best_value = value;
+        made->range_min = low;
+        made->range_max = high;
+        made->var_mode = mode;
+        fit_parameters->items.push_back(std::move(made));
+        return *fit_parameters->items.back();
+    }
+    std::vector<float> values() const
+    {
+        std::vector<float> result;
+        for (const auto& fp : fit_parameters->items)
+            result.push_back(fp->best_value);
+        return result;
+    }
+    void touch()
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            touched_off_gui_thread = true;
+    }
+    void update_data() override
+    {
+        touch();
+        ++updates;
+        evaluated.push_back(values());
+        if (on_update)
+            on_update(updates);
+    }
+    void update_plot() override { touch(); }
+    float fit_deviation() override
+    {
+        touch();
+        return model(values());
+    }
+    void fit_stop_reason(const QString& reason) override
+    {
+        touch();
+        stop_reason = reason;
+        initialisations = my_fit ? my_fit->initialisations : 0;
+    }
+    // Starts one fit and serves events until its thread has ended.
+    void run_fit()
+    {
+        start();
+        while (my_fit && !my_fit->isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (my_fit)
+            my_fit->wait();
+    }
+
+    function model;
+    std::function<void(int32_t)> on_update;
+    bool touched_off_gui_thread = false;
+    int32_t updates = 0;
+    std::vector<std::vector<float>> evaluated;
+    QString stop_reason = QStringLiteral("(none)");
+    int32_t initialisations = 0;
+};
+
+// 1 + (x - 1)^2 + (y - 2)^2: least 1 at (1, 2).
+float bowl(const std::vector<float>& v)
+{
+    return 1.0f + (v[0] - 1.0f) * (v[0] - 1.0f) + (v[1] - 2.0f) * (v[1] - 2.0f);
+}
+
+float rosenbrock(const std::vector<float>& v)
+{
+    const double x = v[0], y = v[1];
+    return float(100.0 * (y - x * x) * (y - x * x) + (1.0 - x) * (1.0 - x));
+}
+
+class fit_routine_test : public engine_window_test {
+protected:
+    void SetUp() override
+    {
+        engine_window_test::SetUp();
+        honey_mode_use_global_mobility = false;
+    }
+    void TearDown() override
+    {
+        reset_honey_mode_settings();
+        engine_window_test::TearDown();
+    }
+
+    std::unique_ptr<function_window> bowl_window()
+    {
+        auto window = std::make_unique<function_window>(bowl);
+        window->add(0.5f);
+        window->add(0.5f);
+        return window;
+    }
+    manual_ticks ticks;
+};
+
+TEST_F(fit_routine_test, a_bowl_is_fitted_to_its_minimum_on_the_gui_thread_and_ends_converged)
+{
+    auto window = bowl_window();
+    window->tolerance = 1e-6f;
+    window->run_fit();
+    EXPECT_FALSE(window->touched_off_gui_thread);
+    EXPECT_EQ(window->stop_reason, QStringLiteral("KELDO"));
+    EXPECT_NEAR(window->values()[0], 1.0f, 0.01f);
+    EXPECT_NEAR(window->values()[1], 2.0f, 0.01f);
+    EXPECT_FALSE(window->fitting_flag);
+    EXPECT_EQ(window->initialisations, 1);
+    EXPECT_GT(window->fit_iterations, 3);
+    EXPECT_TRUE(window->fit_label->text().startsWith(QStringLiteral("Fit done! Updates: ")));
+    EXPECT_EQ(window->fit_label->text().mid(19, 5), integer_to_string(window->fit_iterations, 5));
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+}
+
+TEST_F(fit_routine_test, rosenbrock_from_its_classic_start_ends_at_one_one)
+{
+    function_window window(rosenbrock);
+    window.add(-1.2f, -5.0f, 5.0f);
+    window.add(1.0f, -5.0f, 5.0f);
+    window.run_fit();
+    EXPECT_FALSE(window.touched_off_gui_thread);
+    EXPECT_NEAR(window.values()[0], 1.0f, 1e-3f);
+    EXPECT_NEAR(window.values()[1], 1.0f, 1e-3f);
+}
+
+TEST_F(fit_routine_test, stop_reasons)
+{
+    struct row {
+        const char* reason;
+        std::function<void(function_window&)> set;
+    };
+    const row rows[] = {
+        {"User",
+         [](function_window& w) {
+             w.tolerance = 0.0f;
+             w.on_update = [&w](int32_t n) {
+                 if (n == 40)
+                     w.stop();
+             };
+         }},
+        {"Timeout",
+         [this](function_window& w) {
+             w.tolerance = 0.0f;
+             w.time_threshold = 0.5f;
+             w.on_update = [this](int32_t) { ticks.source().now += 10; };
+         }},
+        {"KELDO",
+         [this](function_window& w) {
+             w.time_threshold = 0.001f;
+             w.on_update = [this](int32_t) { ticks.source().now += 1000; };
+         }},
+        {"Deviation", [](function_window& w) { w.deviation_threshold = 1.5f; }},
+        {"",
+         [](function_window& w) {
+             w.tolerance = 0.0f;
+             w.max_fit_iterations = 100;
+             w.add(0.0f, -1.0f, 1.0f, 4);
+         }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.reason);
+        auto window = bowl_window();
+        r.set(*window);
+        window->run_fit();
+        EXPECT_EQ(window->stop_reason, QString::fromLatin1(r.reason));
+        EXPECT_FALSE(window->touched_off_gui_thread);
+        EXPECT_FALSE(window->fitting_flag);
+    }
+}
+
+TEST_F(fit_routine_test, the_iteration_limit_counts_the_grid_fit_evaluations)
+{
+    auto window = bowl_window();
+    window->tolerance = 0.0f;
+    window->max_fit_iterations = 100;
+    window->add(0.0f, -1.0f, 1.0f, 4);
+    window->run_fit();
+    // 50 grid points, 4 start evaluations, then passes of at most 4 evaluations each.
+    EXPECT_GE(window->fit_iterations, 100);
+    EXPECT_LT(window->fit_iterations, 105);
+    EXPECT_EQ(window->stop_reason, QString());
+}
+
+TEST_F(fit_routine_test, restarts_rebuild_the_simplex_around_the_best_values)
+{
+    auto window = bowl_window();
+    window->no_fit_restarts = 2;
+    window->run_fit();
+    EXPECT_EQ(window->initialisations, 3);
+    EXPECT_EQ(window->stop_reason, QStringLiteral("KELDO"));
+}
+
+TEST_F(fit_routine_test, start_vertices_by_range_and_honey_mode)
+{
+    struct row {
+        float best, low, high;
+        int32_t mode;
+        float varied, band_low, band_high;
+    };
+    const row rows[] = {
+        {2.99f, 1.0f, 3.0f, var_downhill, 2.97f, 0.0f, 0.0f},
+        {2.0f, 1.0f, 3.0f, var_downhill, 2.02f, 0.0f, 0.0f},
+        {10.0f, 0.0f, 0.0f, var_downhill, 10.1f, 0.0f, 0.0f},
+        {10.0f, 3.0f, 2.0f, var_downhill, 2.0f, 0.0f, 0.0f},
+        {5.0f, 0.0f, 0.0f, var_honey, 5.1f, 4.0f, 6.0f},
+        {-5.0f, 0.0f, 0.0f, var_honey, -5.1f, -6.0f, -4.0f},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.best);
+        function_window window([](const std::vector<float>& v) { return 1.0f + std::fabs(v[0]); });
+        fit_parameter& fp = window.add(r.best, r.low, r.high, r.mode);
+        fp.honey_mode_mobility = 0.2f;
+        window.max_fit_iterations = 1;
+        window.run_fit();
+        // The first evaluation of the fit is at vertex 1, the second at vertex 2.
+        ASSERT_GE(window.evaluated.size(), 3u);
+        EXPECT_FLOAT_EQ(window.evaluated[2][0], r.varied);
+        if (r.mode == var_honey) {
+            EXPECT_FLOAT_EQ(fp.honey_mode_min, r.band_low);
+            EXPECT_FLOAT_EQ(fp.honey_mode_max, r.band_high);
+        }
+    }
+}
+
+TEST_F(fit_routine_test, without_range_a_negative_proposal_is_ignored_and_ranges_hold)
+{
+    function_window window([](const std::vector<float>& v) { return 1.0f + (v[0] + 1.0f) * (v[0] + 1.0f) + (v[1] - 9.0f) * (v[1] - 9.0f); });
+    window.add(10.0f);
+    window.add(1.5f, 1.0f, 3.0f);
+    window.run_fit();
+    for (const auto& values : window.evaluated) {
+        EXPECT_GE(values[0], 0.0f);
+        EXPECT_GE(values[1], 1.0f);
+        EXPECT_LE(values[1], 3.0f);
+    }
+    EXPECT_NEAR(window.values()[1], 3.0f, 1e-4f);
+}
+
+TEST_F(fit_routine_test, at_most_499_parameters_are_optimised)
+{
+    const auto sum = [](const std::vector<float>& v) {
+        float s = 1.0f;
+        for (float x : v)
+            s += (x - 1.0f) * (x - 1.0f);
+        return s;
+    };
+    function_window runs(sum);
+    for (int i = 0; i < 499; ++i)
+        runs.add(0.5f);
+    runs.max_fit_iterations = 1;
+    runs.run_fit();
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    EXPECT_EQ(runs.stop_reason, QString());
+    EXPECT_GE(runs.fit_iterations, 500);
+
+    function_window refused(sum);
+    for (int i = 0; i < 500; ++i)
+        refused.add(0.5f);
+    refused.run_fit();
+    const QStringList messages = scripted_dialogs().messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], QStringLiteral("Error preparing parameter fit!\n\r\n\rThe number of parameters to be fitted "
+                                          "is 500.\n\rThis is larger than the allowed maximum of 500."));
+    EXPECT_EQ(messages[1], QStringLiteral("Preparation of fitting routine failed!"));
+    EXPECT_FALSE(refused.fitting_flag);
+    EXPECT_EQ(refused.stop_reason, QStringLiteral("(none)"));
+}
+
+TEST_F(fit_routine_test, a_grid_test_keeps_the_best_of_its_points_and_the_first_on_ties)
+{
+    function_window slope([](const std::vector<float>& v) { return std::fabs(v[0] - 0.6f); });
+    slope.add(0.9f);
+    slope.grid_test(0.0f, 1.0f, 1, 3);
+    ASSERT_EQ(slope.evaluated.size(), 3u);
+    EXPECT_FLOAT_EQ(slope.evaluated[0][0], 0.0f);
+    EXPECT_FLOAT_EQ(slope.evaluated[1][0], 0.5f);
+    EXPECT_FLOAT_EQ(slope.evaluated[2][0], 1.0f);
+    EXPECT_FLOAT_EQ(slope.values()[0], 0.5f);
+    EXPECT_FLOAT_EQ(slope.fit_parameters->items[0]->range_max, 1.0f);
+
+    function_window flat([](const std::vector<float>&) { return 1.0f; });
+    flat.add(0.9f);
+    flat.grid_test(0.0f, 1.0f, 1, 3);
+    EXPECT_FLOAT_EQ(flat.values()[0], 0.0f);
+    for (const int32_t para : {0, 2}) {
+        flat.grid_test(0.0f, 1.0f, para, 3);
+        EXPECT_EQ(flat.evaluated.size(), 3u);
+    }
+}
+
+TEST_F(fit_routine_test, the_grid_test_writes_its_sheet_when_exporting)
+{
+    function_window slope([](const std::vector<float>& v) { return std::fabs(v[0] - 0.6f); });
+    slope.add(0.9f).short_name = QStringLiteral("x");
+    slope.fit_parameters->gridfit_export_to_file = true;
+    slope.grid_test(0.0f, 1.0f, 1, 3);
+    const QString sheet = QStringLiteral("Grid fit results");
+    EXPECT_EQ(slope.the_book->read_cell_text(sheet, 1, 1), QStringLiteral("Fit deviation"));
+    EXPECT_EQ(slope.the_book->read_cell_text(sheet, 1, 2), QStringLiteral("x"));
+    EXPECT_NEAR(double(slope.the_book->read_cell_number(sheet, 3, 1)), 0.1, 1e-6);
+    EXPECT_NEAR(double(slope.the_book->read_cell_number(sheet, 4, 2)), 1.0, 1e-6);
+}
+
+TEST_F(fit_routine_test, global_start_and_stop_drive_the_start_button)
+{
+    function_window none(bowl);
+    none.global_start();
+    EXPECT_FALSE(none.global_fitting);
+    EXPECT_EQ(none.start_button->text(), QStringLiteral("Start"));
+
+    auto window = bowl_window();
+    window->tolerance = 0.0f;
+    window->on_update = [&window](int32_t n) {
+        if (n == 20) {
+            EXPECT_EQ(window->start_button->text(), QStringLiteral("Stop"));
+            EXPECT_TRUE(window->global_fitting);
+            window->start_buttonClick();
+        }
+    };
+    window->global_start();
+    while (window->my_fit && !window->my_fit->isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(window->stop_reason, QStringLiteral("User"));
+    EXPECT_EQ(window->start_button->text(), QStringLiteral("Start"));
+    EXPECT_FALSE(window->global_fitting);
+    EXPECT_FALSE(window->touched_off_gui_thread);
+}
+
+TEST_F(fit_routine_test, closing_the_window_during_a_fit_stops_the_thread)
+{
+    auto window = bowl_window();
+    window->tolerance = 0.0f;
+    window->start();
+    window.reset();
+    SUCCEED();
+}
+
+// The engine main window as it is, recording the stop reason.
+class recording_window : public TKELDO_98_main {
+public:
+    recording_window() { FormCreate(); }
+    ~recording_window() override { stop_fit_and_wait(); }
+    void fit_stop_reason(const QString& reason) override { stop_reason = reason; }
+    QString stop_reason;
+};
+
+TEST_F(fit_routine_test, the_demo_fit_ends_converged_at_the_measured_thickness)
+{
+    auto window = std::make_unique<recording_window>();
+    build_demo_configuration(*window);
+    window->update_data();
+    window->global_start();
+    while (window->my_fit && !window->my_fit->isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(window->stop_reason, QStringLiteral("KELDO"));
+    EXPECT_FALSE(window->global_fitting);
+    const fit_parameter& thickness = *window->fit_parameters->items[0];
+    EXPECT_NEAR(thickness.best_value, demo_measured_ito_thickness_nm, 0.1f);
+    EXPECT_TRUE(window->fit_label->text().startsWith(QStringLiteral("Fit done!")));
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#include "engine/tests/engine_window_fixture.h"
+
+#include "fitting/fit_parameter_list.h"
+#include "fitting/fp_set_list.h"
+#include "foundation/message_board.h"
+#include "spectra/spectra_list.h"
+#include "spectra/spectrum_simulation.h"
+
+#include <QBuffer>
+
+namespace {
+
+class fp_set_files_test : public engine_window_test {
+protected:
+    void SetUp() override
+    {
+        engine_window_test::SetUp();
+        build_demo_configuration(*window);
+        create_message_board();
+        message_board->clear();
+    }
+    void TearDown() override
+    {
+        engine_window_test::TearDown();
+        destroy_message_board();
+    }
+    Tfit_parameter_list& parameters() const { return *window->fit_parameters; }
+    TSpectrum_simulation& first_spectrum() const { return *window->the_spectra->spectrum(0); }
+
+    // The window's set in the ".fps" layout, written in the generation.
+    QByteArray set_bytes(float generation)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        const program_generation_scope written(generation);
+        window->store_fit_parameter_set_to_stream(buffer);
+        return bytes;
+    }
+    bool load_bytes(QByteArray bytes)
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return window->load_fit_parameter_set_from_stream(buffer);
+    }
+};
+
+TEST_F(fp_set_files_test, every_layout_round_trips_through_its_file_in_any_letter_case)
+{
+    struct row {
+        const char* name;
+        bool keeps_modes;
+        bool keeps_names;
+    };
+    const row rows[] = {{"set.fps", true, true}, {"SET.FPS", true, true}, {"set.Fp2", true, false}, {"set.fp", false, false}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        fit_parameter& thickness = *parameters().items[0];
+        thickness.var_mode = var_honey;
+        thickness.range_min = 60.0f;
+        thickness.short_name = QStringLiteral("d");
+        thickness.factor = 2.0f;
+        first_spectrum().spectrum_weight = 3.0f;
+        first_spectrum().interval_amplitude_fit = true;
+        ASSERT_TRUE(window->store_fit_parameter_set(path(QString::fromLatin1(r.name))));
+
+        thickness.var_mode = var_downhill;
+        thickness.range_min = 1.0f;
+        thickness.short_name = QStringLiteral("other");
+        thickness.factor = 1.0f;
+        first_spectrum().spectrum_weight = 1.0f;
+        first_spectrum().interval_amplitude_fit = false;
+        parameters().items.pop_back();
+        ASSERT_TRUE(window->load_fit_parameter_set(path(QString::fromLatin1(r.name))));
+
+        ASSERT_EQ(parameters().no_items(), 2);
+        const fit_parameter& read = *parameters().items[0];
+        EXPECT_EQ(read.mode, target_layer);
+        EXPECT_FLOAT_EQ(read.range_min, 60.0f);
+        EXPECT_FLOAT_EQ(read.range_max, 120.0f);
+        EXPECT_EQ(read.var_mode, r.keeps_modes ? var_honey : var_downhill);
+        EXPECT_EQ(read.short_name, r.keeps_names ? QStringLiteral("d") : QString());
+        EXPECT_FLOAT_EQ(read.factor, r.keeps_names ? 2.0f : 1.0f);
+        EXPECT_FLOAT_EQ(first_spectrum().spectrum_weight, r.keeps_names ? 3.0f : 1.0f);
+        EXPECT_EQ(first_spectrum().interval_amplitude_fit, r.keeps_names);
+        EXPECT_EQ(parameters().items[1]->mode, target_term);
+    }
+    EXPECT_TRUE(message_board->lines().join(QString()).isEmpty());
+}
+
+TEST_F(fp_set_files_test, an_unknown_extension_writes_nothing_and_reads_nothing)
+{
+    write_file_bytes(path(QStringLiteral("set.txt")), "kept");
+    EXPECT_FALSE(window->store_fit_parameter_set(path(QStringLiteral("set.txt"))));
+    EXPECT_EQ(file_bytes(path(QStringLiteral("set.txt"))), QByteArray("kept"));
+    EXPECT_FALSE(window->load_fit_parameter_set(path(QStringLiteral("set.txt"))));
+    EXPECT_EQ(parameters().no_items(), 2);
+}
+
+TEST_F(fp_set_files_test, a_set_of_generation_4_6_has_no_interval_amplitude_fields)
+{
+    const QByteArray bytes = set_bytes(4.6f);
+    first_spectrum().interval_amplitude_fit = true;
+    first_spectrum().interval_amplitude_base_length = 7.0f;
+    load_bytes(bytes);
+    EXPECT_FALSE(first_spectrum().interval_amplitude_fit);
+    EXPECT_FLOAT_EQ(first_spectrum().interval_amplitude_base_length, 100.0f);
+    EXPECT_EQ(parameters().no_items(), 2);
+    EXPECT_FLOAT_EQ(program_object_version, current_program_object_version);
+}
+
+TEST_F(fp_set_files_test, a_set_without_fit_parameters_empties_the_list)
+{
+    parameters().clear();
+    const QByteArray bytes = set_bytes(current_program_object_version);
+    parameters().new_fit_parameter(target_layer, 0, -1, -1, 1);
+    ASSERT_GT(parameters().no_items(), 0);
+    load_bytes(bytes);
+    EXPECT_EQ(parameters().no_items(), 0);
+}
+
+TEST_F(fp_set_files_test, a_count_mismatch_stops_reading_before_the_fit_parameters)
+{
+    QByteArray bytes = set_bytes(current_program_object_version);
+    // The material count follows the 4-byte generation.
+    bytes[4] = char(bytes[4] + 1);
+    parameters().items.pop_back();
+    EXPECT_FALSE(load_bytes(bytes));
+    EXPECT_EQ(parameters().no_items(), 1);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Error: Number of dielectric functions in file does not match current configuration!")});
+}
+
+TEST_F(fp_set_files_test, a_truncated_file_is_reported_on_the_board)
+{
+    window->store_fit_parameter_set(path(QStringLiteral("set.fps")));
+    QByteArray bytes = file_bytes(path(QStringLiteral("set.fps")));
+    write_file_bytes(path(QStringLiteral("cut.fps")), bytes.left(bytes.size() / 2));
+    EXPECT_FALSE(window->load_fit_parameter_set(path(QStringLiteral("cut.fps"))));
+    EXPECT_TRUE(message_board->lines().contains(QStringLiteral("Error reading fit parameter set ") + path(QStringLiteral("cut.fps"))));
+}
+
+TEST_F(fp_set_files_test, pool_entries_are_stored_by_name_and_loaded_by_a_sequence_step)
+{
+    scripted_dialogs().queue_text(QStringLiteral("first"));
+    parameters().items[0]->range_min = 70.0f;
+    window->store_fit_parameter_set_to_pool();
+    parameters().items[0]->range_min = 10.0f;
+    EXPECT_FALSE(window->load_fit_parameter_set_from_pool(QStringLiteral("second")));
+    EXPECT_FLOAT_EQ(parameters().items[0]->range_min, 10.0f);
+
+    window->fp_sets->new_fp_set();
+    fp_set& step = *window->fp_sets->items[0];
+    step.filename = QStringLiteral("Pool( first )");
+    step.tolerance = 1e-4f;
+    step.time_threshold = 30.0f;
+    window->fp_sets->grid_row = 1;
+    window->load_fp_set();
+    EXPECT_FLOAT_EQ(parameters().items[0]->range_min, 70.0f);
+    EXPECT_FLOAT_EQ(window->tolerance, 1e-4f);
+    EXPECT_FLOAT_EQ(window->time_threshold, 30.0f);
+}
+
+TEST_F(fp_set_files_test, a_load_during_a_fit_is_refused_on_the_board)
+{
+    window->store_fit_parameter_set(path(QStringLiteral("set.fps")));
+    window->fitting_flag = true;
+    parameters().items.pop_back();
+    EXPECT_FALSE(window->load_fit_parameter_set(path(QStringLiteral("set.fps"))));
+    window->fitting_flag = false;
+    EXPECT_EQ(parameters().no_items(), 1);
+    EXPECT_TRUE(message_board->lines().contains(
+        QStringLiteral("Error: You tried to load a new fit parameter set during a fit!")));
+}
+
+TEST_F(fp_set_files_test, after_the_last_step_the_sequence_timer_stays_off)
+{
+    window->fp_sets->new_fp_set();
+    window->fp_sets->grid_row = 1;
+    window->global_fitting = true;
+    window->fp_set_timer.start(1000);
+    window->fp_set_timerTimer();
+    EXPECT_FALSE(window->fp_set_timer.isActive());
+    EXPECT_FALSE(window->global_fitting);
+    EXPECT_EQ(window->start_button->text(), QStringLiteral("Start"));
+}
+
+}  // namespace
