@@ -463,22 +463,22 @@ void default_global_flag(window&)
     *flag = value;
 }
 
-template <QString window::*text>
-void write_text(window& w, QIODevice& stream)
+template <QString window::*... texts>
+void write_texts(window& w, QIODevice& stream)
 {
-    write_string(stream, w.*text);
+    (write_string(stream, w.*texts), ...);
 }
 
-template <QString window::*text>
-void read_text(window& w, QIODevice& stream)
+template <QString window::*... texts>
+void read_texts(window& w, QIODevice& stream)
 {
-    w.*text = read_string(stream);
+    ((w.*texts = read_string(stream)), ...);
 }
 
-template <QString window::*text>
-void default_text(window& w)
+template <QString window::*... texts>
+void default_texts(window& w)
 {
-    (w.*text).clear();
+    ((w.*texts).clear(), ...);
 }
 
 // A sub-stream of one of the window's nv lists.
@@ -575,27 +575,6 @@ void read_pens(window&, QIODevice& stream)
 void default_pens(window&)
 {
     set_default_pen_values();
-}
-
-void write_import_paths(window& w, QIODevice& stream)
-{
-    for (const QString* path :
-         {&w.von_ardenne_import_path, &w.wvase32_import_path, &w.sentech_import_path, &w.scan_import_path})
-        write_string(stream, *path);
-}
-
-void read_import_paths(window& w, QIODevice& stream)
-{
-    for (QString* path :
-         {&w.von_ardenne_import_path, &w.wvase32_import_path, &w.sentech_import_path, &w.scan_import_path})
-        *path = read_string(stream);
-}
-
-void default_import_paths(window& w)
-{
-    for (QString* path :
-        {&w.von_ardenne_import_path, &w.wvase32_import_path, &w.sentech_import_path, &w.scan_import_path})
-        path->clear();
 }
 
 int32_t stack_position(window& w, const generic_keldo_object* stack)
@@ -755,27 +734,6 @@ void default_honey(window&)
 {
     honey_mode_global_mobility = 0.02f;
     honey_mode_use_global_mobility = true;
-}
-
-void write_sql_names(window& w, QIODevice& stream)
-{
-    for (const QString* text :
-         {&w.sql_database_name, &w.sql_database_description, &w.sql_database_tags, &w.sql_database_materials})
-        write_string(stream, *text);
-}
-
-void read_sql_names(window& w, QIODevice& stream)
-{
-    for (QString* text :
-         {&w.sql_database_name, &w.sql_database_description, &w.sql_database_tags, &w.sql_database_materials})
-        *text = read_string(stream);
-}
-
-void default_sql_names(window& w)
-{
-    for (QString* text :
-         {&w.sql_database_name, &w.sql_database_description, &w.sql_database_tags, &w.sql_database_materials})
-        text->clear();
 }
 
 void write_substrate_update(window& w, QIODevice& stream)
@@ -1046,13 +1004,21 @@ const stream_item items[] = {
     /* 33 */
     {gate::at_least, 3.45L, write_flags<&window::export_rounded_values_in_ole>,
      read_flags<&window::export_rounded_values_in_ole>, default_flags<false, &window::export_rounded_values_in_ole>},
-    /* 34 */ {gate::at_least, 3.55L, write_import_paths, read_import_paths, default_import_paths},
+    /* 34 */
+    {gate::at_least, 3.55L,
+     write_texts<&window::von_ardenne_import_path, &window::wvase32_import_path,
+                 &window::sentech_import_path, &window::scan_import_path>,
+     read_texts<&window::von_ardenne_import_path, &window::wvase32_import_path,
+                &window::sentech_import_path, &window::scan_import_path>,
+     default_texts<&window::von_ardenne_import_path, &window::wvase32_import_path,
+                   &window::sentech_import_path, &window::scan_import_path>},
     /* 35 */
-    {gate::at_least, 3.69L, write_text<&window::optoplex_ngq_import_path>, read_text<&window::optoplex_ngq_import_path>,
-     default_text<&window::optoplex_ngq_import_path>},
+    {gate::at_least, 3.69L, write_texts<&window::optoplex_ngq_import_path>,
+     read_texts<&window::optoplex_ngq_import_path>,
+     default_texts<&window::optoplex_ngq_import_path>},
     /* 36 */
-    {gate::at_least, 4.0L, write_text<&window::tohospec_import_path>, read_text<&window::tohospec_import_path>,
-     default_text<&window::tohospec_import_path>},
+    {gate::at_least, 4.0L, write_texts<&window::tohospec_import_path>, read_texts<&window::tohospec_import_path>,
+     default_texts<&window::tohospec_import_path>},
     /* 37 */ {gate::at_least, 3.74L, write_km, read_km, default_km},
     /* 38 */ {gate::at_least, 3.76L, write_grid_points, read_grid_points, default_grid_points},
     /* 39 */
@@ -1070,7 +1036,14 @@ const stream_item items[] = {
     /* 44 */
     {gate::at_least, 4.06L, write_flags<&window::merge_sample_name_and_index>,
      read_flags<&window::merge_sample_name_and_index>, default_flags<false, &window::merge_sample_name_and_index>},
-    /* 45 */ {gate::at_least, 4.13L, write_sql_names, read_sql_names, default_sql_names},
+    /* 45 */
+    {gate::at_least, 4.13L,
+     write_texts<&window::sql_database_name, &window::sql_database_description,
+                 &window::sql_database_tags, &window::sql_database_materials>,
+     read_texts<&window::sql_database_name, &window::sql_database_description,
+                &window::sql_database_tags, &window::sql_database_materials>,
+     default_texts<&window::sql_database_name, &window::sql_database_description,
+                   &window::sql_database_tags, &window::sql_database_materials>},
     /* 46 */ {gate::at_least, 4.3L, write_substrate_update, read_substrate_update, default_substrate_update},
     /* 47 */ {gate::at_least, 4.47L, write_acquisition_series, read_acquisition_series, default_acquisition_series},
     /* 48 */ {gate::at_least, 4.49L, write_ojl, read_ojl, default_ojl},
@@ -1084,8 +1057,8 @@ const stream_item items[] = {
      read_flags<&window::skip_window_update_during_fit>, default_flags<false, &window::skip_window_update_during_fit>},
     /* 55 */ {gate::at_least, 4.83L, write_outside_instances, read_outside_instances, default_outside_instances},
     /* 56 */
-    {gate::at_least, 4.93L, write_text<&window::after_loading_script>, read_text<&window::after_loading_script>,
-     default_text<&window::after_loading_script>},
+    {gate::at_least, 4.93L, write_texts<&window::after_loading_script>, read_texts<&window::after_loading_script>,
+     default_texts<&window::after_loading_script>},
     /* 57 */
     {gate::at_least, 5.0L, write_flags<&window::ignore_invalid_data_warning>,
      read_flags<&window::ignore_invalid_data_warning>, default_flags<false, &window::ignore_invalid_data_warning>},
