@@ -14,17 +14,10 @@
 // five textbook evaluations). "per_grid_evaluation" and "per_evaluation" compare the cost of one
 // grid evaluation with one simplex evaluation.
 #include "bench/bench_application.h"
-#include "fitting/fit_parameter_list.h"
-#include "fitting/master_parameters.h"
+#include "bench/one_layer_model.h"
 #include "foundation/message_board.h"
-#include "layers/layer.h"
-#include "layers/layer_stack_list.h"
-#include "materials/df_list.h"
-#include "materials/df_model.h"
 #include "materials/engine_main_window_service.h"
 #include "objects/model_flags.h"
-#include "spectra/spectra_list.h"
-#include "spectra/spectrum_simulation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,16 +33,16 @@
 
 namespace {
 
-constexpr int32_t points = 311;
-constexpr float first_nm = 380.0f;
-constexpr float last_nm = 1000.0f;
+using one_layer::first_nm;
+using one_layer::known;
+using one_layer::last_nm;
+using one_layer::parameters;
+using one_layer::points;
+using one_layer::reached_known_values;
+using one_layer::start;
+
 constexpr double tolerance = 1e-5;
 constexpr int most_evaluations = 5000;
-
-using parameters = std::array<double, 4>;
-// Thickness (nm), resonance, strength and damping (1/cm).
-constexpr parameters known{200.0, 16000.0, 8000.0, 1500.0};
-constexpr parameters start{212.0, 16800.0, 8600.0, 1620.0};
 
 // The plain downhill simplex: reflection 1, expansion 2, contraction and shrinking 1/2; the first
 // steps are 5 % of the start values. Stops when the values of the vertices or their positions
@@ -125,14 +118,6 @@ simplex_result downhill_simplex(const std::function<double(const parameters&)>& 
     return result;
 }
 
-bool reached_known_values(const parameters& found)
-{
-    for (size_t k = 0; k < known.size(); ++k)
-        if (std::fabs(found[k] - known[k]) > 1e-3 * known[k])
-            return false;
-    return true;
-}
-
 // Created first, so that the widgets of the model find the application.
 struct with_application {
     with_application()
@@ -143,72 +128,17 @@ struct with_application {
     }
 };
 
-// The model as the engine holds it, with the fit parameters bound by the list.
+// The model as the engine holds it, in lists of its own.
 struct engine_model : with_application {
     Tdf_list materials;
     Tlayer_stack_list stacks;
     Tspectra_list spectra;
     Tmaster_parameters masters;
     Tfit_parameter_list fits;
-    TSpectrum_simulation* spectrum = nullptr;
+    one_layer::model_lists lists{materials, stacks, spectra, masters, fits};
+    TSpectrum_simulation* spectrum = &lists.build();
 
-    engine_model()
-    {
-        materials.new_item(QStringLiteral("Imported dielectric function"));
-        rename_object(*materials.item(1), QStringLiteral("Glass"));
-        auto& glass = dynamic_cast<nv_dielectric_function&>(*materials.item(1));
-        glass.change_no_points(2);
-        glass.real_data.assign(2, 1.52f * 1.52f);
-        glass.imag_data.assign(2, 0.0f);
-        materials.new_item(QStringLiteral("Dielectric function model"));
-        auto& film = dynamic_cast<nv_df_model&>(*materials.item(2));
-        rename_object(film, QStringLiteral("Film"));
-        film.set_range(first_nm, last_nm, points, spec_unit_type::nanometer);
-        for (const char* kind : {"Dielectric background", "Harmonic oscillator"}) {
-            film.suscept_list->grid_row = 0;
-            film.suscept_list->new_item(QLatin1String(kind));
-        }
-        film.suscept_list->term(0)->set_fit_parameter(1, 2.25f);
-        film.suscept_list->term(0)->set_fit_parameter(2, 0.0f);
-
-        stacks.the_df_list = &materials;
-        Tlayer_controller& stack = *stacks.new_layer_stack();
-        stack.grid_row = 2;
-        stack.new_item(QStringLiteral("Thin film"));
-        stack.assign_material_to_layer(QStringLiteral("Film"), 1);
-        stack.assign_material_to_bottom_halfspace(QStringLiteral("Glass"));
-        spectra.the_layer_stacks = &stacks;
-        spectra.new_item(QStringLiteral("R,T,ATR"));
-        spectrum = spectra.spectrum(0);
-        spectrum->set_range(first_nm, last_nm, points, spec_unit_type::nanometer);
-        spectrum->experiment->set_range(first_nm, last_nm, points, spec_unit_type::nanometer);
-
-        fits.the_df_list = &materials;
-        fits.the_layer_stacks = &stacks;
-        fits.the_spectra_list = &spectra;
-        fits.the_master_list = &masters;
-        fits.new_fit_parameter(target_layer, 1, -1, -1, 1);
-        for (int32_t p = 1; p <= 3; ++p)
-            fits.new_fit_parameter(target_term, 2, 1, -1, p);
-
-        deviation(known);
-        spectrum->experiment->y_data = spectrum->y_data;
-    }
-
-    // One evaluation of the fit: the trial values sent, the model brought up to date in the
-    // engine's order, the spectra list's deviation.
-    double deviation(const parameters& x)
-    {
-        for (size_t k = 0; k < x.size(); ++k) {
-            fit_parameter& fp = *fits.items[k];
-            fp.best_value = float(x[k]);
-            fp.send_best_value();
-        }
-        for (int32_t i = 0; i < materials.count(); ++i)
-            materials.item(i)->update_data();
-        spectra.update_data();
-        return spectra.deviation();
-    }
+    double deviation(const parameters& x) { return lists.deviation(x); }
 };
 
 // The textbook model: n = sqrt(eps) per point, one characteristic matrix, R = |r|^2.
@@ -267,6 +197,7 @@ void fit_repeatedly(benchmark::State& state, Model& model)
     state.counters["evaluations"] = double(last.evaluations);
     state.counters["per_evaluation"] =
         benchmark::Counter(double(evaluations), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["evaluations_per_second"] = benchmark::Counter(double(evaluations), benchmark::Counter::kIsRate);
 }
 
 void fit_4_parameters_engine(benchmark::State& state)

@@ -1,0 +1,69 @@
+// The 4-parameter fit of the one-layer model started as the operator starts it: the model built
+// into an engine main window's own lists, the window's start, the fit thread's simplex (the
+// window's tolerance, 1e-5) with each iteration handed to the GUI thread, which serves events until
+// the thread has ended. Once with the window updates skipped during the fit, once with them on;
+// "fit_4_parameters_engine" is the same fit run directly, without a thread. Timed by the wall
+// clock, since the work is shared between the two threads.
+#include "bench/bench_application.h"
+#include "bench/one_layer_model.h"
+#include "engine/fit_routine.h"
+#include "engine/keldo_98_main.h"
+#include "fitting/master_model.h"
+#include "objects/model_flags.h"
+#include "views/view_elements.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+// Starts one fit through the window and serves events until its thread has ended.
+void run_fit(TKELDO_98_main& window)
+{
+    window.start();
+    while (window.my_fit && !window.my_fit->isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (window.my_fit)
+        window.my_fit->wait();
+}
+
+// The argument: 1 for the window updates during the fit, 0 for none.
+void fit_4_parameters_fit_thread(benchmark::State& state)
+{
+    bench_application();
+    register_view_elements();
+    register_master_model_kind();
+    configuration_still_ok = true;
+    TKELDO_98_main window;
+    window.FormCreate();
+    if (window.the_df_list->count() != 1 || window.the_spectra->count() != 1 ||
+        window.fit_parameters->no_items() != 0) {
+        state.SkipWithError("the window did not start with an empty model");
+        return;
+    }
+    const one_layer::model_lists lists{*window.the_df_list, *window.stacks, *window.the_spectra, *window.masters,
+                                       *window.fit_parameters};
+    lists.build();
+    // Unbounded, as the direct fit: the thread's first steps are then 1 % of the start values.
+    for (const auto& fp : window.fit_parameters->items)
+        fp->range_min = fp->range_max = 0.0f;
+    window.skip_window_update_during_fit = state.range(0) == 0;
+    int64_t evaluations = 0;
+    for (auto _ : state) {
+        lists.send(one_layer::start);
+        run_fit(window);
+        evaluations += window.fit_iterations;
+    }
+    one_layer::parameters found;
+    for (size_t k = 0; k < found.size(); ++k)
+        found[k] = window.fit_parameters->items[k]->best_value;
+    if (!one_layer::reached_known_values(found))
+        state.SkipWithError("the fit did not reach the known values");
+    state.counters["evaluations"] = double(window.fit_iterations);
+    state.counters["evaluations_per_second"] = benchmark::Counter(double(evaluations), benchmark::Counter::kIsRate);
+}
+BENCHMARK(fit_4_parameters_fit_thread)->ArgName("window_updates")->Arg(0)->Arg(1)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
+
+}  // namespace
