@@ -32,10 +32,14 @@ mariadb_server::mariadb_server()
     folder_ = scratch.path();
     socket_ = folder_ + QStringLiteral("/server.sock");
     const QString data = folder_ + QStringLiteral("/data");
+    // A temporary folder of its own: other test programs may clear the common one meanwhile.
+    const QString temporary = folder_ + QStringLiteral("/tmp");
+    QDir().mkpath(temporary);
     QProcess install;
     install.start(QStringLiteral("mariadb-install-db"),
                   {QStringLiteral("--no-defaults"), QStringLiteral("--user=root"), QStringLiteral("--datadir=") + data,
-                   QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")});
+                   QStringLiteral("--tmpdir=") + temporary, QStringLiteral("--auth-root-authentication-method=normal"),
+                   QStringLiteral("--skip-test-db")});
     if (!install.waitForFinished(120000) || install.exitCode() != 0) {
         failure_ = QStringLiteral("mariadb-install-db failed: ") + QString::fromLocal8Bit(install.readAllStandardError());
         return;
@@ -45,6 +49,7 @@ mariadb_server::mariadb_server()
         "--no-defaults",
         "--user=root",
         ("--datadir=" + data).toLocal8Bit(),
+        ("--tmpdir=" + temporary).toLocal8Bit(),
         ("--socket=" + socket_).toLocal8Bit(),
         ("--pid-file=" + folder_ + "/server.pid").toLocal8Bit(),
         ("--log-error=" + folder_ + "/server.log").toLocal8Bit(),
