@@ -2,7 +2,9 @@
 // spectral point as fit parameter and in the stream, the axis title, and xrdml files read back.
 #include "spectra/angle_scan.h"
 
+#include "foundation/tests/dialog_test_support.h"
 #include "layers/layer_controller.h"
+#include "objects/fields/range_dialog.h"
 #include "spectra/tests/spectrum_fixture.h"
 #include "spectra/xrdml_file.h"
 
@@ -145,4 +147,35 @@ TEST_F(AngleScan, XrdmlScansNormalisedByTheirLargestIntensity)
     EXPECT_EQ(xrr.experiment->y_data, before);
     EXPECT_EQ(xrr.experiment->min, 0.1f);
     EXPECT_FALSE(xrdml_scan_of_text(QStringLiteral("<positions axis=\"Omega\"><startPosition>1</startPosition>")));
+}
+
+TEST_F(AngleScan, TheRangeMenuEditsTheSpectralPointThenTheAngles)
+{
+    auto& scan = new_scan<Tangle_scan>("Angle scan");
+    scripted_modal_runner runner;
+    QString point_shown;
+    runner.queue([&](QDialog& dialog) {
+        auto& range = dynamic_cast<Trange_dialog&>(dialog);
+        point_shown = range.Minimum_editor->text().trimmed() + u' ' + range.Unit_editor->currentText();
+        type_into(range.Minimum_editor, QStringLiteral("2"));
+        range.Unit_editor->setCurrentText(QStringLiteral("eV"));
+        click(range.OK_button);
+    });
+    runner.queue([](QDialog& dialog) {
+        auto& range = dynamic_cast<Trange_dialog&>(dialog);
+        type_into(range.Minimum_editor, QStringLiteral("10"));
+        type_into(range.maximum_editor, QStringLiteral("70"));
+        type_into(range.no_points_editor, QStringLiteral("7"));
+        click(range.OK_button);
+    });
+    scan.Range1Click();
+    EXPECT_EQ(runner.shown, (QStringList{QStringLiteral("Spectral point"), QStringLiteral("Angle range")}));
+    EXPECT_EQ(point_shown, QStringLiteral("500.00 nm"));
+    EXPECT_EQ(scan.spectral_point, 2.0f);
+    EXPECT_EQ(scan.spectral_point_unit, spec_unit_type::electronvolt);
+    EXPECT_EQ(scan.spectral_unit, spec_unit_type::none);
+    EXPECT_EQ(scan.min, 10.0f);
+    EXPECT_EQ(scan.max, 70.0f);
+    ASSERT_EQ(scan.y_data.size(), 7u);
+    EXPECT_EQ(scan.y_data[1], reflectance_at(2.0f * 8065.0f, 20.0f));
 }

@@ -3,6 +3,8 @@
 // leave the data as they were.
 #include "spectra/ellipsometry.h"
 
+#include "foundation/tests/dialog_test_support.h"
+#include "objects/fields/range_dialog.h"
 #include "objects/formats/spc_format.h"
 #include "objects/tests/binary_file_builder.h"
 #include "spectra/tests/spectrum_fixture.h"
@@ -331,4 +333,37 @@ TEST_F(EllipsometryFormats, WorkbookBlocksFromTheCurrentCell)
     EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Warning: not enough data points!")});
     EXPECT_EQ(now(), before);
     remove_report_window();
+}
+
+TEST_F(EllipsometryFormats, TheImportDialogThenTheMeasuredRangeForInformation)
+{
+    scripted_modal_runner runner;
+    QStringList shown;
+    bool any_enabled = true;
+    runner.queue([&](QDialog& dialog) {
+        auto& range = dynamic_cast<Trange_dialog&>(dialog);
+        shown << range.Minimum_editor->text() << range.no_points_editor->text() << range.Unit_editor->currentText();
+        any_enabled = range.Minimum_editor->isEnabled() || range.maximum_editor->isEnabled() ||
+                      range.no_points_editor->isEnabled();
+        range.Unit_editor->setCurrentText(QStringLiteral("eV"));
+        range.Minimum_editor->setText(QStringLiteral("1"));
+        click(range.OK_button);
+    });
+    scripted_dialogs().queue_file(file_with("500,1,10\r\n600,2,20\r\n"), 2);
+    spectrum.Import1Click();
+    ASSERT_EQ(scripted_dialogs().log.size(), 2u);
+    EXPECT_EQ(scripted_dialogs().log[0].caption, QStringLiteral("70 data import"));
+    EXPECT_EQ(runner.shown, QStringList{QStringLiteral("Spectral range")});
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("    500.00"), QStringLiteral("2"), QStringLiteral("nm")}));
+    EXPECT_FALSE(any_enabled);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Warning!\n\rSpectral units of experimental data and simulation do not match!")});
+    // Information only: nothing changed by the dialog.
+    EXPECT_EQ(spectrum.spectral_unit, spec_unit_type::nanometer);
+    EXPECT_EQ(spectrum.exp_min, 500.0f);
+    EXPECT_EQ(spectrum.psi_exp, (std::vector<float>{1, 2}));
+
+    // A cancelled file dialog still shows the range.
+    spectrum.Import1Click();
+    EXPECT_EQ(runner.shown.size(), 2);
 }
