@@ -13,18 +13,10 @@ Tangle_scan::Tangle_scan(QWidget* owner) : TSpectrum_simulation(owner)
 {
     setWindowTitle(QStringLiteral("Angle scan"));
     type_spec = type_name(QStringLiteral("Angle scan"));
-    set_scan_defaults(90.0f);
-    plotpara.x_axis.data_max = 80.0f;
-    plotpara.x_axis.tick_length = 10.0f;
-    plotpara.x_axis.decimals = 0;
-    plotpara.y_axis.data_min = -1.5f;
-    plotpara.y_axis.data_max = 1.5f;
-    plotpara.y_axis.tick_length = 0.2f;
-    plotpara.y_axis.decimals = 1;
-    plotpara_bu.copy_from_object(plotpara);
+    set_scan_defaults(90.0f, {0.0f, 80.0f, 10.0f, 0}, {-1.5f, 1.5f, 0.2f, 1});
 }
 
-void Tangle_scan::set_scan_defaults(float last_angle)
+void Tangle_scan::set_scan_defaults(float last_angle, const axis_scale& x_axis, const axis_scale& y_axis)
 {
     min = 0.0f;
     max = last_angle;
@@ -32,9 +24,11 @@ void Tangle_scan::set_scan_defaults(float last_angle)
     experiment->set_range(0.0f, last_angle, experiment->no_points, spec_unit_type::none);
     reference_field->set_range(0.0f, last_angle, reference_field->no_points, spec_unit_type::none);
     plotpara.title.clear();
-    plotpara.x_axis.data_min = 0.0f;
+    set_axis_scale(plotpara.x_axis, x_axis);
+    set_axis_scale(plotpara.y_axis, y_axis);
     plotpara.x_axis.unit_str = QStringLiteral("°");
     plotpara.x_axis.text = QStringLiteral("Angle");
+    plotpara_bu.copy_from_object(plotpara);
 }
 
 // ---- Computation ----
@@ -47,8 +41,7 @@ void Tangle_scan::recalc()
         release_focus();
         return;
     }
-    if (!parameters_ok() || !layer_stack || !layer_stack->prepare_layer_list(true)) {
-        report_check_layer_parameters();
+    if (!older_flattening_ready()) {
         release_focus();
         return;
     }
@@ -181,15 +174,7 @@ TXRR::TXRR(QWidget* owner) : Tangle_scan(owner)
 {
     setWindowTitle(QStringLiteral("XRR"));
     type_spec = type_name(QStringLiteral("XRR"));
-    set_scan_defaults(5.0f);
-    plotpara.x_axis.data_max = 5.0f;
-    plotpara.x_axis.tick_length = 0.5f;
-    plotpara.x_axis.decimals = 1;
-    plotpara.y_axis.data_min = 1e-6f;
-    plotpara.y_axis.data_max = 1.0f;
-    plotpara.y_axis.tick_length = 0.0f;
-    plotpara.y_axis.decimals = -1;
-    plotpara_bu.copy_from_object(plotpara);
+    set_scan_defaults(5.0f, {0.0f, 5.0f, 0.5f, 1}, {1e-6f, 1.0f, 0.0f, -1});
 }
 
 void TXRR::Import1Click()

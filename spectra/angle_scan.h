@@ -33,8 +33,9 @@ public:
 protected:
     // The angle of incidence at which grid position a is computed.
     virtual float computed_angle(float position) const { return position; }
-    // The plot axes and the grid of the kind.
-    void set_scan_defaults(float last_angle);
+    // The grid of the kind (and of its measured spectrum and reference) from 0 to last_angle, and
+    // its plot axes.
+    void set_scan_defaults(float last_angle, const axis_scale& x_axis, const axis_scale& y_axis);
 };
 
 class TXRR : public Tangle_scan {

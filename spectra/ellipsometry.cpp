@@ -39,14 +39,8 @@ TEllipsometry::TEllipsometry(QWidget* owner) : TSpectrum_simulation(owner)
 {
     setWindowTitle(QStringLiteral("Ellipsometry spectrum"));
     plotpara.title.clear();
-    plotpara.x_axis.data_min = 500.0f;
-    plotpara.x_axis.data_max = 5000.0f;
-    plotpara.x_axis.tick_length = 1000.0f;
-    plotpara.x_axis.decimals = 0;
-    plotpara.y_axis.data_min = -1.5f;
-    plotpara.y_axis.data_max = 1.5f;
-    plotpara.y_axis.tick_length = 0.2f;
-    plotpara.y_axis.decimals = 1;
+    set_axis_scale(plotpara.x_axis, {500.0f, 5000.0f, 1000.0f, 0});
+    set_axis_scale(plotpara.y_axis, {-1.5f, 1.5f, 0.2f, 1});
     plotpara_bu.copy_from_object(plotpara);
     plotpara_delta.copy_from_object(plotpara);
     plotpara_delta.frame_mode = 0;

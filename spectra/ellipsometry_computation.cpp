@@ -74,8 +74,7 @@ void TEllipsometry::recalc()
         release_focus();
         return;
     }
-    if (!parameters_ok() || !layer_stack || !layer_stack->prepare_layer_list(true)) {
-        report_check_layer_parameters();
+    if (!older_flattening_ready()) {
         release_focus();
         return;
     }

@@ -5,7 +5,7 @@
 #include "foundation/plot/page_transform.h"
 #include "foundation/text_items.h"
 #include "foundation/user_dialogs.h"
-#include "objects/formats/data_lines.h"
+#include "objects/fields/complex_field_files.h"
 #include "objects/formats/number_question.h"
 #include "objects/formats/spectrum_reading.h"
 #include "objects/formats/spectrum_text.h"
@@ -52,22 +52,6 @@ std::optional<ellipsometric_grid> resampled_with_delta_step(ellipsometric_points
     if (grid && spectrum.spectrum_type == 1)
         raise_negative_delta(grid->second);
     return grid;
-}
-
-// The text before the separator and the trimmed rest: the first comma, else the first tab, else the
-// first blank; false without any.
-bool split_at_first_separator(const QString& text, QString& before, QString& rest)
-{
-    qsizetype at = text.indexOf(u',');
-    if (at < 0)
-        at = text.indexOf(u'\t');
-    if (at < 0)
-        at = text.indexOf(u' ');
-    if (at < 0)
-        return false;
-    before = text.left(at);
-    rest = trim_blanks_and_controls(text.mid(at + 1));
-    return true;
 }
 
 // The value after the first colon, trimmed.
@@ -264,11 +248,13 @@ std::optional<ellipsometric_grid> read_ellipsometry_standard(const QString& file
 
 bool ellipsometry_xy_line(const QString& line, float& x, float& p, float& d)
 {
-    using ellipsometry_formats_unit::split_at_first_separator;
-    QString x_text, rest, p_text, d_text;
-    return split_at_first_separator(trim_blanks_and_controls(line), x_text, rest) &&
-           split_at_first_separator(rest, p_text, d_text) && number_from_piece(x_text, x) &&
-           number_from_piece(p_text, p) && number_from_piece(d_text, d);
+    const complex_table_line read = read_complex_table_line(line, imaginary_piece::rest_of_line);
+    if (read.fault != table_line_fault::none)
+        return false;
+    x = read.x;
+    p = read.re;
+    d = read.im;
+    return true;
 }
 
 std::optional<ellipsometric_grid> read_ellipsometry_xy(const QString& file_name, const ellipsometry_reading& spectrum)

@@ -113,6 +113,14 @@ void TSpectrum_simulation::release_focus()
     spectrum_computation_unit::clear_focus(*this);
 }
 
+bool TSpectrum_simulation::older_flattening_ready()
+{
+    if (parameters_ok() && layer_stack && layer_stack->prepare_layer_list(true))
+        return true;
+    report_check_layer_parameters();
+    return false;
+}
+
 void TSpectrum_simulation::report_check_layer_parameters()
 {
     const QString text = QStringLiteral("Check layer parameters");

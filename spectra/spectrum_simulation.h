@@ -48,6 +48,15 @@ inline constexpr uint8_t mixed_polarization = 2;
 // The texts of the type box.
 QString spectrum_type_text(uint8_t spectrum_type);
 
+// The range, tick spacing and decimals of a plot axis.
+struct axis_scale {
+    float data_min;
+    float data_max;
+    float tick_length;
+    int16_t decimals;
+};
+void set_axis_scale(axis_object& axis, const axis_scale& scale);
+
 // The quantity of the type (reflectance ... 1-R-T) from R and T of one polarization; 0 for others.
 float single_polarization_value(uint8_t spectrum_type, float r, float t);
 // The quantity of the type from both polarizations, f the fraction of s-polarized light; Rp/Rs for
@@ -330,6 +339,9 @@ protected:
     void smooth_over_resolution(std::vector<float>& values) const;
     // No control keeps the focus.
     void release_focus();
+    // parameters_ok, an assigned stack and its older flattening (with its messages); otherwise
+    // report_check_layer_parameters and false.
+    bool older_flattening_ready();
     // The y axis text after the type: its title, "Modified " before it while a combining formula
     // is parsed (not for Rp/Rs); nothing for the type None.
     void set_y_axis_title();
