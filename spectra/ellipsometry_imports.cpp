@@ -61,7 +61,7 @@ std::optional<ellipsometric_points> workbook_block(report_window_service& window
     const int col = window.col() + 1;
     const int last_row = window.last_row() + 1;
     ellipsometric_points points;
-    for (int row = window.row() + 1; row <= last_row && !window.read_cell_text(sheet, row, col).isEmpty(); ++row) {
+    for (int row = window.row() + 1; row <= last_row && !window.cell_is_empty(sheet, row, col); ++row) {
         auto p = float(window.read_cell_number(sheet, row, col + 1));
         auto d = float(window.read_cell_number(sheet, row, col + 2));
         if (psi_delta_in_degrees) {

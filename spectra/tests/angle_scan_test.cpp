@@ -179,3 +179,21 @@ TEST_F(AngleScan, TheRangeMenuEditsTheSpectralPointThenTheAngles)
     ASSERT_EQ(scan.y_data.size(), 7u);
     EXPECT_EQ(scan.y_data[1], reflectance_at(2.0f * 8065.0f, 20.0f));
 }
+
+TEST_F(AngleScan, TheXrrImportDialogOffersXrdmlFilesForOneCall)
+{
+    auto& xrr = new_scan<TXRR>("XRR");
+    xrr.set_range(0.1f, 2.0f, 3, spec_unit_type::none);
+    const QString filters = xrr.experiment->import_dialog.filter;
+    const int xrdml_filter = int(filters.split(u'|').size() / 2) + 1;
+    scripted_dialogs().queue_file(xrdml_file("100 400 200"), xrdml_filter);
+    xrr.Import1Click();
+    ASSERT_EQ(scripted_dialogs().log.size(), 1u);
+    EXPECT_EQ(scripted_dialogs().log[0].kind, QStringLiteral("open"));
+    EXPECT_EQ(xrr.experiment->y_data, (std::vector<float>{0.25f, 1.0f, 0.5f}));
+    EXPECT_EQ(xrr.experiment->import_dialog.filter, filters);
+    // The measured scan is compared at the angles of the grid.
+    const float measured[] = {0.25f, 1.0f, 0.5f};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(xrr.difference_data[i], xrr.y_data[i] - measured[i], 1e-6);
+}
