@@ -119,6 +119,24 @@ TEST_F(Ellipsometry, EveryTypeOnABareHalfspace)
     EXPECT_TRUE(board_lines().isEmpty());
 }
 
+TEST_F(Ellipsometry, WithoutAComputableStackEverythingStays)
+{
+    TEllipsometry& spectrum = new_ellipsometry();
+    spectrum.fit_deviation = 5.0f;
+    const std::vector<float> first = spectrum.y_data;
+    const std::vector<float> second = spectrum.delta_sim;
+    message_board->clear();
+    spectrum.layer_stack = nullptr;
+    for (const uint8_t type : {tan_psi_cos_delta, s_amplitude_coefficient}) {
+        set_angle(spectrum, 60.0f, type);
+        EXPECT_EQ(spectrum.y_data, first);
+        EXPECT_EQ(spectrum.delta_sim, second);
+        EXPECT_EQ(spectrum.fit_deviation, 5.0f);
+    }
+    EXPECT_EQ(board_lines(), (QStringList{QStringLiteral("Check layer parameters"),
+                                          QStringLiteral("Check layer parameters")}));
+}
+
 TEST_F(Ellipsometry, TheDistributionAveragesTanPsiAndReturnsToTheCentre)
 {
     TEllipsometry& spectrum = new_ellipsometry(60.0f);
