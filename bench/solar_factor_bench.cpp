@@ -89,7 +89,6 @@ void g_en410_double_glazing(benchmark::State& state)
     }
     state.counters["allocations_per_compute"] =
         benchmark::Counter(static_cast<double>(heap_allocations() - before), benchmark::Counter::kAvgIterations);
-    state.counters["g"] = s.quantity.thevalue;
 }
 BENCHMARK(g_en410_double_glazing);
 
