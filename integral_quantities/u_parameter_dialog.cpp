@@ -115,6 +115,7 @@ Tu_parameter_dialog::Tu_parameter_dialog(QWidget* owner) : QDialog(owner)
 void Tu_parameter_dialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    centre_on_screen(*this);
     do_plot();
 }
 

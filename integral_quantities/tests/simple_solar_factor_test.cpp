@@ -1,6 +1,11 @@
 #include "integral_quantities/tests/solar_glazing.h"
 #include "integral_quantities/simple_solar_factor.h"
 
+#include "foundation/modal_dialog.h"
+#include "test_support/scripted_user_dialogs.h"
+
+#include <QDialog>
+
 using namespace glazing_fixture;
 using namespace solar_glazing;
 
@@ -87,4 +92,18 @@ TEST_F(simple_solar_factor_test, older_streams_hold_only_the_conductance)
     EXPECT_FLOAT_EQ(current.delta, 2.5f);
     EXPECT_FLOAT_EQ(current.hi, 8.0f);
     EXPECT_FLOAT_EQ(current.he, 23.0f);
+}
+
+TEST_F(simple_solar_factor_test, the_conductance_prompt_returns_until_it_gets_a_number)
+{
+    install_modal_runner([](QDialog&) { return int(QDialog::Accepted); });
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_text(QStringLiteral("thick"));
+    scripted_dialogs().queue_text(QStringLiteral(" 2.5"));
+    quantity->edit();
+    install_modal_runner({});
+    EXPECT_FLOAT_EQ(quantity->delta, 2.5f);
+    ASSERT_EQ(scripted_dialogs().log.size(), 2u);
+    EXPECT_EQ(scripted_dialogs().log[0].caption, QStringLiteral("Thermal conductance"));
+    EXPECT_EQ(scripted_dialogs().log[0].text, QStringLiteral("Enter thermal conductance Delta:"));
 }
