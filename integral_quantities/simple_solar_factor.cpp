@@ -58,7 +58,7 @@ void g::compute()
     Tlayer_controller& stack = *spectrum->layer_stack;
     const auto rebuild = [&stack] { return !configuration_still_ok || stack.prepare_layer_list(true); };
     stack.flip_stack = false;
-    if (!rebuild())
+    if (!rebuild() || stack.simple_layer_list.layers.size() < 2)
         return;
     float tau = 0.0f;
     float rho = 0.0f;

@@ -115,6 +115,11 @@ void g_en410::final_computation()
     }
     Tlayer_controller& stack = *spectrum->layer_stack;
     stack.prepare_layer_list_new();
+    if (!glazing_flattened(stack)) {
+        thevalue = 0.0f;
+        valid_result = false;
+        return;
+    }
     t_e = 0.0f;
     r_e = 0.0f;
     ae_u.fill(0.0f);

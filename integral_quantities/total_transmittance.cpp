@@ -161,7 +161,9 @@ void total_trans_ISO_13837::compute()
         t_e = 0.0f;
         r_e = 0.0f;
         ae_u.fill(0.0f);
-        if (read_glazing_of_at_most_two_gaps(stack)) {
+        if (!glazing_flattened(stack)) {
+            qi = 0.0f;
+        } else if (read_glazing_of_at_most_two_gaps(stack)) {
             for (int32_t p = 1; p <= 2 * gas_count; ++p)
                 if (compute_eps[size_t(p)])
                     eps[size_t(p)] = get_eps(p, *spectrum);

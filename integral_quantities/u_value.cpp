@@ -254,7 +254,7 @@ void u::compute()
         Tlayer_controller& stack = *spectrum->layer_stack;
         stack.flip_stack = false;
         stack.prepare_layer_list_new();
-        if (read_glazing(stack)) {
+        if (glazing_flattened(stack) && read_glazing(stack)) {
             const size_t used = size_t(2 * gas_count + 2);
             if (take_emissivity_settings_from_spectrum)
                 if (const auto* own = dynamic_cast<const u*>(spectrum->my_u_value.get()); own && own != this) {
@@ -427,6 +427,12 @@ u_10deg::u_10deg()
     type_spec.assign(QStringLiteral("U (10 deg)"));
     ti = 288.0f;
     ta = 278.0f;
+}
+
+bool glazing_flattened(const Tlayer_controller& stack)
+{
+    const flattened_stack& list = stack.simple_layer_list;
+    return list.layers.size() >= 2 && list.interface_list.size() == list.space_list.size() + 1;
 }
 
 void register_u_value_factory()

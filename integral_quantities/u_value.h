@@ -115,5 +115,10 @@ public:
     u_10deg();
 };
 
+// Whether the stack's flattened list can be read as a glazing: both halfspaces and the groups
+// between the incoherent layers (a stack not flattened since the configuration became unusable
+// cannot).
+bool glazing_flattened(const Tlayer_controller& stack);
+
 // The spectra's U-value factory: every new spectrum gets a u of its own.
 void register_u_value_factory();

@@ -1,6 +1,8 @@
 #include "integral_quantities/tests/solar_glazing.h"
 #include "integral_quantities/total_transmittance.h"
 
+#include "integral_quantities/simple_solar_factor.h"
+
 #include "test_support/scripted_user_dialogs.h"
 
 #include <cmath>
@@ -115,4 +117,22 @@ TEST_F(total_transmittance_test, without_its_table_convention_b_reports_and_give
     install_even_table(weighting_table::iso13837_solar_b, tables.iso_13837_table4_wz, tables.iso_13837_table4_e_prime);
     v->compute();
     EXPECT_TRUE(v->valid_result);
+}
+
+// A configuration that became unusable before the stack was ever flattened leaves nothing to read.
+TEST_F(total_transmittance_test, a_stack_never_flattened_gives_no_value)
+{
+    glazing({green(), gap(QStringLiteral("Air"), 12), green()});
+    configuration_still_ok = false;
+    std::vector<std::unique_ptr<integral_quantity>> quantities;
+    quantities.push_back(bound<u>());
+    quantities.push_back(bound<g_en410>());
+    quantities.push_back(quantity(1));
+    quantities.push_back(bound<g>());
+    install_even_table(weighting_table::solar_din67507, tables.s_wavenumber_67507, tables.sol_67507);
+    for (const auto& q : quantities) {
+        q->thevalue = 0.5f;
+        q->compute();
+        EXPECT_FALSE(q->valid_result) << q->type_spec.text().toStdString();
+    }
 }
