@@ -81,15 +81,8 @@ bool total_trans_ISO_13837::read_glazing_of_at_most_two_gaps(Tlayer_controller& 
             total_transmittance_unit::refuse_third_gap();
             continue;
         }
-        const auto k = size_t(gas_count);
-        gas_u[k] = counter;
-        rho_u[k] = entry->density();
-        mu_u[k] = entry->dynamic_viscosity();
-        lambda_u[k] = entry->thermal_conductivity();
-        c_u[k] = entry->specific_heat();
-        s_u[k] = width;
-        gas[k] = entry->material_name() + QStringLiteral("  (") + single_to_string(width * 1000.0f, 3, 1) +
-                 QStringLiteral(" mm)");
+        gas_u[size_t(gas_count)] = counter;
+        take_gas(gas_count, *entry, width);
     }
     return gas_count <= 2;
 }

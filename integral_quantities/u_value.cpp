@@ -132,20 +132,25 @@ bool u::read_glazing(Tlayer_controller& stack)
                                               "cannot be computed!"));
             return false;
         }
-        const auto k = static_cast<size_t>(++gas_count);
-        gas_u[k] = space_count;
-        rho_u[k] = entry->density();
-        mu_u[k] = entry->dynamic_viscosity();
-        lambda_u[k] = entry->thermal_conductivity();
-        c_u[k] = entry->specific_heat();
-        s_u[k] = width;
-        gas[k] = entry->material_name() + QStringLiteral("  (") + u_value_unit::millimetres(width) +
-                 QStringLiteral(" mm)");
+        ++gas_count;
+        gas_u[size_t(gas_count)] = space_count;
+        take_gas(gas_count, *entry, width);
         const auto j = static_cast<size_t>(++pane_count);
         pane[j] = QStringLiteral("Group ") + QString::number(j);
         d_u[j] = 0.0f;
     }
     return true;
+}
+
+void u::take_gas(int32_t gap, simple_layer& layer, float width)
+{
+    const auto k = static_cast<size_t>(gap);
+    rho_u[k] = layer.density();
+    mu_u[k] = layer.dynamic_viscosity();
+    lambda_u[k] = layer.thermal_conductivity();
+    c_u[k] = layer.specific_heat();
+    s_u[k] = width;
+    gas[k] = layer.material_name() + QStringLiteral("  (") + u_value_unit::millimetres(width) + QStringLiteral(" mm)");
 }
 
 float u::get_eps(int32_t position, TSpectrum_simulation& spectrum)

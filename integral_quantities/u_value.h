@@ -19,6 +19,7 @@
 #include <cstdint>
 
 class Tlayer_controller;
+class simple_layer;
 class TSpectrum_simulation;
 
 class u : public integral_quantity, public spectrum_u_value {
@@ -97,6 +98,8 @@ protected:
     // The stack walk: gaps, pane groups and their resistances. False, after a message, for more gaps
     // than the arrays hold.
     bool read_glazing(Tlayer_controller& stack);
+    // Gap k's gas data and label from its layer (width in m).
+    void take_gas(int32_t k, simple_layer& layer, float width);
     // Convective and radiative conductance of gap k for the temperature difference dt_u[k].
     void gap_conductance(int32_t k);
     // The same for the temperature difference dt (K) and the Nusselt law Nu = A (Gr Pr)^n', at least
