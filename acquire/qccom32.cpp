@@ -275,14 +275,25 @@ bool T_QCCom32::Read_attempt(QString& text)
     return true;
 }
 
-QString T_QCCom32::Read_miniscan_ok()
+QString T_QCCom32::read_miniscan(const std::function<bool(QString&)>& done, const QString& success)
 {
     QString result;
     if (!IsOpen())
         return result;
-    run_reader([this, &result] {
+    run_reader([this, &result, &done, &success] {
         QString collected;
-        const bool ready = wait_with_retry(collected, [this](QString& text) {
+        if (!wait_with_retry(collected, done))
+            result = incorrect_response;
+        else
+            result = success.isNull() ? collected : success;
+    });
+    return result;
+}
+
+QString T_QCCom32::Read_miniscan_ok()
+{
+    return read_miniscan(
+        [this](QString& text) {
             while (GetInCount() > 0) {
                 const QString c = port_.read_text(1);
                 text += c;
@@ -290,28 +301,20 @@ QString T_QCCom32::Read_miniscan_ok()
                     return true;
             }
             return false;
-        });
-        result = ready ? miniscan_ready : incorrect_response;
-    });
-    return result;
+        },
+        miniscan_ready);
 }
 
 QString T_QCCom32::Read_miniscan_data()
 {
-    QString result;
-    if (!IsOpen())
-        return result;
-    run_reader([this, &result] {
-        QString collected;
-        const bool complete = wait_with_retry(collected, [this](QString& text) {
+    return read_miniscan(
+        [this](QString& text) {
             const int64_t missing = miniscan_data_length - text.size();
             if (missing > 0 && GetInCount() > 0)
                 text += port_.read_text(missing);
             return text.size() >= miniscan_data_length;
-        });
-        result = complete ? collected : incorrect_response;
-    });
-    return result;
+        },
+        QString());
 }
 
 // ---- Dialogs ----

@@ -138,6 +138,9 @@ private:
     // user may wait again with what was collected. True when done, false on giving up.
     bool wait_with_retry(QString& collected, const std::function<bool(QString&)>& done);
     void pick(bool port_only);
+    // A MiniScan reader: success (the text collected when null) once done says so, or
+    // "Incorrect MiniScan response!".
+    QString read_miniscan(const std::function<bool(QString&)>& done, const QString& success);
 
     serial_port port_;
 };

@@ -22,7 +22,7 @@ bool rounded(const QString& text, int32_t& value)
 }  // namespace spegg_unit
 }  // namespace
 
-spegg::spegg(QWidget* parent_window) : window_device(parent_window)
+spegg::spegg(QWidget* parent_window) : driver_window_device(parent_window)
 {
     type_spec.assign(QStringLiteral("spegg"));
     no_spectra = 1;
@@ -34,15 +34,9 @@ spegg::spegg(QWidget* parent_window) : window_device(parent_window)
 
 spegg::~spegg() = default;
 
-Tgeneric_y_field& spegg::window() const
+Tmain& spegg::driver() const
 {
     return *the_spegg_spectrometer;
-}
-
-void spegg::store_config(QIODevice& stream)
-{
-    window_device::store_config(stream);
-    the_spegg_spectrometer->store_config(stream);
 }
 
 void spegg::load_config(QIODevice& stream)
@@ -54,26 +48,6 @@ void spegg::load_config(QIODevice& stream)
 QString spegg::name_of_spectrum(int32_t recording) const
 {
     return recording == 1 ? QStringLiteral("NIR spectrum") : QString();
-}
-
-void spegg::acquire()
-{
-    the_spegg_spectrometer->ReflectanceClick();
-}
-
-void spegg::dark_spectrum()
-{
-    the_spegg_spectrometer->DarkSpectrumClick();
-}
-
-void spegg::reference_spectrum()
-{
-    the_spegg_spectrometer->BackgroundClick();
-}
-
-void spegg::save_spectrum()
-{
-    the_spegg_spectrometer->Export1Click();
 }
 
 void spegg::import_correction_spectrum(const QString& file_name, int32_t format, int32_t option, float factor)
@@ -119,7 +93,7 @@ void spegg::set_spectrum_buffer_to_zero(int32_t n)
 
 bool spegg::object_command(const QString& object, const QString& command)
 {
-    window_device::object_command(object, command);
+    driver_window_device::object_command(object, command);
     if (object.trimmed().toLower() != name().trimmed().toLower())
         return false;
     Tspegg_main& w = *the_spegg_spectrometer;

@@ -8,21 +8,17 @@
 
 #include <memory>
 
-class spegg : public window_device {
+class spegg : public driver_window_device {
 public:
     explicit spegg(QWidget* parent_window = nullptr);
     ~spegg() override;
 
     std::unique_ptr<Tspegg_main> the_spegg_spectrometer;
 
-    Tgeneric_y_field& window() const override;
-    void store_config(QIODevice& stream) override;
+    Tmain& driver() const override;
+    // The window is ready once loading has connected it.
     void load_config(QIODevice& stream) override;
     QString name_of_spectrum(int32_t recording) const override;
-    void acquire() override;
-    void dark_spectrum() override;
-    void reference_spectrum() override;
-    void save_spectrum() override;
     void import_correction_spectrum(const QString& file_name, int32_t format, int32_t option, float factor) override;
     float count_maximum() override;
     float count_minimum() override;
