@@ -2,8 +2,8 @@
 
 // What the tests of the serial-line spectrometers share: an instrument on the far side of a pty
 // pair, mapped to a port entry, that answers each line with what the test gives it; waits on
-// manual ticks that let a little real time pass at each step, so that the instrument's answer is
-// there by the next poll.
+// manual ticks, and each wait lets the instrument catch up with what it was sent, so that its
+// answer is there when the wait ends.
 
 #include "acquire/tests/acquire_fixture.h"
 #include "foundation/tests/dialog_test_support.h"
@@ -13,7 +13,6 @@
 #include <QByteArray>
 #include <QMap>
 
-#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -24,12 +23,10 @@ protected:
     {
         peer.map_entry(entry);
         ticks.source().moved = [this] {
-            // A twenty-fifth of the time waited passes in fact (1 to 40 ms), so that the instrument
-            // has answered by the end of a longer wait.
-            const uint32_t now = ticks.source().now;
-            const auto real = std::clamp<uint32_t>((now - last_moved_) / 25, 1, 40);
-            last_moved_ = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(real));
+            // The instrument answers before the wait ends (within a second of real time).
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int i = 0; i < 1000 && !peer.caught_up(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             // A copy, so that the step may replace itself.
             if (const std::function<void()> step = during_wait)
                 step();
@@ -67,7 +64,6 @@ protected:
     std::function<void()> during_wait;
 
 private:
-    uint32_t last_moved_ = 0;
     std::mutex mutex_;
     QMap<QByteArray, QList<QByteArray>> replies_;
 
