@@ -85,9 +85,10 @@ void Tminiscan_special1::compute_transmittance()
     for (int32_t i = 0; i < points; ++i) {
         const size_t k = size_t(i);
         const float mirror = rs->interpol(1e7f / wavelength(i));
-        const float radicand = (r_mirror[k] - rf[k]) * (1.0f - mirror * rg[k]) / mirror;
+        // The mirror may have been edited while the instrument was waited for.
+        const float radicand = mirror > 0.0f ? (r_mirror[k] - rf[k]) * (1.0f - mirror * rg[k]) / mirror : -1.0f;
         // A radicand below 0 has no transmittance: the point gets none and the user hears of it.
-        negative = negative || radicand < 0.0f;
+        negative = negative || !(radicand >= 0.0f);
         t[k] = radicand > 0.0f ? std::sqrt(radicand) : 0.0f;
     }
     if (negative)

@@ -22,6 +22,8 @@ protected:
     {
         auto& device = add<spegg>(QStringLiteral("spegg"), QStringLiteral("nir"));
         device.the_spegg_spectrometer->connect();
+        for (int i = 0; i < 1000 && !lines().contains("set_measurement_cycles 1"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         peer.clear_lines();
         return device;
     }
