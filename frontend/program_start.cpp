@@ -2,6 +2,9 @@
 
 #include "acquire/avantes_multi_spectrometer.h"
 #include "acquire/avantes_usb2.h"
+#include "acquire/miniscan_devices.h"
+#include "acquire/minolta_devices.h"
+#include "acquire/spegg.h"
 #include "acquire/tec5_devices.h"
 #include "fitting/master_model.h"
 #include "foundation/foundation_startup.h"
@@ -24,6 +27,9 @@ void start_program()
     provide_hardware_kinds();
     provide_avantes_multi_spectrometer_kinds();
     provide_tec5_kinds();
+    provide_miniscan_kinds();
+    provide_minolta_kinds();
+    provide_spegg_kind();
     create_the_color_factors();
     register_u_value_factory();
 }
