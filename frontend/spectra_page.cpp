@@ -113,15 +113,13 @@ bool Tfrontend_tovra::spectra_image_event(QEvent* event)
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (spectra_image->picture.isNull() || spectra_image->width() <= 0 || spectra_image->height() <= 0)
         return true;
-    const QPointF p = mouse->position();
-    const auto x = int32_t(p.x() * spectra_image->picture.width() / spectra_image->width());
-    const auto y = int32_t(p.y() * spectra_image->picture.height() / spectra_image->height());
+    const QPoint p = spectra_image->picture_pixel(mouse->position());
     if (event->type() == QEvent::MouseMove) {
-        spectra_imageMouseMove(x, y);
+        spectra_imageMouseMove(p.x(), p.y());
     } else {
         // Window managers keep Alt and a click for moving windows: the middle button does the same.
         const bool settings = mouse->modifiers().testFlag(Qt::AltModifier) || mouse->button() == Qt::MiddleButton;
-        spectra_imageMouseDown(x, y, settings, mouse->modifiers().testFlag(Qt::ControlModifier));
+        spectra_imageMouseDown(p.x(), p.y(), settings, mouse->modifiers().testFlag(Qt::ControlModifier));
     }
     return true;
 }
