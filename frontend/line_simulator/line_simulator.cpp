@@ -181,14 +181,14 @@ void line_simulator::measure(varnel& head)
     result.append_result();
     poi_tovra_result& record = *result.current_record;
     const bool invalid = uniform() < 0.02;
-    const int32_t outlier = outlier_pane_ ? int32_t(cycles_done_ % std::max(line_->no_parameters(), 1)) : -1;
     QStringList last_values;
     float shift = 0.0f;
     for (int32_t i = 0; i < line_->no_parameters(); ++i) {
         const a_parameter& p = *line_->parameter(i);
         const double half_range = std::max(double(p.tolerated_max) - double(p.target_value()), 1e-6);
         double value = p.target_value() + 0.3 * half_range * std::sin(drift_phase) + 0.15 * half_range * normal();
-        if (i == outlier)
+        // About one pane in five lies outside the tolerances.
+        if (outlier_pane_)
             value += 1.6 * half_range;
         if (i == 0)
             shift = float((value - p.target_value()) / half_range);

@@ -225,6 +225,7 @@ TEST_F(demo_installation_test, forty_cycles_of_the_simulator_are_taken_in_and_sh
     EXPECT_TRUE(w.watch_modules->isChecked());
     for (int tick = 0; tick < 40; ++tick)
         w.Timer1Timer();
+    EXPECT_EQ(messages(), QStringList()) << "no message box";
 
     EXPECT_TRUE(waiting_results().isEmpty()) << "every result file taken";
     const auto& records = w.store.poi_results.results;
@@ -275,6 +276,27 @@ TEST_F(demo_installation_test, forty_cycles_of_the_simulator_are_taken_in_and_sh
             coloured += cell_colours.contains(grab.pixel(x, y) | 0xFF000000) &&
                         (grab.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
     EXPECT_GT(coloured, 100) << "the value cells of the rows are painted";
+}
+
+TEST_F(demo_installation_test, the_simulator_follows_a_product_switch_and_stops_every_instance)
+{
+    QProcess& run = start_simulator({"--cycles", "3", "--interval", "0", "--no-heartbeat", "--switch-product", "Other"});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(QDir(folders.base() + "database/current_product").entryList(QDir::Files), QStringList{"Other"});
+    EXPECT_EQ(waiting_results(), (QStringList{"VN1_1_1.txt", "VN5_1_1.txt"})) << "only the first cycle measured";
+
+    start_simulator({"--interval", "50"});
+    start_simulator({"--interval", "50", "--no-heartbeat"});
+    ASSERT_TRUE(wait_for([&] { return running().size() == 2; }));
+    QProcess stop;
+    stop.start(simulator(), {"--stop"});
+    ASSERT_TRUE(stop.waitForFinished(30000));
+    EXPECT_EQ(stop.exitCode(), 0);
+    EXPECT_TRUE(running().empty());
+    QProcess wrong;
+    wrong.start(simulator(), {"--cycles", "-1"});
+    ASSERT_TRUE(wrong.waitForFinished(30000));
+    EXPECT_EQ(wrong.exitCode(), 2);
 }
 
 }  // namespace
