@@ -156,6 +156,25 @@ TEST_F(spectra_page_test, five_spectra_tile_two_by_three_and_ctrl_click_shows_on
     EXPECT_TRUE(all_of_region(w.spectra_image->picture, last_tile, qRgb(255, 255, 255)));
 }
 
+TEST_F(spectra_page_test, alt_or_the_middle_button_opens_the_plot_settings_of_the_spectrum)
+{
+    Tfrontend_tovra& w = spectra_window();
+    QStringList opened;
+    const scoped_modal_answers answers([&](QDialog& dialog) {
+        opened << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(w.spectra_image, Qt::MiddleButton, {}, QPoint(300, 300));
+    EXPECT_EQ(w.selected_spectrum, 5);
+    EXPECT_EQ(opened.size(), 1);
+    QTest::mouseClick(w.spectra_image, Qt::LeftButton, Qt::AltModifier, QPoint(500, 100));
+    EXPECT_EQ(w.selected_spectrum, 3);
+    EXPECT_EQ(opened.size(), 2);
+    QTest::mouseClick(w.spectra_image, Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_EQ(opened.size(), 2) << "a plain click only selects";
+    EXPECT_EQ(w.selected_spectrum, 1);
+}
+
 TEST_F(spectra_page_test, groups_fill_their_colour_and_navigation_stops_at_the_ends)
 {
     folders.write_in_product("spectra.ini", version_2_file());
