@@ -26,48 +26,6 @@ namespace spectra_page_unit {
 const QString settings_file_name = QStringLiteral("spectra.ini");
 const QString high_light = QStringLiteral("high_light");
 
-// The plot engine's pixel area, given back when the scope ends; set moves it onto a tile.
-class saved_plot_area {
-public:
-    saved_plot_area() : former_{pixel_offset_x, pixel_offset_y, pixel_maxx, pixel_maxy} {}
-    ~saved_plot_area()
-    {
-        pixel_offset_x = former_[0];
-        pixel_offset_y = former_[1];
-        pixel_maxx = former_[2];
-        pixel_maxy = former_[3];
-    }
-    saved_plot_area(const saved_plot_area&) = delete;
-    saved_plot_area& operator=(const saved_plot_area&) = delete;
-
-    static void set(int32_t left, int32_t width, int32_t top, int32_t height)
-    {
-        pixel_offset_x = left;
-        pixel_maxx = width;
-        pixel_offset_y = top;
-        pixel_maxy = height;
-    }
-
-private:
-    int32_t former_[4];
-};
-
-// The plot engine draws and measures its texts on the canvas while the scope lasts.
-class plot_area : public saved_plot_area {
-public:
-    explicit plot_area(drawing_target& canvas) : drawing_(canvas), former_measure_(measure_textextent_dc)
-    {
-        measure_textextent_dc = &canvas;
-    }
-    ~plot_area() { measure_textextent_dc = former_measure_; }
-    plot_area(const plot_area&) = delete;
-    plot_area& operator=(const plot_area&) = delete;
-
-private:
-    current_dc_scope drawing_;
-    drawing_target* former_measure_;
-};
-
 }  // namespace spectra_page_unit
 }  // namespace
 
@@ -161,17 +119,17 @@ void Tfrontend_tovra::show_spectra()
     QImage& picture = spectra_image->picture;
     {
         painter_drawing_target canvas(picture);
-        const plot_area area(canvas);
+        const plot_target_scope area(canvas);
         if (!spectra_settings.has_groups()) {
             const int32_t n = show_spectra_mode == 1 ? the_coating_line->no_spectra() : 1;
             if (show_spectra_mode == 1 && n >= 1) {
                 const tile_grid tiles = spectra_tiles(n);
                 for (int32_t t = 0; t < n; ++t) {
-                    plot_area::set(tiles.left(t), tiles.tile_width, tiles.top(t), tiles.tile_height);
+                    pixel_area_scope::set(tiles.left(t), tiles.top(t), tiles.tile_width, tiles.tile_height);
                     the_coating_line->display_spectrum(t + 1, canvas);
                 }
             } else if (show_spectra_mode == 2) {
-                plot_area::set(0, picture.width(), 0, picture.height());
+                pixel_area_scope::set(0, 0, picture.width(), picture.height());
                 the_coating_line->display_spectrum(selected_spectrum, canvas);
             }
         } else {
@@ -195,11 +153,11 @@ void Tfrontend_tovra::show_spectra()
             if (show_spectra_mode == 1 && n >= 1) {
                 const tile_grid tiles = spectra_tiles(n);
                 for (int32_t t = 0; t < n; ++t) {
-                    plot_area::set(tiles.left(t), tiles.tile_width, tiles.top(t), tiles.tile_height);
+                    pixel_area_scope::set(tiles.left(t), tiles.top(t), tiles.tile_width, tiles.tile_height);
                     draw_channel(t);
                 }
             } else if (show_spectra_mode == 2 && selected_spectrum >= 1 && selected_spectrum <= n) {
-                plot_area::set(0, picture.width(), 0, picture.height());
+                pixel_area_scope::set(0, 0, picture.width(), picture.height());
                 draw_channel(selected_spectrum - 1);
             }
         }
@@ -248,7 +206,7 @@ void Tfrontend_tovra::spectra_imageMouseMove(int32_t x, int32_t y)
 {
     using namespace spectra_page_unit;
     const QImage& picture = spectra_image->picture;
-    const saved_plot_area area;
+    const pixel_area_scope area;
     const auto ask = [&](int32_t number, int32_t& px, int32_t& py) -> QString {
         if (!spectra_settings.has_groups())
             return the_coating_line->get_cursor_text_spectrum_by_index(number, 0, cursor_mode, px, py);
@@ -272,7 +230,7 @@ void Tfrontend_tovra::spectra_imageMouseMove(int32_t x, int32_t y)
             return;
         const tile_grid tiles = spectra_tiles(n);
         for (int32_t t = 0; t < n; ++t) {
-            saved_plot_area::set(tiles.left(t), tiles.tile_width, tiles.top(t), tiles.tile_height);
+            pixel_area_scope::set(tiles.left(t), tiles.top(t), tiles.tile_width, tiles.tile_height);
             int32_t px = x;
             int32_t py = y;
             const QString text = ask(t + 1, px, py);
@@ -287,7 +245,7 @@ void Tfrontend_tovra::spectra_imageMouseMove(int32_t x, int32_t y)
     }
     if (selected_spectrum < 1 || selected_spectrum > n)
         return;
-    saved_plot_area::set(0, picture.width(), 0, picture.height());
+    pixel_area_scope::set(0, 0, picture.width(), picture.height());
     int32_t px = x;
     int32_t py = y;
     const QString text = ask(selected_spectrum, px, py);
