@@ -19,7 +19,7 @@ void register_coating_design_window_factory(coating_design_window_factory factor
     coating_design_window_unit::registered() = std::move(factory);
 }
 
-std::unique_ptr<TMovrel_designer> create_coating_design_window(QWidget* owner)
+std::unique_ptr<coating_design_window> create_coating_design_window(QWidget* owner)
 {
     const auto& factory = coating_design_window_unit::registered();
     return factory ? factory(owner) : nullptr;
