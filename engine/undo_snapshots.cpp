@@ -1,20 +1,34 @@
 // Snapshots of the configuration after every load and save, and the undo step back along them.
 //
-// Snapshot files are numbered across the process, so that neither a later snapshot of the same
-// window nor one of another main window in the process overwrites a file that a history line or
-// the undo chain still names.
+// A new snapshot file takes the number after the highest in the undo folder, so that neither a
+// later snapshot of the same window nor one of another main window in the process overwrites a
+// file that a history line or the undo chain still names.
 
 #include "engine/keldo_98_main.h"
 
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
 
+#include <QDir>
+
+#include <algorithm>
+
 namespace {
 namespace undo_snapshots_unit {
 
-int32_t highest_snapshot_in_process = 0;
-
 constexpr int this_version = 1;
+
+// The highest snapshot number among the files of the undo folder; 0 for none.
+int32_t highest_snapshot_file()
+{
+    int32_t highest = 0;
+    for (const QString& name : QDir(local_path(undo_directory())).entryList(QDir::Files)) {
+        int32_t number = 0;
+        if (integer_from_string(name, number) && integer_to_string(number, 0) == name)
+            highest = std::max(highest, number);
+    }
+    return highest;
+}
 
 }  // namespace undo_snapshots_unit
 }  // namespace
@@ -22,7 +36,7 @@ constexpr int this_version = 1;
 bool TKELDO_98_main::history_snapshot()
 {
     using namespace undo_snapshots_unit;
-    const int32_t number = highest_snapshot_in_process + 1;
+    const int32_t number = highest_snapshot_file() + 1;
     const QString user_file = OpenDialog1.file_name;
     const int user_filter_index = ObjectSaveDialog.filter_index;
     ObjectSaveDialog.file_name = undo_file(number);
@@ -34,7 +48,6 @@ bool TKELDO_98_main::history_snapshot()
     setWindowTitle(application_name() + u' ' + user_file);
     if (!saved)
         return false;
-    highest_snapshot_in_process = number;
     // A snapshot after an undo continues from the state undone to.
     undo_chain_.resize(undo_position_ + (undo_chain_.empty() ? 0 : 1));
     undo_chain_.push_back(number);
