@@ -56,3 +56,5 @@ using coating_design_window_factory = std::function<std::unique_ptr<coating_desi
 void register_coating_design_window_factory(coating_design_window_factory factory);
 // A new coating-design window; none while no factory is registered.
 std::unique_ptr<coating_design_window> create_coating_design_window(QWidget* owner);
+// Registers the factory of the engine's own coating-design main window (TMovrel_designer).
+void register_movrel_designer_factory();

@@ -514,6 +514,8 @@ public:
     QString ado_connection_string, ado_default_database, ado_results_query;
     // The results query as the configuration holds it (written back as read).
     QString ado_results_query_stored;
+    // The connection string of the results SQL access window, kept until that window exists.
+    QString optoplex_corona_connection_string;
     QString series_product = QStringLiteral("---"), series_sample = QStringLiteral("---");
     int32_t series_n = 0, series_count = 0;
     QString pre_fit_script;

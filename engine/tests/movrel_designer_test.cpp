@@ -1,3 +1,4 @@
+#include "engine/coating_design_window.h"
 #include "engine/movrel_designer.h"
 #include "engine/tests/engine_window_fixture.h"
 
@@ -325,6 +326,33 @@ TEST_F(movrel_designer_test, an_owned_window_hides_on_close_and_stays)
     EXPECT_TRUE(display_blocked);
     display_blocked = false;
     do_not_ask_if_exit = false;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(movrel_designer_test, the_operator_program_gets_an_owned_designer_through_the_factory)
+{
+    register_movrel_designer_factory();
+    QWidget owner;
+    auto prediction = create_coating_design_window(&owner);
+    register_coating_design_window_factory({});
+    ASSERT_NE(prediction, nullptr);
+    prediction->FormCreate();
+    auto* window = dynamic_cast<TMovrel_designer*>(KELDO_98_main);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), &owner);
+    EXPECT_EQ(&prediction->the_spectra(), window->the_spectra.get());
+    prediction->sample_position_x() = 150.0f;
+    EXPECT_EQ(window->sample_position_x(), 150.0f);
+    prediction->set_optoplex_corona_connection_string(QStringLiteral("Server=corona"));
+    EXPECT_EQ(window->optoplex_corona_connection_string, QStringLiteral("Server=corona"));
+    window->show();
+    prediction->hide();
+    EXPECT_TRUE(window->isHidden());
+    prediction.reset();
+    EXPECT_EQ(KELDO_98_main, nullptr);
 }
 
 }  // namespace
