@@ -6,6 +6,7 @@
 #include "foundation/default_values.h"
 #include "foundation/engine_services.h"
 #include "foundation/message_board.h"
+#include "foundation/numerics/equation.h"
 #include "integral_quantities/int_quant_list.h"
 #include "integral_quantities/main_window_service.h"
 #include "objects/fields/color_factors.h"
@@ -261,6 +262,9 @@ TEST_F(movrel_designer_test, fit_deviation_chooses_spectra_quantities_or_both)
     EXPECT_EQ(designer->int_value(2), 0.0L);
     EXPECT_EQ(designer->int_value_name(1), designer->int_quants->cell_name(1, 2));
     EXPECT_EQ(designer->int_value_name(0), QString());
+    const formula_tree formula = FunktionsAnalyse(QStringLiteral("IQ(1)"));
+    ASSERT_TRUE(formula);
+    EXPECT_EQ(float(FunktionsBerechnung(formula.get(), 0, 0, 0, 0, 0)), quantity.thevalue * quantity.factor);
 
     // A global fit that leaves the quantities out does not recompute them.
     designer->global_fitting = true;

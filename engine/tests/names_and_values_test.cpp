@@ -5,6 +5,7 @@
 #include "fitting/function_list.h"
 #include "fitting/master_parameter.h"
 #include "fitting/master_parameters.h"
+#include "foundation/numerics/equation.h"
 #include "foundation/timing.h"
 #include "materials/df_list.h"
 #include "materials/df_model.h"
@@ -114,6 +115,11 @@ TEST_F(names_and_values_test, accessors_by_number_count_from_one)
     EXPECT_EQ(window->optical_function_name(1), QStringLiteral("sample(position_x)"));
     EXPECT_EQ(window->function_text_by_number(3.0f), QString());
     EXPECT_EQ(window->optical_function_decimals(9), 0);
+
+    // Formulas reach the object(argument) terms through the optical functions.
+    const formula_tree formula = FunktionsAnalyse(QStringLiteral("OF(1)*10+FP(1)"));
+    ASSERT_TRUE(formula);
+    EXPECT_EQ(float(FunktionsBerechnung(formula.get(), 0, 0, 0, 0, 0)), 20.75f);
 }
 
 // Records the master's value at every recomputation and every wait.
