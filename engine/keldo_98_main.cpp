@@ -263,13 +263,17 @@ void TKELDO_98_main::process_command_line(const QStringList& arguments)
         go_back_to_start();
         return;
     }
+    load_file_of_command_line(arguments, {QStringLiteral("q98"), QStringLiteral("kq2")});
+}
+
+void TKELDO_98_main::load_file_of_command_line(const QStringList& arguments, const QStringList& extensions)
+{
     const QString file = arguments.join(u' ');
     if (!QFileInfo::exists(local_path(file))) {
         show_message(QStringLiteral("File doesn´t exist!"));
         return;
     }
-    const QString extension = QFileInfo(file).suffix().toLower();
-    if (extension == QStringLiteral("q98") || extension == QStringLiteral("kq2"))
+    if (extensions.contains(QFileInfo(file).suffix().toLower()))
         load_old_configuration(file);
 }
 

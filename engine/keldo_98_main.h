@@ -568,6 +568,9 @@ protected:
     virtual void recompute_integral_quantities() {}
     // 0 in the engine window, 1 in the coating-design window.
     virtual void update_zuna_signature() { zuna_signature = 0; }
+    // All arguments joined by single blanks name the file, loaded when its extension (lower case)
+    // is one of those given; "File doesn´t exist!" when there is no such file.
+    void load_file_of_command_line(const QStringList& arguments, const QStringList& extensions);
     // The device list; the device layer makes the real one.
     virtual std::unique_ptr<nv_generic_list> make_device_list();
     // The executable's name in upper case (the caption after loading).
@@ -584,8 +587,9 @@ protected:
 private:
     fit_parameter* fit_parameter_by_name(const QString& name) const;
     master_parameter* master_parameter_by_name(const QString& name) const;
-    // Asks until the answer is a number; a cancelled box keeps the value shown.
-    static float ask_parameter_value(const QString& caption, const QString& name, float value, int32_t decimals);
+    // The input box of a fit or master parameter ("Fit parameter", "Master parameter"), asked
+    // until the answer is a number; a cancelled box keeps the value shown.
+    void edit_parameter_by_name(const QString& kind, const QString& name, bool master);
     void create_controls();
     void create_menus();
     void create_lists();

@@ -88,14 +88,7 @@ void TMovrel_designer::load_start_file_or_command_line(const QStringList& argume
     }
     if (arguments.front() == QStringLiteral("-Embedding"))
         return;
-    const QString file = arguments.join(u' ');
-    if (!QFileInfo::exists(local_path(file))) {
-        show_message(QStringLiteral("File doesn´t exist!"));
-        return;
-    }
-    const QString extension = QFileInfo(file).suffix().toLower();
-    if (extension == QStringLiteral("mvd") || extension == QStringLiteral("kq2"))
-        load_old_configuration(file);
+    load_file_of_command_line(arguments, {QStringLiteral("mvd"), QStringLiteral("kq2")});
 }
 
 void TMovrel_designer::apply_wanted_window_dimensions()

@@ -391,39 +391,36 @@ bool TKELDO_98_main::move_master_parameter_by_name(const QString& name, float st
 
 void TKELDO_98_main::edit_fit_parameter(const QString& name)
 {
-    float value = 0.0f;
-    int32_t decimals = 0;
-    if (!get_fit_parameter_by_name(name, value, decimals)) {
-        show_message(QStringLiteral("Error: Fit parameter ") + name + QStringLiteral(" could not be found."));
-        return;
-    }
-    set_fit_parameter_by_name(name, ask_parameter_value(QStringLiteral("Fit parameter value"), name, value, decimals));
+    edit_parameter_by_name(QStringLiteral("Fit parameter"), name, false);
 }
 
 void TKELDO_98_main::edit_master_parameter(const QString& name)
 {
-    float value = 0.0f;
-    int32_t decimals = 0;
-    if (!get_master_parameter_by_name(name, value, decimals)) {
-        show_message(QStringLiteral("Error: Master parameter ") + name + QStringLiteral(" could not be found."));
-        return;
-    }
-    set_master_parameter_by_name(name,
-                                 ask_parameter_value(QStringLiteral("Master parameter value"), name, value, decimals));
+    edit_parameter_by_name(QStringLiteral("Master parameter"), name, true);
 }
 
-float TKELDO_98_main::ask_parameter_value(const QString& caption, const QString& name, float value, int32_t decimals)
+void TKELDO_98_main::edit_parameter_by_name(const QString& kind, const QString& name, bool master)
 {
+    float value = 0.0f;
+    int32_t decimals = 0;
+    if (!(master ? get_master_parameter_by_name(name, value, decimals)
+                 : get_fit_parameter_by_name(name, value, decimals))) {
+        show_message(QStringLiteral("Error: ") + kind + u' ' + name + QStringLiteral(" could not be found."));
+        return;
+    }
     const QString shown = single_to_string(value, 0, decimals);
     for (;;) {
         QString answer = shown;
-        if (!dialogs().input_box(caption, name + QStringLiteral(": "), answer))
+        if (!dialogs().input_box(kind + QStringLiteral(" value"), name + QStringLiteral(": "), answer))
             answer = shown;
-        float number = 0.0f;
-        if (number_from_string(answer, number))
-            return number;
+        if (number_from_string(answer, value))
+            break;
         show_message(answer + QStringLiteral(" could not be converted to a number. Please try again!"));
     }
+    if (master)
+        set_master_parameter_by_name(name, value);
+    else
+        set_fit_parameter_by_name(name, value);
 }
 
 // ---- New fit parameters ----
