@@ -621,7 +621,7 @@ private:
     QPoint tree_drag_start_;
     QPointer<QWidget> embedded_parent_;
     QStringList mysql_settings_;
-    // The generation a save writes; 0 for none chosen.
+    // The generation a save of "this version" writes instead of the program's own; 0 for none.
     float save_generation_ = 0.0f;
 };
 
