@@ -11,6 +11,7 @@
 #include "fitting/master_parameter.h"
 #include "fitting/master_parameters.h"
 #include "foundation/bulk_analysis.h"
+#include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/numerics/equation.h"
 #include "foundation/process_info.h"
@@ -114,6 +115,12 @@ bool term_parameter(generic_keldo_object* material, const QString& term_name, co
 
 // ---- object(argument) ----
 
+void TKELDO_98_main::not_available_during_evaluation(const QString& value)
+{
+    // Terms are evaluated at every recomputation: the board, not a dialog, says it.
+    message_board_message(value + QStringLiteral(" is not available in this version of the program."));
+}
+
 bool TKELDO_98_main::function_evaluation(const QString& text, float& value)
 {
     QString object;
@@ -169,7 +176,7 @@ bool TKELDO_98_main::global_function_evaluation(const QString& object, const QSt
     else if (key == QStringLiteral("sample position z"))
         value = sample_z;
     else if (key == QStringLiteral("sample index")) {
-        refuse(QStringLiteral("The sample index"));
+        not_available_during_evaluation(QStringLiteral("The sample index"));
         return false;
     } else if (key == QStringLiteral("violation of experimental limits"))
         value = violation_of_experimental_limits();
@@ -186,7 +193,7 @@ bool TKELDO_98_main::global_function_evaluation(const QString& object, const QSt
     else if (key.startsWith(QStringLiteral("bulk analysis number of new spectra")))
         value = float(bulk_analysis_number_of_new_spectra());
     else if (key.startsWith(QStringLiteral("batch control number of samples"))) {
-        refuse(QStringLiteral("The number of samples of the batch control"));
+        not_available_during_evaluation(QStringLiteral("The number of samples of the batch control"));
         return false;
     } else
         return false;

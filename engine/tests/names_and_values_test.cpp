@@ -50,6 +50,10 @@ TEST_F(names_and_values_test, object_argument_names_are_answered_in_their_fixed_
     EXPECT_EQ(evaluated(QStringLiteral("global(sample position x)")), std::make_pair(true, 12.5f));
     EXPECT_EQ(evaluated(QStringLiteral("global(no such value)")), std::make_pair(false, -1.0f));
     EXPECT_EQ(evaluated(QStringLiteral("no brackets")), std::make_pair(false, -1.0f));
+    // Values of parts not built are not answered, and no dialog interrupts the recomputation.
+    EXPECT_EQ(evaluated(QStringLiteral("global(sample index)")), std::make_pair(false, -1.0f));
+    EXPECT_EQ(evaluated(QStringLiteral("global(batch control number of samples)")), std::make_pair(false, -1.0f));
+    EXPECT_TRUE(scripted_dialogs().log.empty());
 
     global_peak_number_of = 1;
     global_peak_position = {540.0f};
