@@ -136,21 +136,29 @@ TEST_F(movrel_designer_test, the_stream_appends_its_blocks_by_generation)
         buffer.open(QIODevice::WriteOnly);
         the_color_factors->save_illuminants_to_stream(buffer);
     }
+    // Below 1.8 a configuration of its own holds one 0 per fit parameter whose window is hidden.
+    const QByteArray hidden_windows(2 * 4, '\0');
     const struct {
         float generation;
+        const char* file;
         bool illuminants;
+        QByteArray windows;
         QByteArray flags;
     } cases[] = {
-        {3.9f, false, QByteArray("\x01\x00", 2)},
-        {2.9f, false, QByteArray("\x01", 1)},
-        {3.28f + 1e-5f, false, QByteArray("\x01", 1)},
-        {3.94f, true, QByteArray("\x01\x00", 2)},
+        {3.9f, "design.mvd", false, {}, QByteArray("\x01\x00", 2)},
+        {2.9f, "design.mvd", false, {}, QByteArray("\x01", 1)},
+        {3.28f + 1e-5f, "design.mvd", false, {}, QByteArray("\x01", 1)},
+        {3.94f, "design.mvd", true, {}, QByteArray("\x01\x00", 2)},
+        {1.7f, "design.mvd", false, hidden_windows, {}},
+        {1.7f, "design.KQ2", false, {}, {}},
     };
+    ASSERT_EQ(designer->no_fit_parameters(), 2);
     for (const auto& step : cases) {
+        designer->ObjectSaveDialog.file_name = path(QString::fromLatin1(step.file));
         const QByteArray engine_part = stored(*designer, step.generation, true);
         const QByteArray expected = engine_part + (step.illuminants ? illuminants : QByteArray()) +
-                                    list_stream(*designer, step.generation) + step.flags;
-        EXPECT_EQ(stored(*designer, step.generation), expected) << step.generation;
+                                    list_stream(*designer, step.generation) + step.windows + step.flags;
+        EXPECT_EQ(stored(*designer, step.generation), expected) << step.generation << step.file;
     }
 }
 
@@ -171,12 +179,25 @@ TEST_F(movrel_designer_test, own_files_bring_the_list_and_flags_back_and_engine_
     EXPECT_EQ(read->windowTitle().section(u' ', 1), path("design.mvd"));
     EXPECT_EQ(read->ObjectSaveDialog.file_name, path("design.mvd"));
 
+    // A block after the engine's stream that ends early fails the load.
+    QByteArray cut = file_bytes(path("design.mvd"));
+    cut.chop(1);
+    write_file_bytes(path("cut.mvd"), cut);
+    EXPECT_FALSE(read->load_old_configuration(path("cut.mvd")));
+    EXPECT_EQ(read->configuration_history_list.size(), 1);
+
     // An engine configuration ends after the engine's stream.
     write_file_bytes(path("demo.kq2"), demo_configuration_bytes());
     ASSERT_TRUE(read->load_old_configuration(path("demo.kq2")));
     EXPECT_EQ(read->int_quants->count(), 0);
     EXPECT_FALSE(read->fit_spectra_ignoring_int_quant_optimization);
     EXPECT_EQ(read->the_spectra->count(), 2);
+
+    // The snapshot of the own file, which has no extension, brings the list back.
+    ASSERT_TRUE(read->undo_configuration_change());
+    EXPECT_EQ(read->int_quants->count(), 1);
+    EXPECT_TRUE(read->fit_spectra_ignoring_int_quant_optimization);
+    EXPECT_EQ(read->OpenDialog1.file_name, path("demo.kq2"));
 
     // Projects are not built: refused, and nothing is loaded.
     write_file_bytes(path("show.zqp"), "project");
