@@ -6,8 +6,6 @@
 // 221 points, whose measured data are the model with 85 nm of ITO; the fit parameters ITO
 // thickness (50 to 120 nm) and plasma frequency; one page of the spectra.
 
-#include "spectra/u_value_object.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -16,8 +14,8 @@ class TKELDO_98_main;
 // Builds the demonstration model in a window just created (FormCreate done, no file loaded).
 void build_demo_configuration(TKELDO_98_main& window);
 // The generation the demonstration is written in: the user-defined version 3.28, the newest
-// before spectra carry their U-value computation, which the engine cannot write yet.
-inline constexpr float demo_generation = newest_generation_without_u_value;
+// before spectra carry their U-value computation, so that the file reads without it.
+inline constexpr float demo_generation = 3.28f + 1e-5f;
 // The bytes of the configuration file of the demonstration model, written in demo_generation by a
 // window of its own.
 QByteArray demo_configuration_bytes();

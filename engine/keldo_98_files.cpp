@@ -141,8 +141,6 @@ bool TKELDO_98_main::save_configuration()
     } else {
         switch (ObjectSaveDialog.filter_index) {
         case this_version:
-            if (save_generation_ > 0.0f)
-                generation = save_generation_;
             break;
         case version_2_2:
             generation = generation_2_2;

@@ -623,7 +623,7 @@ private:
     QPoint tree_drag_start_;
     QPointer<QWidget> embedded_parent_;
     QStringList mysql_settings_;
-    // The generation a save of "this version" writes instead of the program's own; 0 for none.
+    // The generation a save writes; 0 for none chosen.
     float save_generation_ = 0.0f;
 };
 

@@ -8,8 +8,6 @@
 
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
-#include "spectra/spectra_list.h"
-#include "spectra/spectrum_simulation.h"
 
 #include <QDir>
 
@@ -32,14 +30,6 @@ int32_t highest_snapshot_file()
     return highest;
 }
 
-bool spectra_without_u_value(const Tspectra_list& spectra)
-{
-    for (int32_t i = 0; i < spectra.count(); ++i)
-        if (const TSpectrum_simulation* spectrum = spectra.spectrum(i); spectrum && !spectrum->my_u_value)
-            return true;
-    return false;
-}
-
 }  // namespace undo_snapshots_unit
 }  // namespace
 
@@ -51,11 +41,7 @@ bool TKELDO_98_main::history_snapshot()
     const int user_filter_index = ObjectSaveDialog.filter_index;
     ObjectSaveDialog.file_name = undo_file(number);
     ObjectSaveDialog.filter_index = this_version;
-    // Without the U-value computation the spectra cannot be stored in this version: the snapshot
-    // then holds the newest generation they can be stored in.
-    save_generation_ = spectra_without_u_value(*the_spectra) ? newest_generation_without_u_value : 0.0f;
     const bool saved = save_configuration();
-    save_generation_ = 0.0f;
     ObjectSaveDialog.filter_index = user_filter_index;
     ObjectSaveDialog.file_name = user_file;
     OpenDialog1.file_name = user_file;

@@ -7,6 +7,7 @@
 #include "fitting/master_model.h"
 #include "foundation/foundation_startup.h"
 #include "hardware/hardware_kinds.h"
+#include "integral_quantities/u_value.h"
 #include "materials/material_folder_database.h"
 #include "objects/fields/color_factors.h"
 #include "platform/spreadsheet/excel_command.h"
@@ -26,6 +27,7 @@ void start_program()
     provide_avantes_multi_spectrometer_kinds();
     provide_tec5_kinds();
     create_the_color_factors();
+    register_u_value_factory();
 }
 
 void stop_program()

@@ -35,7 +35,3 @@ public:
 // The registered factory, or null: spectra then have no U-value object and refuse to store or
 // read the generations that hold one.
 inline u_value_factory* the_u_value_factory = nullptr;
-
-// The newest generation whose spectra hold no U-value object: what a model whose spectra have none
-// can be stored in completely.
-inline constexpr float newest_generation_without_u_value = 3.28f + 1e-5f;

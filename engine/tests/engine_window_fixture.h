@@ -1,7 +1,7 @@
 #pragma once
 
-// The engine main window as the program makes it: view elements and master models registered once,
-// a window whose FormCreate found no start file, a temporary folder for files, and the demonstration
+// The engine main window as the program makes it: view elements, master models and the spectra's
+// U-value computation registered once, a window whose FormCreate found no start file, a temporary folder for files, and the demonstration
 // configuration as shipped.
 
 #include "engine/demo_configuration.h"
@@ -9,8 +9,8 @@
 #include "engine/keldo_98_main.h"
 #include "fitting/master_model.h"
 #include "foundation/object_generation.h"
+#include "integral_quantities/u_value.h"
 #include "objects/model_flags.h"
-#include "spectra/u_value_object.h"
 #include "test_support/scripted_user_dialogs.h"
 #include "views/view_elements.h"
 
@@ -40,42 +40,13 @@ inline void write_file_bytes(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// A U-value object with an empty stream, so that spectra store in the newest generations.
-class empty_u_value final : public spectrum_u_value {
-public:
-    void store_config(QIODevice&) override {}
-    void load_config(QIODevice&) override {}
-    void set_emissivity(const QString&, float) override {}
-    void edit_parameters() override {}
-};
-
-class empty_u_value_factory final : public u_value_factory {
-public:
-    std::unique_ptr<spectrum_u_value> create(generic_keldo_object&) override
-    {
-        return std::make_unique<empty_u_value>();
-    }
-};
-
-// While it lives, new spectra get an empty U-value object.
-class u_value_scope {
-public:
-    u_value_scope() : saved_(the_u_value_factory) { the_u_value_factory = &factory_; }
-    ~u_value_scope() { the_u_value_factory = saved_; }
-    u_value_scope(const u_value_scope&) = delete;
-    u_value_scope& operator=(const u_value_scope&) = delete;
-
-private:
-    empty_u_value_factory factory_;
-    u_value_factory* saved_;
-};
-
 class engine_window_test : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         register_view_elements();
         register_master_model_kind();
+        register_u_value_factory();
     }
     void SetUp() override
     {

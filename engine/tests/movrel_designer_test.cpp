@@ -94,7 +94,6 @@ protected:
         ASSERT_TRUE(source.save_configuration());
     }
 
-    u_value_scope u_values;
     std::unique_ptr<designer_in_folder> designer;
 };
 

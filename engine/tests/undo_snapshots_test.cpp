@@ -38,8 +38,6 @@ protected:
         engine_window_test::TearDown();
         clear_undo_directory();
     }
-    // Snapshots are written in the newest generation, whose spectra hold a U-value object.
-    u_value_scope u_values;
     // The masters' names of the window, in order.
     static QStringList master_names(const TKELDO_98_main& shown)
     {
@@ -163,25 +161,6 @@ TEST_F(undo_snapshots_test, windows_of_one_process_keep_their_snapshots_apart)
     window->masters->clear();
     EXPECT_TRUE(window->undo_configuration_change());
     EXPECT_EQ(master_names(*window), (QStringList{"first"}));
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(undo_snapshots_test, spectra_without_u_value_computation_are_snapshot_in_their_newest_generation)
-{
-    u_value_factory* const factory = the_u_value_factory;
-    the_u_value_factory = nullptr;
-    auto plain = make_window();
-    the_u_value_factory = factory;
-    plain->OpenDialog1.file_name = path("mine.kq2");
-    EXPECT_TRUE(plain->history_snapshot());
-    EXPECT_TRUE(scripted_dialogs().log.empty());
-    EXPECT_EQ(stored_generation(undo_file(1)), newest_generation_without_u_value);
-    EXPECT_EQ(plain->ObjectSaveDialog.filter_index, 1);
-    EXPECT_TRUE(plain->undo_configuration_change());
-    EXPECT_TRUE(scripted_dialogs().log.empty());
 }
 
 }  // namespace
