@@ -52,8 +52,12 @@ TMovrel_designer::TMovrel_designer(QWidget* owner) : TKELDO_98_main(owner)
     ObjectSaveDialog.file_name = QStringLiteral("*.mvd");
 }
 
-// The quantity list goes before the engine's lists.
-TMovrel_designer::~TMovrel_designer() = default;
+// A running fit ends while the quantity list still exists; the list then goes before the engine's
+// lists.
+TMovrel_designer::~TMovrel_designer()
+{
+    stop_fit_and_wait();
+}
 
 // ---- Lifecycle ----
 

@@ -331,7 +331,8 @@ fit_parameter* TKELDO_98_main::fit_parameter_by_name(const QString& name) const
 master_parameter* TKELDO_98_main::master_parameter_by_name(const QString& name) const
 {
     for (int32_t i = 0; i < masters->no_items(); ++i)
-        if (master_parameter* master = masters->item_at(i); master && names_and_values_unit::same_name(master->name, name))
+        if (master_parameter* master = masters->item_at(i);
+            master && names_and_values_unit::same_name(master->name, name))
             return master;
     return nullptr;
 }

@@ -2,6 +2,7 @@
 #include "engine/movrel_designer.h"
 #include "engine/tests/engine_window_fixture.h"
 
+#include "engine/fit_routine.h"
 #include "foundation/byte_stream.h"
 #include "foundation/default_values.h"
 #include "foundation/engine_services.h"
@@ -376,6 +377,32 @@ TEST_F(movrel_designer_test, the_operator_program_gets_an_owned_designer_through
     prediction->hide();
     EXPECT_TRUE(window->isHidden());
     prediction.reset();
+    EXPECT_EQ(KELDO_98_main, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(movrel_designer_test, the_fit_thread_fits_to_the_quantities_and_ends_with_the_window)
+{
+    add_model_and_quantity(*designer);
+    integral_quantity& quantity = *designer->int_quants->quantity(0);
+    quantity.optimization = true;
+    quantity.target_value = quantity.thevalue * 1.05f;
+    const float before = designer->fit_deviation();
+    ASSERT_GT(before, 0.0f);
+    designer->max_fit_iterations = 40;
+    designer->start();
+    while (designer->my_fit && !designer->my_fit->isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_LT(designer->fit_deviation(), before);
+
+    // A window freed while its fit runs ends the fit first.
+    designer->max_fit_iterations = 0;
+    designer->tolerance = 0.0f;
+    designer->start();
+    designer.reset();
     EXPECT_EQ(KELDO_98_main, nullptr);
 }
 
