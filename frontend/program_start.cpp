@@ -6,6 +6,7 @@
 #include "acquire/minolta_devices.h"
 #include "acquire/spegg.h"
 #include "acquire/tec5_devices.h"
+#include "engine/coating_design_window.h"
 #include "fitting/master_model.h"
 #include "foundation/foundation_startup.h"
 #include "hardware/hardware_kinds.h"
@@ -23,6 +24,7 @@ void start_program()
     register_material_database();
     register_master_model_kind();
     register_view_elements();
+    register_movrel_designer_factory();
     provide_avantes_usb2_kind();
     provide_hardware_kinds();
     provide_avantes_multi_spectrometer_kinds();
