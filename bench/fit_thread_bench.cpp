@@ -19,8 +19,6 @@
 
 #include <QCoreApplication>
 
-#include <optional>
-
 namespace {
 
 // Starts one fit through the window and serves events until its thread has ended.
@@ -33,28 +31,55 @@ void run_fit(TKELDO_98_main& window)
         window.my_fit->wait();
 }
 
-// The model built into a new window's lists, unbounded as in the direct fit (the search's first
-// steps are then 1 % of the start values); null after a message when the window did not start
-// with an empty model.
-std::optional<one_layer::model_lists> build_model(benchmark::State& state, TKELDO_98_main& window)
+// The search of the fit thread, run by the GUI thread as the thread's body.
+class search_on_gui_thread : public fit_routine {
+public:
+    using fit_routine::fit_routine;
+    using fit_routine::Execute;
+};
+
+// Prepares a fit as the window's start does and runs its search on the GUI thread.
+void run_search_on_gui_thread(TKELDO_98_main& window)
 {
+    window.fitting_flag = true;
+    window.fit_parameters->prefit();
+    search_on_gui_thread search(window);
+    fit_routine::set_start_values(*window.fit_parameters);
+    window.update_data();
+    window.smallest_deviation = window.fit_deviation();
+    window.the_clock->start();
+    search.Execute();
+}
+
+// The model built into a new window's lists, unbounded as in the direct fit (the search's first
+// steps are then 1 % of the start values), fitted from the start values as often as the benchmark
+// asks.
+template <class Fit>
+void fit_repeatedly(benchmark::State& state, bool window_updates, Fit fit)
+{
+    bench_application();
+    register_view_elements();
+    register_master_model_kind();
+    configuration_still_ok = true;
+    TKELDO_98_main window;
     window.FormCreate();
     if (window.the_df_list->count() != 1 || window.the_spectra->count() != 1 ||
         window.fit_parameters->no_items() != 0) {
         state.SkipWithError("the window did not start with an empty model");
-        return std::nullopt;
+        return;
     }
     const one_layer::model_lists lists{*window.the_df_list, *window.stacks, *window.the_spectra, *window.masters,
                                        *window.fit_parameters};
     lists.build();
     for (const auto& fp : window.fit_parameters->items)
         fp->range_min = fp->range_max = 0.0f;
-    return lists;
-}
-
-// The counters of the last fit, or a message when it missed the known values.
-void report_fit(benchmark::State& state, const TKELDO_98_main& window, int64_t evaluations)
-{
+    window.skip_window_update_during_fit = !window_updates;
+    int64_t evaluations = 0;
+    for (auto _ : state) {
+        lists.send(one_layer::start);
+        fit(window);
+        evaluations += window.fit_iterations;
+    }
     one_layer::parameters found;
     for (size_t k = 0; k < found.size(); ++k)
         found[k] = window.fit_parameters->items[k]->best_value;
@@ -64,64 +89,17 @@ void report_fit(benchmark::State& state, const TKELDO_98_main& window, int64_t e
     state.counters["evaluations_per_second"] = benchmark::Counter(double(evaluations), benchmark::Counter::kIsRate);
 }
 
-void prepare_benchmark()
-{
-    bench_application();
-    register_view_elements();
-    register_master_model_kind();
-    configuration_still_ok = true;
-}
-
 // The argument: 1 for the window updates during the fit, 0 for none.
 void fit_4_parameters_fit_thread(benchmark::State& state)
 {
-    prepare_benchmark();
-    TKELDO_98_main window;
-    const auto lists = build_model(state, window);
-    if (!lists)
-        return;
-    window.skip_window_update_during_fit = state.range(0) == 0;
-    int64_t evaluations = 0;
-    for (auto _ : state) {
-        lists->send(one_layer::start);
-        run_fit(window);
-        evaluations += window.fit_iterations;
-    }
-    report_fit(state, window, evaluations);
+    fit_repeatedly(state, state.range(0) != 0, run_fit);
 }
 BENCHMARK(fit_4_parameters_fit_thread)->ArgName("window_updates")->Arg(0)->Arg(1)->UseRealTime()->Unit(
     benchmark::kMillisecond);
 
-// The search of the fit thread, run by the GUI thread as the thread's body.
-class search_on_gui_thread : public fit_routine {
-public:
-    using fit_routine::fit_routine;
-    using fit_routine::Execute;
-};
-
-// As the window's start prepares a fit, without the thread.
 void fit_4_parameters_search_on_gui_thread(benchmark::State& state)
 {
-    prepare_benchmark();
-    TKELDO_98_main window;
-    const auto lists = build_model(state, window);
-    if (!lists)
-        return;
-    window.skip_window_update_during_fit = true;
-    int64_t evaluations = 0;
-    for (auto _ : state) {
-        lists->send(one_layer::start);
-        window.fitting_flag = true;
-        window.fit_parameters->prefit();
-        search_on_gui_thread search(window);
-        fit_routine::set_start_values(*window.fit_parameters);
-        window.update_data();
-        window.smallest_deviation = window.fit_deviation();
-        window.the_clock->start();
-        search.Execute();
-        evaluations += window.fit_iterations;
-    }
-    report_fit(state, window, evaluations);
+    fit_repeatedly(state, false, run_search_on_gui_thread);
 }
 BENCHMARK(fit_4_parameters_search_on_gui_thread)->UseRealTime()->Unit(benchmark::kMillisecond);
 
