@@ -38,6 +38,9 @@ public:
 
     // Asks the search to end after its current pass.
     void request_termination() { terminated = true; }
+    // Whether the GUI thread is inside one of the thread's calls, serving events from there:
+    // waiting for the thread then would wait for itself.
+    bool in_call() const { return hand_over.in_call(); }
 
     TKELDO_98_main& keldo;
     int32_t no_of_trials = 0;

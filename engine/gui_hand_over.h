@@ -27,6 +27,10 @@ public:
         run_call([](void* object) { (*static_cast<Call*>(object))(); }, &call);
     }
 
+    // Whether the GUI thread is inside a call now (serving events from within it): the worker
+    // cannot end before the call has.
+    bool in_call() const { return calling; }
+
 protected:
     bool event(QEvent* event) override;
 
