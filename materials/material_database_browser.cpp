@@ -595,8 +595,8 @@ TDF_Database::curves TDF_Database::plot_curves() const
     }
     const QString name = this_df->name();
     const Tgeneric_complex_field& on = *own_grid;
-    if (!this_df->fill_field(name + QStringLiteral("(n)"), on.no_points, on.min, on.max, on.spectral_unit, result.real)
-        || !this_df->fill_field(name + QStringLiteral("(k)"), on.no_points, on.min, on.max, on.spectral_unit,
+    if (!this_df->fill_field(name + QStringLiteral(" (n)"), on.no_points, on.min, on.max, on.spectral_unit, result.real)
+        || !this_df->fill_field(name + QStringLiteral(" (k)"), on.no_points, on.min, on.max, on.spectral_unit,
                                 result.imag))
         return {};
     for (int32_t i = 0; i < on.no_points; ++i)
