@@ -279,26 +279,46 @@ void TKELDO_98_main::recompute_model(bool final_numbers_always, bool with_integr
         return;
     configuration_still_ok = true;
     function_server = this;
+    // The coating-design chain reports each finished step when asked for debug information.
+    const auto step_done = [with_integral_quantities](const char* line) {
+        if (with_integral_quantities && read_debug_info)
+            read_debug_info_message(QString::fromLatin1(line));
+    };
     try {
         fit_parameters->prepare_formulas();
-        if (configuration_still_ok)
+        step_done("ZUNA prepare formulas ok");
+        if (configuration_still_ok) {
             fit_parameters->compute_slaves();
-        if (configuration_still_ok)
+            step_done("ZUNA compute slaves");
+        }
+        if (configuration_still_ok) {
             the_df_list->update_all_df();
-        if (configuration_still_ok)
+            step_done("ZUNA update df ok");
+        }
+        if (configuration_still_ok) {
             the_spectra->update_data();
-        if (configuration_still_ok)
+            step_done("ZUNA spectra ok");
+        }
+        if (configuration_still_ok) {
             distributions->update_data();
-        if (with_integral_quantities && configuration_still_ok && !(global_fitting && exclude_int_quants_from_fit))
+            step_done("ZUNA distributions ok");
+        }
+        if (with_integral_quantities && configuration_still_ok && !(global_fitting && exclude_int_quants_from_fit)) {
             recompute_integral_quantities();
-        if (configuration_still_ok && !(global_fitting && exclude_optical_functions_from_fit))
+            step_done("ZUNA integral quantities ok");
+        }
+        if (configuration_still_ok && !(global_fitting && exclude_optical_functions_from_fit)) {
             the_functions->update_data();
+            step_done("ZUNA functions ok");
+        }
         if (configuration_still_ok)
             fit_parameters->compute_slaves();
         if (with_integral_quantities)
             master_deviation = fit_deviation();
-        if (configuration_still_ok || final_numbers_always)
+        if (configuration_still_ok || final_numbers_always) {
             final_numbers->update_data();
+            step_done("ZUNA final numbers updated");
+        }
     } catch (const std::exception&) {
         show_message(keldo_98_view_unit::computation_error);
     }

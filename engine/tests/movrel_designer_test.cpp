@@ -296,6 +296,38 @@ TEST_F(movrel_designer_test, fit_deviation_chooses_spectra_quantities_or_both)
     designer->global_fitting = false;
 }
 
+TEST_F(movrel_designer_test, the_recomputation_reports_its_steps_only_when_asked_for_debug_information)
+{
+    add_model_and_quantity(*designer);
+    create_message_board();
+    const auto zuna_lines = [] {
+        QStringList found;
+        for (const QString& line : message_board->lines())
+            if (line.startsWith(QStringLiteral("ZUNA ")))
+                found << line;
+        return found;
+    };
+    message_board->clear();
+    designer->update_data();
+    EXPECT_TRUE(zuna_lines().isEmpty());
+
+    read_debug_info = true;
+    designer->update_data();
+    read_debug_info = false;
+    EXPECT_EQ(zuna_lines(), (QStringList{"ZUNA prepare formulas ok", "ZUNA compute slaves", "ZUNA update df ok",
+                                         "ZUNA spectra ok", "ZUNA distributions ok", "ZUNA integral quantities ok",
+                                         "ZUNA functions ok", "ZUNA final numbers updated"}));
+
+    // The engine's own chain stays silent.
+    message_board->clear();
+    const auto engine = make_window();
+    build_demo_configuration(*engine);
+    read_debug_info = true;
+    engine->update_data();
+    read_debug_info = false;
+    EXPECT_TRUE(zuna_lines().isEmpty());
+}
+
 TEST_F(movrel_designer_test, several_windows_in_one_process_point_only_at_living_ones)
 {
     add_model_and_quantity(*designer);
