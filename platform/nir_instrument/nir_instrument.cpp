@@ -23,7 +23,7 @@ std::unique_ptr<nir_instrument_object> create_automation_object(const QString& p
         if (instrument_backend_choice() == instrument_backend::simulator)
             return std::make_unique<nir_instrument_simulator>();
     }
-    throw automation_error(QStringLiteral("Invalid class string"));
+    throw automation_object_error(QStringLiteral("Invalid class string"));
 }
 
 nir_instrument_maker install_nir_instrument_maker(nir_instrument_maker maker)

@@ -28,12 +28,12 @@ public:
 };
 
 // A creation that found no object of that name, with the automation layer's text.
-class automation_error : public std::runtime_error {
+class automation_object_error : public std::runtime_error {
 public:
-    explicit automation_error(const QString& text) : std::runtime_error(text.toStdString()) {}
+    explicit automation_object_error(const QString& text) : std::runtime_error(text.toStdString()) {}
 };
 
-// The object registered under the name; automation_error when there is none.
+// The object registered under the name; automation_object_error when there is none.
 std::unique_ptr<nir_instrument_object> create_automation_object(const QString& programmatic_name);
 
 // Installs the maker of the instrument program's object (tests) and returns the one it replaces;

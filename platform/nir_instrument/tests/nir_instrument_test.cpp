@@ -14,10 +14,10 @@ TEST(nir_instrument_layer, creation_needs_the_program_or_the_simulator_and_the_r
 {
     const instrument_backend before = instrument_backend_choice();
     set_instrument_backend_choice(instrument_backend::none);
-    EXPECT_THROW(create_automation_object(nir_instrument_programmatic_name), automation_error);
+    EXPECT_THROW(create_automation_object(nir_instrument_programmatic_name), automation_object_error);
     set_instrument_backend_choice(instrument_backend::simulator);
     EXPECT_NE(create_automation_object(QStringLiteral("CDIMyInstrumentControl.CDIMyInstrument")), nullptr);
-    EXPECT_THROW(create_automation_object(QStringLiteral("other.program")), automation_error);
+    EXPECT_THROW(create_automation_object(QStringLiteral("other.program")), automation_object_error);
     set_instrument_backend_choice(before);
 }
 
