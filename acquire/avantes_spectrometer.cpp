@@ -73,10 +73,7 @@ void Tavantes_spectrometer::record_data()
     }
     busy = true;
     data_ready = false;
-    struct busy_until_return {
-        bool& flag;
-        ~busy_until_return() { flag = false; }
-    } const guard{busy};
+    // take_avantes_data ends the busy state.
     raw_spectrum();
 }
 

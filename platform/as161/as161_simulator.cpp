@@ -140,104 +140,88 @@ int32_t as161_simulator::SetNumChannels(uint8_t channels, const char* password)
 
 int32_t as161_simulator::GetGain(uint8_t channel, float& gain)
 {
-    if (const int32_t error = enter(QStringLiteral("AVS_GetGain"), {QString::number(channel)}))
-        return error;
-    const simulated_as161_channel* c = channel_of(channel);
-    if (!c)
-        return as161::error_invalid_channel;
-    gain = c->gain;
-    return 0;
+    return on_channel(QStringLiteral("AVS_GetGain"), {QString::number(channel)}, channel,
+                      [&gain](simulated_as161_channel& c) {
+                          gain = c.gain;
+                          return 0;
+                      });
 }
 
 int32_t as161_simulator::SetGain(uint8_t channel, float gain, const char* password)
 {
-    if (const int32_t error = enter(QStringLiteral("AVS_SetGain"), {QString::number(channel), QString::number(gain)}))
-        return error;
-    if (const int32_t refused = check_write(password))
-        return refused;
-    simulated_as161_channel* c = channel_of(channel);
-    if (!c)
-        return as161::error_invalid_channel;
-    c->gain = gain;
-    return 0;
+    return on_channel(
+        QStringLiteral("AVS_SetGain"), {QString::number(channel), QString::number(gain)}, channel,
+        [gain](simulated_as161_channel& c) {
+            c.gain = gain;
+            return 0;
+        },
+        true, password);
 }
 
 int32_t as161_simulator::GetOffset(uint8_t channel, float& offset)
 {
-    if (const int32_t error = enter(QStringLiteral("AVS_GetOffset"), {QString::number(channel)}))
-        return error;
-    const simulated_as161_channel* c = channel_of(channel);
-    if (!c)
-        return as161::error_invalid_channel;
-    offset = c->offset;
-    return 0;
+    return on_channel(QStringLiteral("AVS_GetOffset"), {QString::number(channel)}, channel,
+                      [&offset](simulated_as161_channel& c) {
+                          offset = c.offset;
+                          return 0;
+                      });
 }
 
 int32_t as161_simulator::SetOffset(uint8_t channel, float offset, const char* password)
 {
-    if (const int32_t error = enter(QStringLiteral("AVS_SetOffset"), {QString::number(channel), QString::number(offset)}))
-        return error;
-    if (const int32_t refused = check_write(password))
-        return refused;
-    simulated_as161_channel* c = channel_of(channel);
-    if (!c)
-        return as161::error_invalid_channel;
-    c->offset = offset;
-    return 0;
+    return on_channel(
+        QStringLiteral("AVS_SetOffset"), {QString::number(channel), QString::number(offset)}, channel,
+        [offset](simulated_as161_channel& c) {
+            c.offset = offset;
+            return 0;
+        },
+        true, password);
 }
 
 int32_t as161_simulator::GetStartStopPixel(uint8_t channel, uint16_t& start, uint16_t& stop)
 {
-    if (const int32_t error = enter(QStringLiteral("AVS_GetStartStopPixel"), {QString::number(channel)}))
-        return error;
-    const simulated_as161_channel* c = channel_of(channel);
-    if (!c)
-        return as161::error_invalid_channel;
-    start = c->start_pixel;
-    stop = c->stop_pixel;
-    return 0;
+    return on_channel(QStringLiteral("AVS_GetStartStopPixel"), {QString::number(channel)}, channel,
+                      [&start, &stop](simulated_as161_channel& c) {
+                          start = c.start_pixel;
+                          stop = c.stop_pixel;
+                          return 0;
+                      });
 }
 
 int32_t as161_simulator::SetStartStopPixel(uint8_t channel, uint16_t start, uint16_t stop, const char* password)
 {
-    if (const int32_t error = enter(QStringLiteral("AVS_SetStartStopPixel"),
-                                    {QString::number(channel), QString::number(start), QString::number(stop)}))
-        return error;
-    if (const int32_t refused = check_write(password))
-        return refused;
-    simulated_as161_channel* c = channel_of(channel);
-    if (!c)
-        return as161::error_invalid_channel;
-    if (start > stop || stop >= eeprom.pixels)
-        return as161::error_invalid_parameter;
-    c->start_pixel = start;
-    c->stop_pixel = stop;
-    return 0;
+    return on_channel(
+        QStringLiteral("AVS_SetStartStopPixel"),
+        {QString::number(channel), QString::number(start), QString::number(stop)}, channel,
+        [this, start, stop](simulated_as161_channel& c) {
+            if (start > stop || stop >= eeprom.pixels)
+                return as161::error_invalid_parameter;
+            c.start_pixel = start;
+            c.stop_pixel = stop;
+            return 0;
+        },
+        true, password);
 }
 
 int32_t as161_simulator::GetLambda(uint8_t channel, std::span<double> wavelengths)
 {
-    if (const int32_t error = enter(QStringLiteral("AVS_GetLambda"), {QString::number(channel)}))
-        return error;
-    const simulated_as161_channel* c = channel_of(channel);
-    if (!c)
-        return as161::error_invalid_channel;
-    if (wavelengths.size() < eeprom.pixels)
-        return as161::error_invalid_size;
-    for (size_t p = 0; p < eeprom.pixels; ++p)
-        wavelengths[p] = c->wavelength(int32_t(p));
-    return 0;
+    return on_channel(QStringLiteral("AVS_GetLambda"), {QString::number(channel)}, channel,
+                      [this, wavelengths](simulated_as161_channel& c) {
+                          if (wavelengths.size() < eeprom.pixels)
+                              return as161::error_invalid_size;
+                          for (size_t p = 0; p < eeprom.pixels; ++p)
+                              wavelengths[p] = c.wavelength(int32_t(p));
+                          return 0;
+                      });
 }
 
 int32_t as161_simulator::GetWLCoef(uint8_t channel, as161::wavelength_coefficients& coefficients)
 {
-    if (const int32_t error = enter(QStringLiteral("AVS_GetWLCoef"), {QString::number(channel)}))
-        return error;
-    const simulated_as161_channel* c = channel_of(channel);
-    if (!c)
-        return as161::error_invalid_channel;
-    coefficients = c->coefficients;
-    return 0;
+    return on_channel(QStringLiteral("AVS_GetWLCoef"), {QString::number(channel)}, channel,
+                      [&coefficients](simulated_as161_channel& c) {
+                          coefficients = c.coefficients;
+                          return 0;
+                      });
 }
 
 int32_t as161_simulator::SetWLCoef(uint8_t channel, const as161::wavelength_coefficients& coefficients,
@@ -246,30 +230,26 @@ int32_t as161_simulator::SetWLCoef(uint8_t channel, const as161::wavelength_coef
     QStringList arguments{QString::number(channel)};
     for (float c : coefficients)
         arguments.append(QString::number(c));
-    if (const int32_t error = enter(QStringLiteral("AVS_SetWLCoef"), arguments))
-        return error;
-    if (const int32_t refused = check_write(password))
-        return refused;
-    simulated_as161_channel* c = channel_of(channel);
-    if (!c)
-        return as161::error_invalid_channel;
-    c->coefficients = coefficients;
-    return 0;
+    return on_channel(
+        QStringLiteral("AVS_SetWLCoef"), arguments, channel,
+        [&coefficients](simulated_as161_channel& c) {
+            c.coefficients = coefficients;
+            return 0;
+        },
+        true, password);
 }
 
 int32_t as161_simulator::SetPixelSelection(uint8_t channel, uint16_t start, uint16_t stop)
 {
-    if (const int32_t error = enter(QStringLiteral("AVS_SetPixelSelection"),
-                                    {QString::number(channel), QString::number(start), QString::number(stop)}))
-        return error;
-    simulated_as161_channel* c = channel_of(channel);
-    if (!c)
-        return as161::error_invalid_channel;
-    if (start > stop || stop >= eeprom.pixels)
-        return as161::error_invalid_parameter;
-    c->selected_start = start;
-    c->selected_stop = stop;
-    return 0;
+    return on_channel(QStringLiteral("AVS_SetPixelSelection"),
+                      {QString::number(channel), QString::number(start), QString::number(stop)}, channel,
+                      [this, start, stop](simulated_as161_channel& c) {
+                          if (start > stop || stop >= eeprom.pixels)
+                              return as161::error_invalid_parameter;
+                          c.selected_start = start;
+                          c.selected_stop = stop;
+                          return 0;
+                      });
 }
 
 int32_t as161_simulator::SetDigOut(uint8_t port, uint8_t value)
@@ -315,28 +295,30 @@ int32_t as161_simulator::Measure(int32_t integration_ms, int32_t averages, QObje
     return 0;
 }
 
+namespace {
+namespace as161_simulator_unit {
+
+// The last scan's values of the channel into out, when it holds them all.
+template <class Value>
+int32_t copy_scan(const std::vector<Value>& scan, std::span<Value> out)
+{
+    if (out.size() < scan.size())
+        return as161::error_invalid_size;
+    std::copy(scan.begin(), scan.end(), out.begin());
+    return 0;
+}
+
+}  // namespace as161_simulator_unit
+}  // namespace
+
 int32_t as161_simulator::GetScopeData(uint8_t channel, std::span<double> counts)
 {
-    if (const int32_t error = enter(QStringLiteral("AVS_GetScopeData"), {QString::number(channel)}))
-        return error;
-    const simulated_as161_channel* c = channel_of(channel);
-    if (!c)
-        return as161::error_invalid_channel;
-    if (counts.size() < c->counts.size())
-        return as161::error_invalid_size;
-    std::copy(c->counts.begin(), c->counts.end(), counts.begin());
-    return 0;
+    return on_channel(QStringLiteral("AVS_GetScopeData"), {QString::number(channel)}, channel,
+                      [counts](simulated_as161_channel& c) { return as161_simulator_unit::copy_scan(c.counts, counts); });
 }
 
 int32_t as161_simulator::GetSaturatedPixels(uint8_t channel, std::span<uint32_t> flags)
 {
-    if (const int32_t error = enter(QStringLiteral("AVS_GetSaturatedPixels"), {QString::number(channel)}))
-        return error;
-    const simulated_as161_channel* c = channel_of(channel);
-    if (!c)
-        return as161::error_invalid_channel;
-    if (flags.size() < c->saturated.size())
-        return as161::error_invalid_size;
-    std::copy(c->saturated.begin(), c->saturated.end(), flags.begin());
-    return 0;
+    return on_channel(QStringLiteral("AVS_GetSaturatedPixels"), {QString::number(channel)}, channel,
+                      [flags](simulated_as161_channel& c) { return as161_simulator_unit::copy_scan(c.saturated, flags); });
 }

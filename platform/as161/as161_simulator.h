@@ -99,6 +99,19 @@ private:
     // The channel when the device is open and has it, else null.
     simulated_as161_channel* channel_of(uint8_t channel);
     int32_t check_write(const char* password) const;
+    // Logs the call, checks the password of a write, then runs body on the channel.
+    template <class Body>
+    int32_t on_channel(const QString& call, const QStringList& arguments, uint8_t channel, Body body,
+                       bool writes = false, const char* password = nullptr)
+    {
+        if (const int32_t error = enter(call, arguments))
+            return error;
+        if (writes)
+            if (const int32_t refused = check_write(password))
+                return refused;
+        simulated_as161_channel* c = channel_of(channel);
+        return c ? body(*c) : as161::error_invalid_channel;
+    }
     QPointer<QObject> held_receiver_;
     int32_t held_result_ = 0;
     bool scan_held_ = false;
