@@ -1,6 +1,7 @@
 #include "frontend/program_start.h"
 
 #include "acquire/avantes_multi_spectrometer.h"
+#include "acquire/avantes_spectrometer.h"
 #include "acquire/avantes_usb2.h"
 #include "acquire/miniscan_devices.h"
 #include "acquire/minolta_devices.h"
@@ -26,6 +27,7 @@ void start_program()
     register_view_elements();
     register_movrel_designer_factory();
     provide_avantes_usb2_kind();
+    provide_older_avantes_kinds();
     provide_hardware_kinds();
     provide_avantes_multi_spectrometer_kinds();
     provide_tec5_kinds();
