@@ -2,6 +2,8 @@
 
 #include "acquire/avantes_multi_spectrometer.h"
 #include "acquire/avantes_usb2.h"
+#include "acquire/avantes_usb2_triple.h"
+#include "acquire/avantes_usb2_vis_nir.h"
 #include "acquire/miniscan_devices.h"
 #include "acquire/minolta_devices.h"
 #include "acquire/spegg.h"
@@ -24,6 +26,8 @@ void start_program()
     register_master_model_kind();
     register_view_elements();
     provide_avantes_usb2_kind();
+    provide_avantes_usb2_vis_nir_kind();
+    provide_avantes_usb2_triple_kind();
     provide_hardware_kinds();
     provide_avantes_multi_spectrometer_kinds();
     provide_tec5_kinds();
