@@ -527,7 +527,7 @@ void avaspec_window::btnStartMeasurementClick()
     }
 }
 
-void avaspec_window::btnStopMeasurementClick()
+void avaspec_window::stop_open_devices()
 {
     for (int32_t i = 0; i < records.m_NrOfDevices; ++i) {
         const int32_t handle = records.m_Device[size_t(i)].avsDeviceHandle;
@@ -537,6 +537,11 @@ void avaspec_window::btnStopMeasurementClick()
         if (result != 0)
             report_error(QStringLiteral("error in AVS_StopMeasure, code ") + QString::number(result), 2, 1);
     }
+}
+
+void avaspec_window::btnStopMeasurementClick()
+{
+    stop_open_devices();
     if (manner.stop_ends_wait)
         measurement_in_progress_flag = false;
     run_active_ = false;

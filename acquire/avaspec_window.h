@@ -184,6 +184,8 @@ protected:
     // Starts a search or training of mode with limit scans.
     bool start_search(int32_t mode, int32_t limit);
     void write_grid_headers();
+    // AVS_StopMeasure for every opened device, errors shown.
+    void stop_open_devices();
     QString device_status_text(uint8_t status) const;
     // Called after a device's scan has been kept.
     virtual void scan_kept(int32_t /*device*/) {}

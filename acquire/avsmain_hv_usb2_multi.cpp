@@ -33,14 +33,7 @@ Tavsmain_hv_5216_multi::Tavsmain_hv_5216_multi(QWidget* owner) : avaspec_window(
 
 Tavsmain_hv_5216_multi::~Tavsmain_hv_5216_multi()
 {
-    for (int32_t i = 0; i < records.m_NrOfDevices; ++i) {
-        const int32_t handle = records.m_Device[size_t(i)].avsDeviceHandle;
-        if (handle == avs_no_device)
-            continue;
-        const int32_t result = AVS_StopMeasure(handle);
-        if (result != 0)
-            show_message(QStringLiteral("error in AVS_StopMeasure, code ") + QString::number(result));
-    }
+    stop_open_devices();
     AVS_Done();
 }
 

@@ -1,6 +1,7 @@
 #include "frontend/program_start.h"
 
 #include "acquire/avantes_multi_spectrometer.h"
+#include "acquire/avantes_io_windows.h"
 #include "acquire/avantes_usb2.h"
 #include "acquire/avantes_usb2_triple.h"
 #include "acquire/avantes_usb2_vis_nir.h"
@@ -28,6 +29,7 @@ void start_program()
     provide_avantes_usb2_kind();
     provide_avantes_usb2_vis_nir_kind();
     provide_avantes_usb2_triple_kind();
+    provide_avantes_auxiliary_windows();
     provide_hardware_kinds();
     provide_avantes_multi_spectrometer_kinds();
     provide_tec5_kinds();
