@@ -1,5 +1,6 @@
 #include "acquire/avantes_io_windows.h"
 
+#include "acquire/avantes_eeprom_window.h"
 #include "acquire/device_kinds.h"
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
@@ -21,6 +22,7 @@ int32_t m_DeviceHandle = 0;
 namespace {
 namespace avantes_io {
 
+std::unique_ptr<TfrmEEprom> eeprom_window;
 std::unique_ptr<TfrmAnIO> analog_window;
 std::unique_ptr<TfrmDigIO> digital_window;
 
@@ -220,6 +222,11 @@ void TfrmDigIO::GetDigitalInputsClick()
     }
 }
 
+TfrmEEprom* frmEEprom()
+{
+    return avantes_io::eeprom_window.get();
+}
+
 TfrmAnIO* frmAnIO()
 {
     return avantes_io::analog_window.get();
@@ -232,6 +239,7 @@ TfrmDigIO* frmDigIO()
 
 void release_avantes_auxiliary_windows()
 {
+    avantes_io::eeprom_window.reset();
     avantes_io::analog_window.reset();
     avantes_io::digital_window.reset();
 }
@@ -241,6 +249,7 @@ void provide_avantes_auxiliary_windows()
     create_avantes_auxiliary_windows = [] {
         if (avantes_io::analog_window)
             return;
+        avantes_io::eeprom_window = std::make_unique<TfrmEEprom>();
         avantes_io::analog_window = std::make_unique<TfrmAnIO>();
         avantes_io::digital_window = std::make_unique<TfrmDigIO>();
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,

@@ -1,6 +1,7 @@
 #pragma once
 
-// The test windows for the connector lines of an AvaSpec spectrometer: "Test Analog IO" sets the
+// The auxiliary windows of the AvaSpec drivers ("EEprom Settings" in avantes_eeprom_window.h) and
+// the test windows for the connector lines of an AvaSpec spectrometer: "Test Analog IO" sets the
 // two analog outputs and reads the analog inputs and the onboard sensors, "Test Digital IO" switches
 // the ten digital outputs (six of them as pulse-width modulated outputs) and reads the three
 // digital inputs. Each exists once per process, created hidden when the first device of an AvaSpec
@@ -67,5 +68,5 @@ void provide_avantes_auxiliary_windows();
 // The windows once created; null before.
 TfrmAnIO* frmAnIO();
 TfrmDigIO* frmDigIO();
-// Frees the windows (program end, tests).
+// Frees the three windows (program end, tests).
 void release_avantes_auxiliary_windows();
