@@ -203,12 +203,13 @@ void TfrmEEprom::build()
                                 return true;
                             }});
     };
-    const auto fixed = [this](page_builder& page, const QString& caption, auto access, uint8_t width, int32_t decimals,
-                              const QString& unit = QString()) {
+    // A decimal member shown by format.
+    const auto decimal = [this](page_builder& page, const QString& caption, auto access, auto format,
+                                const QString& unit) {
         QLineEdit* edit = page.line(caption, unit);
         using value_type = std::remove_reference_t<decltype(access(std::declval<record&>()))>;
-        members_.push_back({edit, caption, [edit, access, width, decimals](const record& r) {
-                                edit->setText(single_to_string(float(access(const_cast<record&>(r))), width, decimals));
+        members_.push_back({edit, caption, [edit, access, format](const record& r) {
+                                edit->setText(format(double(access(const_cast<record&>(r)))));
                             },
                             [edit, access, caption](record& r) {
                                 double value = 0.0;
@@ -218,19 +219,13 @@ void TfrmEEprom::build()
                                 return true;
                             }});
     };
-    const auto exponent = [this](page_builder& page, const QString& caption, auto access) {
-        QLineEdit* edit = page.line(caption);
-        using value_type = std::remove_reference_t<decltype(access(std::declval<record&>()))>;
-        members_.push_back({edit, caption, [edit, access](const record& r) {
-                                edit->setText(exponent_text(double(access(const_cast<record&>(r)))));
-                            },
-                            [edit, access, caption](record& r) {
-                                double value = 0.0;
-                                if (!decimal_number(caption, edit->text(), value))
-                                    return false;
-                                access(r) = value_type(value);
-                                return true;
-                            }});
+    const auto fixed = [&decimal](page_builder& page, const QString& caption, auto access, uint8_t width,
+                                  int32_t decimals, const QString& unit = QString()) {
+        decimal(page, caption, access,
+                [width, decimals](double value) { return single_to_string(float(value), width, decimals); }, unit);
+    };
+    const auto exponent = [&decimal](page_builder& page, const QString& caption, auto access) {
+        decimal(page, caption, access, [](double value) { return exponent_text(value); }, QString());
     };
     const auto flag = [this](page_builder& page, const QString& caption, auto access) {
         auto* box = new QCheckBox;
