@@ -139,6 +139,7 @@ TEST_F(avantes_triple_test, grid_settings_by_text_and_the_stream_with_fixed_time
     EXPECT_EQ(device.averaging_3, 5);
     EXPECT_EQ(device.averaging_2, 7);
     stream.seek(0);
+    error_messages_clear();
     avantes_USB2_triple& copy = make_device();
     file_object_version = current_program_object_version;
     copy.load_config(stream);
@@ -149,6 +150,13 @@ TEST_F(avantes_triple_test, grid_settings_by_text_and_the_stream_with_fixed_time
     EXPECT_EQ(copy.the_avantes_spectrometers->settings_grid->item(2, avaspec_column::integration_time)->text(),
               QStringLiteral("  12.50"));
     EXPECT_EQ(copy.slave_1->no_points, 31);
+    // The spectrometers are still held by the first device, so the copy's rows read no detector.
+    ASSERT_FALSE(error_messages_text.isEmpty());
+    EXPECT_EQ(error_messages_text[0],
+              QStringLiteral("Warning: Current Avantes configuration contains a different spectrometer!  Now it is ."
+                             "    When the configuration was made it was Sony-ILX554."));
+    EXPECT_TRUE(scripted_dialogs().messages().filter(QStringLiteral("different spectrometer")).isEmpty())
+        << "collected, not shown";
 }
 
 }  // namespace
