@@ -226,7 +226,10 @@ void avaspec_window::build_window()
 
 void avaspec_window::write_grid_headers()
 {
-    set_row(device_grid, 0, {QStringLiteral("SerialNr"), QStringLiteral("Status"), QStringLiteral("IP Address")});
+    if (manner.usb_only_library)
+        set_row(device_grid, 0, {QStringLiteral("SerialNr"), QStringLiteral("Status")});
+    else
+        set_row(device_grid, 0, {QStringLiteral("SerialNr"), QStringLiteral("Status"), QStringLiteral("IP Address")});
     set_row(settings_grid, 0,
             {QStringLiteral("Serialnr"), QStringLiteral("Det.Type"), QStringLiteral("TotalPixels"),
              QStringLiteral("Startpixel"), QStringLiteral("StopPixel"), QStringLiteral("Inttime"),
@@ -237,6 +240,22 @@ void avaspec_window::apply_manner()
 {
     for (QWidget* search : std::initializer_list<QWidget*>{btnTraining, btnFindGap, btnFindSample, result_label})
         search->setVisible(manner.offers_searches);
+    device_grid->setColumnCount(manner.usb_only_library ? 2 : 3);
+    for (QRadioButton* button : {connect_usb, connect_ethernet, connect_both})
+        button->parentWidget()->setVisible(!manner.usb_only_library);
+    if (manner.usb_only_library) {
+        connect_usb->setChecked(true);
+        chart_view->chart()->axes(Qt::Vertical).constFirst()->setRange(0.0, 40000.0);
+    }
+    write_grid_headers();
+}
+
+QString avaspec_window::device_status_text(uint8_t status) const
+{
+    if (!manner.usb_only_library)
+        return status_text(status);
+    static const std::array<const char*, 4> texts{"UNKNOWN", "AVAILABLE", "IN_USE_BY_APPLICATION", "IN_USE_BY_OTHER"};
+    return status < texts.size() ? QString::fromLatin1(texts[status]) : QStringLiteral("??????");
 }
 
 void avaspec_window::report_error(const QString& text, int32_t type, int32_t classification)
@@ -309,11 +328,11 @@ void avaspec_window::UpdateList()
         avaspec_device_record& record = records.m_Device[size_t(i)];
         record.avsID = list[size_t(i)];
         set_cell(device_grid, 0, i + 1, serial_of(record.avsID).left(10));
-        set_cell(device_grid, 1, i + 1, status_text(record.avsID.Status));
+        set_cell(device_grid, 1, i + 1, device_status_text(record.avsID.Status));
         if (record.avsID.Status == USB_AVAILABLE || record.avsID.Status == ETH_AVAILABLE)
             btnActivate->setEnabled(true);
         avs_ip_config ip;
-        if (record.avsID.Status == ETH_IN_USE_BY_APPLICATION && connect_port() != avs_port_usb
+        if (!manner.usb_only_library && record.avsID.Status == ETH_IN_USE_BY_APPLICATION && connect_port() != avs_port_usb
             && AVS_GetIpConfig(record.avsDeviceHandle, ip) == 0)
             set_cell(device_grid, 2, i + 1,
                      QString::asprintf("%d.%d.%d.%d", int(ip.m_IpAddr & 0xFF), int((ip.m_IpAddr >> 8) & 0xFF),
@@ -331,7 +350,7 @@ void avaspec_window::btnActivateClick()
             continue;
         }
         record.avsDeviceHandle = handle;
-        if (AVS_UseHighResAdc(handle, true) != 0)
+        if (!manner.usb_only_library && AVS_UseHighResAdc(handle, true) != 0)
             report_error(QStringLiteral("High Res mode not supported"), 2, -1);
         AVS_SetSyncMode(handle, 0);
     }
@@ -360,7 +379,8 @@ void avaspec_window::GetDeviceData()
         AVS_GetLambda(record.avsDeviceHandle, record.lambda);
         const int row = i + 1;
         set_cell(settings_grid, avaspec_column::serial, row, serial_of(record.avsID));
-        const QString detector = detector_name(record.config.m_Detector_SensorType);
+        const uint8_t sensor = record.config.m_Detector_SensorType;
+        const QString detector = manner.usb_only_library && sensor > 10 ? QString() : detector_name(sensor);
         if (!detector.isEmpty())
             set_cell(settings_grid, avaspec_column::detector, row, detector);
         set_cell(settings_grid, avaspec_column::total_pixels, row, QString::number(record.config.m_Detector_NrPixels));
@@ -405,7 +425,8 @@ void avaspec_window::GetDeviceData()
 bool avaspec_window::row_is_in_use(int row) const
 {
     const QString status = cell(device_grid, 1, row);
-    return status == QStringLiteral("USB_IN_USE_BY_APPLICATION") || status == QStringLiteral("ETH_IN_USE_BY_APPLICATION");
+    return status == QStringLiteral("USB_IN_USE_BY_APPLICATION") || status == QStringLiteral("ETH_IN_USE_BY_APPLICATION")
+           || (manner.usb_only_library && status == QStringLiteral("IN_USE_BY_APPLICATION"));
 }
 
 void avaspec_window::update_start_buttons()
@@ -499,11 +520,14 @@ void avaspec_window::btnStartMeasurementClick()
     for (int32_t i = 0; i < records.m_NrOfDevices; ++i)
         if (i != master)
             measure(i);
-    if (master >= 0 && master < records.m_NrOfDevices)
+    if (master >= 0 && master < records.m_NrOfDevices) {
+        if (manner.usb_only_library)
+            show_message(QStringLiteral("call measure"));
         measure(master);
+    }
 }
 
-void avaspec_window::btnStopMeasurementClick()
+void avaspec_window::stop_open_devices()
 {
     for (int32_t i = 0; i < records.m_NrOfDevices; ++i) {
         const int32_t handle = records.m_Device[size_t(i)].avsDeviceHandle;
@@ -513,6 +537,11 @@ void avaspec_window::btnStopMeasurementClick()
         if (result != 0)
             report_error(QStringLiteral("error in AVS_StopMeasure, code ") + QString::number(result), 2, 1);
     }
+}
+
+void avaspec_window::btnStopMeasurementClick()
+{
+    stop_open_devices();
     if (manner.stop_ends_wait)
         measurement_in_progress_flag = false;
     run_active_ = false;
@@ -601,8 +630,10 @@ void avaspec_window::AVSDataIsHere(int32_t w_param, int64_t l_param)
                 sample_search_step(values, average);
         }
         // A search that ended with this scan keeps its result in the first device's slot.
-        if (!searching || (manner.keeps_every_scan && run_active_))
+        if (!searching || (manner.keeps_every_scan && run_active_)) {
             store_scan(device, values);
+            scan_kept(device);
+        }
         if (run_update_every_ > 0 && record.NrMeas % run_update_every_ == 0)
             write_timing_row(device, difference);
         if (!chkDisableGraphics->isChecked()) {

@@ -121,11 +121,11 @@ public:
     std::array<QLabel*, 3> status_panels{};
 
     // ---- Operations ----
-    void btnCommunicationClick();
-    void btnActivateClick();
+    virtual void btnCommunicationClick();
+    virtual void btnActivateClick();
     void UpdateList();
     void GetDeviceData();
-    void btnStartMeasurementClick();
+    virtual void btnStartMeasurementClick();
     void btnStopMeasurementClick();
     void chkSynchronizeClick();
     void chkPrescanClick();
@@ -171,6 +171,10 @@ protected:
         bool fixed_timing = false;
         // The "Training", "Find gap" and "Find sample" buttons and the result label.
         bool offers_searches = true;
+        // The older USB-only library: no "Connect" choice, no IP column, its own status texts,
+        // detector names for sensor types 1 to 10 only, no high-resolution converter, counts from 0
+        // to 40000, and a "call measure" box before the master starts a synchronised run.
+        bool usb_only_library = false;
     };
     window_manner manner;
     // Applies the manner's visible parts; a sibling calls it after setting the manner.
@@ -179,12 +183,17 @@ protected:
     void report_error(const QString& text, int32_t type, int32_t classification);
     // Starts a search or training of mode with limit scans.
     bool start_search(int32_t mode, int32_t limit);
+    void write_grid_headers();
+    // AVS_StopMeasure for every opened device, errors shown.
+    void stop_open_devices();
+    QString device_status_text(uint8_t status) const;
+    // Called after a device's scan has been kept.
+    virtual void scan_kept(int32_t /*device*/) {}
 
     bool event(QEvent* e) override;
 
 private:
     void build_window();
-    void write_grid_headers();
     bool row_is_in_use(int row) const;
     void update_start_buttons();
     void store_values(int32_t device, const double* values);

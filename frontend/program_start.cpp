@@ -2,7 +2,10 @@
 
 #include "acquire/avantes_multi_spectrometer.h"
 #include "acquire/avantes_spectrometer.h"
+#include "acquire/avantes_io_windows.h"
 #include "acquire/avantes_usb2.h"
+#include "acquire/avantes_usb2_triple.h"
+#include "acquire/avantes_usb2_vis_nir.h"
 #include "acquire/miniscan_devices.h"
 #include "acquire/minolta_devices.h"
 #include "acquire/spegg.h"
@@ -28,6 +31,9 @@ void start_program()
     register_movrel_designer_factory();
     provide_avantes_usb2_kind();
     provide_older_avantes_kinds();
+    provide_avantes_usb2_vis_nir_kind();
+    provide_avantes_usb2_triple_kind();
+    provide_avantes_auxiliary_windows();
     provide_hardware_kinds();
     provide_avantes_multi_spectrometer_kinds();
     provide_tec5_kinds();

@@ -102,6 +102,18 @@ int32_t AVS_GetScopeData(int32_t handle, uint32_t& time_label, std::span<double>
     return avaspec().GetScopeData(handle, time_label, values);
 }
 int32_t AVS_GetLambda(int32_t handle, std::span<double> wavelengths) { return avaspec().GetLambda(handle, wavelengths); }
+
+int32_t AVS_GetNumPixels(int32_t handle, uint16_t& pixels)
+{
+    DeviceConfigType config;
+    uint32_t required = 0;
+    int32_t result = avaspec().GetParameter(handle, 0, required, config);
+    if (result == avs_error_invalid_size)
+        result = avaspec().GetParameter(handle, required, required, config);
+    if (result == avs_success)
+        pixels = config.m_Detector_NrPixels;
+    return result;
+}
 int32_t AVS_StopMeasure(int32_t handle) { return avaspec().StopMeasure(handle); }
 int32_t AVS_SetAnalogOut(int32_t handle, uint8_t port, float volts) { return avaspec().SetAnalogOut(handle, port, volts); }
 int32_t AVS_GetAnalogIn(int32_t handle, uint8_t id, float& volts) { return avaspec().GetAnalogIn(handle, id, volts); }

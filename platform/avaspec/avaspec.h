@@ -78,12 +78,53 @@ struct MeasConfigType {
     uint16_t m_Control_StoreToRam = 0;
 };
 
+inline constexpr int32_t avs_defective_pixels = 30;
+inline constexpr int32_t avs_calibration_values = 4096;
+
+// A calibration of counts into intensity, with its smoothing and integration time.
+struct avs_intensity_calibration {
+    uint8_t m_SmoothModel = 0;
+    uint16_t m_SmoothPix = 0;
+    float m_CalInttime = 0.0f;
+    std::array<float, avs_calibration_values> m_aCalibConvers{};
+};
+
 struct DeviceConfigType {
+    uint16_t m_Len = uint16_t(avs_device_config_size);
+    uint16_t m_ConfigVersion = 0;
+    std::array<char, 64> m_aUserFriendlyId{};
     uint8_t m_Detector_SensorType = 0;
     uint16_t m_Detector_NrPixels = 0;
     std::array<float, 5> m_Detector_aFit{};
+    std::array<float, 2> m_Detector_Gain{};
+    std::array<float, 2> m_Detector_Offset{};
+    float m_Detector_ExtOffset = 0.0f;
+    std::array<uint16_t, avs_defective_pixels> m_Detector_DefectivePixels{};
+    std::array<double, 8> m_Detector_aNLCorrect{};
+    double m_Detector_aLowNLCounts = 0.0;
+    double m_Detector_aHighNLCounts = 0.0;
+    uint8_t m_Detector_NLEnable = 0;
+    uint8_t m_StandAlone_Enable = 0;
+    int16_t m_StandAlone_Nmsr = 0;
     // The stand-alone measurement settings.
     MeasConfigType m_StandAlone_Meas;
+    uint16_t m_Irradiance_CalibrationType = 0;
+    uint32_t m_Irradiance_FiberDiameter = 0;
+    avs_intensity_calibration m_Irradiance_IntensityCalib;
+    avs_intensity_calibration m_Reflectance;
+    std::array<float, avs_calibration_values> m_SpectrumCorrect{};
+    // NTC1, NTC2 and the thermistor.
+    std::array<std::array<float, 5>, 3> m_aTemperature{};
+    uint8_t m_TecControl_Enable = 0;
+    float m_TecControl_Setpoint = 0.0f;
+    std::array<float, 2> m_TecControl_aFit{};
+    // Lowest byte first, as avs_ip_config.
+    uint32_t m_EthernetSettings_IpAddr = 0;
+    uint32_t m_EthernetSettings_NetMask = 0;
+    uint32_t m_EthernetSettings_Gateway = 0;
+    uint8_t m_EthernetSettings_DhcpEnabled = 0;
+    uint16_t m_EthernetSettings_TcpPort = 0;
+    uint8_t m_EthernetSettings_LinkStatus = 0;
 };
 
 struct avs_ip_config {
@@ -129,6 +170,8 @@ int32_t AVS_Measure(int32_t handle, QObject* window, int16_t scans);
 int32_t AVS_GetScopeData(int32_t handle, uint32_t& time_label, std::span<double> values);
 // The wavelength of every pixel, indexed by pixel number.
 int32_t AVS_GetLambda(int32_t handle, std::span<double> wavelengths);
+// The pixel count of the device, as the older USB library reports it: in 16 bits.
+int32_t AVS_GetNumPixels(int32_t handle, uint16_t& pixels);
 int32_t AVS_StopMeasure(int32_t handle);
 int32_t AVS_SetAnalogOut(int32_t handle, uint8_t port, float volts);
 // avs_error_invalid_parameter (-1): not available.
