@@ -1,8 +1,8 @@
 #include "frontend/program_start.h"
 
 #include "acquire/avantes_multi_spectrometer.h"
-#include "acquire/avantes_spectrometer.h"
 #include "acquire/avantes_io_windows.h"
+#include "acquire/avantes_spectrometer.h"
 #include "acquire/avantes_usb2.h"
 #include "acquire/avantes_usb2_triple.h"
 #include "acquire/avantes_usb2_vis_nir.h"
