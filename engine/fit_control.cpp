@@ -12,6 +12,7 @@
 #include "foundation/input_dialogs.h"
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
+#include "objects/model_flags.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 #include "views/report_w.h"
@@ -91,6 +92,8 @@ void TKELDO_98_main::start()
 
 void TKELDO_98_main::stop()
 {
+    if (study_running)
+        study_stop_requested = true;
     if (!fitting_flag)
         return;
     the_clock->stop();
@@ -124,6 +127,10 @@ void TKELDO_98_main::global_fit_finished()
 
 bool TKELDO_98_main::refused_during_fit() const
 {
+    if (study_running) {
+        show_message(QStringLiteral("This is not possible while a parameter study runs: stop the study first."));
+        return true;
+    }
     if (!fitting_flag && !(my_fit && my_fit->isRunning()))
         return false;
     show_message(QStringLiteral("This is not possible while a fit runs: stop the fit first."));

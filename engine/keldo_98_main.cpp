@@ -701,6 +701,11 @@ void TKELDO_98_main::fl_original_value(int32_t i)
         masters->fl_original_value(i - in_stacks);
 }
 
+void TKELDO_98_main::set_view_label(const QString& label, const QString& text)
+{
+    views->set_label(label, text);
+}
+
 QString TKELDO_98_main::fl_variation_ID(int32_t i)
 {
     const int32_t in_stacks = stacks->no_fluctuating_quantities();

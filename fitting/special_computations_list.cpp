@@ -4,6 +4,7 @@
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
+#include "objects/model_flags.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -44,14 +45,17 @@ void nv_special_computations_list::new_item(const QString& type_name)
                      QStringLiteral(" could not be created!"));
         return;
     }
-    if (!kind->make) {
-        show_message(QStringLiteral("Special computations of type ") + type_name +
-                     QStringLiteral(" are not available in this version."));
-        return;
-    }
     std::unique_ptr<generic_special_computation> made = kind->make();
     made->main_window = the_boss;
     append(std::move(made));
+}
+
+bool nv_special_computations_list::may_delete(int32_t)
+{
+    if (!study_running)
+        return true;
+    show_message(QStringLiteral("This is not possible while a parameter study runs: stop the study first."));
+    return false;
 }
 
 void nv_special_computations_list::store_action(int32_t index, QIODevice& stream)

@@ -20,8 +20,7 @@ public:
     engine_main_window_service* the_boss = nullptr;
 
     // The factory: the kind of exactly that type name, owned by the_boss, appended. An unknown name
-    // gives "View controller warning: Object of type <name> could not be created!"; a kind not
-    // built in this version is refused with a message. Nothing is added then.
+    // gives "View controller warning: Object of type <name> could not be created!" and adds nothing.
     void new_item(const QString& type_name) override;
     // The 31-byte type name, then the item's stream.
     void store_action(int32_t index, QIODevice& stream) override;
@@ -51,6 +50,8 @@ public:
 
 protected:
     Tv_generic_keldo_object* create_view() override;
+    // Refused, with a message, while a parameter study runs.
+    bool may_delete(int32_t index) override;
 
 private:
     generic_special_computation* current_item();
