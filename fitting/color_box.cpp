@@ -262,8 +262,8 @@ bool color_box::show_progress(int32_t i, int32_t n, bool stochastic)
 {
     if (i != 0 && (i + 1) % 100 != 0 && i + 1 != n)
         return false;
-    const QString text = name.text() + QStringLiteral(": ") + QString::number(i + 1) + QStringLiteral(" / ") +
-                         QString::number(n);
+    const QString text =
+        name.text() + QStringLiteral(": ") + QString::number(i + 1) + QStringLiteral(" / ") + QString::number(n);
     special_computation_engine* study = engine();
     study->set_view_label(QStringLiteral("status"), text);
     main_window->show_fit_label(text);
@@ -460,8 +460,7 @@ void color_box::export_to_file()
 void color_box::export_pairs_to_file(int32_t decimals)
 {
     int filter = 1;
-    const QString file =
-        dialogs().save_file_name(QString(), QString(), QStringLiteral("All file types|*.*"), filter);
+    const QString file = dialogs().save_file_name(QString(), QString(), QStringLiteral("All file types|*.*"), filter);
     if (file.isEmpty())
         return;
     QStringList lines;
@@ -526,7 +525,8 @@ void color_box::draw_it(drawing_target& canvas)
 {
     const current_dc_scope target(canvas);
     draw_background_and_target_box();
-    const bool complete = a_star.size() == size_t(std::max(number_of_fluctuations, 0)) && b_star.size() == a_star.size();
+    const bool complete =
+        a_star.size() == size_t(std::max(number_of_fluctuations, 0)) && b_star.size() == a_star.size();
     const int32_t points = show_data && complete ? number_of_fluctuations : 0;
     bare_plot(a_star, b_star, false, 0.0f, 0.0f, points, graphics_parameters);
 }

@@ -150,7 +150,8 @@ bool generic_special_computation::no_study_running() const
 {
     if (!study_running)
         return true;
-    show_message(name.text() + QStringLiteral(": another parameter study is running; this one waits until it has ended."));
+    show_message(name.text() +
+                 QStringLiteral(": another parameter study is running; this one waits until it has ended."));
     return false;
 }
 

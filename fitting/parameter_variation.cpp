@@ -248,7 +248,8 @@ void special_computation_parameter_variation::export_to_workbook()
     book->write_cell_text(sheet, 2, 3, function_y);
     book->write_cell_text(sheet, 2, 4, offset_function_x);
     book->write_cell_text(sheet, 2, 5, offset_function_y);
-    const int32_t rows = int32_t(std::min({a_star.size(), b_star.size(), size_t(std::max(sc_parameter_variation_np, 0))}));
+    const int32_t rows =
+        int32_t(std::min({a_star.size(), b_star.size(), size_t(std::max(sc_parameter_variation_np, 0))}));
     for (int32_t i = 0; i < rows; ++i) {
         book->write_cell_number(sheet, i + 3, 1, range_value(i));
         book->write_cell_number(sheet, i + 3, 2, a_star[size_t(i)]);
@@ -261,12 +262,12 @@ void special_computation_parameter_variation::export_to_file()
     if (!main_window_ok())
         return;
     int filter = 1;
-    const QString file =
-        dialogs().save_file_name(QString(), QString(), QStringLiteral("All file types|*.*"), filter);
+    const QString file = dialogs().save_file_name(QString(), QString(), QStringLiteral("All file types|*.*"), filter);
     if (file.isEmpty())
         return;
     QStringList lines;
-    const int32_t rows = int32_t(std::min({a_star.size(), b_star.size(), size_t(std::max(sc_parameter_variation_np, 0))}));
+    const int32_t rows =
+        int32_t(std::min({a_star.size(), b_star.size(), size_t(std::max(sc_parameter_variation_np, 0))}));
     for (int32_t i = 0; i < rows; ++i)
         lines << single_to_string(range_value(i), 12, 5).trimmed() + u' ' +
                      single_to_string(a_star[size_t(i)], 12, 5).trimmed() + u' ' +
@@ -292,9 +293,9 @@ void special_computation_parameter_variation::handle_graph_synchronization()
     if (!study)
         return;
     nv_special_computations_list* list = study->special_computations();
-    const auto* other = list ? dynamic_cast<const special_computation_parameter_variation*>(
-                                   list->item_at(synchronize_graph_index - 1))
-                             : nullptr;
+    const auto* other =
+        list ? dynamic_cast<const special_computation_parameter_variation*>(list->item_at(synchronize_graph_index - 1))
+             : nullptr;
     if (other && other != this) {
         const int16_t own_pen = graphics_parameters.pen_data;
         graphics_parameters.copy_from_object(other->graphics_parameters);

@@ -75,7 +75,8 @@ void polynomial_fit::re_compute()
         y[size_t(i)] = the_points->y_data[size_t(i)];
     }
     if (!std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); })) {
-        message_board_message(name.text() + QStringLiteral(": a data point's x is not a number; no polynomial fitted."));
+        message_board_message(name.text() +
+                              QStringLiteral(": a data point's x is not a number; no polynomial fitted."));
         return;
     }
     const std::vector<double> solution = least_squares_polynomial(x, y, polynome_degree);
@@ -111,8 +112,8 @@ bool polynomial_fit::evaluate_request(const QString& argument, float& number)
     }
     if (asked.startsWith(u'c')) {
         int32_t k = -1;
-        if (integer_from_string(asked.mid(1), k) && asked.mid(1) == QString::number(k) && k >= 0 && k <= 10 &&
-            k <= d && size_t(k) < coefficient.size()) {
+        if (integer_from_string(asked.mid(1), k) && asked.mid(1) == QString::number(k) && k >= 0 && k <= 10 && k <= d &&
+            size_t(k) < coefficient.size()) {
             number = coefficient[size_t(k)];
             return true;
         }
@@ -172,8 +173,8 @@ void polynomial_fit::edit()
 {
     for (;;) {
         QString answer = QString::number(polynome_degree);
-        if (!dialogs().input_box(QStringLiteral("Degree of polynome"), QStringLiteral("Enter degree of the wanted polynome: "),
-                                 answer))
+        if (!dialogs().input_box(QStringLiteral("Degree of polynome"),
+                                 QStringLiteral("Enter degree of the wanted polynome: "), answer))
             break;
         int32_t degree = 0;
         if (integer_from_string(answer.trimmed(), degree) && degree > 0) {

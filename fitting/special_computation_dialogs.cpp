@@ -28,6 +28,48 @@ QLabel* add_row(QFormLayout* form, const QString& caption, QWidget* editor)
     return label;
 }
 
+// The controls of one varied parameter: its name with "Select", the range and the three range modes.
+struct parameter_controls {
+    QLabel* label;
+    QPushButton* select;
+    QLineEdit* minimum;
+    QLineEdit* maximum;
+    QRadioButton* absolute;
+    QRadioButton* relative;
+    QRadioButton* relative_percent;
+};
+
+parameter_controls add_parameter_controls(QFormLayout* form)
+{
+    parameter_controls c{new QLabel,
+                         new QPushButton(QStringLiteral("Select")),
+                         new QLineEdit,
+                         new QLineEdit,
+                         new QRadioButton(QStringLiteral("Absolute")),
+                         new QRadioButton(QStringLiteral("Range relative to current value")),
+                         new QRadioButton(QStringLiteral("Range relative to current value in percent"))};
+    form->addRow(c.label, c.select);
+    auto* range = new QHBoxLayout;
+    range->addWidget(c.minimum);
+    range->addWidget(new QLabel(QStringLiteral("...")));
+    range->addWidget(c.maximum);
+    form->addRow(new QLabel(QStringLiteral("Range:")), range);
+    form->addRow(c.absolute);
+    form->addRow(c.relative);
+    form->addRow(c.relative_percent);
+    return c;
+}
+
+int checked_range_mode(const QRadioButton* relative, const QRadioButton* relative_percent)
+{
+    return relative->isChecked() ? 1 : relative_percent->isChecked() ? 2 : 0;
+}
+
+void check_range_mode(int mode, QRadioButton* absolute, QRadioButton* relative, QRadioButton* relative_percent)
+{
+    (mode == 1 ? relative : mode == 2 ? relative_percent : absolute)->setChecked(true);
+}
+
 }  // namespace special_computation_dialogs_unit
 }  // namespace
 
@@ -38,13 +80,16 @@ Tcolor_box_dial::Tcolor_box_dial(QWidget* owner) : QDialog(owner)
     computation_group = new QGroupBox(QStringLiteral("Computation"));
     auto* computation = new QFormLayout(computation_group);
     spectrum_selector = new QComboBox;
-    spectrum_label = special_computation_dialogs_unit::add_row(computation, QStringLiteral("Spectrum:"), spectrum_selector);
+    spectrum_label =
+        special_computation_dialogs_unit::add_row(computation, QStringLiteral("Spectrum:"), spectrum_selector);
     target_spectrum_editor = new QLineEdit;
-    target_spectrum_label = special_computation_dialogs_unit::add_row(computation, QStringLiteral("Export average spectrum to"), target_spectrum_editor);
+    target_spectrum_label = special_computation_dialogs_unit::add_row(
+        computation, QStringLiteral("Export average spectrum to"), target_spectrum_editor);
     systematic_variation_checkbox = new QCheckBox(QStringLiteral("Systematic variation"));
     computation->addRow(systematic_variation_checkbox);
     no_fluctuations_editor = new QLineEdit;
-    no_fluctuations_label = special_computation_dialogs_unit::add_row(computation, QStringLiteral("Number of fluctuations:"), no_fluctuations_editor);
+    no_fluctuations_label = special_computation_dialogs_unit::add_row(
+        computation, QStringLiteral("Number of fluctuations:"), no_fluctuations_editor);
     automatic_update_selector = new QCheckBox(QStringLiteral("Automatic re-computation"));
     computation->addRow(automatic_update_selector);
     average_spectrum_checkbox = new QCheckBox(QStringLiteral("Compute average spectrum"));
@@ -111,7 +156,7 @@ TOptical_function_fluctuation_dialog::TOptical_function_fluctuation_dialog(QWidg
     spectrum_label->hide();
     spectrum_selector->hide();
     for (QWidget* unused : std::initializer_list<QWidget*>{systematic_variation_checkbox, average_spectrum_checkbox,
-                                                          target_spectrum_label, target_spectrum_editor})
+                                                           target_spectrum_label, target_spectrum_editor})
         unused->hide();
     amin_label->setText(QStringLiteral("x range min:"));
     amax_label->setText(QStringLiteral("x range max:"));
@@ -119,9 +164,11 @@ TOptical_function_fluctuation_dialog::TOptical_function_fluctuation_dialog(QWidg
     bmax_label->setText(QStringLiteral("y range max:"));
     auto* functions = new QFormLayout;
     optical_function_x_editor = new QLineEdit;
-    optical_function_x_label = special_computation_dialogs_unit::add_row(functions, QStringLiteral("Optical function x:"), optical_function_x_editor);
+    optical_function_x_label = special_computation_dialogs_unit::add_row(
+        functions, QStringLiteral("Optical function x:"), optical_function_x_editor);
     optical_function_y_editor = new QLineEdit;
-    optical_function_y_label = special_computation_dialogs_unit::add_row(functions, QStringLiteral("Optical function y:"), optical_function_y_editor);
+    optical_function_y_label = special_computation_dialogs_unit::add_row(
+        functions, QStringLiteral("Optical function y:"), optical_function_y_editor);
     body->insertLayout(0, functions);
 }
 
@@ -135,38 +182,33 @@ Tparameter_variation_dialog::Tparameter_variation_dialog(QWidget* owner) : TOpti
     optical_function_y_label->setText(QStringLiteral("Function y (use terms like fp(12), of(2) or iq(3)):"));
 
     parameter_group = new QGroupBox(QStringLiteral("Parameter:"));
-    auto* parameter = new QFormLayout(parameter_group);
-    parameter_label = new QLabel;
-    parameter_selection_button = new QPushButton(QStringLiteral("Select"));
-    parameter->addRow(parameter_label, parameter_selection_button);
-    auto* range = new QHBoxLayout;
-    parameter_min_editor = new QLineEdit;
-    parameter_max_editor = new QLineEdit;
-    range->addWidget(parameter_min_editor);
-    range->addWidget(new QLabel(QStringLiteral("...")));
-    range->addWidget(parameter_max_editor);
-    parameter->addRow(new QLabel(QStringLiteral("Range:")), range);
-    RB_absolute = new QRadioButton(QStringLiteral("Absolute"));
-    RB_relative = new QRadioButton(QStringLiteral("Range relative to current value"));
-    RB_relative_percent = new QRadioButton(QStringLiteral("Range relative to current value in percent"));
-    parameter->addRow(RB_absolute);
-    parameter->addRow(RB_relative);
-    parameter->addRow(RB_relative_percent);
+    const special_computation_dialogs_unit::parameter_controls first =
+        special_computation_dialogs_unit::add_parameter_controls(new QFormLayout(parameter_group));
+    parameter_label = first.label;
+    parameter_selection_button = first.select;
+    parameter_min_editor = first.minimum;
+    parameter_max_editor = first.maximum;
+    RB_absolute = first.absolute;
+    RB_relative = first.relative;
+    RB_relative_percent = first.relative_percent;
     body->insertWidget(0, parameter_group);
 
     offset_group = new QWidget;
     auto* offsets = new QFormLayout(offset_group);
     offset_function_x_editor = new QLineEdit;
-    special_computation_dialogs_unit::add_row(offsets, QStringLiteral("Offset x (use terms like fp(12), of(2) or iq(3)):"), offset_function_x_editor);
+    special_computation_dialogs_unit::add_row(
+        offsets, QStringLiteral("Offset x (use terms like fp(12), of(2) or iq(3)):"), offset_function_x_editor);
     offset_function_y_editor = new QLineEdit;
-    special_computation_dialogs_unit::add_row(offsets, QStringLiteral("Offset y (use terms like fp(12), of(2) or iq(3)):"), offset_function_y_editor);
+    special_computation_dialogs_unit::add_row(
+        offsets, QStringLiteral("Offset y (use terms like fp(12), of(2) or iq(3)):"), offset_function_y_editor);
     offsets->addRow(new QLabel(QStringLiteral("Offset functions are evaluated once, before parameter variation")));
     body->insertWidget(2, offset_group);
 
     synchronize_group = new QWidget;
     auto* synchronize = new QFormLayout(synchronize_group);
     synchronize_selection = new QComboBox;
-    special_computation_dialogs_unit::add_row(synchronize, QStringLiteral("Synchronize graph to ..."), synchronize_selection);
+    special_computation_dialogs_unit::add_row(synchronize, QStringLiteral("Synchronize graph to ..."),
+                                              synchronize_selection);
     body->insertWidget(3, synchronize_group);
 
     connect(parameter_selection_button, &QPushButton::clicked, this, [this] { parameter_selection_buttonClick(); });
@@ -174,12 +216,12 @@ Tparameter_variation_dialog::Tparameter_variation_dialog(QWidget* owner) : TOpti
 
 int Tparameter_variation_dialog::range_mode() const
 {
-    return RB_relative->isChecked() ? 1 : RB_relative_percent->isChecked() ? 2 : 0;
+    return special_computation_dialogs_unit::checked_range_mode(RB_relative, RB_relative_percent);
 }
 
 void Tparameter_variation_dialog::set_range_mode(int mode)
 {
-    (mode == 1 ? RB_relative : mode == 2 ? RB_relative_percent : RB_absolute)->setChecked(true);
+    special_computation_dialogs_unit::check_range_mode(mode, RB_absolute, RB_relative, RB_relative_percent);
 }
 
 void Tparameter_variation_dialog::parameter_selection_buttonClick()
@@ -207,24 +249,18 @@ Ttwo_parameter_variation_dialog::Ttwo_parameter_variation_dialog(QWidget* owner)
     parameter_group->setTitle(QStringLiteral("Parameter 1"));
     auto* second = new QGroupBox(QStringLiteral("Parameter 2"));
     auto* parameter = new QFormLayout(second);
-    parameter_2_label = new QLabel;
-    Button1 = new QPushButton(QStringLiteral("Select"));
-    parameter->addRow(parameter_2_label, Button1);
-    auto* range = new QHBoxLayout;
-    parameter_2_min_editor = new QLineEdit;
-    parameter_2_max_editor = new QLineEdit;
-    range->addWidget(parameter_2_min_editor);
-    range->addWidget(new QLabel(QStringLiteral("...")));
-    range->addWidget(parameter_2_max_editor);
-    parameter->addRow(new QLabel(QStringLiteral("Range:")), range);
-    RB_2_absolute = new QRadioButton(QStringLiteral("Absolute"));
-    RB_2_relative = new QRadioButton(QStringLiteral("Range relative to current value"));
-    RB_2_relative_percent = new QRadioButton(QStringLiteral("Range relative to current value in percent"));
-    parameter->addRow(RB_2_absolute);
-    parameter->addRow(RB_2_relative);
-    parameter->addRow(RB_2_relative_percent);
+    const special_computation_dialogs_unit::parameter_controls controls =
+        special_computation_dialogs_unit::add_parameter_controls(parameter);
+    parameter_2_label = controls.label;
+    Button1 = controls.select;
+    parameter_2_min_editor = controls.minimum;
+    parameter_2_max_editor = controls.maximum;
+    RB_2_absolute = controls.absolute;
+    RB_2_relative = controls.relative;
+    RB_2_relative_percent = controls.relative_percent;
     no_fluctuations_editor_2 = new QLineEdit;
-    special_computation_dialogs_unit::add_row(parameter, QStringLiteral("Number of parameter values:"), no_fluctuations_editor_2);
+    special_computation_dialogs_unit::add_row(parameter, QStringLiteral("Number of parameter values:"),
+                                              no_fluctuations_editor_2);
     body->insertWidget(1, second);
 
     // The first group's number of values stands in that group.
@@ -237,9 +273,9 @@ Ttwo_parameter_variation_dialog::Ttwo_parameter_variation_dialog(QWidget* owner)
     optical_function_x_label->setText(QStringLiteral("Function to be evaluated:"));
     CB_automatic_export = new QCheckBox(QStringLiteral("Automatic export to workbook after computation"));
     body->insertWidget(body->count() - 1, CB_automatic_export);
-    for (QWidget* unused : std::initializer_list<QWidget*>{target_box_group, optical_function_y_label,
-                                                          optical_function_y_editor, offset_group, synchronize_group,
-                                                          data_display_editor, automatic_update_selector})
+    for (QWidget* unused : std::initializer_list<QWidget*>{
+             computation_group, target_box_group, optical_function_y_label, optical_function_y_editor, offset_group,
+             synchronize_group, data_display_editor, automatic_update_selector})
         unused->hide();
 
     connect(Button1, &QPushButton::clicked, this, [this] { select_parameter(my_fit_parameter_2, parameter_2_label); });
@@ -247,10 +283,10 @@ Ttwo_parameter_variation_dialog::Ttwo_parameter_variation_dialog(QWidget* owner)
 
 int Ttwo_parameter_variation_dialog::range_mode_2() const
 {
-    return RB_2_relative->isChecked() ? 1 : RB_2_relative_percent->isChecked() ? 2 : 0;
+    return special_computation_dialogs_unit::checked_range_mode(RB_2_relative, RB_2_relative_percent);
 }
 
 void Ttwo_parameter_variation_dialog::set_range_mode_2(int mode)
 {
-    (mode == 1 ? RB_2_relative : mode == 2 ? RB_2_relative_percent : RB_2_absolute)->setChecked(true);
+    special_computation_dialogs_unit::check_range_mode(mode, RB_2_absolute, RB_2_relative, RB_2_relative_percent);
 }

@@ -200,7 +200,8 @@ TEST_F(ParameterStudiesTest, a_second_start_and_model_edits_wait_for_a_running_s
     EXPECT_EQ(master(0).the_value, 2.0f);
     EXPECT_FALSE(study_running);
     EXPECT_FALSE(study_stop_requested);
-    EXPECT_TRUE(message_board->lines().join(u'\n').contains("Study: stopped before the last variation; no results kept."));
+    EXPECT_TRUE(
+        message_board->lines().join(u'\n').contains("Study: stopped before the last variation; no results kept."));
 }
 
 TEST_F(ParameterStudiesTest, the_average_spectrum_goes_into_the_export_spectrum)
@@ -338,8 +339,7 @@ TEST_F(ParameterStudiesTest, the_dialog_keeps_fields_that_do_not_convert)
     EXPECT_EQ(box.number_of_fluctuations, 20);
     EXPECT_EQ(box.targetbox_astar_min, -3.5f);
     EXPECT_EQ(box.targetbox_r, 12);
-    EXPECT_EQ(scripted_dialogs().messages(),
-              QStringList{"Error! many could not be converted to a number! Try again."});
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Error! many could not be converted to a number! Try again."});
     // The colour box dialog once, then the plot parameters (cancelled).
     EXPECT_EQ(dialogs_shown, 2);
 }
@@ -348,7 +348,8 @@ TEST_F(ParameterStudiesTest, the_dialog_keeps_fields_that_do_not_convert)
 
 TEST_F(ParameterStudiesTest, fluctuations_check_their_functions_before_varying)
 {
-    optical_function_fluctuation& optical = make<optical_function_fluctuation>(QStringLiteral("Optical function fluctuation"));
+    optical_function_fluctuation& optical =
+        make<optical_function_fluctuation>(QStringLiteral("Optical function fluctuation"));
     boss.function_values[QStringLiteral("S(x)")] = 1.0f;
     optical.function_x = QStringLiteral("S(x)");
     optical.re_compute();
@@ -659,7 +660,8 @@ TEST_F(ParameterStudiesTest, polynomial_fit_against_a_hand_computed_line)
     fit.polynome_degree = 4;
     fit.re_compute();
     EXPECT_EQ(fit.coefficient.size(), 2u);
-    EXPECT_TRUE(message_board->lines().join(u'\n').contains("Study: 4 points cannot determine a polynomial of degree 4"));
+    EXPECT_TRUE(
+        message_board->lines().join(u'\n').contains("Study: 4 points cannot determine a polynomial of degree 4"));
     fit.polynome_degree = 1;
     fit.the_points->x_data[2] = std::numeric_limits<float>::quiet_NaN();
     fit.re_compute();
