@@ -140,6 +140,15 @@ TEST_F(ParameterStudiesTest, nothing_varies_without_quantities_or_draws)
     box.re_compute();
     EXPECT_EQ(box.number_of_fluctuations, 20);
     EXPECT_TRUE(box.a_star.empty());
+    // 3^20 variations do not fit a 32-bit count: refused, nothing varied.
+    for (int k = 0; k < 20; ++k)
+        masters.create_master_parameter(QStringLiteral("F") + QString::number(k), 1.0f, 2).fl_variation_range = 0.1f;
+    box.re_compute();
+    EXPECT_EQ(box.number_of_fluctuations, 20);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{"Study: a systematic variation of 20 fluctuating quantities needs more than 2^31 "
+                          "variations; nothing was varied."});
+    scripted_dialogs().clear();
     box.systematic_variation = false;
     box.number_of_fluctuations = 0;
     box.re_compute();
@@ -261,6 +270,47 @@ TEST_F(ParameterStudiesTest, target_box_and_background_geometry)
     convert_lstar_astar_bstar_to_rgb(100.0f - 0.3f * std::sqrt(2 * corner * corner), corner, corner, 1, 0, er, eg, eb);
     EXPECT_EQ(QList<int32_t>({r, g, b}), QList<int32_t>({er, eg, eb}));
     EXPECT_GT(r + g + b, 0);
+    the_color_factors = former;
+}
+
+TEST_F(ParameterStudiesTest, drawing_fills_background_cells_and_the_target_box)
+{
+    color_factors tables;
+    tables.create();
+    color_factors* former = the_color_factors;
+    the_color_factors = &tables;
+    color_box box;
+    box.show_color_background = true;
+    box.colorbackground_astar_intervals = 3;
+    box.colorbackground_bstar_intervals = 2;
+    box.show_targetbox = true;
+    box.targetbox_r = 10;
+    box.targetbox_g = 20;
+    box.targetbox_b = 30;
+    box.number_of_fluctuations = 2;
+    box.a_star = {1.0f, 2.0f};
+    box.b_star = {1.0f, 2.0f};
+    recording_drawing_target canvas;
+    box.draw_it(canvas);
+    const auto filled_with = [&](color_ref colour) {
+        int count = 0;
+        for (const recorded_primitive& p : canvas.entries(recorded_primitive::kind::rectangle))
+            count += !p.brush.hollow && p.brush.color == colour;
+        return count;
+    };
+    EXPECT_EQ(filled_with(rgb_color(10, 20, 30)), 1);
+    for (int32_t i = 0; i < 3; ++i)
+        for (int32_t j = 0; j < 2; ++j) {
+            int32_t r = 0, g = 0, b = 0;
+            box.background_cell_color(i, j, r, g, b);
+            EXPECT_GE(filled_with(rgb_color(uint8_t(r), uint8_t(g), uint8_t(b))), 1) << i << ' ' << j;
+        }
+    // A target box left of the axis is not drawn.
+    box.targetbox_astar_min = -40.0f;
+    box.targetbox_astar_max = -30.0f;
+    canvas.clear();
+    box.draw_it(canvas);
+    EXPECT_EQ(filled_with(rgb_color(10, 20, 30)), 0);
     the_color_factors = former;
 }
 
