@@ -67,6 +67,15 @@ void read_number_control(const QLineEdit* editor, int32_t& field)
                      QStringLiteral(" could not be converted to a number! Try again."));
 }
 
+bool study_size_ok(const QString& name, int64_t results)
+{
+    if (results <= max_study_results)
+        return true;
+    show_message(name + QStringLiteral(": ") + QString::number(results) +
+                 QStringLiteral(" results are more than a study can hold; nothing was varied."));
+    return false;
+}
+
 bool writing_above(long double threshold)
 {
     return generation_above(program_object_version, threshold);
@@ -278,7 +287,8 @@ void color_box::do_stochastic_variation()
 {
     if (read_debug_info)
         read_debug_info_message(QStringLiteral("color box stoachastic variation starts ..."));
-    if (!main_window_ok() || number_of_fluctuations <= 0 || !no_study_running())
+    if (!main_window_ok() || number_of_fluctuations <= 0 || !study_size_ok(name.text(), number_of_fluctuations) ||
+        !no_study_running())
         return;
     const study_run_scope running;
     special_computation_engine* study = engine();
@@ -316,12 +326,12 @@ void color_box::do_systematic_variation()
                      QStringLiteral(" fluctuating quantities needs more than 2^31 variations; nothing was varied."));
         return;
     }
-    if (!no_study_running())
-        return;
-    const study_run_scope running;
     int32_t n = 1;
     for (int32_t k = 0; k < quantities; ++k)
         n *= 3;
+    if (!study_size_ok(name.text(), n) || !no_study_running())
+        return;
+    const study_run_scope running;
     number_of_fluctuations = n;
     study->fl_backup_values();
     a_star.assign(size_t(n), 0.0f);
@@ -503,7 +513,7 @@ void color_box::draw_background_and_target_box()
     const axis_object& y = graphics_parameters.y_axis;
     const int32_t na = colorbackground_astar_intervals;
     const int32_t nb = colorbackground_bstar_intervals;
-    if (show_color_background && na > 0 && nb > 0) {
+    if (show_color_background && na > 0 && nb > 0 && int64_t(na) * nb <= 1000000) {
         const float width = x.len / float(na);
         const float height = y.len / float(nb);
         for (int32_t i = 0; i < na; ++i)

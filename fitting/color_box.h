@@ -76,7 +76,7 @@ public:
     void export_to_workbook() override;
     // A file chosen by the user: one line per result, x and y with 3 decimals.
     void export_to_file() override;
-    // Background, target box, then the coordinate system with the points.
+    // Background (at most a million cells), target box, then the coordinate system with the points.
     void draw_it(drawing_target& canvas) override;
     // "delta_e", "a* average", "b* average" (any letter case).
     bool evaluate_request(const QString& argument, float& number) override;
@@ -139,6 +139,10 @@ private:
 // convert shows "Error! <text> could not be converted to a number! Try again." and keeps the field.
 void read_number_control(const QLineEdit* editor, float& field);
 void read_number_control(const QLineEdit* editor, int32_t& field);
+// Whether a study may keep that many results: false, with a message naming the study, beyond
+// max_study_results.
+inline constexpr int64_t max_study_results = int64_t(1) << 24;
+bool study_size_ok(const QString& name, int64_t results);
 // The workbook window with the sheet selected (created when missing) and cleared; null, after a
 // message, without a workbook window.
 report_window_service* cleared_sheet(const QString& sheet);

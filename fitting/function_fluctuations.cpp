@@ -75,6 +75,8 @@ void fluctuation_of_two_values::run_draws(const std::function<float()>& x, const
 {
     special_computation_engine* study = engine();
     const int32_t n = std::max(number_of_fluctuations, 0);
+    if (!study_size_ok(name.text(), n))
+        return;
     const study_run_scope running;
     study->fl_backup_values();
     a_star.assign(size_t(n), 0.0f);

@@ -35,7 +35,8 @@ protected:
     // The dialog's captions for this kind.
     virtual void label_dialog(TOptical_function_fluctuation_dialog& dialog) const;
     // The values saved, number_of_fluctuations random draws each recomputed (without special
-    // computations) and recorded by x and y, the values restored and recomputed once more.
+    // computations) and recorded by x and y, the values restored and recomputed once more (refused
+    // beyond max_study_results).
     void run_draws(const std::function<float()>& x, const std::function<float()>& y);
     // The text of a function that failed before the loop, after "Error in function evaluation!".
     void report_failed_function(const QString& text) const;

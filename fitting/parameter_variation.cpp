@@ -176,7 +176,8 @@ void special_computation_parameter_variation::re_compute()
 void special_computation_parameter_variation::do_the_variation(bool with_x)
 {
     special_computation_engine* study = engine();
-    if (!study || !enough_values(name.text(), sc_parameter_variation_np) || !no_study_running())
+    if (!study || !enough_values(name.text(), sc_parameter_variation_np) ||
+        !study_size_ok(name.text(), sc_parameter_variation_np) || !no_study_running())
         return;
     const study_run_scope running;
     const int32_t np = sc_parameter_variation_np;

@@ -77,7 +77,8 @@ void special_computation_2_parameter_variation::re_compute()
         return;
     const int32_t np1 = sc_parameter_variation_1_np;
     const int32_t np2 = sc_parameter_variation_2_np;
-    if (!enough_values(name.text(), np1) || !enough_values(name.text(), np2) || !no_study_running())
+    if (!enough_values(name.text(), np1) || !enough_values(name.text(), np2) ||
+        !study_size_ok(name.text(), int64_t(np1) * np2) || !no_study_running())
         return;
     const study_run_scope running;
     fit_parameter& p1 = sc_parameter_variation_the_parameter_1;

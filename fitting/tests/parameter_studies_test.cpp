@@ -500,8 +500,13 @@ TEST_F(ParameterStudiesTest, variation_extremes_keep_the_earlier_point)
     step = 0;
     variation.re_compute();
     EXPECT_EQ(step, 0u);
+    // Nor do more values than a study holds (a count read from a damaged file, say).
+    variation.sc_parameter_variation_np = 2000000000;
+    variation.re_compute();
+    EXPECT_EQ(step, 0u);
     EXPECT_EQ(scripted_dialogs().messages(),
-              QStringList{"Study: a variation needs at least 2 parameter values; nothing was varied."});
+              (QStringList{"Study: a variation needs at least 2 parameter values; nothing was varied.",
+                           "Study: 2000000000 results are more than a study can hold; nothing was varied."}));
 }
 
 TEST_F(ParameterStudiesTest, variation_stream_binds_its_parameter_and_warns_for_old_generations)
