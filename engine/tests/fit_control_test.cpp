@@ -75,7 +75,8 @@ TEST_F(engine_window_test, a_running_study_keeps_the_model_and_is_stopped_by_the
     window->masters->create_master_parameter(QStringLiteral("P"), 2.0f, 2);
     window->masters->create_master_parameter(QStringLiteral("Q"), 3.0f, 2);
     window->the_special_computations->new_item(QStringLiteral("2 parameter variation"));
-    auto& map = dynamic_cast<special_computation_2_parameter_variation&>(*window->the_special_computations->items.back());
+    auto& map =
+        dynamic_cast<special_computation_2_parameter_variation&>(*window->the_special_computations->items.back());
     const int32_t masters = window->masters->no_items();
     window->fit_parameters->set_dialog_fit_parameter(map.sc_parameter_variation_the_parameter_1, target_master,
                                                      masters - 2, -1, -1, 1);
