@@ -4,6 +4,7 @@
 // quantities and the parameters varied.
 
 #include "fitting/color_box.h"
+#include "fitting/fit_parameter_selector.h"
 #include "fitting/function_fluctuations.h"
 #include "fitting/parameter_variation.h"
 #include "fitting/polynomial_fit.h"
@@ -21,7 +22,12 @@
 #include "objects/model_flags.h"
 #include "objects/y_field.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -555,6 +561,47 @@ TEST_F(ParameterStudiesTest, variation_stream_binds_its_parameter_and_warns_for_
     EXPECT_TRUE(read.a_star.empty());
     load(read, automatic, 5.24f);
     EXPECT_EQ(read.a_star.size(), 4u);
+}
+
+TEST_F(ParameterStudiesTest, variation_dialog_selects_the_parameter_and_reads_its_settings)
+{
+    special_computation_parameter_variation& variation =
+        make<special_computation_parameter_variation>(QStringLiteral("Parameter variation"));
+    make<color_box>(QStringLiteral("Color box")).name.assign(QStringLiteral("Box"));
+    QString parameter_shown;
+    QStringList synchronisation;
+    install_modal_runner([&](QDialog& dialog) {
+        if (auto* selector = dynamic_cast<Tfit_parameter_selector*>(&dialog)) {
+            EXPECT_TRUE(selector->variation_flag);
+            for (int i = 0; i < selector->list_box->count(); ++i)
+                selector->list_box->item(i)->setSelected(selector->list_box->item(i)->text() == ">       B");
+            return int(QDialog::Accepted);
+        }
+        auto* pv = dynamic_cast<Tparameter_variation_dialog*>(&dialog);
+        if (!pv)
+            return int(QDialog::Rejected);
+        for (int i = 0; i < pv->synchronize_selection->count(); ++i)
+            synchronisation << pv->synchronize_selection->itemText(i);
+        pv->parameter_selection_button->click();
+        parameter_shown = pv->parameter_label->text();
+        pv->RB_relative_percent->setChecked(true);
+        pv->parameter_min_editor->setText(QStringLiteral("-5"));
+        pv->parameter_max_editor->setText(QStringLiteral("five"));
+        pv->synchronize_selection->setCurrentIndex(2);
+        pv->optical_function_y_editor->setText(QStringLiteral("B"));
+        return int(QDialog::Accepted);
+    });
+    variation.edit();
+    EXPECT_EQ(synchronisation, (QStringList{"- no synchronization -", "Study", "Box"}));
+    EXPECT_EQ(variation.sc_parameter_variation_the_parameter.master, masters.items[1].get());
+    EXPECT_EQ(parameter_shown, variation.sc_parameter_variation_the_parameter.name());
+    EXPECT_EQ(variation.range_mode, 2);
+    EXPECT_EQ(variation.sc_parameter_variation_min, -5.0f);
+    EXPECT_EQ(variation.sc_parameter_variation_max, 1.0f);
+    EXPECT_EQ(variation.synchronize_graph_index, 2);
+    EXPECT_EQ(variation.function_y, "B");
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{"Error! five could not be converted to a number! Try again."});
 }
 
 TEST_F(ParameterStudiesTest, synchronised_variations_draw_into_the_other_graph)
