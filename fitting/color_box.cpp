@@ -192,6 +192,16 @@ void color_box::generate_average_spectrum_object_if_necessary()
         average_spectrum->create_treeview_item(my_tree_node);
 }
 
+void color_box::create_treeview_item(QTreeWidgetItem* parent)
+{
+    generic_special_computation::create_treeview_item(parent);
+    if (!average_spectrum)
+        return;
+    average_spectrum->my_tree_node = nullptr;
+    if (my_tree_node)
+        average_spectrum->create_treeview_item(my_tree_node);
+}
+
 // ---- Requests ----
 
 float color_box::astar_average() const

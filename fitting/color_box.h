@@ -80,6 +80,9 @@ public:
     void draw_it(drawing_target& canvas) override;
     // "delta_e", "a* average", "b* average" (any letter case).
     bool evaluate_request(const QString& argument, float& number) override;
+    // The object's node, and under it the average spectrum's node (its former node went with the
+    // object's former node).
+    void create_treeview_item(QTreeWidgetItem* parent) override;
 
     // The mean of the first number_of_fluctuations results; 0 before the first computation.
     float astar_average() const;

@@ -30,6 +30,7 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <cmath>
 #include <limits>
@@ -248,6 +249,31 @@ TEST_F(ParameterStudiesTest, the_average_spectrum_goes_into_the_export_spectrum)
     ASSERT_NE(spectrum.experiment, nullptr);
     EXPECT_EQ(spectrum.experiment->y_data, box.average_spectrum->y_data);
     EXPECT_EQ(spectrum.experiment->max, spectrum.max);
+}
+
+TEST_F(ParameterStudiesTest, the_average_spectrum_keeps_its_tree_node_under_the_box)
+{
+    const bool saved_tree = use_treeview;
+    use_treeview = true;
+    QTreeWidget tree;
+    auto* root = new QTreeWidgetItem(&tree, QStringList{"root"});
+    studies.create_treeview_item(root);
+    ASSERT_NE(studies.my_tree_node, nullptr);
+    color_box& box = make<color_box>(QStringLiteral("Color box"));
+    box.compute_average_spectrum = true;
+    box.generate_average_spectrum_object_if_necessary();
+    // A second item rebuilds the list's nodes: the box's node comes anew, the average's under it.
+    make<color_box>(QStringLiteral("Color box"));
+    ASSERT_NE(box.my_tree_node, nullptr);
+    ASSERT_EQ(box.my_tree_node->childCount(), 1);
+    EXPECT_EQ(box.average_spectrum->my_tree_node, box.my_tree_node->child(0));
+    EXPECT_EQ(box.my_tree_node->child(0)->text(0), "Study: Average spectrum");
+    box.average_spectrum->change_name(QStringLiteral("Average"));
+    EXPECT_EQ(box.my_tree_node->child(0)->text(0), "Average");
+    studies.clear();
+    // The tree goes with the test; the list outlives it.
+    studies.my_tree_node = nullptr;
+    use_treeview = saved_tree;
 }
 
 TEST_F(ParameterStudiesTest, target_box_and_background_geometry)
