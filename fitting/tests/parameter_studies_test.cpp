@@ -39,6 +39,23 @@ namespace parameter_studies_test {
 
 using namespace fitting_test_support;
 
+// The colorimetric tables installed while it lives.
+class colour_tables_scope {
+public:
+    colour_tables_scope() : former_(the_color_factors)
+    {
+        tables_.create();
+        the_color_factors = &tables_;
+    }
+    ~colour_tables_scope() { the_color_factors = former_; }
+    colour_tables_scope(const colour_tables_scope&) = delete;
+    colour_tables_scope& operator=(const colour_tables_scope&) = delete;
+
+private:
+    color_factors tables_;
+    color_factors* former_;
+};
+
 class ParameterStudiesTest : public fitting_test {
 protected:
     void SetUp() override
@@ -278,10 +295,7 @@ TEST_F(ParameterStudiesTest, the_average_spectrum_keeps_its_tree_node_under_the_
 
 TEST_F(ParameterStudiesTest, target_box_and_background_geometry)
 {
-    color_factors tables;
-    tables.create();
-    color_factors* former = the_color_factors;
-    the_color_factors = &tables;
+    const colour_tables_scope colour_tables;
     color_box box;
     // Axes -20 ... 20; x from 50 mm, 200 mm long; y from 35 mm, 150 mm long.
     box.targetbox_astar_min = -30.0f;
@@ -302,15 +316,11 @@ TEST_F(ParameterStudiesTest, target_box_and_background_geometry)
     convert_lstar_astar_bstar_to_rgb(100.0f - 0.3f * std::sqrt(2 * corner * corner), corner, corner, 1, 0, er, eg, eb);
     EXPECT_EQ(QList<int32_t>({r, g, b}), QList<int32_t>({er, eg, eb}));
     EXPECT_GT(r + g + b, 0);
-    the_color_factors = former;
 }
 
 TEST_F(ParameterStudiesTest, drawing_fills_background_cells_and_the_target_box)
 {
-    color_factors tables;
-    tables.create();
-    color_factors* former = the_color_factors;
-    the_color_factors = &tables;
+    const colour_tables_scope colour_tables;
     color_box box;
     box.show_color_background = true;
     box.colorbackground_astar_intervals = 3;
@@ -343,7 +353,6 @@ TEST_F(ParameterStudiesTest, drawing_fills_background_cells_and_the_target_box)
     canvas.clear();
     box.draw_it(canvas);
     EXPECT_EQ(filled_with(rgb_color(10, 20, 30)), 0);
-    the_color_factors = former;
 }
 
 TEST_F(ParameterStudiesTest, exports_leave_missing_colours_empty)
