@@ -4,6 +4,8 @@
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
+#include "materials/material_drop_targets.h"
+#include "objects/grid_drag.h"
 #include "objects/model_flags.h"
 
 #include <QComboBox>
@@ -179,6 +181,17 @@ void nv_special_computations_list::duplicate_item()
     table_changed();
 }
 
+void nv_special_computations_list::gridEndDrag(QObject* target, int32_t, int32_t)
+{
+    auto* page = grid_drop_target<view_page_drop_target>(target);
+    if (!page)
+        return;
+    page->new_item(QStringLiteral("Special computation view"));
+    if (!row_item(grid_row) || !page->set_special_computation_of_last(grid_row - 1))
+        show_message(QStringLiteral("New object of type Integral quantity view not found!"));
+    page->repaint_view_grid();
+}
+
 Tv_generic_keldo_object* nv_special_computations_list::create_view()
 {
     auto* view = new Tv_special_computations_list();
@@ -200,6 +213,15 @@ Tv_special_computations_list::Tv_special_computations_list()
     connect(toASCIIfile1, &QAction::triggered, this, [this] {
         if (auto* list = dynamic_cast<nv_special_computations_list*>(shown_list()))
             list->export_current_to_file();
+    });
+    new grid_drag_starter(*grid, [this] {
+        auto* list = dynamic_cast<nv_special_computations_list*>(shown_list());
+        if (!list)
+            return;
+        store_cell();
+        const drag_end end = run_drag(*grid, special_computation_drag_format,
+                                      QByteArray::number(list->grid_row));
+        list->gridEndDrag(end.target, end.x, end.y);
     });
 }
 

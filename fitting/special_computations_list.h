@@ -12,6 +12,9 @@
 
 #include <cstdint>
 
+// The format of a dragged row of the list (its grid row as text), for the windows that accept it.
+inline constexpr const char* special_computation_drag_format = "application/x-keldo-special-computation";
+
 class nv_special_computations_list : public plain_item_list<generic_special_computation, nv_generic_list> {
 public:
     explicit nv_special_computations_list(const QString& name);
@@ -47,6 +50,10 @@ public:
     // "to workbook" and "to ASCII file" of the window, for the current row's item.
     void export_current_to_workbook();
     void export_current_to_file();
+    // The end of a drag of the current row: on a view page's grid a new special computation view,
+    // bound to the row's item ("New object of type Integral quantity view not found!" on the header
+    // row).
+    void gridEndDrag(QObject* target, int32_t x, int32_t y);
 
 protected:
     Tv_generic_keldo_object* create_view() override;

@@ -211,6 +211,7 @@ public:
     bool set_field_view_source(int32_t element, generic_keldo_object& material) override;
     bool set_df_parameter_of_last(int32_t material_position, int32_t parameter) override;
     bool set_suscept_parameter_of_last(int32_t material_position, int32_t term_position, int32_t parameter) override;
+    bool set_special_computation_of_last(int32_t position) override;
     void repaint_view_grid() override { repaint_grid(); }
 
 protected:

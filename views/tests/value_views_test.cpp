@@ -287,6 +287,20 @@ TEST_F(value_views, a_study_of_the_engine_list_is_bound_by_position_and_draws_it
     EXPECT_GE(canvas.entries(recorded_primitive::kind::rectangle).size(), 3u);
     EXPECT_FALSE(canvas.entries(recorded_primitive::kind::text).empty());
 
+    // A row dragged from the list onto the page's grid: a new element bound to the row's study; the
+    // header row gives the message.
+    const int32_t before = page.count();
+    studies.grid_row = 2;
+    studies.gridEndDrag(&page, 0, 0);
+    ASSERT_EQ(page.count(), before + 1);
+    auto* dropped = dynamic_cast<special_computation_view*>(page.element(page.count() - 1));
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->study, &box);
+    studies.grid_row = 0;
+    studies.gridEndDrag(&page, 0, 0);
+    EXPECT_EQ(page.count(), before + 2);
+    EXPECT_EQ(scripted_dialogs().messages().last(), QStringLiteral("New object of type Integral quantity view not found!"));
+
     // A study deleted from the list is drawn no more.
     studies.grid_row = 2;
     studies.delete_item();
