@@ -299,7 +299,8 @@ TEST_F(value_views, a_study_of_the_engine_list_is_bound_by_position_and_draws_it
     studies.grid_row = 0;
     studies.gridEndDrag(&page, 0, 0);
     EXPECT_EQ(page.count(), before + 2);
-    EXPECT_EQ(scripted_dialogs().messages().last(), QStringLiteral("New object of type Integral quantity view not found!"));
+    EXPECT_EQ(scripted_dialogs().messages().last(),
+              QStringLiteral("New object of type Integral quantity view not found!"));
 
     // A study deleted from the list is drawn no more.
     studies.grid_row = 2;
