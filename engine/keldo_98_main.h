@@ -349,6 +349,7 @@ public:
 
     // ---- special_computation_engine (the rest above) ----
     void set_view_label(const QString& label, const QString& text) override;
+    void create_special_computation_view(int32_t position, int32_t x, int32_t y) override;
     Tspectra_list* spectra_list() override { return the_spectra.get(); }
     Tfit_parameter_list* fit_parameter_list() override { return fit_parameters.get(); }
     nv_special_computations_list* special_computations() override { return the_special_computations.get(); }

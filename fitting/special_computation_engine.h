@@ -36,6 +36,9 @@ public:
     virtual void broadcast(const QString& message) = 0;
     // The text of every view label of that name on every view page.
     virtual void set_view_label(const QString& label, const QString& text) = 0;
+    // A special computation view at (x, y) pixels of the current view page, bound to the special
+    // computation at that position (from 0) of the engine's list; then a redraw.
+    virtual void create_special_computation_view(int32_t position, int32_t x, int32_t y) = 0;
 
     virtual Tspectra_list* spectra_list() = 0;
     virtual Tfit_parameter_list* fit_parameter_list() = 0;

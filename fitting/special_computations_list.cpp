@@ -1,5 +1,6 @@
 #include "fitting/special_computations_list.h"
 
+#include "fitting/special_computation_engine.h"
 #include "fitting/special_computation_kinds.h"
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
@@ -181,8 +182,13 @@ void nv_special_computations_list::duplicate_item()
     table_changed();
 }
 
-void nv_special_computations_list::gridEndDrag(QObject* target, int32_t, int32_t)
+void nv_special_computations_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
 {
+    if (auto* study = dynamic_cast<special_computation_engine*>(the_boss);
+        study && row_item(grid_row) && dynamic_cast<engine_view_image_drop_target*>(target)) {
+        study->create_special_computation_view(grid_row - 1, x, y);
+        return;
+    }
     auto* page = grid_drop_target<view_page_drop_target>(target);
     if (!page)
         return;

@@ -50,9 +50,9 @@ public:
     // "to workbook" and "to ASCII file" of the window, for the current row's item.
     void export_current_to_workbook();
     void export_current_to_file();
-    // The end of a drag of the current row: on a view page's grid a new special computation view,
-    // bound to the row's item ("New object of type Integral quantity view not found!" on the header
-    // row).
+    // The end of a drag of the current row: on the engine's view image a special computation view
+    // at the drop point; on a view page's grid a new one, bound to the row's item ("New object of
+    // type Integral quantity view not found!" on the header row).
     void gridEndDrag(QObject* target, int32_t x, int32_t y);
 
 protected:

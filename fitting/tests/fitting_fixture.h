@@ -133,6 +133,12 @@ public:
     void fl_original_value(int32_t i) override { masters->fl_original_value(i); }
     void broadcast(const QString& message) override { broadcasts << message; }
     void set_view_label(const QString& label, const QString& text) override { view_labels << label + u'=' + text; }
+    // "position x y" per special computation view made.
+    QStringList study_views;
+    void create_special_computation_view(int32_t position, int32_t x, int32_t y) override
+    {
+        study_views << QStringLiteral("%1 %2 %3").arg(position).arg(x).arg(y);
+    }
     Tspectra_list* spectra_list() override { return spectra; }
     Tfit_parameter_list* fit_parameter_list() override { return &list_; }
     nv_special_computations_list* special_computations() override { return studies; }

@@ -14,6 +14,7 @@
 #include "fitting/tests/recording_sheet.h"
 #include "fitting/two_parameter_variation.h"
 #include "foundation/modal_dialog.h"
+#include "materials/material_drop_targets.h"
 #include "foundation/plot/recording_drawing_target.h"
 #include "foundation/string_list_file.h"
 #include "objects/fields/color_factors.h"
@@ -433,6 +434,23 @@ TEST_F(ParameterStudiesTest, the_dialog_keeps_fields_that_do_not_convert)
     EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Error! many could not be converted to a number! Try again."});
     // The colour box dialog once, then the plot parameters (cancelled).
     EXPECT_EQ(dialogs_shown, 2);
+}
+
+TEST_F(ParameterStudiesTest, a_study_dropped_on_the_engine_picture_gets_a_view_there)
+{
+    struct view_image : QObject, engine_view_image_drop_target {};
+    view_image image;
+    make<color_box>(QStringLiteral("Color box"));
+    studies.grid_row = 1;
+    studies.gridEndDrag(&image, 10, 20);
+    // Nothing on the header row, nor on other windows.
+    studies.grid_row = 0;
+    studies.gridEndDrag(&image, 10, 20);
+    QObject elsewhere;
+    studies.grid_row = 1;
+    studies.gridEndDrag(&elsewhere, 10, 20);
+    EXPECT_EQ(boss.study_views, QStringList{"0 10 20"});
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
 }
 
 // ---- Fluctuations ----
