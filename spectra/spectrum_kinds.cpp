@@ -1,11 +1,16 @@
 #include "spectra/spectrum_kinds.h"
 
+#include "spectra/angle_scan.h"
+#include "spectra/ellipsometry.h"
 #include "spectra/spectrum_simulation.h"
 
 std::vector<list_item_kind> spectrum_kinds()
 {
     return {
         make_item_kind<TSpectrum_simulation>(QStringLiteral("R,T,ATR")),
+        make_item_kind<TEllipsometry>(QStringLiteral("Ellipsometry spectrum")),
+        make_item_kind<Tangle_scan>(QStringLiteral("Angle scan")),
+        make_item_kind<TXRR>(QStringLiteral("XRR")),
     };
 }
 

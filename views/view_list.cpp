@@ -746,6 +746,11 @@ bool TView_list::set_suscept_parameter_of_last(int32_t, int32_t, int32_t)
     return false;
 }
 
+bool TView_list::set_layer_parameter_of_last(int32_t, int32_t)
+{
+    return false;
+}
+
 bool TView_list::set_special_computation_of_last(int32_t position)
 {
     auto* shown = count() > 0 ? dynamic_cast<special_computation_view*>(element(count() - 1)) : nullptr;
