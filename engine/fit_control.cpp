@@ -51,6 +51,9 @@ void TKELDO_98_main::global_start()
 {
     if (fit_parameters->no_items() == 0 && number_of_fp_sets() == 0 && pre_fit_script.isEmpty())
         return;
+    // A fit would vary the model under a running study.
+    if (study_running && refused_during_fit())
+        return;
     if (!measured_data_ok()) {
         compute_rating();
         return;
@@ -77,6 +80,8 @@ void TKELDO_98_main::start()
 {
     // A thread that has ended its fit may still be returning; it counts as running until then.
     if (fitting_flag || fit_parameters->no_items() == 0 || (my_fit && my_fit->isRunning()))
+        return;
+    if (study_running && refused_during_fit())
         return;
     fitting_flag = true;
     fit_parameters->prefit();

@@ -96,12 +96,14 @@ TEST_F(engine_window_test, a_running_study_keeps_the_model_and_is_stopped_by_the
     // While a study runs the model is not replaced, and the engine's stop asks the study to end.
     study_running = true;
     EXPECT_FALSE(window->load_old_configuration(shipped_demo_path()));
+    window->start();
+    EXPECT_FALSE(window->fitting_flag);
     window->stop();
     EXPECT_TRUE(study_stop_requested);
     study_running = false;
     study_stop_requested = false;
     EXPECT_EQ(scripted_dialogs().messages(),
-              QStringList{QStringLiteral("This is not possible while a parameter study runs: stop the study first.")});
+              QStringList(2, QStringLiteral("This is not possible while a parameter study runs: stop the study first.")));
 }
 
 }  // namespace
