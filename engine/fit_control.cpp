@@ -12,6 +12,7 @@
 #include "foundation/input_dialogs.h"
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
+#include "objects/model_flags.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 #include "views/report_w.h"
@@ -50,6 +51,9 @@ void TKELDO_98_main::global_start()
 {
     if (fit_parameters->no_items() == 0 && number_of_fp_sets() == 0 && pre_fit_script.isEmpty())
         return;
+    // A fit would vary the model under a running study.
+    if (study_running && refused_during_fit())
+        return;
     if (!measured_data_ok()) {
         compute_rating();
         return;
@@ -77,6 +81,8 @@ void TKELDO_98_main::start()
     // A thread that has ended its fit may still be returning; it counts as running until then.
     if (fitting_flag || fit_parameters->no_items() == 0 || (my_fit && my_fit->isRunning()))
         return;
+    if (study_running && refused_during_fit())
+        return;
     fitting_flag = true;
     fit_parameters->prefit();
     auto* fit = new fit_routine(*this);
@@ -91,6 +97,8 @@ void TKELDO_98_main::start()
 
 void TKELDO_98_main::stop()
 {
+    if (study_running)
+        study_stop_requested = true;
     if (!fitting_flag)
         return;
     the_clock->stop();
@@ -124,6 +132,10 @@ void TKELDO_98_main::global_fit_finished()
 
 bool TKELDO_98_main::refused_during_fit() const
 {
+    if (study_running) {
+        show_message(QStringLiteral("This is not possible while a parameter study runs: stop the study first."));
+        return true;
+    }
     if (!fitting_flag && !(my_fit && my_fit->isRunning()))
         return false;
     show_message(QStringLiteral("This is not possible while a fit runs: stop the fit first."));

@@ -26,6 +26,7 @@
 #include "spectra/spectrometer_device.h"
 #include "spectra/spectrum_simulation.h"
 #include "views/report_w.h"
+#include "views/view_list.h"
 #include "views/views_list.h"
 
 #include <QCloseEvent>
@@ -661,6 +662,19 @@ void TKELDO_98_main::fl_original_value(int32_t i)
         stacks->fl_original_value(i);
     else
         masters->fl_original_value(i - in_stacks);
+}
+
+void TKELDO_98_main::set_view_label(const QString& label, const QString& text)
+{
+    views->set_label(label, text);
+}
+
+void TKELDO_98_main::create_special_computation_view(int32_t position, int32_t x, int32_t y)
+{
+    views->create_view_element(QStringLiteral("Special computation view"), nullptr, x, y);
+    if (TView_list* page = views->selected_page())
+        page->set_special_computation_of_last(position);
+    update_plot();
 }
 
 QString TKELDO_98_main::fl_variation_ID(int32_t i)

@@ -11,6 +11,7 @@
 // device layer's completion of this class replaces (acquire/keldo_main_window.h); here it is the
 // list framing alone, holding no devices.
 
+#include "fitting/special_computation_engine.h"
 #include "foundation/engine_services.h"
 #include "integral_quantities/main_window_service.h"
 #include "materials/engine_main_window_service.h"
@@ -66,7 +67,8 @@ class TKELDO_98_main : public Tgeneric_keldo_object,
                        public view_owner,
                        public main_window_service,
                        public spectra_main_window,
-                       public view_value_lists {
+                       public view_value_lists,
+                       public special_computation_engine {
     Q_OBJECT
 
 public:
@@ -144,7 +146,7 @@ public:
 
     // ---- Recomputation ----
     void update_data() override;
-    virtual void update_data_without_special_computations();
+    void update_data_without_special_computations() override;
     void update_data_without_integral_quantities_and_special_computations() override;
     void update_plot() override;
     void update_fit_para_list() override;
@@ -411,6 +413,13 @@ public:
     QString fl_variation_ID(int32_t i) override;
     QString default_name_of_spectrum_object(generic_keldo_object* spectrum) override;
     void set_window_tilt_angle(int32_t angle) override;
+
+    // ---- special_computation_engine (the rest above) ----
+    void set_view_label(const QString& label, const QString& text) override;
+    void create_special_computation_view(int32_t position, int32_t x, int32_t y) override;
+    Tspectra_list* spectra_list() override { return the_spectra.get(); }
+    Tfit_parameter_list* fit_parameter_list() override { return fit_parameters.get(); }
+    nv_special_computations_list* special_computations() override { return the_special_computations.get(); }
 
     // ---- spectra_main_window ----
     bool owns(const generic_keldo_object& object) const override;

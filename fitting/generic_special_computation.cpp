@@ -1,10 +1,13 @@
 #include "fitting/generic_special_computation.h"
 
+#include "fitting/special_computation_engine.h"
 #include "foundation/byte_stream.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
 #include "foundation/user_dialogs.h"
+#include "materials/engine_main_window_service.h"
+#include "objects/model_flags.h"
 
 #include <QFile>
 #include <QTreeWidgetItem>
@@ -130,10 +133,36 @@ bool generic_special_computation::loadfromfile(const QString& file_name)
     return loaded;
 }
 
+special_computation_engine* generic_special_computation::engine() const
+{
+    return dynamic_cast<special_computation_engine*>(main_window);
+}
+
 bool generic_special_computation::main_window_ok() const
 {
-    if (main_window)
+    if (engine())
         return true;
     show_message(QStringLiteral("Main window of application has wrong type! Please contact Halvik Hard and Software."));
     return false;
+}
+
+bool generic_special_computation::no_study_running() const
+{
+    if (!study_running)
+        return true;
+    show_message(name.text() +
+                 QStringLiteral(": another parameter study is running; this one waits until it has ended."));
+    return false;
+}
+
+study_run_scope::study_run_scope()
+{
+    study_running = true;
+    study_stop_requested = false;
+}
+
+study_run_scope::~study_run_scope()
+{
+    study_running = false;
+    study_stop_requested = false;
 }

@@ -16,6 +16,7 @@ class QTreeWidgetItem;
 class engine_main_window_service;
 class generic_keldo_object;
 class generic_view;
+class special_computation_engine;
 
 class generic_special_computation {
 public:
@@ -70,7 +71,21 @@ public:
     // is deleted in every case. False when nothing was loaded.
     bool loadfromfile(const QString& file_name);
 
+    // The engine main window that owns the object; null for another owner or none.
+    special_computation_engine* engine() const;
     // False with "Main window of application has wrong type! Please contact Halvik Hard and
     // Software." when the object is not owned by the engine main window.
     bool main_window_ok() const;
+    // Whether a study may vary the model now: false, with a message naming the object, while
+    // another study runs.
+    bool no_study_running() const;
+};
+
+// Marks a study as running while it lives (study_running), and clears a stop request at its start.
+class study_run_scope {
+public:
+    study_run_scope();
+    ~study_run_scope();
+    study_run_scope(const study_run_scope&) = delete;
+    study_run_scope& operator=(const study_run_scope&) = delete;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
-// The kinds of special computation by type name, as the list's factory makes them. A kind without
-// a maker is not built in this version: the factory refuses it with a message.
+// The kinds of special computation by type name, as the list's factory makes them.
 
 #include "fitting/generic_special_computation.h"
 

@@ -1,9 +1,13 @@
 #include "fitting/special_computations_list.h"
 
+#include "fitting/special_computation_engine.h"
 #include "fitting/special_computation_kinds.h"
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
+#include "materials/material_drop_targets.h"
+#include "objects/grid_drag.h"
+#include "objects/model_flags.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -44,14 +48,17 @@ void nv_special_computations_list::new_item(const QString& type_name)
                      QStringLiteral(" could not be created!"));
         return;
     }
-    if (!kind->make) {
-        show_message(QStringLiteral("Special computations of type ") + type_name +
-                     QStringLiteral(" are not available in this version."));
-        return;
-    }
     std::unique_ptr<generic_special_computation> made = kind->make();
     made->main_window = the_boss;
     append(std::move(made));
+}
+
+bool nv_special_computations_list::may_delete(int32_t)
+{
+    if (!study_running)
+        return true;
+    show_message(QStringLiteral("This is not possible while a parameter study runs: stop the study first."));
+    return false;
 }
 
 void nv_special_computations_list::store_action(int32_t index, QIODevice& stream)
@@ -175,6 +182,22 @@ void nv_special_computations_list::duplicate_item()
     table_changed();
 }
 
+void nv_special_computations_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
+{
+    if (auto* study = dynamic_cast<special_computation_engine*>(the_boss);
+        study && row_item(grid_row) && dynamic_cast<engine_view_image_drop_target*>(target)) {
+        study->create_special_computation_view(grid_row - 1, x, y);
+        return;
+    }
+    auto* page = grid_drop_target<view_page_drop_target>(target);
+    if (!page)
+        return;
+    page->new_item(QStringLiteral("Special computation view"));
+    if (!row_item(grid_row) || !page->set_special_computation_of_last(grid_row - 1))
+        show_message(QStringLiteral("New object of type Integral quantity view not found!"));
+    page->repaint_view_grid();
+}
+
 Tv_generic_keldo_object* nv_special_computations_list::create_view()
 {
     auto* view = new Tv_special_computations_list();
@@ -196,6 +219,15 @@ Tv_special_computations_list::Tv_special_computations_list()
     connect(toASCIIfile1, &QAction::triggered, this, [this] {
         if (auto* list = dynamic_cast<nv_special_computations_list*>(shown_list()))
             list->export_current_to_file();
+    });
+    new grid_drag_starter(*grid, [this] {
+        auto* list = dynamic_cast<nv_special_computations_list*>(shown_list());
+        if (!list)
+            return;
+        store_cell();
+        const drag_end end = run_drag(*grid, special_computation_drag_format,
+                                      QByteArray::number(list->grid_row));
+        list->gridEndDrag(end.target, end.x, end.y);
     });
 }
 

@@ -12,6 +12,9 @@
 
 #include <cstdint>
 
+// The format of a dragged row of the list (its grid row as text), for the windows that accept it.
+inline constexpr const char* special_computation_drag_format = "application/x-keldo-special-computation";
+
 class nv_special_computations_list : public plain_item_list<generic_special_computation, nv_generic_list> {
 public:
     explicit nv_special_computations_list(const QString& name);
@@ -20,8 +23,7 @@ public:
     engine_main_window_service* the_boss = nullptr;
 
     // The factory: the kind of exactly that type name, owned by the_boss, appended. An unknown name
-    // gives "View controller warning: Object of type <name> could not be created!"; a kind not
-    // built in this version is refused with a message. Nothing is added then.
+    // gives "View controller warning: Object of type <name> could not be created!" and adds nothing.
     void new_item(const QString& type_name) override;
     // The 31-byte type name, then the item's stream.
     void store_action(int32_t index, QIODevice& stream) override;
@@ -48,9 +50,15 @@ public:
     // "to workbook" and "to ASCII file" of the window, for the current row's item.
     void export_current_to_workbook();
     void export_current_to_file();
+    // The end of a drag of the current row: on the engine's view image a special computation view
+    // at the drop point; on a view page's grid a new one, bound to the row's item ("New object of
+    // type Integral quantity view not found!" on the header row).
+    void gridEndDrag(QObject* target, int32_t x, int32_t y);
 
 protected:
     Tv_generic_keldo_object* create_view() override;
+    // Refused, with a message, while a parameter study runs.
+    bool may_delete(int32_t index) override;
 
 private:
     generic_special_computation* current_item();

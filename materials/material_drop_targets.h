@@ -56,6 +56,9 @@ public:
     // The last element's set_layer_parameter (global layer number, parameter number from 1) when
     // it is a parameter view; false otherwise.
     virtual bool set_layer_parameter_of_last(int32_t layer_number, int32_t parameter) = 0;
+    // The last element bound to the special computation at that position (from 0) of the engine's
+    // list when it is a special computation view; false otherwise.
+    virtual bool set_special_computation_of_last(int32_t) { return false; }
     virtual void repaint_view_grid() = 0;
 };
 

@@ -1,5 +1,9 @@
 #include "views/value_views.h"
 
+#include "fitting/color_box.h"
+#include "fitting/parameter_variation.h"
+#include "fitting/polynomial_fit.h"
+#include "fitting/special_computations_list.h"
 #include "foundation/byte_stream.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
@@ -34,6 +38,57 @@ Item* item_at(const std::vector<Item*>& items, int32_t index)
 {
     return index >= 0 && index < static_cast<int32_t>(items.size()) ? items[static_cast<size_t>(index)] : nullptr;
 }
+
+// A study of the engine's special computations as the special computation view drives it: the
+// variations, the colour box and its other heirs, the polynomial fit.
+class study_in_view final : public view_special_computation {
+public:
+    explicit study_in_view(generic_special_computation& study) : study_(study) {}
+
+    kind computation_kind() const override
+    {
+        if (dynamic_cast<const polynomial_fit*>(&study_))
+            return kind::polynomial_fit;
+        if (variation())
+            return kind::parameter_variation;
+        return box() ? kind::color_box : kind::other;
+    }
+    QString computation_name() const override { return study_.name.text(); }
+    void re_compute() override { study_.re_compute(); }
+    void edit() override { study_.edit(); }
+    void set_my_view_object(generic_view* element) override { study_.my_view_object = element; }
+    void draw_it() override
+    {
+        if (current_dc)
+            study_.draw_it(*current_dc);
+    }
+    const xy_plotparameter_object& graph_parameters() const override
+    {
+        static const xy_plotparameter_object none;
+        return box() ? box()->graphics_parameters : none;
+    }
+    bool results_outdated() const override
+    {
+        if (const auto* v = variation())
+            return v->automatic_update && v->a_star.size() != size_t(std::max(v->sc_parameter_variation_np, 0));
+        const color_box* b = box();
+        return b && b->automatic_update && b->a_star.size() != size_t(std::max(b->number_of_fluctuations, 0));
+    }
+    bool synchronised() const override { return variation() && variation()->synchronize_graph_index >= 1; }
+    generic_view* synchronized_view_object() const override
+    {
+        return variation() ? variation()->synchronized_view_object() : nullptr;
+    }
+
+private:
+    const color_box* box() const { return dynamic_cast<const color_box*>(&study_); }
+    const special_computation_parameter_variation* variation() const
+    {
+        return dynamic_cast<const special_computation_parameter_variation*>(&study_);
+    }
+
+    generic_special_computation& study_;
+};
 
 }  // namespace value_views_unit
 }  // namespace
@@ -111,7 +166,27 @@ special_computation_view::special_computation_view() : list_bound_view(false)
 
 view_special_computation* special_computation_view::computation() const
 {
-    return dynamic_cast<view_special_computation*>(this_object);
+    if (!study)
+        return dynamic_cast<view_special_computation*>(this_object);
+    // A study deleted from the list since it was bound is drawn no more.
+    view_owner* engine = engine_window_of(the_boss);
+    const auto* studies =
+        engine ? dynamic_cast<const nv_special_computations_list*>(
+                     engine->source_list(view_source_list::special_computations))
+               : nullptr;
+    return studies && studies->position_of(study) >= 0 ? study_adapter_.get() : nullptr;
+}
+
+void special_computation_view::bind_study(generic_special_computation* bound)
+{
+    study = bound;
+    study_adapter_.reset(bound ? new value_views_unit::study_in_view(*bound) : nullptr);
+}
+
+void special_computation_view::unbind()
+{
+    this_object = nullptr;
+    bind_study(nullptr);
 }
 
 generic_view* special_computation_view::synchronised_element() const
@@ -124,6 +199,7 @@ generic_view* special_computation_view::synchronised_element() const
 
 void special_computation_view::take_source(generic_keldo_object* source)
 {
+    bind_study(nullptr);
     this_object = source;
 }
 
@@ -220,14 +296,23 @@ void special_computation_view::edit()
 int32_t special_computation_view::bound_index() const
 {
     view_owner* engine = engine_window_of(the_boss);
-    return engine ? index_in_list(engine->source_list(view_source_list::special_computations), this_object) : -1;
+    generic_list* list = engine ? engine->source_list(view_source_list::special_computations) : nullptr;
+    if (auto* studies = dynamic_cast<nv_special_computations_list*>(list); studies && study)
+        return studies->position_of(study);
+    return engine ? index_in_list(list, this_object) : -1;
 }
 
 void special_computation_view::bind_at(int32_t index)
 {
     if (view_owner* engine = engine_window_of(the_boss))
-        if (generic_list* list = engine->source_list(view_source_list::special_computations))
+        if (generic_list* list = engine->source_list(view_source_list::special_computations)) {
+            if (auto* studies = dynamic_cast<nv_special_computations_list*>(list)) {
+                this_object = nullptr;
+                bind_study(studies->item_at(index));
+                return;
+            }
             this_object = index >= 0 && index < list->count() ? list->item(index) : nullptr;
+        }
 }
 
 QString special_computation_view::bound_name() const

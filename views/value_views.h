@@ -11,7 +11,10 @@
 #include "views/generic_view.h"
 #include "views/view_element_roles.h"
 
+#include <memory>
 #include <vector>
+
+class generic_special_computation;
 
 // The optical functions and final numbers of the engine main window, in list order.
 class view_value_lists {
@@ -93,6 +96,9 @@ public:
 
     // Not owned.
     generic_keldo_object* this_object = nullptr;
+    // A study of the engine's special computations (colour box, fluctuations, variations,
+    // polynomial fit), bound by its position in that list; not owned.
+    generic_special_computation* study = nullptr;
 
     void take_source(generic_keldo_object* source) override;
     bool delete_ok(generic_keldo_object* the_object) override;
@@ -109,12 +115,15 @@ public:
 protected:
     int32_t bound_index() const override;
     void bind_at(int32_t index) override;
-    void unbind() override { this_object = nullptr; }
+    void unbind() override;
     QString bound_name() const override;
     QString list_title() const override { return QStringLiteral("Special computation"); }
 
 private:
     view_special_computation* computation() const;
+    void bind_study(generic_special_computation* bound);
+    // How the bound study answers as a view_special_computation.
+    std::unique_ptr<view_special_computation> study_adapter_;
     // The synchronised element; null when not synchronised or when it names none.
     generic_view* synchronised_element() const;
 };

@@ -1,5 +1,6 @@
 #include "views/view_list.h"
 
+#include "fitting/special_computations_list.h"
 #include "foundation/byte_stream.h"
 #include "foundation/folders.h"
 #include "foundation/input_dialogs.h"
@@ -13,6 +14,7 @@
 #include "objects/grid_drag.h"
 #include "spectra/spectrometer_device.h"
 #include "views/field_view.h"
+#include "views/value_views.h"
 #include "views/formel_dialog.h"
 #include "views/view_element_factory.h"
 #include "views/view_mode_dialog.h"
@@ -93,6 +95,7 @@ TView_list::TView_list(QWidget* owner) : Tgeneric_list(owner)
     build_page_menus();
     set_grid();
     accept_drags(*grid->viewport(), device_recording_drag_format);
+    accept_drags(*grid->viewport(), special_computation_drag_format);
 }
 
 TView_list::~TView_list() = default;
@@ -746,4 +749,14 @@ bool TView_list::set_suscept_parameter_of_last(int32_t, int32_t, int32_t)
 bool TView_list::set_layer_parameter_of_last(int32_t, int32_t)
 {
     return false;
+}
+
+bool TView_list::set_special_computation_of_last(int32_t position)
+{
+    auto* shown = count() > 0 ? dynamic_cast<special_computation_view*>(element(count() - 1)) : nullptr;
+    if (!shown)
+        return false;
+    shown->list_index = position;
+    shown->update_pointers();
+    return true;
 }

@@ -214,6 +214,7 @@ public:
     bool set_df_parameter_of_last(int32_t material_position, int32_t parameter) override;
     bool set_suscept_parameter_of_last(int32_t material_position, int32_t term_position, int32_t parameter) override;
     bool set_layer_parameter_of_last(int32_t layer_number, int32_t parameter) override;
+    bool set_special_computation_of_last(int32_t position) override;
     void repaint_view_grid() override { repaint_grid(); }
 
 protected:

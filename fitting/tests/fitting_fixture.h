@@ -8,6 +8,7 @@
 
 #include "fitting/fit_parameter_list.h"
 #include "fitting/master_parameters.h"
+#include "fitting/special_computation_engine.h"
 #include "foundation/byte_stream.h"
 #include "foundation/default_values.h"
 #include "foundation/message_board.h"
@@ -38,9 +39,11 @@ namespace fitting_test_support {
 using field_test_support::load;
 using field_test_support::stored;
 
-// The engine main window as far as the fit-parameter list and the master list use it; registered in
-// the_boss while it lives.
-class fitting_boss : public engine_main_window_service {
+// The engine main window as far as the fit-parameter list, the master list and the parameter
+// studies use it; registered in the_boss while it lives. Its recomputation runs on_recompute when
+// set, then publishes the master values to the formulas; its fluctuating quantities are those of
+// the master list.
+class fitting_boss : public engine_main_window_service, public special_computation_engine {
 public:
     explicit fitting_boss(Tfit_parameter_list& list) : list_(list), former_(the_boss) { the_boss = this; }
     ~fitting_boss() override { the_boss = former_; }
@@ -64,6 +67,19 @@ public:
     // Answers of the function evaluation by text; every text asked is recorded.
     std::map<QString, float> function_values;
     QStringList functions_evaluated;
+    // When set, it answers the function evaluation instead of function_values.
+    std::function<bool(const QString&, float&)> evaluate_function;
+    // The lists the studies reach; the master list gives the fluctuating quantities.
+    Tmaster_parameters* masters = nullptr;
+    Tspectra_list* spectra = nullptr;
+    nv_special_computations_list* studies = nullptr;
+    // Recomputations without special computations, and without integral quantities as well.
+    int32_t recomputations = 0;
+    int32_t recomputations_without_quantities = 0;
+    std::function<void()> on_recompute;
+    QStringList broadcasts;
+    // "label=text" per view label set.
+    QStringList view_labels;
 
     fit_parameter_list_service& the_fit_parameters() override { return list_; }
     QString username() const override { return QString(); }
@@ -89,6 +105,8 @@ public:
     bool function_evaluation(const QString& text, float& value) override
     {
         functions_evaluated << text;
+        if (evaluate_function)
+            return evaluate_function(text, value);
         const auto found = function_values.find(text);
         if (found == function_values.end())
             return false;
@@ -96,7 +114,44 @@ public:
         return true;
     }
 
+    void update_data_without_special_computations() override
+    {
+        ++recomputations;
+        recompute_model();
+    }
+    void update_data_without_integral_quantities_and_special_computations() override
+    {
+        ++recomputations_without_quantities;
+        recompute_model();
+    }
+    int32_t no_fluctuating_quantities() override { return masters ? masters->no_fluctuating_quantities() : 0; }
+    void fl_backup_values() override { masters->fl_backup_values(); }
+    void fl_restore_values() override { masters->fl_restore_values(); }
+    void fl_random_values() override { masters->fl_random_values(); }
+    void fl_hi_value(int32_t i) override { masters->fl_hi_value(i); }
+    void fl_lo_value(int32_t i) override { masters->fl_lo_value(i); }
+    void fl_original_value(int32_t i) override { masters->fl_original_value(i); }
+    void broadcast(const QString& message) override { broadcasts << message; }
+    void set_view_label(const QString& label, const QString& text) override { view_labels << label + u'=' + text; }
+    // "position x y" per special computation view made.
+    QStringList study_views;
+    void create_special_computation_view(int32_t position, int32_t x, int32_t y) override
+    {
+        study_views << QStringLiteral("%1 %2 %3").arg(position).arg(x).arg(y);
+    }
+    Tspectra_list* spectra_list() override { return spectra; }
+    Tfit_parameter_list* fit_parameter_list() override { return &list_; }
+    nv_special_computations_list* special_computations() override { return studies; }
+
 private:
+    void recompute_model()
+    {
+        if (on_recompute)
+            on_recompute();
+        list_.prepare_formulas();
+        list_.compute_slaves();
+    }
+
     Tfit_parameter_list& list_;
     engine_main_window_service* former_;
 };
@@ -142,6 +197,8 @@ protected:
         fits.the_layer_stacks = &stacks;
         fits.the_spectra_list = &spectra;
         fits.the_master_list = &masters;
+        boss.masters = &masters;
+        boss.spectra = &spectra;
         scripted_dialogs().clear();
     }
     void TearDown() override

@@ -37,12 +37,10 @@ TEST_F(SpecialComputationsTest, the_factory_by_exact_type_name)
 {
     list.the_boss = &boss;
     list.new_item(QStringLiteral("color box"));
-    list.new_item(QStringLiteral("Color box"));
     list.new_item(QString());
     EXPECT_EQ(list.no_items(), 0);
     EXPECT_EQ(scripted_dialogs().messages(),
               (QStringList{"View controller warning: Object of type color box could not be created!",
-                           "Special computations of type Color box are not available in this version.",
                            "View controller warning: Object of type  could not be created!"}));
     list.new_item(QStringLiteral("Generic special computation"));
     ASSERT_EQ(list.no_items(), 1);

@@ -3,7 +3,9 @@
 // special computation's drawing, click and synchronisation (stand-in computations).
 #include "views/tests/view_runtime_fixture.h"
 
+#include "fitting/color_box.h"
 #include "fitting/final_number.h"
+#include "fitting/special_computations_list.h"
 #include "fitting/user_function.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/object_generation.h"
@@ -258,6 +260,56 @@ TEST_F(value_views, special_computations_draw_recompute_and_follow)
     special.shift_action(600, 600, 610, 600, false);
     EXPECT_EQ(other.left, 5100);
     EXPECT_EQ(special.left, 5000);
+}
+
+TEST_F(value_views, a_study_of_the_engine_list_is_bound_by_position_and_draws_its_cloud)
+{
+    nv_special_computations_list studies(QStringLiteral("Special computations"));
+    valued.lists[view_source_list::special_computations] = &studies;
+    studies.new_item(QStringLiteral("Generic special computation"));
+    studies.new_item(QStringLiteral("Color box"));
+    auto& box = dynamic_cast<color_box&>(*studies.items[1]);
+    box.name.assign(QStringLiteral("Cloud"));
+    box.number_of_fluctuations = 3;
+    box.a_star = {1.0f, -2.0f, 3.0f};
+    box.b_star = {0.5f, 1.5f, -4.0f};
+    auto& special = add<special_computation_view>("Special computation view", "S");
+    set_frame(special, 1000, 1000, 3000, 2000);
+    special.list_index = 1;
+    special.update_pointers();
+    EXPECT_EQ(special.study, &box);
+    EXPECT_EQ(special.column_name(1), QStringLiteral("Cloud"));
+    set_pixel_factors(1000, 1000);
+    recording_drawing_target canvas;
+    special.draw(canvas);
+    EXPECT_EQ(box.my_view_object, &special);
+    // The three points in the colour box's filled squares, and the coordinate system.
+    EXPECT_GE(canvas.entries(recorded_primitive::kind::rectangle).size(), 3u);
+    EXPECT_FALSE(canvas.entries(recorded_primitive::kind::text).empty());
+
+    // A row dragged from the list onto the page's grid: a new element bound to the row's study; the
+    // header row gives the message.
+    const int32_t before = page.count();
+    studies.grid_row = 2;
+    studies.gridEndDrag(&page, 0, 0);
+    ASSERT_EQ(page.count(), before + 1);
+    auto* dropped = dynamic_cast<special_computation_view*>(page.element(page.count() - 1));
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->study, &box);
+    studies.grid_row = 0;
+    studies.gridEndDrag(&page, 0, 0);
+    EXPECT_EQ(page.count(), before + 2);
+    EXPECT_EQ(scripted_dialogs().messages().last(),
+              QStringLiteral("New object of type Integral quantity view not found!"));
+
+    // A study deleted from the list is drawn no more.
+    studies.grid_row = 2;
+    studies.delete_item();
+    canvas.clear();
+    special.draw(canvas);
+    EXPECT_TRUE(canvas.log.empty());
+    EXPECT_EQ(special.column_name(1), QStringLiteral("No reference"));
+    valued.lists.erase(view_source_list::special_computations);
 }
 
 }  // namespace
