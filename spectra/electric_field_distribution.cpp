@@ -244,21 +244,11 @@ void TElectric_field_distribution::finish_series()
 void TElectric_field_distribution::recalc()
 {
     using namespace electric_field_distribution_unit;
-    if (!configuration_still_ok || !layer_stack)
+    if (!configuration_still_ok || !layer_stack || !prepare_flipped_list())
         return;
-    {
-        const unflipped_flattening flattening(*layer_stack);
-        if (!layer_stack->prepare_layer_list(true))
-            return;
-    }
     begin_report();
-    layer_stack->flip_simple_layer_stack();
     const std::vector<flattened_layer>& layers = layer_stack->simple_layer_list.layers;
-    thickness.resize(layers.size());
-    for (size_t k = 0; k < layers.size(); ++k)
-        thickness[k] = layers[k].thickness;
-
-    updated_wavenumber_ = std::nan("");
+    forget_dielectric_functions();
     clearlist();
     controls_to_parameters();
     parameters_to_controls();
@@ -291,6 +281,22 @@ void TElectric_field_distribution::recalc()
     for (int32_t k = n - 2; k >= 1; --k)
         interface_positions[size_t(k)] = thickness[size_t(k)] * 1e4f + interface_positions[size_t(k) + 1];
     finish_series();
+}
+
+bool TElectric_field_distribution::prepare_flipped_list()
+{
+    using namespace electric_field_distribution_unit;
+    {
+        const unflipped_flattening flattening(*layer_stack);
+        if (!layer_stack->prepare_layer_list(true))
+            return false;
+    }
+    layer_stack->flip_simple_layer_stack();
+    const std::vector<flattened_layer>& layers = layer_stack->simple_layer_list.layers;
+    thickness.resize(layers.size());
+    for (size_t k = 0; k < layers.size(); ++k)
+        thickness[k] = layers[k].thickness;
+    return true;
 }
 
 void TElectric_field_distribution::report_distribution()

@@ -85,6 +85,10 @@ public:
 
     // "&Report": the series also written to the workbook sheet "Last distribution".
     void report_distribution();
+    // The stack's older flattening (with messages, whatever the stack's own flip flag), flipped so
+    // that entry 0 is the top halfspace, and the entries' thicknesses into thickness; false when
+    // the list does not prepare.
+    bool prepare_flipped_list();
 
 protected:
     // The matrices of the current position and the list's dielectric functions behind them.
@@ -96,6 +100,8 @@ protected:
     // The entries of the reversed flattened list updated at the wavenumber, into epsilon; nothing
     // when this computation has updated them at that wavenumber already.
     void update_dielectric_functions(double wavenumber);
+    // The next update_dielectric_functions reads the entries whatever the wavenumber.
+    void forget_dielectric_functions() { updated_wavenumber_ = std::numeric_limits<double>::quiet_NaN(); }
     // The field amplitude at depth z, or false after "Parameter i < 0 !" for a negative entry.
     bool field_at(double z, double& amplitude);
     // The steps every series shares: the sheet "Last distribution" selected (made when missing)

@@ -26,17 +26,6 @@ protected:
         spectrum_test::TearDown();
     }
 
-    // Entries inserted top-down below the top halfspace: kind, material, thickness (nm for thin
-    // films, mm for thick layers).
-    void add_layer(const QString& kind, const QString& material, float thickness_cm)
-    {
-        const int32_t at = stack().count() - 1;
-        stack().grid_row = at + 1;
-        stack().new_item(kind);
-        stack().assign_material_to_layer(material, at);
-        dynamic_cast<simple_layer&>(*stack().entry(at)).thickness = thickness_cm;
-    }
-
     template <class Distribution>
     std::unique_ptr<Distribution> distribution(float wavelength, float z_min, float z_max, int32_t depths,
                                                float angle = 0.0f)

@@ -9,6 +9,7 @@
 #include "foundation/object_generation.h"
 #include "foundation/sprachen.h"
 #include "foundation/byte_stream.h"
+#include "layers/layer.h"
 #include "layers/layer_kinds.h"
 #include "layers/layer_stack_list.h"
 #include "layers/tests/controller_fixture.h"
@@ -87,6 +88,16 @@ protected:
     }
 
     Tlayer_controller& stack() { return *stacks.stack(0); }
+
+    // Entries inserted top-down below the top halfspace: kind, material, thickness in cm.
+    void add_layer(const QString& kind, const QString& material, float thickness_cm)
+    {
+        const int32_t at = stack().count() - 1;
+        stack().grid_row = at + 1;
+        stack().new_item(kind);
+        stack().assign_material_to_layer(material, at);
+        dynamic_cast<simple_layer&>(*stack().entry(at)).thickness = thickness_cm;
+    }
 
     // A new spectrum of the list on the first stack: unit nm, the given grid.
     TSpectrum_simulation& new_spectrum(float minimum = 500.0f, float maximum = 600.0f, int32_t points = 3)
