@@ -124,12 +124,19 @@ int32_t field_transfer_matrices::index_of_layer(double z) const
     return 0;
 }
 
-double field_transfer_matrices::field_amplitude(double z, int32_t entry) const
+void field_transfer_matrices::wave_amplitudes(double z, int32_t entry, Tcomplex& forward, Tcomplex& backward) const
 {
     const auto j = static_cast<size_t>(entry);
     const Tcomplex phase = k0_ * (z - exit_side_depth_[j]) * q_[j];
     const field_matrix& m = partial_[j];
-    const Tcomplex forward = std::exp(Tcomplex(0, -1) * phase) * m[0] * t_;
-    const Tcomplex backward = std::exp(Tcomplex(0, 1) * phase) * m[2] * t_;
+    forward = std::exp(Tcomplex(0, -1) * phase) * m[0] * t_;
+    backward = std::exp(Tcomplex(0, 1) * phase) * m[2] * t_;
+}
+
+double field_transfer_matrices::field_amplitude(double z, int32_t entry) const
+{
+    Tcomplex forward;
+    Tcomplex backward;
+    wave_amplitudes(z, entry, forward, backward);
     return std::abs(forward + backward);
 }

@@ -62,7 +62,10 @@ public:
     // where the summed thicknesses reach z (a depth on an interface belongs to the entry nearer
     // the exit); 0 beyond all layers.
     int32_t index_of_layer(double z) const;
-    // |E+ + E-| at depth z, which lies in the entry; the entry must be in 0 .. count() - 1.
+    // The forward and backward amplitudes at depth z, which lies in the entry; the entry must be
+    // in 0 .. count() - 1.
+    void wave_amplitudes(double z, int32_t entry, Tcomplex& forward, Tcomplex& backward) const;
+    // |E+ + E-| at depth z.
     double field_amplitude(double z, int32_t entry) const;
 
 private:

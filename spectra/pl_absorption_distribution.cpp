@@ -89,7 +89,8 @@ void TPL_Absorption_distribution::recalc()
                 double amplitude = 0;
                 if (!field_at(z, amplitude))
                     return;
-                y_data[size_t(i)] = recompute(float(amplitude), wavenumber, z);
+                y_data[size_t(i)] = computed_polarization() == 1 ? p_absorption(z, wavenumber)
+                                                                 : recompute(float(amplitude), wavenumber, z);
             }
         }
         file_position(0, spec_min);
@@ -108,6 +109,24 @@ void TPL_Absorption_distribution::recalc()
     default:
         break;
     }
+}
+
+float TPL_Absorption_distribution::p_absorption(double z, double wavenumber)
+{
+    const int32_t entry = std::min(calc_index_of_layer(z), matrices.count() - 1);
+    Tcomplex forward;
+    Tcomplex backward;
+    matrices.wave_amplitudes(z, entry, forward, backward);
+    const Tcomplex eps = epsilon[size_t(entry)];
+    const Tcomplex q = matrices.q(entry);
+    const double sine = std::sin(double(angle) * std::numbers::pi / 180.0);
+    const double kx2 = epsilon[0].real() * sine * sine;
+    const double incidence = (matrices.q(0) / epsilon[0]).real();
+    if (incidence <= 0)
+        return 0.0f;  // grazing incidence: no power enters
+    const double k0 = 2 * std::numbers::pi * wavenumber;
+    const double field = std::norm(q) * std::norm(forward - backward) + kx2 * std::norm(forward + backward);
+    return float(k0 * eps.imag() * field / std::norm(eps) / incidence / 1e4);
 }
 
 void TPL_Absorption_distribution::calc_lists(float langle, float lwavenumber, int32_t lpol)

@@ -60,5 +60,9 @@ public:
 
 private:
     bool lists_built_ = false;
+    // dA/dz (per micron) of p-polarized light at depth z (cm) from the magnetic field's two
+    // waves, which the q/epsilon matrices carry: k0 Im(eps) (|q|^2 |H+ - H-|^2 +
+    // kx^2 |H+ + H-|^2) / |eps|^2 / Re(q0 / eps0).
+    float p_absorption(double z, double wavenumber);
     void calc_rho_and_tau();
 };

@@ -60,17 +60,6 @@ protected:
         return sum;
     }
 
-    // R and T of the stack at the wavelength, s-polarized, from the stack's own computation.
-    std::pair<double, double> r_t(float wavelength, float angle = 0.0f)
-    {
-        EXPECT_TRUE(stack().prepare_layer_list_new());
-        const float wavenumber = 1e7f / wavelength;
-        stack().prepare_wavenumber_new(wavenumber, angle);
-        float refl = 0;
-        float trans = 0;
-        stack().compute_r_t(wavenumber, angle, 0, refl, trans);
-        return {refl, trans};
-    }
 
 private:
     std::function<double()> saved_clock_;

@@ -5,6 +5,7 @@
 // the spectra, and a stand-in U-value computation with fixed stream bytes.
 
 #include "foundation/folders.h"
+#include "foundation/number_text.h"
 #include "foundation/message_board.h"
 #include "foundation/object_generation.h"
 #include "foundation/sprachen.h"
@@ -97,6 +98,18 @@ protected:
         stack().new_item(kind);
         stack().assign_material_to_layer(material, at);
         dynamic_cast<simple_layer&>(*stack().entry(at)).thickness = thickness_cm;
+    }
+
+    // R and T of the stack at the wavelength (nm) from the stack's own computation.
+    std::pair<double, double> r_t(float wavelength, float angle = 0.0f, uint8_t polarization = 0)
+    {
+        EXPECT_TRUE(stack().prepare_layer_list_new());
+        const float wavenumber = 1e7f / wavelength;
+        stack().prepare_wavenumber_new(wavenumber, angle);
+        float refl = 0;
+        float trans = 0;
+        stack().compute_r_t(wavenumber, angle, polarization, refl, trans);
+        return {refl, trans};
     }
 
     // A new spectrum of the list on the first stack: unit nm, the given grid.
