@@ -5,7 +5,11 @@
 #include "foundation/number_text.h"
 #include "layers/layer.h"
 #include "layers/layer_controller.h"
+#include "objects/model_flags.h"
+#include "spectra/electric_field_distribution.h"
 #include "spectra/pl_internal_efficiency.h"
+
+#include <QLabel>
 
 namespace {
 namespace active_layer_spectrum_unit {
@@ -148,6 +152,35 @@ void Tactive_layer_spectrum::out_angle_downClick()
     update_plot();
 }
 
+void Tactive_layer_spectrum::hand_settings_to_absorption(spec_unit_type unit)
+{
+    TElectric_field_distribution& engine = absorption_engine();
+    engine.layer_stacks = layer_stacks;
+    engine.layer_stack = layer_stack;
+    if (layer_stack)
+        engine.stack_label->setText(layer_stack->name());
+    else
+        show_error_message(QStringLiteral("Layer stack undefined in PL spectrum simulation!"));
+    engine.angle = incidence_angle;
+    engine.polarization = polarization_out_type;
+    engine.spec_points = 1;
+    engine.spec_unit = unit;
+    engine.change_no_points(sources);
+    engine.parameters_to_controls();
+}
+
+void Tactive_layer_spectrum::update_plot()
+{
+    if (display_blocked)
+        return;
+    TSpectrum_simulation::update_plot();
+    TElectric_field_distribution& engine = absorption_engine();
+    if (engine.isVisible())
+        engine.update_plot();
+    if (ie->isVisible())
+        ie->update_plot();
+}
+
 // ---- Fit parameters ----
 
 int32_t Tactive_layer_spectrum::transition_parameters()
@@ -241,7 +274,7 @@ void Tactive_layer_spectrum::store_config(QIODevice& stream)
     write_uint32(stream, delta_det_angle);
     write_int32(stream, sources);
     write_int32(stream, active_layer);
-    store_absorption(stream);
+    absorption_engine().store_config(stream);
     write_uint8(stream, active_layer_spectrum_unit::separator_byte);
     ie->store_config(stream);
 }
@@ -255,7 +288,10 @@ void Tactive_layer_spectrum::load_config(QIODevice& stream)
     delta_det_angle = read_uint32(stream);
     sources = read_int32(stream);
     active_layer = read_int32(stream);
-    load_absorption(stream);
+    TElectric_field_distribution& engine = absorption_engine();
+    engine.layer_stacks = layer_stacks;
+    engine.layer_stack = layer_stack;
+    engine.load_config(stream);
     read_uint8(stream);
     ie->load_config(stream);
     after_loading();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+class TElectric_field_distribution;
 class TPL_internal_efficiency;
 
 class Tactive_layer_spectrum : public TSpectrum_simulation {
@@ -63,18 +64,24 @@ public:
     void get_fit_parameter(int32_t n, int32_t& decimals, float& value) override;
     void set_fit_parameter(int32_t n, float value) override;
 
-    // The simulated spectrum's stream, the settings, the absorption engine's stream, a byte 1 and
-    // the internal efficiency's stream.
+    // The simulated spectrum's stream, the settings, the absorption engine's stream (read with the
+    // spectrum's stacks), a byte 1 and the internal efficiency's stream.
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
 
     // Hands the stack and the excitation settings to the absorption engine.
     virtual void update_dependencies() = 0;
+    // The spectrum's plot, then those of the absorption engine and the efficiency when their
+    // windows are shown; nothing while drawing is blocked.
+    void update_plot() override;
 
 protected:
-    // The absorption engine's stream (it gets the spectrum's stacks before reading).
-    virtual void store_absorption(QIODevice& stream) = 0;
-    virtual void load_absorption(QIODevice& stream) = 0;
+    // The kind's absorption engine, owned by the kind.
+    virtual TElectric_field_distribution& absorption_engine() = 0;
+    // What every kind hands its engine: the stacks (the stack's name in its label, or "Layer
+    // stack undefined in PL spectrum simulation!"), the angle of incidence, the observation
+    // polarization, one spectral position in the unit and a depth point per source.
+    void hand_settings_to_absorption(spec_unit_type unit);
     // What loading does after the streams: the stack's list prepared as the kind wants it.
     virtual void after_loading() = 0;
     // The text of the label for an inner entry.

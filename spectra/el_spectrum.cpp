@@ -19,17 +19,9 @@ constexpr int32_t distribution_constants = 6;
 constexpr double single_pass_limit = 1e-20;
 constexpr double double_pass_limit = 1e-10;
 
-Tcomplex root_with_positive_imaginary_part(Tcomplex value)
-{
-    Tcomplex root = std::sqrt(value);
-    if (root.imag() < 0)
-        root = -root;
-    return root;
-}
-
 double real_index(const flattened_layer& layer)
 {
-    return root_with_positive_imaginary_part(Tcomplex(layer.re_epsilon, layer.im_epsilon)).real();
+    return c__imag_sqrt(Tcomplex(layer.re_epsilon, layer.im_epsilon)).real();
 }
 
 }  // namespace el_spectrum_unit
@@ -177,53 +169,61 @@ double TEL_Spectrum_Simulation::incoherent_emission(int32_t lpol, float wavenumb
     return sum / double(emitter_depth_.size());
 }
 
-double TEL_Spectrum_Simulation::coherent_emission_in_reflection(int32_t lpol, float wavenumber)
+TEL_Spectrum_Simulation::group_amplitudes TEL_Spectrum_Simulation::coherent_amplitudes(int32_t lpol,
+                                                                                      float wavenumber)
 {
     flattened_stack& list = layer_stack->simple_layer_list;
     const int32_t j = active_layer_in_simple_layer_list;
     const int32_t g = emitting_interface_index;
     const auto groups = int32_t(list.interface_list.size());
-    const int32_t u = g < groups - 1 ? list.space_list[size_t(g)].layer_index : int32_t(list.layers.size()) - 1;
-    const int32_t l = g > 0 ? list.space_list[size_t(g - 1)].layer_index : 0;
-    Tcomplex r_a, t_a, r_b, t_b;
-    coherent_refl_trans(list, j, u, false, uint8_t(lpol), wavenumber, r_a, t_a);
-    coherent_refl_trans(list, l, j, true, uint8_t(lpol), wavenumber, r_b, t_b);
-    const Tcomplex ik0q = Tcomplex(0, 2 * std::numbers::pi * double(wavenumber)) * list.layers[size_t(j)].n_gen_c;
-    const double d = double(list.layers[size_t(j)].thickness);
-    const Tcomplex denominator = 1.0 - r_b * r_a * std::exp(2.0 * ik0q * d);
+    group_amplitudes a;
+    a.upper = g < groups - 1 ? list.space_list[size_t(g)].layer_index : int32_t(list.layers.size()) - 1;
+    a.lower = g > 0 ? list.space_list[size_t(g - 1)].layer_index : 0;
+    coherent_refl_trans(list, j, a.upper, false, uint8_t(lpol), wavenumber, a.r_a, a.t_a);
+    coherent_refl_trans(list, a.lower, j, true, uint8_t(lpol), wavenumber, a.r_b, a.t_b);
+    a.ik0q = Tcomplex(0, 2 * std::numbers::pi * double(wavenumber)) * list.layers[size_t(j)].n_gen_c;
+    a.d = double(list.layers[size_t(j)].thickness);
+    a.denominator = 1.0 - a.r_b * a.r_a * std::exp(2.0 * a.ik0q * a.d);
+    return a;
+}
+
+double TEL_Spectrum_Simulation::coherent_emission_in_reflection(int32_t lpol, float wavenumber)
+{
+    const group_amplitudes a = coherent_amplitudes(lpol, wavenumber);
+    // exp(i k0 q t) at the emitters' depths t, one step of d / N from one emitter to the next.
+    const auto n = double(emitter_depth_.size());
+    const Tcomplex step = std::exp(a.ik0q * (a.d / n));
+    const Tcomplex twice_across = std::exp(a.ik0q * (2 * a.d));
+    Tcomplex forward = std::exp(a.ik0q * (a.d / (2 * n)));
     double sum = 0;
-    for (size_t i = 0; i < emitter_depth_.size(); ++i) {
-        const double t_i = emitter_depth_[i];
-        const Tcomplex a = std::exp(ik0q * t_i) + r_b * std::exp(ik0q * (2 * d - t_i));
-        sum += emitter_density_[i] * std::norm(a * t_a / denominator);
+    for (size_t i = 0; i < emitter_depth_.size(); ++i, forward *= step) {
+        const Tcomplex wave = forward + a.r_b * twice_across / forward;
+        sum += emitter_density_[i] * std::norm(wave * a.t_a / a.denominator);
     }
-    return sum * q_correction_transmittance_2(list, j, u, uint8_t(lpol), internal_angle) /
-           double(emitter_depth_.size());
+    return sum *
+           q_correction_transmittance_2(layer_stack->simple_layer_list, active_layer_in_simple_layer_list, a.upper,
+                                        uint8_t(lpol), internal_angle) /
+           n;
 }
 
 double TEL_Spectrum_Simulation::coherent_emission_in_transmission(int32_t lpol, float wavenumber)
 {
-    flattened_stack& list = layer_stack->simple_layer_list;
-    const int32_t j = active_layer_in_simple_layer_list;
-    const int32_t g = emitting_interface_index;
-    const auto groups = int32_t(list.interface_list.size());
-    const int32_t u = g < groups - 1 ? list.space_list[size_t(g)].layer_index : int32_t(list.layers.size()) - 1;
-    const int32_t l = g > 0 ? list.space_list[size_t(g - 1)].layer_index : 0;
-    Tcomplex r_a, t_a, r_b, t_b;
-    coherent_refl_trans(list, j, u, false, uint8_t(lpol), wavenumber, r_a, t_a);
-    coherent_refl_trans(list, l, j, true, uint8_t(lpol), wavenumber, r_b, t_b);
-    const Tcomplex ik0q = Tcomplex(0, 2 * std::numbers::pi * double(wavenumber)) * list.layers[size_t(j)].n_gen_c;
-    const double d = double(list.layers[size_t(j)].thickness);
-    const Tcomplex denominator = 1.0 - r_b * r_a * std::exp(2.0 * ik0q * d);
+    const group_amplitudes a = coherent_amplitudes(lpol, wavenumber);
+    const auto n = double(emitter_depth_.size());
+    const Tcomplex step = std::exp(a.ik0q * (a.d / n));
+    const Tcomplex across = std::exp(a.ik0q * a.d);
+    Tcomplex forward = std::exp(a.ik0q * (a.d / (2 * n)));
     double sum = 0;
-    for (size_t i = 0; i < emitter_depth_.size(); ++i) {
-        const double t_i = emitter_depth_[i];
-        const Tcomplex a = std::exp(ik0q * (d - t_i)) + r_a * std::exp(ik0q * (d + t_i));
-        sum += emitter_density_[i] * std::norm(a * t_b / denominator);
+    for (size_t i = 0; i < emitter_depth_.size(); ++i, forward *= step) {
+        const Tcomplex wave = across / forward + a.r_a * across * forward;
+        sum += emitter_density_[i] * std::norm(wave * a.t_b / a.denominator);
     }
-    const double correction = second_form ? q_correction_transmittance_2(list, l, j, uint8_t(lpol), internal_angle)
-                                          : q_correction_transmittance_2(list, j, l, uint8_t(lpol), internal_angle);
-    return sum * correction / double(emitter_depth_.size());
+    const int32_t j = active_layer_in_simple_layer_list;
+    const flattened_stack& list = layer_stack->simple_layer_list;
+    const double correction = second_form
+                                  ? q_correction_transmittance_2(list, a.lower, j, uint8_t(lpol), internal_angle)
+                                  : q_correction_transmittance_2(list, j, a.lower, uint8_t(lpol), internal_angle);
+    return sum * correction / n;
 }
 
 double TEL_Spectrum_Simulation::coherent_emission(int32_t lpol, float wavenumber)
@@ -234,10 +234,16 @@ double TEL_Spectrum_Simulation::coherent_emission(int32_t lpol, float wavenumber
     const double in_plane = n_ext * std::sin(double(out_angle) * std::numbers::pi / 180.0);
     for (flattened_layer& layer : list.layers) {
         layer.epsilon_c = Tcomplex(layer.re_epsilon, layer.im_epsilon);
-        layer.n_gen_c = root_with_positive_imaginary_part(layer.epsilon_c - in_plane * in_plane);
+        layer.n_gen_c = c__imag_sqrt(layer.epsilon_c - in_plane * in_plane);
     }
-    const double e_up = coherent_emission_in_reflection(lpol, wavenumber);
-    const double e_dn = coherent_emission_in_transmission(lpol, wavenumber);
+    // Each emission is computed where a formula needs it; the partial stacks below take the
+    // layers' values as they are, so both come first.
+    const auto e_up_value = [&] { return coherent_emission_in_reflection(lpol, wavenumber); };
+    const auto e_dn_value = [&] { return coherent_emission_in_transmission(lpol, wavenumber); };
+    const bool need_up = position_emitting_layer == 0 ? refl : refl || position_emitting_layer != 1;
+    const bool need_down = position_emitting_layer == 0 ? !refl : !refl || position_emitting_layer != 2;
+    const double e_up = need_up ? e_up_value() : 0.0;
+    const double e_dn = need_down ? e_dn_value() : 0.0;
     const int32_t g = emitting_interface_index;
     const auto last = int32_t(list.interface_list.size()) - 1;
     const float up = internal_angle;
@@ -334,7 +340,7 @@ void TEL_Spectrum_Simulation::recalc()
             y_data[i] = 0.0f;
             continue;
         }
-        layer_stack->prepare_wavenumber(wavenumber, out_angle);
+        layer_stack->prepare_wavenumber_new(wavenumber, out_angle);
         internal_angle = get_internal_angle(refl, wavenumber);
         y_data[i] = observed_intensity(wavenumber) * ie->interpol(wavenumber);
     }

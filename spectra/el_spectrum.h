@@ -75,6 +75,18 @@ protected:
     std::vector<double> emitter_density_;
 
 private:
+    // What both coherent emissions start from: the layers bounding the emitting layer's group
+    // (upper above it, lower below it), the amplitudes of the parts above (a) and below (b) as
+    // seen from inside the emitting layer, i k0 q of the layer, its thickness (cm) and the
+    // denominator of the multiple reflections inside it.
+    struct group_amplitudes {
+        int32_t upper = 0;
+        int32_t lower = 0;
+        Tcomplex r_a, t_a, r_b, t_b, ik0q;
+        double d = 0;
+        Tcomplex denominator;
+    };
+    group_amplitudes coherent_amplitudes(int32_t lpol, float wavenumber);
     double incoherent_emission(int32_t lpol, float wavenumber);
     double coherent_emission(int32_t lpol, float wavenumber);
     // T and R of the groups a ... b at the angle.

@@ -252,28 +252,14 @@ void TElectric_field_distribution::recalc()
     clearlist();
     controls_to_parameters();
     parameters_to_controls();
-    y_data.assign(static_cast<size_t>(no_points), 0.0f);
     bool low_transmission_reported = false;
     for (int32_t c = 0; c < spec_points; ++c) {
         const float x = spectral_position(c);
         const double wavenumber = convert_to_wn(x, uint8_t(spec_unit));
         update_dielectric_functions(wavenumber);
         matrices.build(epsilon, thickness, wavenumber, angle, computed_polarization());
-        if (std::abs(matrices.transmission()) <= lowest_transmission) {
-            // The position is filed with zeros, reported once per computation.
-            std::fill(y_data.begin(), y_data.end(), 0.0f);
-            if (!low_transmission_reported)
-                show_error_message(QStringLiteral("Transmittance too low!"));
-            low_transmission_reported = true;
-        } else {
-            for (int32_t i = 0; i < no_points; ++i) {
-                const double z = depth(i);
-                double amplitude = 0;
-                if (!field_at(z, amplitude))
-                    return;
-                y_data[static_cast<size_t>(i)] = recompute(float(amplitude), wavenumber, z);
-            }
-        }
+        if (!fill_depth_values(wavenumber, low_transmission_reported))
+            return;
         file_position(c, x);
     }
     const auto n = static_cast<int32_t>(layers.size());
@@ -281,6 +267,31 @@ void TElectric_field_distribution::recalc()
     for (int32_t k = n - 2; k >= 1; --k)
         interface_positions[size_t(k)] = thickness[size_t(k)] * 1e4f + interface_positions[size_t(k) + 1];
     finish_series();
+}
+
+bool TElectric_field_distribution::fill_depth_values(double wavenumber, bool& low_transmission_reported)
+{
+    using electric_field_distribution_unit::lowest_transmission;
+    y_data.assign(static_cast<size_t>(std::max(no_points, 0)), 0.0f);
+    if (std::abs(matrices.transmission()) <= lowest_transmission) {
+        if (!low_transmission_reported)
+            show_error_message(QStringLiteral("Transmittance too low!"));
+        low_transmission_reported = true;
+        return true;
+    }
+    for (int32_t i = 0; i < no_points; ++i) {
+        const double z = depth(i);
+        double amplitude = 0;
+        if (!field_at(z, amplitude))
+            return false;
+        y_data[static_cast<size_t>(i)] = depth_value(z, amplitude, wavenumber);
+    }
+    return true;
+}
+
+float TElectric_field_distribution::depth_value(double z, double amplitude, double wavenumber)
+{
+    return recompute(float(amplitude), wavenumber, z);
 }
 
 bool TElectric_field_distribution::prepare_flipped_list()

@@ -104,6 +104,12 @@ protected:
     void forget_dielectric_functions() { updated_wavenumber_ = std::numeric_limits<double>::quiet_NaN(); }
     // The field amplitude at depth z, or false after "Parameter i < 0 !" for a negative entry.
     bool field_at(double z, double& amplitude);
+    // y_data at every depth of the grid from the matrices built at the wavenumber: depth_value of
+    // the field amplitude there; zeros, with "Transmittance too low!" unless already reported,
+    // when no light gets through. False after "Parameter i < 0 !".
+    bool fill_depth_values(double wavenumber, bool& low_transmission_reported);
+    // The quantity stored at depth z (cm) for the field amplitude there; recompute unless replaced.
+    virtual float depth_value(double z, double amplitude, double wavenumber);
     // The steps every series shares: the sheet "Last distribution" selected (made when missing)
     // and cleared when reporting; position c of the series; the y field filed as the object of
     // position c (and written to the sheet: depths in column 1, values in column c + 2); the

@@ -8,7 +8,6 @@
 #include "spectra/pl_internal_efficiency.h"
 #include "spectra/spectra_list.h"
 
-#include <QLabel>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
@@ -42,20 +41,13 @@ void Tlayer_absorption::change_name(const QString& new_name)
 
 void Tlayer_absorption::update_dependencies()
 {
-    TLocal_absorption& a = *absorption;
     name_sub_objects();
-    a.layer_stacks = layer_stacks;
-    a.layer_stack = layer_stack;
-    if (layer_stack)
-        a.stack_label->setText(layer_stack->name());
-    else
-        show_error_message(QStringLiteral("Layer stack undefined in PL spectrum simulation!"));
-    a.angle = incidence_angle;
-    a.polarization = polarization_out_type;
-    a.spec_points = 1;
-    a.spec_unit = spec_unit_type::wavenumber;
-    a.change_no_points(sources);
-    a.parameters_to_controls();
+    hand_settings_to_absorption(spec_unit_type::wavenumber);
+}
+
+TElectric_field_distribution& Tlayer_absorption::absorption_engine()
+{
+    return *absorption;
 }
 
 bool Tlayer_absorption::check()
@@ -193,17 +185,6 @@ void Tlayer_absorption::create_treeview_item(QTreeWidgetItem* parent)
     absorption->create_treeview_item(my_tree_node);
 }
 
-void Tlayer_absorption::update_plot()
-{
-    if (display_blocked)
-        return;
-    Tactive_layer_spectrum::update_plot();
-    if (absorption->isVisible())
-        absorption->update_plot();
-    if (ie->isVisible())
-        ie->update_plot();
-}
-
 void Tlayer_absorption::show_local_absorption()
 {
     absorption->setWindowTitle(name() + QStringLiteral(": Absorption distribution"));
@@ -219,18 +200,6 @@ void Tlayer_absorption::store_config(QIODevice& stream)
 {
     update_dependencies();
     Tactive_layer_spectrum::store_config(stream);
-}
-
-void Tlayer_absorption::store_absorption(QIODevice& stream)
-{
-    absorption->store_config(stream);
-}
-
-void Tlayer_absorption::load_absorption(QIODevice& stream)
-{
-    absorption->layer_stacks = layer_stacks;
-    absorption->layer_stack = layer_stack;
-    absorption->load_config(stream);
 }
 
 void Tlayer_absorption::after_loading()

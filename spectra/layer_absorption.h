@@ -41,15 +41,13 @@ public:
 
     void change_name(const QString& new_name) override;
     void create_treeview_item(QTreeWidgetItem* parent) override;
-    void update_plot() override;
     void show_local_absorption();
     void show_efficiency();
     // update_dependencies, then the stream of the base.
     void store_config(QIODevice& stream) override;
 
 protected:
-    void store_absorption(QIODevice& stream) override;
-    void load_absorption(QIODevice& stream) override;
+    TElectric_field_distribution& absorption_engine() override;
     void after_loading() override;
     // The names of the local absorption and, for the charge-carrier generation, the efficiency.
     virtual void name_sub_objects();

@@ -16,17 +16,8 @@
 namespace {
 namespace pl_absorption_distribution_unit {
 
-constexpr double lowest_transmission = 1e-8;
 constexpr double smallest_partial = 1e-8;
 constexpr double grazing_cosine = 1e-10;
-
-Tcomplex root_with_positive_imaginary_part(Tcomplex value)
-{
-    Tcomplex root = std::sqrt(value);
-    if (root.imag() < 0)
-        root = -root;
-    return root;
-}
 
 }  // namespace pl_absorption_distribution_unit
 }  // namespace
@@ -78,21 +69,8 @@ void TPL_Absorption_distribution::recalc()
         update_dielectric_functions(wavenumber);
         matrices.build(epsilon, thickness, wavenumber, angle, computed_polarization(), p_admittance::q_over_epsilon);
         lists_built_ = false;
-        y_data.assign(size_t(no_points), 0.0f);
-        if (std::abs(matrices.transmission()) <= lowest_transmission) {
-            if (!low_transmission_reported)
-                show_error_message(QStringLiteral("Transmittance too low!"));
-            low_transmission_reported = true;
-        } else {
-            for (int32_t i = 0; i < no_points; ++i) {
-                const double z = depth(i);
-                double amplitude = 0;
-                if (!field_at(z, amplitude))
-                    return;
-                y_data[size_t(i)] = computed_polarization() == 1 ? p_absorption(z, wavenumber)
-                                                                 : recompute(float(amplitude), wavenumber, z);
-            }
-        }
+        if (!fill_depth_values(wavenumber, low_transmission_reported))
+            return;
         file_position(0, spec_min);
         finish_series();
         break;
@@ -111,8 +89,10 @@ void TPL_Absorption_distribution::recalc()
     }
 }
 
-float TPL_Absorption_distribution::p_absorption(double z, double wavenumber)
+float TPL_Absorption_distribution::depth_value(double z, double amplitude, double wavenumber)
 {
+    if (computed_polarization() != 1)
+        return recompute(float(amplitude), wavenumber, z);
     const int32_t entry = std::min(calc_index_of_layer(z), matrices.count() - 1);
     Tcomplex forward;
     Tcomplex backward;
@@ -205,12 +185,12 @@ float TPL_Absorption_distribution::calc_T(double z, float lwavenumber, int32_t l
     const Tcomplex denominator = 1.0 - PL_rho1 * PL_rho2 * p3 * p3;
     const Tcomplex f = reflectance ? (p1 + p2 * PL_rho2 * p3) * PL_tau1 / denominator
                                    : (p1 + p2 * PL_rho1 * p3) * PL_tau2 / denominator;
-    const double n_e = root_with_positive_imaginary_part(eps_e).real();
-    const double n_a = root_with_positive_imaginary_part(eps_a).real();
+    const double n_e = c__imag_sqrt(eps_e).real();
+    const double n_a = c__imag_sqrt(eps_a).real();
     const double s = n_a == 0 ? 2.0 : sine * n_e / n_a;
     if (s >= 1)
         return 0.0f;
-    const Tcomplex q_e = root_with_positive_imaginary_part(Tcomplex(eps_e.real() - n_a * n_a * s * s, eps_e.imag()));
+    const Tcomplex q_e = c__imag_sqrt(Tcomplex(eps_e.real() - n_a * n_a * s * s, eps_e.imag()));
     const double c_a = n_a * std::sqrt(1 - s * s);
     if (c_a <= grazing_cosine)
         return 0.0f;

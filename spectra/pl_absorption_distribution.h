@@ -53,6 +53,9 @@ public:
     // The collected curves and the point count.
     void clearlist() override;
     void Update1Click() override;
+    // dA/dz; of p-polarized light from the magnetic field's two waves, which the q/epsilon
+    // matrices carry: k0 Im(eps) (|q|^2 |H+ - H-|^2 + kx^2 |H+ + H-|^2) / |eps|^2 / Re(q0 / eps0).
+    float depth_value(double z, double amplitude, double wavenumber) override;
 
     // The partial transfer matrix from the active layer's boundary towards entry lend (both
     // clamped to the list); the unit matrix for equal indexes.
@@ -60,9 +63,6 @@ public:
 
 private:
     bool lists_built_ = false;
-    // dA/dz (per micron) of p-polarized light at depth z (cm) from the magnetic field's two
-    // waves, which the q/epsilon matrices carry: k0 Im(eps) (|q|^2 |H+ - H-|^2 +
-    // kx^2 |H+ + H-|^2) / |eps|^2 / Re(q0 / eps0).
-    float p_absorption(double z, double wavenumber);
+
     void calc_rho_and_tau();
 };

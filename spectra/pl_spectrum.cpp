@@ -10,7 +10,6 @@
 #include "spectra/spectra_list.h"
 
 #include <QComboBox>
-#include <QLabel>
 
 #include <algorithm>
 
@@ -48,22 +47,15 @@ QString TPL_Spectrum_Simulation::layer_text(int32_t k)
 
 void TPL_Spectrum_Simulation::update_dependencies()
 {
-    TPL_Absorption_distribution& a = *absorption;
-    a.change_name(new_item_name);
-    a.layer_stacks = layer_stacks;
-    a.layer_stack = layer_stack;
-    if (layer_stack)
-        a.stack_label->setText(layer_stack->name());
-    else
-        show_error_message(QStringLiteral("Layer stack undefined in PL spectrum simulation!"));
-    a.angle = incidence_angle;
-    a.polarization = polarization_out_type;
-    a.spec_min = excite;
-    a.spec_max = excite + 1;
-    a.spec_points = 1;
-    a.spec_unit = spec_unit_type::nanometer;
-    a.change_no_points(sources);
-    a.parameters_to_controls();
+    absorption->change_name(new_item_name);
+    absorption->spec_min = excite;
+    absorption->spec_max = excite + 1;
+    hand_settings_to_absorption(spec_unit_type::nanometer);
+}
+
+TElectric_field_distribution& TPL_Spectrum_Simulation::absorption_engine()
+{
+    return *absorption;
 }
 
 bool TPL_Spectrum_Simulation::check()
@@ -242,17 +234,6 @@ bool TPL_Spectrum_Simulation::object_command(const QString& object_name, const Q
     return true;
 }
 
-void TPL_Spectrum_Simulation::update_plot()
-{
-    if (display_blocked)
-        return;
-    Tactive_layer_spectrum::update_plot();
-    if (absorption->isVisible())
-        absorption->update_plot();
-    if (ie->isVisible())
-        ie->update_plot();
-}
-
 void TPL_Spectrum_Simulation::show_absorption()
 {
     absorption->setWindowTitle(name() + QStringLiteral(": Absorption distribution"));
@@ -260,18 +241,6 @@ void TPL_Spectrum_Simulation::show_absorption()
 }
 
 // ---- Stream ----
-
-void TPL_Spectrum_Simulation::store_absorption(QIODevice& stream)
-{
-    absorption->store_config(stream);
-}
-
-void TPL_Spectrum_Simulation::load_absorption(QIODevice& stream)
-{
-    absorption->layer_stacks = layer_stacks;
-    absorption->layer_stack = layer_stack;
-    absorption->load_config(stream);
-}
 
 void TPL_Spectrum_Simulation::after_loading()
 {

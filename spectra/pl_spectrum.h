@@ -44,12 +44,10 @@ public:
     bool evaluate_request(const QString& argument, float& number) override;
     // The six commands of the spectrum; true for any command addressed to it.
     bool object_command(const QString& object_name, const QString& command) override;
-    void update_plot() override;
     void show_absorption();
 
 protected:
-    void store_absorption(QIODevice& stream) override;
-    void load_absorption(QIODevice& stream) override;
+    TElectric_field_distribution& absorption_engine() override;
     void after_loading() override;
     QString layer_text(int32_t k) override;
     // The absorbed fraction of every source slice for the excitation polarization.

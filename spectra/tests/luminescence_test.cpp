@@ -295,6 +295,53 @@ TEST_F(Electroluminescence, IndexMatchedEmitterRadiatesEverythingToEitherSide)
     EXPECT_TRUE(board_lines().isEmpty()) << board_lines().join(u'|').toStdString();
 }
 
+TEST_F(Electroluminescence, EmitterGroupAmongIncoherentLayersWhenIndexMatched)
+{
+    // Thick glass layers above, below and on both sides of the emitter's group: the group is the
+    // top, the bottom and a middle group of the stack.
+    stack().assign_material_to_top_halfspace(QStringLiteral("Glass"));
+    add_layer(QStringLiteral("Thin film"), QStringLiteral("Glass"), 150e-7f);
+    struct placement {
+        bool above;
+        bool below;
+    };
+    for (const placement where : {placement{false, true}, placement{true, false}, placement{true, true}}) {
+        while (stack().count() > 3) {
+            stack().grid_row = 3;
+            stack().delete_item_no_question();
+        }
+        if (where.below)
+            add_layer(QStringLiteral("Thick layer"), QStringLiteral("Glass"), 0.1f);
+        int32_t emitter = 1;
+        if (where.above) {
+            stack().grid_row = 2;
+            stack().new_item(QStringLiteral("Thick layer"));
+            stack().assign_material_to_layer(QStringLiteral("Glass"), 1);
+            emitter = 2;
+        }
+        auto& el = el_spectrum("EL spectrum", emitter, "1");
+        for (const uint8_t side : {uint8_t(0), uint8_t(1)})
+            for (const float value : values(el, side, 0))
+                EXPECT_NEAR(value, 1.0f, 1e-5f) << where.above << where.below << ' ' << int(side);
+    }
+    EXPECT_TRUE(board_lines().isEmpty()) << board_lines().join(u'|').toStdString();
+}
+
+TEST_F(Electroluminescence, OneCoherentGroupGivesTheGroupEmission)
+{
+    add_layer(QStringLiteral("Thin film"), QStringLiteral("Glass"), 70e-7f);
+    add_layer(QStringLiteral("Thin film"), QStringLiteral("Absorber"), 120e-7f);
+    auto& el = el_spectrum("EL spectrum", 2, "X");
+    el.out_angle = 25.0f;
+    el.parameters_to_controls();
+    const float last = el.wavenumber_from_point(2);
+    const float top = values(el, 0, 1)[2];
+    EXPECT_FLOAT_EQ(top, float(el.coherent_emission_in_reflection(1, last)));
+    const float bottom = values(el, 1, 1)[2];
+    EXPECT_FLOAT_EQ(bottom, float(el.coherent_emission_in_transmission(1, last)));
+    EXPECT_NE(top, bottom);
+}
+
 TEST_F(Electroluminescence, IncoherentEmitterRadiatesEverythingWhenIndexMatched)
 {
     stack().assign_material_to_top_halfspace(QStringLiteral("Glass"));
