@@ -13,15 +13,6 @@ using field_test_support::generation_guard;
 
 class FitOnlySpectra : public spectrum_test {
 protected:
-    template <class Kind>
-    Kind& new_kind(const char* type_text)
-    {
-        spectra.new_item(QString::fromLatin1(type_text));
-        auto* made = dynamic_cast<Kind*>(spectra.spectrum(spectra.count() - 1));
-        EXPECT_NE(made, nullptr) << type_text;
-        return *made;
-    }
-
     // A harmonic oscillator at the position (1/cm) with strength and damping.
     static damp_harm_osc& add_oscillator(TPL_transition_controller& list, float position, float strength,
                                          float damping)

@@ -20,10 +20,9 @@ protected:
     }
 
     template <class Kind = Tlayer_absorption>
-    Kind& new_kind(const char* type_text, int32_t active_layer, int32_t sources = 10, uint8_t polarization = 0)
+    Kind& new_absorption(const char* type_text, int32_t active_layer, int32_t sources = 10, uint8_t polarization = 0)
     {
-        spectra.new_item(QString::fromLatin1(type_text));
-        auto& made = dynamic_cast<Kind&>(*spectra.spectrum(spectra.count() - 1));
+        auto& made = new_kind<Kind>(type_text);
         made.set_range(400.0f, 700.0f, 4, spec_unit_type::nanometer);
         made.ie->set_range(400.0f, 700.0f, 4, spec_unit_type::nanometer);
         made.active_layer = active_layer;
@@ -40,8 +39,8 @@ TEST_F(LayerAbsorption, LayersShareTheStackAbsorption)
     add_layer(QStringLiteral("Thin film"), QStringLiteral("Absorber"), 100e-7f);
     add_layer(QStringLiteral("Thin film"), QStringLiteral("Weak absorber"), 150e-7f);
     for (const uint8_t polarization : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
-        auto& first = new_kind("Layer absorption", 1, 60, polarization);
-        auto& second = new_kind("Layer absorption", 2, 60, polarization);
+        auto& first = new_absorption("Layer absorption", 1, 60, polarization);
+        auto& second = new_absorption("Layer absorption", 2, 60, polarization);
         for (auto* spectrum : {&first, &second}) {
             spectrum->incidence_angle = 30.0f;
             spectrum->parameters_to_controls();
@@ -70,7 +69,7 @@ TEST_F(LayerAbsorption, SourcesSitAtTheSliceCentresAndTheMeanCountsTheWholeLayer
 {
     add_layer(QStringLiteral("Thin film"), QStringLiteral("Glass"), 50e-7f);
     add_layer(QStringLiteral("Thin film"), QStringLiteral("Absorber"), 100e-7f);
-    auto& spectrum = new_kind("Layer absorption", 2);
+    auto& spectrum = new_absorption("Layer absorption", 2);
     spectrum.recalc();
     // The absorber lies on the bottom halfspace: 0 ... 0.1 micron.
     EXPECT_NEAR(spectrum.absorption->min, 0.005f, 1e-6f);
@@ -87,8 +86,8 @@ TEST_F(LayerAbsorption, SourcesSitAtTheSliceCentresAndTheMeanCountsTheWholeLayer
 TEST_F(LayerAbsorption, ChargeCarrierGenerationAppliesTheEfficiency)
 {
     add_layer(QStringLiteral("Thin film"), QStringLiteral("Absorber"), 100e-7f);
-    auto& plain = new_kind("Layer absorption", 1);
-    auto& generation = new_kind<Tcharge_carrier_generation>("Charge carrier generation", 1);
+    auto& plain = new_absorption("Layer absorption", 1);
+    auto& generation = new_absorption<Tcharge_carrier_generation>("Charge carrier generation", 1);
     EXPECT_TRUE(generation.multiply_by_ie);
     generation.ie->y_data.assign(4, 0.5f);
     plain.recalc();
@@ -104,7 +103,7 @@ TEST_F(LayerAbsorption, ChargeCarrierGenerationAppliesTheEfficiency)
 TEST_F(LayerAbsorption, ChecksReportEveryFailedCondition)
 {
     add_layer(QStringLiteral("Thin film"), QStringLiteral("Absorber"), 100e-7f);
-    auto& spectrum = new_kind("Layer absorption", 1, 1);
+    auto& spectrum = new_absorption("Layer absorption", 1, 1);
     spectrum.y_data.assign(4, 3.0f);
     spectrum.recalc();
     EXPECT_EQ(board_lines(), (QStringList{QStringLiteral("Error: Number of sources must be larger than 1."),
@@ -122,7 +121,7 @@ TEST_F(LayerAbsorption, FitParametersAndStream)
 {
     const generation_guard generations;
     add_layer(QStringLiteral("Thin film"), QStringLiteral("Absorber"), 100e-7f);
-    auto& spectrum = new_kind("Layer absorption", 1);
+    auto& spectrum = new_absorption("Layer absorption", 1);
     spectrum.ie->my_PL_transitions->new_item(QStringLiteral("Harmonic oscillator"));
     ASSERT_EQ(spectrum.no_of_fit_parameters(), 11);
     EXPECT_EQ(spectrum.name_of_fit_parameter(4), QStringLiteral("Angle of incidence"));
@@ -134,7 +133,7 @@ TEST_F(LayerAbsorption, FitParametersAndStream)
     spectrum.excite = 532.0f;
 
     const QByteArray bytes = stored(spectrum, current_program_object_version);
-    auto& copy = new_kind("Layer absorption", -1, 3);
+    auto& copy = new_absorption("Layer absorption", -1, 3);
     EXPECT_EQ(load(copy, bytes, current_program_object_version), 0);
     EXPECT_EQ(copy.active_layer, 1);
     EXPECT_EQ(copy.sources, 10);

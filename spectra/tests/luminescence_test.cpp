@@ -31,15 +31,6 @@ protected:
         materials.add_index(QStringLiteral("Metal"), 0.5, 5.0);
     }
 
-    template <class Kind>
-    Kind& new_kind(const char* type_text)
-    {
-        spectra.new_item(QString::fromLatin1(type_text));
-        auto* made = dynamic_cast<Kind*>(spectra.spectrum(spectra.count() - 1));
-        EXPECT_NE(made, nullptr) << type_text;
-        return *made;
-    }
-
     // The spectrum on a grid of 3 points from 500 to 600 nm with an internal efficiency of the value.
     static void set_up(Tactive_layer_spectrum& spectrum, int32_t active_layer, float efficiency = 1.0f)
     {

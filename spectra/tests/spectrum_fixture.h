@@ -121,6 +121,16 @@ protected:
         return made;
     }
 
+    // A new spectrum of the list of the kind named by the type text.
+    template <class Kind>
+    Kind& new_kind(const char* type_text)
+    {
+        spectra.new_item(QString::fromLatin1(type_text));
+        auto* made = dynamic_cast<Kind*>(spectra.spectrum(spectra.count() - 1));
+        EXPECT_NE(made, nullptr) << type_text;
+        return *made;
+    }
+
     // Sets the angle as the window would, and recomputes.
     static void compute(TSpectrum_simulation& spectrum, float angle, uint8_t type, uint8_t polarization)
     {
