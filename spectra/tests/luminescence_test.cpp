@@ -375,6 +375,22 @@ TEST_F(Electroluminescence, DensityPolarizationAndInternalAngle)
     EXPECT_EQ(el.spatial_distribution->d[0], 0.125f);
 }
 
+TEST_F(Electroluminescence, EmitterMissingFromTheFlattenedStackGivesZeros)
+{
+    // A concentration gradient flattens into its sublayers, none of which is the entry itself.
+    add_layer(QStringLiteral("Thin film"), QStringLiteral("Absorber"), 100e-7f);
+    stack().grid_row = 2;
+    stack().new_item(QStringLiteral("Concentration gradient"));
+    auto& el = el_spectrum("EL spectrum", 1, "1");
+    message_board->clear();
+    for (const float value : values(el, 0, 0))
+        EXPECT_EQ(value, 0.0f);
+    EXPECT_EQ(el.active_layer_in_simple_layer_list, -1);
+    EXPECT_TRUE(board_lines().contains(
+        QStringLiteral("Warning: Emitting coherent layer has not been localized in the current stack!")))
+        << board_lines().join(u'|').toStdString();
+}
+
 TEST_F(Electroluminescence, StreamCarriesTheEmitterDistribution)
 {
     const generation_guard generations;
