@@ -1,6 +1,6 @@
-# Set-up commands: `make run` starts the program, `make engine` starts the engine main window on the
-# demonstration configuration, `make test` builds and runs every test, `make fuzz` runs every fuzz
-# target for FUZZ_SECONDS each. All install the Debian packages they need first.
+# Set-up commands: `make run` starts the program on the demonstration installation, `make engine`
+# starts the engine main window on the demonstration configuration, `make test` builds and runs every
+# test, `make fuzz` runs every fuzz target for FUZZ_SECONDS each. All install the Debian packages they need first.
 
 JOBS ?= $(shell nproc)
 BUILD_RUN := build/release
@@ -52,7 +52,16 @@ test: build-test
 		LSAN_OPTIONS=suppressions=$(CURDIR)/test_support/leak_suppressions.txt:print_suppressions=0 \
 		ctest --output-on-failure -j $(JOBS)
 
+# The demonstration installation is copied on first use into the per-user folder and kept there, so
+# that its results and ids go on from run to run; the line simulator runs while the window is open.
+DEMO_FOLDER ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/TOVRA/demo_installation
+
 run: build
+	@if [ ! -d "$(DEMO_FOLDER)" ]; then mkdir -p "$(DEMO_FOLDER)" && cp -R data/demo/. "$(DEMO_FOLDER)/"; fi
+	@echo "$(DEMO_FOLDER)/" > $(BUILD_RUN)/frontend/tovra_path.ini
+	@simulator="$(CURDIR)/$(BUILD_RUN)/frontend/tovra_line_simulator"; \
+	trap '"$$simulator" --stop' EXIT; trap 'exit 130' INT TERM; \
+	"$$simulator" & \
 	$(BUILD_RUN)/frontend/tovra
 
 engine: deps

@@ -1,12 +1,6 @@
 #include "acquire/keldo_main_window.h"
 
 #include "acquire/spectrometer_list.h"
-#include "fitting/fit_parameter.h"
-#include "fitting/fit_parameter_list.h"
-#include "fitting/master_parameter.h"
-#include "fitting/master_parameters.h"
-#include "foundation/number_text.h"
-#include "foundation/numerics/equation.h"
 #include "views/views_list.h"
 
 Tkeldo_main_window::Tkeldo_main_window(QWidget* owner) : TKELDO_98_main(owner)
@@ -28,25 +22,6 @@ std::unique_ptr<nv_generic_list> Tkeldo_main_window::make_device_list()
 nv_spectrometer_list& Tkeldo_main_window::the_spectrometers()
 {
     return static_cast<nv_spectrometer_list&>(*the_spectrometers_list);
-}
-
-long double Tkeldo_main_window::value_from_name(const QString& text)
-{
-    float number = 0.0f;
-    if (number_from_string(text.trimmed(), number))
-        return number;
-    if (const formula_tree formula = FunktionsAnalyse(text))
-        return FunktionsBerechnung(formula.get(), 0, 0, 0, 0, 0);
-    for (int32_t i = 0; i < masters->no_items(); ++i)
-        if (const master_parameter* master = masters->item_at(i);
-            master && master->name.compare(text, Qt::CaseInsensitive) == 0)
-            return master->the_value;
-    for (int32_t i = 0; i < fit_parameters->no_items(); ++i)
-        if (const fit_parameter* parameter = fit_parameters->item_at(i);
-            parameter && parameter->name().compare(text, Qt::CaseInsensitive) == 0)
-            return parameter->best_value;
-    float value = 0.0f;
-    return function_evaluation(text, value) ? value : 0.0L;
 }
 
 void Tkeldo_main_window::execute_script_by_name(const QString& name)

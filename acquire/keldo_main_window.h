@@ -18,9 +18,7 @@ public:
 
     generic_keldo_object& window_object() override { return *this; }
     nv_spectrometer_list& the_spectrometers() override;
-    // A number, then a formula (evaluated with its variables 0), then a master parameter, then a fit
-    // parameter (names in any letter case), then an object(argument) term; 0 when none answers.
-    long double value_from_name(const QString& text) override;
+    long double value_from_name(const QString& text) override { return TKELDO_98_main::value_from_name(text); }
     void execute_script_by_name(const QString& name) override;
     void update_data() override { TKELDO_98_main::update_data(); }
     void update_plot() override { TKELDO_98_main::update_plot(); }

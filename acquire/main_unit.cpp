@@ -575,6 +575,27 @@ void Tmain::initialize_subobjects()
     ole_spectral_points.assign(size_t(std::max(dev_nop, 0)), 0.0f);
 }
 
+float Tmain::raw_maximum() const
+{
+    const std::vector<float>& r = raw->y_data;
+    return r.empty() ? 0.0f : *std::max_element(r.begin(), r.end());
+}
+
+float Tmain::raw_minimum() const
+{
+    const std::vector<float>& r = raw->y_data;
+    return r.empty() ? 0.0f : *std::min_element(r.begin(), r.end());
+}
+
+float Tmain::raw_average() const
+{
+    const std::vector<float>& r = raw->y_data;
+    double sum = 0.0;
+    for (float value : r)
+        sum += value;
+    return r.empty() ? 0.0f : float(sum / double(r.size()));
+}
+
 void Tmain::add_to_accumulated_spectral_data(const Tgeneric_y_field& field)
 {
     for (size_t i = 0; i < std::min(accumulated_spectral_data.size(), field.y_data.size()); ++i)

@@ -245,6 +245,10 @@ public:
     void initialize_subobjects();
     // The device range becomes the window's: minimum, maximum, number of points and unit.
     void take_window_range_as_device_range();
+    // Largest, smallest and average value of raw; 0 while it is empty.
+    float raw_maximum() const;
+    float raw_minimum() const;
+    float raw_average() const;
     void add_to_accumulated_spectral_data(const Tgeneric_y_field& field);
     void copy_accumulated_spectral_data_to_object(std::vector<float>& target) const;
     void set_accumulated_spectral_data_to_zero();

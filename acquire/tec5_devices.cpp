@@ -151,23 +151,6 @@ bool write_buffer_ratio(std::vector<float>& result, size_t n, const buffers& b, 
     return true;
 }
 
-float raw_extreme(const Tmain& window, bool largest)
-{
-    const std::vector<float>& raw = window.raw->y_data;
-    if (raw.empty())
-        return 0.0f;
-    return largest ? *std::max_element(raw.begin(), raw.end()) : *std::min_element(raw.begin(), raw.end());
-}
-
-float raw_average(const Tmain& window)
-{
-    const std::vector<float>& raw = window.raw->y_data;
-    double sum = 0.0;
-    for (float value : raw)
-        sum += value;
-    return raw.empty() ? 0.0f : float(sum / double(raw.size()));
-}
-
 void export_window_spectrum(const Tgeneric_y_field& window, float& first_x, float& last_x, int32_t& number_of_points,
                             spec_unit_type& unit, std::vector<float>& data, bool with_values)
 {
@@ -356,17 +339,17 @@ float tec5_USB_single::get_value(float wavenumber)
 
 float tec5_USB_single::count_maximum()
 {
-    return tec5_devices_unit::raw_extreme(*the_tec5_spectrometer, true);
+    return the_tec5_spectrometer->raw_maximum();
 }
 
 float tec5_USB_single::count_minimum()
 {
-    return tec5_devices_unit::raw_extreme(*the_tec5_spectrometer, false);
+    return the_tec5_spectrometer->raw_minimum();
 }
 
 float tec5_USB_single::count_average()
 {
-    return tec5_devices_unit::raw_average(*the_tec5_spectrometer);
+    return the_tec5_spectrometer->raw_average();
 }
 
 QWidget* tec5_USB_single::get_subobject()
@@ -591,11 +574,11 @@ bool tec5_multichannel::evaluate_request(const QString& request, float& number)
     for (int32_t k = 1; k <= no_spectra; ++k) {
         const QString digit = QString::number(k);
         if (first_15 == QStringLiteral("count average ") + digit)
-            number = tec5_devices_unit::raw_average(channel(k));
+            number = channel(k).raw_average();
         else if (first_15 == QStringLiteral("count maximum ") + digit)
-            number = tec5_devices_unit::raw_extreme(channel(k), true);
+            number = channel(k).raw_maximum();
         else if (first_15 == QStringLiteral("count minimum ") + digit)
-            number = tec5_devices_unit::raw_extreme(channel(k), false);
+            number = channel(k).raw_minimum();
         else
             continue;
         return true;

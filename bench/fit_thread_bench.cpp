@@ -2,10 +2,13 @@
 // into an engine main window's own lists, the window's start, the fit thread's simplex (the
 // window's tolerance, 1e-5) with each iteration handed to the GUI thread, which serves events until
 // the thread has ended. Once with the window updates skipped during the fit, once with them on;
-// "fit_4_parameters_engine" is the same fit run directly, without a thread. Timed by the wall
-// clock, since the work is shared between the two threads.
+// "fit_4_parameters_engine" is the same fit run directly, without a thread, by a simplex of its
+// own. "fit_4_parameters_search_on_gui_thread" runs the fit thread's search on the GUI thread
+// itself, where every call runs directly: what the search costs without its hand-overs. Timed by
+// the wall clock, since the work is shared between the two threads.
 #include "bench/bench_application.h"
 #include "bench/one_layer_model.h"
+#include "engine/clock_window.h"
 #include "engine/fit_routine.h"
 #include "engine/keldo_98_main.h"
 #include "fitting/master_model.h"
@@ -28,8 +31,31 @@ void run_fit(TKELDO_98_main& window)
         window.my_fit->wait();
 }
 
-// The argument: 1 for the window updates during the fit, 0 for none.
-void fit_4_parameters_fit_thread(benchmark::State& state)
+// The search of the fit thread, run by the GUI thread as the thread's body.
+class search_on_gui_thread : public fit_routine {
+public:
+    using fit_routine::fit_routine;
+    using fit_routine::Execute;
+};
+
+// Prepares a fit as the window's start does and runs its search on the GUI thread.
+void run_search_on_gui_thread(TKELDO_98_main& window)
+{
+    window.fitting_flag = true;
+    window.fit_parameters->prefit();
+    search_on_gui_thread search(window);
+    fit_routine::set_start_values(*window.fit_parameters);
+    window.update_data();
+    window.smallest_deviation = window.fit_deviation();
+    window.the_clock->start();
+    search.Execute();
+}
+
+// The model built into a new window's lists, unbounded as in the direct fit (the search's first
+// steps are then 1 % of the start values), fitted from the start values as often as the benchmark
+// asks.
+template <class Fit>
+void fit_repeatedly(benchmark::State& state, bool window_updates, Fit fit)
 {
     bench_application();
     register_view_elements();
@@ -45,14 +71,13 @@ void fit_4_parameters_fit_thread(benchmark::State& state)
     const one_layer::model_lists lists{*window.the_df_list, *window.stacks, *window.the_spectra, *window.masters,
                                        *window.fit_parameters};
     lists.build();
-    // Unbounded, as the direct fit: the thread's first steps are then 1 % of the start values.
     for (const auto& fp : window.fit_parameters->items)
         fp->range_min = fp->range_max = 0.0f;
-    window.skip_window_update_during_fit = state.range(0) == 0;
+    window.skip_window_update_during_fit = !window_updates;
     int64_t evaluations = 0;
     for (auto _ : state) {
         lists.send(one_layer::start);
-        run_fit(window);
+        fit(window);
         evaluations += window.fit_iterations;
     }
     one_layer::parameters found;
@@ -63,7 +88,19 @@ void fit_4_parameters_fit_thread(benchmark::State& state)
     state.counters["evaluations"] = double(window.fit_iterations);
     state.counters["evaluations_per_second"] = benchmark::Counter(double(evaluations), benchmark::Counter::kIsRate);
 }
+
+// The argument: 1 for the window updates during the fit, 0 for none.
+void fit_4_parameters_fit_thread(benchmark::State& state)
+{
+    fit_repeatedly(state, state.range(0) != 0, run_fit);
+}
 BENCHMARK(fit_4_parameters_fit_thread)->ArgName("window_updates")->Arg(0)->Arg(1)->UseRealTime()->Unit(
     benchmark::kMillisecond);
+
+void fit_4_parameters_search_on_gui_thread(benchmark::State& state)
+{
+    fit_repeatedly(state, false, run_search_on_gui_thread);
+}
+BENCHMARK(fit_4_parameters_search_on_gui_thread)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -72,7 +72,9 @@ void deposition_device::initialize(const QString& product_name)
     info_file = path;
     read_geometry_from_strings(*this, lines, 10.0f, 10.0f, 8.0f, 5.0f);
     the_parameters.clear();
-    const int32_t n = get_integer_from_strings(QStringLiteral("Number of parameters"), lines, 0);
+    // No more parameters than the file has lines for.
+    const int32_t n = std::min(get_integer_from_strings(QStringLiteral("Number of parameters"), lines, 0),
+                               int32_t(lines.size() / 2));
     for (int32_t i = 1; i <= n; ++i) {
         auto p = std::make_unique<a_parameter>();
         float target = 1.0f;

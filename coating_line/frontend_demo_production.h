@@ -72,7 +72,7 @@ public:
     int32_t product_id = 0;
     int32_t max_number_of_imported_records = 20;
     // None while the engine has registered no coating-design window.
-    std::unique_ptr<TMovrel_designer> prediction_zuna;
+    std::unique_ptr<coating_design_window> prediction_zuna;
     QString results_path;
     QString re_run_pane_id;
     color_ref online_color = rgb_color(255, 0, 0);

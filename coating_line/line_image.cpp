@@ -23,10 +23,15 @@ void line_image::paintEvent(QPaintEvent*)
     painter.drawImage(rect(), picture);
 }
 
+QPoint line_image::picture_pixel(QPointF position) const
+{
+    return {int32_t(position.x() * picture.width() / width()), int32_t(position.y() * picture.height() / height())};
+}
+
 void line_image::mousePressEvent(QMouseEvent* event)
 {
     if (!on_mouse_down || picture.isNull() || width() <= 0 || height() <= 0)
         return;
-    const QPointF p = event->position();
-    on_mouse_down(int32_t(p.x() * picture.width() / width()), int32_t(p.y() * picture.height() / height()));
+    const QPoint p = picture_pixel(event->position());
+    on_mouse_down(p.x(), p.y());
 }

@@ -16,6 +16,8 @@ public:
     // Called with the pixel of the picture the mouse went down on.
     std::function<void(int32_t x, int32_t y)> on_mouse_down;
 
+    // The pixel of the picture under a point of the widget.
+    QPoint picture_pixel(QPointF position) const;
     // The picture takes the widget's size (at least one pixel each way) and is filled with white.
     void clear_picture();
 

@@ -30,6 +30,8 @@ public:
     QString vn_selection = QStringLiteral("All");
     QString pane_selection = QStringLiteral("All");
 
+    // The line whose parameters colour the value cells; none leaves them white.
+    void set_line(const coating_line* line) { line_ = line; }
     const poi_tovra_results& shown() const;
     // Grid coordinates (row 0 the titles, column 0 the row numbers).
     int grid_row_count() const;

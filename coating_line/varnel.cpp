@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -70,7 +72,9 @@ void varnel::initialize(const QString& product_name)
     if (exist(path) && load_string_list(path, lines)) {
         read_geometry_from_strings(*this, lines, 10.0f, 10.0f, 8.0f, 5.0f);
         the_spectra.clear();
-        const int32_t n = get_integer_from_strings(QStringLiteral("Number of spectra"), lines, 0);
+        // No more spectra than the file has lines for (a key line and a value line each).
+        const int32_t n = std::min(get_integer_from_strings(QStringLiteral("Number of spectra"), lines, 0),
+                                   int32_t(lines.size() / 2));
         for (int32_t i = 1; i <= n; ++i) {
             auto s = std::make_unique<a_tovra_spectrum>();
             get_string_from_strings(numbered("Spectrum ", i), lines, QString(), s->name);
@@ -95,7 +99,8 @@ void varnel::initialize(const QString& product_name)
     if (!load_string_list(product_file(name + QStringLiteral("/measuring_head_positions.txt"), product_name),
                           positions))
         return;
-    no_positions = get_integer_from_strings(QStringLiteral("Number of positions"), positions, 1);
+    no_positions = std::min(get_integer_from_strings(QStringLiteral("Number of positions"), positions, 1),
+                            int32_t(positions.size() / 2));
     if (no_positions <= 1)
         return;
     position_x.assign(size_t(no_positions), 0);

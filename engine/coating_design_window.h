@@ -15,9 +15,9 @@ class QWidget;
 class Tfit_parameter_list;
 class Tspectra_list;
 
-class TMovrel_designer {
+class coating_design_window {
 public:
-    virtual ~TMovrel_designer() = default;
+    virtual ~coating_design_window() = default;
 
     // Builds the complete engine object model; a window with an owner loads no start
     // configuration. The new window becomes the process-wide coating-design main window.
@@ -52,7 +52,9 @@ public:
 };
 
 // The factory the engine registers; owner may be null.
-using coating_design_window_factory = std::function<std::unique_ptr<TMovrel_designer>(QWidget* owner)>;
+using coating_design_window_factory = std::function<std::unique_ptr<coating_design_window>(QWidget* owner)>;
 void register_coating_design_window_factory(coating_design_window_factory factory);
 // A new coating-design window; none while no factory is registered.
-std::unique_ptr<TMovrel_designer> create_coating_design_window(QWidget* owner);
+std::unique_ptr<coating_design_window> create_coating_design_window(QWidget* owner);
+// Registers the factory of the engine's own coating-design main window (TMovrel_designer).
+void register_movrel_designer_factory();

@@ -14,7 +14,7 @@ class TKELDO_98_main;
 // Builds the demonstration model in a window just created (FormCreate done, no file loaded).
 void build_demo_configuration(TKELDO_98_main& window);
 // The generation the demonstration is written in: the user-defined version 3.28, the newest
-// before spectra carry their U-value computation, which the engine cannot write yet.
+// before spectra carry their U-value computation, so that the file reads without it.
 inline constexpr float demo_generation = 3.28f + 1e-5f;
 // The bytes of the configuration file of the demonstration model, written in demo_generation by a
 // window of its own.

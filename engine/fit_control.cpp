@@ -135,6 +135,10 @@ void TKELDO_98_main::stop_fit_and_wait()
     if (!my_fit)
         return;
     my_fit->request_termination();
+    // From events served inside one of the thread's calls the thread ends only after this returns;
+    // it is waited for where the window is freed.
+    if (my_fit->in_call())
+        return;
     while (my_fit && !my_fit->isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (my_fit) {

@@ -37,7 +37,7 @@ void fit_routine::on_main_thread(Call call)
     if (QThread::currentThread() == keldo.thread())
         call();
     else
-        QMetaObject::invokeMethod(&keldo, call, Qt::BlockingQueuedConnection);
+        hand_over.run(call);
 }
 
 void fit_routine::Execute()

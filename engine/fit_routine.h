@@ -11,6 +11,8 @@
 // The simplex and its work vectors are fixed arrays inside the object (rows and columns counted
 // from 1), so the search allocates nothing.
 
+#include "engine/gui_hand_over.h"
+
 #include <QString>
 #include <QThread>
 
@@ -36,6 +38,9 @@ public:
 
     // Asks the search to end after its current pass.
     void request_termination() { terminated = true; }
+    // Whether the GUI thread is inside one of the thread's calls, serving events from there:
+    // waiting for the thread then would wait for itself.
+    bool in_call() const { return hand_over.in_call(); }
 
     TKELDO_98_main& keldo;
     int32_t no_of_trials = 0;
@@ -79,11 +84,14 @@ private:
     // The time since the start in the form of the status texts: updates, time and time per update.
     QString updates_text() const;
 
-    std::array<vector_type, simplex_size + 1> p{};
+    // Left unset: only the vertices and parameters in use are ever written and read, so a fit
+    // touches a few rows of the megabyte.
+    std::array<vector_type, simplex_size + 1> p;
     vector_type y{}, pbar{}, pr{}, prr{}, this_vec{};
     // The 0-based list positions of the optimised parameters, entries 1 to ndim.
     std::array<int32_t, simplex_size + 1> look_up_table{};
     std::atomic<bool> terminated{false};
+    gui_hand_over hand_over;
     // The stop tests' readings of the window, taken on the GUI thread in each pass.
     bool timed_out_now = false, deviation_reached_now = false;
     float smallest_deviation_now = 0.0f;

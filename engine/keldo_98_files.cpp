@@ -100,7 +100,10 @@ bool TKELDO_98_main::load_old_configuration(const QString& file_name)
     }
     OpenDialog1.take(file_name);
     ObjectSaveDialog.take(file_name);
-    return load_configuration();
+    const bool loaded = load_configuration();
+    if (loaded)
+        history_snapshot();
+    return loaded;
 }
 
 QString TKELDO_98_main::start_file() const
@@ -175,6 +178,7 @@ void TKELDO_98_main::Save1Click()
         return;
     setWindowTitle(application_name() + u' ' + ObjectSaveDialog.file_name);
     insert_old_filename(ObjectSaveDialog.file_name);
+    history_snapshot();
 }
 
 void TKELDO_98_main::SaveAs1Click()
@@ -189,6 +193,7 @@ void TKELDO_98_main::SaveAs1Click()
         return;
     setWindowTitle(application_name() + u' ' + ObjectSaveDialog.file_name);
     insert_old_filename(ObjectSaveDialog.file_name);
+    history_snapshot();
 }
 
 void TKELDO_98_main::Open1Click()
@@ -196,7 +201,8 @@ void TKELDO_98_main::Open1Click()
     database_configuration_idx = -1;
     if (OpenDialog1.execute_open()) {
         ObjectSaveDialog.take(OpenDialog1.file_name);
-        load_configuration();
+        if (load_configuration())
+            history_snapshot();
     }
     update_plot();
     update_database_path();

@@ -35,6 +35,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -68,18 +69,6 @@ bool owner_keeps_window(const QWidget& owner)
         if (lower_caption.startsWith(QLatin1String(prefix)))
             return true;
     return false;
-}
-
-// object(argument): the text before the last "(" and the text up to the first ")" after it.
-bool split_name(const QString& text, QString& object, QString& argument)
-{
-    const qsizetype open = text.lastIndexOf(u'(');
-    if (open < 0)
-        return false;
-    const qsizetype close = text.indexOf(u')', open + 1);
-    object = text.left(open).trimmed();
-    argument = (close < 0 ? text.mid(open + 1) : text.mid(open + 1, close - open - 1)).trimmed();
-    return true;
 }
 
 template <class Item, class List>
@@ -148,7 +137,7 @@ void TKELDO_98_main::FormCreate(const QStringList& arguments)
     create_lists();
     build_tree_in_creation_order();
     set_view_object_name(QStringLiteral("---"));
-    zuna_signature = 0;
+    update_zuna_signature();
     process_command_line(arguments);
     update_database_path();
     if (views)
@@ -201,6 +190,14 @@ void TKELDO_98_main::register_services()
 
 void TKELDO_98_main::unregister_services()
 {
+    // The process-wide workbook window and message board keep no node of this window's tree.
+    for (QTreeWidgetItemIterator node(object_treeview); *node; ++node) {
+        Treport_window* book = engine_report_window();
+        if (book && book->my_tree_node == *node)
+            book->my_tree_node = nullptr;
+        if (message_board && message_board->my_tree_node == *node)
+            message_board->my_tree_node = nullptr;
+    }
     if (KELDO_98_main == this)
         KELDO_98_main = nullptr;
     if (function_server == this)
@@ -266,13 +263,17 @@ void TKELDO_98_main::process_command_line(const QStringList& arguments)
         go_back_to_start();
         return;
     }
+    load_file_of_command_line(arguments, {QStringLiteral("q98"), QStringLiteral("kq2")});
+}
+
+void TKELDO_98_main::load_file_of_command_line(const QStringList& arguments, const QStringList& extensions)
+{
     const QString file = arguments.join(u' ');
     if (!QFileInfo::exists(local_path(file))) {
         show_message(QStringLiteral("File doesn´t exist!"));
         return;
     }
-    const QString extension = QFileInfo(file).suffix().toLower();
-    if (extension == QStringLiteral("q98") || extension == QStringLiteral("kq2"))
+    if (extensions.contains(QFileInfo(file).suffix().toLower()))
         load_old_configuration(file);
 }
 
@@ -472,14 +473,6 @@ void TKELDO_98_main::execute_command(const QString& text)
 
 // ---- engine_services ----
 
-long double TKELDO_98_main::function_evaluation_by_number(float number)
-{
-    const auto n = int32_t(std::nearbyint(number));
-    if (n < 1 || n > the_functions->no_items())
-        return 0.0L;
-    return the_functions->function_value(n - 1);
-}
-
 long double TKELDO_98_main::int_value(int32_t)
 {
     return 0.0L;
@@ -524,25 +517,6 @@ void TKELDO_98_main::set_model_errors()
     the_spectra->set_model_errors();
 }
 
-bool TKELDO_98_main::function_evaluation(const QString& text, float& value)
-{
-    QString object;
-    QString argument;
-    if (!keldo_98_main_unit::split_name(text, object, argument))
-        return false;
-    for (generic_list* list : {static_cast<generic_list*>(the_df_list.get()), static_cast<generic_list*>(stacks.get()),
-                               static_cast<generic_list*>(the_spectra.get()),
-                               static_cast<generic_list*>(the_special_computations.get()),
-                               static_cast<generic_list*>(the_spectrometers_list.get())}) {
-        float answer = value;
-        if (list->evaluate_string(object, argument, answer)) {
-            value = answer;
-            return true;
-        }
-    }
-    return false;
-}
-
 // ---- view_owner ----
 
 generic_list* TKELDO_98_main::source_list(view_source_list which)
@@ -574,18 +548,6 @@ void TKELDO_98_main::set_view_object_name(const QString& text)
 void TKELDO_98_main::set_cursor_position_text(const QString& text)
 {
     cursor_position_label->setText(text);
-}
-
-bool TKELDO_98_main::set_master_parameter_by_name(const QString& name, float value)
-{
-    for (int32_t i = 0; i < masters->no_items(); ++i) {
-        master_parameter* master = masters->item_at(i);
-        if (master && master->name.compare(name, Qt::CaseInsensitive) == 0) {
-            master->the_value = value;
-            return true;
-        }
-    }
-    return false;
 }
 
 // ---- main_window_service ----
@@ -707,11 +669,6 @@ QString TKELDO_98_main::fl_variation_ID(int32_t i)
     return i <= in_stacks ? stacks->fl_variation_id(i) : masters->fl_variation_id(i - in_stacks);
 }
 
-QString TKELDO_98_main::default_name_of_spectrum_object(generic_keldo_object* spectrum)
-{
-    return spectrum ? spectrum->name() : QString();
-}
-
 void TKELDO_98_main::set_window_tilt_angle(int32_t)
 {
     refuse(QStringLiteral("The window tilt angle"));
@@ -734,9 +691,4 @@ QString TKELDO_98_main::path_for_automatic_spectrum_export()
     const QString folder = file_in_application_directory(QStringLiteral("automatic_export"));
     create_folder(folder);
     return folder;
-}
-
-QString TKELDO_98_main::default_name_of_spectrum_object(const TSpectrum_simulation& spectrum) const
-{
-    return spectrum.name();
 }

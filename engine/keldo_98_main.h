@@ -49,6 +49,7 @@ class nv_special_computations_list;
 class Tfit_parameter_list;
 class Treport_window;
 class fit_parameter;
+class master_parameter;
 class fit_routine;
 class TClock;
 class TSpectrum_simulation;
@@ -76,7 +77,7 @@ public:
     // ---- Lifecycle ----
     // Builds the object model in its fixed order and registers the window in every service
     // pointer; with arguments the configuration they name, else "start.kq2" beside the executable.
-    void FormCreate(const QStringList& arguments = {});
+    virtual void FormCreate(const QStringList& arguments = {});
     // Empties every engine list (views first, materials last).
     virtual void clean_up();
     // Whether the window may close now: a window inside a host program hides instead.
@@ -296,6 +297,72 @@ public:
     // ---- Database folder ----
     void update_database_path();
 
+    // ---- Names and values (names_and_values.cpp): fit and master parameters are found by name in
+    // any letter case (the first in list order), by number from 1 ----
+    // A number, then a formula (its variables 0), then a master parameter, then a fit parameter,
+    // then an object(argument) term; 0 when none answers.
+    long double value_from_name(const QString& name);
+    QString function_text_by_number(float number);
+    // Answers only for the object "global".
+    bool global_function_evaluation(const QString& object, const QString& argument, float& value);
+    // The sample's positions for the object "sample".
+    virtual void final_function_check(const QString& object, const QString& argument, bool& ready, float& value);
+    // The objects "workbook" and "batch control": the argument goes to that workbook window.
+    virtual void workbook_function_check(const QString& object, const QString& argument, bool& ready, float& value);
+    float fitparameter(int32_t n) const;
+    QString fitparameter_name(int32_t n) const;
+    int32_t fitparameter_decimals(int32_t n) const;
+    int32_t no_fit_parameters() const;
+    // Sends the value to the fit parameter's target at once; nothing is recomputed.
+    virtual void set_fit_parameter(int32_t n, float value);
+    float optical_function(int32_t n) const;
+    QString optical_function_name(int32_t n) const;
+    int32_t optical_function_decimals(int32_t n) const;
+    int32_t no_optical_functions() const;
+    bool get_fit_parameter_by_name(const QString& name, float& value, int32_t& decimals) const;
+    bool set_fit_parameter_by_name(const QString& name, float value);
+    bool get_master_parameter_by_name(const QString& name, float& value, int32_t& decimals) const;
+    void create_master_parameter_by_name(const QString& name, float value, int32_t decimals);
+    // In steps equal parts from start to end, each followed by update_data, update_plot and 25 ms of
+    // events; true whenever the parameter exists.
+    bool move_master_parameter_by_name(const QString& name, float start, float end, float steps);
+    // Input boxes that ask until the answer is a number.
+    void edit_fit_parameter(const QString& name);
+    void edit_master_parameter(const QString& name);
+    // list 1 materials, 2 layer stacks, 3 spectra, 4 master parameters; object and subobject from 1.
+    void create_fit_parameter(int32_t list, int32_t object, int32_t subobject, int32_t subsubobject,
+                              int32_t parameter);
+    // Only the list name "material": a term parameter found by material, term and parameter names.
+    void create_fit_parameter_by_name(const QString& list_name, const QString& object_name,
+                                      const QString& subobject_name, const QString& subsubobject_name,
+                                      const QString& parameter_name);
+
+    // ---- Undo and history snapshots (undo_snapshots.cpp) ----
+    // The configuration saved as the next snapshot file of the per-user undo folder ("this
+    // version"), and its line in the history list; the dialogs keep the user's file and file type.
+    // False, adding no line, when the save failed.
+    bool history_snapshot();
+    // Loads the snapshot before the current one (the first stays); false during a fit, without
+    // snapshots or when the load failed.
+    bool undo_configuration_change();
+    bool undo_ok() const;
+    // The number of the current snapshot; 0 before the first.
+    int32_t undo_count = 0;
+    // Number, two blanks, date and time, three blanks, the configuration file; oldest first.
+    QStringList configuration_history_list;
+
+    // ---- Text functions (text_functions.cpp) ----
+    // A text beginning with "_function" (any letter case) gives the value of the function named
+    // after it; any other text is returned as it is.
+    QString text_function(const QString& text);
+    // The default name of the spectrum of that name (any letter case); empty when there is none.
+    QString default_name_of_named_spectrum_object(const QString& name) const;
+    // view_dialog_temporary_string := base, the expression's value rounded, ".", extension; false,
+    // changing nothing, when the expression is no formula.
+    bool compose_temporary_script_string(const QString& base, const QString& expression, const QString& extension);
+    // The sample lies reversed in the instrument.
+    bool sample_reversed_orientation = false;
+
     // ---- Later parts of the window: each refuses with a message ----
     void refuse(const QString& operation) const;
 
@@ -447,6 +514,8 @@ public:
     QString ado_connection_string, ado_default_database, ado_results_query;
     // The results query as the configuration holds it (written back as read).
     QString ado_results_query_stored;
+    // The connection string of the results SQL access window, kept until that window exists.
+    QString optoplex_corona_connection_string;
     QString series_product = QStringLiteral("---"), series_sample = QStringLiteral("---");
     int32_t series_n = 0, series_count = 0;
     QString pre_fit_script;
@@ -485,6 +554,23 @@ public:
     Qt::WindowFlags last_form_flags_backup;
 
 protected:
+    // The object(argument) term offered to the lists in turn: materials, layer stacks, spectra,
+    // special computations, devices.
+    virtual bool evaluate_in_lists(const QString& object, const QString& argument, float& value);
+    // The list's answer; value unchanged when it has none.
+    static bool ask_list(generic_list& list, const QString& object, const QString& argument, float& value);
+    // The model in its fixed order: formulas, slaves, materials, spectra, distributions, (with
+    // integral quantities: those, unless a global fit excludes them), optical functions, slaves
+    // again, (with integral quantities: master_deviation) and final numbers, each step only while
+    // the configuration is consistent (the final numbers in any case when final_numbers_always).
+    void recompute_model(bool final_numbers_always, bool with_integral_quantities = false);
+    // The window's integral quantities; the engine window has none.
+    virtual void recompute_integral_quantities() {}
+    // 0 in the engine window, 1 in the coating-design window.
+    virtual void update_zuna_signature() { zuna_signature = 0; }
+    // All arguments joined by single blanks name the file, loaded when its extension (lower case)
+    // is one of those given; "File doesn´t exist!" when there is no such file.
+    void load_file_of_command_line(const QStringList& arguments, const QStringList& extensions);
     // The device list; the device layer makes the real one.
     virtual std::unique_ptr<nv_generic_list> make_device_list();
     // The executable's name in upper case (the caption after loading).
@@ -499,6 +585,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A value of an object(argument) term that is not built: said on the message board.
+    static void not_available_during_evaluation(const QString& value);
+    fit_parameter* fit_parameter_by_name(const QString& name) const;
+    master_parameter* master_parameter_by_name(const QString& name) const;
+    // The input box of a fit or master parameter ("Fit parameter", "Master parameter"), asked
+    // until the answer is a number; a cancelled box keeps the value shown.
+    void edit_parameter_by_name(const QString& kind, const QString& name, bool master);
     void create_controls();
     void create_menus();
     void create_lists();
@@ -516,16 +609,15 @@ private:
     void embed_window(QWidget& window, const QString& caption);
     void release_embedded_window();
     QRect embedding_area() const;
-    // The model in its fixed order: formulas, slaves, materials, spectra, distributions, optical
-    // functions, slaves again and final numbers, each step only while the configuration is
-    // consistent (the final numbers in any case when final_numbers_always).
-    void recompute_model(bool final_numbers_always);
     // The tree as FormCreate fills it: the lists in the order they are made.
     void build_tree_in_creation_order();
     // The list nodes: materials, layer stacks and spectra bold; the list captions in the current
     // language when a word table is loaded.
     void style_tree_nodes();
 
+    // The snapshots that undo steps back along, and the current one's place.
+    std::vector<int32_t> undo_chain_;
+    size_t undo_position_ = 0;
     generic_view* active_view_object_ = nullptr;
     QPointer<QWidget> embedded_window_;
     QPoint tree_drag_start_;

@@ -273,7 +273,7 @@ void TKELDO_98_main::update_data_without_integral_quantities_and_special_computa
     recompute_model(true);
 }
 
-void TKELDO_98_main::recompute_model(bool final_numbers_always)
+void TKELDO_98_main::recompute_model(bool final_numbers_always, bool with_integral_quantities)
 {
     if (loading_configuration)
         return;
@@ -289,10 +289,14 @@ void TKELDO_98_main::recompute_model(bool final_numbers_always)
             the_spectra->update_data();
         if (configuration_still_ok)
             distributions->update_data();
+        if (with_integral_quantities && configuration_still_ok && !(global_fitting && exclude_int_quants_from_fit))
+            recompute_integral_quantities();
         if (configuration_still_ok && !(global_fitting && exclude_optical_functions_from_fit))
             the_functions->update_data();
         if (configuration_still_ok)
             fit_parameters->compute_slaves();
+        if (with_integral_quantities)
+            master_deviation = fit_deviation();
         if (configuration_still_ok || final_numbers_always)
             final_numbers->update_data();
     } catch (const std::exception&) {

@@ -15,6 +15,7 @@ QMessageBox::StandardButtons standard_buttons(dialog_buttons buttons)
     case dialog_buttons::yes_no: return QMessageBox::Yes | QMessageBox::No;
     case dialog_buttons::yes_no_cancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case dialog_buttons::retry_cancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case dialog_buttons::abort_retry: return QMessageBox::Abort | QMessageBox::Retry;
     case dialog_buttons::abort_retry_ignore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
     }
     return QMessageBox::Ok;

@@ -2,10 +2,15 @@
 
 #include "acquire/avantes_multi_spectrometer.h"
 #include "acquire/avantes_usb2.h"
+#include "acquire/miniscan_devices.h"
+#include "acquire/minolta_devices.h"
+#include "acquire/spegg.h"
 #include "acquire/tec5_devices.h"
+#include "engine/coating_design_window.h"
 #include "fitting/master_model.h"
 #include "foundation/foundation_startup.h"
 #include "hardware/hardware_kinds.h"
+#include "integral_quantities/u_value.h"
 #include "materials/material_folder_database.h"
 #include "objects/fields/color_factors.h"
 #include "platform/spreadsheet/excel_command.h"
@@ -19,11 +24,16 @@ void start_program()
     register_material_database();
     register_master_model_kind();
     register_view_elements();
+    register_movrel_designer_factory();
     provide_avantes_usb2_kind();
     provide_hardware_kinds();
     provide_avantes_multi_spectrometer_kinds();
     provide_tec5_kinds();
+    provide_miniscan_kinds();
+    provide_minolta_kinds();
+    provide_spegg_kind();
     create_the_color_factors();
+    register_u_value_factory();
 }
 
 void stop_program()

@@ -139,7 +139,6 @@ void Tfrontend_tovra::read_ini_file()
     get_integer(list, QStringLiteral("Save result files to archive"), save_result_files_to_archive,
                 save_result_files_to_archive);
     get_integer(list, QStringLiteral("Watch modules"), watch_modules_flag, watch_modules_flag);
-    watch_modules->setChecked(watch_modules_flag == 1);
     get_integer(list, QStringLiteral("TOVRA viewer timer events skipped between exports"),
                 tovra_viewer_timer_events_skipped, tovra_viewer_timer_events_skipped);
     get_integer(list, QStringLiteral("TOVRA viewer number of exported records"),

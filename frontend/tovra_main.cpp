@@ -1,6 +1,7 @@
 #include "frontend/tovra_main.h"
 
 #include "coating_line/coating_line_globals.h"
+#include "coating_line/line_image.h"
 #include "coating_line/manual_value_insertion_dialog.h"
 #include "coating_line/operator_entries.h"
 #include "coating_line/operator_vocabulary.h"
@@ -162,10 +163,7 @@ Tfrontend_tovra::Tfrontend_tovra(const QString& executable_file, QWidget* parent
     build_menus();
     alive_check_timer = new QTimer(this);
     alive_check_timer->setInterval(30000);
-    connect(alive_check_timer, &QTimer::timeout, this, [this] {
-        if (automatic_database_backup > 0)
-            execute_database_backup();
-    });
+    connect(alive_check_timer, &QTimer::timeout, this, &Tfrontend_tovra::alive_check_timerTimer);
     connect(Timer1, &QTimer::timeout, this, &Tfrontend_tovra::Timer1Timer);
     translations = std::make_unique<sprachen>();
     install_operator_vocabulary([this](const QString& text) {
@@ -246,6 +244,7 @@ void Tfrontend_tovra::build_pages()
     PageControl->insertTab(index++, profiles, QStringLiteral("Profiles"));
     spectra = plain_page(QStringLiteral("spectra"));
     PageControl->insertTab(index++, spectra, QStringLiteral("Spectra"));
+    build_spectra_page();
     for (int i = 0; i < 6; ++i) {
         operator_pages[i] = plain_page(QStringLiteral("operator_page%1").arg(i + 1));
         PageControl->insertTab(index++, operator_pages[i], QStringLiteral("Operator %1").arg(i + 1));
@@ -341,6 +340,9 @@ void Tfrontend_tovra::build_menus()
         {"Settings/Index of display shown at start", &Tfrontend_tovra::index_start_display_click},
         {"Actions/Database backup", &Tfrontend_tovra::Databasebackup1Click},
         {"Settings/Statistical specifications", &Tfrontend_tovra::Statisticalspecifications1Click},
+        {"Settings/Spectra", &Tfrontend_tovra::Spectra1Click},
+        {"Copy graph", &Tfrontend_tovra::copy_graph_to_clipboard_as_bitmap},
+        {"Print", &Tfrontend_tovra::Printscreenshot1Click},
         {"Actions/Remove old database records", &Tfrontend_tovra::Removeolddatabaserecords1Click},
         {"Actions/Clear database", &Tfrontend_tovra::Clear1Click},
         {"Actions/Generate new database", &Tfrontend_tovra::Deletedatabase1Click},
@@ -460,6 +462,7 @@ void Tfrontend_tovra::FormCreate()
     }
 
     Tfrontend_demo_production::FormCreate();
+    results->model.set_line(the_coating_line.get());
 
     // An unreadable file keeps the built-in password: an empty one would switch every check off.
     tovra_password = QString::fromLatin1(built_in_password);
@@ -492,6 +495,7 @@ void Tfrontend_tovra::FormCreate()
     }
     selected_spectrum = -1;
     show_spectra_mode = 1;
+    tovra_autostart();
 
     if (start_online && product_switch_complete_)
         go_online();
@@ -503,15 +507,6 @@ void Tfrontend_tovra::FormCreate()
     the_pane_list->my_combobox = results->pane_selection;
     the_pane_list->clear_objects();
     the_pane_list->maximum_number_of_panes_in_list = 20;
-}
-
-void Tfrontend_tovra::update_graph()
-{
-    if (start_up || exit_flag || display_blocked)
-        return;
-    if (PageControl->currentWidget() == Panes)
-        show_pane_info();
-    draw_line_views();
 }
 
 bool Tfrontend_tovra::is_online() const
@@ -559,6 +554,8 @@ bool Tfrontend_tovra::eventFilter(QObject* watched, QEvent* event)
         online_panelClick();
         return true;
     }
+    if (watched == spectra_image && spectra_image_event(event))
+        return true;
     if (watched == results->pane_selection && event->type() == QEvent::Enter)
         results->update_database_display();
     return Tfrontend_demo_production::eventFilter(watched, event);
@@ -604,19 +601,6 @@ void Tfrontend_tovra::process_new_results()
         return;
     intake->max_number_of_imported_records = max_number_of_imported_records;
     intake->process_new_results();
-}
-
-void Tfrontend_tovra::generate_screenshots_for_viewers()
-{
-    ++tovra_viewer_export_timer_counter;
-    if (tovra_viewer_export_timer_counter <= tovra_viewer_timer_events_skipped)
-        return;
-    tovra_viewer_export_timer_counter = 0;
-    // Without a viewer folder there is no viewer to export for.
-    if (tovra_viewer_path.isEmpty() || viewer_export_reported_)
-        return;
-    viewer_export_reported_ = true;
-    message_board_message(QStringLiteral("Viewer export: not available yet."));
 }
 
 void Tfrontend_tovra::FormClose()

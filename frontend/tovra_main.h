@@ -9,6 +9,8 @@
 #include "coating_line/pane_statistics.h"
 #include "coating_line/result_intake.h"
 #include "coating_line/results_store.h"
+#include "frontend/module_processes.h"
+#include "frontend/spectra_settings.h"
 
 #include <QImage>
 #include <QRect>
@@ -17,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -28,6 +31,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class results_tab;
+class line_image;
+class Tspectra_dialog;
 
 class Tfrontend_tovra : public Tfrontend_demo_production, public result_intake_steps {
 public:
@@ -106,6 +111,11 @@ public:
     QString tovra_viewer_path;
     int32_t selected_spectrum = -1;
     int32_t show_spectra_mode = 1;
+    spectra_groups spectra_settings;
+    int32_t spectra_current_group = 0;
+    // The module list of "tovra_autostart.ini"; absent without the file.
+    std::optional<QStringList> autostart_list;
+    module_processes modules;
     // Magnifier symbols of the history and profile graphs, white transparent; empty unless both
     // "magnifying_glass_plus.bmp" and "magnifying_glass_minus.bmp" lie beside the program.
     QImage zoom_in;
@@ -232,6 +242,39 @@ public:
     void enter_comment();
     void enter_value_manually();
 
+    // ---- Spectra page ----
+    QWidget* spectra_panel;
+    line_image* spectra_image;
+    QLabel* cursor_label;
+    QComboBox* spectra_group_selection_box;
+    QPushButton* previous_spectra_group;
+    QPushButton* next_spectra_group;
+    void show_spectra();
+    // A click on the spectra image at picture pixel (x, y); `settings`: Alt held (or the middle
+    // button), `toggle`: Ctrl held.
+    void spectra_imageMouseDown(int32_t x, int32_t y, bool settings, bool toggle);
+    void spectra_imageMouseMove(int32_t x, int32_t y);
+    void increase_show_spectra_mode();
+    void next_spectra_group_buttonClick();
+    void previous_spectra_group_buttonClick();
+    void Change_spectra_group(int index);
+    // Menu Settings > "Spectra": the groups in the dialog, written to "spectra.ini" on OK.
+    void Spectra1Click();
+
+    // ---- Display dispatch, copying, printing and viewer export ----
+    // The picture of the active page's image; none on pages without one.
+    const QImage* get_screenshot() const;
+    void copy_graph_to_clipboard_as_bitmap();
+    void Printscreenshot1Click();
+    void direct_print();
+    void tovra_viewer_export();
+
+    // ---- Module watchdog ----
+    // Loads the module list and sets "Watch modules".
+    void tovra_autostart();
+    // One check of the 30-second timer: modules, message board file, daily backup.
+    void alive_check_timerTimer();
+
     // ---- Online and offline ----
     void go_online();
     void go_offline();
@@ -298,7 +341,6 @@ private:
     bool product_switch_complete_ = true;
     bool closed_ = false;
     bool destroyed_ = false;
-    bool viewer_export_reported_ = false;
     // Pages whose content "tovra.ini" hides until they are next activated.
     std::vector<QWidget*> hidden_until_activated_;
 
@@ -308,6 +350,19 @@ private:
     // The statistics table's "Data export": XML, text or a copy of the table file.
     void export_statistics_table(const results_table& table, bool checks);
     void build_statistics_pages();
+    void build_spectra_page();
+    // Mouse presses and moves on the spectra image; true when handled.
+    bool spectra_image_event(QEvent* event);
+    // The cursor label with its bottom right corner at (x, y) of the image.
+    void show_cursor(const QString& text, int32_t x, int32_t y);
+    void show_high_light();
+    void hide_cursor();
+    void copy_values_to_dialog(Tspectra_dialog& dialog) const;
+    void process_dialog_results(const Tspectra_dialog& dialog);
+    // The tile grid of the page in mode 1: n tiles over the image (19/20 of it with groups).
+    tile_grid spectra_tiles(int32_t n) const;
+    void export_screenshot();
+    void export_data();
     void build_tool_bar();
     void build_pages();
     void build_menus();

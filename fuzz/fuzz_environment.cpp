@@ -34,6 +34,7 @@ public:
         case dialog_buttons::ok:
         case dialog_buttons::ok_cancel: return dialog_answer::ok;
         case dialog_buttons::yes_no: return dialog_answer::no;
+        case dialog_buttons::abort_retry:
         case dialog_buttons::abort_retry_ignore: return dialog_answer::abort;
         default: return dialog_answer::cancel;
         }

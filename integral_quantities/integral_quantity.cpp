@@ -243,24 +243,31 @@ QString integral_quantity::target_value_string_no_unit() const
 
 void integral_quantity::edit()
 {
+    edit_cancelled = !edit_in_base_dialog(true);
+}
+
+bool integral_quantity::edit_in_base_dialog(bool with_internal_quantity)
+{
     TIntegral_quantity_dialog dialog;
     dialog.my_caption = QStringLiteral("Change integral quantity parameters");
     dialog.my_description = QStringLiteral("Modify ") + full_name();
     dialog.nickname = nickname;
-    dialog.internal_quantity = my_internal_quantity;
+    if (with_internal_quantity)
+        dialog.internal_quantity = my_internal_quantity;
     dialog.unit = the_unit;
     dialog.factor = factor;
     dialog.decimals = decimals;
     dialog.user_interaction();
-    edit_cancelled = dialog.result() != QDialog::Accepted;
-    if (edit_cancelled)
-        return;
+    if (dialog.result() != QDialog::Accepted)
+        return false;
     nickname = dialog.nickname;
-    my_internal_quantity = dialog.internal_quantity;
+    if (with_internal_quantity)
+        my_internal_quantity = dialog.internal_quantity;
     the_unit = dialog.unit;
     factor = dialog.factor;
     decimals = dialog.decimals;
     update_my_tree_node();
+    return true;
 }
 
 void integral_quantity::export_data_to_workbook()

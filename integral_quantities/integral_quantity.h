@@ -144,6 +144,9 @@ protected:
     // A text export's file from a save dialog preset to last_file, which takes the choice; empty
     // when cancelled.
     static QString chosen_export_file(QString& last_file);
+    // The base edit dialog; after OK its values are taken (the internal quantity only when it is
+    // offered) and true is given.
+    bool edit_in_base_dialog(bool with_internal_quantity);
     // The message shown when the program writes a generation too low for the quantity.
     QString generation_too_low_message() const;
 };

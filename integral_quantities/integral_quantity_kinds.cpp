@@ -12,8 +12,13 @@
 #include "integral_quantities/hemispherical_light_transmittance.h"
 #include "integral_quantities/iq_function.h"
 #include "integral_quantities/my_standard.h"
+#include "integral_quantities/pane_temperature.h"
 #include "integral_quantities/photocurrent.h"
+#include "integral_quantities/simple_solar_factor.h"
+#include "integral_quantities/solar_factor.h"
+#include "integral_quantities/u_value.h"
 #include "integral_quantities/spectrum_product.h"
+#include "integral_quantities/total_transmittance.h"
 #include "integral_quantities/uv_transmission.h"
 #include "integral_quantities/weighted_value.h"
 
@@ -184,8 +189,28 @@ std::vector<integral_quantity_kind> makers()
         {QStringLiteral("Function of int. quant."), quantity_maker_of<iq_function>()},
         {QStringLiteral("Emissivity (normal)"), quantity_maker_of<emissivity_n>()},
         {QStringLiteral("Emissivity (effective)"), quantity_maker_of<emissivity_e>()},
+        {QStringLiteral("U"), quantity_maker_of<u>()},
+        {QStringLiteral("g"), quantity_maker_of<g>()},
+        {QStringLiteral("U (10 deg)"), quantity_maker_of<u_10deg>()},
     };
     add_weighted_values(kinds);
+    const QStringList pane_temperatures = pane_temperature_type_names();
+    for (int32_t pane = 1; pane <= int32_t(pane_temperatures.size()); ++pane)
+        kinds.push_back({pane_temperatures[pane - 1], [pane](Tint_quant_list&) -> std::unique_ptr<integral_quantity> {
+                             return std::make_unique<first_pane_temperature>(
+                                 pane_temperature_type_names()[pane - 1], pane);
+                         }});
+    for (const auto convention : {iso_13837_convention::a, iso_13837_convention::b})
+        for (int32_t condition = 1; condition <= 4; ++condition) {
+            kinds.push_back({total_transmittance_type_name(convention, condition),
+                             [convention, condition](Tint_quant_list&) -> std::unique_ptr<integral_quantity> {
+                                 return std::make_unique<total_trans_ISO_13837>(convention, condition);
+                             }});
+        }
+    for (const solar_factor_kind& kind : solar_factor_kinds())
+        kinds.push_back({kind.type_name, [&kind](Tint_quant_list&) -> std::unique_ptr<integral_quantity> {
+                             return std::make_unique<g_en410>(kind.type_name, kind.weighting, kind.reported, kind.pane);
+                         }});
     return kinds;
 }
 

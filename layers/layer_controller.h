@@ -392,7 +392,7 @@ private:
     void drag_tree_node(QTreeWidget& tree);
     // A new "Imported dielectric function" of the materials list with the wizard's values, named
     // by the user and exported to the material database with the comment; it becomes the layer's
-    // material. Null without a materials list that can make one.
+    // material, drawn when its window is painted. Null without a materials list that can make one.
     generic_keldo_object* new_database_material(const generic_keldo_object& values, simple_layer& layer,
                                                 const QString& comment);
     grid_drag_gesture grid_gesture_{10};

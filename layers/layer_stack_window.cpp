@@ -441,9 +441,11 @@ void Tlayer_controller::gridEndDrag(QObject* target, int32_t x, int32_t y)
         fits->fit_parameter_list().repaint_grid();
     }
     if (auto* page = grid_drop_target<view_page_drop_target>(target)) {
+        // A page that cannot bind the first parameter has said why; the others would only repeat it.
         for (int32_t p = 1; p <= parameters; ++p) {
             page->new_item(QStringLiteral("Parameter view"));
-            page->set_layer_parameter_of_last(layer_number, p);
+            if (!page->set_layer_parameter_of_last(layer_number, p))
+                break;
         }
         page->repaint_view_grid();
     }
@@ -758,6 +760,7 @@ generic_keldo_object* Tlayer_controller::new_database_material(const generic_kel
             return true;
         });
     });
+    material->direct_plot_on_paint = true;
     layer.df_ptr = material;
     QString name = QStringLiteral("---");
     dialogs().input_box(QStringLiteral("New material in database"), QStringLiteral("Enter the name of the new material: "),

@@ -80,22 +80,23 @@ Tmeasured_coating_data::Tmeasured_coating_data(QWidget* owner) : Tgeneric_y_fiel
     connect(Importtransmittance1, &QAction::triggered, this, [this] { import_transmittance_interactively(); });
     connect(Reflectancetop1, &QAction::triggered, this, [this] { import_reflectance_top_interactively(); });
     connect(Reflectancebottom1, &QAction::triggered, this, [this] { import_reflectance_bottom_interactively(); });
-    const std::array<std::pair<QAction*, column_order>, 3> tables{
-        std::pair{ImportTRtopRbottomfromfilewithdatatable1, column_order::t_rtop_rbottom},
-        std::pair{ImportRtopTRbottomfromfilewithdatatable1, column_order::rtop_t_rbottom},
-        std::pair{ImportRtopRbottomTfromfilewithdatatable1, column_order::rtop_rbottom_t}};
-    for (const auto& [action, order] : tables)
-        connect(action, &QAction::triggered, this, [this, order] { import_from_data_table(order); });
-    const std::array<std::pair<QAction*, column_order>, 2> workbook_imports{
-        std::pair{ImportxTRtopRbottomfromworkbookcolumns1, column_order::t_rtop_rbottom},
-        std::pair{ImportxRtopTRbottomfromworkbookcolumns1, column_order::rtop_t_rbottom}};
-    for (const auto& [action, order] : workbook_imports)
-        connect(action, &QAction::triggered, this, [this, order] { import_from_workbook_columns(order); });
-    const std::array<std::pair<QAction*, column_order>, 2> workbook_exports{
-        std::pair{ExportxTRtopRbottomtoworkbookcolumns1, column_order::t_rtop_rbottom},
-        std::pair{ExportxRtopTRbottomtoworkbookcolumns1, column_order::rtop_t_rbottom}};
-    for (const auto& [action, order] : workbook_exports)
-        connect(action, &QAction::triggered, this, [this, order] { export_to_workbook_columns(order); });
+    using column_action = std::pair<QAction*, column_order>;
+    const auto connect_orders = [this](const auto& rows, void (Tmeasured_coating_data::*handler)(column_order)) {
+        for (const column_action& row : rows) {
+            const column_order order = row.second;
+            connect(row.first, &QAction::triggered, this, [this, handler, order] { (this->*handler)(order); });
+        }
+    };
+    connect_orders(std::array{column_action{ImportTRtopRbottomfromfilewithdatatable1, column_order::t_rtop_rbottom},
+                              column_action{ImportRtopTRbottomfromfilewithdatatable1, column_order::rtop_t_rbottom},
+                              column_action{ImportRtopRbottomTfromfilewithdatatable1, column_order::rtop_rbottom_t}},
+                   &Tmeasured_coating_data::import_from_data_table);
+    connect_orders(std::array{column_action{ImportxTRtopRbottomfromworkbookcolumns1, column_order::t_rtop_rbottom},
+                              column_action{ImportxRtopTRbottomfromworkbookcolumns1, column_order::rtop_t_rbottom}},
+                   &Tmeasured_coating_data::import_from_workbook_columns);
+    connect_orders(std::array{column_action{ExportxTRtopRbottomtoworkbookcolumns1, column_order::t_rtop_rbottom},
+                              column_action{ExportxRtopTRbottomtoworkbookcolumns1, column_order::rtop_t_rbottom}},
+                   &Tmeasured_coating_data::export_to_workbook_columns);
     connect(Dividespectraby1001, &QAction::triggered, this, [this] {
         divide_by_100();
         redraw();

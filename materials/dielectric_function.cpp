@@ -37,7 +37,6 @@ constexpr long double second_properties_from = 2.12L;
 constexpr long double database_texts_from = 4.12L;
 
 constexpr int legacy_type_bytes = 31;
-constexpr int legacy_text_bytes = 256;
 const char* const legacy_kinds[] = {"Model dielectric function", "Imported dielectric function",
                                     "KKR dielectric function", "fixed"};
 
@@ -512,38 +511,7 @@ bool dielectric_function_impl<ComplexField>::read_material_file(const QString& p
 template <class ComplexField>
 void dielectric_function_impl<ComplexField>::read_legacy_layout(QIODevice& file)
 {
-    using namespace dielectric_function_unit;
-    QByteArray ignored(legacy_text_bytes, '\0');
-    read_bytes(file, ignored.data(), legacy_type_bytes);
-    for (int i = 0; i < 4; ++i)
-        read_int16(file);
-    const int32_t n = read_int32(file);
-    const int64_t points = std::max(n, 0);
-    // A count the file cannot hold is damage: nothing is sized for it.
-    if (2 * legacy_text_bytes + 8 + points * 8 + 2 * xy_plotparameter_record_size > bytes_left(file))
-        throw stream_read_error();
-    this->change_no_points(n);
-    read_bytes(file, ignored.data(), legacy_text_bytes);
-    read_bytes(file, ignored.data(), legacy_text_bytes);
-    this->min = read_single(file);
-    this->max = read_single(file);
-    for (int64_t i = 0; i < points; ++i) {
-        const float re = read_single(file);
-        const float im = read_single(file);
-        const auto p = static_cast<size_t>(i);
-        if (p < this->real_data.size() && p < this->imag_data.size()) {
-            this->real_data[p] = re;
-            this->imag_data[p] = im;
-        }
-    }
-    xy_plotparameter record;
-    read_xy_plotparameter_record(file, record);
-    this->plotpara_real.copy_from_record(record);
-    this->plotpara_real_bu.copy_from_object(this->plotpara_real);
-    read_xy_plotparameter_record(file, record);
-    this->plotpara_imag.copy_from_record(record);
-    this->plotpara_imag_bu.copy_from_object(this->plotpara_imag);
-    this->spectral_unit = unit_from_string(this->plotpara_real.x_axis.unit_str);
+    this->load_legacy_block(file);
 }
 
 template class dielectric_function_impl<Tgeneric_complex_field>;

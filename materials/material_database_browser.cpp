@@ -1,19 +1,23 @@
 #include "materials/material_database_browser.h"
 
 #include "foundation/basics_extension.h"
+#include "foundation/byte_stream.h"
 #include "foundation/default_values.h"
 #include "foundation/folders.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
+#include "foundation/object_generation.h"
 #include "foundation/safe_copy.h"
 #include "foundation/spectral_unit.h"
 #include "foundation/string_list_file.h"
 #include "foundation/user_dialogs.h"
 #include "materials/df_list.h"
+#include "materials/engine_main_window_service.h"
 #include "materials/material_drop_targets.h"
 #include "materials/material_folder_database.h"
 #include "materials/material_kinds.h"
 #include "materials/mixture_parameters.h"
+#include "objects/fields/generic_complex_field.h"
 #include "objects/grid_drag.h"
 
 #include <QApplication>
@@ -26,6 +30,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -34,21 +40,46 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QTreeView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 TDF_Database* DF_Database = nullptr;
 
 namespace material_database_browser_unit {
 
-constexpr int32_t plot_points = 500;
-constexpr float plot_minimum = 300;
-constexpr float plot_maximum = 2500;
 constexpr const char* browser_drag_format = "application/x-keldo-database-material";
+
+// The browser's own grid as it is created: 300 to 2500 nm in 500 points, n with pen 4 and k with
+// pen 2 dashed, on axes up to 5.
+void set_plot_defaults(Tgeneric_complex_field& grid)
+{
+    grid.set_range(300, 2500, 500, spec_unit_type::nanometer);
+    grid.set_spectrum_axis();
+    const auto set = [](axis_object& axis, float low, float high, float offset, float tick, int16_t decimals) {
+        axis.data_min = low;
+        axis.data_max = high;
+        axis.offset = offset;
+        axis.tick_length = tick;
+        axis.decimals = decimals;
+        axis.letter_height = 7;
+    };
+    for (xy_plotparameter_object* para : {&grid.plotpara_real, &grid.plotpara_imag}) {
+        para->title.clear();
+        para->title_height = 0;
+        set(para->x_axis, 300, 2500, 50, 500, 0);
+        para->y_axis.text = QStringLiteral("Refractive index (n + i k)");
+        set(para->y_axis, 0, 5, 30, 0.5f, 1);
+    }
+    grid.plotpara_imag.x_axis.copy_from_object(grid.plotpara_real.x_axis);
+    grid.plotpara_real.pen_data = 4;
+    grid.plotpara_imag.pen_data = 2;
+    grid.plotpara_imag.line_mode = 3;
+}
 
 // The kinds whose object files the preview loads.
 const QStringList previewed_types{
@@ -95,6 +126,34 @@ QString preview_kind(const QString& file)
     return previewed_types.contains(type) ? type : QString();
 }
 
+// The first materials list among the tree's nodes, depth first.
+Tdf_list* first_materials_list(QTreeWidgetItem* node)
+{
+    if (!node)
+        return nullptr;
+    if (auto* list = dynamic_cast<Tdf_list*>(object_of_tree_node(node)))
+        return list;
+    for (int k = 0; k < node->childCount(); ++k)
+        if (Tdf_list* list = first_materials_list(node->child(k)))
+            return list;
+    return nullptr;
+}
+
+// The materials list a drop on the tree imports into: in a tree of the engine main window its
+// materials list, in another tree the one whose node is under the point (pixels of the target);
+// null when there is none.
+Tdf_list* materials_list_of_tree(QTreeWidget& tree, QObject* target, int32_t x, int32_t y)
+{
+    const auto* boss = dynamic_cast<const QWidget*>(the_boss);
+    if (boss && tree.window() == boss->window())
+        return first_materials_list(tree.invisibleRootItem());
+    const auto* widget = qobject_cast<QWidget*>(target);
+    if (!widget)
+        return nullptr;
+    const QPoint at = tree.viewport()->mapFromGlobal(widget->mapToGlobal(QPoint(x, y)));
+    return dynamic_cast<Tdf_list*>(object_of_tree_node(tree.itemAt(at)));
+}
+
 // Copies the file to the target, replacing it in one rename.
 bool copy_replacing(const QString& source, const QString& target)
 {
@@ -133,20 +192,20 @@ protected:
         painter.drawRect(area);
         const TDF_Database::curves curves = browser_.plot_curves();
         const bool own = browser_.show_original_graph->isChecked();
+        const xy_plotparameter_object& para = browser_.own_grid->plotpara_real;
         painter.drawText(QRect(area.left(), area.bottom() + 4, area.width(), 20), Qt::AlignHCenter,
-                         own ? QString() : QStringLiteral("Wavelength [nm]"));
+                         own ? QString() : para.x_axis.text + QStringLiteral(" [") + para.x_axis.unit_str + u']');
         painter.save();
         painter.translate(12, area.center().y());
         painter.rotate(-90);
-        painter.drawText(QRect(-area.height() / 2, -10, area.height(), 20), Qt::AlignHCenter,
-                         QStringLiteral("Refractive index (n + i k)"));
+        painter.drawText(QRect(-area.height() / 2, -10, area.height(), 20), Qt::AlignHCenter, para.y_axis.text);
         painter.restore();
         if (curves.x.size() < 2)
             return;
         float x_low = curves.x.front();
         float x_high = curves.x.back();
-        float y_low = 0;
-        float y_high = 5;
+        float y_low = para.y_axis.data_min;
+        float y_high = para.y_axis.data_max;
         if (own) {
             const auto [lo_r, hi_r] = std::minmax_element(curves.real.begin(), curves.real.end());
             const auto [lo_i, hi_i] = std::minmax_element(curves.imag.begin(), curves.imag.end());
@@ -218,6 +277,10 @@ TDF_Database::TDF_Database(Tdf_list& list, QWidget* owner)
     setWindowTitle(QStringLiteral("Optical constant database"));
     setWindowFlags(Qt::Window);
     resize(900, 600);
+    own_grid = std::make_unique<Tgeneric_complex_field>();
+    mdb::set_plot_defaults(*own_grid);
+    menu_bar = new QMenuBar(this);
+    menu_bar->addMenu(own_grid->menus.graphics)->setVisible(false);
 
     auto* bar = new QWidget(this);
     auto* bar_row = new QHBoxLayout(bar);
@@ -295,6 +358,7 @@ TDF_Database::TDF_Database(Tdf_list& list, QWidget* owner)
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setMenuBar(menu_bar);
     column->addWidget(bar);
     auto* upper = new QHBoxLayout;
     upper->addWidget(info);
@@ -314,7 +378,12 @@ TDF_Database::TDF_Database(Tdf_list& list, QWidget* owner)
     connect(update_button, &QPushButton::clicked, this, [this] { update_all(); });
     connect(delete_button, &QPushButton::clicked, this, [this] { delete_click(); });
     connect(rename_button, &QPushButton::clicked, this, [this] { rename_click(); });
-    connect(show_original_graph, &QCheckBox::clicked, plot, qOverload<>(&QWidget::update));
+    connect(show_original_graph, &QCheckBox::clicked, this, [this](bool ticked) {
+        own_grid->menus.graphics->menuAction()->setVisible(!ticked);
+        plot->update();
+    });
+    // What the menu changes shows at once.
+    connect(own_grid->menus.graphics, &QMenu::triggered, plot, qOverload<>(&QWidget::update));
     connect(export_this_button, &QPushButton::clicked, this, [this] { export_this_click(); });
     connect(export_all_button, &QPushButton::clicked, this, [this] { export_all_click(); });
     connect(export_list_button, &QPushButton::clicked, this, [this] { export_list(); });
@@ -525,14 +594,92 @@ TDF_Database::curves TDF_Database::plot_curves() const
         return result;
     }
     const QString name = this_df->name();
-    if (!this_df->fill_field(name + QStringLiteral("(n)"), mdb::plot_points, mdb::plot_minimum, mdb::plot_maximum,
-                             spec_unit_type::nanometer, result.real)
-        || !this_df->fill_field(name + QStringLiteral("(k)"), mdb::plot_points, mdb::plot_minimum, mdb::plot_maximum,
-                                spec_unit_type::nanometer, result.imag))
+    const Tgeneric_complex_field& on = *own_grid;
+    if (!this_df->fill_field(name + QStringLiteral(" (n)"), on.no_points, on.min, on.max, on.spectral_unit, result.real)
+        || !this_df->fill_field(name + QStringLiteral(" (k)"), on.no_points, on.min, on.max, on.spectral_unit,
+                                result.imag))
         return {};
-    for (int32_t i = 0; i < mdb::plot_points; ++i)
-        result.x.push_back(mdb::plot_minimum + i * (mdb::plot_maximum - mdb::plot_minimum) / (mdb::plot_points - 1));
+    for (int32_t i = 0; i < on.no_points; ++i)
+        result.x.push_back(on.xval(i));
     return result;
+}
+
+// ---- Streams ----
+
+bool TDF_Database::load_config(QIODevice& stream)
+{
+    try {
+        file_object_version = read_single(stream);
+        if (generation_above(file_object_version, program_object_version)) {
+            show_message(QStringLiteral("Error: Object version in file younger than program version!\n\r"
+                                        "Program object version: ") +
+                         single_to_string(program_object_version, 6, 3) + QStringLiteral("\n\rFile object version: ") +
+                         single_to_string(file_object_version, 6, 3));
+            return false;
+        }
+        QByteArray ignored(101, '\0');
+        read_bytes(stream, ignored.data(), 31);
+        read_bytes(stream, ignored.data(), 101);
+        std::array<int16_t, 4> geometry{};
+        for (int16_t& value : geometry)
+            value = read_int16(stream);
+        read_uint8(stream);
+        const bool direct_plot = read_bool(stream);
+        read_uint8(stream);
+        const int32_t points = std::max(read_int32(stream), 0);
+        read_int32(stream);
+        const bool zoom_x = read_bool(stream);
+        const auto unit = static_cast<spec_unit_type>(read_uint8(stream));
+        const float weight = read_single(stream);
+        read_uint8(stream);
+        const float low = read_single(stream);
+        const float high = read_single(stream);
+        if (int64_t(points) * 8 > bytes_left(stream))
+            throw stream_read_error();
+        std::vector<float> real(static_cast<size_t>(points)), imag(static_cast<size_t>(points));
+        for (size_t i = 0; i < size_t(points); ++i) {
+            real[i] = read_single(stream);
+            imag[i] = read_single(stream);
+        }
+        xy_plotparameter_object real_para, imag_para;
+        real_para.load_config(stream);
+        imag_para.load_config(stream);
+        std::array<int32_t, 6> sizes{};
+        for (int32_t& value : sizes)
+            value = read_int32(stream);
+        read_uint8(stream);
+
+        Tgeneric_complex_field& grid = *own_grid;
+        grid.direct_plot_on_paint = direct_plot;
+        grid.zoom_x = zoom_x;
+        grid.spectrum_weight = weight;
+        grid.set_range(low, high, points, unit);
+        grid.real_data = std::move(real);
+        grid.imag_data = std::move(imag);
+        grid.plotpara_real.copy_from_object(real_para);
+        grid.plotpara_imag.copy_from_object(imag_para);
+        int32_t* const size_fields[] = {&grid.x_size,    &grid.x_decimals, &grid.real_size,
+                                        &grid.real_decimals, &grid.imag_size, &grid.imag_decimals};
+        for (size_t k = 0; k < sizes.size(); ++k)
+            *size_fields[k] = sizes[k];
+        if (geometry[2] > 0 && geometry[3] > 0)
+            setGeometry(geometry[0], geometry[1], geometry[2], geometry[3]);
+    } catch (const stream_read_error&) {
+        return false;
+    }
+    plot->update();
+    return true;
+}
+
+bool TDF_Database::load_config_16bit(QIODevice& stream)
+{
+    try {
+        own_grid->load_legacy_block(stream);
+    } catch (const stream_read_error&) {
+        return false;
+    }
+    plot->update();
+    return true;
 }
 
 // ---- Keys, wheel and drags ----
@@ -632,8 +779,12 @@ void TDF_Database::gridEndDrag(QObject* target, int32_t x, int32_t y)
         stack->repaint_stack_grid();
         return;
     }
-    if (nearest<QTreeView>(target))
-        list_.database_import_flexible(name);
+    if (auto* tree = nearest<QTreeWidget>(target)) {
+        if (Tdf_list* materials = mdb::materials_list_of_tree(*tree, target, x, y)) {
+            materials->database_import_flexible(name);
+            materials->set_grid();
+        }
+    }
 }
 
 // ---- Entries ----

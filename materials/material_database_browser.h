@@ -17,12 +17,15 @@
 #include <vector>
 
 class QCheckBox;
+class QIODevice;
+class QMenuBar;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QToolButton;
 class Tdf_list;
+class Tgeneric_complex_field;
 class generic_keldo_object;
 
 // The lines of one header file.
@@ -48,8 +51,13 @@ public:
     std::unique_ptr<generic_keldo_object> this_df;
     QString the_export_path;
     bool dialog_is_model = false;
+    // The browser's own grid and plot parameters: with "Show original graph" off, n and k of the
+    // selection are drawn on it. Its "Graphics" menu is the browser's only menu, shown while the
+    // box is off.
+    std::unique_ptr<Tgeneric_complex_field> own_grid;
 
     // ---- Controls ----
+    QMenuBar* menu_bar;
     QToolButton* exit_button;
     QLabel* folder_label;
     QPushButton* update_button;
@@ -111,6 +119,14 @@ public:
     void back_to_normal_form();
     // The picker: the name of the chosen material, empty when cancelled.
     QString material_selected_from_database();
+    // The browser as a stream of the current layout holds it: the generation (a younger one is
+    // refused with a message), the window block (type name, name text, position and size, three
+    // flags), the grid's field block, range, points, both plot parameter sections, the sizes and
+    // decimals of the exports and an end byte. False, with the grid as it was, when refused or when
+    // the stream ends early.
+    bool load_config(QIODevice& stream);
+    // The same in the 16-bit generation's layout (the complex field's legacy block).
+    bool load_config_16bit(QIODevice& stream);
     // The selected entry dragged onto the target at the point (target pixels).
     void gridEndDrag(QObject* target, int32_t x, int32_t y);
     // The plot's curves: n and k of the preview on the browser's grid, or the preview's own parts.

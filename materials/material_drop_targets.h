@@ -55,7 +55,7 @@ public:
                                                int32_t parameter) = 0;
     // The last element's set_layer_parameter (global layer number, parameter number from 1) when
     // it is a parameter view; false otherwise.
-    virtual bool set_layer_parameter_of_last(int32_t, int32_t) { return false; }
+    virtual bool set_layer_parameter_of_last(int32_t layer_number, int32_t parameter) = 0;
     virtual void repaint_view_grid() = 0;
 };
 

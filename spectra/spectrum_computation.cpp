@@ -38,7 +38,9 @@ float mean_of_polarizations(float s, float p)
     return static_cast<float>((static_cast<double>(s) + p) / 2);
 }
 
-// The quantity of the type from R and T of one polarization.
+}  // namespace spectrum_computation_unit
+}  // namespace
+
 float single_polarization_value(uint8_t spectrum_type, float r, float t)
 {
     switch (spectrum_type) {
@@ -58,8 +60,26 @@ float single_polarization_value(uint8_t spectrum_type, float r, float t)
     }
 }
 
-}  // namespace spectrum_computation_unit
-}  // namespace
+float mixed_polarization_value(uint8_t spectrum_type, float f, float rs, float ts, float rp, float tp)
+{
+    switch (spectrum_type) {
+    case reflectance:
+    case atr:
+        return f * rs + (1.0f - f) * rp;
+    case transmittance:
+        return f * ts + (1.0f - f) * tp;
+    case absorbance:
+        return -std::log10(f * ts + (1.0f - f) * tp);
+    case reflection_absorbance:
+        return -std::log10(f * rs + (1.0f - f) * rp);
+    case one_minus_r_minus_t:
+        return f * (1.0f - rs - ts) + (1.0f - f) * (1.0f - rp - tp);
+    case rp_over_rs:
+        return rp / rs;
+    default:
+        return 0.0f;
+    }
+}
 
 void TSpectrum_simulation::recalc()
 {
@@ -86,6 +106,19 @@ void TSpectrum_simulation::recalc()
     if (interval_amplitude_fit)
         fit_deviation = interval_amplitude_deviation();
     clear_focus(*this);
+}
+
+void TSpectrum_simulation::release_focus()
+{
+    spectrum_computation_unit::clear_focus(*this);
+}
+
+bool TSpectrum_simulation::older_flattening_ready()
+{
+    if (parameters_ok() && layer_stack && layer_stack->prepare_layer_list(true))
+        return true;
+    report_check_layer_parameters();
+    return false;
 }
 
 void TSpectrum_simulation::report_check_layer_parameters()
@@ -183,7 +216,6 @@ void TSpectrum_simulation::compute_point_values()
 void TSpectrum_simulation::compute_single_polarization_values()
 {
     using spectrum_computation_unit::mean_of_polarizations;
-    using spectrum_computation_unit::single_polarization_value;
     const auto fill = [this](auto r_at, auto t_at) {
         for (size_t i = 0; i < y_data.size(); ++i)
             y_data[i] = single_polarization_value(spectrum_type, r_at(i), t_at(i));
@@ -206,31 +238,7 @@ void TSpectrum_simulation::compute_both_polarization_values()
     for (size_t i = 0; i < y_data.size(); ++i) {
         const float rs = r_t_.refl_s[i], ts = r_t_.trans_s[i], rp = r_t_.refl_p[i], tp = r_t_.trans_p[i];
         const float f = polarization_positions_.value(fraction, i);
-        float value = 0.0f;
-        switch (spectrum_type) {
-        case reflectance:
-        case atr:
-            value = f * rs + (1.0f - f) * rp;
-            break;
-        case transmittance:
-            value = f * ts + (1.0f - f) * tp;
-            break;
-        case absorbance:
-            value = -std::log10(f * ts + (1.0f - f) * tp);
-            break;
-        case reflection_absorbance:
-            value = -std::log10(f * rs + (1.0f - f) * rp);
-            break;
-        case one_minus_r_minus_t:
-            value = f * (1.0f - rs - ts) + (1.0f - f) * (1.0f - rp - tp);
-            break;
-        case rp_over_rs:
-            value = rp / rs;
-            break;
-        default:
-            break;
-        }
-        y_data[i] = value;
+        y_data[i] = mixed_polarization_value(spectrum_type, f, rs, ts, rp, tp);
     }
 }
 
@@ -248,26 +256,31 @@ void TSpectrum_simulation::apply_combining_formula(Tspectra_list* list)
 
 void TSpectrum_simulation::do_resolution_smoothing()
 {
+    smooth_over_resolution(y_data);
+}
+
+void TSpectrum_simulation::smooth_over_resolution(std::vector<float>& values) const
+{
     // Half widths beyond this are no resolution but a wrong entry.
     constexpr long double widest_half_width = 1e7L;
-    if (no_points < 1 || y_data.empty())
+    if (no_points < 1 || values.empty())
         return;
     const long double half_width =
         std::nearbyint(static_cast<long double>(resolution) * 0.5L / (static_cast<long double>(max) - min) * no_points);
     if (!(half_width > 1) || half_width > widest_half_width)
         return;
     const auto h = size_t(half_width);
-    const size_t n = y_data.size();
+    const size_t n = values.size();
     std::vector<float> work(n + 2 * h);
-    std::fill_n(work.begin(), h, y_data.front());
-    std::copy(y_data.begin(), y_data.end(), work.begin() + ptrdiff_t(h));
-    std::fill_n(work.begin() + ptrdiff_t(h + n), h, y_data.back());
+    std::fill_n(work.begin(), h, values.front());
+    std::copy(values.begin(), values.end(), work.begin() + ptrdiff_t(h));
+    std::fill_n(work.begin() + ptrdiff_t(h + n), h, values.back());
     const auto window = float(2 * h + 1);
     for (size_t i = 0; i < n; ++i) {
         float sum = 0.0f;
         for (size_t k = i; k <= i + 2 * h; ++k)
             sum += work[k];
-        y_data[i] = sum / window;
+        values[i] = sum / window;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "spectra/spectrum_kinds.h"
 
+#include "spectra/angle_scan.h"
 #include "spectra/el_spectrum.h"
+#include "spectra/ellipsometry.h"
 #include "spectra/function_fit.h"
 #include "spectra/layer_absorption.h"
 #include "spectra/pl_spectrum.h"
@@ -11,6 +13,9 @@ std::vector<list_item_kind> spectrum_kinds()
 {
     return {
         make_item_kind<TSpectrum_simulation>(QStringLiteral("R,T,ATR")),
+        make_item_kind<TEllipsometry>(QStringLiteral("Ellipsometry spectrum")),
+        make_item_kind<Tangle_scan>(QStringLiteral("Angle scan")),
+        make_item_kind<TXRR>(QStringLiteral("XRR")),
         make_item_kind<Tfunction_fit>(QStringLiteral("Function fit")),
         make_item_kind<TPure_peak_fit>(QStringLiteral("Pure peak fit")),
         make_item_kind<Tlayer_absorption>(QStringLiteral("Layer absorption")),

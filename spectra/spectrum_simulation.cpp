@@ -34,6 +34,14 @@ std::unique_ptr<nv_y_field> companion(TSpectrum_simulation& spectrum, const QStr
 }  // namespace spectrum_simulation_unit
 }  // namespace
 
+void set_axis_scale(axis_object& axis, const axis_scale& scale)
+{
+    axis.data_min = scale.data_min;
+    axis.data_max = scale.data_max;
+    axis.tick_length = scale.tick_length;
+    axis.decimals = scale.decimals;
+}
+
 QString spectrum_type_text(uint8_t spectrum_type)
 {
     const auto& texts = spectrum_simulation_unit::type_texts;
@@ -54,14 +62,8 @@ TSpectrum_simulation::TSpectrum_simulation(QWidget* owner) : Ty_field(owner)
     spectral_unit = spec_unit_type::nanometer;
     set_spectrum_axis();
     plotpara.title.clear();
-    plotpara.x_axis.data_min = 200.0f;
-    plotpara.x_axis.data_max = 2500.0f;
-    plotpara.x_axis.tick_length = 500.0f;
-    plotpara.x_axis.decimals = 0;
-    plotpara.y_axis.data_min = 0.0f;
-    plotpara.y_axis.data_max = 1.0f;
-    plotpara.y_axis.tick_length = 0.2f;
-    plotpara.y_axis.decimals = 1;
+    set_axis_scale(plotpara.x_axis, {200.0f, 2500.0f, 500.0f, 0});
+    set_axis_scale(plotpara.y_axis, {0.0f, 1.0f, 0.2f, 1});
     type_spec = type_name(QStringLiteral("R,T,ATR"));
     create_companions();
     difference_data.assign(size_t(std::max(no_points, 0)), 0.0f);

@@ -48,6 +48,21 @@ inline constexpr uint8_t mixed_polarization = 2;
 // The texts of the type box.
 QString spectrum_type_text(uint8_t spectrum_type);
 
+// The range, tick spacing and decimals of a plot axis.
+struct axis_scale {
+    float data_min;
+    float data_max;
+    float tick_length;
+    int16_t decimals;
+};
+void set_axis_scale(axis_object& axis, const axis_scale& scale);
+
+// The quantity of the type (reflectance ... 1-R-T) from R and T of one polarization; 0 for others.
+float single_polarization_value(uint8_t spectrum_type, float r, float t);
+// The quantity of the type from both polarizations, f the fraction of s-polarized light; Rp/Rs for
+// rp_over_rs, 0 for no_quantity.
+float mixed_polarization_value(uint8_t spectrum_type, float f, float rs, float ts, float rp, float tp);
+
 class TSpectrum_simulation : public Ty_field {
     Q_OBJECT
 
@@ -324,6 +339,20 @@ protected:
     // Every point's value through the combining formula at the wavenumbers of wavenumbers_.
     void apply_combining_formula(Tspectra_list* list);
     std::vector<float> wavenumbers_;
+    // "Check layer parameters" as a message box (in German for language 2) while error pop-ups are
+    // on, else on the message board.
+    void report_check_layer_parameters();
+    // The moving average over the resolution: half width resolution / 2 / (max - min) * no_points
+    // rounded to even, the ends repeated; nothing for a half width of 1 or less.
+    void smooth_over_resolution(std::vector<float>& values) const;
+    // No control keeps the focus.
+    void release_focus();
+    // parameters_ok, an assigned stack and its older flattening (with its messages); otherwise
+    // report_check_layer_parameters and false.
+    bool older_flattening_ready();
+    // The y axis text after the type: its title, "Modified " before it while a combining formula
+    // is parsed (not for Rp/Rs); nothing for the type None.
+    void set_y_axis_title();
 
 private:
     void create_companions();
@@ -345,8 +374,6 @@ private:
     void compute_point_values();
     void compute_single_polarization_values();
     void compute_both_polarization_values();
-    void set_y_axis_title();
-    void report_check_layer_parameters();
     float limit_violation(float upper_widening, float lower_widening);
     // The message of an operation that is not built yet.
     void refuse(const QString& operation);

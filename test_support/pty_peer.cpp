@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
@@ -59,6 +60,14 @@ std::vector<pty_peer::line> pty_peer::lines() const
     return lines_;
 }
 
+bool pty_peer::caught_up() const
+{
+    int unread = 0;
+    if (::ioctl(master_, FIONREAD, &unread) != 0)
+        unread = 0;
+    return unread == 0 && !answering_;
+}
+
 QList<QByteArray> pty_peer::texts() const
 {
     QList<QByteArray> list;
@@ -80,6 +89,11 @@ void pty_peer::serve()
         pollfd watched{master_, POLLIN, 0};
         if (::poll(&watched, 1, 10) <= 0 || !(watched.revents & POLLIN))
             continue;
+        answering_ = true;
+        struct answered_at_end {
+            std::atomic<bool>& flag;
+            ~answered_at_end() { flag = false; }
+        } const done{answering_};
         char buffer[512];
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) {

@@ -40,6 +40,8 @@ public:
     // Writes bytes to the program unasked.
     void send(const QByteArray& bytes);
     std::vector<line> lines() const;
+    // True when the peer has read everything the program wrote and has written its answers.
+    bool caught_up() const;
     QList<QByteArray> texts() const;
     void clear_lines();
 
@@ -53,6 +55,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<line> lines_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> answering_{false};
     std::thread thread_;
 };
 

@@ -7,6 +7,7 @@ dialog_answer fallback_for(dialog_buttons buttons)
     switch (buttons) {
     case dialog_buttons::ok: return dialog_answer::ok;
     case dialog_buttons::yes_no: return dialog_answer::no;
+    case dialog_buttons::abort_retry:
     case dialog_buttons::abort_retry_ignore: return dialog_answer::abort;
     default: return dialog_answer::cancel;
     }

@@ -742,3 +742,8 @@ bool TView_list::set_suscept_parameter_of_last(int32_t, int32_t, int32_t)
 {
     return false;
 }
+
+bool TView_list::set_layer_parameter_of_last(int32_t, int32_t)
+{
+    return false;
+}

@@ -206,11 +206,14 @@ public:
     void export_action();
     void paste_clipboard_to_object(int32_t object_index);
 
-    // ---- As a drop target of the material and spectra lists ----
+    // ---- As a drop target of the material, spectra and layer-stack lists ----
+    // No element binds a parameter yet: the parameter views are not there, and their creation
+    // warns; the set_..._of_last calls answer false.
     int32_t element_at(int32_t x, int32_t y) override;
     bool set_field_view_source(int32_t element, generic_keldo_object& material) override;
     bool set_df_parameter_of_last(int32_t material_position, int32_t parameter) override;
     bool set_suscept_parameter_of_last(int32_t material_position, int32_t term_position, int32_t parameter) override;
+    bool set_layer_parameter_of_last(int32_t layer_number, int32_t parameter) override;
     void repaint_view_grid() override { repaint_grid(); }
 
 protected:

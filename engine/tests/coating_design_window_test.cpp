@@ -7,7 +7,7 @@
 namespace {
 
 // Records the members called; the lists are not needed by the callers tested here.
-class recording_designer final : public TMovrel_designer {
+class recording_designer final : public coating_design_window {
 public:
     explicit recording_designer(QStringList& calls) : calls_(calls) {}
     void FormCreate() override { calls_ << "FormCreate"; }

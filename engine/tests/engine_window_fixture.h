@@ -1,7 +1,7 @@
 #pragma once
 
-// The engine main window as the program makes it: view elements and master models registered once,
-// a window whose FormCreate found no start file, a temporary folder for files, and the demonstration
+// The engine main window as the program makes it: view elements, master models and the spectra's
+// U-value computation registered once, a window whose FormCreate found no start file, a temporary folder for files, and the demonstration
 // configuration as shipped.
 
 #include "engine/demo_configuration.h"
@@ -9,6 +9,7 @@
 #include "engine/keldo_98_main.h"
 #include "fitting/master_model.h"
 #include "foundation/object_generation.h"
+#include "integral_quantities/u_value.h"
 #include "objects/model_flags.h"
 #include "test_support/scripted_user_dialogs.h"
 #include "views/view_elements.h"
@@ -45,6 +46,7 @@ protected:
     {
         register_view_elements();
         register_master_model_kind();
+        register_u_value_factory();
     }
     void SetUp() override
     {

@@ -365,6 +365,19 @@ TEST_F(fit_routine_test, closing_the_window_during_a_fit_stops_the_thread)
     SUCCEED();
 }
 
+TEST_F(fit_routine_test, closing_the_window_from_events_served_inside_an_evaluation_ends_the_fit)
+{
+    auto window = bowl_window();
+    window->tolerance = 0.0f;
+    window->on_update = [&window](int32_t n) {
+        if (n == 20)
+            window->stop_fit_and_wait();
+    };
+    window->run_fit();
+    EXPECT_EQ(window->stop_reason, QStringLiteral("User"));
+    EXPECT_LT(window->updates, 40);
+}
+
 // The engine main window as it is, recording the stop reason.
 class recording_window : public TKELDO_98_main {
 public:

@@ -160,11 +160,14 @@ TEST_F(engine_window_test, a_window_inside_a_host_program_hides_on_close)
               QStringList{QStringLiteral("Are you sure to close the program? (All changes will be lost!)")});
 }
 
-// Spectra of the current generation carry a U-value computation, which is not built yet: streams of
-// the current generation are tested without spectra.
+// Spectra of the current generation carry their U-value computation in the stream.
 TEST_F(engine_window_test, a_stream_reads_back_every_item_and_nothing_more)
 {
-    window->the_spectra->clear();
+    window->the_spectra->new_item(QStringLiteral("R,T,ATR"));
+    const int32_t last = window->the_spectra->count() - 1;
+    auto* own = dynamic_cast<u*>(window->the_spectra->spectrum(last)->my_u_value.get());
+    ASSERT_NE(own, nullptr);
+    own->set_emissivity(2, 0.04f);
     window->tolerance = 0.25f;
     window->sample_description_text = QStringLiteral("Sample 7");
     window->rating_table[2].text = QStringLiteral("Fine");
@@ -182,6 +185,11 @@ TEST_F(engine_window_test, a_stream_reads_back_every_item_and_nothing_more)
     EXPECT_EQ(read->after_loading_script, QStringLiteral("after"));
     EXPECT_EQ(read->keldo_password, QStringLiteral("pass"));
     EXPECT_EQ(read->fp_set_interval_ms, 1234);
+    ASSERT_EQ(read->the_spectra->count(), last + 1);
+    const auto* read_own = dynamic_cast<const u*>(read->the_spectra->spectrum(last)->my_u_value.get());
+    ASSERT_NE(read_own, nullptr);
+    EXPECT_FLOAT_EQ(read_own->eps[1], 0.04f);
+    EXPECT_FALSE(read_own->compute_eps[1]);
 }
 
 TEST_F(engine_window_test, generation_gates_of_the_stream)

@@ -39,6 +39,49 @@ extern int32_t pixel_offset_y;  // device y of the top page edge
 // 0 lets the plot renderer clear the axis rectangle first; 10 at start.
 extern uint8_t paint_mode;
 
+// The pixel area of the page (offsets and extents) given back when the scope ends; set moves it.
+class pixel_area_scope {
+public:
+    pixel_area_scope() : former_{pixel_offset_x, pixel_offset_y, pixel_maxx, pixel_maxy} {}
+    ~pixel_area_scope()
+    {
+        pixel_offset_x = former_[0];
+        pixel_offset_y = former_[1];
+        pixel_maxx = former_[2];
+        pixel_maxy = former_[3];
+    }
+    pixel_area_scope(const pixel_area_scope&) = delete;
+    pixel_area_scope& operator=(const pixel_area_scope&) = delete;
+
+    static void set(int32_t left, int32_t top, int32_t width, int32_t height)
+    {
+        pixel_offset_x = left;
+        pixel_offset_y = top;
+        pixel_maxx = width;
+        pixel_maxy = height;
+    }
+
+private:
+    int32_t former_[4];
+};
+
+// A target draws and measures the texts while the scope lasts; the former targets and pixel area
+// come back afterwards.
+class plot_target_scope : public pixel_area_scope {
+public:
+    explicit plot_target_scope(drawing_target& target) : drawing_(target), former_measure_(measure_textextent_dc)
+    {
+        measure_textextent_dc = &target;
+    }
+    ~plot_target_scope() { measure_textextent_dc = former_measure_; }
+    plot_target_scope(const plot_target_scope&) = delete;
+    plot_target_scope& operator=(const plot_target_scope&) = delete;
+
+private:
+    current_dc_scope drawing_;
+    drawing_target* former_measure_;
+};
+
 // ---- Pens ----
 
 // Pens 0 to 16; widths in hundredths of a page millimetre. Pen 0 is invisible, pen 8 (white) is

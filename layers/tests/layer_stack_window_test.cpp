@@ -10,6 +10,7 @@
 #include "layers/stack_text_file.h"
 #include "layers/tests/controller_fixture.h"
 #include "materials/engine_main_window_service.h"
+#include "materials/material_drop_targets.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QApplication>
@@ -326,6 +327,46 @@ TEST_F(layer_stack_window_test, an_entry_dragged_onto_the_fit_parameters_gives_i
     EXPECT_EQ(fits.made[0], (std::array<int32_t, 5>{2, layer, -1, -1, 1}));
     EXPECT_EQ(fits.made[1], (std::array<int32_t, 5>{2, layer, -1, -1, 2}));
     EXPECT_EQ(fits.repaints, 1);
+}
+
+// A view page whose parameter views bind or not.
+struct view_page : QObject, view_page_drop_target {
+    bool binds = true;
+    QStringList made;
+    std::vector<std::pair<int32_t, int32_t>> bound;
+    int repaints = 0;
+    int32_t element_at(int32_t, int32_t) override { return -1; }
+    bool set_field_view_source(int32_t, generic_keldo_object&) override { return false; }
+    void new_item(const QString& type) override { made << type; }
+    bool set_df_parameter_of_last(int32_t, int32_t) override { return false; }
+    bool set_suscept_parameter_of_last(int32_t, int32_t, int32_t) override { return false; }
+    bool set_layer_parameter_of_last(int32_t layer, int32_t parameter) override
+    {
+        if (binds)
+            bound.emplace_back(layer, parameter);
+        return binds;
+    }
+    void repaint_view_grid() override { ++repaints; }
+};
+
+TEST_F(layer_stack_window_test, an_entry_dragged_onto_a_view_page_gets_a_parameter_view_per_parameter)
+{
+    stacks.new_layer_stack();
+    Tlayer_controller& stack = shown_stack({QStringLiteral("Thin film")});
+    stack.grid_row = 2;
+    const int32_t layer = stacks.layer_index(stack.entry(1));
+    view_page binding;
+    stack.gridEndDrag(&binding, 0, 0);
+    EXPECT_EQ(binding.made, QStringList(2, QStringLiteral("Parameter view")));
+    EXPECT_EQ(binding.bound, (std::vector<std::pair<int32_t, int32_t>>{{layer, 1}, {layer, 2}}));
+    EXPECT_EQ(binding.repaints, 1);
+
+    // A page that cannot bind stops at the first parameter.
+    view_page refusing;
+    refusing.binds = false;
+    stack.gridEndDrag(&refusing, 0, 0);
+    EXPECT_EQ(refusing.made, QStringList{QStringLiteral("Parameter view")});
+    EXPECT_EQ(refusing.repaints, 1);
 }
 
 TEST_F(layer_stack_window_test, scattering_loss_formula_dialog_repeats_until_every_value_converts)

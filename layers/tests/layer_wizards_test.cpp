@@ -295,6 +295,7 @@ TEST_F(layer_wizards_test, foil_wizard_result_becomes_a_database_material_of_the
     EXPECT_FLOAT_EQ(layer_at(*stack, 1).thickness, 0.01f);
     ASSERT_NE(layer_at(*stack, 1).df_ptr, nullptr);
     EXPECT_EQ(layer_at(*stack, 1).df_ptr->name(), QStringLiteral("Interlayer"));
+    EXPECT_TRUE(layer_at(*stack, 1).df_ptr->direct_plot_on_paint);
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("materials/Interlayer.oc"))));
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("materials/Interlayer.b"))));
     QStringList header;

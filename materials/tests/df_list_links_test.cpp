@@ -362,6 +362,7 @@ struct view_grid : QObject, view_page_drop_target {
                         QString::number(term_position) + u',' + QString::number(parameter);
         return true;
     }
+    bool set_layer_parameter_of_last(int32_t, int32_t) override { return false; }
     void repaint_view_grid() override { ++repaints; }
 };
 

@@ -2,11 +2,14 @@
 // ranges, the info panel, comments written back into the headers, delete and rename with their
 // backups, the exports, the keys and the drags.
 
+#include "foundation/byte_stream.h"
 #include "foundation/default_values.h"
 #include "foundation/folders.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
 #include "foundation/modal_dialog.h"
+#include "foundation/number_text.h"
+#include "foundation/object_generation.h"
 #include "foundation/string_list_file.h"
 #include "foundation/tests/file_fixture.h"
 #include "materials/df_list.h"
@@ -14,15 +17,19 @@
 #include "materials/material_drop_targets.h"
 #include "materials/material_folder_database.h"
 #include "materials/mixture_binding.h"
+#include "materials/tests/engine_main_window_double.h"
 #include "materials/tests/test_helpers.h"
+#include "objects/fields/generic_complex_field.h"
 #include "test_support/scripted_user_dialogs.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <cmath>
 
@@ -286,6 +293,218 @@ TEST_F(material_database_browser_test, drags_import_into_the_list_and_stacks)
     install_modal_runner(saved);
     EXPECT_FALSE(shown.dialog_is_model);
     EXPECT_TRUE(shown.picker_panel->isHidden());
+}
+
+// The engine main window, holding a tree of its lists.
+struct main_window : QWidget, engine_main_window_double {
+    QTreeWidget* tree = new QTreeWidget(this);
+};
+
+TEST_F(material_database_browser_test, drops_on_trees_import_into_the_materials_list_they_show)
+{
+    export_material(constant_material(*list, QStringLiteral("Glass"), {2.25f, 0}));
+    list->delete_last_item_no_question();
+    TDF_Database& shown = browser();
+    const bool former_use_treeview = use_treeview;
+    use_treeview = true;
+
+    // Anywhere on a tree of the engine main window: its materials list, wherever it hangs.
+    main_window engine;
+    Tdf_list engine_materials;
+    engine_materials.update_database_path();
+    auto* top = new QTreeWidgetItem(engine.tree, QStringList{QStringLiteral("KELDO")});
+    engine_materials.create_treeview_item(top);
+    shown.gridEndDrag(engine.tree->viewport(), 1, 1);
+    EXPECT_TRUE(engine_materials.object_exists(QStringLiteral("Glass")));
+    EXPECT_FALSE(list->object_exists(QStringLiteral("Glass")));
+
+    // On another tree: the materials list whose node is under the point; other nodes and the
+    // empty space below them take nothing.
+    QTreeWidget other;
+    other.resize(300, 300);
+    Tdf_list under;
+    under.update_database_path();
+    auto* stack_node = new QTreeWidgetItem(&other, QStringList{QStringLiteral("Stacks")});
+    auto* materials_node = new QTreeWidgetItem(&other, QStringList{QStringLiteral("Materials")});
+    under.create_treeview_item(materials_node);
+    other.expandAll();
+    const auto centre = [&other](QTreeWidgetItem* item) { return other.visualItemRect(item).center(); };
+    shown.gridEndDrag(other.viewport(), centre(stack_node).x(), centre(stack_node).y());
+    shown.gridEndDrag(other.viewport(), 5, 290);
+    EXPECT_FALSE(under.object_exists(QStringLiteral("Glass")));
+    const QPoint on_list = centre(under.my_tree_node);
+    shown.gridEndDrag(other.viewport(), on_list.x(), on_list.y());
+    EXPECT_TRUE(under.object_exists(QStringLiteral("Glass")));
+    EXPECT_FALSE(list->object_exists(QStringLiteral("Glass")));
+    use_treeview = former_use_treeview;
+}
+
+// The browser's streams, written byte by byte: three points 1000 to 3000 1/cm, pens 6 and 7, a y
+// axis up to 7 and a window of 700 x 500 at (10, 20).
+QByteArray current_stream(float generation, int32_t points)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    write_single(out, generation);
+    const QByteArray type(31, 'T'), text(101, 'x');
+    write_bytes(out, type.data(), type.size());
+    write_bytes(out, text.data(), text.size());
+    for (const int16_t value : {10, 20, 700, 500})
+        write_int16(out, value);
+    for (const uint8_t value : {1, 1, 0})
+        write_uint8(out, value);
+    write_int32(out, points);
+    write_int32(out, 0);
+    write_bool(out, false);
+    write_uint8(out, uint8_t(spec_unit_type::wavenumber));
+    write_single(out, 2.5f);
+    write_uint8(out, 0);
+    write_single(out, 1000);
+    write_single(out, 3000);
+    for (int32_t i = 0; i < points; ++i) {
+        write_single(out, 1.5f + 0.1f * float(i));
+        write_single(out, 0.1f * float(i + 1));
+    }
+    for (const int16_t pen : {6, 7}) {
+        xy_plotparameter_object para;
+        para.pen_data = pen;
+        para.y_axis.data_max = 7;
+        para.store_config(out);
+    }
+    for (const int32_t value : {12, 4, 11, 6, 13, 7})
+        write_int32(out, value);
+    write_uint8(out, 0);
+    return out.data();
+}
+
+QByteArray legacy_stream()
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const QByteArray type(31, 'T'), text(256, 'x');
+    write_bytes(out, type.data(), type.size());
+    for (const int16_t value : {10, 20, 700, 500})
+        write_int16(out, value);
+    write_int32(out, 2);
+    write_bytes(out, text.data(), text.size());
+    write_bytes(out, text.data(), text.size());
+    write_single(out, 0.5f);
+    write_single(out, 2.5f);
+    for (const float value : {1.2f, 0.0f, 1.4f, 0.25f})
+        write_single(out, value);
+    for (const int16_t pen : {6, 7}) {
+        xy_plotparameter record{};
+        record.pen_data = pen;
+        record.x_axis.unit_str = short_string::from_string(QStringLiteral("|m|m"));
+        write_xy_plotparameter_record(out, record);
+    }
+    return out.data();
+}
+
+// The grid as the browser creates it.
+void expect_default_grid(const Tgeneric_complex_field& grid)
+{
+    EXPECT_EQ(grid.no_points, 500);
+    EXPECT_FLOAT_EQ(grid.min, 300);
+    EXPECT_FLOAT_EQ(grid.max, 2500);
+    EXPECT_EQ(grid.spectral_unit, spec_unit_type::nanometer);
+    EXPECT_EQ(grid.plotpara_real.pen_data, 4);
+}
+
+TEST_F(material_database_browser_test, the_stream_of_the_current_layout_fills_the_own_grid)
+{
+    TDF_Database& shown = browser();
+    const Tgeneric_complex_field& grid = *shown.own_grid;
+    expect_default_grid(grid);
+    QByteArray bytes = current_stream(program_object_version, 3);
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(shown.load_config(in));
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(grid.no_points, 3);
+    EXPECT_FLOAT_EQ(grid.min, 1000);
+    EXPECT_FLOAT_EQ(grid.max, 3000);
+    EXPECT_EQ(grid.spectral_unit, spec_unit_type::wavenumber);
+    EXPECT_EQ(grid.real_data, (std::vector<float>{1.5f, 1.6f, 1.7f}));
+    EXPECT_EQ(grid.imag_data, (std::vector<float>{0.1f, 0.2f, 0.3f}));
+    EXPECT_TRUE(grid.direct_plot_on_paint);
+    EXPECT_FALSE(grid.zoom_x);
+    EXPECT_FLOAT_EQ(grid.spectrum_weight, 2.5f);
+    EXPECT_EQ(grid.plotpara_real.pen_data, 6);
+    EXPECT_EQ(grid.plotpara_imag.pen_data, 7);
+    EXPECT_FLOAT_EQ(grid.plotpara_real.y_axis.data_max, 7);
+    EXPECT_EQ((std::array{grid.x_size, grid.x_decimals, grid.real_size, grid.real_decimals, grid.imag_size,
+                          grid.imag_decimals}),
+              (std::array{12, 4, 11, 6, 13, 7}));
+    EXPECT_EQ(shown.geometry().size(), QSize(700, 500));
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+
+    // A count of 0 or less reads no points.
+    bytes = current_stream(program_object_version, 0);
+    bytes.replace(4 + 31 + 101 + 8 + 3, 4, QByteArray("\xfb\xff\xff\xff", 4));
+    QBuffer negative(&bytes);
+    negative.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(shown.load_config(negative));
+    EXPECT_EQ(grid.no_points, 0);
+}
+
+TEST_F(material_database_browser_test, a_younger_or_cut_stream_leaves_the_own_grid_as_it_was)
+{
+    TDF_Database& shown = browser();
+    const float younger = program_object_version + 1;
+    QByteArray bytes = current_stream(younger, 3);
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(shown.load_config(in));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Error: Object version in file younger than program version!\n\r"
+                                         "Program object version: ") +
+                          single_to_string(program_object_version, 6, 3) +
+                          QStringLiteral("\n\rFile object version: ") + single_to_string(younger, 6, 3)});
+    expect_default_grid(*shown.own_grid);
+
+    // Every stream cut short, in either layout.
+    const QByteArray whole[] = {current_stream(program_object_version, 3), legacy_stream()};
+    for (size_t layout = 0; layout < 2; ++layout)
+        for (qsizetype length = 0; length < whole[layout].size(); ++length) {
+            QByteArray cut = whole[layout].left(length);
+            QBuffer part(&cut);
+            part.open(QIODevice::ReadOnly);
+            EXPECT_FALSE(layout == 0 ? shown.load_config(part) : shown.load_config_16bit(part)) << length;
+        }
+    expect_default_grid(*shown.own_grid);
+}
+
+TEST_F(material_database_browser_test, the_16_bit_stream_takes_its_unit_from_the_real_plot)
+{
+    TDF_Database& shown = browser();
+    QByteArray bytes = legacy_stream();
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(shown.load_config_16bit(in));
+    EXPECT_TRUE(in.atEnd());
+    const Tgeneric_complex_field& grid = *shown.own_grid;
+    EXPECT_EQ(grid.no_points, 2);
+    EXPECT_FLOAT_EQ(grid.min, 0.5f);
+    EXPECT_FLOAT_EQ(grid.max, 2.5f);
+    EXPECT_EQ(grid.real_data, (std::vector<float>{1.2f, 1.4f}));
+    EXPECT_EQ(grid.imag_data, (std::vector<float>{0.0f, 0.25f}));
+    EXPECT_EQ(grid.spectral_unit, spec_unit_type::micron);
+    EXPECT_EQ(grid.plotpara_real.pen_data, 6);
+    EXPECT_EQ(grid.plotpara_real_bu.pen_data, 6);
+    EXPECT_EQ(grid.plotpara_imag_bu.pen_data, 7);
+}
+
+TEST_F(material_database_browser_test, the_graphics_menu_shows_while_the_original_graph_is_off)
+{
+    TDF_Database& shown = browser();
+    QAction* graphics = shown.own_grid->menus.graphics->menuAction();
+    ASSERT_EQ(shown.menu_bar->actions(), QList<QAction*>{graphics});
+    EXPECT_FALSE(graphics->isVisible());
+    shown.show_original_graph->click();
+    EXPECT_TRUE(graphics->isVisible());
+    shown.show_original_graph->click();
+    EXPECT_FALSE(graphics->isVisible());
 }
 
 }  // namespace material_database_browser_test

@@ -109,6 +109,7 @@ struct view_page : QWidget, view_page_drop_target {
         bindings << QStringLiteral("%1,%2,%3").arg(material).arg(term).arg(parameter);
         return true;
     }
+    bool set_layer_parameter_of_last(int32_t, int32_t) override { return false; }
     void repaint_view_grid() override { ++repaints; }
 };
 struct spectrum_window : QWidget, spectrum_window_drop_target {};

@@ -67,12 +67,18 @@ std::unique_ptr<poi_nk_data> ellipsometry_pseudo_nk_data(const poi_tanpsi_cosdel
     const size_t points = std::min({result->n.size(), spectra.tanpsi.size(), spectra.cosdelta.size()});
     for (size_t i = 0; i < points; ++i) {
         const float cos_delta = spectra.cosdelta[i];
-        const float sin_delta = std::sqrt(1.0f - cos_delta * cos_delta);
-        tanpsi_cosdelta_unit::complex_single epsilon =
-            tanpsi_cosdelta_unit::two_phase_epsilon(spectra.tanpsi[i], cos_delta, sin_delta, theta);
-        if (epsilon.imag() < 0.0f)
-            epsilon = tanpsi_cosdelta_unit::two_phase_epsilon(spectra.tanpsi[i], cos_delta, -sin_delta, theta);
-        c_sqrt(epsilon.real(), epsilon.imag(), result->n[i], result->k[i]);
+        two_phase_pseudo_n_k(spectra.tanpsi[i], cos_delta, std::sqrt(1.0f - cos_delta * cos_delta), theta,
+                             result->n[i], result->k[i]);
     }
     return result;
+}
+
+void two_phase_pseudo_n_k(float tan_psi, float cos_delta, float sin_delta, float theta, float& n, float& k)
+{
+    tanpsi_cosdelta_unit::complex_single epsilon =
+        tanpsi_cosdelta_unit::two_phase_epsilon(tan_psi, cos_delta, sin_delta, theta);
+    if (epsilon.imag() < 0.0f)
+        epsilon = tanpsi_cosdelta_unit::two_phase_epsilon(tan_psi, cos_delta, -std::sqrt(1.0f - cos_delta * cos_delta),
+                                                          theta);
+    c_sqrt(epsilon.real(), epsilon.imag(), n, k);
 }

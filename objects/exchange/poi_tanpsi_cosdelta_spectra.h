@@ -30,3 +30,7 @@ protected:
 // ((1 - rho) / (1 + rho))^2) and n + i k its square root with k >= 0. Delta is taken with
 // sinDelta >= 0 unless that gives an epsilon with negative imaginary part.
 std::unique_ptr<poi_nk_data> ellipsometry_pseudo_nk_data(const poi_tanpsi_cosdelta_spectra& spectra);
+
+// n + i k (k >= 0) of that model at one point, theta in radians; when sin_delta gives an epsilon
+// with negative imaginary part, -sqrt(1 - cos^2 Delta) is taken in its place.
+void two_phase_pseudo_n_k(float tan_psi, float cos_delta, float sin_delta, float theta, float& n, float& k);

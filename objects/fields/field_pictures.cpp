@@ -19,43 +19,10 @@
 
 namespace {
 
-// Makes a target the drawing target over a drawing area at offset 0 with the extents, and gives
-// the former targets and area back at its end.
-class picture_drawing_scope {
-public:
-    picture_drawing_scope(drawing_target& target, QSize extent)
-        : former_dc_(current_dc),
-          former_measure_dc_(measure_textextent_dc),
-          former_area_{pixel_offset_x, pixel_offset_y, pixel_maxx, pixel_maxy}
-    {
-        current_dc = &target;
-        measure_textextent_dc = &target;
-        pixel_offset_x = 0;
-        pixel_offset_y = 0;
-        pixel_maxx = extent.width();
-        pixel_maxy = extent.height();
-    }
-    ~picture_drawing_scope()
-    {
-        current_dc = former_dc_;
-        measure_textextent_dc = former_measure_dc_;
-        pixel_offset_x = former_area_[0];
-        pixel_offset_y = former_area_[1];
-        pixel_maxx = former_area_[2];
-        pixel_maxy = former_area_[3];
-    }
-    picture_drawing_scope(const picture_drawing_scope&) = delete;
-    picture_drawing_scope& operator=(const picture_drawing_scope&) = delete;
-
-private:
-    drawing_target* former_dc_;
-    drawing_target* former_measure_dc_;
-    int32_t former_area_[4];
-};
-
 void plot_picture_into(generic_keldo_object& object, drawing_target& target, QSize extent)
 {
-    picture_drawing_scope scope(target, extent);
+    const plot_target_scope scope(target);
+    pixel_area_scope::set(0, 0, extent.width(), extent.height());
     object.do_plot(target);
 }
 
@@ -66,7 +33,8 @@ QByteArray simple_metafile_of(generic_keldo_object& object, QSize extent)
     wmf_writer wmf;
     {
         metafile_drawing_target target(wmf);
-        picture_drawing_scope scope(target, extent);
+        const plot_target_scope scope(target);
+        pixel_area_scope::set(0, 0, extent.width(), extent.height());
         wmf.set_map_mode(mm_anisotropic);
         select_pen(0);
         wmf.set_window_origin(0, 0);

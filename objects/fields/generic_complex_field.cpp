@@ -333,6 +333,44 @@ void generic_complex_field_impl<Field>::load_config(QIODevice& stream)
     read_uint8(stream);
 }
 
+template <class Field>
+void generic_complex_field_impl<Field>::load_legacy_block(QIODevice& stream)
+{
+    constexpr int type_bytes = 31;
+    constexpr int text_bytes = 256;
+    QByteArray ignored(text_bytes, '\0');
+    read_bytes(stream, ignored.data(), type_bytes);
+    for (int i = 0; i < 4; ++i)
+        read_int16(stream);
+    const int32_t n = read_int32(stream);
+    const int64_t points = std::max(n, 0);
+    // A count the stream cannot hold is damage: nothing is sized for it.
+    if (2 * text_bytes + 8 + points * 8 + 2 * xy_plotparameter_record_size > bytes_left(stream))
+        throw stream_read_error();
+    change_no_points(n);
+    read_bytes(stream, ignored.data(), text_bytes);
+    read_bytes(stream, ignored.data(), text_bytes);
+    min = read_single(stream);
+    max = read_single(stream);
+    for (int64_t i = 0; i < points; ++i) {
+        const float re = read_single(stream);
+        const float im = read_single(stream);
+        const auto p = static_cast<size_t>(i);
+        if (p < real_data.size() && p < imag_data.size()) {
+            real_data[p] = re;
+            imag_data[p] = im;
+        }
+    }
+    xy_plotparameter record;
+    read_xy_plotparameter_record(stream, record);
+    plotpara_real.copy_from_record(record);
+    plotpara_real_bu.copy_from_object(plotpara_real);
+    read_xy_plotparameter_record(stream, record);
+    plotpara_imag.copy_from_record(record);
+    plotpara_imag_bu.copy_from_object(plotpara_imag);
+    this->spectral_unit = unit_from_string(plotpara_real.x_axis.unit_str);
+}
+
 // ---- Imports ----
 
 template <class Field>

@@ -174,6 +174,11 @@ public:
     // parameter sections, the six sizes and decimals and an end byte; no generation gate.
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
+    // The block of the 16-bit generation's files: a 31-byte type name, the window's four 16-bit
+    // numbers, the point count, two 256-byte texts, the range, the points, the real and the
+    // imaginary plot parameters (each also its backup); the unit is the real plot's x-axis unit.
+    // Nothing of it is taken before the count is known to fit the stream (stream_read_error).
+    void load_legacy_block(QIODevice& stream);
 
 protected:
     int64_t stored_bytes_per_point() const override { return 8; }

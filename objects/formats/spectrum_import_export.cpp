@@ -112,9 +112,10 @@ import_outcome import_and_remember(nv_generic_y_field& spectrum, const object_fi
 }
 
 template <class Spectrum>
-void export_command(Spectrum& spectrum, object_file_dialog& export_dialog, int32_t& remembered_filter_index)
+void export_command(Spectrum& spectrum, object_file_dialog& export_dialog, int32_t& remembered_filter_index,
+                    const QString& title)
 {
-    export_dialog.title = spectrum.name() + QStringLiteral(": Save spectrum");
+    export_dialog.title = title;
     if (!export_dialog.execute_save())
         return;
     export_data_to_file(spectrum, export_dialog.file_name, export_dialog.filter_index);
@@ -333,12 +334,18 @@ void Import1Click(nv_generic_y_field& spectrum, object_file_dialog& import_dialo
 
 void Export1Click(Tgeneric_y_field& spectrum, object_file_dialog& export_dialog)
 {
-    spectrum_import_export_unit::export_command(spectrum, export_dialog, spectrum.last_exportfilterindex);
+    export_with_title(spectrum, export_dialog, spectrum.name() + QStringLiteral(": Save spectrum"));
+}
+
+void export_with_title(Tgeneric_y_field& spectrum, object_file_dialog& export_dialog, const QString& title)
+{
+    spectrum_import_export_unit::export_command(spectrum, export_dialog, spectrum.last_exportfilterindex, title);
 }
 
 void Export1Click(nv_generic_y_field& spectrum, object_file_dialog& export_dialog)
 {
-    spectrum_import_export_unit::export_command(spectrum, export_dialog, spectrum.last_export_filter_index);
+    spectrum_import_export_unit::export_command(spectrum, export_dialog, spectrum.last_export_filter_index,
+                                                spectrum.name() + QStringLiteral(": Save spectrum"));
 }
 
 template bool import_data_from_file(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t, int32_t);

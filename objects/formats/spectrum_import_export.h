@@ -74,3 +74,5 @@ void Import1Click(nv_generic_y_field& spectrum, object_file_dialog& import_dialo
 // the writer of the chosen filter, and the file name and filter index remembered.
 void Export1Click(Tgeneric_y_field& spectrum, object_file_dialog& export_dialog);
 void Export1Click(nv_generic_y_field& spectrum, object_file_dialog& export_dialog);
+// The same with another title of the dialog.
+void export_with_title(Tgeneric_y_field& spectrum, object_file_dialog& export_dialog, const QString& title);

@@ -22,46 +22,51 @@ float smallest_step(const std::vector<float>& x)
     return d;
 }
 
-// The first n pairs sorted by x, pairs of equal x in their order. An x that is not a number never
-// moves and no pair passes it: each run between such walls is sorted on its own. That is exactly
-// what passes of neighbour exchanges leave, in n log n steps.
-void sort_pairs_by_x(std::vector<float>& x, std::vector<float>& y, size_t n)
+// The first n places of the order sorted by x, pairs of equal x in their order. An x that is not a
+// number never moves and no pair passes it: each run between such walls is sorted on its own. That
+// is exactly what passes of neighbour exchanges leave, in n log n steps.
+void sort_order_by_x(const std::vector<float>& x, std::vector<size_t>& order)
 {
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t{0});
+    const size_t n = order.size();
     const auto by_x = [&x](size_t a, size_t b) { return x[a] < x[b]; };
     for (size_t start = 0; start < n;) {
         size_t end = start;
-        while (end < n && !std::isnan(x[end]))
+        while (end < n && !std::isnan(x[order[end]]))
             ++end;
         std::stable_sort(order.begin() + std::ptrdiff_t(start), order.begin() + std::ptrdiff_t(end), by_x);
         start = end + 1;
     }
-    std::vector<float> sorted_x(n);
-    std::vector<float> sorted_y(n);
-    for (size_t i = 0; i < n; ++i) {
-        sorted_x[i] = x[order[i]];
-        sorted_y[i] = y[order[i]];
-    }
-    std::copy(sorted_x.begin(), sorted_x.end(), x.begin());
-    std::copy(sorted_y.begin(), sorted_y.end(), y.begin());
 }
 
 }  // namespace xy_resampling_unit
 }  // namespace
 
+std::vector<size_t> pair_order(const std::vector<float>& x, size_t n, pair_ordering ordering)
+{
+    std::vector<size_t> order(std::min(n, x.size()));
+    std::iota(order.begin(), order.end(), size_t{0});
+    if (order.size() < 2)
+        return order;
+    if (ordering != pair_ordering::sorting && x.front() > x[order.size() - 1])
+        std::reverse(order.begin(), order.end());
+    if (ordering != pair_ordering::reversal)
+        xy_resampling_unit::sort_order_by_x(x, order);
+    return order;
+}
+
+void apply_pair_order(std::vector<float>& values, const std::vector<size_t>& order)
+{
+    std::vector<float> ordered(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        ordered[i] = values[order[i]];
+    std::copy(ordered.begin(), ordered.end(), values.begin());
+}
+
 void order_pairs(std::vector<float>& x, std::vector<float>& y, pair_ordering ordering)
 {
-    const size_t n = std::min(x.size(), y.size());
-    if (n < 2)
-        return;
-    if (ordering != pair_ordering::sorting && x.front() > x[n - 1]) {
-        std::reverse(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
-        std::reverse(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(n));
-    }
-    if (ordering == pair_ordering::reversal)
-        return;
-    xy_resampling_unit::sort_pairs_by_x(x, y, n);
+    const std::vector<size_t> order = pair_order(x, y.size(), ordering);
+    apply_pair_order(x, order);
+    apply_pair_order(y, order);
 }
 
 int32_t grid_points_of_pairs(const std::vector<float>& x, int32_t point_limit)

@@ -24,6 +24,10 @@ inline constexpr int32_t large_resampling_limit = 100000;
 
 // Puts the pairs in order (see pair_ordering).
 void order_pairs(std::vector<float>& x, std::vector<float>& y, pair_ordering ordering);
+// The order of the first n pairs that order_pairs makes: place i takes the pair order[i].
+std::vector<size_t> pair_order(const std::vector<float>& x, size_t n, pair_ordering ordering);
+// The first order.size() values put into that order.
+void apply_pair_order(std::vector<float>& values, const std::vector<size_t>& order);
 
 // The number of grid points the pairs in their current order ask for: trunc((last x - first x) / d)
 // + 1 with d the smallest step between neighbours (starting from last x - first x), at most

@@ -99,12 +99,14 @@ bool serial_port::connected() const
     return port_.isOpen();
 }
 
-void serial_port::write_text(const QString& text)
+bool serial_port::write_text(const QString& text)
 {
     if (!port_.isOpen())
-        return;
-    port_.write(text.toLatin1());
+        return false;
+    const QByteArray bytes = text.toLatin1();
+    const qint64 written = port_.write(bytes);
     port_.flush();
+    return written == bytes.size();
 }
 
 int64_t serial_port::bytes_waiting()
@@ -123,6 +125,14 @@ QString serial_port::read_text()
         return QString();
     bytes_waiting();
     return QString::fromLatin1(port_.readAll());
+}
+
+QString serial_port::read_text(int64_t max_bytes)
+{
+    if (!port_.isOpen() || max_bytes <= 0)
+        return QString();
+    bytes_waiting();
+    return QString::fromLatin1(port_.read(max_bytes));
 }
 
 void serial_port::purge()

@@ -56,12 +56,15 @@ public:
     void open();
     void close();
     bool connected() const;
-    // The text as single bytes (Latin-1); nothing happens while the port is closed.
-    void write_text(const QString& text);
+    // The text as single bytes (Latin-1); nothing happens while the port is closed. True when
+    // every byte went out.
+    bool write_text(const QString& text);
     // Bytes received and not read yet.
     int64_t bytes_waiting();
     // Everything waiting, as Latin-1 text.
     QString read_text();
+    // At most max_bytes of what waits; the rest stays waiting.
+    QString read_text(int64_t max_bytes);
     // Drops everything received and not sent yet.
     void purge();
     void set_dtr(bool on);

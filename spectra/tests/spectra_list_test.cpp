@@ -268,6 +268,7 @@ TEST_F(SpectraList, DropsBindTheDraggedSpectrum)
         void new_item(const QString& type) override { appended << type; }
         bool set_df_parameter_of_last(int32_t, int32_t) override { return false; }
         bool set_suscept_parameter_of_last(int32_t, int32_t, int32_t) override { return false; }
+        bool set_layer_parameter_of_last(int32_t, int32_t) override { return false; }
         bool set_spectrum_parameter_of_last(int32_t spectrum, int32_t parameter) override
         {
             bound.emplace_back(spectrum, parameter);

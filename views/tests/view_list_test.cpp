@@ -80,6 +80,20 @@ TEST_F(view_page, the_factory_takes_exact_names_and_three_in_any_case)
     EXPECT_EQ(view_element_table().size(), 91u);
 }
 
+TEST_F(view_page, a_dropped_parameter_gets_the_warning_that_its_view_cannot_be_made)
+{
+    // What the material, term and stack-row drops ask of a page.
+    TView_list page;
+    scripted_dialogs().clear();
+    page.new_item(QStringLiteral("Parameter view"));
+    EXPECT_EQ(page.count(), 0);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{"View controller warning: Object of type Parameter view could not be created!"});
+    EXPECT_FALSE(page.set_df_parameter_of_last(1, 1));
+    EXPECT_FALSE(page.set_suscept_parameter_of_last(1, 1, 1));
+    EXPECT_FALSE(page.set_layer_parameter_of_last(1, 1));
+}
+
 TEST_F(view_page, a_new_element_gets_the_owner_and_batch_kinds_need_the_engine)
 {
     struct wired_box : filled_box, view_element_wiring {

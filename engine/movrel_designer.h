@@ -1,0 +1,73 @@
+#pragma once
+
+// The coating-design main window ("ZUNA"): the engine main window with an integral quantity list
+// that takes part in every recomputation and may be the fit's target. Its configuration stream is
+// the engine's followed by the illuminants, the integral quantity list and two flag bytes; its
+// files carry the extension ".mvd", and it reads engine configurations (".kq2", ".q98") as well.
+// Everything not replaced here is the engine window's own code.
+
+#include "engine/keldo_98_main.h"
+
+#include <memory>
+
+class Tint_quant_list;
+
+class TMovrel_designer : public TKELDO_98_main {
+    Q_OBJECT
+
+public:
+    explicit TMovrel_designer(QWidget* owner = nullptr);
+    ~TMovrel_designer() override;
+
+    // The engine's start-up with the integral quantity list, then the start file ("start.mvd" or
+    // default_start_configuration) for a window without owner, or the file the arguments name
+    // (".mvd" or ".kq2"); "-Embedding" leaves the window hidden. Last, the size and place of
+    // "wanted_window_dimensions.ini" in the program folder.
+    void FormCreate(const QStringList& arguments = {}) override;
+    // Loads "empty.mvd" of the program folder when it exists.
+    void go_back_to_start() override;
+    void clean_up() override;
+
+    // ---- Configuration files ----
+    // Projects (".zqp") are refused; anything else is the engine's load under the caption "ZUNA".
+    bool load_configuration() override;
+    bool save_configuration() override;
+    void store_config(QIODevice& stream) override;
+    void load_config(QIODevice& stream) override;
+
+    // ---- Recomputation and the fit ----
+    void update_data_without_special_computations() override;
+    // The spectra's deviation when told to ignore the quantities or when no quantity is a target;
+    // with targets the quantities' deviation, added to the spectra's when combined; 0 without a
+    // quantity list.
+    float fit_deviation() override;
+
+    // ---- The model by name ----
+    generic_keldo_object* object_from_name(const QString& name) override;
+    QString name_from_object(generic_keldo_object* object) override;
+    void create_treeview_item(QTreeWidgetItem* node) override;
+    generic_list* object_list(engine_list which) override;
+    using TKELDO_98_main::owns;
+    bool owns(const generic_list& list) const override;
+    // Value of integral quantity i (from 1) with its display factor; 0 outside the list.
+    long double int_value(int32_t i) override;
+    // The name of integral quantity i as the list shows it; empty outside the list.
+    QString int_value_name(int32_t i);
+
+    std::unique_ptr<Tint_quant_list> int_quants;
+
+protected:
+    bool evaluate_in_lists(const QString& object, const QString& argument, float& value) override;
+    void recompute_integral_quantities() override;
+    void update_zuna_signature() override { zuna_signature = 1; }
+    // A window with an owner hides and stays; the application's own window closes as the engine's.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void load_start_file_or_command_line(const QStringList& arguments);
+    void apply_wanted_window_dimensions();
+    // Whether the file being read or written is an engine configuration (".kq2", ".q98").
+    static bool engine_configuration(const QString& file_name);
+    void store_fit_parameter_windows(QIODevice& stream);
+    void load_fit_parameter_windows(QIODevice& stream);
+};

@@ -1,0 +1,302 @@
+// The installation running: the module watchdog with the line simulator as its module, and the
+// demonstration installation end to end, the simulator's results taken in by the operator window.
+
+#include "frontend/tests/frontend_fixture.h"
+
+#include "coating_line/results_tab.h"
+#include "foundation/safe_copy.h"
+#include "frontend/module_processes.h"
+#include "test_support/manual_ticks.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QThread>
+
+#include <csignal>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString simulator_name = QStringLiteral("tovra_line_simulator");
+
+// The base folder holds a copy of the line simulator beside the window's program, listed as its
+// module; every simulator that runs from that copy is ended with the test.
+class running_installation_test : public operator_window_test {
+protected:
+    void SetUp() override
+    {
+        operator_window_test::SetUp();
+        const QString built = QCoreApplication::applicationDirPath() + u'/' + simulator_name;
+        ASSERT_TRUE(copy_file(built, simulator())) << built.toStdString();
+        QFile::setPermissions(simulator(), QFile::permissions(built));
+        folders.write("tovra_autostart.ini", {"", simulator_name});
+        folders.write_settings("tovra.ini", {{"Watch modules", "1"}});
+    }
+    void TearDown() override
+    {
+        for (const auto& process : started_) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+        module_processes().end_instances(simulator());
+        operator_window_test::TearDown();
+    }
+
+    QString simulator() const { return folders.base() + simulator_name; }
+    QString heartbeat() const { return folders.base() + "live_signals/" + simulator_name + ".alv"; }
+    std::vector<pid_t> running() const { return module_processes().running_instances(simulator()); }
+
+    // A simulator of the test's own, started with the options.
+    QProcess& start_simulator(const QStringList& options)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(simulator(), options);
+        EXPECT_TRUE(process->waitForStarted(10000));
+        started_.push_back(std::move(process));
+        return *started_.back();
+    }
+    // Waits in real time (the program's clock may be a manual one) until the test holds.
+    template <class Test>
+    static bool wait_for(Test test, int ms = 20000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!test()) {
+            if (timer.elapsed() > ms)
+                return false;
+            QThread::msleep(10);
+        }
+        return true;
+    }
+    Tfrontend_tovra& online_window()
+    {
+        Tfrontend_tovra& w = create_window();
+        w.go_online();
+        return w;
+    }
+
+    static bool ignores_sigterm(pid_t pid)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("SigIgn:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+        return false;
+    }
+
+    std::vector<std::unique_ptr<QProcess>> started_;
+};
+
+TEST(module_heartbeat, the_line_without_a_four_character_extension)
+{
+    EXPECT_EQ(heartbeat_name("analysis.exe"), "analysis");
+    EXPECT_EQ(heartbeat_name("tovra_line_simulator"), "tovra_line_simulator");
+    EXPECT_EQ(heartbeat_name("tools/fit.bin"), "tools/fit");
+    EXPECT_EQ(heartbeat_name(".exe"), ".exe");
+}
+
+TEST_F(running_installation_test, watch_modules_is_ticked_only_with_the_list_and_the_key)
+{
+    EXPECT_TRUE(create_window().watch_modules->isChecked());
+    end_window();
+    QFile::remove(folders.base() + "tovra_autostart.ini");
+    EXPECT_FALSE(create_window().watch_modules->isChecked()) << "no module list";
+    end_window();
+    folders.write("tovra_autostart.ini", {simulator_name});
+    folders.write_settings("tovra.ini", {{"Watch modules", "0"}});
+    Tfrontend_tovra& w = create_window();
+    EXPECT_FALSE(w.watch_modules->isChecked());
+    w.watch_modules->setChecked(true);
+    end_window();
+    const QStringList ini = temporary_base_folder::read_lines(ini_file());
+    const qsizetype key = ini.indexOf("Watch modules");
+    EXPECT_TRUE(key < 0 || ini.value(key + 1) == "0") << "the box is not written back";
+}
+
+TEST_F(running_installation_test, a_module_without_heartbeat_is_restarted_at_every_check)
+{
+    QProcess& own = start_simulator({"--no-heartbeat", "--interval", "100"});
+    ASSERT_TRUE(wait_for([&] { return running().size() == 1; }));
+    Tfrontend_tovra& w = online_window();
+
+    w.alive_check_timerTimer();
+    EXPECT_TRUE(own.waitForFinished(10000)) << "the running instance was ended";
+    ASSERT_TRUE(wait_for([&] { return running().size() == 1; })) << "and started again";
+    const pid_t first_restart = running().front();
+
+    // The restarted module beats at once; that beat is taken away before the next check.
+    ASSERT_TRUE(wait_for([&] { return QFile::exists(heartbeat()); }));
+    QFile::remove(heartbeat());
+    w.alive_check_timerTimer();
+    ASSERT_TRUE(wait_for([&] { return running().size() == 1 && running().front() != first_restart; }));
+    EXPECT_TRUE(QFile::exists(folders.base() + "tovra_messages.txt"));
+}
+
+TEST_F(running_installation_test, a_module_with_heartbeats_is_left_running_and_its_heartbeat_consumed)
+{
+    QProcess& own = start_simulator({"--interval", "100"});
+    ASSERT_TRUE(wait_for([&] { return QFile::exists(heartbeat()); }));
+    // A scratch file an earlier check left behind does not block the check.
+    folders.write("live_signals/temp.tmp", {"stale"});
+    Tfrontend_tovra& w = online_window();
+    w.alive_check_timerTimer();
+    EXPECT_FALSE(QFile::exists(heartbeat()));
+    EXPECT_FALSE(QFile::exists(folders.base() + "live_signals/temp.tmp"));
+    EXPECT_EQ(own.state(), QProcess::Running);
+    EXPECT_EQ(running(), std::vector<pid_t>{pid_t(own.processId())});
+}
+
+TEST_F(running_installation_test, offline_nothing_happens_and_with_the_box_cleared_only_the_board_is_saved)
+{
+    QProcess& own = start_simulator({"--no-heartbeat", "--interval", "100"});
+    ASSERT_TRUE(wait_for([&] { return running().size() == 1; }));
+    Tfrontend_tovra& w = create_window();
+    w.go_offline();
+    w.alive_check_timerTimer();
+    EXPECT_FALSE(QFile::exists(folders.base() + "tovra_messages.txt"));
+
+    w.go_online();
+    w.watch_modules->setChecked(false);
+    w.alive_check_timerTimer();
+    EXPECT_TRUE(QFile::exists(folders.base() + "tovra_messages.txt"));
+    EXPECT_EQ(own.state(), QProcess::Running);
+    EXPECT_EQ(running(), std::vector<pid_t>{pid_t(own.processId())});
+}
+
+TEST_F(running_installation_test, a_module_that_ignores_sigterm_is_killed_after_5_s)
+{
+    QProcess& own = start_simulator({"--no-heartbeat", "--ignore-sigterm", "--interval", "100"});
+    ASSERT_TRUE(wait_for([&] { return running().size() == 1; }));
+    // The simulator ignores SIGTERM from the moment its signal mask says so.
+    ASSERT_TRUE(wait_for([&] { return ignores_sigterm(pid_t(own.processId())); }));
+    Tfrontend_tovra& w = online_window();
+    const manual_ticks ticks;
+    w.alive_check_timerTimer();
+    EXPECT_GE(ticks.source().now, uint32_t(module_processes::termination_wait_ms));
+    EXPECT_TRUE(own.waitForFinished(10000));
+    EXPECT_EQ(own.exitStatus(), QProcess::CrashExit) << "killed";
+    ASSERT_TRUE(wait_for([&] { return running().size() == 1; })) << "started again";
+}
+
+// ---- The demonstration installation end to end ----
+
+class demo_installation_test : public running_installation_test {
+protected:
+    void SetUp() override
+    {
+        running_installation_test::SetUp();
+        const QString demo = QStringLiteral(QT_TESTCASE_SOURCEDIR) + QStringLiteral("/../data/demo");
+        QDirIterator files(demo, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const QString target = folders.base() + QDir(demo).relativeFilePath(file);
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::remove(target);
+            ASSERT_TRUE(QFile::copy(file, target)) << file.toStdString();
+        }
+        product = "DemoProduct";
+    }
+    QString new_results() const { return folders.product_folder() + "measurements/new_results/"; }
+    QStringList waiting_results() const { return QDir(new_results()).entryList({"*.txt"}, QDir::Files); }
+};
+
+TEST_F(demo_installation_test, forty_cycles_of_the_simulator_are_taken_in_and_shown)
+{
+    QProcess& simulator_run = start_simulator({"--seed", "7", "--cycles", "40", "--interval", "0", "--no-heartbeat"});
+    ASSERT_TRUE(simulator_run.waitForFinished(120000));
+    ASSERT_EQ(simulator_run.exitCode(), 0);
+    const QStringList files = waiting_results();
+    // VN1 measures three positions and VN5 seven of each pane passing every seven cycles.
+    ASSERT_EQ(files.size(), 18 + 40);
+
+    Tfrontend_tovra& w = create_window();
+    ASSERT_EQ(product, "DemoProduct");
+    EXPECT_TRUE(w.is_online()) << "\"Start online\" 1";
+    EXPECT_TRUE(w.watch_modules->isChecked());
+    for (int tick = 0; tick < 40; ++tick)
+        w.Timer1Timer();
+    EXPECT_EQ(messages(), QStringList()) << "no message box";
+
+    EXPECT_TRUE(waiting_results().isEmpty()) << "every result file taken";
+    const auto& records = w.store.poi_results.results;
+    ASSERT_EQ(records.size(), size_t(files.size())) << "one record per file";
+    QSet<int64_t> ids;
+    int invalid = 0;
+    for (const auto& record : records) {
+        ids.insert(record->result_id);
+        invalid += record->status == "No analysis";
+        EXPECT_TRUE(record->vn == "VN1" || record->vn == "VN5");
+    }
+    EXPECT_EQ(ids.size(), files.size());
+    EXPECT_LE(invalid, 6);
+
+    // Panes 1 to 5 have passed both heads: their statistics rows are there.
+    QSet<QString> finished;
+    for (const auto& row : w.statistics.tovra_statistics.rows())
+        finished.insert(row[1].toString() + ' ' + row[2].toString());
+    for (const char* vn : {"VN1", "VN5"})
+        for (int pane = 1; pane <= 5; ++pane)
+            EXPECT_TRUE(finished.contains(QString("%1 %2").arg(vn).arg(pane))) << vn << ' ' << pane;
+    w.PageControl->setCurrentWidget(w.Statistics);
+    w.update_database_display_statistics();
+    EXPECT_GE(w.DBGrid_statistics->rowCount(), 10);
+    w.PageControl->setCurrentWidget(w.TabSheet2);
+    w.update_database_display_statistics_checks();
+    EXPECT_GE(w.DBGrid3->rowCount(), 5) << "a row per finished pane of each checked head";
+
+    // The Results page shows the rows, newest first, value cells coloured by their tolerance.
+    w.resize(1300, 640);
+    w.show();
+    w.PageControl->setCurrentWidget(w.results);
+    QCoreApplication::processEvents();
+    w.results->results_grid->scrollTo(w.results->model.index(0, 12));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.results->model.rowCount(), int(records.size()));
+    EXPECT_EQ(w.results->model.record_of_row(1)->result_id, records.back()->result_id);
+    const QImage grab = w.results->results_grid->grab().toImage();
+    ASSERT_FALSE(grab.isNull());
+    QSet<QRgb> cell_colours;
+    for (int row = 0; row < 10; ++row) {
+        const QVariant brush = w.results->model.data(w.results->model.index(row, 12), Qt::BackgroundRole);
+        cell_colours.insert(brush.value<QBrush>().color().rgb() | 0xFF000000);
+    }
+    int coloured = 0;
+    for (int y = 0; y < grab.height(); y += 2)
+        for (int x = 0; x < grab.width(); x += 2)
+            coloured += cell_colours.contains(grab.pixel(x, y) | 0xFF000000) &&
+                        (grab.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(coloured, 100) << "the value cells of the rows are painted";
+}
+
+TEST_F(demo_installation_test, the_simulator_follows_a_product_switch_and_stops_every_instance)
+{
+    QProcess& run = start_simulator({"--cycles", "3", "--interval", "0", "--no-heartbeat", "--switch-product", "Other"});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(QDir(folders.base() + "database/current_product").entryList(QDir::Files), QStringList{"Other"});
+    EXPECT_EQ(waiting_results(), (QStringList{"VN1_1_1.txt", "VN5_1_1.txt"})) << "only the first cycle measured";
+
+    start_simulator({"--interval", "50"});
+    start_simulator({"--interval", "50", "--no-heartbeat"});
+    ASSERT_TRUE(wait_for([&] { return running().size() == 2; }));
+    QProcess stop;
+    stop.start(simulator(), {"--stop"});
+    ASSERT_TRUE(stop.waitForFinished(30000));
+    EXPECT_EQ(stop.exitCode(), 0);
+    EXPECT_TRUE(running().empty());
+    QProcess wrong;
+    wrong.start(simulator(), {"--cycles", "-1"});
+    ASSERT_TRUE(wrong.waitForFinished(30000));
+    EXPECT_EQ(wrong.exitCode(), 2);
+}
+
+}  // namespace

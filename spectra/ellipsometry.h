@@ -1,0 +1,127 @@
+#pragma once
+
+// The ellipsometry spectrum ("Ellipsometry spectrum"): for every grid point the assigned stack gives
+// tan Psi, cos Delta and sin Delta of rp/rs, which become a pair of quantities chosen by the
+// spectrum type, each passed through its own optional formula and compared with measured data that
+// the spectrum keeps on a measured grid of its own (exp_min ... exp_max, no_exp_points points, in
+// the spectrum's unit: a unit change reinterprets them). Types 10 and 11 show the complex
+// amplitude reflection coefficient of one coherent group.
+
+#include "spectra/ellipsometry_formats.h"
+#include "spectra/spectrum_simulation.h"
+
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+class poi_tanpsi_cosdelta_spectra;
+class report_window_service;
+
+// The quantities of the type box of an ellipsometry spectrum.
+enum ellipsometry_kind : uint8_t {
+    tan_psi_cos_delta = 0,
+    psi_delta = 1,
+    sin_2psi_cos_sin_delta = 2,
+    cos_2psi_sin_2psi_cos_delta = 3,
+    tan_psi_sin_delta = 4,
+    pseudo_n_k = 5,
+    s_amplitude_coefficient = 10,
+    p_amplitude_coefficient = 11,
+};
+
+class TEllipsometry : public TSpectrum_simulation {
+    Q_OBJECT
+
+public:
+    explicit TEllipsometry(QWidget* owner = nullptr);
+    ~TEllipsometry() override;
+
+    // Single-quantity files (OPUS) are read into it before their values are taken over.
+    std::unique_ptr<Tgeneric_y_field> ty;
+    std::vector<float> delta_sim;
+    std::vector<float> psi_exp;
+    std::vector<float> delta_exp;
+    xy_plotparameter_object plotpara_delta;
+    xy_plotparameter_object plotpara_delta_bu;
+    int32_t no_exp_points = 100;
+    int32_t spectrometer_spectrum_index_delta = 0;
+    float exp_min = 0;
+    float exp_max = 0;
+    formula_tree func2;
+    formula_tree weight2;
+    // The texts of the second formula and the second weight formula, and "Lock graphics".
+    QString formula2;
+    QString weight_formula2;
+    bool lock_graphics = true;
+
+    // ---- Operations added to those of the simulated spectrum, in this order ----
+    virtual void import_mm302(const QString& file_name);
+    virtual void import_sopra_ascii(const QString& file_name);
+    virtual void import_wvase32_elli(const QString& file_name);
+    virtual void import_opus_ellipsometry(const QString& file_name, bool first_quantity);
+    virtual void import_jasco_m_150_ascii(const QString& file_name);
+    virtual void import_sopra_pae_format(const QString& file_name);
+    virtual void import_horiba_spe_format(const QString& file_name);
+    // The measured grid in the range dialog, for information; warns when its unit is changed.
+    virtual void exp_range_dialog();
+    virtual void change_no_exp_points(int32_t new_points);
+    virtual float psi_exp_interpol(float wavenumber);
+    virtual float delta_exp_interpol(float wavenumber);
+
+    // ---- Further sources of measured data ----
+    // The sub-spectra of a multi-spectrum SPC file whose parameter (width 2, no decimals) is the
+    // caption: odd ones the first, even ones the second quantity.
+    void import_from_spectraray_spc_file(const QString& file_name);
+    void import_from_woollam_lines(const QStringList& lines);
+    // From the current cell of the workbook window: abscissa, first and second quantity in three
+    // columns, downward to the first empty abscissa; the second form reads Psi and Delta in degrees
+    // and stores tan Psi and cos Delta.
+    void import_workbook(report_window_service& window);
+    void import_psidelta_from_workbook_and_convert_to_tancos(report_window_service& window);
+    void import_measured_data_via_variants(int32_t index, const QVariantList& x, const QVariantList& p,
+                                           const QVariantList& d, const QString& unit_text,
+                                           int32_t conversion_option);
+
+    // The measured data as an exchange object on the simulation grid; types 0 and 1 only, other
+    // types give their message and nothing.
+    std::unique_ptr<poi_tanpsi_cosdelta_spectra> generate_poi_object();
+
+    // ---- Overrides ----
+    void recalc() override;
+    void do_resolution_smoothing() override;
+    void change_no_points(int32_t new_points) override;
+    float value1_interpol(float wavenumber) override;
+    float value2_interpol(float wavenumber) override;
+    // "psi at" and "delta at" followed by a number and a unit; nothing else is answered.
+    bool evaluate_request(const QString& argument, float& number) override;
+    // The measured grid becomes two points of value 0 over the spectrum's range.
+    void delete_measurement() override;
+    QString spectrum_name_for_equations(int32_t k) override;
+    float spectrum_value_for_equations(int32_t k, float wavenumber) override;
+    // "caption(psi, simulated)" and the three others.
+    bool fill_field(const QString& field_name, int32_t np, float minimum, float maximum, spec_unit_type the_unit,
+                    std::vector<float>& values) override;
+    void import_standard(const QString& file_name) override;
+    void import_xy(const QString& file_name, int32_t column) override;
+    // The import dialog with the ten formats, then the range information and a redraw.
+    void Import1Click() override;
+    void do_plot(drawing_target& canvas) override;
+
+    void store_config(QIODevice& stream) override;
+    void load_config(QIODevice& stream) override;
+
+private:
+    // The pair of the type from tan Psi, cos Delta and sin Delta at point i.
+    void set_point_quantities(size_t i, float tan_psi, float cos_delta, float sin_delta);
+    void apply_formulas(size_t i, float wavenumber);
+    void compute_amplitude_coefficients();
+    void compute_ellipsometric_deviation();
+    void set_ellipsometry_axis_texts();
+    // The data become the measured grid and arrays.
+    void take_measured(ellipsometric_grid&& data);
+    // The end of every file import: data changed, paint mode 10, redraw.
+    void finish_import();
+    ellipsometry_reading reading() const;
+    float exp_interpol(const std::vector<float>& values, float wavenumber) const;
+};
