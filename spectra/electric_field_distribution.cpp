@@ -244,46 +244,22 @@ void TElectric_field_distribution::finish_series()
 void TElectric_field_distribution::recalc()
 {
     using namespace electric_field_distribution_unit;
-    if (!configuration_still_ok || !layer_stack)
+    if (!configuration_still_ok || !layer_stack || !prepare_flipped_list())
         return;
-    {
-        const unflipped_flattening flattening(*layer_stack);
-        if (!layer_stack->prepare_layer_list(true))
-            return;
-    }
     begin_report();
-    layer_stack->flip_simple_layer_stack();
     const std::vector<flattened_layer>& layers = layer_stack->simple_layer_list.layers;
-    thickness.resize(layers.size());
-    for (size_t k = 0; k < layers.size(); ++k)
-        thickness[k] = layers[k].thickness;
-
-    updated_wavenumber_ = std::nan("");
+    forget_dielectric_functions();
     clearlist();
     controls_to_parameters();
     parameters_to_controls();
-    y_data.assign(static_cast<size_t>(no_points), 0.0f);
     bool low_transmission_reported = false;
     for (int32_t c = 0; c < spec_points; ++c) {
         const float x = spectral_position(c);
         const double wavenumber = convert_to_wn(x, uint8_t(spec_unit));
         update_dielectric_functions(wavenumber);
         matrices.build(epsilon, thickness, wavenumber, angle, computed_polarization());
-        if (std::abs(matrices.transmission()) <= lowest_transmission) {
-            // The position is filed with zeros, reported once per computation.
-            std::fill(y_data.begin(), y_data.end(), 0.0f);
-            if (!low_transmission_reported)
-                show_error_message(QStringLiteral("Transmittance too low!"));
-            low_transmission_reported = true;
-        } else {
-            for (int32_t i = 0; i < no_points; ++i) {
-                const double z = depth(i);
-                double amplitude = 0;
-                if (!field_at(z, amplitude))
-                    return;
-                y_data[static_cast<size_t>(i)] = recompute(float(amplitude), wavenumber, z);
-            }
-        }
+        if (!fill_depth_values(wavenumber, low_transmission_reported))
+            return;
         file_position(c, x);
     }
     const auto n = static_cast<int32_t>(layers.size());
@@ -291,6 +267,47 @@ void TElectric_field_distribution::recalc()
     for (int32_t k = n - 2; k >= 1; --k)
         interface_positions[size_t(k)] = thickness[size_t(k)] * 1e4f + interface_positions[size_t(k) + 1];
     finish_series();
+}
+
+bool TElectric_field_distribution::fill_depth_values(double wavenumber, bool& low_transmission_reported)
+{
+    using electric_field_distribution_unit::lowest_transmission;
+    y_data.assign(static_cast<size_t>(std::max(no_points, 0)), 0.0f);
+    if (std::abs(matrices.transmission()) <= lowest_transmission) {
+        if (!low_transmission_reported)
+            show_error_message(QStringLiteral("Transmittance too low!"));
+        low_transmission_reported = true;
+        return true;
+    }
+    for (int32_t i = 0; i < no_points; ++i) {
+        const double z = depth(i);
+        double amplitude = 0;
+        if (!field_at(z, amplitude))
+            return false;
+        y_data[static_cast<size_t>(i)] = depth_value(z, amplitude, wavenumber);
+    }
+    return true;
+}
+
+float TElectric_field_distribution::depth_value(double z, double amplitude, double wavenumber)
+{
+    return recompute(float(amplitude), wavenumber, z);
+}
+
+bool TElectric_field_distribution::prepare_flipped_list()
+{
+    using namespace electric_field_distribution_unit;
+    {
+        const unflipped_flattening flattening(*layer_stack);
+        if (!layer_stack->prepare_layer_list(true))
+            return false;
+    }
+    layer_stack->flip_simple_layer_stack();
+    const std::vector<flattened_layer>& layers = layer_stack->simple_layer_list.layers;
+    thickness.resize(layers.size());
+    for (size_t k = 0; k < layers.size(); ++k)
+        thickness[k] = layers[k].thickness;
+    return true;
 }
 
 void TElectric_field_distribution::report_distribution()

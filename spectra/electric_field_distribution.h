@@ -85,6 +85,10 @@ public:
 
     // "&Report": the series also written to the workbook sheet "Last distribution".
     void report_distribution();
+    // The stack's older flattening (with messages, whatever the stack's own flip flag), flipped so
+    // that entry 0 is the top halfspace, and the entries' thicknesses into thickness; false when
+    // the list does not prepare.
+    bool prepare_flipped_list();
 
 protected:
     // The matrices of the current position and the list's dielectric functions behind them.
@@ -96,8 +100,16 @@ protected:
     // The entries of the reversed flattened list updated at the wavenumber, into epsilon; nothing
     // when this computation has updated them at that wavenumber already.
     void update_dielectric_functions(double wavenumber);
+    // The next update_dielectric_functions reads the entries whatever the wavenumber.
+    void forget_dielectric_functions() { updated_wavenumber_ = std::numeric_limits<double>::quiet_NaN(); }
     // The field amplitude at depth z, or false after "Parameter i < 0 !" for a negative entry.
     bool field_at(double z, double& amplitude);
+    // y_data at every depth of the grid from the matrices built at the wavenumber: depth_value of
+    // the field amplitude there; zeros, with "Transmittance too low!" unless already reported,
+    // when no light gets through. False after "Parameter i < 0 !".
+    bool fill_depth_values(double wavenumber, bool& low_transmission_reported);
+    // The quantity stored at depth z (cm) for the field amplitude there; recompute unless replaced.
+    virtual float depth_value(double z, double amplitude, double wavenumber);
     // The steps every series shares: the sheet "Last distribution" selected (made when missing)
     // and cleared when reporting; position c of the series; the y field filed as the object of
     // position c (and written to the sheet: depths in column 1, values in column c + 2); the

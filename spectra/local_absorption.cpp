@@ -181,6 +181,24 @@ bool TLocal_absorption::local_value(int32_t layer, double z, double wavenumber, 
     return true;
 }
 
+void TLocal_absorption::depth_values(float wavenumber, std::span<float> values)
+{
+    const uint8_t pol = uint8_t(computed_polarization());
+    layer_stack->prepare_wavenumber_new(wavenumber, angle);
+    float reflectance = 0;
+    float transmittance = 0;
+    layer_stack->compute_r_t(wavenumber, angle, pol, reflectance, transmittance);
+    layer_stack->compute_intensity_flow(angle, pol);
+    layer_stack->compute_waves(pol, wavenumber, angle);
+    const auto n = int32_t(std::min(values.size(), size_t(std::max(no_points, 0))));
+    for (int32_t i = 0; i < n; ++i) {
+        const double z = depth(i);
+        float value = 0;
+        if (local_value(calc_index_of_layer(z), z, wavenumber, value))
+            values[size_t(i)] = value;
+    }
+}
+
 void TLocal_absorption::recalc()
 {
     if (!layer_stack || !layer_stack->prepare_layer_list_new())
@@ -190,22 +208,9 @@ void TLocal_absorption::recalc()
     controls_to_parameters();
     parameters_to_controls();
     y_data.resize(size_t(no_points));
-    const uint8_t pol = uint8_t(computed_polarization());
     for (int32_t c = 0; c < spec_points; ++c) {
         const float x = spectral_position(c);
-        const auto wavenumber = float(convert_to_wn(x, uint8_t(spec_unit)));
-        layer_stack->prepare_wavenumber_new(wavenumber, angle);
-        float reflectance = 0;
-        float transmittance = 0;
-        layer_stack->compute_r_t(wavenumber, angle, pol, reflectance, transmittance);
-        layer_stack->compute_intensity_flow(angle, pol);
-        layer_stack->compute_waves(pol, wavenumber, angle);
-        for (int32_t i = 0; i < no_points; ++i) {
-            const double z = depth(i);
-            float value = 0;
-            if (local_value(calc_index_of_layer(z), z, wavenumber, value))
-                y_data[size_t(i)] = value;
-        }
+        depth_values(float(convert_to_wn(x, uint8_t(spec_unit))), y_data);
         file_position(c, x);
     }
     const flattened_stack& list = stack();

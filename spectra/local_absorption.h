@@ -8,6 +8,8 @@
 
 #include "spectra/absorption_distribution.h"
 
+#include <span>
+
 struct flattened_stack;
 
 class TLocal_absorption : public TAbsorption_distribution {
@@ -25,6 +27,10 @@ public:
     int32_t calc_index_of_space(double z);
     // The first coherent group whose layers include calc_index_of_layer(z), else -1.
     int32_t calc_index_of_interface(double z);
+    // The values of the depth grid at one wavenumber into values (no_points of them), for the
+    // stack as prepare_layer_list_new left it; a depth without a value keeps its entry. Files
+    // nothing and allocates nothing once the stack's arrays have their size.
+    void depth_values(float wavenumber, std::span<float> values);
 
 protected:
     // The two partial waves at a depth (E1 the wave travelling away from the incidence side) and

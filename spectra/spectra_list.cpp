@@ -6,6 +6,7 @@
 #include "foundation/user_dialogs.h"
 #include "layers/layer_stack_list.h"
 #include "objects/model_flags.h"
+#include "spectra/active_layer_spectrum.h"
 #include "spectra/spectrometer_device.h"
 #include "spectra/spectrum_drop_targets.h"
 #include "spectra/spectrum_kinds.h"
@@ -200,6 +201,8 @@ void Tspectra_list::new_item(const QString& type_text)
         new_spectrum->layer_stacks = the_layer_stacks;
         new_spectrum->layer_stack = the_layer_stacks ? the_layer_stacks->stack(0) : nullptr;
     }
+    if (auto* active_layer_kind = dynamic_cast<Tactive_layer_spectrum*>(created.get()))
+        active_layer_kind->update_dependencies();
     const int32_t current_row = grid_row;
     grid_row = 0;
     insert_item(std::move(created));

@@ -134,7 +134,7 @@ void TSpectrum_simulation::report_check_layer_parameters()
         show_message(text);
 }
 
-void TSpectrum_simulation::parse_formulas()
+void TSpectrum_simulation::parse_formulas(bool with_penalty_shape)
 {
     delete_function(func);
     if (!combining_formula.isEmpty())
@@ -143,9 +143,9 @@ void TSpectrum_simulation::parse_formulas()
     if (!weight_formula.isEmpty())
         weight_func = FunktionsAnalyse(weight_formula);
     delete_function(penalty_shape_func);
-    if (!penalty_shape_formula.isEmpty())
+    if (with_penalty_shape && !penalty_shape_formula.isEmpty())
         penalty_shape_func = FunktionsAnalyse(penalty_shape_formula);
-    penalty_shape_flag = !penalty_shape_formula.isEmpty();
+    penalty_shape_flag = with_penalty_shape && !penalty_shape_formula.isEmpty();
 }
 
 void TSpectrum_simulation::update_wavenumbers()

@@ -331,6 +331,14 @@ protected:
     // spectrum's angle and computed in one call per angle, with the ATR element as incidence
     // medium for ATR spectra.
     void compute_stack_r_t();
+    // The combining, weight and penalty shape formulas parsed anew from their texts (an empty text
+    // gives none); without with_penalty_shape the penalty shape is left out of the deviation.
+    void parse_formulas(bool with_penalty_shape = true);
+    // The grid's wavenumbers into wavenumbers_, unless the grid is the one they were computed for.
+    void update_wavenumbers();
+    // Every point's value through the combining formula at the wavenumbers of wavenumbers_.
+    void apply_combining_formula(Tspectra_list* list);
+    std::vector<float> wavenumbers_;
     // "Check layer parameters" as a message box (in German for language 2) while error pop-ups are
     // on, else on the message board.
     void report_check_layer_parameters();
@@ -362,21 +370,16 @@ private:
     void write_series_average_to_workbook(const QString& arguments);
     // The measured values times (multiply) or divided by the reference at their wavenumbers.
     void apply_reference_to_measured(bool multiply);
-    void parse_formulas();
-    // The grid's wavenumbers into wavenumbers_, unless the grid is the one they were computed for.
-    void update_wavenumbers();
     // y_data from r_t_: the quantity of the type, of the one polarization or of both.
     void compute_point_values();
     void compute_single_polarization_values();
     void compute_both_polarization_values();
-    void apply_combining_formula(Tspectra_list* list);
     float limit_violation(float upper_widening, float lower_widening);
     // The message of an operation that is not built yet.
     void refuse(const QString& operation);
 
-    // Per-point working arrays of the computation, reused between computations: the grid's
-    // wavenumbers, the stack's R and T of the spectrum and those at one angle of the distribution.
-    std::vector<float> wavenumbers_;
+    // Per-point working arrays of the computation, reused between computations (besides
+    // wavenumbers_): the stack's R and T of the spectrum and those at one angle of the distribution.
     // What wavenumbers_ were computed for; the generation counts each new computation.
     equidistant_grid wavenumbers_grid_;
     spec_unit_type wavenumbers_unit_ = spec_unit_type::none;

@@ -26,17 +26,6 @@ protected:
         spectrum_test::TearDown();
     }
 
-    // Entries inserted top-down below the top halfspace: kind, material, thickness (nm for thin
-    // films, mm for thick layers).
-    void add_layer(const QString& kind, const QString& material, float thickness_cm)
-    {
-        const int32_t at = stack().count() - 1;
-        stack().grid_row = at + 1;
-        stack().new_item(kind);
-        stack().assign_material_to_layer(material, at);
-        dynamic_cast<simple_layer&>(*stack().entry(at)).thickness = thickness_cm;
-    }
-
     template <class Distribution>
     std::unique_ptr<Distribution> distribution(float wavelength, float z_min, float z_max, int32_t depths,
                                                float angle = 0.0f)
@@ -71,17 +60,6 @@ protected:
         return sum;
     }
 
-    // R and T of the stack at the wavelength, s-polarized, from the stack's own computation.
-    std::pair<double, double> r_t(float wavelength, float angle = 0.0f)
-    {
-        EXPECT_TRUE(stack().prepare_layer_list_new());
-        const float wavenumber = 1e7f / wavelength;
-        stack().prepare_wavenumber_new(wavenumber, angle);
-        float refl = 0;
-        float trans = 0;
-        stack().compute_r_t(wavenumber, angle, 0, refl, trans);
-        return {refl, trans};
-    }
 
 private:
     std::function<double()> saved_clock_;

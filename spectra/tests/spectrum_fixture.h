@@ -5,10 +5,12 @@
 // the spectra, and a stand-in U-value computation with fixed stream bytes.
 
 #include "foundation/folders.h"
+#include "foundation/number_text.h"
 #include "foundation/message_board.h"
 #include "foundation/object_generation.h"
 #include "foundation/sprachen.h"
 #include "foundation/byte_stream.h"
+#include "layers/layer.h"
 #include "layers/layer_kinds.h"
 #include "layers/layer_stack_list.h"
 #include "layers/tests/controller_fixture.h"
@@ -88,6 +90,28 @@ protected:
 
     Tlayer_controller& stack() { return *stacks.stack(0); }
 
+    // Entries inserted top-down below the top halfspace: kind, material, thickness in cm.
+    void add_layer(const QString& kind, const QString& material, float thickness_cm)
+    {
+        const int32_t at = stack().count() - 1;
+        stack().grid_row = at + 1;
+        stack().new_item(kind);
+        stack().assign_material_to_layer(material, at);
+        dynamic_cast<simple_layer&>(*stack().entry(at)).thickness = thickness_cm;
+    }
+
+    // R and T of the stack at the wavelength (nm) from the stack's own computation.
+    std::pair<double, double> r_t(float wavelength, float angle = 0.0f, uint8_t polarization = 0)
+    {
+        EXPECT_TRUE(stack().prepare_layer_list_new());
+        const float wavenumber = 1e7f / wavelength;
+        stack().prepare_wavenumber_new(wavenumber, angle);
+        float refl = 0;
+        float trans = 0;
+        stack().compute_r_t(wavenumber, angle, polarization, refl, trans);
+        return {refl, trans};
+    }
+
     // A new spectrum of the list on the first stack: unit nm, the given grid.
     TSpectrum_simulation& new_spectrum(float minimum = 500.0f, float maximum = 600.0f, int32_t points = 3)
     {
@@ -95,6 +119,16 @@ protected:
         TSpectrum_simulation& made = *spectra.spectrum(spectra.count() - 1);
         made.set_range(minimum, maximum, points, spec_unit_type::nanometer);
         return made;
+    }
+
+    // A new spectrum of the list of the kind named by the type text.
+    template <class Kind>
+    Kind& new_kind(const char* type_text)
+    {
+        spectra.new_item(QString::fromLatin1(type_text));
+        auto* made = dynamic_cast<Kind*>(spectra.spectrum(spectra.count() - 1));
+        EXPECT_NE(made, nullptr) << type_text;
+        return *made;
     }
 
     // Sets the angle as the window would, and recomputes.

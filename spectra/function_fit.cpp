@@ -1,0 +1,94 @@
+#include "spectra/function_fit.h"
+
+#include "foundation/message_board.h"
+#include "foundation/number_text.h"
+#include "foundation/stream_string.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+namespace function_fit_unit {
+
+QString fixed_text(float value)
+{
+    return float_to_text_fixed(value, 8, 5);
+}
+
+}  // namespace function_fit_unit
+}  // namespace
+
+Tfunction_fit::Tfunction_fit(QWidget* owner) : TSpectrum_simulation(owner)
+{
+    type_spec = type_name(QStringLiteral("Function fit"));
+    required_object_generation = 5.05f;
+    import_measured_data = false;
+}
+
+bool Tfunction_fit::deviation_of(float value, float& deviation) const
+{
+    float low = std::numeric_limits<float>::quiet_NaN();
+    float high = low;
+    bool interval = false;
+    target_definition_from_string(target_text, low, high, interval);
+    const float exponent = single_from_string_nan(exponent_text);
+    if (std::isnan(low) || std::isnan(high)) {
+        message_board_message(name() + QStringLiteral(": the target ") + target_text +
+                              QStringLiteral(" is neither a number nor an interval; deviation 0."));
+        return false;
+    }
+    if (value >= low && value <= high) {
+        deviation = 0.0f;
+        return true;
+    }
+    if (std::isnan(exponent)) {
+        message_board_message(name() + QStringLiteral(": the exponent ") + exponent_text +
+                              QStringLiteral(" is no number; deviation 0."));
+        return false;
+    }
+    const double distance = value > high ? double(value) - high : double(low) - value;
+    deviation = float(std::exp(double(exponent) * std::log(distance)));
+    return true;
+}
+
+void Tfunction_fit::recalc()
+{
+    delete_function(func);
+    const float value =
+        function_text.isEmpty() ? 0.0f : float(funktionsberechnung_aus_string(function_text));
+    function_value = value;
+    function_value_text = function_fit_unit::fixed_text(value);
+    float deviation = 0.0f;
+    if (!deviation_of(value, deviation))
+        deviation = 0.0f;
+    fit_deviation = deviation;
+    deviation_text = function_fit_unit::fixed_text(deviation);
+}
+
+void Tfunction_fit::create_treeview_item(QTreeWidgetItem* parent)
+{
+    Ty_field::create_treeview_item(parent);
+}
+
+void Tfunction_fit::store_config(QIODevice& stream)
+{
+    TSpectrum_simulation::store_config(stream);
+    save_string_to_stream(function_text, stream);
+    save_string_to_stream(target_text, stream);
+    save_string_to_stream(exponent_text, stream);
+}
+
+void Tfunction_fit::load_config(QIODevice& stream)
+{
+    TSpectrum_simulation::load_config(stream);
+    QString function;
+    QString target;
+    QString exponent;
+    load_string_from_stream(function, stream);
+    load_string_from_stream(target, stream);
+    load_string_from_stream(exponent, stream);
+    function_text = function;
+    target_text = target;
+    exponent_text = exponent;
+    import_measured_data = false;
+}
