@@ -4,6 +4,7 @@
 #include "acquire/avantes_usb2.h"
 #include "acquire/miniscan_devices.h"
 #include "acquire/minolta_devices.h"
+#include "acquire/jeti_devices.h"
 #include "acquire/omt_devices.h"
 #include "acquire/spegg.h"
 #include "acquire/tec5_devices.h"
@@ -32,6 +33,7 @@ void start_program()
     provide_minolta_kinds();
     provide_spegg_kind();
     provide_omt_kind();
+    provide_jeti_kind();
     create_the_color_factors();
     register_u_value_factory();
 }
