@@ -2,9 +2,10 @@
 
 #include "acquire/avantes_multi_spectrometer.h"
 #include "acquire/avantes_usb2.h"
+#include "acquire/eta_devices.h"
+#include "acquire/jeti_devices.h"
 #include "acquire/miniscan_devices.h"
 #include "acquire/minolta_devices.h"
-#include "acquire/jeti_devices.h"
 #include "acquire/omt_devices.h"
 #include "acquire/spegg.h"
 #include "acquire/tec5_devices.h"
@@ -34,6 +35,7 @@ void start_program()
     provide_spegg_kind();
     provide_omt_kind();
     provide_jeti_kind();
+    provide_eta_kinds();
     create_the_color_factors();
     register_u_value_factory();
 }

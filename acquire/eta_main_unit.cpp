@@ -1,0 +1,348 @@
+#include "acquire/eta_main_unit.h"
+
+#include "acquire/eta_parameter_dialog.h"
+#include "foundation/byte_stream.h"
+#include "foundation/modal_dialog.h"
+#include "foundation/number_text.h"
+#include "foundation/timing.h"
+#include "foundation/user_dialogs.h"
+#include "objects/report_window_service.h"
+#include "platform/eta/spec32.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+namespace eta_main_unit {
+
+constexpr int32_t port_characters = 11;
+constexpr uint16_t packed_scan_span = 32;
+
+// The text as a whole number from low to high.
+bool integer_within(const QString& text, int32_t low, int32_t high, int32_t& value)
+{
+    int32_t number = 0;
+    if (!integer_from_string(text.trimmed(), number) || number < low || number > high)
+        return false;
+    value = number;
+    return true;
+}
+
+}  // namespace eta_main_unit
+}  // namespace
+
+Teta_main::Teta_main(QWidget* owner)
+    : Tmain(owner), the_data(size_t(buffer_pixels)), wl_array(size_t(buffer_pixels)),
+      wavelengths(size_t(buffer_pixels)), sums_(size_t(buffer_pixels))
+{
+    setWindowTitle(QStringLiteral("Eta spectrometer"));
+    dev_min = 400.0f;
+    dev_max = 900.0f;
+    dev_nop = 100;
+    dev_spec = spec_unit_type::nanometer;
+    set_range(min, max, 100, spectral_unit);
+    N10 = Workbook1->addSeparator();
+    Exportlastrawdata1 = Workbook1->addAction(QStringLiteral("Export last raw data"));
+    connect(Exportlastrawdata1, &QAction::triggered, this, [this] { Exportlastrawdata1Click(); });
+    eta_parameter_dialog = std::make_unique<Teta_parameter_dialog>(this);
+    Tmain::main = this;
+}
+
+Teta_main::~Teta_main()
+{
+    if (Tmain::main == this)
+        Tmain::main = nullptr;
+}
+
+bool Teta_main::Initialize_spectrometer()
+{
+    if (eta_handle != 0)
+        eta_close(uint32_t(uint16_t(eta_handle)));
+    dev_nop = detector == 1 ? 1024 : 512;
+    std::array<char16_t, 12> port{};
+    for (qsizetype i = 0; i < std::min<qsizetype>(the_com_port.size(), 11); ++i)
+        port[size_t(i)] = the_com_port[i].unicode();
+    eta_handle = eta_init(detector, controller, port.data(), 1, uint32_t(dev_nop), integration_time, scan_averaging, 0);
+    if (eta_handle == 0)
+        show_message(QStringLiteral("Call eta_init failed!"));
+    const int32_t reported = eta_handle != 0 ? eta_get_no_pixels(uint32_t(uint16_t(eta_handle))) : 0;
+    if (reported > buffer_pixels) {
+        show_message(QStringLiteral("The spectrometer reports ") + QString::number(reported) +
+                     QStringLiteral(" pixels; at most 1024 can be read."));
+        eta_close(uint32_t(uint16_t(eta_handle)));
+        eta_handle = 0;
+    }
+    spectrometer_ready = eta_handle != 0;
+    if (!spectrometer_ready) {
+        show_message(QStringLiteral("Initialization of spectrometer failed!"));
+        return false;
+    }
+    const auto handle = uint32_t(uint16_t(eta_handle));
+    if (!the_com_port.isEmpty() && eta_loadparameterseprom(handle) != 0)
+        show_message(QStringLiteral("Reading from controller eprom failed!"));
+    if (detector == 1) {
+        if (eta_setstartpixel(handle, 512) == 0)
+            show_message(QStringLiteral("Setting startpixel failed!"));
+        if (eta_setcompression(handle, 1) == 0)
+            show_message(QStringLiteral("Setting compression failed!"));
+    }
+    if (eta_getwavelengths(handle, wavelengths) != 0)
+        show_message(QStringLiteral("Error getting wavelengths information!"));
+    if (!import_wavelengths_file.isEmpty()) {
+        QFile file(import_wavelengths_file);
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            QTextStream in(&file);
+            for (int32_t i = 0; i < dev_nop && !in.atEnd(); ++i) {
+                float value = 0.0f;
+                if (number_from_string(in.readLine().trimmed(), value))
+                    wavelengths[size_t(i)] = value;
+            }
+        }
+    }
+    dev_min = float(wavelengths[0]);
+    dev_max = float(wavelengths[size_t(dev_nop - 1)]);
+    compute_grid_table();
+    return true;
+}
+
+void Teta_main::compute_grid_table()
+{
+    const int32_t n = std::min(dev_nop, buffer_pixels);
+    if (n < 2)
+        return;
+    const double first = dev_min;
+    const double span = double(dev_max) - first;
+    int32_t i = 0;
+    for (int32_t j = 1; j <= n - 2; ++j) {
+        const double target = first + span * j / (n - 1);
+        while (i < n - 1 && wavelengths[size_t(i)] < target)
+            ++i;
+        const int32_t below = std::max(i - 1, 0);
+        const double width = wavelengths[size_t(i)] - wavelengths[size_t(below)];
+        const double fraction = width > 0.0 ? (target - wavelengths[size_t(below)]) / width : 0.0;
+        wl_array[size_t(j)] = float(below + std::clamp(fraction, 0.0, 1.0));
+    }
+}
+
+bool Teta_main::read_detector()
+{
+    const int32_t code = eta_measurement(uint32_t(uint16_t(eta_handle)), the_data, 0);
+    if (code == 0)
+        return true;
+    type_of_error = code;
+    show_message(QStringLiteral("Error code ") + QStringLiteral("%1").arg(code, 5));
+    return false;
+}
+
+bool Teta_main::ready_or_say_so()
+{
+    if (!spectrometer_ready && !Initialize_spectrometer()) {
+        show_message(QStringLiteral("Initialization of spectrometer ") + windowTitle() +
+                     QStringLiteral(" not successful. Try again!"));
+        return false;
+    }
+    return true;
+}
+
+void Teta_main::record_data()
+{
+    if (ready_or_say_so())
+        Tmain::record_data();
+}
+
+void Teta_main::raw_spectrum()
+{
+    const int32_t n = std::clamp(dev_nop, 0, buffer_pixels);
+    std::fill_n(sums_.begin(), n, 0.0);
+    int32_t successes = 0;
+    for (int32_t read = 0; read < spectrum_averaging; ++read) {
+        if (!read_detector())
+            continue;
+        ++successes;
+        if (n < 2)
+            continue;
+        sums_[0] += the_data[0];
+        for (int32_t j = 1; j <= n - 2; ++j) {
+            const float position = wl_array[size_t(j)];
+            const auto k = std::clamp(int32_t(position), 0, n - 2);
+            const double f = double(position) - k;
+            sums_[size_t(j)] += (1.0 - f) * the_data[size_t(k)] + f * the_data[size_t(k + 1)];
+        }
+        sums_[size_t(n - 1)] += the_data[size_t(n - 1)];
+    }
+    if (successes == 0)
+        return;
+    raw->set_range(dev_min, dev_max, n, dev_spec);
+    double mean = 0.0;
+    for (int32_t j = 0; j < n; ++j) {
+        sums_[size_t(j)] /= successes;
+        mean += sums_[size_t(j)];
+    }
+    mean /= std::max(n, 1);
+    const double scattering = mean * scattering_factor;
+    for (int32_t j = 0; j < n; ++j)
+        raw->y_data[size_t(j)] = float(sums_[size_t(j)] - scattering);
+}
+
+float Teta_main::single_wavelength(int32_t kind, float wavelength, bool)
+{
+    if (!ready_or_say_so())
+        return 0.0f;
+    if (busy) {
+        show_message(QStringLiteral("Spectrometer busy"));
+        data_ready = true;
+        return 0.0f;
+    }
+    busy = true;
+    data_ready = false;
+    const double span = double(dev_max) - double(dev_min);
+    const double position = span != 0.0 ? (double(wavelength) - dev_min) / span * dev_nop : 0.0;
+    const auto g = int32_t(std::clamp(std::nearbyint(position), 0.0, double(std::max(dev_nop - 1, 0))));
+    const auto at = [g](const Tgeneric_y_field& field) {
+        return size_t(g) < field.y_data.size() ? field.y_data[size_t(g)] : 0.0f;
+    };
+    const float s = at(*raw);
+    const float d = at(*dark);
+    const float b = std::max(at(*ref), 0.1f);
+    float result = 0.0f;
+    switch (kind) {
+    case measurement_kind::reflectance:
+        result = corr->interpol(1.0e7f / wavelength) * (s - d) / b;
+        break;
+    case measurement_kind::transmittance:
+        result = (s - d) / b;
+        break;
+    case measurement_kind::emission:
+        result = s - d;
+        break;
+    case measurement_kind::dark:
+        result = s;
+        break;
+    default:
+        break;
+    }
+    busy = false;
+    data_ready = true;
+    return result;
+}
+
+void Teta_main::edit_parameters()
+{
+    using eta_main_unit::integer_within;
+    Teta_parameter_dialog& dialog = *eta_parameter_dialog;
+    dialog.detector_editor->setCurrentIndex(detector);
+    dialog.Controller_editor->setCurrentIndex(controller);
+    dialog.int_time_editor->setText(QStringLiteral("%1").arg(integration_time, 4));
+    dialog.averaging_editor->setText(QStringLiteral("%1").arg(spectrum_averaging, 4));
+    dialog.scan_editor->setText(QStringLiteral("%1").arg(scan_averaging, 4));
+    dialog.port_selector->setCurrentText(the_com_port);
+    dialog.scat_fac_edit->setText(QStringLiteral("%1").arg(double(scattering_factor), 10, 'f', 6));
+    dialog.baudrate_selector->setCurrentText(QString::number(baudrate));
+    for (;;) {
+        if (run_modal(dialog) != QDialog::Accepted) {
+            if (application_terminated)
+                return;
+            continue;
+        }
+        bool acceptable = true;
+        const auto refuse = [&acceptable](const char* text) {
+            show_message(QLatin1String(text));
+            acceptable = false;
+        };
+        int32_t value = 0;
+        if (integer_within(dialog.int_time_editor->text(), 0, 65535, value))
+            integration_time = uint16_t(value);
+        else
+            refuse("Error: Check integration time input!");
+        if (!integer_within(dialog.averaging_editor->text(), INT32_MIN, INT32_MAX, value))
+            refuse("Error: Check spectrum aveaging input!");
+        else if (value < 1 || value > 1000)
+            refuse("Error: Check spectrum aveaging input! Allowed range: 1 ... 1000");
+        else
+            spectrum_averaging = uint16_t(value);
+        if (!integer_within(dialog.scan_editor->text(), INT32_MIN, INT32_MAX, value))
+            refuse("Error: Check scan aveaging input!");
+        else if (value < 1 || value > 32)
+            refuse("Error: Check scan aveaging input! Allowed range: 1 ... 32");
+        else
+            scan_averaging = uint16_t(value);
+        float factor = 0.0f;
+        if (!number_from_string(dialog.scat_fac_edit->text().trimmed(), factor))
+            refuse("Error: Check scattering factor input!");
+        else if (factor < 0.0f || factor > 1.0f)
+            refuse("Error: Check scattering factor input! Allowed range: 0 ... 1");
+        else
+            scattering_factor = factor;
+        detector = uint16_t(std::max(dialog.detector_editor->currentIndex(), 0));
+        controller = uint16_t(std::max(dialog.Controller_editor->currentIndex(), 0));
+        baudrate = uint16_t(dialog.baudrate_selector->currentText().toUInt());
+        const QString port = dialog.port_selector->currentText();
+        for (int k = 1; k <= 6; ++k)
+            if (port == QStringLiteral("Com %1").arg(k))
+                the_com_port = QStringLiteral("COM%1").arg(k);
+        if (port.isEmpty())
+            the_com_port.clear();
+        if (acceptable)
+            break;
+    }
+    Initialize_spectrometer();
+}
+
+void Teta_main::Exportlastrawdata1Click()
+{
+    if (!report_window) {
+        show_message(QStringLiteral("No workbook window to export the raw data to."));
+        return;
+    }
+    const QString sheet = report_window->active_sheet_name();
+    // The selected cell, counted from 0, in the sheet's rows and columns, counted from 1.
+    const int row = report_window->row() + 1;
+    const int col = report_window->col() + 1;
+    for (int32_t i = 0; i < std::min(dev_nop, buffer_pixels); ++i) {
+        report_window->write_cell_number(sheet, row + i, col, wavelengths[size_t(i)]);
+        report_window->write_cell_number(sheet, row + i, col + 1, the_data[size_t(i)]);
+    }
+}
+
+void Teta_main::store_config(QIODevice& stream)
+{
+    using namespace eta_main_unit;
+    Tmain::store_config(stream);
+    write_uint16(stream, integration_time);
+    write_uint16(stream, uint16_t((spectrum_averaging - 1) * packed_scan_span + (scan_averaging - 1)));
+    write_uint16(stream, baudrate);
+    write_uint16(stream, detector);
+    write_uint16(stream, controller);
+    QByteArray port(port_characters, '\0');
+    for (qsizetype i = 0; i < std::min<qsizetype>(the_com_port.size(), port_characters); ++i)
+        port[i] = char(the_com_port[i].unicode() & 0xFF);
+    stream.write(port);
+}
+
+void Teta_main::load_config(QIODevice& stream)
+{
+    using namespace eta_main_unit;
+    Tmain::load_config(stream);
+    integration_time = read_uint16(stream);
+    const uint16_t packed = read_uint16(stream);
+    spectrum_averaging = uint16_t(packed / packed_scan_span + 1);
+    scan_averaging = uint16_t((packed & (packed_scan_span - 1)) + 1);
+    baudrate = read_uint16(stream);
+    detector = read_uint16(stream);
+    controller = read_uint16(stream);
+    QByteArray port(port_characters, '\0');
+    read_bytes(stream, port.data(), port_characters);
+    the_com_port.clear();
+    for (char c : port) {
+        if (c == '\0')
+            break;
+        the_com_port.append(QChar(uint8_t(c)));
+    }
+}
