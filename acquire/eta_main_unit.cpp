@@ -131,14 +131,9 @@ void Teta_main::compute_grid_table()
     }
 }
 
-bool Teta_main::read_detector()
+int32_t Teta_main::read_detector()
 {
-    const int32_t code = eta_measurement(uint32_t(uint16_t(eta_handle)), the_data, 0);
-    if (code == 0)
-        return true;
-    type_of_error = code;
-    show_message(QStringLiteral("Error code ") + QStringLiteral("%1").arg(code, 5));
-    return false;
+    return eta_measurement(uint32_t(uint16_t(eta_handle)), the_data, 0);
 }
 
 bool Teta_main::ready_or_say_so()
@@ -162,9 +157,16 @@ void Teta_main::raw_spectrum()
     const int32_t n = std::clamp(dev_nop, 0, buffer_pixels);
     std::fill_n(sums_.begin(), n, 0.0);
     int32_t successes = 0;
+    int32_t reported = 0;
     for (int32_t read = 0; read < spectrum_averaging; ++read) {
-        if (!read_detector())
+        if (const int32_t code = read_detector()) {
+            type_of_error = code;
+            // A device that keeps failing the same way says so once per spectrum.
+            if (code != reported)
+                show_message(QStringLiteral("Error code ") + QStringLiteral("%1").arg(code, 5));
+            reported = code;
             continue;
+        }
         ++successes;
         if (n < 2)
             continue;

@@ -46,8 +46,8 @@ public:
 
     // Opens the device and computes the grid; true when ready.
     virtual bool Initialize_spectrometer();
-    // Reads one detector spectrum into the_data; false (with its message) when the read failed.
-    virtual bool read_detector();
+    // Reads one detector spectrum into the_data; 0 on success, otherwise the library's error code.
+    virtual int32_t read_detector();
     // wl_array for the grid of dev_nop points from dev_min to dev_max over the pixel wavelengths.
     void compute_grid_table();
 
@@ -55,7 +55,8 @@ public:
     // Not ready: a new initialization first; when that fails the cycle is refused.
     void record_data() override;
     // The average of spectrum_averaging reads over the successful ones, less the scattering share;
-    // raw keeps its data when no read succeeds.
+    // raw keeps its data when no read succeeds. A failed read sets type_of_error; its message is
+    // shown unless the read before failed with the same code.
     void raw_spectrum() override;
     float single_wavelength(int32_t kind, float wavelength, bool update) override;
     // Pixel wavelengths and the last read-out into the active sheet of the workbook window.

@@ -122,11 +122,13 @@ TEST_F(eta_test, failed_reads_are_left_out_of_the_average)
     EXPECT_EQ(w.type_of_error, 42);
     EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Error code    42"});
 
-    // No read succeeds: raw keeps what it had.
+    // No read succeeds: raw keeps what it had, and the repeated failure is told once.
+    scripted_dialogs().clear();
     simulator->read_results = {5, 5, 5};
     w.raw->y_data[10] = 17.0f;
     w.raw_spectrum();
     EXPECT_EQ(w.raw->y_data[10], 17.0f);
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Error code     5"});
 }
 
 TEST_F(eta_test, a_single_wavelength_uses_the_nearest_grid_point_of_the_last_spectrum)
