@@ -1,6 +1,7 @@
 #include "acquire/eta_main_unit.h"
 
 #include "acquire/eta_parameter_dialog.h"
+#include "acquire/pixel_grid.h"
 #include "foundation/byte_stream.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
@@ -114,21 +115,7 @@ bool Teta_main::Initialize_spectrometer()
 
 void Teta_main::compute_grid_table()
 {
-    const int32_t n = std::min(dev_nop, buffer_pixels);
-    if (n < 2)
-        return;
-    const double first = dev_min;
-    const double span = double(dev_max) - first;
-    int32_t i = 0;
-    for (int32_t j = 1; j <= n - 2; ++j) {
-        const double target = first + span * j / (n - 1);
-        while (i < n - 1 && wavelengths[size_t(i)] < target)
-            ++i;
-        const int32_t below = std::max(i - 1, 0);
-        const double width = wavelengths[size_t(i)] - wavelengths[size_t(below)];
-        const double fraction = width > 0.0 ? (target - wavelengths[size_t(below)]) / width : 0.0;
-        wl_array[size_t(j)] = float(below + std::clamp(fraction, 0.0, 1.0));
-    }
+    compute_pixel_positions(wavelengths, std::min(dev_nop, buffer_pixels), wl_array);
 }
 
 int32_t Teta_main::read_detector()
@@ -168,16 +155,8 @@ void Teta_main::raw_spectrum()
             continue;
         }
         ++successes;
-        if (n < 2)
-            continue;
-        sums_[0] += the_data[0];
-        for (int32_t j = 1; j <= n - 2; ++j) {
-            const float position = wl_array[size_t(j)];
-            const auto k = std::clamp(int32_t(position), 0, n - 2);
-            const double f = double(position) - k;
-            sums_[size_t(j)] += (1.0 - f) * the_data[size_t(k)] + f * the_data[size_t(k + 1)];
-        }
-        sums_[size_t(n - 1)] += the_data[size_t(n - 1)];
+        for (int32_t j = 0; j < n; ++j)
+            sums_[size_t(j)] += value_at_grid_point(the_data, wl_array, n, j);
     }
     if (successes == 0)
         return;

@@ -1,5 +1,6 @@
 #include "acquire/omt_main_unit.h"
 
+#include "acquire/pixel_grid.h"
 #include "foundation/folders.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
@@ -144,20 +145,9 @@ void Tomt_main::compute_wavelength_grid()
         return;
     dev_min = float(wavelengths[0]);
     dev_max = float(wavelengths[size_t(n - 1)]);
+    compute_pixel_positions(wavelengths, n, wl_array);
     wl_array[0] = dev_min;
     wl_array[size_t(n - 1)] = dev_max;
-    const double first = dev_min;
-    const double step = (double(dev_max) - first) / double(n - 1);
-    int32_t i = 0;
-    for (int32_t j = 1; j <= n - 2; ++j) {
-        const double target = first + step * j;
-        while (i < n - 1 && wavelengths[size_t(i)] < target)
-            ++i;
-        const int32_t below = std::max(i - 1, 0);
-        const double width = wavelengths[size_t(i)] - wavelengths[size_t(below)];
-        const double fraction = width > 0.0 ? (target - wavelengths[size_t(below)]) / width : 0.0;
-        wl_array[size_t(j)] = float(below + std::clamp(fraction, 0.0, 1.0));
-    }
 }
 
 void Tomt_main::take_signal_extremes()
@@ -214,14 +204,8 @@ void Tomt_main::raw_spectrum()
     }
     if (n < 2 || spectral_data.size() < size_t(n) || wl_array.size() < size_t(n))
         return;
-    raw->y_data[0] = float(spectral_data[0]);
-    for (int32_t j = 1; j <= n - 2; ++j) {
-        const double position = wl_array[size_t(j)];
-        const auto k = std::clamp(int32_t(position), 0, n - 2);
-        const double f = position - k;
-        raw->y_data[size_t(j)] = float((1.0 - f) * spectral_data[size_t(k)] + f * spectral_data[size_t(k + 1)]);
-    }
-    raw->y_data[size_t(n - 1)] = float(spectral_data[size_t(n - 1)]);
+    for (int32_t j = 0; j < n; ++j)
+        raw->y_data[size_t(j)] = float(value_at_grid_point(spectral_data, wl_array, n, j));
     take_signal_extremes();
     float device_time = 0.0f;
     const QString time_text =
