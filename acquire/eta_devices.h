@@ -1,8 +1,8 @@
 #pragma once
 
-// The Eta-Optik device kinds on the older library: "Eta-Optik reflectance" and "Eta-Optik
-// transmittance", a Teta_main window as a device whose acquisition is the window's reflectance or
-// transmittance measurement.
+// The Eta-Optik device kinds: "Eta-Optik reflectance" and "Eta-Optik transmittance" on the older
+// library, a Teta_main window as a device whose acquisition is the window's reflectance or
+// transmittance measurement, and "Eta-Optik 2005" on the newer one.
 
 #include "acquire/eta_main_unit.h"
 #include "acquire/window_device.h"
@@ -21,6 +21,14 @@ public:
     void load_config(QIODevice& stream) override;
 };
 
+// "Eta-Optik 2005": the window on the newer library.
+class eta_2005_spectrometer : public eta_spectrometer {
+public:
+    explicit eta_2005_spectrometer(QWidget* parent_window = nullptr);
+
+    QString name_of_spectrum(int32_t recording) const override;
+};
+
 class eta_spectrometer_t : public eta_spectrometer {
 public:
     explicit eta_spectrometer_t(QWidget* parent_window = nullptr);
@@ -29,5 +37,5 @@ public:
     QString name_of_spectrum(int32_t recording) const override;
 };
 
-// Gives the two kinds their makers in the device list.
+// Gives the three kinds their makers in the device list.
 void provide_eta_kinds();

@@ -118,9 +118,14 @@ void Teta_main::compute_grid_table()
     compute_pixel_positions(wavelengths, std::min(dev_nop, buffer_pixels), wl_array);
 }
 
-int32_t Teta_main::read_detector()
+int32_t Teta_main::read_detector(QString& failure)
 {
-    return eta_measurement(uint32_t(uint16_t(eta_handle)), the_data, 0);
+    const int32_t code = eta_measurement(uint32_t(uint16_t(eta_handle)), the_data, 0);
+    if (code != 0) {
+        type_of_error = code;
+        failure = QStringLiteral("Error code ") + QStringLiteral("%1").arg(code, 5);
+    }
+    return code;
 }
 
 bool Teta_main::ready_or_say_so()
@@ -146,11 +151,11 @@ void Teta_main::raw_spectrum()
     int32_t successes = 0;
     int32_t reported = 0;
     for (int32_t read = 0; read < spectrum_averaging; ++read) {
-        if (const int32_t code = read_detector()) {
-            type_of_error = code;
+        QString failure;
+        if (const int32_t code = read_detector(failure)) {
             // A device that keeps failing the same way says so once per spectrum.
             if (code != reported)
-                show_message(QStringLiteral("Error code ") + QStringLiteral("%1").arg(code, 5));
+                show_message(failure);
             reported = code;
             continue;
         }
@@ -214,53 +219,72 @@ float Teta_main::single_wavelength(int32_t kind, float wavelength, bool)
     return result;
 }
 
-void Teta_main::edit_parameters()
+void Teta_main::fill_common_inputs(QLineEdit& int_time, QLineEdit& averaging, QLineEdit& scans,
+                                   QLineEdit& scattering) const
+{
+    int_time.setText(QStringLiteral("%1").arg(integration_time, 4));
+    averaging.setText(QStringLiteral("%1").arg(spectrum_averaging, 4));
+    scans.setText(QStringLiteral("%1").arg(scan_averaging, 4));
+    scattering.setText(QStringLiteral("%1").arg(double(scattering_factor), 10, 'f', 6));
+}
+
+bool Teta_main::take_common_inputs(const QLineEdit& int_time, const QLineEdit& averaging, const QLineEdit& scans,
+                                   const QLineEdit& scattering)
 {
     using eta_main_unit::integer_within;
+    bool acceptable = true;
+    const auto refuse = [&acceptable](const char* text) {
+        show_message(QLatin1String(text));
+        acceptable = false;
+    };
+    int32_t value = 0;
+    if (integer_within(int_time.text(), 0, 65535, value))
+        integration_time = uint16_t(value);
+    else
+        refuse("Error: Check integration time input!");
+    if (!integer_within(averaging.text(), INT32_MIN, INT32_MAX, value))
+        refuse("Error: Check spectrum aveaging input!");
+    else if (value < 1 || value > 1000)
+        refuse("Error: Check spectrum aveaging input! Allowed range: 1 ... 1000");
+    else
+        spectrum_averaging = uint16_t(value);
+    if (!integer_within(scans.text(), INT32_MIN, INT32_MAX, value))
+        refuse("Error: Check scan aveaging input!");
+    else if (value < 1 || value > 32)
+        refuse("Error: Check scan aveaging input! Allowed range: 1 ... 32");
+    else
+        scan_averaging = uint16_t(value);
+    float factor = 0.0f;
+    if (!number_from_string(scattering.text().trimmed(), factor))
+        refuse("Error: Check scattering factor input!");
+    else if (factor < 0.0f || factor > 1.0f)
+        refuse("Error: Check scattering factor input! Allowed range: 0 ... 1");
+    else
+        scattering_factor = factor;
+    return acceptable;
+}
+
+bool Teta_main::shown_until_acceptable(QDialog& dialog, const std::function<bool()>& take)
+{
+    for (;;) {
+        if (run_modal(dialog) == QDialog::Accepted && take())
+            return true;
+        if (application_terminated)
+            return false;
+    }
+}
+
+void Teta_main::edit_parameters()
+{
     Teta_parameter_dialog& dialog = *eta_parameter_dialog;
     dialog.detector_editor->setCurrentIndex(detector);
     dialog.Controller_editor->setCurrentIndex(controller);
-    dialog.int_time_editor->setText(QStringLiteral("%1").arg(integration_time, 4));
-    dialog.averaging_editor->setText(QStringLiteral("%1").arg(spectrum_averaging, 4));
-    dialog.scan_editor->setText(QStringLiteral("%1").arg(scan_averaging, 4));
+    fill_common_inputs(*dialog.int_time_editor, *dialog.averaging_editor, *dialog.scan_editor, *dialog.scat_fac_edit);
     dialog.port_selector->setCurrentText(the_com_port);
-    dialog.scat_fac_edit->setText(QStringLiteral("%1").arg(double(scattering_factor), 10, 'f', 6));
     dialog.baudrate_selector->setCurrentText(QString::number(baudrate));
-    for (;;) {
-        if (run_modal(dialog) != QDialog::Accepted) {
-            if (application_terminated)
-                return;
-            continue;
-        }
-        bool acceptable = true;
-        const auto refuse = [&acceptable](const char* text) {
-            show_message(QLatin1String(text));
-            acceptable = false;
-        };
-        int32_t value = 0;
-        if (integer_within(dialog.int_time_editor->text(), 0, 65535, value))
-            integration_time = uint16_t(value);
-        else
-            refuse("Error: Check integration time input!");
-        if (!integer_within(dialog.averaging_editor->text(), INT32_MIN, INT32_MAX, value))
-            refuse("Error: Check spectrum aveaging input!");
-        else if (value < 1 || value > 1000)
-            refuse("Error: Check spectrum aveaging input! Allowed range: 1 ... 1000");
-        else
-            spectrum_averaging = uint16_t(value);
-        if (!integer_within(dialog.scan_editor->text(), INT32_MIN, INT32_MAX, value))
-            refuse("Error: Check scan aveaging input!");
-        else if (value < 1 || value > 32)
-            refuse("Error: Check scan aveaging input! Allowed range: 1 ... 32");
-        else
-            scan_averaging = uint16_t(value);
-        float factor = 0.0f;
-        if (!number_from_string(dialog.scat_fac_edit->text().trimmed(), factor))
-            refuse("Error: Check scattering factor input!");
-        else if (factor < 0.0f || factor > 1.0f)
-            refuse("Error: Check scattering factor input! Allowed range: 0 ... 1");
-        else
-            scattering_factor = factor;
+    const bool taken = shown_until_acceptable(dialog, [this, &dialog] {
+        const bool acceptable = take_common_inputs(*dialog.int_time_editor, *dialog.averaging_editor,
+                                                   *dialog.scan_editor, *dialog.scat_fac_edit);
         detector = uint16_t(std::max(dialog.detector_editor->currentIndex(), 0));
         controller = uint16_t(std::max(dialog.Controller_editor->currentIndex(), 0));
         baudrate = uint16_t(dialog.baudrate_selector->currentText().toUInt());
@@ -270,10 +294,10 @@ void Teta_main::edit_parameters()
                 the_com_port = QStringLiteral("COM%1").arg(k);
         if (port.isEmpty())
             the_com_port.clear();
-        if (acceptable)
-            break;
-    }
-    Initialize_spectrometer();
+        return acceptable;
+    });
+    if (taken)
+        Initialize_spectrometer();
 }
 
 void Teta_main::Exportlastrawdata1Click()

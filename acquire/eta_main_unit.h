@@ -11,10 +11,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QAction;
+class QDialog;
+class QLineEdit;
 class Teta_parameter_dialog;
 
 class Teta_main : public Tmain {
@@ -46,8 +49,9 @@ public:
 
     // Opens the device and computes the grid; true when ready.
     virtual bool Initialize_spectrometer();
-    // Reads one detector spectrum into the_data; 0 on success, otherwise the library's error code.
-    virtual int32_t read_detector();
+    // Reads one detector spectrum into the_data; 0 on success, otherwise the library's error code
+    // with the failure's text.
+    virtual int32_t read_detector(QString& failure);
     // wl_array for the grid of dev_nop points from dev_min to dev_max over the pixel wavelengths.
     void compute_grid_table();
 
@@ -66,6 +70,13 @@ public:
     void load_config(QIODevice& stream) override;
 
 protected:
+    // The editors shared by both settings dialogs: filled from the settings, and taken over with
+    // every failed check shown; true when all four are acceptable.
+    void fill_common_inputs(QLineEdit& int_time, QLineEdit& averaging, QLineEdit& scans, QLineEdit& scattering) const;
+    bool take_common_inputs(const QLineEdit& int_time, const QLineEdit& averaging, const QLineEdit& scans,
+                            const QLineEdit& scattering);
+    // Shows the dialog again (Cancel too) until it is closed with OK and take accepts the inputs.
+    static bool shown_until_acceptable(QDialog& dialog, const std::function<bool()>& take);
     // "Initialization of spectrometer <caption> not successful. Try again!" after a new try failed.
     bool ready_or_say_so();
 

@@ -2,12 +2,14 @@
 // initialization by detector, the grid table, averaged reads with failures, the scattering share,
 // single wavelengths, the settings dialog, the stream and the raw-data export.
 
+#include "acquire/eta_2005_unit.h"
 #include "acquire/eta_devices.h"
 #include "acquire/eta_parameter_dialog.h"
 #include "acquire/tests/acquire_fixture.h"
 
 #include "foundation/modal_dialog.h"
 #include "platform/eta/spec32_simulator.h"
+#include "platform/eta/specdrv_simulator.h"
 #include "views/report_w.h"
 
 #include <QComboBox>
@@ -230,6 +232,58 @@ TEST_F(eta_test, the_last_raw_data_go_into_the_workbook)
     EXPECT_EQ(double(workbook->read_cell_number(sheet, row, col)), w.wavelengths[0]);
     EXPECT_EQ(double(workbook->read_cell_number(sheet, row + 511, col + 1)), 250.0);
     remove_report_window();
+}
+
+class eta_2005_test : public eta_test {
+protected:
+    eta_2005_test()
+    {
+        auto made = std::make_unique<specdrv_simulator>();
+        made->fixed_counts.assign(512, 1000.0);
+        device = made.get();
+        install_specdrv_library(std::move(made));
+    }
+    ~eta_2005_test() override { install_specdrv_library(nullptr); }
+    specdrv_simulator* device = nullptr;
+};
+
+TEST_F(eta_2005_test, the_newer_library_finds_the_serial_number_and_reads_with_its_own_messages)
+{
+    eta_spectrometer& made_device = made("Eta-Optik 2005");
+    EXPECT_EQ(made_device.name_of_spectrum(1), QStringLiteral("Corrected spectrum"));
+    auto& w = dynamic_cast<Teta_2005&>(*made_device.the_eta_spectrometer);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("eta"));
+    ASSERT_TRUE(w.Initialize_spectrometer());
+    EXPECT_EQ(device->call_log.mid(0, 3), (QStringList{"ETASpec_ScanDevices(1)", "ETASpec_GetNumDevices()",
+                                                       "ETASpec_InitParams2(1, 000000)"}));
+    EXPECT_EQ(w.dev_nop, 512);
+    w.scattering_factor = 0.0f;
+    w.spectrum_averaging = 3;
+    device->injected_errors = {{"ETASpec_GetSpectrum", 6}};
+    w.raw_spectrum();
+    EXPECT_EQ(w.raw->y_data[5], 1000.0f);
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Error! No valid data received. Code: 6"});
+
+    // An unknown serial number: no device, the window stays unready.
+    scripted_dialogs().clear();
+    w.serial_number = QStringLiteral("123456");
+    EXPECT_FALSE(w.Initialize_spectrometer());
+    EXPECT_EQ(scripted_dialogs().messages(),
+              (QStringList{"Error! Spectrometer not identified.", "Initialization of spectrometer failed!"}));
+
+    // The settings stream appends the serial number and the port; "No hardware" is stored as 3.
+    install_modal_runner([](QDialog& dialog) {
+        auto& d = dynamic_cast<Teta_parameter_2005_dialog&>(dialog);
+        d.serial_number_editor->setText(QStringLiteral("000000"));
+        d.port_selector->setCurrentText(QStringLiteral("No hardware"));
+        return int(QDialog::Accepted);
+    });
+    w.edit_parameters();
+    EXPECT_EQ(w.connection_port, Teta_2005::no_hardware);
+    Teta_2005 copy;
+    EXPECT_EQ(load(copy, stored(w, current_program_object_version), current_program_object_version), 0);
+    EXPECT_EQ(copy.serial_number, QStringLiteral("000000"));
+    EXPECT_EQ(copy.connection_port, 3);
 }
 
 }  // namespace
