@@ -1,35 +1,21 @@
 #include "acquire/eta_2005_unit.h"
 
 #include "acquire/eta_parameter_dialog.h"
-#include "acquire/pixel_grid.h"
 #include "foundation/byte_stream.h"
-#include "foundation/help_topics.h"
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
 #include "platform/eta/specdrv.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include <algorithm>
 #include <array>
 
 Teta_parameter_2005_dialog::Teta_parameter_2005_dialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("ETA Optik spectrometer parameters"));
-    auto* layout = new QGridLayout(this);
-    int row = 0;
-    const auto add = [this, layout, &row](const QString& caption, QWidget* field, const QString& after = QString()) {
-        layout->addWidget(new QLabel(caption, this), row, 0);
-        layout->addWidget(field, row, 1);
-        if (!after.isEmpty())
-            layout->addWidget(new QLabel(after, this), row, 2);
-        ++row;
-    };
+    eta_dialog_rows rows(*this);
     serial_number_editor = new QLineEdit(this);
     port_selector = new QComboBox(this);
     port_selector->addItems({QStringLiteral("USB port"), QStringLiteral("Serial port"), QString(),
@@ -38,21 +24,13 @@ Teta_parameter_2005_dialog::Teta_parameter_2005_dialog(QWidget* parent) : QDialo
     averaging_editor = new QLineEdit(this);
     scan_editor = new QLineEdit(this);
     scat_fac_edit = new QLineEdit(this);
-    add(QStringLiteral("Spectrometer with serial number"), serial_number_editor);
-    add(QStringLiteral("connected to"), port_selector);
-    add(QStringLiteral("Integration time [ms]"), int_time_editor);
-    add(QStringLiteral("Averaging over "), averaging_editor, QStringLiteral("spectra"));
-    add(QString(), scan_editor, QStringLiteral("scans"));
-    add(QStringLiteral("Scattering correction"), scat_fac_edit);
-    ok_button = new QPushButton(QStringLiteral("OK"), this);
-    cancel_button = new QPushButton(QStringLiteral("Cancel"), this);
-    help_button = new QPushButton(QStringLiteral("&Help"), this);
-    layout->addWidget(ok_button, row, 0);
-    layout->addWidget(cancel_button, row, 1);
-    layout->addWidget(help_button, row, 2);
-    connect(ok_button, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help_button, &QPushButton::clicked, this, [] { open_help_topic(Teta_parameter_dialog::help_context); });
+    rows.add(QStringLiteral("Spectrometer with serial number"), serial_number_editor);
+    rows.add(QStringLiteral("connected to"), port_selector);
+    rows.add(QStringLiteral("Integration time [ms]"), int_time_editor);
+    rows.add(QStringLiteral("Averaging over "), averaging_editor, QStringLiteral("spectra"));
+    rows.add(QString(), scan_editor, QStringLiteral("scans"));
+    rows.add(QStringLiteral("Scattering correction"), scat_fac_edit);
+    rows.add_buttons(ok_button, cancel_button, help_button);
 }
 
 Teta_2005::Teta_2005(QWidget* owner) : Teta_main(owner)

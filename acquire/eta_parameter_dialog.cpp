@@ -8,18 +8,37 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+eta_dialog_rows::eta_dialog_rows(QDialog& dialog) : dialog_(dialog), layout_(new QGridLayout(&dialog))
+{
+    dialog.setWindowTitle(QStringLiteral("ETA Optik spectrometer parameters"));
+}
+
+void eta_dialog_rows::add(const QString& caption, QWidget* field, const QString& after)
+{
+    layout_->addWidget(new QLabel(caption, &dialog_), row_, 0);
+    layout_->addWidget(field, row_, 1);
+    if (!after.isEmpty())
+        layout_->addWidget(new QLabel(after, &dialog_), row_, 2);
+    ++row_;
+}
+
+void eta_dialog_rows::add_buttons(QPushButton*& ok, QPushButton*& cancel, QPushButton*& help)
+{
+    ok = new QPushButton(QStringLiteral("OK"), &dialog_);
+    cancel = new QPushButton(QStringLiteral("Cancel"), &dialog_);
+    help = new QPushButton(QStringLiteral("&Help"), &dialog_);
+    layout_->addWidget(ok, row_, 0);
+    layout_->addWidget(cancel, row_, 1);
+    layout_->addWidget(help, row_, 2);
+    QObject::connect(ok, &QPushButton::clicked, &dialog_, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog_, &QDialog::reject);
+    QObject::connect(help, &QPushButton::clicked, &dialog_,
+                     [] { open_help_topic(Teta_parameter_dialog::help_context); });
+}
+
 Teta_parameter_dialog::Teta_parameter_dialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("ETA Optik spectrometer parameters"));
-    auto* layout = new QGridLayout(this);
-    int row = 0;
-    const auto add = [this, layout, &row](const QString& caption, QWidget* field, const QString& after = QString()) {
-        layout->addWidget(new QLabel(caption, this), row, 0);
-        layout->addWidget(field, row, 1);
-        if (!after.isEmpty())
-            layout->addWidget(new QLabel(after, this), row, 2);
-        ++row;
-    };
+    eta_dialog_rows rows(*this);
     const auto list = [this](const QStringList& entries) {
         auto* box = new QComboBox(this);
         box->addItems(entries);
@@ -38,21 +57,13 @@ Teta_parameter_dialog::Teta_parameter_dialog(QWidget* parent) : QDialog(parent)
     baudrate_selector = list({QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"),
                               QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600")});
     scat_fac_edit = new QLineEdit(this);
-    add(QStringLiteral("Integration time [ms]"), int_time_editor);
-    add(QStringLiteral("Averaging over "), averaging_editor, QStringLiteral("spectra"));
-    add(QString(), scan_editor, QStringLiteral("scans"));
-    add(QStringLiteral("Detector"), detector_editor);
-    add(QStringLiteral("Controller"), Controller_editor);
-    add(QStringLiteral("Port"), port_selector);
-    add(QStringLiteral("Baudrate"), baudrate_selector);
-    add(QStringLiteral("Scattering correction"), scat_fac_edit);
-    ok_button = new QPushButton(QStringLiteral("OK"), this);
-    cancel_button = new QPushButton(QStringLiteral("Cancel"), this);
-    help_button = new QPushButton(QStringLiteral("&Help"), this);
-    layout->addWidget(ok_button, row, 0);
-    layout->addWidget(cancel_button, row, 1);
-    layout->addWidget(help_button, row, 2);
-    connect(ok_button, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help_button, &QPushButton::clicked, this, [] { open_help_topic(help_context); });
+    rows.add(QStringLiteral("Integration time [ms]"), int_time_editor);
+    rows.add(QStringLiteral("Averaging over "), averaging_editor, QStringLiteral("spectra"));
+    rows.add(QString(), scan_editor, QStringLiteral("scans"));
+    rows.add(QStringLiteral("Detector"), detector_editor);
+    rows.add(QStringLiteral("Controller"), Controller_editor);
+    rows.add(QStringLiteral("Port"), port_selector);
+    rows.add(QStringLiteral("Baudrate"), baudrate_selector);
+    rows.add(QStringLiteral("Scattering correction"), scat_fac_edit);
+    rows.add_buttons(ok_button, cancel_button, help_button);
 }

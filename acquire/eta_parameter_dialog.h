@@ -8,8 +8,24 @@
 #include <cstdint>
 
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
+
+// The rows both Eta-Optik settings dialogs are built of: a caption, the field and an optional unit
+// text; and their last row of OK, Cancel and "&Help" (the help topic of the dialogs).
+class eta_dialog_rows {
+public:
+    explicit eta_dialog_rows(QDialog& dialog);
+
+    void add(const QString& caption, QWidget* field, const QString& after = QString());
+    void add_buttons(QPushButton*& ok, QPushButton*& cancel, QPushButton*& help);
+
+private:
+    QDialog& dialog_;
+    QGridLayout* layout_;
+    int row_ = 0;
+};
 
 class Teta_parameter_dialog : public QDialog {
     Q_OBJECT
