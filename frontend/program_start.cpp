@@ -6,8 +6,11 @@
 #include "acquire/avantes_usb2.h"
 #include "acquire/avantes_usb2_triple.h"
 #include "acquire/avantes_usb2_vis_nir.h"
+#include "acquire/eta_devices.h"
+#include "acquire/jeti_devices.h"
 #include "acquire/miniscan_devices.h"
 #include "acquire/minolta_devices.h"
+#include "acquire/omt_devices.h"
 #include "acquire/spegg.h"
 #include "acquire/tec5_devices.h"
 #include "engine/coating_design_window.h"
@@ -40,6 +43,9 @@ void start_program()
     provide_miniscan_kinds();
     provide_minolta_kinds();
     provide_spegg_kind();
+    provide_omt_kind();
+    provide_jeti_kind();
+    provide_eta_kinds();
     create_the_color_factors();
     register_u_value_factory();
 }
