@@ -76,8 +76,10 @@ bench: deps
 
 # Each target starts from its seed corpus and past failing inputs; what it finds new stays in
 # $(BUILD_FUZZ)/corpus/<target>/, and an input that fails goes to $(BUILD_FUZZ)/findings/<target>/.
+# libFuzzer with a clang that captures structured bindings in lambdas (16; Debian 12's default is 14).
 fuzz: deps
-	cmake -S . -B $(BUILD_FUZZ) $(CMAKE_COMMON) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	$(MAKE) deps PACKAGES="clang-16 libclang-rt-16-dev"
+	cmake -S . -B $(BUILD_FUZZ) $(CMAKE_COMMON) -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug \
 		-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTOVRA_SANITIZE=ON -DTOVRA_FUZZ=ON
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@status=0; for t in $(FUZZ_TARGETS); do \
