@@ -22,13 +22,7 @@ as161_simulator::as161_simulator()
 
 int32_t as161_simulator::enter(const QString& call, const QStringList& arguments)
 {
-    call_log.append(call + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    const auto injected = injected_errors.find(call);
-    if (injected == injected_errors.end())
-        return 0;
-    const int32_t code = injected->second;
-    injected_errors.erase(injected);
-    return code;
+    return log_call(call, arguments.join(QStringLiteral(", "))).value_or(0);
 }
 
 simulated_as161_channel* as161_simulator::channel_of(uint8_t channel)

@@ -8,6 +8,7 @@
 // unless held, so that a test can decide when it arrives.
 
 #include "platform/as161/as161_library.h"
+#include "platform/spectrometer_simulator/simulated_calls.h"
 #include "platform/spectrometer_simulator/spectrometer_simulator.h"
 
 #include <QPointer>
@@ -47,18 +48,15 @@ struct as161_eeprom {
     std::array<simulated_as161_channel, as161::max_channels> channel;
 };
 
-class as161_simulator final : public as161_library {
+class as161_simulator final : public as161_library, public simulated_calls {
 public:
     as161_simulator();
 
     as161_eeprom eeprom;
-    QStringList call_log;
     // The results of the coming Init calls, first first; then 0. thrown_inits: that many coming
     // calls throw instead.
     std::deque<int32_t> init_results;
     int32_t thrown_inits = 0;
-    // The next call of that name (e.g. "AVS_GetGain") answers the code instead.
-    std::map<QString, int32_t> injected_errors;
     // The w_param of the next data-ready message (then 0).
     int32_t next_scan_result = 0;
     // Scans wait for deliver_scan instead of being posted at once.

@@ -54,13 +54,7 @@ void avaspec_simulator::restart_scenes()
 
 int32_t avaspec_simulator::enter(const QString& call, const QString& arguments)
 {
-    call_log << call + QLatin1Char('(') + arguments + QLatin1Char(')');
-    const auto injected = injected_errors.find(call);
-    if (injected == injected_errors.end())
-        return 0;
-    const int32_t code = injected->second;
-    injected_errors.erase(injected);
-    return code;
+    return log_call(call, arguments).value_or(0);
 }
 
 simulated_avaspec_device* avaspec_simulator::device_of(int32_t handle)

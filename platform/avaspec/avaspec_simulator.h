@@ -7,6 +7,7 @@
 // right after it. Errors, resets and device changes can be injected; every call is logged.
 
 #include "platform/avaspec/avaspec_library.h"
+#include "platform/spectrometer_simulator/simulated_calls.h"
 #include "platform/spectrometer_simulator/spectrometer_simulator.h"
 
 #include <QObject>
@@ -47,14 +48,11 @@ struct simulated_avaspec_device {
     double wavelength(int32_t pixel) const;
 };
 
-class avaspec_simulator final : public QObject, public avaspec_library {
+class avaspec_simulator final : public QObject, public avaspec_library, public simulated_calls {
 public:
     avaspec_simulator();
 
     std::vector<simulated_avaspec_device> devices;
-    QStringList call_log;
-    // The next call of that name (e.g. "AVS_PrepareMeasure") answers the code instead.
-    std::map<QString, int32_t> injected_errors;
     // When the scene scripts started; the scenes run on from there.
     int64_t scene_start_ms = 0;
 

@@ -16,13 +16,8 @@ double specdrv_simulator::wavelength(int32_t pixel) const
 
 int32_t specdrv_simulator::enter(const QString& call, const QString& arguments, int16_t handle)
 {
-    call_log.append(call + QLatin1Char('(') + arguments + QLatin1Char(')'));
-    const auto injected = injected_errors.find(call);
-    if (injected != injected_errors.end()) {
-        const int32_t error = injected->second;
-        injected_errors.erase(injected);
-        return error;
-    }
+    if (const auto injected = log_call(call, arguments))
+        return *injected;
     return handle == handle_of_device ? 0 : specdrv_no_device;
 }
 

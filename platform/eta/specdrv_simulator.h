@@ -5,6 +5,7 @@
 // by the test. Errors can be injected per call; every call is logged.
 
 #include "platform/eta/specdrv.h"
+#include "platform/spectrometer_simulator/simulated_calls.h"
 #include "platform/spectrometer_simulator/spectrometer_simulator.h"
 
 #include <QString>
@@ -13,7 +14,7 @@
 #include <map>
 #include <vector>
 
-class specdrv_simulator final : public specdrv_library {
+class specdrv_simulator final : public specdrv_library, public simulated_calls {
 public:
     static constexpr int16_t handle_of_device = 2;
 
@@ -24,9 +25,6 @@ public:
     double last_nm = 1000.0;
     std::vector<double> fixed_counts;
     spectrometer_simulator simulator;
-    // The next call of that name (e.g. "ETASpec_Measurement") answers the code instead.
-    std::map<QString, int32_t> injected_errors;
-    QStringList call_log;
 
     int16_t ScanDevices(int32_t port) override;
     int16_t GetNumDevices() override;

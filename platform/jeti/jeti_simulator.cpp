@@ -7,13 +7,8 @@
 
 int32_t jeti_simulator::enter(const QString& call, const QStringList& arguments, const uint32_t* handle)
 {
-    call_log.append(call + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    const auto injected = injected_errors.find(call);
-    if (injected != injected_errors.end()) {
-        const int32_t error = injected->second;
-        injected_errors.erase(injected);
-        return error;
-    }
+    if (const auto injected = log_call(call, arguments.join(QStringLiteral(", "))))
+        return *injected;
     return handle && (!open || *handle != handle_of_device) ? invalid_handle : 0;
 }
 

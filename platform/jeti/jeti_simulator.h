@@ -6,6 +6,7 @@
 // exports left out, and every call is logged.
 
 #include "platform/jeti/jeti_library.h"
+#include "platform/spectrometer_simulator/simulated_calls.h"
 #include "platform/spectrometer_simulator/spectrometer_simulator.h"
 
 #include <QStringList>
@@ -14,7 +15,7 @@
 #include <set>
 #include <vector>
 
-class jeti_simulator final : public jeti_library {
+class jeti_simulator final : public jeti_library, public simulated_calls {
 public:
     // Calls with a handle that was not opened.
     static constexpr int32_t invalid_handle = 3;
@@ -28,9 +29,6 @@ public:
     double last_nm = 1010.0;
     spectrometer_simulator simulator;
     std::set<QString> missing_entry_points;
-    // The next call of that name (e.g. "JETI_StartLightEx") answers the code instead.
-    std::map<QString, int32_t> injected_errors;
-    QStringList call_log;
     bool open = false;
     int64_t scene_start_ms = 0;
 

@@ -14,14 +14,10 @@ omt_simulator::omt_simulator(int32_t pixels, double first_nm, double last_nm)
 
 int32_t omt_simulator::enter(const QString& call, uint32_t called_device, const QString& arguments)
 {
-    call_log.append(call + QLatin1Char('(') + QString::number(called_device) +
-                    (arguments.isEmpty() ? QString() : QStringLiteral(", ") + arguments) + QLatin1Char(')'));
-    const auto injected = injected_errors.find(call);
-    if (injected != injected_errors.end()) {
-        const int32_t error = injected->second;
-        injected_errors.erase(injected);
-        return error;
-    }
+    const QString device_first =
+        QString::number(called_device) + (arguments.isEmpty() ? QString() : QStringLiteral(", ") + arguments);
+    if (const auto injected = log_call(call, device_first))
+        return *injected;
     return called_device == device ? 0 : osp_error_no_device;
 }
 

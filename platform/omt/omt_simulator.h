@@ -6,6 +6,7 @@
 // Errors can be injected per call; every call is logged.
 
 #include "platform/omt/omt.h"
+#include "platform/spectrometer_simulator/simulated_calls.h"
 #include "platform/spectrometer_simulator/spectrometer_simulator.h"
 
 #include <QString>
@@ -14,7 +15,7 @@
 #include <map>
 #include <vector>
 
-class omt_simulator final : public omt_library {
+class omt_simulator final : public omt_library, public simulated_calls {
 public:
     // A device of that many pixels evenly spread from first to last nm.
     omt_simulator(int32_t pixels = 1024, double first_nm = 350.0, double last_nm = 1050.0);
@@ -26,9 +27,6 @@ public:
     spectrometer_simulator simulator;
     uint32_t integration_ms = 10;
     uint32_t averages = 1;
-    QStringList call_log;
-    // The next call of that name (e.g. "osp_GetStatus") answers the code instead.
-    std::map<QString, int32_t> injected_errors;
     // Integration times below this are raised to it with osp_error_time_adjusted.
     uint32_t minimum_integration_ms = 3;
 
