@@ -29,12 +29,6 @@ float norm_sv(const color_factors& t)
     return t.norm_sv[row];
 }
 
-template <float value>
-float constant(const color_factors&)
-{
-    return value;
-}
-
 float pmoon_norm(const color_factors& t)
 {
     return t.pmoon_norm;
@@ -136,12 +130,12 @@ std::vector<weighting_rule> make_rules()
         nen,
         nen_hemi,
         trapezoid("NFRC 300-2004 solar average", further_names<nfrc_300_2004, nfrc_300_2003>, 1, 106, 756.8905f,
-                  constant<756.8905f>, nullptr, 3.7f),
+                  [](const F&) { return 756.8905f; }, nullptr, 3.7f),
         point_sum("NFRC VTc", no_further_names, W::nfrc_vtc, whole<&F::nfrc_vtc_wavenumber>,
                   whole<&F::nfrc_vtc_coefficient>, 3.7f, nfrc_vtc_normalization),
-        trapezoid("Tdw-ISO", no_further_names, 0, 37, 31.4126f, constant<31.4126f>, damage_tdw_iso),
+        trapezoid("Tdw-ISO", no_further_names, 0, 37, 31.4126f, [](const F&) { return 31.4126f; }, damage_tdw_iso),
         trapezoid("Tdw-K", no_further_names, 0, 25, 0, nullptr, damage_tdw_k),
-        trapezoid("Tuv", no_further_names, 2, 13, 13.519f, constant<13.519f>),
+        trapezoid("Tuv", no_further_names, 2, 13, 13.519f, [](const F&) { return 13.519f; }),
         point_sum("Solar reflectance (SolarPACES)", further_names<g173_short, g173_shorter>, W::astm_g173,
                   whole<&F::ASTM_G173_2003_wavenumber>, whole<&F::ASTM_G173_2003>, 3.5f),
         point_sum("UV transmission (EN 410)", no_further_names, W::uv_en410_2011, whole<&F::uv_trans_wn_en410_2011>,
