@@ -6,11 +6,22 @@
 #include "foundation/basics_extension.h"
 #include "foundation/number_text.h"
 #include "foundation/text_items.h"
+#include "foundation/user_dialogs.h"
 
 #include <QString>
 
 #include <functional>
 #include <vector>
+
+// The message of a command number outside its range; the command sends nothing.
+inline void show_range_error(const QString& device, int32_t value, int32_t minimum, int32_t maximum)
+{
+    show_message(QStringLiteral("%1: range error: %2 lies outside %3 to %4; nothing was sent.")
+                     .arg(device)
+                     .arg(value)
+                     .arg(minimum)
+                     .arg(maximum));
+}
 
 struct device_word {
     const char* word;

@@ -2,6 +2,7 @@
 
 #include "acquire/device_kinds.h"
 #include "hardware/grbl_actuator.h"
+#include "hardware/maestro_shutter.h"
 #include "hardware/micos_corvus_x_y_table.h"
 #include "hardware/qarn_color_sensor.h"
 #include "hardware/qarn_linear_actuator.h"
@@ -47,4 +48,5 @@ void provide_hardware_kinds()
     provide_listed_kind<QARN_linear_actuator>(QStringLiteral("QARN_linear_actuator"));
     provide_listed_kind<micos_corvus_x_y_table>(QStringLiteral("micos_corvus_x_y_table"));
     provide_listed_kind<qarn_microscope_controller>(QStringLiteral("qarn_microscope_controller"));
+    provide_device_kind(QStringLiteral("maestro_shutter"), [] { return std::make_unique<maestro_shutter>(); });
 }

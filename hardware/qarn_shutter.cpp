@@ -2,7 +2,7 @@
 
 #include "foundation/number_text.h"
 #include "foundation/text_items.h"
-#include "foundation/user_dialogs.h"
+#include "hardware/device_words.h"
 
 #include <functional>
 #include <limits>
@@ -50,11 +50,7 @@ const std::vector<servo_command>& servo_commands()
 
 void range_error(const QString& device, int32_t value, range allowed)
 {
-    show_message(QStringLiteral("%1: range error: %2 lies outside %3 to %4; nothing was sent.")
-                     .arg(device)
-                     .arg(value)
-                     .arg(allowed.minimum)
-                     .arg(allowed.maximum));
+    show_range_error(device, value, allowed.minimum, allowed.maximum);
 }
 
 constexpr qsizetype request_characters = 15;

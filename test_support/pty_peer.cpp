@@ -19,6 +19,16 @@
 
 pty_peer::pty_peer(answer_function answer) : answer_(std::move(answer))
 {
+    open_pair();
+}
+
+pty_peer::pty_peer(framed_t, frame_function frame) : frame_(std::move(frame))
+{
+    open_pair();
+}
+
+void pty_peer::open_pair()
+{
     termios raw{};
     cfmakeraw(&raw);
     char name[256] = {};
@@ -102,21 +112,35 @@ void pty_peer::serve()
             continue;
         }
         pending.append(buffer, n);
+        if (frame_) {
+            QByteArray reply;
+            qsizetype length;
+            while (!pending.isEmpty() && (length = frame_(pending, reply)) > 0) {
+                take(pending.left(length), reply);
+                pending.remove(0, length);
+                reply.clear();
+            }
+            continue;
+        }
         qsizetype end;
         while ((end = pending.indexOf('\n')) >= 0) {
             QByteArray text = pending.left(end);
             pending.remove(0, end + 1);
             if (text.endsWith('\r'))
                 text.chop(1);
-            {
-                std::lock_guard lock(mutex_);
-                lines_.push_back({text, clock::now()});
-            }
-            const QByteArray reply = answer_ ? answer_(text) : QByteArray();
-            if (!reply.isEmpty())
-                send(reply);
+            take(text, answer_ ? answer_(text) : QByteArray());
         }
     }
+}
+
+void pty_peer::take(const QByteArray& text, const QByteArray& reply)
+{
+    {
+        std::lock_guard lock(mutex_);
+        lines_.push_back({text, clock::now()});
+    }
+    if (!reply.isEmpty())
+        send(reply);
 }
 
 void map_serial_entry(const QString& entry, const QString& device)

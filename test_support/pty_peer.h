@@ -29,7 +29,14 @@ public:
     // Called in the peer's thread for every line; what it gives is written back at once.
     using answer_function = std::function<QByteArray(const QByteArray& line)>;
 
+    // For a binary protocol: the length of the complete command at the front of what waits (0
+    // while it is incomplete), its answer put into reply. Each command is kept as a line.
+    using frame_function = std::function<qsizetype(const QByteArray& pending, QByteArray& reply)>;
+
     explicit pty_peer(answer_function answer);
+    struct framed_t {};
+    static constexpr framed_t framed{};
+    pty_peer(framed_t, frame_function frame);
     ~pty_peer();
     pty_peer(const pty_peer&) = delete;
     pty_peer& operator=(const pty_peer&) = delete;
@@ -47,11 +54,15 @@ public:
 
 private:
     void serve();
+    void open_pair();
+    // Keeps a command and writes its answer back.
+    void take(const QByteArray& text, const QByteArray& reply);
 
     int master_ = -1;
     int slave_ = -1;
     QString slave_path_;
     answer_function answer_;
+    frame_function frame_;
     mutable std::mutex mutex_;
     std::vector<line> lines_;
     std::atomic<bool> stop_{false};
