@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -149,17 +150,29 @@ TEST(comm32, a_write_while_one_is_pending_writes_nothing)
     port.Open();
     ASSERT_TRUE(port.Enabled());
     const QByteArray block(4096, 'a');
-    int32_t written = 0;
-    for (int i = 0; i < 1000 && (written = port.Write(block.constData(), int32_t(block.size()))) > 0; ++i) {
+    // The pty moves bytes to its far end on its own time: fill it until a pause lets nothing more through.
+    int32_t queued = -1;
+    for (int i = 0; i < 1000; ++i) {
+        if (port.Write(block.constData(), int32_t(block.size())) > 0)
+            continue;
+        usleep(20000);
+        const int32_t now = port.OutQueCount();
+        if (now > 0 && now == queued)
+            break;
+        queued = now;
     }
-    ASSERT_EQ(written, 0);
-    const int32_t queued = port.OutQueCount();
-    EXPECT_GT(queued, 0);
+    ASSERT_GT(queued, 0);
     EXPECT_EQ(port.Write("b", 1), 0);
-    EXPECT_EQ(port.OutQueCount(), queued);
     port.PurgeOut();
-    EXPECT_LT(port.OutQueCount(), queued);
     port.Close();
+    // The far end gets only the blocks' bytes: the refused write never went out.
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    QByteArray received;
+    char chunk[4096];
+    for (ssize_t n = 0; (n = read(master, chunk, sizeof chunk)) > 0;)
+        received.append(chunk, n);
+    EXPECT_FALSE(received.isEmpty());
+    EXPECT_FALSE(received.contains('b'));
     close(master);
     close(slave);
 }
