@@ -1,6 +1,5 @@
 #include "hardware/camera_viewer_frame.h"
-#include "platform/video/synthetic_video_source.h"
-#include "test_support/manual_ticks.h"
+#include "hardware/tests/camera_fixture.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QCheckBox>
@@ -9,45 +8,10 @@
 #include <QSlider>
 #include <QToolButton>
 
-#include <gtest/gtest.h>
-
-#include <vector>
-
 namespace {
 
-// Pictures of one row each, given as their bytes in memory (red, green, blue per pixel).
-QImage row_picture(const std::vector<int>& bytes, int rows = 1)
-{
-    QImage picture(static_cast<int>(bytes.size() / 3), rows, QImage::Format_RGB888);
-    for (int y = 0; y < rows; ++y)
-        for (size_t i = 0; i < bytes.size(); ++i)
-            picture.scanLine(y)[i] = static_cast<uchar>(bytes[i]);
-    return picture;
-}
-
-std::vector<int> row_bytes(const QImage& picture, int y = 0)
-{
-    const uchar* row = picture.constScanLine(y);
-    return std::vector<int>(row, row + picture.width() * 3);
-}
-
-class camera_viewer_frame_test : public ::testing::Test {
+class camera_viewer_frame_test : public camera_test {
 protected:
-    camera_viewer_frame_test()
-    {
-        previous_factory = install_video_frame_source_factory([this] {
-            auto made = std::make_unique<synthetic_video_source>();
-            made->cameras = cameras;
-            made->frame_rate = 25.0;
-            made->properties[static_cast<size_t>(video_property::contrast)] =
-                video_property_settings{0, 200, 10, 100, 120, true};
-            source = made.get();
-            return made;
-        });
-        ticks.source().now = 5000;
-    }
-    ~camera_viewer_frame_test() override { install_video_frame_source_factory(previous_factory); }
-
     // An initialised frame with its video running.
     void start_video()
     {
@@ -56,10 +20,6 @@ protected:
         ASSERT_TRUE(source->running());
     }
 
-    QStringList cameras{QStringLiteral("left"), QStringLiteral("right")};
-    synthetic_video_source* source = nullptr;
-    video_frame_source_factory previous_factory;
-    manual_ticks ticks;
     TFrame1 frame;
 };
 
