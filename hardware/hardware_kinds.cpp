@@ -11,6 +11,7 @@
 #include "hardware/qarn_sensors.h"
 #include "hardware/qarn_shutter.h"
 #include "hardware/qarn_x_y_table.h"
+#include "hardware/qarn_camera.h"
 #include "hardware/qarn_traverse.h"
 
 #include <memory>
@@ -38,6 +39,7 @@ void provide_hardware_kinds()
     using hardware_kinds_unit::provide_listed_kind;
     provide_device_kind(QStringLiteral("qarn_shutter"), [] { return std::make_unique<qarn_shutter>(); });
     provide_listed_kind<qarn_traverse>(QStringLiteral("qarn_traverse"));
+    provide_device_kind(QStringLiteral("qarn_camera"), [] { return std::make_unique<qarn_camera>(); });
     provide_device_kind(QStringLiteral("qarn_color_sensor"), [] { return std::make_unique<qarn_color_sensor>(); });
     provide_device_kind(QStringLiteral("qarn_dual_relay"), [] { return std::make_unique<qarn_dual_relay>(); });
     provide_device_kind(QStringLiteral("qarn_solid_state_relay"), [] { return std::make_unique<qarn_solid_state_relay>(); });

@@ -1,0 +1,96 @@
+#include "platform/video/synthetic_video_source.h"
+#include "platform/video/video_frame_source.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(video_frame_source, without_backend_no_device_and_every_start_refused)
+{
+    const auto source = make_video_frame_source();
+    EXPECT_TRUE(source->devices().isEmpty());
+    EXPECT_EQ(source->start(QStringLiteral("#1")), video_error_no_backend);
+    EXPECT_FALSE(source->running());
+    QImage frame;
+    EXPECT_FALSE(source->newest_frame(frame));
+}
+
+TEST(video_frame_source, installed_factory_makes_the_sources_until_restored)
+{
+    const auto previous = install_video_frame_source_factory([] {
+        auto source = std::make_unique<synthetic_video_source>();
+        source->cameras = {QStringLiteral("cam")};
+        return source;
+    });
+    EXPECT_EQ(make_video_frame_source()->devices(), QStringList{QStringLiteral("cam")});
+    install_video_frame_source_factory(previous);
+    EXPECT_TRUE(make_video_frame_source()->devices().isEmpty());
+}
+
+TEST(synthetic_video_source, start_takes_the_one_based_camera_number)
+{
+    synthetic_video_source source;
+    source.cameras = {QStringLiteral("a"), QStringLiteral("b")};
+    source.sizes = {QStringLiteral("320 x 240"), QStringLiteral("1280 x 720")};
+    for (const QString& bad : {QStringLiteral("#0"), QStringLiteral("#3"), QStringLiteral("2"), QStringLiteral("#x")})
+        EXPECT_EQ(source.start(bad), video_error_no_device) << bad.toStdString();
+    EXPECT_FALSE(source.running());
+
+    EXPECT_EQ(source.start(QStringLiteral("#2")), 0);
+    EXPECT_TRUE(source.running());
+    EXPECT_EQ(source.width(), 320);
+    EXPECT_EQ(source.height(), 240);
+    EXPECT_TRUE(source.set_size_by_index(1));
+    EXPECT_EQ(source.width(), 1280);
+    EXPECT_FALSE(source.set_size_by_index(2));
+    EXPECT_EQ(source.width(), 1280);
+
+    source.start_result = 7;
+    EXPECT_EQ(source.start(QStringLiteral("#1")), 7);
+}
+
+TEST(synthetic_video_source, frames_arrive_only_while_running_and_come_out_as_rgb888)
+{
+    synthetic_video_source source;
+    source.cameras = {QStringLiteral("a")};
+    int announced = 0;
+    source.on_new_frame = [&] { ++announced; };
+    QImage frame(2, 1, QImage::Format_RGB32);
+    frame.setPixel(0, 0, qRgb(10, 20, 30));
+    frame.setPixel(1, 0, qRgb(40, 50, 60));
+    EXPECT_FALSE(source.deliver(frame));
+
+    ASSERT_EQ(source.start(QStringLiteral("#1")), 0);
+    EXPECT_TRUE(source.deliver(frame));
+    source.pause();
+    EXPECT_FALSE(source.deliver(frame));
+    source.resume();
+    EXPECT_TRUE(source.deliver(frame));
+    EXPECT_EQ(announced, 2);
+
+    QImage out;
+    ASSERT_TRUE(source.newest_frame(out));
+    ASSERT_EQ(out.format(), QImage::Format_RGB888);
+    const uchar* row = out.constScanLine(0);
+    EXPECT_EQ(std::vector<int>(row, row + 6), (std::vector<int>{10, 20, 30, 40, 50, 60}));
+    const uchar* storage = out.constBits();
+    ASSERT_TRUE(source.newest_frame(out));
+    EXPECT_EQ(out.constBits(), storage);
+
+    source.stop();
+    EXPECT_FALSE(source.newest_frame(out));
+}
+
+TEST(synthetic_video_source, properties_the_camera_lacks_are_refused)
+{
+    synthetic_video_source source;
+    source.properties[static_cast<size_t>(video_property::gain)] = video_property_settings{0, 100, 5, 50, 40, false};
+    video_property_settings settings;
+    EXPECT_FALSE(source.property_settings(video_property::brightness, settings));
+    EXPECT_FALSE(source.set_property(video_property::brightness, 3, false));
+    EXPECT_TRUE(source.set_property(video_property::gain, 70, true));
+    ASSERT_TRUE(source.property_settings(video_property::gain, settings));
+    EXPECT_EQ(settings.actual, 70);
+    EXPECT_TRUE(settings.automatic);
+    EXPECT_EQ(settings.maximum, 100);
+}
