@@ -110,37 +110,14 @@ void avantes_usb2::acquire_spectrum_buffer(int32_t i)
     spectrum_buffer[size_t(i)] = the_avantes_spectrometer->y_data;
 }
 
-void avantes_usb2::compute_integrating_sphere(bool with_correction)
-{
-    Tavantes_main_usb2& window = *the_avantes_spectrometer;
-    std::vector<float>& result = window.y_data;
-    if (spectrum_buffer.size() < 5) {
-        std::fill(result.begin(), result.end(), 0.0f);
-        return;
-    }
-    const auto& b = spectrum_buffer;
-    const size_t n = result.size();
-    for (size_t k = 0; k < n; ++k)
-        if (b[1].size() < n || b[2].size() < n || b[3].size() < n || b[4].size() < n || b[1][k] == 0.0f
-            || b[4][k] == 0.0f) {
-            show_message(QStringLiteral("Integrating sphere ratios not computed: the spectrum buffers 1 to 4 must cover "
-                                        "every point of the spectrum, with no zero in buffers 1 and 4."));
-            return;
-        }
-    for (size_t k = 0; k < n; ++k) {
-        const float c = with_correction ? window.corr->interpol(window.wavenumber_from_point(int32_t(k))) : 1.0f;
-        result[k] = b[2][k] * b[3][k] / b[1][k] / b[4][k] * c;
-    }
-}
-
 void avantes_usb2::compute_integrating_sphere_transmittance()
 {
-    compute_integrating_sphere(false);
+    the_avantes_spectrometer->compute_integrating_sphere_ratio(spectrum_buffer, false);
 }
 
 void avantes_usb2::compute_integrating_sphere_reflectance()
 {
-    compute_integrating_sphere(true);
+    the_avantes_spectrometer->compute_integrating_sphere_ratio(spectrum_buffer, true);
 }
 
 void avantes_usb2::save_spectrum()

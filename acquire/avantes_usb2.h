@@ -85,7 +85,6 @@ private:
     float window_field(const QString& channel, float Tmain::*field) const;
     // The integration time or averaging from a name or formula, when the channel is an integer.
     void set_acquisition_setting(const QString& channel, const QString& number, int32_t Tavantes_main_usb2::*field);
-    void compute_integrating_sphere(bool with_correction);
 };
 
 // Gives the "Avantes USB2" row of the device kinds its maker (at start-up).

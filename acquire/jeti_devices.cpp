@@ -109,37 +109,14 @@ void jeti_spectrometer::acquire_spectrum_buffer(int32_t k)
     spectrum_buffer[size_t(k)] = the_jeti_spectrometer->y_data;
 }
 
-void jeti_spectrometer::compute_integrating_sphere(bool with_correction)
-{
-    Tjeti_main& window = *the_jeti_spectrometer;
-    std::vector<float>& result = window.y_data;
-    if (spectrum_buffer.size() < 5) {
-        std::fill(result.begin(), result.end(), 0.0f);
-        return;
-    }
-    const auto& b = spectrum_buffer;
-    const size_t n = result.size();
-    const bool short_buffer = b[1].size() < n || b[2].size() < n || b[3].size() < n || b[4].size() < n;
-    if (short_buffer || std::any_of(b[1].begin(), b[1].begin() + ptrdiff_t(n), [](float v) { return v == 0.0f; }) ||
-        std::any_of(b[4].begin(), b[4].begin() + ptrdiff_t(n), [](float v) { return v == 0.0f; })) {
-        show_message(QStringLiteral("Integrating sphere ratios not computed: the spectrum buffers 1 to 4 must cover "
-                                    "every point of the spectrum, with no zero in buffers 1 and 4."));
-        return;
-    }
-    for (size_t k = 0; k < n; ++k) {
-        const float c = with_correction ? window.corr->interpol(window.wavenumber_from_point(int32_t(k))) : 1.0f;
-        result[k] = b[2][k] * b[3][k] / b[1][k] / b[4][k] * c;
-    }
-}
-
 void jeti_spectrometer::compute_integrating_sphere_transmittance()
 {
-    compute_integrating_sphere(false);
+    the_jeti_spectrometer->compute_integrating_sphere_ratio(spectrum_buffer, false);
 }
 
 void jeti_spectrometer::compute_integrating_sphere_reflectance()
 {
-    compute_integrating_sphere(true);
+    the_jeti_spectrometer->compute_integrating_sphere_ratio(spectrum_buffer, true);
 }
 
 void jeti_spectrometer::dark_spectrum()

@@ -43,9 +43,6 @@ public:
     void debug_info() override;
     bool object_command(const QString& object, const QString& command) override;
     bool evaluate_request(const QString& request, float& number) override;
-
-private:
-    void compute_integrating_sphere(bool with_correction);
 };
 
 // Loads the JETI library and gives the kind its maker in the device list.

@@ -596,6 +596,29 @@ float Tmain::raw_average() const
     return r.empty() ? 0.0f : float(sum / double(r.size()));
 }
 
+void Tmain::compute_integrating_sphere_ratio(const std::vector<std::vector<float>>& buffers, bool with_correction)
+{
+    if (buffers.size() < 5) {
+        std::fill(y_data.begin(), y_data.end(), 0.0f);
+        return;
+    }
+    const auto& b = buffers;
+    const size_t n = y_data.size();
+    const auto has_zero = [n](const std::vector<float>& buffer) {
+        return std::any_of(buffer.begin(), buffer.begin() + ptrdiff_t(n), [](float v) { return v == 0.0f; });
+    };
+    if (b[1].size() < n || b[2].size() < n || b[3].size() < n || b[4].size() < n || has_zero(b[1]) ||
+        has_zero(b[4])) {
+        show_message(QStringLiteral("Integrating sphere ratios not computed: the spectrum buffers 1 to 4 must cover "
+                                    "every point of the spectrum, with no zero in buffers 1 and 4."));
+        return;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const float c = with_correction ? corr->interpol(wavenumber_from_point(int32_t(k))) : 1.0f;
+        y_data[k] = b[2][k] * b[3][k] / b[1][k] / b[4][k] * c;
+    }
+}
+
 void Tmain::add_to_accumulated_spectral_data(const Tgeneric_y_field& field)
 {
     for (size_t i = 0; i < std::min(accumulated_spectral_data.size(), field.y_data.size()); ++i)

@@ -249,6 +249,10 @@ public:
     float raw_maximum() const;
     float raw_minimum() const;
     float raw_average() const;
+    // y_data becomes the integrating-sphere ratio b2 * b3 / b1 / b4 of the spectrum buffers, times corr when
+    // asked; zeros with fewer than five buffers, and refused with a message while buffers 1 to 4 do not cover
+    // every point or buffer 1 or 4 holds a zero.
+    void compute_integrating_sphere_ratio(const std::vector<std::vector<float>>& buffers, bool with_correction);
     void add_to_accumulated_spectral_data(const Tgeneric_y_field& field);
     void copy_accumulated_spectral_data_to_object(std::vector<float>& target) const;
     void set_accumulated_spectral_data_to_zero();
