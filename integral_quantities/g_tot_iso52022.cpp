@@ -46,15 +46,10 @@ bool g_tot_ISO52022_3::absorb_sun(Tlayer_controller& stack)
     std::fill_n(qabs.begin() + 1, n + 1, 0.0);
     solar_t = 0.0f;
     for (size_t j = 0; j < tables.iso9050_table2_wz.size(); ++j) {
-        const float wavenumber = tables.iso9050_table2_wz[j];
         const float weight = tables.iso9050_table2_sldl[j];
-        stack.prepare_wavenumber_new(wavenumber, 0.0f);
         float refl = 0.0f;
         float trans = 0.0f;
-        stack.compute_r_t(wavenumber, 0.0f, 0, refl, trans);
-        if (n > 0)
-            stack.compute_intensity_flow(0.0f, 0);
-        pane_group_absorptances(stack.simple_layer_list, gas_u, n, refl, trans, absorbed_);
+        solar_point_absorptances(stack, gas_u, n, tables.iso9050_table2_wz[j], refl, trans, absorbed_);
         solar_t += trans * weight;
         for (int32_t k = 1; k <= n + 1; ++k)
             qabs[size_t(k)] += double(absorbed_[size_t(k)] * weight);
@@ -209,13 +204,10 @@ void g_tot_ISO52022_3::final_computation()
 float g_tot_ISO52022_3::get_internal_quantity(const QString& quantity_name)
 {
     const QString name = quantity_name.toLower();
-    for (int32_t k = 1; k <= 6; ++k) {
-        const QString number = QString::number(k);
-        if (name == QStringLiteral("temperature pane ") + number)
-            return size_t(k) < pane_temperature.size() ? pane_temperature[size_t(k)] - 273.15f : 0.0f;
-        if (name == QStringLiteral("absorbed power pane ") + number)
-            return static_cast<float>(qabs[size_t(k)]);
-    }
+    if (const int32_t k = numbered_pane(name, QStringLiteral("temperature pane ")))
+        return size_t(k) < pane_temperature.size() ? pane_temperature[size_t(k)] - 273.15f : 0.0f;
+    if (const int32_t k = numbered_pane(name, QStringLiteral("absorbed power pane ")))
+        return static_cast<float>(qabs[size_t(k)]);
     if (name == QStringLiteral("direct solar transmission"))
         return solar_t;
     if (name == QStringLiteral("u-value"))

@@ -217,14 +217,9 @@ bool nfrc_ufactor::absorb_sun(Tlayer_controller& stack)
     float transmitted = 0.0f;
     float trans_before = 0.0f;
     for (int32_t j = e891_first; j <= e891_last; ++j) {
-        const float wavenumber = tables.ASTM_E891_87_wavenumber[size_t(j)];
-        stack.prepare_wavenumber_new(wavenumber, 0.0f);
         float refl = 0.0f;
         float trans = 0.0f;
-        stack.compute_r_t(wavenumber, 0.0f, 0, refl, trans);
-        if (n > 0)
-            stack.compute_intensity_flow(0.0f, 0);
-        pane_group_absorptances(stack.simple_layer_list, gas_u, n, refl, trans, absorbed_);
+        solar_point_absorptances(stack, gas_u, n, tables.ASTM_E891_87_wavenumber[size_t(j)], refl, trans, absorbed_);
         if (j > e891_first) {
             const double s_before = tables.ASTM_E891_87[size_t(j - 1)];
             const double s_here = tables.ASTM_E891_87[size_t(j)];
@@ -415,14 +410,19 @@ void nfrc_ufactor::final_computation()
 float nfrc_ufactor::get_internal_quantity(const QString& quantity_name)
 {
     const QString name = quantity_name.toLower();
-    for (int32_t k = 1; k <= 6; ++k) {
-        const QString number = QString::number(k);
-        if (name == QStringLiteral("temperature pane ") + number)
-            return static_cast<float>(theta[size_t(k)] - 273.15);
-        if (name == QStringLiteral("absorbed power pane ") + number)
-            return static_cast<float>(qabs[size_t(k)]);
-    }
+    if (const int32_t k = numbered_pane(name, QStringLiteral("temperature pane ")))
+        return static_cast<float>(theta[size_t(k)] - 273.15);
+    if (const int32_t k = numbered_pane(name, QStringLiteral("absorbed power pane ")))
+        return static_cast<float>(qabs[size_t(k)]);
     return u::get_internal_quantity(quantity_name);
+}
+
+int32_t nfrc_ufactor::numbered_pane(const QString& name, const QString& prefix)
+{
+    for (int32_t k = 1; k <= 6; ++k)
+        if (name == prefix + QString::number(k))
+            return k;
+    return 0;
 }
 
 void nfrc_ufactor::store_config(QIODevice& stream)

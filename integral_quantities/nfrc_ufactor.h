@@ -85,6 +85,8 @@ protected:
     void start_computation();
     bool analyse_stack(TSpectrum_simulation& spectrum);
     void label_panes();
+    // k when the lower-cased name is the prefix followed by a pane number k of 1 .. 6; else 0.
+    static int32_t numbered_pane(const QString& name, const QString& prefix);
     // The surface emissivity of surface i (1-based).
     float emissivity(int32_t i) const { return eps[size_t(i - 1)]; }
 

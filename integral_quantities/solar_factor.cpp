@@ -68,6 +68,16 @@ void pane_group_absorptances(const flattened_stack& list, std::span<const int32_
     absorbed[size_t(gaps + 1)] = flux_above - trans;
 }
 
+void solar_point_absorptances(Tlayer_controller& stack, std::span<const int32_t> gas_u, int32_t gaps,
+                              float wavenumber, float& refl, float& trans, std::span<float> absorbed)
+{
+    stack.prepare_wavenumber_new(wavenumber, 0.0f);
+    stack.compute_r_t(wavenumber, 0.0f, 0, refl, trans);
+    if (gaps > 0)
+        stack.compute_intensity_flow(0.0f, 0);
+    pane_group_absorptances(stack.simple_layer_list, gas_u, gaps, refl, trans, absorbed);
+}
+
 g_en410::g_en410() : g_en410(QStringLiteral("g (EN 410)"), solar_weighting::en410, solar_report::g) {}
 
 g_en410::g_en410(const QString& type_name, solar_weighting weighting, solar_report reported, int32_t pane)
@@ -150,10 +160,9 @@ void g_en410::final_computation()
         const float w = weights[i];
         float refl = 0.0f;
         float trans = 0.0f;
-        add_solar_point(stack, wavenumbers[i], w, refl, trans);
-        if (n > 0)
-            stack.compute_intensity_flow(0.0f, 0);
-        pane_group_absorptances(stack.simple_layer_list, gas_u, n, refl, trans, absorbed);
+        solar_point_absorptances(stack, gas_u, n, wavenumbers[i], refl, trans, absorbed);
+        t_e += w * trans;
+        r_e += w * refl;
         for (int32_t j = 1; j <= n + 1; ++j)
             ae_u[size_t(j)] += w * absorbed[size_t(j)];
     }

@@ -67,6 +67,11 @@ private:
 void pane_group_absorptances(const flattened_stack& list, std::span<const int32_t> gas_u, int32_t gaps, float refl,
                              float trans, std::span<float> absorbed);
 
+// One solar point for light from the outside at normal incidence: the stack prepared for the
+// wavenumber, its R and T, and with gaps its intensity flows, then pane_group_absorptances.
+void solar_point_absorptances(Tlayer_controller& stack, std::span<const int32_t> gas_u, int32_t gaps,
+                              float wavenumber, float& refl, float& trans, std::span<float> absorbed);
+
 struct solar_factor_kind {
     QString type_name;
     solar_weighting weighting;

@@ -312,20 +312,18 @@ void Ttemperature_settings_dialog::get_values(float& new_ti, float& new_ta, floa
                                               float& iso52022_new_hi, float& iso52022_new_he,
                                               float& iso52022_new_power) const
 {
-    climate_record values{new_ti, new_ta, new_hi, new_he, new_power};
-    get_block_values(basic_, values);
-    new_ti = values.ti;
-    new_ta = values.te;
-    new_hi = values.hi;
-    new_he = values.he;
-    new_power = values.power;
-    climate_record iso_values{iso52022_new_ti, iso52022_new_ta, iso52022_new_hi, iso52022_new_he, iso52022_new_power};
-    get_block_values(iso52022_, iso_values);
-    iso52022_new_ti = iso_values.ti;
-    iso52022_new_ta = iso_values.te;
-    iso52022_new_hi = iso_values.hi;
-    iso52022_new_he = iso_values.he;
-    iso52022_new_power = iso_values.power;
+    const auto take = [](const climate_block& block, float& t_in, float& t_out, float& h_in, float& h_out,
+                         float& power) {
+        climate_record values{t_in, t_out, h_in, h_out, power};
+        get_block_values(block, values);
+        t_in = values.ti;
+        t_out = values.te;
+        h_in = values.hi;
+        h_out = values.he;
+        power = values.power;
+    };
+    take(basic_, new_ti, new_ta, new_hi, new_he, new_power);
+    take(iso52022_, iso52022_new_ti, iso52022_new_ta, iso52022_new_hi, iso52022_new_he, iso52022_new_power);
 }
 
 QString Ttemperature_settings_dialog::selected_climate() const
