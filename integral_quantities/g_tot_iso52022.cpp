@@ -7,7 +7,6 @@
 #include "objects/fields/color_factors.h"
 #include "spectra/spectrum_simulation.h"
 
-#include <QStringList>
 
 #include <algorithm>
 #include <cmath>

@@ -79,7 +79,7 @@ TEST_F(nfrc_test, a_single_pane)
 }
 
 // A double glazing of 4 mm panes and 16 mm of air, emissivity 0.84, by the same iteration written
-// out independently: U 2.7211, panes at -14.157 and 6.330 degrees Celsius.
+// out independently: U 2.7207, panes at -14.158 and 6.333 degrees Celsius.
 TEST_F(nfrc_test, a_double_glazing_settles_to_the_tolerance)
 {
     glazing({pane(), gap(QStringLiteral("Window air"), 16), pane()});
@@ -90,11 +90,11 @@ TEST_F(nfrc_test, a_double_glazing_settles_to_the_tolerance)
     EXPECT_EQ(quantity->gas_count, 1);
     EXPECT_EQ(quantity->gas[1], QStringLiteral("Window air  (16.0 mm)"));
     EXPECT_EQ(quantity->pane[2], QStringLiteral("Layer 2 (4.0 mm)"));
-    EXPECT_NEAR(quantity->thevalue, 2.7211, 0.005);
+    EXPECT_NEAR(quantity->thevalue, 2.7207, 0.001);
     const float outer = quantity->get_internal_quantity(QStringLiteral("temperature pane 1"));
     const float inner = quantity->get_internal_quantity(QStringLiteral("temperature pane 2"));
-    EXPECT_NEAR(outer, -14.157, 0.05);
-    EXPECT_NEAR(inner, 6.330, 0.05);
+    EXPECT_NEAR(outer, -14.158, 0.01);
+    EXPECT_NEAR(inner, 6.333, 0.01);
     EXPECT_LT(outer, inner);
     for (size_t k = 1; k <= 2; ++k)
         EXPECT_LE(std::fabs(quantity->theta[k] - quantity->theta_last_iteration[k]), 0.0001);
@@ -282,4 +282,24 @@ TEST_F(nfrc_test, the_list_makes_the_nfrc_classes_by_their_names)
     EXPECT_FLOAT_EQ(summer.ti, 297.15f);
     EXPECT_FLOAT_EQ(summer.theta_sky, 305.15f);
     EXPECT_FLOAT_EQ(summer.delta_t_iteration, 0.0001f);
+}
+
+// A gap layer answers with the properties of its gas model; a material with stored values only has
+// none.
+TEST_F(nfrc_test, window_gas_properties_of_a_layer)
+{
+    Tlayer_controller& stack = glazing({pane(), gap(QStringLiteral("Window air"), 16), gap(QStringLiteral("Air"), 16), pane()});
+    simple_layer& window_air = layer_at(stack, 2);
+    EXPECT_NEAR(window_air.iso15099_thermal_conductivity(283.0f), 0.002837 + 7.76e-5 * 283, 1e-7);
+    EXPECT_NEAR(window_air.iso15099_dynamic_viscosity(283.0f), 3.723e-6 + 4.94e-8 * 283, 1e-10);
+    EXPECT_NEAR(window_air.iso15099_specific_heat_capacity(283.0f), 1002.737 + 0.012324 * 283, 1e-3);
+    EXPECT_NEAR(window_air.iso15099_density(283.0f), 28.97 * 101300 / 283 / 8.3144621 / 1000, 1e-5);
+    EXPECT_GT(window_air.iso52022_thermal_conductivity(283.0f), 0.02f);
+    EXPECT_GT(window_air.iso52022_density(283.0f), 1.0f);
+    EXPECT_GT(window_air.iso52022_dynamic_viscosity(283.0f), 1e-5f);
+    EXPECT_GT(window_air.iso52022_specific_heat_capacity(283.0f), 900.0f);
+    simple_layer& stored = layer_at(stack, 3);
+    EXPECT_TRUE(stored.is_gas_layer());
+    EXPECT_EQ(stored.iso15099_thermal_conductivity(283.0f), 0.0f);
+    EXPECT_EQ(stored.iso52022_specific_heat_capacity(283.0f), 0.0f);
 }
