@@ -166,15 +166,27 @@ TEST_F(nfrc_test, no_convergence_is_reported_and_invalid)
               1);
 }
 
+// Everything at one temperature: no radiative coefficient (differences of at most 1e-4 K), no
+// film convection (a Rayleigh number of 0), gaps that only conduct, and no U-factor.
 TEST_F(nfrc_test, equal_exterior_and_room_temperatures_give_no_u_factor)
 {
-    glazing({pane_mm(6)});
+    glazing({pane(), gap(QStringLiteral("Window air"), 16), pane()});
     auto quantity = bound<nfrc_ufactor>();
     quantity->ta = quantity->ti;
+    quantity->theta_sky = quantity->ti;
     quantity->thevalue = 6.0f;
     quantity->compute();
     EXPECT_FALSE(quantity->valid_result);
     EXPECT_FLOAT_EQ(quantity->thevalue, 6.0f);
+    EXPECT_EQ(quantity->passes, 1);
+    EXPECT_EQ(quantity->hr_out, 0.0f);
+    EXPECT_EQ(quantity->hr_in, 0.0f);
+    EXPECT_EQ(quantity->hr_gap[1], 0.0);
+    EXPECT_EQ(quantity->rah, 0.0f);
+    EXPECT_EQ(quantity->hc_in, 0.0f);
+    const float tm = quantity->ti;
+    simple_layer& gas = layer_at(*stack, 2);
+    EXPECT_NEAR(quantity->hc_gap[1], gas.iso15099_thermal_conductivity(tm) / 0.016, 1e-4);
 }
 
 // The sun warms an absorbing pane; the coefficient exceeds the direct transmittance by the share
