@@ -6,6 +6,7 @@
 #include "foundation/file_listing.h"
 #include "foundation/language_editor_form.h"
 #include "foundation/message_board.h"
+#include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
@@ -129,7 +130,7 @@ bool customer_historian::edit_items(std::unique_ptr<sprachen>& items)
     const QString file = product_file(items_file);
     if (exist(file))
         editor.words().load_from_file(file);
-    editor.exec();
+    run_modal(editor);
     if (editor.words().anzahl_vokabeln <= 0)
         return false;
     if (!editor.words().save_to_file(file))

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,13 +50,6 @@ void set(column_values& values, const QString& column, const QVariant& value)
     values.emplace_back(column, value);
 }
 
-QString table_script_line(const QString& name)
-{
-    QString escaped = name;
-    escaped.replace(QLatin1Char(']'), QStringLiteral("]]"));
-    return QLatin1Char('[') + escaped + QLatin1Char(']');
-}
-
 }  // namespace sql_mirror_unit
 }  // namespace
 
@@ -66,33 +60,13 @@ QString format_sql_time(const QString& format, double time)
 
 QString sql_statistics_checks_script(const QString& product_name, const statistics_test& specifications)
 {
-    using namespace sql_mirror_unit;
-    const QString table = product_name + sql_mirror::checks_suffix;
-    QStringList lines = {
-        QStringLiteral("USE [TOVRA]"),
-        QStringLiteral("GO"),
-        QStringLiteral("SET ANSI_NULLS ON"),
-        QStringLiteral("GO"),
-        QStringLiteral("SET QUOTED_IDENTIFIER ON"),
-        QStringLiteral("GO"),
-        QStringLiteral("CREATE TABLE [dbo].") + table_script_line(table) + QStringLiteral("("),
-        QStringLiteral("[ID] [int] IDENTITY(1,1) NOT NULL,"),
-        QStringLiteral("[Time] [datetime] NULL,"),
-        QStringLiteral("\t[Pane_index] [nvarchar](50) NULL,"),
-        QStringLiteral("\t[Specification] [nvarchar](50) NULL,"),
-    };
+    QStringList columns = {QStringLiteral("\t[Pane_index] [nvarchar](50) NULL,"),
+                           QStringLiteral("\t[Specification] [nvarchar](50) NULL,")};
     for (const statistics_target& target : specifications.target_checks) {
         QString column = target.target_name;
-        lines << table_script_line(column.replace(u' ', u'_')) + QStringLiteral(" [float] NULL,");
+        columns << sql_server_identifier(column.replace(u' ', u'_')) + QStringLiteral(" [float] NULL,");
     }
-    lines << QStringLiteral(" CONSTRAINT ") + table_script_line(QStringLiteral("PK_Result_") + table) +
-                 QStringLiteral(" PRIMARY KEY CLUSTERED")
-          << QStringLiteral("(") << QStringLiteral("\t[ID] ASC")
-          << QStringLiteral(
-                 ")WITH (PAD_INDEX  = OFF, STATISTICS_NORECOMPUTE  = OFF, IGNORE_DUP_KEY = OFF, "
-                 "ALLOW_ROW_LOCKS  = ON, ALLOW_PAGE_LOCKS  = ON) ON [PRIMARY]")
-          << QStringLiteral(") ON [PRIMARY]") << QStringLiteral("GO");
-    return lines.join(QLatin1Char('\n'));
+    return sql_server_table_script(product_name + sql_mirror::checks_suffix, columns);
 }
 
 bool save_sql_scripts(const QString& checks_script, const QString& results_script)

@@ -29,6 +29,32 @@ QStringList result_lines(const QStringList& parameters, const QString& vn, const
                                     pane, "10", y, "-3"};
 }
 
+// A method file's content in the tests: the head's and the file's name, and two bytes no text has.
+QByteArray method_bytes(const QString& head, const char* name)
+{
+    return head.toUtf8() + name + QByteArray("\0\xff", 2);
+}
+
+QString head_file(const temporary_base_folder& folders, const QString& head, const char* name)
+{
+    return folders.product_folder() + head + u'/' + QLatin1String(name);
+}
+
+// The product's line of the measuring heads "VN1" and "VN5", their folders holding the method
+// files, all but VN5's "first_position.fps".
+void lay_out_two_heads(const temporary_base_folder& folders, coating_line& line)
+{
+    for (const QString head : {"VN1", "VN5"}) {
+        folders.write_in_product(head + QStringLiteral("/info.txt"), {"Number of spectra", "0"});
+        folders.make_head_folders(head);
+        for (const char* name : analysis_methods::method_files)
+            folders.write_bytes(head_file(folders, head, name), method_bytes(head, name));
+    }
+    QFile::remove(head_file(folders, QStringLiteral("VN5"), "first_position.fps"));
+    folders.write_objects({"VN1", "VN5"});
+    line.initialize(product);
+}
+
 class sql_mirror_test : public product_folders_test, public testing::WithParamInterface<const char*> {
 protected:
     sql_connection db;
@@ -371,13 +397,8 @@ TEST_P(sql_mirror_test, historian_rows_with_counter_base_name_and_bound_values)
 
 TEST_P(sql_mirror_test, analysis_methods_in_the_sql_table)
 {
-    folders.write_in_product("VN1/info.txt", {"Number of spectra", "0"});
-    folders.write_in_product("VN5/info.txt", {"Number of spectra", "0"});
-    folders.write_objects({"VN1", "VN5"});
-    folders.make_head_folders("VN1");
-    folders.make_head_folders("VN5");
     coating_line line;
-    line.initialize(product);
+    lay_out_two_heads(folders, line);
     ASSERT_EQ(line.heads().size(), 2u);
     std::vector<std::pair<QString, QString>> columns = {{"index", "int"}, {"description", "text"}};
     for (int head = 1; head <= 2; ++head)
@@ -385,12 +406,8 @@ TEST_P(sql_mirror_test, analysis_methods_in_the_sql_table)
             columns.emplace_back(QStringLiteral("VN%1_").arg(head) + QLatin1String(name), "blob");
     create_table(QStringLiteral("glass_a_analysis_method"), columns);
     const auto head_file = [&](const char* head, const char* name) {
-        return folders.product_folder() + QLatin1String(head) + u'/' + QLatin1String(name);
+        return ::head_file(folders, QLatin1String(head), name);
     };
-    for (const char* head : {"VN1", "VN5"})
-        for (const char* name : analysis_methods::method_files)
-            folders.write_bytes(head_file(head, name), QByteArray(head) + name + QByteArray("\0\xff", 2));
-    QFile::remove(head_file("VN5", "first_position.fps"));
 
     sql_mirror mirror;
     configure(mirror, QStringLiteral("glass_a"));
@@ -415,7 +432,7 @@ TEST_P(sql_mirror_test, analysis_methods_in_the_sql_table)
     EXPECT_EQ(zuna.readAll(), QByteArray("changed"));
     QFile fit(head_file("VN5", "fit_parameters.fps"));
     ASSERT_TRUE(fit.open(QIODevice::ReadOnly));
-    EXPECT_EQ(fit.readAll(), QByteArray("VN5fit_parameters.fps\0\xff", 23));
+    EXPECT_EQ(fit.readAll(), method_bytes(QStringLiteral("VN5"), "fit_parameters.fps"));
     EXPECT_FALSE(QFile::exists(head_file("VN5", "first_position.fps")));
 
     scripted_dialogs().clear();
@@ -440,20 +457,9 @@ INSTANTIATE_TEST_SUITE_P(backends, sql_mirror_test, testing::Values("mariadb", "
 
 TEST_F(product_folders_test, analysis_method_folders_round_trip)
 {
-    folders.write_in_product("VN1/info.txt", {"Number of spectra", "0"});
-    folders.write_in_product("VN5/info.txt", {"Number of spectra", "0"});
-    folders.write_objects({"VN1", "VN5"});
-    folders.make_head_folders("VN1");
-    folders.make_head_folders("VN5");
     coating_line line;
-    line.initialize(product);
-    const auto head_file = [&](const QString& head, const char* name) {
-        return folders.product_folder() + head + u'/' + QLatin1String(name);
-    };
-    for (const QString head : {"VN1", "VN5"})
-        for (const char* name : analysis_methods::method_files)
-            folders.write_bytes(head_file(head, name), head.toUtf8() + name);
-    QFile::remove(head_file("VN5", "first_position.fps"));
+    lay_out_two_heads(folders, line);
+    const auto head_file = [&](const QString& head, const char* name) { return ::head_file(folders, head, name); };
     analysis_methods::save_analytical_method_to_folder(line, 3);
     EXPECT_TRUE(QFile::exists(folders.product_folder() + "analysis_methods/3/VN1/first_position.fps"));
     EXPECT_FALSE(QFile::exists(folders.product_folder() + "analysis_methods/3/VN5/first_position.fps"));
@@ -468,7 +474,7 @@ TEST_F(product_folders_test, analysis_method_folders_round_trip)
             QFile file(head_file(head, name));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             const bool kept = head == QLatin1String("VN5") && QLatin1String(name) == QLatin1String("first_position.fps");
-            EXPECT_EQ(file.readAll(), kept ? QByteArray("other") : QByteArray(head.toUtf8() + name)) << name;
+            EXPECT_EQ(file.readAll(), kept ? QByteArray("other") : method_bytes(head, name)) << name;
         }
 
     // A method without a head's "zuna.mvd": warned, the head's other files still loaded.
@@ -482,7 +488,7 @@ TEST_F(product_folders_test, analysis_method_folders_round_trip)
         << messages()[0].toStdString();
     QFile fit(head_file("VN5", "fit_parameters.fps"));
     ASSERT_TRUE(fit.open(QIODevice::ReadOnly));
-    EXPECT_EQ(fit.readAll(), QByteArray("VN5fit_parameters.fps"));
+    EXPECT_EQ(fit.readAll(), method_bytes(QStringLiteral("VN5"), "fit_parameters.fps"));
     EXPECT_FALSE(analysis_methods::load_analytical_method_from_folder(line, 8));
 }
 
