@@ -203,6 +203,10 @@ void sql_mirror::write_row(row new_row)
     if (!table_ready(new_row.table)) {
         if (keeping_rows_)
             waiting_.push_back(std::move(new_row));
+        else
+            message_board_message(QStringLiteral("The SQL row of ") + new_row.what +
+                                  QStringLiteral(" is not written: the table ") + new_row.table +
+                                  QStringLiteral(" is not open."));
         return;
     }
     write_waiting_rows();

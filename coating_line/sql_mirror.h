@@ -96,7 +96,8 @@ public:
         bool look_up_first = false;
         QString what;
     };
-    // Writes the row, or keeps it for the next connect when the mirror lost its connection.
+    // Writes the row, or keeps it for the next connect when the mirror lost its connection; a row
+    // for a table that is not open otherwise is named on the board and not written.
     void write_row(row new_row);
 
 private:

@@ -508,6 +508,15 @@ TEST_F(product_folders_test, a_sql_server_that_does_not_answer_is_named_on_the_b
     ASSERT_EQ(board_lines().size(), 1);
     EXPECT_TRUE(board_lines()[0].startsWith(QStringLiteral("SQL connection failed - ")));
     EXPECT_GT(board_lines()[0].size(), 30) << "the driver's own error follows";
+
+    // In customized export mode the historian's rows cannot go anywhere: each says so.
+    mirror.customized = true;
+    mirror.initiate_sql_connection();
+    message_board->clear();
+    mirror.write_row({QStringLiteral("History"), {{QStringLiteral("TagName"), QStringLiteral("x")}}, {}, false,
+                      QStringLiteral("the historian tag x")});
+    EXPECT_EQ(board_lines(),
+              QStringList{"The SQL row of the historian tag x is not written: the table History is not open."});
 }
 
 TEST_F(product_folders_test, creation_scripts_of_both_tables)
