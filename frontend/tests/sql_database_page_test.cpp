@@ -22,11 +22,7 @@ protected:
     void SetUp() override
     {
         operator_window_test::SetUp();
-        for (const QString name : {"P1", "P2"})
-            folders.write("database/products/" + name + "/objects.txt", {});
-        folders.write("database/products/products.ini", {"P1", "P2"});
-        folders.write_settings("database/products/substrates/dimensions.txt", {{"Height", "8"}, {"Width", "5"}});
-        folders.write("database/current_product/P1", {"P1"});
+        lay_out_products({"P1", "P2"});
         sql_connection_settings settings;
         settings.database = folders.base() + "mirror.db";
         ASSERT_TRUE(db.open(settings));
