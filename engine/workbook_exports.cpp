@@ -34,10 +34,8 @@ std::vector<TSpectrum_simulation*> spectra_of(const Tspectra_list& list)
 Treport_window& sheet_selected(const QString& sheet)
 {
     Treport_window& book = *engine_report_window();
-    if (!book.select_sheet(sheet)) {
-        book.create_sheet(sheet);
-        book.select_sheet(sheet);
-    }
+    book.make_sure_sheet_exists(sheet);
+    book.select_sheet(sheet);
     return book;
 }
 

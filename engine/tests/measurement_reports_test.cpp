@@ -6,6 +6,7 @@
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 #include "views/report_w.h"
+#include "views/tests/libreoffice.h"
 #include "views/xlsx_file.h"
 
 namespace {
@@ -134,6 +135,26 @@ TEST_F(measurement_reports_test, the_json_report_becomes_a_workbook)
     EXPECT_EQ(text(1, 4, 2), QString());
     EXPECT_EQ(text(2, 1, 1), QStringLiteral("Spectral position"));
     EXPECT_EQ(text(2, 3, 2), QStringLiteral("0.5"));
+
+    // LibreOffice reads the same.
+    libreoffice_test::office libreoffice;
+    ASSERT_TRUE(libreoffice.missing().isEmpty()) << libreoffice.missing().toStdString();
+    const QString out = path(QStringLiteral("csv"));
+    QDir().mkpath(out);
+    const QString failure =
+        libreoffice.convert({path(QStringLiteral("Pane 12.xlsx"))}, libreoffice_test::csv_of_all_sheets, out);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const auto general = libreoffice_test::csv_rows(out + QStringLiteral("/Pane 12-General info.csv"));
+    ASSERT_GE(general.size(), 11u);
+    EXPECT_EQ(general[0].mid(0, 2), (QStringList{"Sample:", "Pane 12"}));
+    EXPECT_EQ(general[9].mid(0, 5), (QStringList{"R", "400", "500", "nm", "2"}));
+    const auto quantities = libreoffice_test::csv_rows(out + QStringLiteral("/Pane 12-Integral quantities.csv"));
+    ASSERT_EQ(quantities.size(), 4u);
+    EXPECT_EQ(quantities[1], (QStringList{"R", " Y", "12.3457"}));
+    EXPECT_EQ(quantities[3], (QStringList{"alone", "", "3.0000"}));
+    const auto spectrum = libreoffice_test::csv_rows(out + QStringLiteral("/Pane 12-R.csv"));
+    ASSERT_EQ(spectrum.size(), 3u);
+    EXPECT_EQ(spectrum[1], (QStringList{"400.00", "0.2500"}));
 
     // Anything but one object converts nothing.
     QFile::remove(path(QStringLiteral("Pane 12.xlsx")));

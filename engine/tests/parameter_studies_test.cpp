@@ -6,6 +6,7 @@
 #include "fitting/master_parameters.h"
 #include "spectra/ellipsometry.h"
 #include "spectra/spectra_list.h"
+#include "test_support/manual_ticks.h"
 #include "views/report_w.h"
 
 namespace {
@@ -59,6 +60,16 @@ TEST_F(parameter_studies_test, variation_writes_one_column_per_step_and_restores
         EXPECT_EQ(book->read_cell_text(sheet, spectrum.no_points + 3, 1), QStringLiteral("nm"));
         EXPECT_FLOAT_EQ(float(book->read_cell_number(sheet, 2, 3)), spectrum.y_data[0]);
     }
+
+    // The view command "Variation" (exact case) repeats it.
+    book->write_cell_text(spectrum_name(0), 1, 3, QStringLiteral("gone"));
+    window->view_command = QStringLiteral("variation");
+    window->process_view_command();
+    EXPECT_EQ(book->read_cell_text(spectrum_name(0), 1, 3), QStringLiteral("gone"));
+    EXPECT_EQ(scripted_dialogs().messages().size(), 1);
+    window->view_command = QStringLiteral("Variation");
+    window->process_view_command();
+    EXPECT_EQ(book->read_cell_number(spectrum_name(0), 1, 3), 3.0L);
 }
 
 TEST_F(parameter_studies_test, one_fluctuation_run_has_no_spread_and_the_values_come_back)
@@ -78,9 +89,18 @@ TEST_F(parameter_studies_test, one_fluctuation_run_has_no_spread_and_the_values_
         EXPECT_EQ(window->fit_parameters->items[i]->best_value, kept[i]);
     EXPECT_EQ(window->fit_label->text(), QStringLiteral("Parameter fluctuation finished!"));
 
-    // Three runs: minimum, maximum and their difference over the runs.
+    // Three runs: minimum, maximum and their difference over the runs. The generator is seeded
+    // from the tick count: the same count draws the same runs, another count others.
+    const manual_ticks ticks;
+    ticks.source().now = 1000;
     window->parameter_fluctuation_np = 3;
     window->Repeatparameterfluctuation1Click();
+    const long double drawn = book->read_cell_number(sheet, 2, 8);
+    window->Repeatparameterfluctuation1Click();
+    EXPECT_EQ(book->read_cell_number(sheet, 2, 8), drawn);
+    ticks.source().now = 2000;
+    window->Repeatparameterfluctuation1Click();
+    EXPECT_NE(book->read_cell_number(sheet, 2, 8), drawn);
     for (int32_t i = 0; i < spectrum.no_points; i += 40) {
         float low = 1e30f;
         float high = -1e30f;

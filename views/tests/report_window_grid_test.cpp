@@ -225,6 +225,26 @@ TEST_F(report_window_grid, mouse_and_header_selection_is_the_sheets_first_area)
     EXPECT_EQ(area().last_col, w.last_col());
 }
 
+TEST_F(report_window_grid, keys_of_the_grid_copy_paste_and_delete)
+{
+    auto press = [&](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(w.xls_grid, &event);
+    };
+    windows_decimalseparator = u'.';
+    w.write_cell_text("Sheet1", 1, 1, "a");
+    w.write_cell_number("Sheet1", 1, 2, 2);
+    select(1, 1, 2, 1);
+    press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a\t2\r"));
+    press(Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_TRUE(w.active_sheet().empty());
+    select(2, 3, 2, 3);
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cell(3, 2), QStringLiteral("a"));
+    EXPECT_EQ(cell(3, 3), QStringLiteral("2"));
+}
+
 TEST_F(report_window_grid, worksheet_menu_rename_delete_and_number_format)
 {
     w.create_sheet("Second");
