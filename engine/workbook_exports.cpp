@@ -18,6 +18,13 @@ namespace workbook_exports_unit {
 
 const QString acquisition_sheet = QStringLiteral("Data acquisition results");
 const QString fit_sheet = QStringLiteral("Fit results");
+// Rows 1 to 5 of the header column of "Fit results".
+QStringList fit_results_labels()
+{
+    return {fit_sheet, QStringLiteral("Sample"), QStringLiteral("Parameter"), QStringLiteral("Deviation"),
+            QStringLiteral("Info")};
+}
+
 const QString mismatch_question =
     QStringLiteral("Worksheet format does not match the present configuration! Erase the worksheet?");
 
@@ -129,8 +136,7 @@ bool TKELDO_98_main::fit_results_header_ok()
 {
     using namespace workbook_exports_unit;
     Treport_window& book = *engine_report_window();
-    const QStringList labels{fit_sheet, QStringLiteral("Sample"), QStringLiteral("Parameter"),
-                             QStringLiteral("Deviation"), QStringLiteral("Info")};
+    const QStringList labels = fit_results_labels();
     for (qsizetype i = 0; i < labels.size(); ++i)
         if (book.read_cell_text(fit_sheet, int(i + 1), 1) != labels[i])
             return false;
@@ -151,8 +157,7 @@ void TKELDO_98_main::write_fit_results_header()
     Treport_window& book = *engine_report_window();
     book.select_sheet(fit_sheet);
     book.clear_sheet();
-    const QStringList labels{fit_sheet, QStringLiteral("Sample"), QStringLiteral("Parameter"),
-                             QStringLiteral("Deviation"), QStringLiteral("Info")};
+    const QStringList labels = fit_results_labels();
     for (qsizetype i = 0; i < labels.size(); ++i)
         book.write_cell_text(fit_sheet, int(i + 1), 1, labels[i]);
     const std::vector<TSpectrum_simulation*> spectra = spectra_of(*the_spectra);

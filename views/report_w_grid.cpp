@@ -429,6 +429,10 @@ bool Treport_window::grid_mouse(QMouseEvent& event)
                                       QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
         grid_update();
         return true;
+    case QEvent::MouseButtonDblClick:
+        // The window took the press before it, so the view would not open its editor itself.
+        xls_grid->edit(index);
+        return true;
     default:
         return false;
     }
@@ -458,6 +462,7 @@ bool Treport_window::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonPress:
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
             return grid_mouse(*static_cast<QMouseEvent*>(event));
         default:
             break;

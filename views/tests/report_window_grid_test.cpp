@@ -213,6 +213,10 @@ TEST_F(report_window_grid, mouse_and_header_selection_is_the_sheets_first_area)
     mouse(QEvent::MouseButtonPress, 4, 3);
     mouse(QEvent::MouseButtonRelease, 4, 3);
     EXPECT_NE(w.xls_grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    mouse(QEvent::MouseButtonDblClick, 4, 3);
+    const QLineEdit* editor = w.xls_grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("c4"));
 
     // A row header selects the row over the used columns, the corner the used area.
     emit w.xls_grid->verticalHeader()->sectionPressed(1);
