@@ -162,7 +162,11 @@ void Treport_window::delete_this_worksheet()
 
 void Treport_window::show_owner_main_view()
 {
-    if (auto* owner = dynamic_cast<generic_keldo_object*>(parentWidget()))
+    // The process-wide window has no parent widget; the engine main window owns it all the same.
+    auto* owner = dynamic_cast<generic_keldo_object*>(parentWidget());
+    if (!owner)
+        owner = dynamic_cast<generic_keldo_object*>(engine_owner);
+    if (owner)
         owner->show_view();
 }
 

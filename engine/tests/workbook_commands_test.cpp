@@ -173,6 +173,13 @@ TEST_F(workbook_commands_test, measurement_series_save_and_average)
     EXPECT_EQ(book->last_row(), 2);
 }
 
+TEST_F(workbook_commands_test, main_view_of_the_workbook_is_the_engine_main_window)
+{
+    ASSERT_FALSE(window->isVisible());
+    book->show_owner_main_view();
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST(workbook_commands_without_engine, value_commands_need_the_engine_main_window)
 {
     Treport_window book;
