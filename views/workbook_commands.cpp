@@ -191,38 +191,26 @@ bool Treport_window::execute_command(const QString& command_line)
     static const save_command lists[] = {{"fit parameter", workbook_values::fit_parameters, false},
                                          {"final number", workbook_values::final_numbers, true},
                                          {"optical function", workbook_values::optical_functions, false}};
-    enum class action { names, values, series_save, series_average };
+    using save_step = void (Treport_window::*)(const QString&, int32_t, int32_t, workbook_values, int32_t, int32_t);
     for (const save_command& entry : lists) {
         const QString list = QLatin1String(entry.list);
-        const std::pair<QString, action> words[] = {
-            {QStringLiteral("save ") + list + QStringLiteral(" names"), action::names},
-            {QStringLiteral("save ") + list + QStringLiteral(" values"), action::values},
-            {QStringLiteral("measurement series save ") + list + QStringLiteral(" values"), action::series_save},
-            {QStringLiteral("measurement series average ") + list + QStringLiteral(" values"), action::series_average}};
-        for (const auto& [command_word, what] : words) {
+        const std::pair<QString, save_step> words[] = {
+            {QStringLiteral("save ") + list + QStringLiteral(" names"), &Treport_window::save_value_names},
+            {QStringLiteral("save ") + list + QStringLiteral(" values"), &Treport_window::save_values},
+            {QStringLiteral("measurement series save ") + list + QStringLiteral(" values"),
+             &Treport_window::measurement_series_save},
+            {QStringLiteral("measurement series average ") + list + QStringLiteral(" values"),
+             &Treport_window::measurement_series_average}};
+        for (const auto& [command_word, step] : words) {
             if (word != command_word)
                 continue;
-            const QString sheet = items.item(3);
             row = items.integer(4);
             col = items.integer(5);
             const value_range range = entry.restricted ? range_of(owner, entry.which, items.integer(6), items.integer(7))
                                                        : range_of(owner, entry.which, 1, 0);
             if ((row == 0 || col == 0) && !items.names_a_cell(row, col))
                 return false;
-            switch (what) {
-            case action::names:
-                save_value_names(sheet, row, col, range.which, range.first, range.last);
-                break;
-            case action::values:
-                save_values(sheet, row, col, range.which, range.first, range.last);
-                break;
-            case action::series_save:
-                measurement_series_save(sheet, row, col, range.which, range.first, range.last);
-                break;
-            case action::series_average:
-                measurement_series_average(sheet, row, col, range.which, range.first, range.last);
-                break;
-            }
+            (this->*step)(items.item(3), row, col, range.which, range.first, range.last);
             return true;
         }
     }
