@@ -619,6 +619,11 @@ void TKELDO_98_main::update_objects_depending_on_spectrum(generic_keldo_object*,
     update_plot();
 }
 
+std::array<generic_list*, 4> TKELDO_98_main::fluctuating_lists() const
+{
+    return {the_df_list.get(), stacks.get(), the_spectra.get(), masters.get()};
+}
+
 int32_t TKELDO_98_main::no_fluctuating_quantities()
 {
     return stacks->no_fluctuating_quantities() + masters->no_fluctuating_quantities();
@@ -626,20 +631,20 @@ int32_t TKELDO_98_main::no_fluctuating_quantities()
 
 void TKELDO_98_main::fl_backup_values()
 {
-    stacks->fl_backup_values();
-    masters->fl_backup_values();
+    for (generic_list* list : fluctuating_lists())
+        list->fl_backup_values();
 }
 
 void TKELDO_98_main::fl_restore_values()
 {
-    stacks->fl_restore_values();
-    masters->fl_restore_values();
+    for (generic_list* list : fluctuating_lists())
+        list->fl_restore_values();
 }
 
 void TKELDO_98_main::fl_random_values()
 {
-    stacks->fl_random_values();
-    masters->fl_random_values();
+    for (generic_list* list : fluctuating_lists())
+        list->fl_random_values();
 }
 
 void TKELDO_98_main::fl_hi_value(int32_t i)

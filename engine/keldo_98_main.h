@@ -692,6 +692,9 @@ private:
     bool choose_study_parameter(const QString& caption, fit_parameter& parameter, float& minimum, float& maximum,
                                 int32_t& points, bool& valid);
     void stop_parameter_animation();
+    // Materials, layer stacks, spectra and master parameters: the lists that keep their values
+    // and take random ones for the fluctuation protocol.
+    std::array<generic_list*, 4> fluctuating_lists() const;
     bool acquisition_header_ok();
     void write_acquisition_header();
     void write_acquisition_data(int32_t col);

@@ -4,6 +4,9 @@
 #include "fitting/fit_parameter_list.h"
 #include "fitting/master_parameter.h"
 #include "fitting/master_parameters.h"
+#include "layers/layer.h"
+#include "layers/layer_controller.h"
+#include "layers/layer_stack_list.h"
 #include "spectra/ellipsometry.h"
 #include "spectra/spectra_list.h"
 #include "test_support/manual_ticks.h"
@@ -190,6 +193,35 @@ TEST_F(parameter_studies_test, animation_steps_by_its_timer_and_repeat_stops_it)
     window->global_fitting = false;
     EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Animation cannot be started while fitting!"});
     EXPECT_FALSE(window->parameter_animation_timer.isActive());
+}
+
+TEST_F(parameter_studies_test, fluctuation_protocol_counts_stack_quantities_first_then_masters_from_one)
+{
+    auto& film = dynamic_cast<simple_layer&>(*window->stacks->stack(0)->entry(1));
+    film.fl_variation_range = 10.0f;  // percent
+    master->fl_variation_range = 0.5f;
+    master->fl_range_type = 1;
+    const int32_t in_stacks = window->stacks->no_fluctuating_quantities();
+    ASSERT_EQ(in_stacks, 1);
+    ASSERT_EQ(window->no_fluctuating_quantities(), 2);
+    EXPECT_EQ(window->fl_variation_ID(2), QStringLiteral("P"));
+    EXPECT_EQ(window->fl_variation_ID(1), window->stacks->fl_variation_id(1));
+
+    const float thickness = film.thickness;
+    window->fl_backup_values();
+    window->fl_hi_value(2);
+    EXPECT_GT(master->the_value, 2.0f);
+    window->fl_lo_value(2);
+    EXPECT_LT(master->the_value, 2.0f);
+    window->fl_original_value(2);
+    EXPECT_EQ(master->the_value, 2.0f);
+    window->fl_hi_value(1);
+    EXPECT_GT(film.thickness, thickness);
+    EXPECT_EQ(master->the_value, 2.0f);
+    window->fl_random_values();
+    window->fl_restore_values();
+    EXPECT_EQ(film.thickness, thickness);
+    EXPECT_EQ(master->the_value, 2.0f);
 }
 
 }  // namespace
