@@ -93,6 +93,8 @@ TKELDO_98_main::TKELDO_98_main(QWidget* owner) : Tgeneric_keldo_object(owner)
     create_menus();
     the_clock = std::make_unique<TClock>(this);
     connect(&fp_set_timer, &QTimer::timeout, this, [this] { fp_set_timerTimer(); });
+    parameter_animation_timer.setInterval(parameter_animation_interval_ms);
+    connect(&parameter_animation_timer, &QTimer::timeout, this, [this] { parameter_animation_timerTimer(); });
 }
 
 TKELDO_98_main::~TKELDO_98_main()
@@ -131,8 +133,9 @@ void TKELDO_98_main::FormCreate(const QStringList& arguments)
     if (!message_board)
         create_message_board();
     register_services();
-    install_report_window();
+    install_report_window()->engine_owner = this;
     the_book = std::make_unique<Treport_window>(this);
+    the_book->engine_owner = this;
     the_batch_control = std::make_unique<Treport_window>(this);
     the_batch_control->setWindowTitle(QStringLiteral("Batch control"));
     create_lists();
@@ -199,6 +202,8 @@ void TKELDO_98_main::unregister_services()
         if (message_board && message_board->my_tree_node == *node)
             message_board->my_tree_node = nullptr;
     }
+    if (Treport_window* book = engine_report_window(); book && book->engine_owner == this)
+        book->engine_owner = nullptr;
     if (KELDO_98_main == this)
         KELDO_98_main = nullptr;
     if (function_server == this)
@@ -614,6 +619,11 @@ void TKELDO_98_main::update_objects_depending_on_spectrum(generic_keldo_object*,
     update_plot();
 }
 
+std::array<generic_list*, 4> TKELDO_98_main::fluctuating_lists() const
+{
+    return {the_df_list.get(), stacks.get(), the_spectra.get(), masters.get()};
+}
+
 int32_t TKELDO_98_main::no_fluctuating_quantities()
 {
     return stacks->no_fluctuating_quantities() + masters->no_fluctuating_quantities();
@@ -621,20 +631,20 @@ int32_t TKELDO_98_main::no_fluctuating_quantities()
 
 void TKELDO_98_main::fl_backup_values()
 {
-    stacks->fl_backup_values();
-    masters->fl_backup_values();
+    for (generic_list* list : fluctuating_lists())
+        list->fl_backup_values();
 }
 
 void TKELDO_98_main::fl_restore_values()
 {
-    stacks->fl_restore_values();
-    masters->fl_restore_values();
+    for (generic_list* list : fluctuating_lists())
+        list->fl_restore_values();
 }
 
 void TKELDO_98_main::fl_random_values()
 {
-    stacks->fl_random_values();
-    masters->fl_random_values();
+    for (generic_list* list : fluctuating_lists())
+        list->fl_random_values();
 }
 
 void TKELDO_98_main::fl_hi_value(int32_t i)
