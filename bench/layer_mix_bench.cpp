@@ -22,18 +22,8 @@ struct three_stacks : bench_models::alternating_stack_model {
 
     three_stacks() : alternating_stack_model(layers)
     {
-        for (int s = 1; s < 3; ++s) {
-            Tlayer_controller& stack = *stacks.new_layer_stack();
-            for (int k = 0; k < layers; ++k) {
-                stack.grid_row = 2;
-                stack.new_item(QStringLiteral("Thin film"));
-            }
-            for (int k = 1; k <= layers; ++k) {
-                stack.assign_material_to_layer(k % 2 ? QStringLiteral("High") : QStringLiteral("Low"), k);
-                dynamic_cast<simple_layer&>(*stack.entry(k)).thickness = float(50 + 11 * s + 7 * k) * 1e-7f;
-            }
-            stack.assign_material_to_bottom_halfspace(QStringLiteral("Glass"));
-        }
+        for (int s = 1; s < 3; ++s)
+            add_stack(layers, 50 + 11 * s);
         mix = std::make_unique<Tlayer_average>();
         mix->layer_stacks = &stacks;
         mix->the_layer_list->take_layer_stack_list(stacks);

@@ -178,7 +178,11 @@ protected:
     void set_ellipsometry_axis_texts();
 
 private:
+    // The second plot takes the first plot's x and/or y range; follow_when_locked only with "Lock
+    // graphics", and redraws then.
     void follow_first_plot(bool x_range, bool y_range);
+    void follow_when_locked(bool x_range, bool y_range);
+    void mouse_zoom_both(int32_t x, int32_t y, Qt::KeyboardModifiers shift, bool zoom_in);
     // The pair of the type from tan Psi, cos Delta and sin Delta at point i.
     void set_point_quantities(size_t i, float tan_psi, float cos_delta, float sin_delta);
     void apply_formulas(size_t i, float wavenumber);

@@ -37,7 +37,7 @@ float grid_x(float from, float to, int32_t points, int32_t i)
     return points < 2 ? from : from + (to - from) / float(points - 1) * float(i);
 }
 
-void take_x_range(axis_object& axis, const axis_object& from)
+void take_range(axis_object& axis, const axis_object& from)
 {
     axis.data_min = from.data_min;
     axis.data_max = from.data_max;
@@ -272,58 +272,58 @@ QString TEllipsometry::cursor_position(float x, float y)
 void TEllipsometry::follow_first_plot(bool x_range, bool y_range)
 {
     if (x_range)
-        ellipsometry_window_unit::take_x_range(plotpara_delta.x_axis, plotpara.x_axis);
+        ellipsometry_window_unit::take_range(plotpara_delta.x_axis, plotpara.x_axis);
     if (y_range)
-        ellipsometry_window_unit::take_x_range(plotpara_delta.y_axis, plotpara.y_axis);
+        ellipsometry_window_unit::take_range(plotpara_delta.y_axis, plotpara.y_axis);
+}
+
+void TEllipsometry::follow_when_locked(bool x_range, bool y_range)
+{
+    if (!lock_graphics)
+        return;
+    follow_first_plot(x_range, y_range);
+    redraw();
 }
 
 void TEllipsometry::pan(int32_t horizontal, int32_t vertical)
 {
     TSpectrum_simulation::pan(horizontal, vertical);
-    if (lock_graphics) {
-        follow_first_plot(horizontal != 0, vertical != 0);
-        redraw();
-    }
+    follow_when_locked(horizontal != 0, vertical != 0);
 }
 
 void TEllipsometry::key_zoom()
 {
     TSpectrum_simulation::key_zoom();
-    if (lock_graphics) {
-        follow_first_plot(true, true);
-        redraw();
-    }
+    follow_when_locked(true, true);
 }
 
 void TEllipsometry::key_dezoom()
 {
     TSpectrum_simulation::key_dezoom();
-    if (lock_graphics) {
-        follow_first_plot(true, true);
-        redraw();
-    }
+    follow_when_locked(true, true);
 }
 
 void TEllipsometry::mouse_zoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift)
 {
-    using namespace ellipsometry_window_unit;
-    const plot_ranges before = ranges_of(plotpara);
-    TSpectrum_simulation::mouse_zoom(x, y, shift);
-    if (lock_graphics && !(ranges_of(plotpara) == before)) {
-        follow_first_plot(true, true);
-        redraw();
-    }
+    mouse_zoom_both(x, y, shift, true);
 }
 
 void TEllipsometry::mouse_dezoom(int32_t x, int32_t y, Qt::KeyboardModifiers shift)
 {
+    mouse_zoom_both(x, y, shift, false);
+}
+
+void TEllipsometry::mouse_zoom_both(int32_t x, int32_t y, Qt::KeyboardModifiers shift, bool zoom_in)
+{
     using namespace ellipsometry_window_unit;
+    // Without Ctrl nothing moves, and the second plot stays as it is.
     const plot_ranges before = ranges_of(plotpara);
-    TSpectrum_simulation::mouse_dezoom(x, y, shift);
-    if (lock_graphics && !(ranges_of(plotpara) == before)) {
-        follow_first_plot(true, true);
-        redraw();
-    }
+    if (zoom_in)
+        TSpectrum_simulation::mouse_zoom(x, y, shift);
+    else
+        TSpectrum_simulation::mouse_dezoom(x, y, shift);
+    if (!(ranges_of(plotpara) == before))
+        follow_when_locked(true, true);
 }
 
 void TEllipsometry::rescale_graph(int32_t x_scale, int32_t x_move, int32_t y_scale, int32_t y_move)

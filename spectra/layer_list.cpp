@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-Tlayer_list::Tlayer_list(QWidget* owner) : Tgeneric_list(owner)
+Tlayer_list::Tlayer_list(QWidget* owner) : entry_list(owner)
 {
     setWindowTitle(QStringLiteral("Layer list"));
     type_spec = type_name(QStringLiteral("Layer list"));
@@ -61,27 +61,6 @@ void Tlayer_list::new_item(const QString&)
 {
     entries.push_back(tlayer_entry{});
     entries_changed();
-}
-
-void Tlayer_list::delete_item()
-{
-    if (!valid(grid_row))
-        return;
-    entries.erase(entries.begin() + (grid_row - 1));
-    grid_row = std::clamp(grid_row, 1, std::max(no_entries(), 1));
-    entries_changed();
-}
-
-void Tlayer_list::clear()
-{
-    entries.clear();
-    Tgeneric_list::clear();
-}
-
-void Tlayer_list::entries_changed()
-{
-    row_count = std::max(no_entries() + 1, 2);
-    table_changed();
 }
 
 QString Tlayer_list::column_name(int32_t column)

@@ -6,7 +6,7 @@
 // stored by their position in it.
 
 #include "layers/layer_stack_drop_targets.h"
-#include "objects/generic_list.h"
+#include "spectra/entry_list.h"
 
 #include <QIODevice>
 #include <QString>
@@ -25,7 +25,7 @@ struct tlayer_entry {
     int32_t index = -1;
 };
 
-class Tlayer_list : public Tgeneric_list, public layer_list_drop_target {
+class Tlayer_list : public entry_list<tlayer_entry>, public layer_list_drop_target {
     Q_OBJECT
 
 public:
@@ -33,11 +33,6 @@ public:
 
     // The list in which the entries' stacks are found.
     Tlayer_stack_list* the_layer_stack_list = nullptr;
-    // The entries in order (the list's rows); the base item list stays empty.
-    std::vector<tlayer_entry> entries;
-
-    int32_t no_entries() const { return int32_t(entries.size()); }
-
     // Entries count from 1; any other i gives 0 or an empty text, or changes nothing.
     virtual float get_weight(int32_t i);
     // "Weight of " and the name of the entry's stack.
@@ -54,10 +49,6 @@ public:
     // ---- The list ----
     // Appends an entry without stack, index -1, weight 1, whatever the type text.
     void new_item(const QString& type_text) override;
-    // Removes the entry of the current row.
-    void delete_item() override;
-    void delete_item_no_question() override { delete_item(); }
-    void clear() override;
     // 1 "Name", 2 "Weight".
     QString column_name(int32_t column) override;
     // The stack's name, or the weight with width 10 and 4 decimals.
@@ -73,8 +64,4 @@ public:
     // read back with a position that names no stack has none (reported on the message board).
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
-
-private:
-    bool valid(int32_t i) const { return i >= 1 && i <= no_entries(); }
-    void entries_changed();
 };

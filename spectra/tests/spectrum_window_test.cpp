@@ -5,6 +5,7 @@
 
 #include "foundation/modal_dialog.h"
 #include "layers/gradient_parameter_dialog.h"
+#include "materials/df_list.h"
 #include "objects/formats/io_paras.h"
 #include "objects/tests/quiet_report_window.h"
 #include "spectra/tests/spectrum_fixture.h"
@@ -403,4 +404,41 @@ TEST_F(SpectrumWindow, TheCursorReadsEitherPlot)
     const QString inside_second = e.cursor_position(0.5f, 0.02f);
     EXPECT_FALSE(inside_second.isEmpty());
     EXPECT_TRUE(inside_second.contains(QStringLiteral(", 1.4"))) << inside_second.toStdString();
+}
+
+TEST_F(SpectrumWindow, PseudoConstantsBecomeANewMaterial)
+{
+    Tdf_list list;
+    Tlayer_controller substrate_stack;
+    substrate_stack.the_df_list = &list;
+    for (int k = 0; k < 2; ++k) {
+        substrate_stack.grid_row = 0;
+        substrate_stack.new_item(QStringLiteral("Halfspace"));
+    }
+    TEllipsometry& e = new_ellipsometry(400.0f, 800.0f, 3);
+    e.layer_stack = &substrate_stack;
+    e.incidence_angle = 70.0f;
+    e.parameters_to_controls();
+    const int32_t before = list.count();
+
+    // A cancelled name gives the proposed one.
+    scripted_dialogs().queue_cancel();
+    e.pseudo_optical_constants(true);
+    ASSERT_EQ(list.count(), before + 1);
+    EXPECT_TRUE(list.object_exists(QStringLiteral("Ellipsometry result")));
+    EXPECT_EQ(dynamic_cast<simple_layer&>(*substrate_stack.entry(1)).material_name(),
+              QStringLiteral("Ellipsometry result"));
+
+    scripted_dialogs().queue_text(QStringLiteral("Pseudo"));
+    e.pseudo_optical_constants(false);
+    EXPECT_TRUE(list.object_exists(QStringLiteral("Pseudo")));
+    EXPECT_EQ(dynamic_cast<simple_layer&>(*substrate_stack.entry(1)).material_name(),
+              QStringLiteral("Ellipsometry result"));
+
+    // Other types give the exchange object's message and nothing else.
+    e.spectrum_type = sin_2psi_cos_sin_delta;
+    const int32_t made = list.count();
+    e.pseudo_optical_constants(true);
+    EXPECT_EQ(list.count(), made);
+    EXPECT_TRUE(scripted_dialogs().messages().last().startsWith(QStringLiteral("Error: The current settings")));
 }
