@@ -33,7 +33,8 @@ struct three_stacks : bench_models::alternating_stack_model {
             plain[size_t(s)]->layer_stacks = &stacks;
             plain[size_t(s)]->layer_stack = stacks.stack(s);
         }
-        for (TSpectrum_simulation* spectrum : {mix.get(), plain[0].get(), plain[1].get(), plain[2].get()}) {
+        for (TSpectrum_simulation* spectrum : {static_cast<TSpectrum_simulation*>(mix.get()), plain[0].get(), plain[1].get(),
+                                                plain[2].get()}) {
             spectrum->set_range(300.0f, 2500.0f, points, spec_unit_type::nanometer);
             spectrum->polarization_type = 2;
             spectrum->parameters_to_controls();

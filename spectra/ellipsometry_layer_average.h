@@ -8,6 +8,8 @@
 #include "spectra/ellipsometry.h"
 #include "spectra/stack_weighted.h"
 
+extern template class stack_weighted<TEllipsometry>;
+
 class TEllipsometry_layer_average : public stack_weighted<TEllipsometry> {
     Q_OBJECT
 

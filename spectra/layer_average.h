@@ -10,6 +10,8 @@
 
 #include <vector>
 
+extern template class stack_weighted<TSpectrum_simulation>;
+
 class Tlayer_average : public stack_weighted<TSpectrum_simulation> {
     Q_OBJECT
 

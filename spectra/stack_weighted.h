@@ -46,8 +46,3 @@ public:
 private:
     QString list_caption_ending_;
 };
-
-class TSpectrum_simulation;
-class TEllipsometry;
-extern template class stack_weighted<TSpectrum_simulation>;
-extern template class stack_weighted<TEllipsometry>;
