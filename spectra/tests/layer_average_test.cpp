@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QTableView>
 
 #include <cmath>
 
@@ -239,6 +240,28 @@ TEST_F(StackSums, TheLayerListEditsOnlyWeights)
     // A stack the list uses cannot be deleted.
     EXPECT_FALSE(mix.delete_ok(&second()));
     EXPECT_TRUE(mix.delete_ok(&third()));
+}
+
+TEST_F(StackSums, AStackDroppedOnTheGridBecomesAnEntry)
+{
+    Tlayer_average& mix = new_kind<Tlayer_average>("Layer mix");
+    Tlayer_list& list = *mix.the_layer_list;
+    EXPECT_EQ(list.the_layer_stack_list, nullptr);
+    stacks.grid_row = 2;
+    stacks.gridEndDrag(list.grid->viewport(), 5, 5);
+    ASSERT_EQ(list.no_entries(), 1);
+    EXPECT_EQ(list.entries[0].the_layer_stack, &second());
+    EXPECT_EQ(list.get_weight(1), 1.0f);
+    EXPECT_EQ(list.the_layer_stack_list, &stacks);
+    EXPECT_EQ(list.row_count, 2);
+    stacks.grid_row = 3;
+    stacks.gridEndDrag(list.grid->viewport(), 5, 5);
+    EXPECT_EQ(list.cell_name(2, 1), QStringLiteral("Coated"));
+    EXPECT_EQ(list.row_count, 3);
+    list.grid_row = 1;
+    list.delete_item();
+    ASSERT_EQ(list.no_entries(), 1);
+    EXPECT_EQ(list.entries[0].the_layer_stack, &third());
 }
 
 TEST_F(StackSums, TheStreamKeepsStacksByTheirPosition)
