@@ -185,6 +185,21 @@ TEST_F(StackSums, WithoutAConsistentConfigurationTheMixIsZero)
     EXPECT_NEAR(mix.difference_data[2], -0.3f, 1e-7f);
 }
 
+TEST_F(StackSums, AnEntryThatCannotBeComputedIsReportedAndLeftOut)
+{
+    const std::vector<float> alone = plain(second(), 0.0f, reflectance, 0);
+    // A glass coating between two gases is refused by the flattening.
+    Tlayer_controller& refused = *stacks.new_layer_stack();
+    refused.grid_row = 2;
+    refused.new_item(QStringLiteral("Glass coating (measured)"));
+    Tlayer_average& mix = new_sum<Tlayer_average>("Layer mix", {{&second(), 1.0f}, {&refused, 1.0f}});
+    show_error_message_popups = true;
+    language = 2;
+    compute(mix, 0.0f, reflectance, 0);
+    expect_near_each(mix.y_data, alone, 1e-6f);
+    EXPECT_TRUE(scripted_dialogs().messages().contains(QStringLiteral("Überprüfen Sie bitte den Schichtaufbau!")));
+}
+
 TEST_F(StackSums, AnEmptyMixIsZero)
 {
     Tlayer_average& mix = new_sum<Tlayer_average>("Layer mix", {});
