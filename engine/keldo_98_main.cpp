@@ -208,8 +208,10 @@ void TKELDO_98_main::unregister_services()
         KELDO_98_main = nullptr;
     if (function_server == this)
         function_server = nullptr;
-    if (the_boss == this)
+    if (the_boss == this) {
         the_boss = nullptr;
+        oscillator_name_at = nullptr;
+    }
     if (the_main_window == this)
         the_main_window = nullptr;
     if (the_spectra_main_window == this)
@@ -252,6 +254,9 @@ void TKELDO_98_main::create_lists()
     fit_parameters->the_layer_stacks = stacks.get();
     fit_parameters->the_spectra_list = the_spectra.get();
     fit_parameters->the_master_list = masters.get();
+    oscillator_name_at = [this](spec_unit_type unit, float position) {
+        return fit_parameters ? fit_parameters->oscillator_name(unit, position) : QString();
+    };
 
     parameter_variation_the_parameter = std::make_unique<fit_parameter>();
     parameter_animation_the_parameter = std::make_unique<fit_parameter>();
