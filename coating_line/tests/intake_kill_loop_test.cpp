@@ -62,11 +62,16 @@ protected:
         }
         return worker.waitForFinished(60000) && (kill_after_ms >= 0 || worker.exitCode() == 0);
     }
+    // On a loaded machine the worker starts slowly; the kills reach further while none has landed
+    // after the worker began to save.
     void kill_round()
     {
-        std::uniform_int_distribution<int> delay(0, 120);
-        for (int kill = 0; kill < kills_per_round; ++kill)
-            ASSERT_TRUE(run_worker(false, delay(random)));
+        int longest = 120;
+        for (int kill = 0; kill < kills_per_round; ++kill) {
+            ASSERT_TRUE(run_worker(false, std::uniform_int_distribution<int>(0, longest)(random)));
+            if (kill % 10 == 9 && records_saved() == 0)
+                longest *= 2;
+        }
     }
     // The records the killed runs saved: some, so that the kills landed while the intake worked.
     int32_t records_saved() const
