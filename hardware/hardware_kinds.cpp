@@ -13,6 +13,7 @@
 #include "hardware/qarn_x_y_table.h"
 #include "hardware/qarn_camera.h"
 #include "hardware/qarn_traverse.h"
+#include "hardware/trinamic_traverse.h"
 
 #include <memory>
 
@@ -51,4 +52,5 @@ void provide_hardware_kinds()
     provide_listed_kind<micos_corvus_x_y_table>(QStringLiteral("micos_corvus_x_y_table"));
     provide_listed_kind<qarn_microscope_controller>(QStringLiteral("qarn_microscope_controller"));
     provide_device_kind(QStringLiteral("maestro_shutter"), [] { return std::make_unique<maestro_shutter>(); });
+    provide_listed_kind<trinamic_traverse>(QStringLiteral("trinamic_traverse"));
 }
