@@ -4,6 +4,7 @@
 #include "hardware/grbl_actuator.h"
 #include "hardware/maestro_shutter.h"
 #include "hardware/micos_corvus_x_y_table.h"
+#include "hardware/mint_traverse.h"
 #include "hardware/qarn_color_sensor.h"
 #include "hardware/qarn_linear_actuator.h"
 #include "hardware/qarn_microscope_controller.h"
@@ -53,4 +54,5 @@ void provide_hardware_kinds()
     provide_listed_kind<qarn_microscope_controller>(QStringLiteral("qarn_microscope_controller"));
     provide_device_kind(QStringLiteral("maestro_shutter"), [] { return std::make_unique<maestro_shutter>(); });
     provide_listed_kind<trinamic_traverse>(QStringLiteral("trinamic_traverse"));
+    provide_device_kind(QStringLiteral("mint_traverse"), [] { return std::make_unique<mint_traverse>(); });
 }
