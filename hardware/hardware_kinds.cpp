@@ -13,6 +13,7 @@
 #include "hardware/qarn_shutter.h"
 #include "hardware/qarn_x_y_table.h"
 #include "hardware/qarn_camera.h"
+#include "hardware/opc_client.h"
 #include "hardware/qarn_traverse.h"
 #include "hardware/trinamic_traverse.h"
 
@@ -55,4 +56,5 @@ void provide_hardware_kinds()
     provide_device_kind(QStringLiteral("maestro_shutter"), [] { return std::make_unique<maestro_shutter>(); });
     provide_listed_kind<trinamic_traverse>(QStringLiteral("trinamic_traverse"));
     provide_device_kind(QStringLiteral("mint_traverse"), [] { return std::make_unique<mint_traverse>(); });
+    provide_device_kind(QStringLiteral("opc_client"), [] { return std::make_unique<opc_client>(); });
 }
