@@ -15,6 +15,7 @@
 #include "hardware/qarn_camera.h"
 #include "hardware/opc_client.h"
 #include "hardware/qarn_traverse.h"
+#include "hardware/speech_reader.h"
 #include "hardware/trinamic_traverse.h"
 
 #include <memory>
@@ -57,4 +58,5 @@ void provide_hardware_kinds()
     provide_listed_kind<trinamic_traverse>(QStringLiteral("trinamic_traverse"));
     provide_device_kind(QStringLiteral("mint_traverse"), [] { return std::make_unique<mint_traverse>(); });
     provide_device_kind(QStringLiteral("opc_client"), [] { return std::make_unique<opc_client>(); });
+    provide_device_kind(QStringLiteral("speech_reader"), [] { return std::make_unique<speech_reader>(); });
 }
