@@ -38,7 +38,14 @@ protected:
     trinamic_traverse_test()
     {
         peer.map_entry();
-        ticks.source().moved = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+        // Each wait gives the pty time to pass what was written to the module and the module time
+        // to answer it.
+        ticks.source().moved = [this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            for (int i = 0; i < 2000 && !peer.caught_up(); ++i)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
         engine.values = [](const QString& text) -> long double {
             float value = 0.0f;
             return number_from_string(text, value) ? value : 0.0f;
