@@ -2,9 +2,14 @@
 
 #include "foundation/number_text.h"
 
-#include <QTcpSocket>
 #include <QUrl>
 
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <limits>
 
 namespace {
@@ -33,28 +38,98 @@ qsizetype answer_length(const QByteArray& answer)
     return ok && length >= 0 ? head_end + 4 + qsizetype(length) : -1;
 }
 
+// A connected TCP socket to the host, closed with the object.
+class tcp_connection {
+public:
+    tcp_connection(const QString& host, int port)
+    {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        if (::getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
+            return;
+        for (addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {
+            fd_ = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+            if (fd_ < 0)
+                continue;
+            if (::connect(fd_, a->ai_addr, a->ai_addrlen) == 0 || (errno == EINPROGRESS && connected()))
+                break;
+            ::close(fd_);
+            fd_ = -1;
+        }
+        ::freeaddrinfo(found);
+    }
+    ~tcp_connection()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    tcp_connection(const tcp_connection&) = delete;
+    tcp_connection& operator=(const tcp_connection&) = delete;
+
+    bool open() const { return fd_ >= 0; }
+    bool send_all(const QByteArray& bytes) const
+    {
+        qsizetype sent = 0;
+        while (sent < bytes.size()) {
+            if (!ready(POLLOUT))
+                return false;
+            const ssize_t put = ::send(fd_, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (put < 0 && errno != EAGAIN && errno != EINTR)
+                return false;
+            sent += put > 0 ? put : 0;
+        }
+        return true;
+    }
+    // Appends what arrives; 0 when the peer closed, -1 when nothing came in time or on failure.
+    int receive(QByteArray& into) const
+    {
+        if (!ready(POLLIN))
+            return -1;
+        char buffer[8192];
+        const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (got > 0)
+            into.append(buffer, got);
+        return got > 0 ? 1 : (got == 0 ? 0 : -1);
+    }
+
+private:
+    bool ready(short events) const
+    {
+        pollfd waiting{fd_, events, 0};
+        return ::poll(&waiting, 1, xml_da_call_limit_ms) > 0 && !(waiting.revents & POLLNVAL);
+    }
+    bool connected() const
+    {
+        int error = 0;
+        socklen_t length = sizeof error;
+        return ready(POLLOUT) && ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+    }
+    int fd_ = -1;
+};
+
 // Reads the whole answer of a "Connection: close" request.
 http_answer post(const QUrl& url, const QString& action, const QByteArray& body)
 {
-    QTcpSocket socket;
-    socket.connectToHost(url.host(), quint16(url.port(80)));
-    if (!socket.waitForConnected(xml_da_call_limit_ms))
-        throw opc_error(QStringLiteral("The OPC server %1 cannot be reached: %2").arg(url.toString(), socket.errorString()));
+    const tcp_connection connection(url.host(), url.port(80));
+    if (!connection.open())
+        throw opc_error(QStringLiteral("The OPC server %1 cannot be reached.").arg(url.toString()));
     const QString path = url.path(QUrl::FullyEncoded).isEmpty() ? QStringLiteral("/") : url.path(QUrl::FullyEncoded);
-    QByteArray request = "POST " + path.toLatin1() + " HTTP/1.1\r\nHost: " + url.authority().toLatin1()
-                         + "\r\nContent-Type: text/xml; charset=utf-8\r\nSOAPAction: \""
-                         + (xml_da_namespace + action).toUtf8() + "\"\r\nContent-Length: "
-                         + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    socket.write(request);
+    const QByteArray request = "POST " + path.toLatin1() + " HTTP/1.1\r\nHost: " + url.authority().toLatin1()
+                               + "\r\nContent-Type: text/xml; charset=utf-8\r\nSOAPAction: \""
+                               + (xml_da_namespace + action).toUtf8() + "\"\r\nContent-Length: "
+                               + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    if (!connection.send_all(request))
+        throw opc_error(QStringLiteral("The OPC server %1 did not take the request.").arg(url.toString()));
     QByteArray answer;
     qsizetype complete = -1;
     while (complete < 0 || answer.size() < complete) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(xml_da_call_limit_ms)) {
-            if (socket.state() == QAbstractSocket::ConnectedState)
-                throw opc_error(QStringLiteral("The OPC server %1 did not answer in time.").arg(url.toString()));
+        const int got = connection.receive(answer);
+        if (got < 0)
+            throw opc_error(QStringLiteral("The OPC server %1 did not answer in time.").arg(url.toString()));
+        if (got == 0)
             break;
-        }
-        answer += socket.readAll();
         complete = answer_length(answer);
     }
     const qsizetype head_end = answer.indexOf("\r\n\r\n");
