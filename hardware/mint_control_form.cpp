@@ -29,6 +29,16 @@ QString one_decimal(float value)
 }  // namespace mint_control_form_unit
 }  // namespace
 
+template <class Action>
+void TMint_control_form::guarded(Action&& action)
+{
+    try {
+        action();
+    } catch (const mint_error& error) {
+        show_message(QStringLiteral("MINT control: ") + QString::fromStdString(error.what()));
+    }
+}
+
 TMint_control_form::TMint_control_form(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("MINT control"));
@@ -189,25 +199,21 @@ void TMint_control_form::enable_drive()
 {
     if (!controller.DeviceOpen())
         return;
-    try {
+    guarded([&] {
         controller.SetDriveEnable(axis, true);
         controller.DoErrorClear(3, 0);
         Delay(drive_enable_wait_ms);
         mint_control_form_unit::show_coloured(drive_label, QStringLiteral("Drive enabled"), "green");
         controller.SetSpeed(axis, speed);
-    } catch (const mint_error& error) {
-        show_message(QStringLiteral("MINT control: ") + QString::fromStdString(error.what()));
-    }
+    });
 }
 
 void TMint_control_form::move_to_mm(float position)
 {
-    try {
+    guarded([&] {
         controller.SetMoveA(axis, position);
         controller.DoGo1(axis);
-    } catch (const mint_error& error) {
-        show_message(QStringLiteral("MINT control: ") + QString::fromStdString(error.what()));
-    }
+    });
 }
 
 void TMint_control_form::move_to_dark()
@@ -234,11 +240,7 @@ void TMint_control_form::set_speed()
     if (!edit_number(*speed_edit, value))
         return;
     speed = value;
-    try {
-        controller.SetSpeed(axis, speed);
-    } catch (const mint_error& error) {
-        show_message(QStringLiteral("MINT control: ") + QString::fromStdString(error.what()));
-    }
+    guarded([&] { controller.SetSpeed(axis, speed); });
 }
 
 void TMint_control_form::move_to_user_defined_position()
@@ -252,12 +254,10 @@ void TMint_control_form::move_to_user_defined_position()
 
 void TMint_control_form::home()
 {
-    try {
+    guarded([&] {
         controller.SetNetInteger(mint_simulated_controller::homing_request, 1);
         controller.Home(axis);
-    } catch (const mint_error& error) {
-        show_message(QStringLiteral("MINT control: ") + QString::fromStdString(error.what()));
-    }
+    });
 }
 
 void TMint_control_form::timer_event()
@@ -316,12 +316,10 @@ void TMint_control_form::controls_to_parameters()
 
 void TMint_control_form::jog(float speed_while_held)
 {
-    try {
+    guarded([&] {
         if (controller.DeviceOpen() && controller.DriveEnable(axis))
             controller.SetJog(axis, speed_while_held);
-    } catch (const mint_error& error) {
-        show_message(QStringLiteral("MINT control: ") + QString::fromStdString(error.what()));
-    }
+    });
 }
 
 void TMint_control_form::ask_position(const QString& caption, const QString& prompt, float& field, QLabel* label,
@@ -339,10 +337,8 @@ void TMint_control_form::ask_position(const QString& caption, const QString& pro
 
 void TMint_control_form::take_current_position(float& field, QLabel* label, const QString& label_text)
 {
-    try {
+    guarded([&] {
         field = controller.Pos(axis);
         label->setText(label_text + mint_control_form_unit::one_decimal(field));
-    } catch (const mint_error& error) {
-        show_message(QStringLiteral("MINT control: ") + QString::fromStdString(error.what()));
-    }
+    });
 }

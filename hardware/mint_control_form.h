@@ -88,6 +88,9 @@ public:
     void jog(float speed_while_held);
 
 private:
+    // Runs a call of the controller; a refusal is shown.
+    template <class Action>
+    void guarded(Action&& action);
     void ask_position(const QString& caption, const QString& prompt, float& field, QLabel* label,
                       const QString& label_text);
     void take_current_position(float& field, QLabel* label, const QString& label_text);
