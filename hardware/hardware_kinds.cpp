@@ -4,6 +4,7 @@
 #include "hardware/grbl_actuator.h"
 #include "hardware/maestro_shutter.h"
 #include "hardware/micos_corvus_x_y_table.h"
+#include "hardware/mint_traverse.h"
 #include "hardware/qarn_color_sensor.h"
 #include "hardware/qarn_linear_actuator.h"
 #include "hardware/qarn_microscope_controller.h"
@@ -12,7 +13,10 @@
 #include "hardware/qarn_shutter.h"
 #include "hardware/qarn_x_y_table.h"
 #include "hardware/qarn_camera.h"
+#include "hardware/opc_client.h"
 #include "hardware/qarn_traverse.h"
+#include "hardware/speech_reader.h"
+#include "hardware/trinamic_traverse.h"
 
 #include <memory>
 
@@ -51,4 +55,8 @@ void provide_hardware_kinds()
     provide_listed_kind<micos_corvus_x_y_table>(QStringLiteral("micos_corvus_x_y_table"));
     provide_listed_kind<qarn_microscope_controller>(QStringLiteral("qarn_microscope_controller"));
     provide_device_kind(QStringLiteral("maestro_shutter"), [] { return std::make_unique<maestro_shutter>(); });
+    provide_listed_kind<trinamic_traverse>(QStringLiteral("trinamic_traverse"));
+    provide_device_kind(QStringLiteral("mint_traverse"), [] { return std::make_unique<mint_traverse>(); });
+    provide_device_kind(QStringLiteral("opc_client"), [] { return std::make_unique<opc_client>(); });
+    provide_device_kind(QStringLiteral("speech_reader"), [] { return std::make_unique<speech_reader>(); });
 }

@@ -1,5 +1,7 @@
 #include "hardware/maestro_control_form.h"
 
+#include "hardware/comm32_exchange.h"
+
 #include "foundation/number_text.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
@@ -62,26 +64,9 @@ Tmaestro_control_form::Tmaestro_control_form(QWidget* parent)
     set_port_controls(false);
 }
 
-bool Tmaestro_control_form::output_drained()
-{
-    const int64_t start = my_gettickcount();
-    while (Comm32_control.OutQueCount() > 0) {
-        if (my_gettickcount() - start >= drain_limit_ms) {
-            Comm32_control.PurgeOut();
-            Comm32_control.PurgeIn();
-            show_message(QStringLiteral("Maestro servo control: the serial port did not send its output within %1 ms; "
-                                        "the command was not sent.")
-                             .arg(drain_limit_ms));
-            return false;
-        }
-        Delay(1);
-    }
-    return true;
-}
-
 void Tmaestro_control_form::send(const QByteArray& command)
 {
-    if (!output_drained())
+    if (!comm32_output_drained(Comm32_control, windowTitle()))
         return;
     Comm32_control.PurgeIn();
     Comm32_control.Write(command.constData(), int32_t(command.size()));
@@ -102,10 +87,7 @@ void Tmaestro_control_form::get_position_command(uint8_t channel)
 
 bool Tmaestro_control_form::show_response_from_maestro()
 {
-    const int64_t start = my_gettickcount();
-    while (Comm32_control.InQueCount() < 2 && my_gettickcount() - start < reply_limit_ms)
-        Delay(reply_poll_ms);
-    if (Comm32_control.InQueCount() < 2) {
+    if (!comm32_wait_for_input(Comm32_control, 2, reply_limit_ms, reply_poll_ms)) {
         position_label->setText(QStringLiteral("---"));
         return false;
     }

@@ -21,7 +21,6 @@ class QPushButton;
 class Tmaestro_control_form : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int32_t drain_limit_ms = 2000;
     static constexpr int32_t reply_limit_ms = 2000;
     static constexpr int32_t reply_poll_ms = 100;
     static constexpr int32_t after_position_ms = 20;
@@ -53,9 +52,6 @@ public:
     void controls_to_parameters();
 
 private:
-    // Waits until everything written went out; false (queues purged, message shown) when it did
-    // not within drain_limit_ms.
-    bool output_drained();
     void send(const QByteArray& command);
     void set_port_controls(bool open);
 };

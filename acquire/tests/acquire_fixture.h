@@ -134,10 +134,12 @@ public:
     bool global_fit_running = false;
     bool save_acquired_spectra = false;
     QStringList log;
+    // The engine's value of a name; 0 while unset, as for a name the engine cannot resolve.
+    std::function<long double(const QString&)> values;
 
     generic_keldo_object& window_object() override { return main_window; }
     nv_spectrometer_list& the_spectrometers() override { return list; }
-    long double value_from_name(const QString&) override { return 0.0L; }
+    long double value_from_name(const QString& text) override { return values ? values(text) : 0.0L; }
     void execute_script_by_name(const QString& name) override { log << QStringLiteral("script ") + name; }
     void update_data() override { log << QStringLiteral("update data"); }
     void update_plot() override { log << QStringLiteral("update plot"); }

@@ -1,0 +1,228 @@
+#include "hardware/tests/fake_opc_server.h"
+
+#include "platform/opc/xml_da.h"
+
+#include <QDateTime>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace {
+namespace fake_opc_server_unit {
+
+constexpr int tick_ms = 20;
+
+std::map<QString, QVariant> first_values()
+{
+    return {{QStringLiteral("Temperature"), QVariant(20.0)}, {QStringLiteral("Counter"), QVariant(0.0)}, {QStringLiteral("Setpoint"), QVariant(qlonglong(7))},
+            {QStringLiteral("tag"), QVariant(qlonglong(0))},   {QStringLiteral("Running"), QVariant(false)},
+            {QStringLiteral("Status"), QVariant(QStringLiteral("idle"))},
+            {QStringLiteral("Line1.Speed"), QVariant(1.25)}};
+}
+
+QString response(const QString& action, const QString& attributes, const QString& content)
+{
+    return QStringLiteral("<%1Response xmlns=\"%2\"%3>%4</%1Response>").arg(action, xml_da_namespace, attributes, content);
+}
+
+}  // namespace fake_opc_server_unit
+}  // namespace
+
+fake_opc_server::fake_opc_server() : values_(fake_opc_server_unit::first_values())
+{
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 16);
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+}
+
+fake_opc_server::~fake_opc_server()
+{
+    stop_ = true;
+    thread_.join();
+    ::close(listener_);
+}
+
+QString fake_opc_server::address() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/opc/xmlda").arg(port_);
+}
+
+QStringList fake_opc_server::writes() const
+{
+    const std::lock_guard lock(mutex_);
+    return writes_;
+}
+
+void fake_opc_server::set_value(const QString& item, const QVariant& value)
+{
+    const std::lock_guard lock(mutex_);
+    values_[item] = value;
+}
+
+void fake_opc_server::reset()
+{
+    const std::lock_guard lock(mutex_);
+    values_ = fake_opc_server_unit::first_values();
+    subscriptions_.clear();
+    writes_.clear();
+    malformed_ = false;
+}
+
+void fake_opc_server::serve()
+{
+    auto last_tick = std::chrono::steady_clock::now();
+    while (!stop_) {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (::poll(&waiting, 1, fake_opc_server_unit::tick_ms) > 0) {
+            const int client = ::accept(listener_, nullptr, nullptr);
+            if (client >= 0) {
+                answer(client);
+                ::close(client);
+            }
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_tick >= std::chrono::milliseconds(fake_opc_server_unit::tick_ms)) {
+            last_tick = now;
+            const std::lock_guard lock(mutex_);
+            QVariant& counter = values_[QStringLiteral("Counter")];
+            counter = counter.toDouble() + 1.0;
+        }
+    }
+}
+
+void fake_opc_server::answer(int client)
+{
+    QByteArray request;
+    qsizetype wanted = -1;
+    char buffer[4096];
+    while (wanted < 0 || request.size() < wanted) {
+        pollfd waiting{client, POLLIN, 0};
+        if (::poll(&waiting, 1, 2000) <= 0)
+            return;
+        const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return;
+        request.append(buffer, got);
+        const qsizetype head_end = request.indexOf("\r\n\r\n");
+        if (wanted < 0 && head_end >= 0) {
+            const QByteArray head = request.left(head_end).toLower();
+            const qsizetype field = head.indexOf("content-length:");
+            const qsizetype length = field < 0 ? 0 : head.mid(field + 15, head.indexOf("\r\n", field) - field - 15).trimmed().toLongLong();
+            wanted = head_end + 4 + length;
+        }
+    }
+    const QByteArray body = malformed_ ? QByteArray("<soap:Envelope><broken") : soap_envelope(respond(request.mid(request.indexOf("\r\n\r\n") + 4)));
+    const QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: "
+                             + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    qsizetype sent = 0;
+    while (sent < reply.size()) {
+        const ssize_t put = ::send(client, reply.constData() + sent, size_t(reply.size() - sent), MSG_NOSIGNAL);
+        if (put <= 0)
+            return;
+        sent += put;
+    }
+}
+
+QString fake_opc_server::item_element(const QString& item, const QString& handle, const QVariant& value) const
+{
+    return QStringLiteral("<Items ItemName=\"%1\" ClientItemHandle=\"%2\" Timestamp=\"%3\">%4<Quality QualityField=\"good\"/></Items>")
+        .arg(item, handle, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs), xml_da_value_element(value));
+}
+
+QString fake_opc_server::respond(const QByteArray& body)
+{
+    using fake_opc_server_unit::response;
+    xml_element envelope;
+    if (!parse_xml(body, envelope) || !envelope.find(QStringLiteral("Body"))
+        || envelope.find(QStringLiteral("Body"))->children.empty())
+        return QStringLiteral("<soap:Fault><faultcode>soap:Client</faultcode><faultstring>No request</faultstring></soap:Fault>");
+    const xml_element& request = envelope.find(QStringLiteral("Body"))->children.front();
+    const QString action = request.name;
+    const std::lock_guard lock(mutex_);
+    if (action == u"GetStatus")
+        return response(action, QString(), QStringLiteral("<GetStatusResult/><Status><VendorInfo>test server</VendorInfo></Status>"));
+    if (action == u"Browse") {
+        const QString parent = request.attribute(QStringLiteral("ItemName"));
+        QString elements;
+        if (parent.isEmpty()) {
+            for (const auto& [name, value] : values_)
+                if (!name.contains(u'.'))
+                    elements += QStringLiteral("<Elements Name=\"%1\" ItemName=\"%1\" IsItem=\"true\" HasChildren=\"false\"/>").arg(name);
+            elements += QStringLiteral("<Elements Name=\"Line1\" ItemName=\"Line1\" IsItem=\"false\" HasChildren=\"true\"/>");
+        } else if (parent == u"Line1")
+            elements = QStringLiteral("<Elements Name=\"Speed\" ItemName=\"Line1.Speed\" IsItem=\"true\" HasChildren=\"false\"/>");
+        return response(action, QString(), QStringLiteral("<BrowseResult/>") + elements);
+    }
+    if (action == u"Subscribe") {
+        subscription made;
+        QString items;
+        const xml_element* list = request.child(QStringLiteral("ItemList"));
+        for (const xml_element* e : list ? list->children_named(QStringLiteral("Items")) : std::vector<const xml_element*>{}) {
+            const QString name = e->attribute(QStringLiteral("ItemName"));
+            const QString handle = e->attribute(QStringLiteral("ClientItemHandle"));
+            const auto found = values_.find(name);
+            if (found == values_.end()) {
+                items += QStringLiteral("<Items ItemName=\"%1\" ClientItemHandle=\"%2\" ResultID=\"E_UNKNOWNITEMNAME\"/>").arg(name, handle);
+                continue;
+            }
+            made.entries.push_back({name, handle, found->second});
+            items += item_element(name, handle, found->second);
+        }
+        const QString handle = QString::number(next_subscription_++);
+        subscriptions_[handle] = made;
+        return response(action, QStringLiteral(" ServerSubHandle=\"%1\"").arg(handle),
+                        QStringLiteral("<SubscribeResult/><RItemList>") + items + QStringLiteral("</RItemList>"));
+    }
+    if (action == u"SubscriptionPolledRefresh") {
+        const xml_element* handles = request.child(QStringLiteral("ServerSubHandles"));
+        const QString handle = handles ? handles->text.trimmed() : QString();
+        const auto found = subscriptions_.find(handle);
+        if (found == subscriptions_.end())
+            return response(action, QString(),
+                            QStringLiteral("<SubscriptionPolledRefreshResult/><InvalidServerSubHandles>%1</InvalidServerSubHandles>").arg(handle));
+        QString items;
+        for (subscription::entry& entry : found->second.entries) {
+            const QVariant& now = values_[entry.item];
+            if (now == entry.reported)
+                continue;
+            entry.reported = now;
+            items += item_element(entry.item, entry.handle, now);
+        }
+        return response(action, QString(),
+                        QStringLiteral("<SubscriptionPolledRefreshResult/><RItemList SubscriptionHandle=\"%1\">%2</RItemList>").arg(handle, items));
+    }
+    if (action == u"SubscriptionCancel") {
+        subscriptions_.erase(request.attribute(QStringLiteral("ServerSubHandle")));
+        return response(action, QString(), QString());
+    }
+    if (action == u"Write") {
+        QString items;
+        const xml_element* list = request.child(QStringLiteral("ItemList"));
+        for (const xml_element* e : list ? list->children_named(QStringLiteral("Items")) : std::vector<const xml_element*>{}) {
+            const QString name = e->attribute(QStringLiteral("ItemName"));
+            const xml_element* value = e->child(QStringLiteral("Value"));
+            if (!values_.count(name) || !value) {
+                items += QStringLiteral("<Items ItemName=\"%1\" ResultID=\"E_UNKNOWNITEMNAME\"/>").arg(name);
+                continue;
+            }
+            values_[name] = xml_da_value_of(*value);
+            writes_ << QStringLiteral("write %1 %2").arg(name, value->text);
+            items += QStringLiteral("<Items ItemName=\"%1\"/>").arg(name);
+        }
+        return response(action, QString(), QStringLiteral("<WriteResult/><RItemList>") + items + QStringLiteral("</RItemList>"));
+    }
+    return QStringLiteral("<soap:Fault><faultcode>soap:Client</faultcode><faultstring>Unknown request %1</faultstring></soap:Fault>").arg(action);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// An OPC XML-DA server of our own for the tests: it listens on 127.0.0.1 at an ephemeral port,
+// serves one request per connection from its own thread and answers GetStatus, Browse,
+// Subscribe, SubscriptionPolledRefresh, SubscriptionCancel and Write. Its items: "Temperature" (a
+// double), "Counter" (a double counting up by 1 every 20 ms), "Setpoint" and "tag" (integers), "Running" (a
+// boolean), "Status" (a text) and the branch "Line1" with "Line1.Speed" (a double). Writes are
+// recorded as lines "write item value".
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class fake_opc_server {
+public:
+    fake_opc_server();
+    ~fake_opc_server();
+    fake_opc_server(const fake_opc_server&) = delete;
+    fake_opc_server& operator=(const fake_opc_server&) = delete;
+
+    QString address() const;
+    QStringList writes() const;
+    void set_value(const QString& item, const QVariant& value);
+    // Answers every request with a text that is no XML.
+    void set_malformed(bool malformed) { malformed_ = malformed; }
+    // Back to the items' first values, no subscriptions, no writes.
+    void reset();
+
+private:
+    struct subscription {
+        // Item name, client handle, the value last reported.
+        struct entry {
+            QString item;
+            QString handle;
+            QVariant reported;
+        };
+        std::vector<entry> entries;
+    };
+    void serve();
+    void answer(int client);
+    QString respond(const QByteArray& body);
+    QString item_element(const QString& item, const QString& handle, const QVariant& value) const;
+
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> malformed_{false};
+    mutable std::mutex mutex_;
+    std::map<QString, QVariant> values_;
+    std::map<QString, subscription> subscriptions_;
+    int next_subscription_ = 1;
+    QStringList writes_;
+    std::thread thread_;
+};

@@ -1,0 +1,209 @@
+#include "hardware/opc_client.h"
+#include "hardware/tests/fake_opc_server.h"
+#include "hardware/tests/hardware_fixture.h"
+
+#include "platform/opc/opc_browse_dialog.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace {
+
+// An OPC client device "OPC client" on the test program's one XML-DA server.
+class opc_client_test : public hardware_test {
+protected:
+    opc_client_test()
+    {
+        server().reset();
+        client = &add<opc_client>(QStringLiteral("OPC client"), QStringLiteral("OPC client"));
+        form = client->client_form();
+    }
+
+    static fake_opc_server& server()
+    {
+        static fake_opc_server one;
+        return one;
+    }
+    // Connected to the server with the items subscribed.
+    void connect_with(const QStringList& items)
+    {
+        form->my_selected_items = items;
+        form->server_list->setCurrentText(server().address());
+        form->connect_to_server();
+    }
+    QStringList log() const { return form->log_memo->toPlainText().split(u'\n', Qt::SkipEmptyParts); }
+    QStringList memo() const { return form->values_memo->toPlainText().split(u'\n'); }
+    std::optional<float> request(const QString& text) const
+    {
+        float number = 0.0f;
+        if (!client->evaluate_request(text, number))
+            return std::nullopt;
+        return number;
+    }
+
+    opc_client* client = nullptr;
+    Topc_client_form* form = nullptr;
+};
+
+TEST_F(opc_client_test, connecting_subscribes_the_items_and_fills_the_values_memo)
+{
+    form->server_list->setCurrentText(QStringLiteral("  "));
+    form->connect_to_server();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().at(0), QStringLiteral("No OPC server selected!\n\rSelect OPC Server first before you try to connect ..."));
+
+    connect_with({QStringLiteral("Temperature"), QStringLiteral("Setpoint"), QStringLiteral("Status")});
+    ASSERT_TRUE(form->dOPCXMLServer.Active());
+    EXPECT_EQ(log(), QStringList{QStringLiteral("connected to server ") + server().address()});
+    ASSERT_EQ(memo().size(), 3);
+    EXPECT_TRUE(memo().at(0).startsWith(QStringLiteral("Temperature,   2"))) << memo().at(0).toStdString();
+    EXPECT_TRUE(memo().at(1).startsWith(QStringLiteral("Setpoint,   7,   "))) << memo().at(1).toStdString();
+    EXPECT_TRUE(memo().at(2).startsWith(QStringLiteral("Status,   idle,   ")));
+
+    form->get_form_values();
+    EXPECT_EQ(form->opc_parameter_name, QStringLiteral("Temperature"));
+    EXPECT_EQ(form->opc_server_name, server().address());
+    server().set_value(QStringLiteral("Setpoint"), qlonglong(42));
+    server().set_value(QStringLiteral("Temperature"), 21.5);
+    form->dOPCXMLServer.Refresh();
+    EXPECT_EQ(form->last_value, 21.5f);
+    EXPECT_EQ(form->value_label->text(), QStringLiteral("21.5"));
+    EXPECT_EQ(form->item_label->text(), QStringLiteral("Temperature"));
+    EXPECT_TRUE(memo().at(1).startsWith(QStringLiteral("Setpoint,   42,   "))) << "each item keeps its line";
+    EXPECT_TRUE(memo().at(0).startsWith(QStringLiteral("Temperature,   21.5,   ")));
+
+    // The server's counter moves on by itself, and the polling timer of the group fetches it.
+    form->my_selected_items << QStringLiteral("Counter");
+    form->dOPCXMLServer.Group().SetUpdateRate(20);
+    form->connect_to_server();
+    const QString first = memo().at(3);
+    for (int i = 0; i < 400 && memo().at(3) == first; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_NE(memo().at(3), first);
+    EXPECT_TRUE(memo().at(3).startsWith(QStringLiteral("Counter,   ")));
+
+    form->disconnect_from_server();
+    EXPECT_EQ(log().last(), QStringLiteral("disconnected from server ") + server().address());
+    EXPECT_EQ(form->dOPCXMLServer.Group().Count(), 0);
+}
+
+TEST_F(opc_client_test, failures_leave_the_connection_off_without_a_connect_line)
+{
+    for (const QString& address : {QStringLiteral("Vendor.OPC.Simulation.1"), QStringLiteral("http://127.0.0.1:1/opc")}) {
+        form->server_list->setCurrentText(address);
+        form->connect_to_server();
+        EXPECT_FALSE(form->dOPCXMLServer.Active()) << address.toStdString();
+    }
+    connect_with({QStringLiteral("Temperature"), QStringLiteral("NoSuchItem")});
+    EXPECT_FALSE(form->dOPCXMLServer.Active());
+    EXPECT_EQ(form->dOPCXMLServer.Group().Count(), 0);
+    EXPECT_TRUE(log().isEmpty()) << log().join(u'|').toStdString();
+    EXPECT_TRUE(messages().isEmpty());
+
+    connect_with({QStringLiteral("Temperature")});
+    ASSERT_TRUE(form->dOPCXMLServer.Active());
+    server().set_malformed(true);
+    form->dOPCXMLServer.Refresh();
+    EXPECT_FALSE(form->dOPCXMLServer.Active()) << "a malformed reply counts as a lost connection";
+    EXPECT_EQ(log().last(), QStringLiteral("disconnected from server ") + server().address());
+}
+
+TEST_F(opc_client_test, requests_answer_the_nickname_first_then_the_memo)
+{
+    connect_with({QStringLiteral("Temperature"), QStringLiteral("Setpoint"), QStringLiteral("Status")});
+    form->get_form_values();
+    server().set_value(QStringLiteral("Temperature"), 30.0);
+    form->dOPCXMLServer.Refresh();
+
+    EXPECT_EQ(form->nick_name, QStringLiteral("---"));
+    EXPECT_EQ(request(QStringLiteral("SETPOINT")), 7.0f);
+    EXPECT_FALSE(request(QStringLiteral("Status")).has_value()) << "a value that is no number";
+    EXPECT_FALSE(request(QStringLiteral("Pressure")).has_value());
+    EXPECT_FALSE(request(QStringLiteral(" setpoint")).has_value());
+
+    form->nick_name = QStringLiteral("temp");
+    server().set_value(QStringLiteral("Temperature"), 35.0);
+    form->dOPCXMLServer.Refresh();
+    form->values_memo->setPlainText(QStringLiteral("temperature,   99,   "));
+    EXPECT_EQ(request(QStringLiteral("temperature")), 35.0f) << "the nickname comes first";
+    form->nick_name.clear();
+    EXPECT_EQ(request(QStringLiteral("anything")), 35.0f) << "an empty nickname answers every request";
+}
+
+TEST_F(opc_client_test, commands_and_writes_reach_the_subscribed_items_whatever_their_case)
+{
+    connect_with({QStringLiteral("tag"), QStringLiteral("Running")});
+    EXPECT_TRUE(client->object_command(QStringLiteral("opc CLIENT"), QStringLiteral("Pause Listening")));
+    EXPECT_FALSE(form->dOPCXMLServer.Group().IsActive());
+    EXPECT_EQ(form->pause_button->text(), QStringLiteral("Continue listening"));
+    EXPECT_TRUE(client->object_command(QStringLiteral("OPC client"), QStringLiteral("continue listening")));
+    EXPECT_EQ(form->pause_button->text(), QStringLiteral("Pause listening"));
+    EXPECT_TRUE(client->object_command(QStringLiteral("OPC client"), QStringLiteral("whatever it says")));
+    EXPECT_FALSE(client->object_command(QStringLiteral("OPC client "), QStringLiteral("connect")));
+
+    EXPECT_TRUE(client->object_command(QStringLiteral("OPC client"), QStringLiteral("Send Integer, TAG, 5")));
+    list.opc_send_integer(QStringLiteral("OPC client"), QStringLiteral("Tag"), 9);
+    list.opc_send_boolean(QStringLiteral("OPC client"), QStringLiteral("RUNNING"), true);
+    client->send_integer(QStringLiteral("Setpoint"), 3);
+    EXPECT_EQ(server().writes(), QStringList({QStringLiteral("write tag 5"), QStringLiteral("write tag 9"),
+                                              QStringLiteral("write Running true")}));
+    EXPECT_TRUE(messages().isEmpty());
+
+    form->disconnect_from_server();
+    client->send_integer(QStringLiteral("tag"), 4);
+    ASSERT_EQ(messages().size(), 1) << "a subscribed tag without connection is not written silently";
+    EXPECT_EQ(server().writes().size(), 3);
+    EXPECT_TRUE(client->object_command(QStringLiteral("OPC client"), QStringLiteral("connect")));
+    EXPECT_TRUE(form->dOPCXMLServer.Active());
+}
+
+TEST_F(opc_client_test, add_items_takes_the_items_picked_in_the_browser)
+{
+    connect_with({});
+    runner.queue([](QDialog& window) {
+        auto& browser = dynamic_cast<dOPCBrowseDlg&>(window);
+        browser.select({QStringLiteral("Line1.Speed"), QStringLiteral("Running"), QStringLiteral("Line1")});
+        browser.accept();
+    });
+    form->add_items();
+    EXPECT_EQ(form->my_selected_items, QStringList({QStringLiteral("Running"), QStringLiteral("Line1.Speed")}));
+    EXPECT_TRUE(log().contains(QStringLiteral("Item Line1.Speed insert to group test"))) << log().join(u'|').toStdString();
+    EXPECT_EQ(form->dOPCXMLServer.Group().Count(), 2);
+    EXPECT_TRUE(memo().at(1).startsWith(QStringLiteral("Line1.Speed,   1.25,   "))) << memo().join(u'|').toStdString();
+}
+
+TEST_F(opc_client_test, the_stream_keeps_items_and_connection_above_4_5)
+{
+    connect_with({QStringLiteral("Temperature"), QStringLiteral("Setpoint")});
+    form->nickname_edit->setText(QStringLiteral("temp"));
+    form->update_rate_edit->setText(QStringLiteral("250"));
+    const QByteArray current = stored(*client, 5.24f);
+    const QByteArray old = stored(*client, 4.5f);
+
+    auto& read = add<opc_client>(QStringLiteral("OPC client"), QStringLiteral("reader"));
+    EXPECT_EQ(load(read, current, 5.24f), 0);
+    Topc_client_form& read_form = *read.client_form();
+    EXPECT_TRUE(read_form.dOPCXMLServer.Active()) << "stored connected, read connected";
+    EXPECT_EQ(read_form.my_selected_items, QStringList({QStringLiteral("Temperature"), QStringLiteral("Setpoint")}));
+    EXPECT_TRUE(read_form.log_memo->toPlainText().startsWith(QStringLiteral("New item: Temperature\nNew item: Setpoint\n")));
+    EXPECT_EQ(read_form.nickname_edit->text(), QStringLiteral("temp"));
+    EXPECT_EQ(read_form.dOPCXMLServer.Group().UpdateRate(), 250);
+    EXPECT_EQ(read_form.server_list->currentText(), server().address());
+
+    EXPECT_EQ(load(read, old, 4.5f), 0);
+    EXPECT_FALSE(read_form.dOPCXMLServer.Active()) << "4.5 and older count as not connected";
+    EXPECT_TRUE(read_form.my_selected_items.isEmpty());
+    EXPECT_EQ(read.name_of_spectrum(1), QStringLiteral("---"));
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#pragma once
+
+// TdOPCServer: the connection of the OPC client window to one OPC XML-DA server, with one group of
+// items. Activating it asks the server for its status; the group's items form one subscription,
+// refreshed by polling at the group's update rate while the group is active. Events arrive on the
+// thread that owns the component (the main thread): OnConnect, OnDisconnect and OnDatachange with
+// the items whose value, quality or time stamp changed. A refresh that fails, or whose answer is
+// malformed, deactivates the connection as a lost connection does.
+
+#include "platform/opc/xml_da.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TdOPCServer;
+
+class TdOPCItem {
+public:
+    TdOPCItem(TdOPCServer& server, const QString& item_id) : server_(server), ItemID(item_id) {}
+
+    // The value as text: numbers in the program's general format, booleans "True" or "False".
+    QString ValueStr() const;
+    bool IsGoodQuality() const { return good_quality; }
+    // Writes the value to the item and waits for the server's answer; opc_error when refused.
+    void WriteSync(const QVariant& value);
+
+private:
+    TdOPCServer& server_;
+
+public:
+    const QString ItemID;
+    QVariant Value;
+    bool good_quality = false;
+    QDateTime TimeStamp;
+};
+
+class TdOPCGroup {
+public:
+    explicit TdOPCGroup(TdOPCServer& server) : server_(server) {}
+
+    QString Name = QStringLiteral("test");
+    int32_t UpdateRate() const { return update_rate_; }
+    void SetUpdateRate(int32_t ms);
+    bool IsActive() const { return active_; }
+    void SetIsActive(bool active);
+
+    int32_t Count() const { return int32_t(items_.size()); }
+    TdOPCItem& Item(int32_t index) const { return *items_.at(size_t(index)); }
+    // Adds the item; while connected it is subscribed at once (opc_error when the server refuses it,
+    // and then it is not added).
+    TdOPCItem& AddItem(const QString& item_id);
+    void RemoveAll();
+
+private:
+    friend class TdOPCServer;
+    TdOPCServer& server_;
+    std::vector<std::unique_ptr<TdOPCItem>> items_;
+    int32_t update_rate_ = 1000;
+    bool active_ = true;
+};
+
+// An element of the server's address space.
+struct opc_browse_element {
+    QString name;
+    QString item_name;
+    bool is_item = false;
+    bool has_children = false;
+};
+
+class TdOPCServer : public QObject {
+    Q_OBJECT
+public:
+    explicit TdOPCServer(QObject* parent = nullptr);
+    ~TdOPCServer() override;
+
+    QString ComputerName;
+    // The server's XML-DA address.
+    QString ServerName;
+
+    bool Active() const { return active_; }
+    // Connects (opc_error when the server does not answer; the component stays inactive) or
+    // disconnects.
+    void SetActive(bool active);
+    TdOPCGroup& Group() { return group_; }
+
+    // The children of an element of the address space ("" for the top).
+    std::vector<opc_browse_element> Browse(const QString& item_name);
+    // One polled refresh of the subscription, as the timer runs it.
+    void Refresh();
+
+    std::function<void()> OnConnect;
+    std::function<void()> OnDisconnect;
+    std::function<void(const std::vector<TdOPCItem*>& changed)> OnDatachange;
+
+private:
+    friend class TdOPCGroup;
+    friend class TdOPCItem;
+    xml_element call(const QString& action, const QString& request_element);
+    // A new subscription of every item of the group; the items' first values come with it.
+    void subscribe();
+    void cancel_subscription();
+    void take_values(const std::vector<xml_da_item>& items);
+    void update_timer();
+
+    TdOPCGroup group_;
+    bool active_ = false;
+    QString subscription_;
+    QTimer poll_timer_;
+};
+
+// The servers offered in the server list: the addresses in "opc_servers.ini" of the user's
+// application folder, one a line.
+QStringList GetOPCDAServers();

@@ -1,0 +1,79 @@
+#include "platform/opc/xml_tree.h"
+
+#include <QXmlStreamReader>
+
+const xml_element* xml_element::child(const QString& local_name) const
+{
+    for (const xml_element& c : children)
+        if (c.name == local_name)
+            return &c;
+    return nullptr;
+}
+
+std::vector<const xml_element*> xml_element::children_named(const QString& local_name) const
+{
+    std::vector<const xml_element*> found;
+    for (const xml_element& c : children)
+        if (c.name == local_name)
+            found.push_back(&c);
+    return found;
+}
+
+QString xml_element::attribute(const QString& local_name, const QString& fallback) const
+{
+    const auto found = attributes.find(local_name);
+    return found == attributes.end() ? fallback : found->second;
+}
+
+const xml_element* xml_element::find(const QString& local_name) const
+{
+    if (name == local_name)
+        return this;
+    for (const xml_element& c : children)
+        if (const xml_element* found = c.find(local_name))
+            return found;
+    return nullptr;
+}
+
+bool parse_xml(const QByteArray& text, xml_element& root)
+{
+    QXmlStreamReader reader(text);
+    std::vector<xml_element> open;
+    bool have_root = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (have_root)
+                return false;
+            xml_element element;
+            element.name = reader.name().toString();
+            for (const QXmlStreamAttribute& a : reader.attributes())
+                element.attributes[a.name().toString()] = a.value().toString();
+            open.push_back(std::move(element));
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (!open.empty())
+                open.back().text += reader.text();
+            break;
+        case QXmlStreamReader::EndElement: {
+            xml_element done = std::move(open.back());
+            open.pop_back();
+            if (open.empty()) {
+                root = std::move(done);
+                have_root = true;
+            } else
+                open.back().children.push_back(std::move(done));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return have_root && !reader.hasError();
+}
+
+QString xml_escaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
