@@ -223,6 +223,7 @@ TEST_F(demo_installation_test, forty_cycles_of_the_simulator_are_taken_in_and_sh
     Tfrontend_tovra& w = create_window();
     ASSERT_EQ(product, "DemoProduct");
     EXPECT_TRUE(w.is_online()) << "\"Start online\" 1";
+    EXPECT_EQ(w.PageControl->tabText(w.PageControl->currentIndex()), "Operator 1") << "\"Index start display\" 4";
     EXPECT_TRUE(w.watch_modules->isChecked());
     for (int tick = 0; tick < 40; ++tick)
         w.Timer1Timer();
@@ -255,8 +256,7 @@ TEST_F(demo_installation_test, forty_cycles_of_the_simulator_are_taken_in_and_sh
     w.update_database_display_statistics_checks();
     EXPECT_GE(w.DBGrid3->rowCount(), 5) << "a row per finished pane of each checked head";
 
-    // The window opened on "Operator 1": the numbers of both heads over their newest panes.
-    EXPECT_EQ(w.PageControl->currentWidget(), w.operator_pages[0]) << "\"Index start display\" 4";
+    // "Operator 1": the numbers of both heads over their newest panes.
     recording_drawing_target canvas;
     w.this_operator_page = &w.operator_page_1;
     w.draw_operator_page(canvas, 1200, 600);
