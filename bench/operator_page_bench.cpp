@@ -35,9 +35,9 @@ struct bench_window {
         tovra_path = base.path() + u'/';
         product = QStringLiteral("bench");
         QDir().mkpath(base.path() + QStringLiteral("/database/products/bench"));
+        // The window without its start-up: only the line, the store and the page are drawn from.
         window = std::make_unique<Tfrontend_tovra>(base.path() + QStringLiteral("/tovra"));
-        window->FormCreate();
-        product = QStringLiteral("bench");
+        window->the_coating_line = std::make_unique<coating_line>();
         auto device = std::make_unique<deposition_device>();
         poi_tovra_results& results = window->store.poi_results;
         results.clear();
@@ -68,7 +68,8 @@ struct bench_window {
                   << QStringLiteral("P%1").arg(n) << key + QStringLiteral(" display mode") << QStringLiteral("4")
                   << key + QStringLiteral(" digits") << QStringLiteral("2") << key + QStringLiteral(" y")
                   << QString::number(4 * n) << key + QStringLiteral(" height") << QStringLiteral("3")
-                  << key + QStringLiteral(" position") << (n % 2 ? QStringLiteral("777") : QStringLiteral("0 ... 2000"));
+                  << key + QStringLiteral(" position minimum") << (n % 2 ? QStringLiteral("777") : QStringLiteral("0"))
+                  << key + QStringLiteral(" position maximum") << (n % 2 ? QStringLiteral("-100000") : QStringLiteral("2000"));
         }
         for (int q = 1; q <= quality_strings; ++q)
             lines << QStringLiteral("Quality string %1 VN").arg(q) << QStringLiteral("VN%1").arg(q);
@@ -99,8 +100,8 @@ void operator_page_draw(benchmark::State& state)
 }
 BENCHMARK(operator_page_draw)->Unit(benchmark::kMillisecond);
 
-// The reference search: the table's cursor stepped back record by record, the parameter looked up
-// by its name in each.
+// The reference search: the table's cursor stepped back record by record, the parameter's value
+// looked up by its name in each record visited.
 bool naive_latest_value(poi_tovra_results& results, const QString& parameter, const QString& vn,
                         const QString& position_info, float& value, QString& pane_id)
 {
@@ -111,24 +112,25 @@ bool naive_latest_value(poi_tovra_results& results, const QString& parameter, co
     float sum = 0.0f;
     int32_t count = 0;
     for (int searched = 0; searched < 10000 && !results.eof; ++searched, results.previous()) {
+        const float record_value = results.parameter_value_by_name(parameter);
         if (results.vn() != vn)
             continue;
         const int32_t y = results.position_y();
         if (hi == no_position) {
-            if (y == lo && results.parameter_has_value(parameter)) {
-                value = results.parameter_value_by_name(parameter);
+            if (y == lo && !std::isnan(record_value)) {
+                value = record_value;
                 pane_id = results.pane_index();
                 return true;
             }
         } else if (y >= lo && y <= hi) {
-            if (count == 0 && results.parameter_has_value(parameter)) {
+            if (count == 0 && !std::isnan(record_value)) {
                 pane_id = results.pane_index();
-                sum = results.parameter_value_by_name(parameter);
+                sum = record_value;
                 count = 1;
             } else if (count > 0 && results.pane_index() != pane_id) {
                 break;
-            } else if (count > 0 && results.parameter_has_value(parameter)) {
-                sum += results.parameter_value_by_name(parameter);
+            } else if (count > 0 && !std::isnan(record_value)) {
+                sum += record_value;
                 ++count;
             }
         }
@@ -172,5 +174,41 @@ void operator_page_draw_naive_reference(benchmark::State& state)
     }
 }
 BENCHMARK(operator_page_draw_naive_reference)->Unit(benchmark::kMillisecond);
+
+// The 20 searches of the page alone, with the column resolved once per search and with the name
+// looked up for every record.
+template <class Search>
+void page_searches(benchmark::State& state, Search search)
+{
+    bench_window& bench = fixture();
+    operator_page_data& page = bench.window->operator_page_1;
+    for (auto _ : state)
+        for (int32_t i = 0; i < page.operator_page_no_numbers; ++i) {
+            const size_t n = size_t(i);
+            const QString position = position_info_string_from_positions(page.operator_page_number_vn_position_min[n],
+                                                                          page.operator_page_number_vn_position_max[n]);
+            float value = 0.0f;
+            QString pane;
+            benchmark::DoNotOptimize(search(page.operator_page_parameter[n], page.operator_page_vn[n], position, value, pane));
+        }
+}
+
+void operator_page_searches(benchmark::State& state)
+{
+    page_searches(state, [](const QString& parameter, const QString& vn, const QString& position, float& value,
+                            QString& pane) {
+        return fixture().window->latest_value(parameter, vn, position, value, pane);
+    });
+}
+BENCHMARK(operator_page_searches)->Unit(benchmark::kMillisecond);
+
+void operator_page_searches_naive_reference(benchmark::State& state)
+{
+    page_searches(state, [](const QString& parameter, const QString& vn, const QString& position, float& value,
+                            QString& pane) {
+        return naive_latest_value(fixture().window->store.poi_results, parameter, vn, position, value, pane);
+    });
+}
+BENCHMARK(operator_page_searches_naive_reference)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,12 +12,16 @@
 #include "frontend/operator_number_layouts.h"
 #include "frontend/operator_page_clicks.h"
 #include "objects/exchange/poi_tovra_results.h"
+#include "views/report_w.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <cmath>
 
@@ -514,6 +518,28 @@ TEST_F(operator_pages_test, temporary_targets_come_from_the_newest_results)
     EXPECT_EQ(messages(), QStringList{"No unique temporary target selection possible with current settings. Ask your "
                                       "TOVRA administrator for help!"});
     EXPECT_EQ(w.temporary_target_selection, 0);
+}
+
+TEST_F(operator_pages_test, target_values_are_edited_in_the_workbook_as_a_modal_dialog)
+{
+    Tfrontend_tovra& w = window_with_line();
+    scripted_dialogs().queue_text("wrong");
+    w.menu_entry("Actions/Set target values")->trigger();
+    EXPECT_EQ(engine_report_window(), nullptr) << "no workbook without the password";
+
+    scripted_dialogs().queue_text(w.tovra_password);
+    QString hint;
+    QTimer::singleShot(0, [&] {
+        Treport_window* book = engine_report_window();
+        ASSERT_NE(book, nullptr);
+        hint = book->hints->toPlainText();
+        book->write_cell_number("Deposition devices", 5, 2, 12.5);
+        book->ok_button->click();
+    });
+    w.menu_entry("Actions/Set target values")->trigger();
+    EXPECT_EQ(hint, "Edit target values and press Ok ...");
+    EXPECT_EQ(device(w).the_parameters[0]->permanent_target_value, 12.5f);
+    remove_report_window();
 }
 
 TEST_F(operator_pages_test, separate_windows_show_their_own_pages_and_pass_clicks_on)
