@@ -64,12 +64,14 @@ struct bench_window {
                           QStringLiteral("Number of quality strings"), QString::number(quality_strings)};
         for (int n = 1; n <= numbers; ++n) {
             const QString key = QStringLiteral("Number %1").arg(n);
-            lines << key + QStringLiteral(" VN") << QStringLiteral("VN%1").arg(n % 4 + 1) << key + QStringLiteral(" parameter")
-                  << QStringLiteral("P%1").arg(n) << key + QStringLiteral(" display mode") << QStringLiteral("4")
+            lines << key + QStringLiteral(" VN") << QStringLiteral("VN%1").arg(n % 4 + 1)
+                  << key + QStringLiteral(" parameter") << QStringLiteral("P%1").arg(n)
+                  << key + QStringLiteral(" display mode") << QStringLiteral("4")
                   << key + QStringLiteral(" digits") << QStringLiteral("2") << key + QStringLiteral(" y")
                   << QString::number(4 * n) << key + QStringLiteral(" height") << QStringLiteral("3")
                   << key + QStringLiteral(" position minimum") << (n % 2 ? QStringLiteral("777") : QStringLiteral("0"))
-                  << key + QStringLiteral(" position maximum") << (n % 2 ? QStringLiteral("-100000") : QStringLiteral("2000"));
+                  << key + QStringLiteral(" position maximum")
+                  << (n % 2 ? QStringLiteral("-100000") : QStringLiteral("2000"));
         }
         for (int q = 1; q <= quality_strings; ++q)
             lines << QStringLiteral("Quality string %1 VN").arg(q) << QStringLiteral("VN%1").arg(q);
@@ -154,8 +156,9 @@ void operator_page_draw_naive_reference(benchmark::State& state)
         for (int32_t i = 0; i < page.operator_page_no_numbers; ++i) {
             number_item_values item;
             item.info = page.operator_page_number_position[size_t(i)];
-            const QString position = position_info_string_from_positions(
-                page.operator_page_number_vn_position_min[size_t(i)], page.operator_page_number_vn_position_max[size_t(i)]);
+            const QString position =
+                position_info_string_from_positions(page.operator_page_number_vn_position_min[size_t(i)],
+                                                    page.operator_page_number_vn_position_max[size_t(i)]);
             item.found = naive_latest_value(results, page.operator_page_parameter[size_t(i)],
                                             page.operator_page_vn[size_t(i)], position, item.value, item.pane_id);
             item.value_string = item.found ? single_to_string(item.value, 10, 2).trimmed() : QStringLiteral("---");
@@ -189,7 +192,8 @@ void page_searches(benchmark::State& state, Search search)
                                                                           page.operator_page_number_vn_position_max[n]);
             float value = 0.0f;
             QString pane;
-            benchmark::DoNotOptimize(search(page.operator_page_parameter[n], page.operator_page_vn[n], position, value, pane));
+            benchmark::DoNotOptimize(
+                search(page.operator_page_parameter[n], page.operator_page_vn[n], position, value, pane));
         }
 }
 

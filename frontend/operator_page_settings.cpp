@@ -88,7 +88,8 @@ void Tfrontend_tovra::copy_values_to_dialog(TOperator_dialog& dialog) const
     const auto columns = [](int32_t count) { return std::min(count, int32_t(Tdialog_prototype::text_columns - 2)); };
     for (int32_t n = 1; n <= columns(page.operator_page_no_labels); ++n) {
         const size_t i = size_t(n - 1);
-        fill_column(dialog, 0, n, QStringList{page.operator_page_label[i]} + text_cells(page.operator_page_label_position[i]));
+        fill_column(dialog, 0, n,
+                    QStringList{page.operator_page_label[i]} + text_cells(page.operator_page_label_position[i]));
     }
     for (int32_t n = 1; n <= columns(page.operator_page_no_numbers); ++n) {
         const size_t i = size_t(n - 1);
@@ -108,7 +109,8 @@ void Tfrontend_tovra::copy_values_to_dialog(TOperator_dialog& dialog) const
     }
     for (int32_t n = 1; n <= columns(page.operator_page_no_quality_strings); ++n) {
         const size_t i = size_t(n - 1);
-        fill_column(dialog, 3, n, QStringList{page.operator_page_quality_vn[i]} + text_cells(page.operator_page_quality_position[i]));
+        fill_column(dialog, 3, n,
+                    QStringList{page.operator_page_quality_vn[i]} + text_cells(page.operator_page_quality_position[i]));
     }
     for (int32_t n = 1; n <= columns(page.operator_page_no_history_plots); ++n) {
         const size_t i = size_t(n - 1);
@@ -180,9 +182,9 @@ void Tfrontend_tovra::clone_operator_page()
                               QStringLiteral("Clone operator poage"), dialog_buttons::yes_no,
                               dialog_icon::question) != dialog_answer::yes)
         return;
-    const QString names[2][2] = {{operator_page_settings_file_name(source), operator_page_settings_file_name(destination)},
-                                 {operator_page_background_file_name(source),
-                                  operator_page_background_file_name(destination)}};
+    const QString names[2][2] = {
+        {operator_page_settings_file_name(source), operator_page_settings_file_name(destination)},
+        {operator_page_background_file_name(source), operator_page_background_file_name(destination)}};
     for (const auto& [from, to] : names)
         if (!from.isEmpty() && !to.isEmpty() && exist(product_file(from)))
             copy_replacing(product_file(from), product_file(to));

@@ -49,8 +49,8 @@ void prepare_text(drawing_target& canvas, const text_info& info, int32_t image_h
         font.height = round_to_int32(std::isnan(height) ? 0.0L : std::clamp<long double>(height, -100000, 100000));
         canvas.select_font(font);
     }
-    canvas.set_text_color(
-        rgb_color(uint8_t(colour_component(info.r)), uint8_t(colour_component(info.g)), uint8_t(colour_component(info.b))));
+    canvas.set_text_color(rgb_color(uint8_t(colour_component(info.r)), uint8_t(colour_component(info.g)),
+                                    uint8_t(colour_component(info.b))));
 }
 
 void set_pixel_frame(const spectrum_position& r, int32_t width, int32_t height)
@@ -84,6 +84,8 @@ void Tfrontend_tovra::build_operator_images()
         layout->addWidget(image);
         image->on_mouse_down = [this, k, image](int32_t x, int32_t y) {
             process_operator_image_mousedown(x, y, image->picture.width(), image->picture.height(), k);
+            // The clicked page, whichever page a separate window drew last.
+            this_operator_page = &operator_page(k);
             show_operator_page(image);
         };
         *images[k - 1] = image;

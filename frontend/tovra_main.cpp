@@ -570,7 +570,8 @@ bool Tfrontend_tovra::eventFilter(QObject* watched, QEvent* event)
         online_panelClick();
         return true;
     }
-    if (event->type() == QEvent::MouseButtonPress && (watched == Permanent_target_panel || watched == temporary_target_panel)) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == Permanent_target_panel || watched == temporary_target_panel)) {
         if (watched == Permanent_target_panel)
             set_permanent_targets();
         else
