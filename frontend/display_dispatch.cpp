@@ -5,6 +5,7 @@
 #include "foundation/folders.h"
 #include "foundation/plot/painter_drawing_target.h"
 #include "foundation/safe_copy.h"
+#include "frontend/external_image.h"
 #include "frontend/tovra_main.h"
 #include "objects/model_flags.h"
 #include "objects/object_printing.h"
@@ -32,6 +33,18 @@ void Tfrontend_tovra::update_graph()
         show_spectra();
     else if (page == Panes)
         show_pane_info();
+    for (int32_t k = 1; k <= 6; ++k)
+        if (page == operator_pages[k - 1]) {
+            this_operator_page = &operator_page(k);
+            show_operator_page(operator_image(k));
+        }
+    for (Texternal_image* window : external_images) {
+        const int32_t k = window->active_page();
+        if (k >= 1 && k <= 6) {
+            this_operator_page = &operator_page(k);
+            show_operator_page(window->images[size_t(k - 1)]);
+        }
+    }
     if (ticking)
         Timer1->start();
 }
@@ -44,6 +57,9 @@ const QImage* Tfrontend_tovra::get_screenshot() const
         image = Image1;
     else if (page == spectra)
         image = spectra_image;
+    for (int32_t k = 1; k <= 6; ++k)
+        if (page == operator_pages[k - 1])
+            image = operator_image(k);
     return image && !image->picture.isNull() ? &image->picture : nullptr;
 }
 

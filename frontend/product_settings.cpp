@@ -49,7 +49,6 @@ void Tfrontend_tovra::load_product_settings()
 // The readers of the display settings files join here as their displays are built.
 void Tfrontend_tovra::process_history_settings(QStringList&) {}
 void Tfrontend_tovra::process_profile_settings(QStringList&) {}
-void Tfrontend_tovra::read_operator_page_info(QStringList&) {}
 void Tfrontend_tovra::process_statistics_graphs_settings(QStringList&) {}
 
 void Tfrontend_tovra::read_statistical_specifications(QStringList&)
@@ -119,9 +118,6 @@ void Tfrontend_tovra::process_tovra_settings(QStringList& list)
     }
     set_global_profile_averaging();
 }
-
-// The target panels are painted here when the target values are built.
-void Tfrontend_tovra::show_temporary_target_selection() {}
 
 void Tfrontend_tovra::set_global_profile_averaging()
 {

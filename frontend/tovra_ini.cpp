@@ -5,6 +5,7 @@
 #include "coating_line/results_tab.h"
 #include "foundation/key_line_settings.h"
 #include "foundation/string_list_file.h"
+#include "frontend/external_image.h"
 #include "frontend/tovra_main.h"
 
 #include <QGuiApplication>
@@ -104,16 +105,18 @@ void Tfrontend_tovra::read_ini_file()
             break;
         }
 
-    get_integer(list, QStringLiteral("Number of monitors"), number_of_monitors, 1);
-    number_of_monitors = std::max(1, number_of_monitors);
-    external_images.assign(size_t(number_of_monitors - 1), QRect());
-    for (int32_t i = 0; i + 1 < number_of_monitors; ++i) {
+    int32_t monitors = 1;
+    get_integer(list, QStringLiteral("Number of monitors"), monitors, 1);
+    update_number_of_monitors(monitors);
+    for (int32_t i = 0; size_t(i) < external_images.size(); ++i) {
         int32_t left = 0, top = 0, width = 600, height = 400;
         get_integer(list, external_image_key(i, "left"), left, 0);
         get_integer(list, external_image_key(i, "top"), top, 0);
         get_integer(list, external_image_key(i, "width"), width, 600);
         get_integer(list, external_image_key(i, "height"), height, 400);
-        external_images[size_t(i)] = QRect(left, top, width, height);
+        external_images[size_t(i)]->move(left, top);
+        external_images[size_t(i)]->resize(width, height);
+        external_images[size_t(i)]->show();
     }
 
     get_integer(list, QStringLiteral("Show profiles reverse"), show_profiles_reverse, 0);
@@ -166,8 +169,8 @@ void Tfrontend_tovra::write_ini_file()
     write_integer_to_strings(QStringLiteral("Database backup format"), list, database_backup_format);
     write_integer_to_strings(QStringLiteral("Index start display"), list, index_start_display);
     write_integer_to_strings(QStringLiteral("Number of monitors"), list, number_of_monitors);
-    for (int32_t i = 0; i + 1 < number_of_monitors && size_t(i) < external_images.size(); ++i) {
-        const QRect& r = external_images[size_t(i)];
+    for (int32_t i = 0; size_t(i) < external_images.size(); ++i) {
+        const QRect r(external_images[size_t(i)]->pos(), external_images[size_t(i)]->size());
         write_integer_to_strings(external_image_key(i, "left"), list, r.left());
         write_integer_to_strings(external_image_key(i, "top"), list, r.top());
         write_integer_to_strings(external_image_key(i, "width"), list, r.width());

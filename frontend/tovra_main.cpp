@@ -161,6 +161,7 @@ Tfrontend_tovra::Tfrontend_tovra(const QString& executable_file, QWidget* parent
     build_tool_bar();
     build_pages();
     build_menus();
+    initialize_temporary_target_selection();
     alive_check_timer = new QTimer(this);
     alive_check_timer->setInterval(30000);
     connect(alive_check_timer, &QTimer::timeout, this, &Tfrontend_tovra::alive_check_timerTimer);
@@ -227,6 +228,10 @@ void Tfrontend_tovra::build_tool_bar()
     row->addWidget(Permanent_target_panel);
     temporary_target_panel = panel(toolbar_panel, QStringLiteral("temporary_target_panel"), QString());
     row->addWidget(temporary_target_panel);
+    for (QLabel* target_panel : {Permanent_target_panel, temporary_target_panel}) {
+        target_panel->setFixedSize(162, 22);
+        target_panel->installEventFilter(this);
+    }
     row->addStretch();
     client_layout->insertWidget(0, toolbar_panel);
 }
@@ -258,6 +263,7 @@ void Tfrontend_tovra::build_pages()
         PageControl->insertTab(index++, *rest[i].first, QString::fromLatin1(rest[i].second));
     }
     build_statistics_pages();
+    build_operator_images();
     auto* panes_layout = new QVBoxLayout(Panes);
     pane_info = new QPlainTextEdit(Panes);
     pane_info->setReadOnly(true);
@@ -332,6 +338,13 @@ void Tfrontend_tovra::build_menus()
         {"Actions/Database backup", &Tfrontend_tovra::Databasebackup1Click},
         {"Settings/Statistical specifications", &Tfrontend_tovra::Statisticalspecifications1Click},
         {"Settings/Spectra", &Tfrontend_tovra::Spectra1Click},
+        {"Settings/Operator display/Clone operator page", &Tfrontend_tovra::clone_operator_page},
+        {"Actions/Set target values", &Tfrontend_tovra::Settargetvalues1Click},
+        {"Actions/Show operator windows", &Tfrontend_tovra::Show1Click},
+        {"Settings/Separate operator display/Show", &Tfrontend_tovra::Show1Click},
+        {"Settings/Separate operator display/Hide", &Tfrontend_tovra::Hide1Click},
+        {"Settings/Separate operator display/Number of monitors to be used",
+         &Tfrontend_tovra::Numberofmonitorstobeused1Click},
         {"Copy graph", &Tfrontend_tovra::copy_graph_to_clipboard_as_bitmap},
         {"Print", &Tfrontend_tovra::Printscreenshot1Click},
         {"Actions/Remove old database records", &Tfrontend_tovra::Removeolddatabaserecords1Click},
@@ -389,6 +402,9 @@ void Tfrontend_tovra::build_menus()
             continue;
         if (path == QStringLiteral("Actions/Clean folders"))
             connect(action, &QAction::triggered, this, &Tfrontend_tovra::clean_folders_click);
+        else if (path.startsWith(QStringLiteral("Settings/Operator display/")) && parts.back().size() == 1)
+            connect(action, &QAction::triggered, this,
+                    [this, k = parts.back().toInt()] { edit_operator_page(k); });
         else if (path == QStringLiteral("Settings/Objects"))
             connect(action, &QAction::triggered, this, [this] {
                 PageControl->setCurrentWidget(Overview);
@@ -550,6 +566,14 @@ bool Tfrontend_tovra::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == online_panel2 && event->type() == QEvent::MouseButtonPress) {
         online_panelClick();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == Permanent_target_panel || watched == temporary_target_panel)) {
+        if (watched == Permanent_target_panel)
+            set_permanent_targets();
+        else
+            set_temporary_targets();
         return true;
     }
     if (watched == spectra_image && spectra_image_event(event))

@@ -11,7 +11,9 @@
 #include "coating_line/results_store.h"
 #include "coating_line/customer_historian.h"
 #include "coating_line/sql_mirror.h"
+#include "frontend/latest_value.h"
 #include "frontend/module_processes.h"
+#include "frontend/operator_page_data.h"
 #include "frontend/spectra_settings.h"
 
 #include <QImage>
@@ -35,6 +37,8 @@ class QPushButton;
 class results_tab;
 class line_image;
 class Tspectra_dialog;
+class Texternal_image;
+class TOperator_dialog;
 
 class Tfrontend_tovra : public Tfrontend_demo_production, public result_intake_steps {
 public:
@@ -101,9 +105,10 @@ public:
     int32_t maximum_number_of_database_records = 10000;
     bool operator_page_only = false;
     int32_t index_start_display = 0;
+    // Monitors in use, the main window's included.
     int32_t number_of_monitors = 1;
-    // Position and size of the separate display windows 0 .. number_of_monitors - 2.
-    std::vector<QRect> external_images;
+    // The separate display windows 0 .. number_of_monitors - 2, children of the window.
+    std::vector<Texternal_image*> external_images;
     int32_t show_profiles_reverse = 0;
     int32_t show_history_reverse = 0;
     int32_t automatic_tick_selection = 0;
@@ -285,6 +290,64 @@ public:
     // Menu Settings > "Spectra": the groups in the dialog, written to "spectra.ini" on OK.
     void Spectra1Click();
 
+    // ---- Operator pages ----
+    operator_page_data operator_page_1;
+    operator_page_data operator_page_2;
+    operator_page_data operator_page_3;
+    operator_page_data operator_page_4;
+    operator_page_data operator_page_5;
+    operator_page_data operator_page_6;
+    // The page the drawing draws and the page the dialog edits.
+    operator_page_data* this_operator_page = &operator_page_1;
+    operator_page_data* modify_operator_page = &operator_page_1;
+    // The pictures of the tabs "Operator 1" to "Operator 6".
+    line_image* op_image1;
+    line_image* op_image2;
+    line_image* op_Image3;
+    line_image* op_Image4;
+    line_image* op_image5;
+    line_image* op_image6;
+    // Page k (2 to 6); page 1 for any other number.
+    operator_page_data& operator_page(int32_t k);
+    line_image* operator_image(int32_t k) const;
+    // 1 to 6 for one of the pages, 0 for none.
+    int32_t operator_page_number(const operator_page_data* page) const;
+    // Draws this_operator_page into the image.
+    void show_operator_page(line_image* this_image);
+    // The same onto a surface of width x height pixels; the background is stretched over the main
+    // window's client area.
+    void draw_operator_page(drawing_target& canvas, int32_t width, int32_t height);
+    bool latest_value(const QString& the_parameter, const QString& the_vn, const QString& position_info,
+                      float& the_value, QString& the_pane_id);
+    // A click at (x, y) of an image of width x height pixels showing page this_operator_display:
+    // the scaling factors of the history and profile plots under it.
+    void process_operator_image_mousedown(int32_t x, int32_t y, int32_t width, int32_t height,
+                                          int32_t this_operator_display);
+    // Menu Settings > "Operator display" > "1" to "6": the page's dialog.
+    void edit_operator_page(int32_t k);
+    void Operatordialog();
+    void clone_operator_page();
+    // Draws a history or profile plot item (i from 1) inside the pixel frame.
+    virtual void operator_page_history_plot(int32_t i, drawing_target& canvas);
+    virtual void operator_page_profile_plot(int32_t i, drawing_target& canvas);
+
+    // ---- Separate operator display windows ----
+    void update_number_of_monitors(int32_t number);
+    void delete_external_images();
+    void Show1Click();
+    void Hide1Click();
+    void Numberofmonitorstobeused1Click();
+
+    // ---- Target values ----
+    // Captions and questions 0 (permanent) to 3 (temporary set 3).
+    QStringList temporary_target_selection_button_caption;
+    QStringList temporary_target_selection_question;
+    void initialize_temporary_target_selection();
+    void show_temporary_target_selection();
+    void set_temporary_targets();
+    void set_permanent_targets();
+    void Settargetvalues1Click();
+
     // ---- Display dispatch, copying, printing and viewer export ----
     // The picture of the active page's image; none on pages without one.
     const QImage* get_screenshot() const;
@@ -354,8 +417,6 @@ protected:
     void read_operator_page_info(QStringList& list);
     void read_statistical_specifications(QStringList& list);
     void process_statistics_graphs_settings(QStringList& list);
-    // The target panels for the current selection.
-    void show_temporary_target_selection();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -376,6 +437,9 @@ private:
     void build_statistics_pages();
     void build_sql_database_page();
     void build_spectra_page();
+    void build_operator_images();
+    void copy_values_to_dialog(TOperator_dialog& dialog) const;
+    void process_dialog_results(const TOperator_dialog& dialog);
     // Mouse presses and moves on the spectra image; true when handled.
     bool spectra_image_event(QEvent* event);
     // The cursor label with its bottom right corner at (x, y) of the image.

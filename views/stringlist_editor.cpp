@@ -1,5 +1,6 @@
 #include "views/stringlist_editor.h"
 
+#include "foundation/clipboard_formats.h"
 #include "foundation/folders.h"
 #include "foundation/user_dialogs.h"
 #include "views/colour_choice.h"
@@ -13,13 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// How the clipboard carries metafile pictures.
-const QString metafile_format = QStringLiteral("image/emf");
-
-}  // namespace
 
 Tstringlist_editor::Tstringlist_editor(QWidget* owner)
     : QDialog(owner),
@@ -112,8 +106,8 @@ void Tstringlist_editor::past_image_buttonClick()
     if (!my_metafile)
         return;
     const QMimeData* offered = QApplication::clipboard()->mimeData();
-    if (offered && offered->hasFormat(metafile_format))
-        *my_metafile = offered->data(metafile_format);
+    if (offered && offered->hasFormat(emf_mime_type()))
+        *my_metafile = offered->data(emf_mime_type());
 }
 
 void Tstringlist_editor::copy_image_buttonClick()
@@ -121,6 +115,6 @@ void Tstringlist_editor::copy_image_buttonClick()
     if (!my_metafile)
         return;
     auto* data = new QMimeData;
-    data->setData(metafile_format, *my_metafile);
+    data->setData(emf_mime_type(), *my_metafile);
     QApplication::clipboard()->setMimeData(data);
 }

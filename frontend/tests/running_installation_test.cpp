@@ -4,6 +4,7 @@
 #include "frontend/tests/frontend_fixture.h"
 
 #include "coating_line/results_tab.h"
+#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/safe_copy.h"
 #include "frontend/module_processes.h"
 #include "test_support/manual_ticks.h"
@@ -223,6 +224,7 @@ TEST_F(demo_installation_test, forty_cycles_of_the_simulator_are_taken_in_and_sh
     Tfrontend_tovra& w = create_window();
     ASSERT_EQ(product, "DemoProduct");
     EXPECT_TRUE(w.is_online()) << "\"Start online\" 1";
+    EXPECT_EQ(w.PageControl->tabText(w.PageControl->currentIndex()), "Operator 1") << "\"Index start display\" 4";
     EXPECT_TRUE(w.watch_modules->isChecked());
     for (int tick = 0; tick < 40; ++tick)
         w.Timer1Timer();
@@ -261,6 +263,18 @@ TEST_F(demo_installation_test, forty_cycles_of_the_simulator_are_taken_in_and_sh
     EXPECT_EQ(w.sql_table_stats->text(), "DemoProduct_stats_checks");
     w.PageControl->setCurrentWidget(w.TabSheet1);
     EXPECT_EQ(w.DBGrid2->rowCount(), int(records.size()));
+    // "Operator 1": the numbers of both heads over their newest panes.
+    recording_drawing_target canvas;
+    w.this_operator_page = &w.operator_page_1;
+    w.draw_operator_page(canvas, 1200, 600);
+    QStringList texts;
+    for (const recorded_primitive& text : canvas.entries(recorded_primitive::kind::text))
+        texts << text.text;
+    for (const char* shown : {"Parameter", "Change [%]", "Ag_thickness", "Rs", "Haze", "Top_thickness", "a_star"})
+        EXPECT_TRUE(texts.contains(shown)) << shown;
+    for (int32_t n = 1; n < w.operator_page_1.operator_page_no_numbers; ++n)
+        EXPECT_FALSE(w.operator_page_1.operator_page_number_last_pane_id[size_t(n)].isEmpty()) << n;
+    EXPECT_FALSE(texts.contains("---"));
 
     // The Results page shows the rows, newest first, value cells coloured by their tolerance.
     w.resize(1300, 640);

@@ -1,6 +1,7 @@
 #include "frontend/tests/frontend_fixture.h"
 
 #include "coating_line/coating_line_globals.h"
+#include "frontend/external_image.h"
 
 #include <QFile>
 #include <QLabel>
@@ -65,8 +66,8 @@ TEST_F(operator_window_test, settings_are_read_by_the_first_match_with_defaults_
     EXPECT_EQ(line_scale.shift_x, 70);
     EXPECT_EQ(w.online_color, rgb_color(255, 0, 0));
     ASSERT_EQ(w.external_images.size(), 2u);
-    EXPECT_EQ(w.external_images[0], QRect(0, 0, 600, 400));
-    EXPECT_EQ(w.external_images[1], QRect(0, 0, 800, 400));
+    EXPECT_EQ(w.external_images[0]->size(), QSize(600, 400));
+    EXPECT_EQ(w.external_images[1]->size(), QSize(800, 400));
     EXPECT_EQ(w.watch_modules_flag, 1);
     EXPECT_TRUE(w.is_online());
     EXPECT_EQ(w.online_panel2->text(), QStringLiteral("Online"));

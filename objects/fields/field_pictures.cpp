@@ -1,5 +1,6 @@
 #include "objects/fields/field_pictures.h"
 
+#include "foundation/clipboard_formats.h"
 #include "foundation/plot/emf_writer.h"
 #include "foundation/plot/metafile_drawing_target.h"
 #include "foundation/plot/page_transform.h"
@@ -105,7 +106,7 @@ void graph_to_clipboard(generic_keldo_object& object)
     auto* data = new QMimeData;
     data->setImageData(image_of(object));
     data->setData(QStringLiteral("image/svg+xml"), svg_of(object));
-    data->setData(QStringLiteral("image/emf"), enhanced_metafile_of(object));
+    data->setData(emf_mime_type(), enhanced_metafile_of(object));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
