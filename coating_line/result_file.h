@@ -16,6 +16,8 @@
 #include <vector>
 
 struct result_file_content {
+    // Every line of the file, as read.
+    QStringList lines;
     struct parameter_value {
         QString name;
         QString value_text;

@@ -32,6 +32,8 @@ void Tfrontend_tovra::update_graph()
         show_spectra();
     else if (page == Panes)
         show_pane_info();
+    else if (page == Predict)
+        show_prediction();
     if (ticking)
         Timer1->start();
 }

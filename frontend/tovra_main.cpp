@@ -258,6 +258,7 @@ void Tfrontend_tovra::build_pages()
         PageControl->insertTab(index++, *rest[i].first, QString::fromLatin1(rest[i].second));
     }
     build_statistics_pages();
+    build_prediction_controls();
     auto* panes_layout = new QVBoxLayout(Panes);
     pane_info = new QPlainTextEdit(Panes);
     pane_info->setReadOnly(true);
@@ -357,6 +358,11 @@ void Tfrontend_tovra::build_menus()
          &Tfrontend_tovra::save_database_history_to_archive_flagClick},
         {"Settings/Archive/Save scan files to archive", &Tfrontend_tovra::Save_scan_files_to_archive_flagClick},
         {"Settings/Archive/Save result files to archive", &Tfrontend_tovra::Save_result_files_to_archive_flagClick},
+        {"Settings/Set TOVRA OLE server", &Tfrontend_tovra::SetTOVRAOLEserver1Click},
+        {"Settings/Optoplex Corona connection string", &Tfrontend_tovra::OptoplexCoronaconnectionstring1Click},
+        {"Settings/Prediction/Trigger", &Tfrontend_tovra::rigger1Click},
+        {"Settings/Prediction/ZUNA configuration", &Tfrontend_tovra::ZUNAconfiguration1Click},
+        {"Settings/Inspection", &Tfrontend_tovra::Inspection1Click},
     };
     for (const char* entry : menu_tree) {
         const QString path = QString::fromLatin1(entry);
@@ -736,7 +742,8 @@ void Tfrontend_tovra::index_start_display_click()
 }
 
 // ---- Steps of the result intake ----
-// The mirror, the historian and the predictions join these steps as they are built.
+// The mirror and the historian join these steps as they are built; the prediction is in
+// prediction_control.cpp.
 
 void Tfrontend_tovra::record_filed(const result_file_content&, const poi_tovra_result&, bool) {}
 
@@ -744,13 +751,6 @@ void Tfrontend_tovra::finish_previous_pane(const poi_tovra_result& record)
 {
     statistics.finish_previous_pane(*the_coating_line, record);
 }
-
-bool Tfrontend_tovra::prediction_is_due(const poi_tovra_result&)
-{
-    return false;
-}
-
-void Tfrontend_tovra::run_prediction(const poi_tovra_result&) {}
 
 void Tfrontend_tovra::historian_export(const result_file_content&, const poi_tovra_result&) {}
 

@@ -23,6 +23,8 @@ public:
     void go_back_to_start() override { calls_ << "go_back_to_start"; }
     void loadfromfile(const QString& file_name) override { calls_ << "load " + file_name; }
     void hide() override { calls_ << "hide"; }
+    void show() override { calls_ << "show"; }
+    void set_caption(const QString& caption) override { calls_ << "caption " + caption; }
     QWidget* Image1() override { return nullptr; }
     void Image1MouseDown(QMouseEvent&) override {}
     void Image1MouseMove(QMouseEvent&) override {}
