@@ -46,7 +46,7 @@ public:
     void update_plot() override { window_->update_plot(); }
     void external_view_update(QImage& picture) override { window_->external_view_update(picture); }
     void go_back_to_start() override { window_->go_back_to_start(); }
-    void loadfromfile(const QString& file_name) override { window_->loadfromfile(file_name); }
+    bool loadfromfile(const QString& file_name) override { return window_->loadfromfile(file_name); }
     void hide() override { window_->hide(); }
     void show() override { window_->show(); }
     void set_caption(const QString& caption) override { window_->set_caption(caption); }

@@ -45,10 +45,10 @@ public:
         const engine_window_scope own(*window_);
         window_->go_back_to_start();
     }
-    void loadfromfile(const QString& file_name) override
+    bool loadfromfile(const QString& file_name) override
     {
         const engine_window_scope own(*window_);
-        window_->load_old_configuration(file_name);
+        return window_->load_old_configuration(file_name);
     }
     void hide() override { window_->hide_window(); }
     void show() override { window_->showNormal(); }

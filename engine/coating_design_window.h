@@ -42,7 +42,8 @@ public:
     virtual void external_view_update(QImage& picture) = 0;
     // Loads "empty.mvd" of the program folder when that file exists.
     virtual void go_back_to_start() = 0;
-    virtual void loadfromfile(const QString& file_name) = 0;
+    // False when the file is refused (missing or damaged).
+    virtual bool loadfromfile(const QString& file_name) = 0;
     // Hides the window, the last shown object window first.
     virtual void hide() = 0;
     // Shows the window in its normal state (neither minimised nor maximised).

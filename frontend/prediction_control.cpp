@@ -64,6 +64,13 @@ private:
     Tfrontend_tovra& window_;
 };
 
+// Loads the configuration into the window; a file the engine refuses is said on the board.
+void load_configuration(coating_design_window& window, const QString& file)
+{
+    if (!window.loadfromfile(file))
+        message_board_message(QStringLiteral("The configuration ") + file + QStringLiteral(" could not be loaded."));
+}
+
 }  // namespace prediction_control_unit
 }  // namespace
 
@@ -124,7 +131,7 @@ void Tfrontend_tovra::get_prediction_and_inspection_settings()
     }
     if (prediction_zuna) {
         if (QFileInfo::exists(local_path(zuna_prediction_file())))
-            prediction_zuna->loadfromfile(zuna_prediction_file());
+            load_configuration(*prediction_zuna, zuna_prediction_file());
         else
             prediction_zuna->go_back_to_start();
     }
@@ -132,7 +139,7 @@ void Tfrontend_tovra::get_prediction_and_inspection_settings()
         if (!*window)
             continue;
         if (QFileInfo::exists(local_path(zuna_inspection_file())))
-            (*window)->loadfromfile(zuna_inspection_file());
+            load_configuration(**window, zuna_inspection_file());
         else
             (*window)->go_back_to_start();
     }
@@ -280,7 +287,7 @@ std::unique_ptr<Ttovra_zuna> Tfrontend_tovra::new_inspection_window()
 {
     std::unique_ptr<Ttovra_zuna> window = Ttovra_zuna::create(this);
     if (window && QFileInfo::exists(local_path(zuna_inspection_file())))
-        window->loadfromfile(zuna_inspection_file());
+        prediction_control_unit::load_configuration(*window, zuna_inspection_file());
     return window;
 }
 

@@ -1,40 +1,22 @@
 #include "coating_line/coating_line.h"
+#include "coating_line/tests/coating_design_fixture.h"
 #include "coating_line/tests/product_folders_fixture.h"
 #include "coating_line/tovra_zuna.h"
 #include "engine/keldo_98_main.h"
 #include "fitting/fit_parameter_list.h"
-#include "fitting/master_model.h"
-#include "integral_quantities/u_value.h"
-#include "objects/fields/color_factors.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
-#include "views/view_elements.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 #include <memory>
 #include <vector>
 
 namespace {
 
-// data/start.kq2 of the source tree: spectra "R" and "T" of 221 points and two fit parameters.
-QString shipped_configuration()
-{
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../data/start.kq2"));
-}
-
 // A line with the head "VN5" (spectra R and T) and the engine's coating-design window registered.
 class tovra_zuna_test : public product_folders_test {
 protected:
-    static void SetUpTestSuite()
-    {
-        register_view_elements();
-        register_master_model_kind();
-        register_u_value_factory();
-        if (!the_color_factors)
-            create_the_color_factors();
-    }
+    static void SetUpTestSuite() { register_coating_design_services(); }
     void SetUp() override
     {
         product_folders_test::SetUp();

@@ -1,21 +1,18 @@
 #include "coating_line/line_image.h"
 #include "coating_line/results_tab.h"
+#include "coating_line/tests/coating_design_fixture.h"
 #include "coating_line/tests/result_files.h"
 #include "engine/movrel_designer.h"
 #include "engine/password_files.h"
 #include "fitting/fit_parameter_list.h"
-#include "fitting/master_model.h"
 #include "foundation/folders.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/object_generation.h"
 #include "frontend/demo_prediction_model.h"
 #include "frontend/prediction_trigger_dialog.h"
 #include "frontend/tests/frontend_fixture.h"
-#include "integral_quantities/u_value.h"
-#include "objects/fields/color_factors.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
-#include "views/view_elements.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -26,11 +23,6 @@
 #include <stdexcept>
 
 namespace {
-
-QString shipped_configuration()
-{
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../data/start.kq2"));
-}
 
 // The engine's coating-design window, recording the operations the operator program calls.
 class recording_designer final : public coating_design_window {
@@ -78,10 +70,10 @@ public:
         window_.external_view_update(picture);
     }
     void go_back_to_start() override { calls_ << "go_back_to_start"; }
-    void loadfromfile(const QString& file_name) override
+    bool loadfromfile(const QString& file_name) override
     {
         calls_ << "load " + QFileInfo(file_name).fileName();
-        window_.load_old_configuration(file_name);
+        return window_.load_old_configuration(file_name);
     }
     void hide() override { calls_ << "hide"; }
     void show() override { calls_ << "show"; }
@@ -109,14 +101,7 @@ private:
 // The product "glass_a" with the head VN5 (spectra R and T) as its current product.
 class prediction_test : public operator_window_test {
 protected:
-    static void SetUpTestSuite()
-    {
-        register_view_elements();
-        register_master_model_kind();
-        register_u_value_factory();
-        if (!the_color_factors)
-            create_the_color_factors();
-    }
+    static void SetUpTestSuite() { register_coating_design_services(); }
     void SetUp() override
     {
         operator_window_test::SetUp();
@@ -394,11 +379,17 @@ TEST_F(prediction_test, an_inspection_reads_the_result_file_before_it_makes_its_
     EXPECT_EQ(inspection.window_.fit_parameters->fit_parameter_value(0), 66.0f);
     EXPECT_EQ(inspection.window_.sample_description_text, "7");
 
+    // A right click on "Inspect 2" inspects like its click.
+    emit w.Button13->customContextMenuRequested(QPoint(3, 3));
+    ASSERT_TRUE(w.inspection_zuna_2);
+    EXPECT_EQ(designers.size(), 3u);
+    EXPECT_EQ(designers[2]->window_.sample_description_text, "7");
+
     // A product switch loads the configurations of the windows there are.
     calls.clear();
     QFile::remove(folders.product_folder() + "inspection.mvd");
     w.get_prediction_and_inspection_settings();
-    EXPECT_EQ(calls, QStringList({"go_back_to_start", "go_back_to_start"}));
+    EXPECT_EQ(calls, QStringList({"go_back_to_start", "go_back_to_start", "go_back_to_start"}));
 }
 
 TEST_F(prediction_test, the_prediction_and_an_inspection_window_each_compute_their_own_model)
@@ -430,6 +421,35 @@ TEST_F(prediction_test, the_prediction_and_an_inspection_window_each_compute_the
     EXPECT_EQ(w.prediction_zuna->the_spectra().spectrum(1)->y_data, predicted);
     EXPECT_EQ(inspection.the_spectra().spectrum(1)->y_data, inspected) << "the inspection's model is untouched";
     EXPECT_EQ(w.prediction_zuna->the_fit_parameters().fit_parameter_value(1), plasma_frequency);
+}
+
+TEST_F(prediction_test, a_damaged_configuration_is_said_on_the_board)
+{
+    write_configuration(folders.product_folder() + "prediction.mvd", 15000.0f);
+    register_movrel_designer_factory();
+    Tfrontend_tovra& w = create_window();
+    ASSERT_TRUE(w.prediction_zuna);
+    Tfit_parameter_list& parameters = w.prediction_zuna->the_fit_parameters();
+    ASSERT_EQ(parameters.no_fit_parameters(), 2);
+
+    // The file cut short, as a copy that broke off.
+    QFile file(folders.product_folder() + "prediction.mvd");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray damaged = file.readAll().left(3000);
+    file.close();
+    folders.write_bytes(folders.product_folder() + "prediction.mvd", damaged);
+    scripted_dialogs().clear();
+    w.get_prediction_and_inspection_settings();
+    // The engine refuses the file; the window keeps the empty configuration its load began with.
+    EXPECT_EQ(w.prediction_zuna->the_fit_parameters().no_fit_parameters(), 0);
+    EXPECT_EQ(w.prediction_zuna->the_spectra().count(), 0);
+    EXPECT_TRUE(board_lines().contains("The configuration " + folders.product_folder() +
+                                       "prediction.mvd could not be loaded."));
+    // Results still file, and predict on the empty model.
+    measure("a.txt", "7", "1000", 10, "95");
+    w.process_new_results();
+    EXPECT_EQ(w.store.poi_results.results.size(), 1u);
+    EXPECT_EQ(w.prediction_zuna->sample_description(), "7");
 }
 
 TEST_F(prediction_test, ole_server_and_connection_string)

@@ -5,12 +5,9 @@
 
 #include "coating_line/line_image.h"
 #include "coating_line/results_tab.h"
+#include "coating_line/tests/coating_design_fixture.h"
 #include "fitting/fit_parameter_list.h"
-#include "fitting/master_model.h"
 #include "foundation/safe_copy.h"
-#include "integral_quantities/u_value.h"
-#include "objects/fields/color_factors.h"
-#include "views/view_elements.h"
 #include "frontend/module_processes.h"
 #include "test_support/manual_ticks.h"
 
@@ -308,11 +305,7 @@ TEST_F(demo_installation_test, the_simulator_follows_a_product_switch_and_stops_
 
 TEST_F(demo_installation_test, every_result_of_vn5_at_y_1000_is_predicted_on_the_predict_page)
 {
-    register_view_elements();
-    register_master_model_kind();
-    register_u_value_factory();
-    if (!the_color_factors)
-        create_the_color_factors();
+    register_coating_design_services();
     register_movrel_designer_factory();
     QProcess& simulator_run = start_simulator({"--seed", "3", "--cycles", "14", "--interval", "0", "--no-heartbeat"});
     ASSERT_TRUE(simulator_run.waitForFinished(120000));
