@@ -16,10 +16,10 @@ namespace {
 // A line with the head "VN5" (spectra R and T) and the engine's coating-design window registered.
 class tovra_zuna_test : public product_folders_test {
 protected:
-    static void SetUpTestSuite() { register_coating_design_services(); }
     void SetUp() override
     {
         product_folders_test::SetUp();
+        ASSERT_TRUE(start_coating_design_services());
         register_movrel_designer_factory();
         folders.write_in_product("VN5/info.txt", {"Number of spectra", "2", "Spectrum 1", "R", "Spectrum option 1",
                                                   "2", "Spectrum 2", "T", "Spectrum option 2", "2",

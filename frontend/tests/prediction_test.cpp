@@ -101,10 +101,10 @@ private:
 // The product "glass_a" with the head VN5 (spectra R and T) as its current product.
 class prediction_test : public operator_window_test {
 protected:
-    static void SetUpTestSuite() { register_coating_design_services(); }
     void SetUp() override
     {
         operator_window_test::SetUp();
+        ASSERT_TRUE(start_coating_design_services());
         folders.write_in_product("VN5/info.txt", {"Number of spectra", "2", "Spectrum 1", "R", "Spectrum option 1",
                                                   "2", "Spectrum 2", "T", "Spectrum option 2", "2",
                                                   "Default extension", "dat", "Buffer size", "1"});
@@ -129,7 +129,6 @@ protected:
     // thickness_name := the name of its first fit parameter.
     void write_configuration(const QString& file, float second_parameter)
     {
-        ASSERT_TRUE(create_startup_folders());
         program_object_version = current_program_object_version;
         TMovrel_designer designer;
         designer.FormCreate({QStringLiteral("-Embedding")});
@@ -490,7 +489,6 @@ TEST_F(prediction_test, ole_server_and_connection_string)
 
 TEST_F(prediction_test, the_demonstrations_prediction_model_is_the_writers_output)
 {
-    ASSERT_TRUE(create_startup_folders());
     program_object_version = current_program_object_version;
     QFile shipped(QFileInfo(QStringLiteral(__FILE__))
                       .dir()

@@ -305,7 +305,7 @@ TEST_F(demo_installation_test, the_simulator_follows_a_product_switch_and_stops_
 
 TEST_F(demo_installation_test, every_result_of_vn5_at_y_1000_is_predicted_on_the_predict_page)
 {
-    register_coating_design_services();
+    ASSERT_TRUE(start_coating_design_services());
     register_movrel_designer_factory();
     QProcess& simulator_run = start_simulator({"--seed", "3", "--cycles", "14", "--interval", "0", "--no-heartbeat"});
     ASSERT_TRUE(simulator_run.waitForFinished(120000));
