@@ -20,6 +20,8 @@ QByteArray demo_prediction_model_bytes()
         spectrum.set_range(380.0f, 780.0f, 81, spec_unit_type::nanometer);
         spectrum.experiment->set_range(380.0f, 780.0f, 81, spec_unit_type::nanometer);
         spectrum.divide_by_100 = true;
+        spectrum.plotpara.x_axis.data_min = 380.0f;
+        spectrum.plotpara.x_axis.data_max = 780.0f;
     }
     window.fit_parameters->items.front()->short_name = QStringLiteral("Ag_thickness");
     window.views->clear();
