@@ -11,8 +11,6 @@
 #include "objects/fields/color_factors.h"
 #include "views/view_elements.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QString>
 
 // False when the per-user folders cannot be made.
@@ -27,7 +25,8 @@ inline bool start_coating_design_services()
 }
 
 // data/start.kq2 of the source tree: spectra "R" and "T" of 221 points and two fit parameters.
+// (A header's __FILE__ may be relative to the build folder; the test program's folder is not.)
 inline QString shipped_configuration()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../data/start.kq2"));
+    return QStringLiteral(QT_TESTCASE_SOURCEDIR) + QStringLiteral("/../data/start.kq2");
 }

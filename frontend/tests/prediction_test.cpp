@@ -490,9 +490,8 @@ TEST_F(prediction_test, ole_server_and_connection_string)
 TEST_F(prediction_test, the_demonstrations_prediction_model_is_the_writers_output)
 {
     program_object_version = current_program_object_version;
-    QFile shipped(QFileInfo(QStringLiteral(__FILE__))
-                      .dir()
-                      .filePath(QStringLiteral("../../data/demo/database/products/DemoProduct/prediction.mvd")));
+    QFile shipped(QStringLiteral(QT_TESTCASE_SOURCEDIR) +
+                  QStringLiteral("/../data/demo/database/products/DemoProduct/prediction.mvd"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     // The writer runs with the start-up's control characters, which an operator window turns off.
     const bool control_characters = use_subscript_superscript_control_chars;
