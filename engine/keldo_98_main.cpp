@@ -356,6 +356,13 @@ void TKELDO_98_main::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+void TKELDO_98_main::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        register_services();
+    Tgeneric_keldo_object::changeEvent(event);
+}
+
 void TKELDO_98_main::hide_window()
 {
     hide_last_object();

@@ -592,6 +592,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The window the user activates becomes the process-wide engine main window, so that, where
+    // several live in one process, what the user does in one reaches that window's model.
+    void changeEvent(QEvent* event) override;
 
 private:
     // A value of an object(argument) term that is not built: said on the message board.

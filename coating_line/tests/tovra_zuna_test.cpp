@@ -8,6 +8,8 @@
 #include "spectra/spectrum_simulation.h"
 
 
+#include <QApplication>
+
 #include <memory>
 #include <vector>
 
@@ -142,6 +144,14 @@ TEST_F(tovra_zuna_test, each_window_computes_its_own_model)
     EXPECT_EQ(first->the_spectra().spectrum(0)->y_data, first_r) << "recomputing gives the same";
     EXPECT_EQ(first_parameters.fit_parameter_value(0), first_thickness);
     EXPECT_EQ(KELDO_98_main, newest);
+
+    // The window the user turns to becomes the process-wide one.
+    first->show();
+    QWidget* first_window = first->Image1()->window();
+    QApplication::setActiveWindow(first_window);
+    ASSERT_TRUE(first_window->isActiveWindow());
+    EXPECT_EQ(static_cast<QWidget*>(KELDO_98_main), first_window);
+    first->hide();
 }
 
 }  // namespace
