@@ -158,8 +158,7 @@ void Tfrontend_demo_production::FormCreate()
 
     read_ini_file();
 
-    const QString connection_file = file_in_application_directory_passing_application_name(
-        QStringLiteral("optoplex_corona_connection.bin"), QStringLiteral("zuna"));
+    const QString connection_file = optoplex_corona_connection_file();
     optoplex_corona_connection.clear();
     if (QFileInfo::exists(local_path(connection_file)))
         read_password_from_file(optoplex_corona_connection, connection_file);
@@ -169,15 +168,20 @@ void Tfrontend_demo_production::FormCreate()
 
     exit_flag = false;
 
-    prediction_zuna = create_coating_design_window(this);
+    prediction_zuna = Ttovra_zuna::create(this);
     if (prediction_zuna) {
-        prediction_zuna->FormCreate();
         prediction_zuna->set_optoplex_corona_connection_string(optoplex_corona_connection);
         prediction_zuna->hide();
     } else {
         message_board_message(
             QStringLiteral("No coating-design window is available: predictions and inspections are off."));
     }
+}
+
+QString Tfrontend_demo_production::optoplex_corona_connection_file()
+{
+    return file_in_application_directory_passing_application_name(QStringLiteral("optoplex_corona_connection.bin"),
+                                                                   QStringLiteral("zuna"));
 }
 
 bool Tfrontend_demo_production::new_product()

@@ -11,7 +11,7 @@
 #include "coating_line/coating_line.h"
 #include "coating_line/factory.h"
 #include "coating_line/pane_list.h"
-#include "engine/coating_design_window.h"
+#include "coating_line/tovra_zuna.h"
 #include "foundation/plot/drawing_target.h"
 
 #include <QMainWindow>
@@ -72,7 +72,7 @@ public:
     int32_t product_id = 0;
     int32_t max_number_of_imported_records = 20;
     // None while the engine has registered no coating-design window.
-    std::unique_ptr<coating_design_window> prediction_zuna;
+    std::unique_ptr<Ttovra_zuna> prediction_zuna;
     QString results_path;
     QString re_run_pane_id;
     color_ref online_color = rgb_color(255, 0, 0);
@@ -107,6 +107,8 @@ public:
 
     // A file in the executable's folder.
     QString program_file(const QString& name) const;
+    // "optoplex_corona_connection.bin" of the per-user folder "zuna".
+    static QString optoplex_corona_connection_file();
 
     // The placement of the zoom view.
     void zoom_scaling();

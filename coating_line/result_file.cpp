@@ -26,6 +26,7 @@ result_file_verdict parse_result_file(const QStringList& lines, result_file_cont
 {
     using namespace result_file_unit;
     content = result_file_content();
+    content.lines = lines;
     const qsizetype s = separator_line(lines);
     if (s < 0) {
         reason = QStringLiteral("no separator \"---\" after the name and value lines");

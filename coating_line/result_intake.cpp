@@ -327,7 +327,7 @@ void result_intake::run_steps(const result_file_content& content, const poi_tovr
                                   QString::number(prediction_z_mm));
     if (steps) {
         if (prediction)
-            steps->run_prediction(record);
+            steps->run_prediction(content, record);
         steps->historian_export(content, record);
     }
     if (panes_ && line_)

@@ -36,7 +36,7 @@ public:
     // The record starts a new pane for its measuring head: the head's previous pane is complete.
     virtual void finish_previous_pane(const poi_tovra_result& record) = 0;
     virtual bool prediction_is_due(const poi_tovra_result& record) = 0;
-    virtual void run_prediction(const poi_tovra_result& record) = 0;
+    virtual void run_prediction(const result_file_content& content, const poi_tovra_result& record) = 0;
     virtual void historian_export(const result_file_content& content, const poi_tovra_result& record) = 0;
     // working_y: the y position of the file, or of the previous file of the pass when it has none.
     virtual void add_to_pane_statistics(const poi_tovra_result& record, float working_y, bool repeat) = 0;

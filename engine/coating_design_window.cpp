@@ -25,16 +25,50 @@ public:
     float& sample_position_x() override { return window_->sample_x; }
     float& sample_position_y() override { return window_->sample_y; }
     float& sample_position_z() override { return window_->sample_z; }
-    void update_data() override { window_->update_data(); }
-    void update_plot() override { window_->update_plot(); }
-    void external_view_update(QImage& picture) override { window_->external_view_update(picture); }
-    void go_back_to_start() override { window_->go_back_to_start(); }
-    void loadfromfile(const QString& file_name) override { window_->load_old_configuration(file_name); }
+    void update_data() override
+    {
+        const engine_window_scope own(*window_);
+        window_->update_data();
+    }
+    void update_plot() override
+    {
+        const engine_window_scope own(*window_);
+        window_->update_plot();
+    }
+    void external_view_update(QImage& picture) override
+    {
+        const engine_window_scope own(*window_);
+        window_->external_view_update(picture);
+    }
+    void go_back_to_start() override
+    {
+        const engine_window_scope own(*window_);
+        window_->go_back_to_start();
+    }
+    bool loadfromfile(const QString& file_name) override
+    {
+        const engine_window_scope own(*window_);
+        return window_->load_old_configuration(file_name);
+    }
     void hide() override { window_->hide_window(); }
+    void show() override { window_->showNormal(); }
+    void set_caption(const QString& caption) override { window_->setWindowTitle(caption); }
     QWidget* Image1() override { return window_->Image1; }
-    void Image1MouseDown(QMouseEvent& event) override { window_->Image1MouseDown(event); }
-    void Image1MouseMove(QMouseEvent& event) override { window_->Image1MouseMove(event); }
-    void Image1MouseUp(QMouseEvent& event) override { window_->Image1MouseUp(event); }
+    void Image1MouseDown(QMouseEvent& event) override
+    {
+        const engine_window_scope own(*window_);
+        window_->Image1MouseDown(event);
+    }
+    void Image1MouseMove(QMouseEvent& event) override
+    {
+        const engine_window_scope own(*window_);
+        window_->Image1MouseMove(event);
+    }
+    void Image1MouseUp(QMouseEvent& event) override
+    {
+        const engine_window_scope own(*window_);
+        window_->Image1MouseUp(event);
+    }
     void set_optoplex_corona_connection_string(const QString& text) override
     {
         window_->optoplex_corona_connection_string = text;

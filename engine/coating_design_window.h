@@ -3,6 +3,10 @@
 // The coating-design main window of the engine as the operator program uses it: the base of its
 // hidden coating-design windows for predictions and inspections. The engine implements it and
 // registers a factory for it at start-up; tests register a recording one.
+//
+// Several such windows live in one process, each with a complete model of its own. The engine's
+// implementation makes its window the process-wide engine main window for the length of each call
+// that computes, draws or loads, so that every window works on its own model.
 
 #include <QString>
 
@@ -38,9 +42,13 @@ public:
     virtual void external_view_update(QImage& picture) = 0;
     // Loads "empty.mvd" of the program folder when that file exists.
     virtual void go_back_to_start() = 0;
-    virtual void loadfromfile(const QString& file_name) = 0;
+    // False when the file is refused (missing or damaged).
+    virtual bool loadfromfile(const QString& file_name) = 0;
     // Hides the window, the last shown object window first.
     virtual void hide() = 0;
+    // Shows the window in its normal state (neither minimised nor maximised).
+    virtual void show() = 0;
+    virtual void set_caption(const QString& caption) = 0;
     // The view picture of the window and its mouse handlers.
     virtual QWidget* Image1() = 0;
     virtual void Image1MouseDown(QMouseEvent& event) = 0;

@@ -192,6 +192,25 @@ void TKELDO_98_main::register_services()
     the_spectra_main_window = this;
 }
 
+engine_window_scope::engine_window_scope(TKELDO_98_main& window)
+    : main_window_(KELDO_98_main),
+      function_server_(function_server),
+      boss_(the_boss),
+      the_main_window_(the_main_window),
+      spectra_main_window_(the_spectra_main_window)
+{
+    window.register_services();
+}
+
+engine_window_scope::~engine_window_scope()
+{
+    KELDO_98_main = main_window_;
+    function_server = function_server_;
+    the_boss = boss_;
+    the_main_window = the_main_window_;
+    the_spectra_main_window = spectra_main_window_;
+}
+
 void TKELDO_98_main::unregister_services()
 {
     // The process-wide workbook window and message board keep no node of this window's tree.
@@ -345,6 +364,13 @@ void TKELDO_98_main::closeEvent(QCloseEvent* event)
     }
     else
         event->ignore();
+}
+
+void TKELDO_98_main::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        register_services();
+    Tgeneric_keldo_object::changeEvent(event);
 }
 
 void TKELDO_98_main::hide_window()

@@ -655,6 +655,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The window the user activates becomes the process-wide engine main window, so that, where
+    // several live in one process, what the user does in one reaches that window's model.
+    void changeEvent(QEvent* event) override;
 
 private:
     // A value of an object(argument) term that is not built: said on the message board.
@@ -668,6 +671,7 @@ private:
     void create_menus();
     void create_lists();
     void read_connection_files();
+    friend class engine_window_scope;
     void register_services();
     void unregister_services();
     void process_command_line(const QStringList& arguments);
@@ -716,3 +720,21 @@ private:
 
 // "The" engine main window while one exists, else null.
 inline TKELDO_98_main* KELDO_98_main = nullptr;
+
+// Makes the window the process-wide engine main window while the scope lives, then names the
+// windows of before again. A process may hold several main windows (the operator program's
+// coating-design windows); each computes, draws and loads its own model inside such a scope.
+class engine_window_scope {
+public:
+    explicit engine_window_scope(TKELDO_98_main& window);
+    ~engine_window_scope();
+    engine_window_scope(const engine_window_scope&) = delete;
+    engine_window_scope& operator=(const engine_window_scope&) = delete;
+
+private:
+    TKELDO_98_main* main_window_;
+    engine_services* function_server_;
+    engine_main_window_service* boss_;
+    main_window_service* the_main_window_;
+    spectra_main_window* spectra_main_window_;
+};

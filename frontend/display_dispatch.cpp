@@ -33,6 +33,8 @@ void Tfrontend_tovra::update_graph()
         show_spectra();
     else if (page == Panes)
         show_pane_info();
+    else if (page == Predict)
+        show_prediction();
     for (int32_t k = 1; k <= 6; ++k)
         if (page == operator_pages[k - 1]) {
             this_operator_page = &operator_page(k);

@@ -93,7 +93,7 @@ const std::vector<Tfrontend_tovra::product_switch_step>& Tfrontend_tovra::produc
         {"read_lyrics", &w::read_lyrics},
         {"initiate_sql_connection", &w::initiate_sql_connection},
         {"set_sql_export_basename", &w::set_sql_export_basename},
-        {"read_prediction_settings", &w::read_prediction_settings},
+        {"get_prediction_and_inspection_settings", &w::get_prediction_and_inspection_settings},
     };
     return steps;
 }
@@ -303,9 +303,6 @@ void Tfrontend_tovra::set_sql_export_basename()
 {
     sql_export_basename = customer_historian::basename_for(product);
 }
-
-// The prediction and inspection settings of the product are read here when predictions are built.
-void Tfrontend_tovra::read_prediction_settings() {}
 
 void Tfrontend_tovra::show_pane_info()
 {

@@ -264,6 +264,7 @@ void Tfrontend_tovra::build_pages()
     }
     build_statistics_pages();
     build_operator_images();
+    build_prediction_controls();
     auto* panes_layout = new QVBoxLayout(Panes);
     pane_info = new QPlainTextEdit(Panes);
     pane_info->setReadOnly(true);
@@ -368,6 +369,11 @@ void Tfrontend_tovra::build_menus()
         {"Settings/Analysis method/Save to directory", &Tfrontend_tovra::Savetodirectory1Click},
         {"Settings/Analysis method/Load from SQL database table", &Tfrontend_tovra::LoadfromSQLdatabasetable1Click},
         {"Settings/Analysis method/Save to SQL database table", &Tfrontend_tovra::SavetoSQLdatabasetable1Click},
+        {"Settings/Set TOVRA OLE server", &Tfrontend_tovra::SetTOVRAOLEserver1Click},
+        {"Settings/Optoplex Corona connection string", &Tfrontend_tovra::OptoplexCoronaconnectionstring1Click},
+        {"Settings/Prediction/Trigger", &Tfrontend_tovra::rigger1Click},
+        {"Settings/Prediction/ZUNA configuration", &Tfrontend_tovra::ZUNAconfiguration1Click},
+        {"Settings/Inspection", &Tfrontend_tovra::Inspection1Click},
     };
     for (const char* entry : menu_tree) {
         const QString path = QString::fromLatin1(entry);
@@ -759,20 +765,14 @@ void Tfrontend_tovra::index_start_display_click()
 }
 
 // ---- Steps of the result intake ----
-// The mirror, the historian and the predictions join these steps as they are built.
+// The mirror and the historian join these steps as they are built; the prediction is in
+// prediction_control.cpp.
 
 
 void Tfrontend_tovra::finish_previous_pane(const poi_tovra_result& record)
 {
     statistics.finish_previous_pane(*the_coating_line, record);
 }
-
-bool Tfrontend_tovra::prediction_is_due(const poi_tovra_result&)
-{
-    return false;
-}
-
-void Tfrontend_tovra::run_prediction(const poi_tovra_result&) {}
 
 
 void Tfrontend_tovra::add_to_pane_statistics(const poi_tovra_result& record, float working_y, bool repeat)

@@ -31,6 +31,7 @@ class QComboBox;
 class QTableWidget;
 class sprachen;
 class QLabel;
+class QMouseEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -395,11 +396,64 @@ public:
     QMenu* menu_named(const QString& path) const;
     QAction* menu_entry(const QString& path) const;
 
+    // ---- Prediction and inspection ----
+    // The head whose results trigger a prediction and the position ranges they must lie in.
+    QString prediction_vn = QStringLiteral("VN5");
+    QString prediction_x = QStringLiteral("-100000");
+    QString prediction_y = QStringLiteral("1000");
+    QString prediction_z = QStringLiteral("-100000");
+    // The positions of the last result that triggered a prediction.
+    int32_t prediction_x_mm = 0;
+    int32_t prediction_y_mm = 0;
+    int32_t prediction_z_mm = 0;
+    // Made at their first use; they live as long as the window.
+    std::unique_ptr<Ttovra_zuna> inspection_zuna_1;
+    std::unique_ptr<Ttovra_zuna> inspection_zuna_2;
+    std::unique_ptr<Ttovra_zuna> inspection_zuna_3;
+    std::unique_ptr<Ttovra_zuna> inspection_zuna_4;
+    // The picture of the Predict page; the mouse events on it go on to the prediction window.
+    line_image* predict_image;
+    // "Inspect 1" to "Inspect 4" of the Results page.
+    QPushButton* inspect_button;
+    QPushButton* Button13;
+    QPushButton* Button14;
+    QPushButton* Button15;
+
+    // "prediction.ini", then the prediction window's and every inspection window's configuration.
+    void get_prediction_and_inspection_settings();
+    void set_prediction_settings();
+    // The trigger dialog; "prediction.ini" is written also when it was cancelled.
+    void prediction_trigger_dialog();
+    void rigger1Click() { prediction_trigger_dialog(); }
+    void show_prediction();
+    void predict_imageMouseDown(QMouseEvent& event);
+    void predict_imageMouseMove(QMouseEvent& event);
+    void predict_imageMouseUp(QMouseEvent& event);
+    QString zuna_prediction_file() const;
+    QString zuna_inspection_file() const;
+    // The selected result of the results grid inspected in the window, which is made at its first
+    // use; the title row inspects nothing.
+    void prepare_inspection(std::unique_ptr<Ttovra_zuna>& window);
+    void prepare_inspection_1() { prepare_inspection(inspection_zuna_1); }
+    void prepare_inspection_2() { prepare_inspection(inspection_zuna_2); }
+    void prepare_inspection_3() { prepare_inspection(inspection_zuna_3); }
+    void prepare_inspection_4() { prepare_inspection(inspection_zuna_4); }
+    void show_inspection(std::unique_ptr<Ttovra_zuna>& window);
+    void inspect_buttonClick() { prepare_inspection_1(); }
+    void Button13Click() { prepare_inspection_2(); }
+    void Button13ContextPopup() { prepare_inspection_2(); }
+    void Button14Click() { prepare_inspection_3(); }
+    void Button15Click() { prepare_inspection_4(); }
+    void ZUNAconfiguration1Click();
+    void Inspection1Click();
+    void SetTOVRAOLEserver1Click();
+    void OptoplexCoronaconnectionstring1Click();
+
     // ---- result_intake_steps ----
     void record_filed(const result_file_content& content, const poi_tovra_result& record, bool repeat) override;
     void finish_previous_pane(const poi_tovra_result& record) override;
     bool prediction_is_due(const poi_tovra_result& record) override;
-    void run_prediction(const poi_tovra_result& record) override;
+    void run_prediction(const result_file_content& content, const poi_tovra_result& record) override;
     void historian_export(const result_file_content& content, const poi_tovra_result& record) override;
     void add_to_pane_statistics(const poi_tovra_result& record, float working_y, bool repeat) override;
     void results_changed() override;
@@ -436,6 +490,11 @@ private:
     void export_statistics_table(const results_table& table, bool checks);
     void build_statistics_pages();
     void build_sql_database_page();
+    // The Predict page and the inspection buttons of the Results page.
+    void build_prediction_controls();
+    // A new inspection window that has loaded "inspection.mvd" when the file exists; none without
+    // coating-design windows.
+    std::unique_ptr<Ttovra_zuna> new_inspection_window();
     void build_spectra_page();
     void build_operator_images();
     void copy_values_to_dialog(TOperator_dialog& dialog) const;
@@ -483,7 +542,6 @@ private:
     void read_lyrics();
     void initiate_sql_connection();
     void set_sql_export_basename();
-    void read_prediction_settings();
 
     // Cloning: the name's line in the product list; the product folder copied under the new name.
     bool product_is_listed(const QString& name) const;

@@ -78,7 +78,10 @@ public:
         calls << "due?";
         return false;
     }
-    void run_prediction(const poi_tovra_result& record) override { calls << QStringLiteral("predict %1").arg(record.result_id); }
+    void run_prediction(const result_file_content&, const poi_tovra_result& record) override
+    {
+        calls << QStringLiteral("predict %1").arg(record.result_id);
+    }
     // The historian raises, as a failed statement does.
     bool historian_fails = false;
     void historian_export(const result_file_content&, const poi_tovra_result&) override
@@ -114,7 +117,7 @@ public:
         statistics_.finish_previous_pane(line_, record);
     }
     bool prediction_is_due(const poi_tovra_result&) override { return false; }
-    void run_prediction(const poi_tovra_result&) override {}
+    void run_prediction(const result_file_content&, const poi_tovra_result&) override {}
     void historian_export(const result_file_content&, const poi_tovra_result&) override {}
     void add_to_pane_statistics(const poi_tovra_result& record, float working_y, bool repeat) override
     {

@@ -21,8 +21,14 @@ public:
     void update_plot() override { calls_ << "update_plot"; }
     void external_view_update(QImage&) override { calls_ << "external_view_update"; }
     void go_back_to_start() override { calls_ << "go_back_to_start"; }
-    void loadfromfile(const QString& file_name) override { calls_ << "load " + file_name; }
+    bool loadfromfile(const QString& file_name) override
+    {
+        calls_ << "load " + file_name;
+        return true;
+    }
     void hide() override { calls_ << "hide"; }
+    void show() override { calls_ << "show"; }
+    void set_caption(const QString& caption) override { calls_ << "caption " + caption; }
     QWidget* Image1() override { return nullptr; }
     void Image1MouseDown(QMouseEvent&) override {}
     void Image1MouseMove(QMouseEvent&) override {}

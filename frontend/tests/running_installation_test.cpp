@@ -3,7 +3,10 @@
 
 #include "frontend/tests/frontend_fixture.h"
 
+#include "coating_line/line_image.h"
 #include "coating_line/results_tab.h"
+#include "coating_line/tests/coating_design_fixture.h"
+#include "fitting/fit_parameter_list.h"
 #include "foundation/plot/recording_drawing_target.h"
 #include "foundation/safe_copy.h"
 #include "frontend/module_processes.h"
@@ -20,6 +23,7 @@
 #include <QTableWidget>
 #include <QThread>
 
+#include <cmath>
 #include <csignal>
 #include <memory>
 #include <vector>
@@ -319,6 +323,52 @@ TEST_F(demo_installation_test, the_simulator_follows_a_product_switch_and_stops_
     wrong.start(simulator(), {"--cycles", "-1"});
     ASSERT_TRUE(wrong.waitForFinished(30000));
     EXPECT_EQ(wrong.exitCode(), 2);
+}
+
+TEST_F(demo_installation_test, every_result_of_vn5_at_y_1000_is_predicted_on_the_predict_page)
+{
+    ASSERT_TRUE(start_coating_design_services());
+    register_movrel_designer_factory();
+    QProcess& simulator_run = start_simulator({"--seed", "3", "--cycles", "14", "--interval", "0", "--no-heartbeat"});
+    ASSERT_TRUE(simulator_run.waitForFinished(120000));
+
+    Tfrontend_tovra& w = create_window();
+    ASSERT_TRUE(w.prediction_zuna);
+    w.resize(1000, 700);
+    w.show();
+    w.PageControl->setCurrentWidget(w.Predict);
+    QCoreApplication::processEvents();
+    for (int tick = 0; tick < 4; ++tick)
+        w.Timer1Timer();
+    EXPECT_EQ(messages(), QStringList()) << "no message box";
+
+    // The last result of VN5 at y 1000 is the prediction's; a result without values leaves the value
+    // of the one before.
+    const int32_t column = w.store.poi_results.parameter_index_from_name("Ag_thickness");
+    ASSERT_GE(column, 0);
+    const poi_tovra_result* last = nullptr;
+    float last_value = 0.0f;
+    for (const auto& record : w.store.poi_results.results)
+        if (record->vn == "VN5" && record->position_y == 1000) {
+            last = record.get();
+            if (!std::isnan(record->parameter_value[size_t(column)]))
+                last_value = record->parameter_value[size_t(column)];
+        }
+    ASSERT_TRUE(last);
+    EXPECT_EQ(w.prediction_zuna->sample_description(), last->pane_index);
+    EXPECT_EQ(w.prediction_zuna->sample_position_y(), 1000.0f);
+    float thickness = 0.0f;
+    ASSERT_TRUE(w.prediction_zuna->the_fit_parameters().get_fit_parameter_value_by_name("Ag_thickness", thickness));
+    EXPECT_EQ(thickness, last_value);
+
+    w.update_graph();
+    const QImage& picture = w.predict_image->picture;
+    int drawn = 0;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            drawn += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(drawn, 500) << "the prediction's views on the Predict page";
+    register_coating_design_window_factory({});
 }
 
 }  // namespace
