@@ -135,6 +135,7 @@ void TKELDO_98_main::FormCreate(const QStringList& arguments)
     install_report_window();
     the_book = std::make_unique<Treport_window>(this);
     the_batch_control = std::make_unique<Tbatch_control>(this, this);
+    the_batch_control->setWindowTitle(QStringLiteral("Batch control"));
     create_lists();
     build_tree_in_creation_order();
     set_view_object_name(QStringLiteral("---"));

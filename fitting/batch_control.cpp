@@ -251,6 +251,7 @@ void batch_control::prepare_whole_file_batch(bool von_ardenne)
 {
     if (!engine)
         return;
+    make_sure_sheets_exist();
     QString file;
     std::vector<float> positions;
     if (!engine->import_outside_positions(von_ardenne ? batch_engine::outside_file::von_ardenne_exsitu
@@ -300,6 +301,7 @@ void batch_control::scan_directory(bool show_dialog, bool positions)
 {
     if (!engine)
         return;
+    make_sure_sheets_exist();
     if (show_dialog) {
         const QString folder =
             dialogs().folder_name(QStringLiteral("Select folder to be searched for spectra"), last_scan_folder);
@@ -345,13 +347,18 @@ void batch_control::add_multiple_files(bool full_paths)
 {
     if (!engine)
         return;
+    const int32_t r = book.row() + 1;
+    if (book.active_sheet_name().compare(results_sheet, Qt::CaseInsensitive) != 0 || r < first_input_row ||
+        r >= first_input_row + n()) {
+        show_message(QStringLiteral("Please select a cell in an input row of the sheet \"Results\" first!"));
+        return;
+    }
     int filter_index = 1;
     const QStringList files =
         dialogs().open_file_names(QStringLiteral("Add multiple files"), QString(), all_files_filter, filter_index);
-    const int32_t r = book.row() + 1;
-    if (files.isEmpty() || book.active_sheet_name().compare(results_sheet, Qt::CaseInsensitive) != 0 ||
-        r < first_input_row || r >= first_input_row + n())
+    if (files.isEmpty())
         return;
+    make_sure_sheets_exist();
     int32_t column = 1;
     while (!book.cell_is_empty(results_sheet, r, column))
         ++column;
@@ -388,12 +395,20 @@ void batch_control::create_input_spectra_page()
     book.grid_update();
 }
 
-bool batch_control::show_start_value_page()
+void batch_control::show_start_value_page()
 {
-    if (!engine || !book.select_sheet(start_values_sheet))
-        return false;
+    if (!engine)
+        return;
+    if (!book.select_sheet(start_values_sheet)) {
+        book.create_sheet(start_values_sheet);
+        const int32_t last_label_row = n() + m() + k() + 15;
+        for (int32_t row = 1; row <= last_label_row; ++row)
+            book.write_cell_text(start_values_sheet, row, 1, book.read_cell_text(results_sheet, row, 1));
+        for (int32_t column = 2; !book.cell_is_empty(results_sheet, 2, column); ++column)
+            book.write_cell_text(start_values_sheet, 2, column, book.read_cell_text(results_sheet, 2, column));
+    }
+    book.select_sheet(start_values_sheet);
     book.grid_update();
-    return true;
 }
 
 void batch_control::save_template()
@@ -417,6 +432,7 @@ int32_t batch_control::add_sample(const QString& name)
 {
     if (!engine)
         return 0;
+    make_sure_sheets_exist();
     int32_t column = 1;
     while (!book.cell_is_empty(results_sheet, 2, column))
         ++column;
@@ -442,14 +458,25 @@ void batch_control::set_sample_parameter(const QString& name, float value)
 
 void batch_control::set_input_path(int32_t index, const QString& path)
 {
-    if (engine)
-        book.write_cell_text(input_options_sheet, index + 1, 2, path);
+    if (!engine)
+        return;
+    make_sure_sheets_exist();
+    book.write_cell_text(input_options_sheet, index + 1, 2, path);
 }
 
 void batch_control::set_input_format(int32_t index, int32_t format)
 {
-    if (engine)
-        book.write_cell_number(input_options_sheet, index + 1, 3, format);
+    if (!engine)
+        return;
+    make_sure_sheets_exist();
+    book.write_cell_number(input_options_sheet, index + 1, 3, format);
+}
+
+void batch_control::make_sure_sheets_exist()
+{
+    for (const QString& sheet : {results_sheet, input_options_sheet})
+        if (!book.select_sheet(sheet))
+            book.create_sheet(sheet);
 }
 
 void batch_control::compute_max_column()

@@ -22,6 +22,8 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 class report_window_service;
@@ -90,8 +92,9 @@ public:
     void add_multiple_files(bool full_paths);
     // "Create page for input spectra".
     void create_input_spectra_page();
-    // "Create start value page": "Start values" to the front; false when there is none.
-    bool show_start_value_page();
+    // "Create start value page": "Start values" to the front, made with the labels and sample names
+    // of "Results" when missing.
+    void show_start_value_page();
     void save_template();
     void load_template();
 
@@ -163,6 +166,9 @@ private:
     // The column of the first sample named so (from column 1, before the first empty name); 0
     // when there is none.
     int32_t sample_column(const QString& name);
+    // Cells written into a missing sheet would land in the active one: "Results" and "Input
+    // options" are appended when missing.
+    void make_sure_sheets_exist();
     // s: the filled labels of "Results" column 1 from row 6 down.
     int32_t filled_labels_from(int32_t row);
     void set_sample_label(const QString& text);
@@ -173,6 +179,12 @@ private:
     void write_input_options();
     void write_pre_fit_sheet();
     void write_result_labels(bool whole_page);
+    // Sets the main window's sample description to each sample's name and loads its spectra, from
+    // column 2 up to the first column without a name, then visits it; a visit that answers false
+    // ends the walk.
+    void visit_samples(const std::function<bool(int32_t, const QString&)>& visit);
+    // Import format and option of input row r (from 1), rounded.
+    std::pair<int32_t, int32_t> import_settings(int32_t r);
     // The smoothing triplets of input row r (1-based) applied to the spectrum.
     void smooth(TSpectrum_simulation& spectrum, int32_t r);
     void load_from_files(int32_t column);

@@ -84,6 +84,12 @@ QString batch_control::input_file_name(int32_t r, int32_t column, bool full_path
     return path + cell + (extension.isEmpty() ? QString() : u'.' + extension);
 }
 
+std::pair<int32_t, int32_t> batch_control::import_settings(int32_t r)
+{
+    return {rounded(book.read_cell_number(input_options_sheet, r + 1, 3)),
+            rounded(book.read_cell_number(input_options_sheet, r + 1, 4))};
+}
+
 void batch_control::smooth(TSpectrum_simulation& spectrum, int32_t r)
 {
     for (int32_t c = 6; !book.cell_is_empty(input_options_sheet, r + 1, c); c += 3) {
@@ -120,8 +126,7 @@ void batch_control::load_from_files(int32_t column)
         ++r;
         if (!input.spectrum)
             break;
-        const int32_t format = rounded(book.read_cell_number(input_options_sheet, r + 1, 3));
-        const int32_t option = rounded(book.read_cell_number(input_options_sheet, r + 1, 4));
+        const auto [format, option] = import_settings(r);
         TSpectrum_simulation& spectrum = *input.spectrum;
         if (input.kind == input_kind::spectrum) {
             const QString name = input_file_name(r, column, true, true);
@@ -223,8 +228,7 @@ void batch_control::load_plates(int32_t column)
         ++r;
         if (!input.plate)
             continue;
-        const int32_t format = rounded(book.read_cell_number(input_options_sheet, r + 1, 3));
-        const int32_t option = rounded(book.read_cell_number(input_options_sheet, r + 1, 4));
+        const auto [format, option] = import_settings(r);
         const QString name = input_file_name(r, column, false, false);
         const QString file = existing_file(name);
         if (!exist(file)) {
@@ -253,8 +257,7 @@ void batch_control::acquire_spectra_at(int32_t column)
         ++r;
         if (input.kind != input_kind::spectrum)
             continue;
-        const int32_t format = rounded(book.read_cell_number(input_options_sheet, r + 1, 3));
-        const int32_t option = rounded(book.read_cell_number(input_options_sheet, r + 1, 4));
+        const auto [format, option] = import_settings(r);
         input.spectrum->export_original_experiment(input_file_name(r, column, false, false), format, option);
         smooth(*input.spectrum, r);
     }
@@ -313,9 +316,8 @@ void batch_control::store_spectra_to_input_spectra_page()
 {
     if (!engine)
         return;
-    for (int32_t column = 2; !book.cell_is_empty(results_sheet, 2, column); ++column) {
-        engine->batch_set_sample_description(book.read_cell_text(results_sheet, 2, column));
-        loadspectra_at(column);
+    visit_samples([this](int32_t column, const QString&) {
         store_spectra_to_input_spectra_page_column(column);
-    }
+        return true;
+    });
 }

@@ -16,6 +16,7 @@
 #include "objects/report_window_service.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace batch_sheets;
 
@@ -49,10 +50,6 @@ void batch_control::batch_fit()
 {
     if (!engine || batch_operation)
         return;
-    if (use_zimpa) {
-        show_message(QStringLiteral("Parallel batch fitting in outside engine instances is not available yet!"));
-        return;
-    }
     clock_start = my_gettickcount();
     clock_stop = 0;
     data_column = 1;
@@ -317,6 +314,17 @@ QString batch_control::get_reason_to_stop(const QString& name, int32_t index)
     return book.read_cell_text(results_sheet, row, column);
 }
 
+void batch_control::visit_samples(const std::function<bool(int32_t, const QString&)>& visit)
+{
+    for (int32_t column = 2; !book.cell_is_empty(results_sheet, 2, column); ++column) {
+        const QString name = book.read_cell_text(results_sheet, 2, column);
+        engine->batch_set_sample_description(name);
+        loadspectra_at(column);
+        if (!visit(column, name))
+            return;
+    }
+}
+
 void batch_control::loop_through_results()
 {
     if (!engine)
@@ -324,26 +332,21 @@ void batch_control::loop_through_results()
     hide_batch_window();
     if (engine->batch_view_page_shown())
         engine->batch_show_object_tree();
-    for (int32_t column = 2; !book.cell_is_empty(results_sheet, 2, column); ++column) {
-        const QString name = book.read_cell_text(results_sheet, 2, column);
-        engine->batch_set_sample_description(name);
-        loadspectra_at(column);
+    visit_samples([this](int32_t column, const QString& name) {
         Loadfitparameters_from(column);
-        if (dialogs().message_box(QStringLiteral("Next sample?"), name, dialog_buttons::yes_no,
-                                  dialog_icon::question) != dialog_answer::yes)
-            break;
-    }
+        return dialogs().message_box(QStringLiteral("Next sample?"), name, dialog_buttons::yes_no,
+                                     dialog_icon::question) == dialog_answer::yes;
+    });
 }
 
 void batch_control::recompute_functions()
 {
     if (!engine)
         return;
-    for (int32_t column = 2; !book.cell_is_empty(results_sheet, 2, column); ++column) {
-        engine->batch_set_sample_description(book.read_cell_text(results_sheet, 2, column));
-        loadspectra_at(column);
+    visit_samples([this](int32_t column, const QString&) {
         Loadfitparameters_from(column);
         Enterfitparameters_in(column);
-    }
+        return true;
+    });
     book.grid_update();
 }

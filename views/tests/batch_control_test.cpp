@@ -7,6 +7,7 @@
 #include "fitting/fp_set_list.h"
 #include "fitting/function_list.h"
 #include "foundation/byte_stream.h"
+#include "foundation/folders.h"
 #include "foundation/message_board.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
@@ -91,7 +92,8 @@ public:
     void batch_show_object_tree() override { view_page = false; }
     QString batch_configuration_folder() const override { return configuration_folder; }
     void batch_run_pre_fit_script() override {}
-    bool batch_acquire_spectra() override { return false; }
+    bool acquisition = false;
+    bool batch_acquire_spectra() override { return acquisition; }
     bool import_all_spectra_from_batch_control_column(int32_t column) override
     {
         transfers << QStringLiteral("import %1").arg(column);
@@ -174,6 +176,17 @@ protected:
         return ticks;
     }
     float displayed(int32_t i) { return fits.fit_parameter_value(i); }
+    // A measured plate as the first layer of the first stack.
+    Plate_measured* add_plate(const QString& name)
+    {
+        Tlayer_controller& stack = *stacks.stack(0);
+        stack.grid_row = 2;
+        stack.new_item(QStringLiteral("Plate (measured spectra)"));
+        auto* plate = dynamic_cast<Plate_measured*>(stack.entry(1));
+        if (plate)
+            plate->coating_name = name;
+        return plate;
+    }
 
     Tdf_list materials;
     Tlayer_stack_list stacks;
@@ -228,12 +241,8 @@ TEST_F(batch_control_test, ellipsometry_takes_two_rows_and_plates_three)
 {
     spectra.new_item(QStringLiteral("Ellipsometry spectrum"));
     rename_object(*spectra.item(1), QStringLiteral("E"));
-    Tlayer_controller& stack = *stacks.stack(0);
-    stack.grid_row = 2;
-    stack.new_item(QStringLiteral("Plate (measured spectra)"));
-    auto* plate = dynamic_cast<Plate_measured*>(stack.entry(1));
+    Plate_measured* plate = add_plate(QStringLiteral("P"));
     ASSERT_NE(plate, nullptr);
-    plate->coating_name = QStringLiteral("P");
 
     window.prepare_new_batch();
 
@@ -352,6 +361,11 @@ TEST_F(batch_control_test, multiple_files_fill_the_row_after_its_filled_cells)
     window.add_multiple_files(true);
     EXPECT_EQ(cell(results_sheet, 6, 7), "/other/d.xy");
     EXPECT_EQ(cell(input_options_sheet, 2, 2), "-3");
+
+    scripted_dialogs().clear();
+    window.set_selection(2, 3, 2, 3);
+    window.add_multiple_files(false);
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Please select a cell in an input row of the sheet \"Results\" first!"});
 }
 
 TEST_F(batch_control_test, workbook_spectra_become_cell_references)
@@ -440,6 +454,137 @@ TEST_F(batch_control_test, an_empty_source_reads_the_page_of_input_spectra)
     window.store_spectra_to_input_spectra_page();
     EXPECT_EQ(engine.transfers, (QStringList{"import 2", "import 2", "export 2"}));
     EXPECT_TRUE(window.select_sheet(input_spectra_sheet));
+}
+
+namespace {
+
+void write_file(const QString& name, const QByteArray& content)
+{
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+}  // namespace
+
+TEST_F(batch_control_test, plates_load_their_three_files)
+{
+    Plate_measured* plate = add_plate(QStringLiteral("P"));
+    ASSERT_NE(plate, nullptr);
+    QTemporaryDir folder;
+    write_file(folder.filePath(QStringLiteral("p1_T.xy")), "400 0.5\n500 0.6\n600 0.7\n700 0.8\n");
+    window.prepare_new_batch();
+    window.write_cell_text(results_sheet, 2, 2, QStringLiteral("one"));
+    for (int32_t r = 1; r <= 4; ++r) {
+        window.write_cell_text(input_options_sheet, r + 1, 2, folder.path());
+        window.write_cell_number(input_options_sheet, r + 1, 3, 2);
+        window.write_cell_number(input_options_sheet, r + 1, 4, 1);
+        window.write_cell_text(input_options_sheet, r + 1, 5, QStringLiteral("xy"));
+    }
+    window.write_cell_text(results_sheet, 6, 2, QStringLiteral("p1_T"));
+    window.write_cell_text(results_sheet, 7, 2, QStringLiteral("p1_T"));
+    window.write_cell_text(results_sheet, 8, 2, QStringLiteral("p1_Rtop"));
+    window.write_cell_text(results_sheet, 9, 2, QStringLiteral("p1_Rbottom"));
+
+    const std::vector<float> before = plate->my_data->transmittance;
+    window.loadspectra_at(2);
+
+    EXPECT_NE(plate->my_data->transmittance, before);
+    const QStringList lines = message_board->lines();
+    EXPECT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("File ") + folder.path() + QStringLiteral("/p1_Rtop.xy could not be found. No valid data!")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("File ") + folder.path() + QStringLiteral("/p1_Rbottom.xy could not be found. No valid data!")));
+}
+
+TEST_F(batch_control_test, whole_file_and_workbook_sources)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("line.csv"));
+    write_file(file, "Measurement position,1,2,3\r\n  R1 \r\nnotes\r\nR1\r\nnm,pos 1,pos 2,pos 3\r\n"
+                     "400,0.1,1,10\r\n410,0.2,2,20\r\n420,0.3,3,30\r\n");
+    name_samples({QStringLiteral("1"), QStringLiteral("2")});
+    window.write_cell_text(input_options_sheet, 2, 2, file);
+    window.write_cell_text(input_options_sheet, 2, 3, QStringLiteral("-2"));
+    TSpectrum_simulation& spectrum = *spectra.spectrum(0);
+    window.loadspectra_at(3);
+    EXPECT_EQ(spectrum.experiment->y_data, (std::vector<float>{1, 2, 3}));
+
+    window.write_cell_text(input_options_sheet, 2, 2, folder.filePath(QStringLiteral("gone.csv")));
+    window.loadspectra_at(2);
+    EXPECT_EQ(spectrum.experiment->y_data, (std::vector<float>{1, 2, 3}));
+    EXPECT_FALSE(message_board->lines().filter(QStringLiteral("gone.csv")).isEmpty());
+
+    Treport_window* book = install_report_window();
+    book->create_sheet(acquisition_sheet);
+    for (int32_t i = 0; i < 4; ++i) {
+        book->write_cell_number(acquisition_sheet, 5 + i, 1, 1000 + 100 * i);
+        book->write_cell_number(acquisition_sheet, 5 + i, 3, 0.5 * i);
+    }
+    window.write_cell_text(input_options_sheet, 2, 2, QStringLiteral("workbook"));
+    window.write_cell_text(results_sheet, 6, 3, QStringLiteral("Data acquisition results,5,1,2"));
+    window.loadspectra_at(3);
+    remove_report_window();
+    EXPECT_EQ(spectrum.experiment->y_data, (std::vector<float>{0, 0.5f, 1, 1.5f}));
+}
+
+TEST_F(batch_control_test, acquisition_writes_each_spectrum_to_its_own_row)
+{
+    spectra.new_item(QStringLiteral("Ellipsometry spectrum"));
+    spectra.new_item(QStringLiteral("R,T,ATR"));
+    rename_object(*spectra.item(2), QStringLiteral("R2"));
+    QTemporaryDir folder;
+    window.prepare_new_batch();
+    window.write_cell_text(results_sheet, 2, 2, QStringLiteral("one"));
+    for (const int32_t r : {1, 4}) {
+        window.write_cell_text(input_options_sheet, r + 1, 2, folder.path());
+        window.write_cell_number(input_options_sheet, r + 1, 3, 4);
+        window.write_cell_text(input_options_sheet, r + 1, 5, QStringLiteral("spc"));
+    }
+    window.write_cell_text(results_sheet, 6, 2, QStringLiteral("first"));
+    window.write_cell_text(results_sheet, 9, 2, QStringLiteral("second"));
+
+    window.acquire_spectra_at(2);
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+
+    engine.acquisition = true;
+    window.acquire_spectra_at(2);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"first.spc", "second.spc"}));
+    EXPECT_EQ(engine.data_updates, 1);
+}
+
+TEST_F(batch_control_test, a_series_acquires_every_sample_and_names_its_cells)
+{
+    engine.acquisition = true;
+    scripted_dialogs().queue_text(QStringLiteral("2"));
+    scripted_dialogs().queue_text(QStringLiteral("S"));
+    scripted_dialogs().queue_button(dialog_answer::yes);
+    scripted_dialogs().queue_text(QStringLiteral("-5"));
+    scripted_dialogs().queue_text(QStringLiteral("0"));
+    window.prepare_new_batch();
+    window.write_cell_number(input_options_sheet, 2, 3, 99);
+
+    window.acquire_series_of_spectra();
+
+    EXPECT_EQ(cell(results_sheet, 6, 2), "S00001_R1");
+    EXPECT_EQ(cell(results_sheet, 6, 3), "S00002_R1");
+    EXPECT_EQ(cell(results_sheet, 3, 3), "2");
+    EXPECT_FALSE(window.user_prompt);
+    const QStringList messages = scripted_dialogs().messages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.back(), "All spectra have been measured!");
+    EXPECT_EQ(messages.filter(QStringLiteral("Press OK when ready for automatic data acquisition!")).size(), 1);
+}
+
+TEST_F(batch_control_test, template_is_saved_and_loaded_in_the_user_folder)
+{
+    QDir().mkpath(application_directory());
+    window.prepare_new_batch();
+    window.write_cell_text(results_sheet, 2, 2, QStringLiteral("kept"));
+    window.save_template();
+    EXPECT_TRUE(QFile::exists(application_directory() + QStringLiteral("batch_control_template.xlsx")));
+    window.write_cell_text(results_sheet, 2, 2, QStringLiteral("changed"));
+    window.load_template();
+    EXPECT_EQ(cell(results_sheet, 2, 2), "kept");
 }
 
 // ---- The loop ----
@@ -544,8 +689,11 @@ TEST_F(batch_loop_test, pre_fit_keeps_the_first_of_equal_sets_then_takes_start_v
     EXPECT_EQ(window.pre_fit_set, "B");
     EXPECT_FLOAT_EQ(displayed(1), 30.0f);
 
-    window.create_sheet(start_values_sheet);
+    window.show_start_value_page();
+    EXPECT_EQ(window.active_sheet_name(), start_values_sheet);
+    EXPECT_EQ(cell(start_values_sheet, 2, 3), "s2");
     const int32_t row = window.n() + window.m() + 13;
+    EXPECT_EQ(cell(start_values_sheet, row, 1), "Parameters");
     window.write_cell_number(start_values_sheet, row + 2, 3, 7.5);
     window.pre_fit();
     EXPECT_FLOAT_EQ(displayed(0), 2.0f);
