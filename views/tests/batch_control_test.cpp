@@ -441,6 +441,7 @@ TEST_F(batch_control_test, sample_files_load_with_two_smoothings_and_missing_one
     window.loadspectra_at(3);
     const QString expected = QStringLiteral("File ") + folder.path() + QStringLiteral("/missing.xy could not be found. No valid data!");
     EXPECT_TRUE(message_board->lines().contains(expected)) << message_board->lines().join(u'\n').toStdString();
+    EXPECT_TRUE(message_board->isVisible());
     EXPECT_EQ(spectrum.experiment->y_data.size(), 11u);
     EXPECT_EQ(window.active_sheet_name(), results_sheet);
 }
@@ -514,6 +515,13 @@ TEST_F(batch_control_test, whole_file_and_workbook_sources)
     EXPECT_EQ(spectrum.experiment->y_data, (std::vector<float>{1, 2, 3}));
     EXPECT_FALSE(message_board->lines().filter(QStringLiteral("gone.csv")).isEmpty());
 
+    const QString optoplex = folder.filePath(QStringLiteral("exsitu.csv"));
+    write_file(optoplex, "run;1;R1\r\nSpectrum\r\n\r\n400;405;410;\r\nunits\r\n10;11;12;;\r\n20;21;22;;\r\n");
+    window.write_cell_text(input_options_sheet, 2, 2, optoplex);
+    window.write_cell_text(input_options_sheet, 2, 3, QStringLiteral("-1"));
+    window.loadspectra_at(3);
+    EXPECT_EQ(spectrum.experiment->y_data, (std::vector<float>{20, 21, 22}));
+
     Treport_window* book = install_report_window();
     book->create_sheet(acquisition_sheet);
     for (int32_t i = 0; i < 4; ++i) {
@@ -585,6 +593,34 @@ TEST_F(batch_control_test, template_is_saved_and_loaded_in_the_user_folder)
     window.write_cell_text(results_sheet, 2, 2, QStringLiteral("changed"));
     window.load_template();
     EXPECT_EQ(cell(results_sheet, 2, 2), "kept");
+}
+
+TEST_F(batch_control_test, menus_carry_the_batch_commands)
+{
+    for (const char* caption :
+         {"Go!", "New batch fit", "New batch fit, keeping measured spectra", "New results page",
+          "Series of acquired spectra", "New results page for Optoplex NGQ file",
+          "New results page for Von Ardenne exsitu file", "New results page for Optoplex 5.1 spectra",
+          "New batch fit for cumulative Zeiss *.csv file (single spectrum analysis)",
+          "New batch fit for cumulative Zeiss *.dat file (single spectrum analysis)",
+          "New results page based on measured spectra in workbook",
+          "Load data acquistion file to workbook and generate results page", "Fit current sample",
+          "...missing samples", "... samples above fit deviation threshold", "Add multiple files",
+          "Add multiple files, entering full path in each column", "Scan directory", "Create start value page",
+          "Create page for input spectra", "Load fit parameters into KELDO", "Load spectra into KELDO",
+          "Restore KELDO (spectra and parameters)", "Enter fit parameters into table", "Loop through results",
+          "Re-compute functions", "Acquire a series of spectra", "Write all spectra to page of input spectra",
+          "Store spectra to 'input spectra' page", "Save current content as template", "Load template"})
+        EXPECT_NE(window.action(QString::fromLatin1(caption)), nullptr) << caption;
+
+    window.action(QStringLiteral("New batch fit"))->trigger();
+    EXPECT_EQ(cell(results_sheet, 6, 1), "R1");
+    window.write_cell_text(results_sheet, 2, 2, QStringLiteral("one"));
+    window.select_sheet(results_sheet);
+    window.set_selection(2, 1, 2, 1);
+    window.sp_to_kq2_button->click();
+    EXPECT_EQ(engine.transfers, QStringList{"import 2"});
+    EXPECT_EQ(engine.description, "one");
 }
 
 // ---- The loop ----
