@@ -55,9 +55,6 @@ public:
     QString last_scan_folder;
     bool user_prompt = false;
     uint32_t delay = 0;
-    // The batch's run time: ticks of the start and of the stop (the stop tick is 0 while it runs).
-    int64_t clock_start = 0;
-    int64_t clock_stop = 0;
     // 200 ms, off at creation.
     QTimer thetimer;
     // The text of the sample label: "Fitting " and the sample name while a sample is fitted.

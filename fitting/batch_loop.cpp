@@ -11,7 +11,6 @@
 #include "fitting/function_list.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
-#include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "objects/report_window_service.h"
 
@@ -50,8 +49,6 @@ void batch_control::batch_fit()
 {
     if (!engine || batch_operation)
         return;
-    clock_start = my_gettickcount();
-    clock_stop = 0;
     data_column = 1;
     batch_operation = true;
     next_sample();
@@ -61,8 +58,6 @@ void batch_control::stop()
 {
     thetimer.stop();
     batch_operation = false;
-    if (clock_stop == 0)
-        clock_stop = my_gettickcount();
     set_sample_label(QString());
 }
 

@@ -14,6 +14,7 @@
 #include "layers/measured_layers.h"
 #include "materials/df_list.h"
 #include "objects/model_flags.h"
+#include "spectra/ellipsometry.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -31,6 +32,13 @@
 using namespace batch_sheets;
 
 namespace {
+
+void write_file(const QString& name, const QByteArray& content)
+{
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
 
 class test_engine final : public batch_engine {
 public:
@@ -446,6 +454,29 @@ TEST_F(batch_control_test, sample_files_load_with_two_smoothings_and_missing_one
     EXPECT_EQ(window.active_sheet_name(), results_sheet);
 }
 
+TEST_F(batch_control_test, ellipsometry_rows_read_their_formats_and_skip_missing_files_quietly)
+{
+    spectra.new_item(QStringLiteral("Ellipsometry spectrum"));
+    auto* ellipsometry = dynamic_cast<TEllipsometry*>(spectra.item(1));
+    ASSERT_NE(ellipsometry, nullptr);
+    QTemporaryDir folder;
+    write_file(folder.filePath(QStringLiteral("e1.txt")), "header\r\n600,3,30\r\n550,2,20\r\n500,1,10\r\n");
+    window.prepare_new_batch();
+    for (int32_t r = 1; r <= 3; ++r)
+        window.write_cell_text(input_options_sheet, r + 1, 2, folder.path());
+    window.write_cell_number(input_options_sheet, 3, 3, 2);
+    window.write_cell_text(input_options_sheet, 3, 5, QStringLiteral("txt"));
+    window.write_cell_text(results_sheet, 6, 2, QStringLiteral("r1"));
+    window.write_cell_text(results_sheet, 7, 2, QStringLiteral("e1"));
+    window.write_cell_text(results_sheet, 8, 2, QStringLiteral("gone"));
+
+    window.loadspectra_at(2);
+
+    EXPECT_EQ(ellipsometry->psi_exp, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(ellipsometry->delta_exp, (std::vector<float>{10, 20, 30}));
+    EXPECT_EQ(message_board->lines().size(), 1) << message_board->lines().join(u'\n').toStdString();
+}
+
 TEST_F(batch_control_test, an_empty_source_reads_the_page_of_input_spectra)
 {
     window.prepare_new_batch();
@@ -456,17 +487,6 @@ TEST_F(batch_control_test, an_empty_source_reads_the_page_of_input_spectra)
     EXPECT_EQ(engine.transfers, (QStringList{"import 2", "import 2", "export 2"}));
     EXPECT_TRUE(window.select_sheet(input_spectra_sheet));
 }
-
-namespace {
-
-void write_file(const QString& name, const QByteArray& content)
-{
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-}  // namespace
 
 TEST_F(batch_control_test, plates_load_their_three_files)
 {
