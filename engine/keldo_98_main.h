@@ -435,7 +435,10 @@ public:
     void batch_update_data() override { update_data(); }
     void batch_update_plot() override { update_plot(); }
     float batch_fit_deviation() override { return fit_deviation(); }
-    bool batch_function_evaluation(const QString& text, float& value) override;
+    bool batch_function_evaluation(const QString& text, float& value) override
+    {
+        return function_evaluation(text, value);
+    }
     void batch_global_start() override { global_start(); }
     bool batch_global_fitting() const override { return global_fitting; }
     void batch_set_sample_description(const QString& text) override { set_sample_description(text); }

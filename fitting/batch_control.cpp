@@ -115,7 +115,8 @@ void batch_control::write_input_options()
         book.write_cell_text(input_options_sheet, row, 1, input.label);
         if (input.spectrum) {
             const bool ellipsometry = input.kind != input_kind::spectrum;
-            book.write_cell_text(input_options_sheet, row, 2, folder_of(input.spectrum->experiment->import_dialog.file_name));
+            const QString& last_import = input.spectrum->experiment->import_dialog.file_name;
+            book.write_cell_text(input_options_sheet, row, 2, folder_of(last_import));
             book.write_cell_number(input_options_sheet, row, 3, ellipsometry ? 1 : 2);
             book.write_cell_number(input_options_sheet, row, 4, input.kind == input_kind::delta ? 2 : 1);
             book.write_cell_text(input_options_sheet, row, 5, ellipsometry ? QStringLiteral("std") : QString());

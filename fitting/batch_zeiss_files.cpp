@@ -84,7 +84,8 @@ void batch_control::prepare_batch_fit_for_cumulative_Zeiss_csv_file()
     const QStringList wavelengths = lines.at(timestamp).trimmed().split(u';');
     int32_t p = 1;
     float number = 0.0f;
-    while (p <= longest_search && p <= wavelengths.size() && !number_from_string(wavelengths.at(p - 1).trimmed(), number))
+    while (p <= longest_search && p <= wavelengths.size() &&
+           !number_from_string(wavelengths.at(p - 1).trimmed(), number))
         ++p;
     if (p > longest_search || p > wavelengths.size())
         return;
@@ -124,14 +125,15 @@ void batch_control::prepare_batch_fit_for_cumulative_Zeiss_dat_file()
         reason = QString::fromLocal8Bit(error.what());
     }
     if (!complete) {
-        show_message(QStringLiteral("Error: ") + file_name + QStringLiteral(" cannot be used as a cumulative Zeiss file: ") +
-                     reason + u'!');
+        show_message(QStringLiteral("Error: ") + file_name +
+                     QStringLiteral(" cannot be used as a cumulative Zeiss file: ") + reason + u'!');
         return;
     }
     prepare_new_batch();
     const int32_t count = int32_t(read.spectra.size());
     show_message(QStringLiteral("Number of input spectra: ") + QString::number(count) +
-                 QStringLiteral("\n\r\n\rIf this number is large then expect some time to generate the batch input data ..."));
+                 QStringLiteral("\n\r\n\rIf this number is large then expect some time to generate the batch input "
+                                "data ..."));
     const wait_cursor hourglass;
     prepare_input_spectra_sheet(book);
     for (size_t i = 0; i < read.x.size(); ++i)

@@ -373,7 +373,8 @@ TEST_F(batch_control_test, multiple_files_fill_the_row_after_its_filled_cells)
     scripted_dialogs().clear();
     window.set_selection(2, 3, 2, 3);
     window.add_multiple_files(false);
-    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Please select a cell in an input row of the sheet \"Results\" first!"});
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{"Please select a cell in an input row of the sheet \"Results\" first!"});
 }
 
 TEST_F(batch_control_test, workbook_spectra_become_cell_references)
@@ -447,7 +448,8 @@ TEST_F(batch_control_test, sample_files_load_with_two_smoothings_and_missing_one
     EXPECT_TRUE(message_board->lines().join(u'\n').isEmpty());
 
     window.loadspectra_at(3);
-    const QString expected = QStringLiteral("File ") + folder.path() + QStringLiteral("/missing.xy could not be found. No valid data!");
+    const QString expected =
+        QStringLiteral("File ") + folder.path() + QStringLiteral("/missing.xy could not be found. No valid data!");
     EXPECT_TRUE(message_board->lines().contains(expected)) << message_board->lines().join(u'\n').toStdString();
     EXPECT_TRUE(message_board->isVisible());
     EXPECT_EQ(spectrum.experiment->y_data.size(), 11u);
@@ -513,8 +515,10 @@ TEST_F(batch_control_test, plates_load_their_three_files)
     EXPECT_NE(plate->my_data->transmittance, before);
     const QStringList lines = message_board->lines();
     EXPECT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("File ") + folder.path() + QStringLiteral("/p1_Rtop.xy could not be found. No valid data!")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("File ") + folder.path() + QStringLiteral("/p1_Rbottom.xy could not be found. No valid data!")));
+    for (const char* name : {"/p1_Rtop.xy", "/p1_Rbottom.xy"})
+        EXPECT_TRUE(lines.contains(QStringLiteral("File ") + folder.path() + QString::fromLatin1(name) +
+                                   QStringLiteral(" could not be found. No valid data!")))
+            << name;
 }
 
 TEST_F(batch_control_test, whole_file_and_workbook_sources)
@@ -708,7 +712,8 @@ TEST_F(batch_loop_test, skip_rules_choose_the_samples_to_fit)
             scripted_dialogs().queue_button(dialog_answer::ok);
             scripted_dialogs().queue_text(QStringLiteral("0.01"));
             window.fit_all_samples_above_fit_deviation_threshold();
-            EXPECT_EQ(scripted_dialogs().messages(), QStringList{"0,01 could not be converted to a number. Try again!"});
+            EXPECT_EQ(scripted_dialogs().messages(),
+                      QStringList{"0,01 could not be converted to a number. Try again!"});
         } else {
             window.fit_missing_samples();
         }
@@ -844,7 +849,8 @@ TEST_F(batch_control_test, zeiss_dat_file_gives_one_sample_per_cycle)
     const auto write = [&](const QString& name, int type) {
         QFile file(folder.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("TYP=%1\r\nNCYCL=3\r\nNPOINT=3\r\nFIRSTX=1\r\nLASTX=3\r\nXYDATA\r\n").arg(type).toLatin1());
+        file.write(
+            QStringLiteral("TYP=%1\r\nNCYCL=3\r\nNPOINT=3\r\nFIRSTX=1\r\nLASTX=3\r\nXYDATA\r\n").arg(type).toLatin1());
         QBuffer data;
         data.open(QIODevice::WriteOnly);
         for (float x : {3.0f, 1.0f, 2.0f})
@@ -872,7 +878,8 @@ TEST_F(batch_control_test, zeiss_dat_file_gives_one_sample_per_cycle)
     window.prepare_batch_fit_for_cumulative_Zeiss_dat_file();
     EXPECT_EQ(cell(results_sheet, 2, 2), "kept");
     ASSERT_EQ(scripted_dialogs().messages().size(), 1);
-    EXPECT_TRUE(scripted_dialogs().messages().front().contains("no x values")) << scripted_dialogs().messages().front().toStdString();
+    const QString refusal = scripted_dialogs().messages().front();
+    EXPECT_TRUE(refusal.contains("no x values")) << refusal.toStdString();
 
     spectra.new_item(QStringLiteral("R,T,ATR"));
     window.prepare_batch_fit_for_cumulative_Zeiss_dat_file();
