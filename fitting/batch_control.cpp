@@ -33,6 +33,15 @@ int32_t batch_control::current_column() const
     return book.col() + 1;
 }
 
+int32_t batch_control::current_sample_column() const
+{
+    const int32_t column = current_column();
+    if (column >= 2)
+        return column;
+    show_message(QStringLiteral("Please select a cell in a sample column first!"));
+    return 0;
+}
+
 // ---- Counts ----
 
 std::vector<batch_control::input_row> batch_control::input_rows() const

@@ -155,6 +155,9 @@ protected:
     virtual void show_batch_window() {}
     virtual void hide_batch_window() {}
     virtual int32_t current_column() const;
+    // The current column when it is a sample column (from 2); else 0, after asking the operator to
+    // choose one, so that no label is overwritten or read as a value.
+    int32_t current_sample_column() const;
 
     report_window_service& book;
     batch_engine* engine;

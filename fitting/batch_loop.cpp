@@ -69,7 +69,12 @@ void batch_control::end_batch()
 
 void batch_control::fit_current_sample()
 {
-    this_column = current_column();
+    if (!engine || batch_operation)
+        return;
+    const int32_t column = current_sample_column();
+    if (column == 0)
+        return;
+    this_column = column;
     single_column = true;
     single_column_go = true;
     leave_out_samples_with_results = false;

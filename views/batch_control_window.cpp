@@ -70,7 +70,10 @@ void Tbatch_control::build_menus()
     actions->addSeparator();
     actions->addAction(QStringLiteral("Acquire a series of spectra"), [this] { acquire_series_of_spectra(); });
     actions->addAction(QStringLiteral("Write all spectra to page of input spectra"),
-                       [this] { store_spectra_to_input_spectra_page_column(current_column()); });
+                       [this] {
+                           on_sample_column(
+                               [this](int32_t column) { store_spectra_to_input_spectra_page_column(column); });
+                       });
     actions->addAction(QStringLiteral("Store spectra to 'input spectra' page"),
                        [this] { store_spectra_to_input_spectra_page(); });
     actions->addSeparator();
@@ -90,27 +93,42 @@ void Tbatch_control::build_tool_panel()
         row->addWidget(tool);
         return tool;
     };
-    fp_to_kq2_button = button(QStringLiteral("FP --> KQ2"), [this] { Loadfitparameters_from(current_column()); });
+    fp_to_kq2_button = button(QStringLiteral("FP --> KQ2"), [this] {
+        on_sample_column([this](int32_t column) { Loadfitparameters_from(column); });
+    });
     sp_to_kq2_button = button(QStringLiteral("SP --> KQ2"), [this] {
-        loadspectra_at(current_column());
-        if (engine) {
+        on_sample_column([this](int32_t column) {
+            loadspectra_at(column);
             engine->batch_update_data();
             engine->batch_update_plot();
-        }
+        });
     });
     fp_sp_to_kq2_button = button(QStringLiteral("FP+SP --> KQ2"), [this] {
-        const int32_t column = current_column();
-        loadspectra_at(column);
-        Loadfitparameters_from(column);
+        on_sample_column([this](int32_t column) {
+            loadspectra_at(column);
+            Loadfitparameters_from(column);
+        });
     });
     kq2_to_wb_button = button(QStringLiteral("KQ2 --> WB"), [this] {
-        Enterfitparameters_in(current_column());
-        grid_update();
+        on_sample_column([this](int32_t column) {
+            Enterfitparameters_in(column);
+            grid_update();
+        });
     });
-    acquire_button = button(QStringLiteral("Acquire"), [this] { acquire_spectra_at(current_column()); });
+    acquire_button = button(QStringLiteral("Acquire"), [this] {
+        on_sample_column([this](int32_t column) { acquire_spectra_at(column); });
+    });
     sample_ID_label = new QLabel(panel);
     row->addWidget(sample_ID_label, 1);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, panel);
+}
+
+void Tbatch_control::on_sample_column(const std::function<void(int32_t)>& act)
+{
+    if (!engine)
+        return;
+    if (const int32_t column = current_sample_column())
+        act(column);
 }
 
 QAction* Tbatch_control::action(const QString& caption) const

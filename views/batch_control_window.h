@@ -8,6 +8,8 @@
 #include "fitting/batch_control.h"
 #include "views/report_w.h"
 
+#include <functional>
+
 class QLabel;
 class QMenuBar;
 class QToolButton;
@@ -38,4 +40,6 @@ protected:
 private:
     void build_menus();
     void build_tool_panel();
+    // Acts on the current column when it is a sample column.
+    void on_sample_column(const std::function<void(int32_t)>& act);
 };

@@ -645,6 +645,15 @@ TEST_F(batch_control_test, menus_carry_the_batch_commands)
     window.sp_to_kq2_button->click();
     EXPECT_EQ(engine.transfers, QStringList{"import 2"});
     EXPECT_EQ(engine.description, "one");
+
+    // Column 1 holds the labels: neither read as values nor overwritten.
+    window.select_sheet(results_sheet);
+    window.set_selection(1, 8, 1, 8);
+    window.kq2_to_wb_button->click();
+    window.fit_current_sample();
+    EXPECT_EQ(cell(results_sheet, 9, 1), "Pre-fit set");
+    EXPECT_TRUE(engine.fitted.isEmpty());
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList(2, "Please select a cell in a sample column first!"));
 }
 
 // ---- The loop ----
