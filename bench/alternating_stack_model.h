@@ -28,6 +28,12 @@ struct alternating_stack_model : application_first {
         materials.add_index(QStringLiteral("Low"), 1.46, 1e-4);
         materials.add_index(QStringLiteral("Glass"), 1.52);
         stacks.the_df_list = &materials;
+        add_stack(layers, 60);
+    }
+
+    // A further stack of the list: the alternating layers with thicknesses from first_nm + 7 nm on.
+    Tlayer_controller& add_stack(int layers, int first_nm)
+    {
         Tlayer_controller& stack = *stacks.new_layer_stack();
         for (int k = 0; k < layers; ++k) {
             stack.grid_row = 2;
@@ -35,9 +41,10 @@ struct alternating_stack_model : application_first {
         }
         for (int k = 1; k <= layers; ++k) {
             stack.assign_material_to_layer(k % 2 ? QStringLiteral("High") : QStringLiteral("Low"), k);
-            dynamic_cast<simple_layer&>(*stack.entry(k)).thickness = float(60 + 7 * k) * 1e-7f;
+            dynamic_cast<simple_layer&>(*stack.entry(k)).thickness = float(first_nm + 7 * k) * 1e-7f;
         }
         stack.assign_material_to_bottom_halfspace(QStringLiteral("Glass"));
+        return stack;
     }
 
     Tlayer_controller& stack() { return *stacks.stack(0); }

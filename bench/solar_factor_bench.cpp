@@ -4,6 +4,7 @@
 // reflectance of each of the 4 faces.
 #include "bench/allocation_counter.h"
 #include "bench/bench_application.h"
+#include "bench/glazing_faces.h"
 #include "foundation/message_board.h"
 #include "integral_quantities/solar_factor.h"
 #include "layers/layer_controller.h"
@@ -18,13 +19,6 @@
 #include <memory>
 
 namespace {
-
-// The infrared points of the emissivities, as the quantity takes them (5.5 to 50 um).
-constexpr std::array<float, 30> infrared{
-    1818.1818f, 1492.5374f, 1351.3513f, 1234.5679f, 1162.7906f, 1086.9565f, 1030.9279f, 980.39215f,
-    934.57947f, 884.95575f, 847.45764f, 806.4516f,  775.1938f,  740.7407f,  704.22534f, 675.67566f,
-    641.02563f, 613.49695f, 581.3953f,  552.4862f,  520.8333f,  492.61084f, 460.8295f,  429.18454f,
-    396.8254f,  361.01083f, 323.6246f,  280.11203f, 227.79044f, 200.0f};
 
 struct glazing_setup {
     glazing_setup()
@@ -98,9 +92,6 @@ void g_en410_stack_evaluations(benchmark::State& state)
     glazing_setup& s = setup();
     s.quantity.compute();
     Tlayer_controller& stack = s.stack;
-    const int32_t top = static_cast<int32_t>(stack.simple_layer_list.interface_list.size()) - 1;
-    const int32_t gap = s.quantity.gas_u[1];
-    const std::array<std::pair<int32_t, float>, 4> faces{{{top, 0.0f}, {gap + 1, 180.0f}, {gap, 0.0f}, {0, 180.0f}}};
     for (auto _ : state) {
         float refl = 0;
         float trans = 0;
@@ -110,11 +101,7 @@ void g_en410_stack_evaluations(benchmark::State& state)
             stack.compute_r_t(wavenumber, 0, 0, refl, trans);
             stack.compute_intensity_flow(0, 0);
         }
-        for (const auto& [group, angle] : faces)
-            for (const float wavenumber : infrared) {
-                stack.prepare_wavenumber_new(wavenumber, 0);
-                stack.compute_partial_r_t(group, group, wavenumber, angle, 0, refl, trans);
-            }
+        evaluate_glazing_faces(stack, s.quantity.gas_u[1], refl);
         benchmark::DoNotOptimize(refl);
     }
 }

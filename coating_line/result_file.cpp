@@ -31,6 +31,8 @@ result_file_verdict parse_result_file(const QStringList& lines, result_file_cont
         reason = QStringLiteral("no separator \"---\" after the name and value lines");
         return result_file_verdict::no_separator;
     }
+    content.lines = lines;
+    content.separator = s;
     const auto line = [&](qsizetype offset) -> std::optional<QString> {
         if (s + offset < lines.size())
             return lines[s + offset];

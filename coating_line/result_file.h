@@ -16,6 +16,9 @@
 #include <vector>
 
 struct result_file_content {
+    // The file's lines as read, and the index of the separator line among them.
+    QStringList lines;
+    qsizetype separator = -1;
     struct parameter_value {
         QString name;
         QString value_text;

@@ -94,6 +94,8 @@ TKELDO_98_main::TKELDO_98_main(QWidget* owner) : Tgeneric_keldo_object(owner)
     create_menus();
     the_clock = std::make_unique<TClock>(this);
     connect(&fp_set_timer, &QTimer::timeout, this, [this] { fp_set_timerTimer(); });
+    parameter_animation_timer.setInterval(parameter_animation_interval_ms);
+    connect(&parameter_animation_timer, &QTimer::timeout, this, [this] { parameter_animation_timerTimer(); });
 }
 
 TKELDO_98_main::~TKELDO_98_main()
@@ -132,8 +134,9 @@ void TKELDO_98_main::FormCreate(const QStringList& arguments)
     if (!message_board)
         create_message_board();
     register_services();
-    install_report_window();
+    install_report_window()->engine_owner = this;
     the_book = std::make_unique<Treport_window>(this);
+    the_book->engine_owner = this;
     the_batch_control = std::make_unique<Tbatch_control>(this, this);
     the_batch_control->setWindowTitle(QStringLiteral("Batch control"));
     create_lists();
@@ -200,12 +203,16 @@ void TKELDO_98_main::unregister_services()
         if (message_board && message_board->my_tree_node == *node)
             message_board->my_tree_node = nullptr;
     }
+    if (Treport_window* book = engine_report_window(); book && book->engine_owner == this)
+        book->engine_owner = nullptr;
     if (KELDO_98_main == this)
         KELDO_98_main = nullptr;
     if (function_server == this)
         function_server = nullptr;
-    if (the_boss == this)
+    if (the_boss == this) {
         the_boss = nullptr;
+        oscillator_name_at = nullptr;
+    }
     if (the_main_window == this)
         the_main_window = nullptr;
     if (the_spectra_main_window == this)
@@ -248,6 +255,9 @@ void TKELDO_98_main::create_lists()
     fit_parameters->the_layer_stacks = stacks.get();
     fit_parameters->the_spectra_list = the_spectra.get();
     fit_parameters->the_master_list = masters.get();
+    oscillator_name_at = [this](spec_unit_type unit, float position) {
+        return fit_parameters ? fit_parameters->oscillator_name(unit, position) : QString();
+    };
 
     parameter_variation_the_parameter = std::make_unique<fit_parameter>();
     parameter_animation_the_parameter = std::make_unique<fit_parameter>();
@@ -615,6 +625,11 @@ void TKELDO_98_main::update_objects_depending_on_spectrum(generic_keldo_object*,
     update_plot();
 }
 
+std::array<generic_list*, 4> TKELDO_98_main::fluctuating_lists() const
+{
+    return {the_df_list.get(), stacks.get(), the_spectra.get(), masters.get()};
+}
+
 int32_t TKELDO_98_main::no_fluctuating_quantities()
 {
     return stacks->no_fluctuating_quantities() + masters->no_fluctuating_quantities();
@@ -622,20 +637,20 @@ int32_t TKELDO_98_main::no_fluctuating_quantities()
 
 void TKELDO_98_main::fl_backup_values()
 {
-    stacks->fl_backup_values();
-    masters->fl_backup_values();
+    for (generic_list* list : fluctuating_lists())
+        list->fl_backup_values();
 }
 
 void TKELDO_98_main::fl_restore_values()
 {
-    stacks->fl_restore_values();
-    masters->fl_restore_values();
+    for (generic_list* list : fluctuating_lists())
+        list->fl_restore_values();
 }
 
 void TKELDO_98_main::fl_random_values()
 {
-    stacks->fl_random_values();
-    masters->fl_random_values();
+    for (generic_list* list : fluctuating_lists())
+        list->fl_random_values();
 }
 
 void TKELDO_98_main::fl_hi_value(int32_t i)

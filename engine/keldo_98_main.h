@@ -20,6 +20,7 @@
 #include "spectra/spectra_main_window.h"
 #include "views/value_views.h"
 #include "views/view_owner.h"
+#include "views/workbook_owner.h"
 
 #include <QLabel>
 #include <QPoint>
@@ -71,6 +72,7 @@ class TKELDO_98_main : public Tgeneric_keldo_object,
                        public spectra_main_window,
                        public view_value_lists,
                        public special_computation_engine,
+                       public workbook_owner,
                        public batch_engine {
     Q_OBJECT
 
@@ -359,7 +361,7 @@ public:
     // ---- Text functions (text_functions.cpp) ----
     // A text beginning with "_function" (any letter case) gives the value of the function named
     // after it; any other text is returned as it is.
-    QString text_function(const QString& text);
+    QString text_function(const QString& text) override;
     // The default name of the spectrum of that name (any letter case); empty when there is none.
     QString default_name_of_named_spectrum_object(const QString& name) const;
     // view_dialog_temporary_string := base, the expression's value rounded, ".", extension; false,
@@ -367,6 +369,67 @@ public:
     bool compose_temporary_script_string(const QString& base, const QString& expression, const QString& extension);
     // The sample lies reversed in the instrument.
     bool sample_reversed_orientation = false;
+
+    // ---- Parameter variation, fluctuation and animation (parameter_studies.cpp) ----
+    // The selector dialog (variation mode), then the study; "Error in parameters!" for an interval
+    // or number of points that does not convert or fewer than 2 points.
+    void Parametervariation1Click();
+    // Steps the stored parameter through the stored interval, one workbook column per step, and
+    // restores its value; nothing before a parameter was chosen.
+    void Repeatparametervariation1Click();
+    // Asks for the number of runs (1 to 65000).
+    void Parameterfluctuation1Click();
+    // Every fit parameter drawn uniformly inside its range, parameter_fluctuation_np times, from the
+    // generator seeded with the tick count; the values restored afterwards.
+    void Repeatparameterfluctuation1Click();
+    void Animation1Click();
+    // Stops a running animation (the value restored), else starts the stored one again.
+    void Repeatparameteranimation1Click();
+    void Parameteranimationinterval1Click();
+    void parameter_animation_timerTimer();
+    // The result writers: one sheet per spectrum, Psi and Delta sheets for ellipsometry spectra.
+    virtual void prepare_writing_variation_results(const QString& parameter_name);
+    virtual void write_variation_results(int32_t step, float value);
+    virtual void prepare_writing_fluctuation_results();
+    virtual void write_fluctuation_results(int32_t run);
+    QTimer parameter_animation_timer;
+    float parameter_animation_backup = 0.0f;
+
+    // ---- Result exports into the workbook (workbook_exports.cpp): one column per sample ----
+    // 0 a new header only; 1 checks the header and asks before erasing a sheet that does not
+    // match; 2 erases such a sheet without asking; then the data in the first column from 2 whose
+    // row 2 is empty.
+    void export_data_acquisition_results_to_workbook(int32_t option);
+    // 0 checks the header and asks before erasing; 1 erases without asking; 2 a new header only.
+    // Sets the caption to the sample description.
+    void export_fit_results_to_workbook(int32_t option);
+    void the_export_buttonClick();
+
+    // ---- Measurement reports (measurement_reports.cpp): the report folder + the sample
+    // description names the report files ----
+    // Adds the current measured spectra to the sample's ".csv" report, made when missing; false
+    // (after "  is not a valide filename. ...") when the file cannot be written.
+    virtual bool update_measurement_report();
+    // Copies the report under a temporary name into the folder, then renames it without ever
+    // replacing a report waiting there (the copy is removed then, with a board line).
+    virtual bool copy_measurement_report_to_transfer_folder(const QString& folder);
+    // The sample's ".json" report as an ".xlsx" workbook beside it; false when there is no JSON
+    // report, when it is not one JSON object (said in a message) or the workbook was not saved.
+    bool export_measurement_report_to_excel();
+    // The workbook window as report folder + subfolder + "\" + name + ".xlsx"; option "confirm"
+    // shows whether it was saved, "message board" puts it on the board.
+    bool save_workbook_to_measurement_report_folder(const QString& name, const QString& subfolder,
+                                                    const QString& option);
+    // Through the text functions, with a closing backslash.
+    void set_measurement_report_folder(const QString& folder);
+    QString measurement_report_file(const QString& extension) const;
+    QString measurement_report_folder;
+
+    // ---- workbook_owner ----
+    int32_t workbook_value_count(workbook_values which) const override;
+    QString workbook_value_name(workbook_values which, int32_t n) const override;
+    float workbook_value(workbook_values which, int32_t n) const override;
+    int32_t workbook_value_decimals(workbook_values which, int32_t n) const override;
 
     // ---- Later parts of the window: each refuses with a message ----
     void refuse(const QString& operation) const;
@@ -658,6 +721,21 @@ private:
     // The list nodes: materials, layer stacks and spectra bold; the list captions in the current
     // language when a word table is loaded.
     void style_tree_nodes();
+
+    // The selector dialog of a study in variation mode; false on Cancel, valid false when the
+    // interval does not convert.
+    bool choose_study_parameter(const QString& caption, fit_parameter& parameter, float& minimum, float& maximum,
+                                int32_t& points, bool& valid);
+    void stop_parameter_animation();
+    // Materials, layer stacks, spectra and master parameters: the lists that keep their values
+    // and take random ones for the fluctuation protocol.
+    std::array<generic_list*, 4> fluctuating_lists() const;
+    bool acquisition_header_ok();
+    void write_acquisition_header();
+    void write_acquisition_data(int32_t col);
+    bool fit_results_header_ok();
+    void write_fit_results_header();
+    void write_fit_results_data(int32_t col);
 
     // The snapshots that undo steps back along, and the current one's place.
     std::vector<int32_t> undo_chain_;

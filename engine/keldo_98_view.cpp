@@ -206,6 +206,19 @@ void TKELDO_98_main::create_menus()
                           [this] { refuse(QStringLiteral("The automation timer")); });
     automation->addAction(QStringLiteral("Acquire"), this, [this] { refuse(QStringLiteral("Acquisition")); });
 
+    QMenu* actions = MainMenu1->addMenu(QStringLiteral("Actions"));
+    actions->addAction(QStringLiteral("Parameter variation"), this, [this] { Parametervariation1Click(); });
+    actions->addAction(QStringLiteral("Repeat parameter variation"), this,
+                       [this] { Repeatparametervariation1Click(); });
+    actions->addAction(QStringLiteral("Parameter fluctuation"), this, [this] { Parameterfluctuation1Click(); });
+    actions->addAction(QStringLiteral("Repeat parameter fluctuation"), this,
+                       [this] { Repeatparameterfluctuation1Click(); });
+    actions->addAction(QStringLiteral("Parameter animation"), this, [this] { Animation1Click(); });
+    actions->addAction(QStringLiteral("Repeat parameter animation"), this,
+                       [this] { Repeatparameteranimation1Click(); });
+    actions->addAction(QStringLiteral("Parameter animation interval"), this,
+                       [this] { Parameteranimationinterval1Click(); });
+
     QMenu* help = MainMenu1->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&About KELDO"), this, [this] { AboutKELDO1Click(); });
 
@@ -558,7 +571,14 @@ void TKELDO_98_main::process_view_command()
         return;
     const QString command = view_command;
     view_command.clear();
-    refuse(QStringLiteral("The view command \"") + command + u'"');
+    if (command == QStringLiteral("Animation"))
+        Repeatparameteranimation1Click();
+    else if (command == QStringLiteral("Variation"))
+        Repeatparametervariation1Click();
+    else if (command == QStringLiteral("Fluctuation"))
+        Repeatparameterfluctuation1Click();
+    else
+        refuse(QStringLiteral("The view command \"") + command + u'"');
 }
 
 bool TKELDO_98_main::eventFilter(QObject* watched, QEvent* event)

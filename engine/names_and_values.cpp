@@ -5,6 +5,7 @@
 
 #include "engine/clock_window.h"
 #include "fitting/fit_parameter.h"
+#include "fitting/final_number_list.h"
 #include "fitting/fit_parameter_list.h"
 #include "fitting/function_list.h"
 #include "fitting/master_model.h"
@@ -226,11 +227,9 @@ void TKELDO_98_main::workbook_function_check(const QString& object, const QStrin
                                                                     : nullptr;
     if (!book)
         return;
-    // An unknown workbook function has shown its message and gives no number.
-    if (const std::optional<float> answer = book->evaluate_function(argument)) {
-        value = *answer;
-        ready = true;
-    }
+    // An unknown workbook function answers NaN, which no cell and no value view takes.
+    value = book->evaluate_function(argument);
+    ready = true;
 }
 
 long double TKELDO_98_main::function_evaluation_by_number(float number)
@@ -316,6 +315,62 @@ int32_t TKELDO_98_main::optical_function_decimals(int32_t n) const
 int32_t TKELDO_98_main::no_optical_functions() const
 {
     return the_functions->no_items();
+}
+
+// ---- The numbered values of the workbook commands ----
+
+int32_t TKELDO_98_main::workbook_value_count(workbook_values which) const
+{
+    switch (which) {
+    case workbook_values::fit_parameters:
+        return no_fit_parameters();
+    case workbook_values::final_numbers:
+        return final_numbers->no_final_numbers();
+    case workbook_values::optical_functions:
+        return no_optical_functions();
+    }
+    return 0;
+}
+
+QString TKELDO_98_main::workbook_value_name(workbook_values which, int32_t n) const
+{
+    if (n < 1 || n > workbook_value_count(which))
+        return QString();
+    switch (which) {
+    case workbook_values::fit_parameters:
+        return fitparameter_name(n);
+    case workbook_values::final_numbers:
+        return final_numbers->final_number_name(n);
+    case workbook_values::optical_functions:
+        return optical_function_name(n);
+    }
+    return QString();
+}
+
+float TKELDO_98_main::workbook_value(workbook_values which, int32_t n) const
+{
+    switch (which) {
+    case workbook_values::fit_parameters:
+        return fitparameter(n);
+    case workbook_values::final_numbers:
+        return final_numbers->final_number_value(n);
+    case workbook_values::optical_functions:
+        return optical_function(n);
+    }
+    return 0.0f;
+}
+
+int32_t TKELDO_98_main::workbook_value_decimals(workbook_values which, int32_t n) const
+{
+    switch (which) {
+    case workbook_values::fit_parameters:
+        return fitparameter_decimals(n);
+    case workbook_values::final_numbers:
+        return final_numbers->final_number_decimals(n);
+    case workbook_values::optical_functions:
+        return optical_function_decimals(n);
+    }
+    return 0;
 }
 
 // ---- Fit and master parameters by name ----

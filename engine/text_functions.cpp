@@ -27,9 +27,8 @@ const QString function_word = QStringLiteral("_function");
 QString workbook_number(Treport_window* book, const QString& text)
 {
     const int32_t decimals = integer_from_string_null_as_default(item_from_string_comma(text, 1));
-    const std::optional<float> value = book ? book->evaluate_function(remaining_string_after_comma(text, 1))
-                                            : std::nullopt;
-    return single_to_string(value.value_or(0.0f), 10, decimals);
+    const float value = book ? book->evaluate_function(remaining_string_after_comma(text, 1)) : 0.0f;
+    return single_to_string(value, 10, decimals);
 }
 
 }  // namespace text_functions_unit

@@ -1,7 +1,9 @@
 #include "foundation/sql_connection.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
 
 #include <atomic>
 
@@ -21,6 +23,53 @@ QString next_connection_name()
 {
     static std::atomic<int> counter{0};
     return QStringLiteral("sql_connection_") + QString::number(++counter);
+}
+
+QString connect_options(const sql_connection_settings& settings)
+{
+    QStringList options;
+    const QString timeout = QString::number(settings.login_timeout_seconds);
+    if (settings.kind == sql_server_kind::mariadb) {
+        if (!settings.socket.isEmpty())
+            options << QStringLiteral("UNIX_SOCKET=") + settings.socket;
+        if (settings.login_timeout_seconds > 0)
+            options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=") + timeout;
+    } else if (settings.kind == sql_server_kind::sql_server && settings.login_timeout_seconds > 0) {
+        options << QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout
+                << QStringLiteral("SQL_ATTR_CONNECTION_TIMEOUT=") + timeout;
+    }
+    return options.join(u';');
+}
+
+// Qt's ODBC driver hands a bound text over with its terminating zero counted, and the server
+// keeps that zero as a character of the text. Each text's place holder is therefore cut to the
+// text's own length on the server: "?" becomes "LEFT(?, n)". Place holders are the "?" outside
+// quoted texts and names.
+QString statement_for_odbc(const QString& statement, const QVariantList& values)
+{
+    QString result;
+    qsizetype value = 0;
+    QChar quote;
+    for (const QChar c : statement) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            quote = c;
+        } else if (c == u'[') {
+            quote = u']';
+        } else if (c == u'?') {
+            const bool text = value < values.size() && values[value].typeId() == QMetaType::QString;
+            const qsizetype length = text ? values[value].toString().size() : 0;
+            ++value;
+            if (text) {
+                result += QStringLiteral("LEFT(?, %1)").arg(length);
+                continue;
+            }
+        }
+        result += c;
+    }
+    return result;
 }
 
 }  // namespace
@@ -45,8 +94,7 @@ bool sql_connection::open(const sql_connection_settings& settings)
             database.setPort(settings.port);
         database.setUserName(settings.user);
         database.setPassword(settings.password);
-        if (settings.kind == sql_server_kind::mariadb && !settings.socket.isEmpty())
-            database.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + settings.socket);
+        database.setConnectOptions(connect_options(settings));
         if (database.open())
             return true;
         last_error_ = database.lastError().text();
@@ -68,6 +116,35 @@ bool sql_connection::is_open() const
     return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
 }
 
+QString sql_connection::escape_identifier(const QString& name) const
+{
+    const QSqlDatabase connection = database();
+    if (!connection.isValid())
+        return name;
+    return connection.driver()->escapeIdentifier(name, QSqlDriver::FieldName);
+}
+
+QStringList sql_connection::columns(const QString& table) const
+{
+    QStringList names;
+    const QSqlDatabase connection = database();
+    if (!connection.isOpen())
+        return names;
+    // Asked of the table itself: the drivers' catalogue functions differ in how they take names.
+    QSqlQuery query(connection);
+    if (!query.exec(QStringLiteral("SELECT * FROM ") + escape_identifier(table) + QStringLiteral(" WHERE 1 = 0")))
+        return names;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    return names;
+}
+
+QSqlDatabase sql_connection::database() const
+{
+    return is_open() ? QSqlDatabase::database(name_, false) : QSqlDatabase();
+}
+
 std::optional<QSqlQuery> sql_connection::run(const QString& statement, const QVariantList& values)
 {
     if (!is_open()) {
@@ -75,7 +152,9 @@ std::optional<QSqlQuery> sql_connection::run(const QString& statement, const QVa
         return std::nullopt;
     }
     QSqlQuery query(QSqlDatabase::database(name_, false));
-    if (!query.prepare(statement)) {
+    const QString prepared =
+        settings_.kind == sql_server_kind::sql_server ? statement_for_odbc(statement, values) : statement;
+    if (!query.prepare(prepared)) {
         last_error_ = query.lastError().text();
         return std::nullopt;
     }
@@ -85,7 +164,8 @@ std::optional<QSqlQuery> sql_connection::run(const QString& statement, const QVa
         last_error_ = query.lastError().text();
         return std::nullopt;
     }
-    last_insert_id_ = query.lastInsertId();
+    if (query.driver()->hasFeature(QSqlDriver::LastInsertId))
+        last_insert_id_ = query.lastInsertId();
     return query;
 }
 

@@ -7,8 +7,10 @@
 // a name of its own, so that several may be open at once; it is closed when the object goes.
 
 #include <QByteArray>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -27,6 +29,8 @@ struct sql_connection_settings {
     QString database;
     QString user;
     QString password;
+    // Seconds a login may take before it fails; 0 leaves the driver's own time-out.
+    int login_timeout_seconds = 0;
 };
 
 class sql_connection {
@@ -42,6 +46,12 @@ public:
     bool is_open() const;
     sql_server_kind kind() const { return settings_.kind; }
     QString last_error() const { return last_error_; }
+    // A table or column name quoted for this server, to be put into a statement text.
+    QString escape_identifier(const QString& name) const;
+    // The column names of the table, in their order; empty when there is no such table.
+    QStringList columns(const QString& table) const;
+    // The connection for Qt's models (a grid over a table); invalid while not open.
+    QSqlDatabase database() const;
 
     // Runs the statement with the values bound in order; false with last_error on failure.
     bool exec(const QString& statement, const QVariantList& values = {});

@@ -140,8 +140,6 @@ void Tfrontend_tovra::save_statistics_all_vn()
 
 void Tfrontend_tovra::post_pending_edits() {}
 
-// The SQL Server mirror joins here when it is built.
-void Tfrontend_tovra::shut_down_sql_mirror() {}
 
 void Tfrontend_tovra::set_product()
 {
@@ -275,8 +273,6 @@ void Tfrontend_tovra::initialize_statistics()
         intake->complete_journal();
 }
 
-// The SQL Server connection files of the product are read here when the mirror is built.
-void Tfrontend_tovra::read_sql_access_files() {}
 
 void Tfrontend_tovra::read_sql_export_items()
 {
@@ -302,20 +298,14 @@ void Tfrontend_tovra::read_lyrics()
         translate_all();
 }
 
-void Tfrontend_tovra::initiate_sql_connection() {}
 
 void Tfrontend_tovra::set_sql_export_basename()
 {
-    sql_export_basename = postbake_product() ? QStringLiteral("SE_POS93") : QStringLiteral("SE_POS91");
+    sql_export_basename = customer_historian::basename_for(product);
 }
 
 // The prediction and inspection settings of the product are read here when predictions are built.
 void Tfrontend_tovra::read_prediction_settings() {}
-
-bool Tfrontend_tovra::postbake_product() const
-{
-    return product.toLower().contains(QStringLiteral("postbake"));
-}
 
 void Tfrontend_tovra::show_pane_info()
 {

@@ -262,16 +262,7 @@ void Tfrontend_tovra::build_pages()
     pane_info = new QPlainTextEdit(Panes);
     pane_info->setReadOnly(true);
     panes_layout->addWidget(pane_info);
-    auto* panes_buttons = new QHBoxLayout;
-    for (const char* caption : {"Database info", "Generate SQL script"}) {
-        auto* button = new QPushButton(QString::fromLatin1(caption), Panes);
-        connect(button, &QPushButton::clicked, this, [text = QString::fromLatin1(caption)] {
-            show_message(text + QStringLiteral(": not available yet."));
-        });
-        panes_buttons->addWidget(button);
-    }
-    panes_buttons->addStretch();
-    panes_layout->addLayout(panes_buttons);
+    build_sql_database_page();
     // Moving the mouse onto the pane filter refreshes the results display.
     results->pane_selection->installEventFilter(this);
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) {
@@ -357,6 +348,13 @@ void Tfrontend_tovra::build_menus()
          &Tfrontend_tovra::save_database_history_to_archive_flagClick},
         {"Settings/Archive/Save scan files to archive", &Tfrontend_tovra::Save_scan_files_to_archive_flagClick},
         {"Settings/Archive/Save result files to archive", &Tfrontend_tovra::Save_result_files_to_archive_flagClick},
+        {"Settings/SQL export of results", &Tfrontend_tovra::SQLexportofresults1Click},
+        {"Settings/Customized SQL export: Items", &Tfrontend_tovra::CustomizedSQLexportItems1Click},
+        {"Settings/Analysis method/Set index", &Tfrontend_tovra::Setindex1Click},
+        {"Settings/Analysis method/Load from directory", &Tfrontend_tovra::N10Click},
+        {"Settings/Analysis method/Save to directory", &Tfrontend_tovra::Savetodirectory1Click},
+        {"Settings/Analysis method/Load from SQL database table", &Tfrontend_tovra::LoadfromSQLdatabasetable1Click},
+        {"Settings/Analysis method/Save to SQL database table", &Tfrontend_tovra::SavetoSQLdatabasetable1Click},
     };
     for (const char* entry : menu_tree) {
         const QString path = QString::fromLatin1(entry);
@@ -600,6 +598,7 @@ void Tfrontend_tovra::process_new_results()
     if (!intake)
         return;
     intake->max_number_of_imported_records = max_number_of_imported_records;
+    intake->analysis_method_index = analysis_method_index;
     intake->process_new_results();
 }
 
@@ -738,7 +737,6 @@ void Tfrontend_tovra::index_start_display_click()
 // ---- Steps of the result intake ----
 // The mirror, the historian and the predictions join these steps as they are built.
 
-void Tfrontend_tovra::record_filed(const result_file_content&, const poi_tovra_result&, bool) {}
 
 void Tfrontend_tovra::finish_previous_pane(const poi_tovra_result& record)
 {
@@ -752,7 +750,6 @@ bool Tfrontend_tovra::prediction_is_due(const poi_tovra_result&)
 
 void Tfrontend_tovra::run_prediction(const poi_tovra_result&) {}
 
-void Tfrontend_tovra::historian_export(const result_file_content&, const poi_tovra_result&) {}
 
 void Tfrontend_tovra::add_to_pane_statistics(const poi_tovra_result& record, float working_y, bool repeat)
 {

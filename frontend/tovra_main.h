@@ -9,6 +9,8 @@
 #include "coating_line/pane_statistics.h"
 #include "coating_line/result_intake.h"
 #include "coating_line/results_store.h"
+#include "coating_line/customer_historian.h"
+#include "coating_line/sql_mirror.h"
 #include "frontend/module_processes.h"
 #include "frontend/spectra_settings.h"
 
@@ -79,6 +81,9 @@ public:
     bool sql_export_customized = false;
     std::unique_ptr<sprachen> sql_export_items;
     QString sql_export_basename;
+    // The SQL mirror of the results and the customer historian export through its connection.
+    sql_mirror mirror;
+    customer_historian historian;
     int32_t profiles_no_groups = -1;
     // 0: permanent targets; 1 to 3: the temporary target set in use.
     int32_t temporary_target_selection = 0;
@@ -144,8 +149,6 @@ public:
     };
     // The steps of change_product, in their order.
     static const std::vector<product_switch_step>& product_switch_steps();
-    // The product name contains "postbake" in any letter case.
-    bool postbake_product() const;
     // "Clone selected product": after the password check, the current product copied under a new
     // name, listed, switched to and offered for cleaning.
     void Cloneselectedproduct1Click();
@@ -212,6 +215,27 @@ public:
     // Appends the records of a results text to the store and saves it; a bad file changes nothing
     // and is named in a message.
     bool database_import_csv(const QString& file);
+
+    // ---- SQL database page, historian export and analysis methods ----
+    QCheckBox* Connected_to_SQL;
+    QLabel* Sql_table;
+    QLabel* sql_table_stats;
+    QPushButton* Button7;
+    QTableWidget* DBGrid2;
+    QPlainTextEdit* sql_script;
+    // The page's check box, labels and grid from the mirror's state.
+    void show_sql_state();
+    void Connected_to_SQLClick(bool checked);
+    void SQLexportofresults1Click();
+    void CustomizedSQLexportItems1Click();
+    void Button7Click();
+    void Button8Click();
+    void Button10Click();
+    void Setindex1Click();
+    void N10Click();
+    void Savetodirectory1Click();
+    void LoadfromSQLdatabasetable1Click();
+    void SavetoSQLdatabasetable1Click();
 
     // ---- Backup, trimming and archive ----
     QString database_history_path() const;
@@ -350,6 +374,7 @@ private:
     // The statistics table's "Data export": XML, text or a copy of the table file.
     void export_statistics_table(const results_table& table, bool checks);
     void build_statistics_pages();
+    void build_sql_database_page();
     void build_spectra_page();
     // Mouse presses and moves on the spectra image; true when handled.
     bool spectra_image_event(QEvent* event);

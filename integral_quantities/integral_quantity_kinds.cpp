@@ -9,13 +9,19 @@
 #include "integral_quantities/dominant_wavelength.h"
 #include "integral_quantities/el_emission.h"
 #include "integral_quantities/emissivity.h"
+#include "integral_quantities/front_pane_absorption.h"
+#include "integral_quantities/g_tot_iso52022.h"
 #include "integral_quantities/hemispherical_light_transmittance.h"
 #include "integral_quantities/iq_function.h"
 #include "integral_quantities/my_standard.h"
+#include "integral_quantities/nfrc_shgc.h"
+#include "integral_quantities/nfrc_ufactor.h"
 #include "integral_quantities/pane_temperature.h"
 #include "integral_quantities/photocurrent.h"
+#include "integral_quantities/sheet_resistance.h"
 #include "integral_quantities/simple_solar_factor.h"
 #include "integral_quantities/solar_factor.h"
+#include "integral_quantities/sound_insulation.h"
 #include "integral_quantities/u_value.h"
 #include "integral_quantities/spectrum_product.h"
 #include "integral_quantities/total_transmittance.h"
@@ -168,6 +174,17 @@ void add_weighted_values(std::vector<integral_quantity_kind>& kinds)
     }
 }
 
+// A sound insulation quantity that reads the tables of the list making it.
+template <class Kind>
+quantity_maker sound_insulation_maker()
+{
+    return [](Tint_quant_list& list) -> std::unique_ptr<integral_quantity> {
+        auto made = std::make_unique<Kind>();
+        made->my_int_quant_list = &list;
+        return made;
+    };
+}
+
 std::vector<integral_quantity_kind> makers()
 {
     std::vector<integral_quantity_kind> kinds{
@@ -192,7 +209,29 @@ std::vector<integral_quantity_kind> makers()
         {QStringLiteral("U"), quantity_maker_of<u>()},
         {QStringLiteral("g"), quantity_maker_of<g>()},
         {QStringLiteral("U (10 deg)"), quantity_maker_of<u_10deg>()},
+        {QStringLiteral("NFRC Ufactor"), quantity_maker_of<nfrc_ufactor>()},
+        {QStringLiteral("NFRC U-value (winter)"), quantity_maker_of<nfrc_ufactor>()},
+        {QStringLiteral("NFRC U-value"), quantity_maker_of<nfrc_ufactor>()},
+        {QStringLiteral("NFRC U-value (summer)"), quantity_maker_of<nfrc_ufactor_summer>()},
+        {QStringLiteral("NFRC SHGC"), quantity_maker_of<nfrc_shgc>()},
+        {QStringLiteral("NFRC SHGC (summer)"), quantity_maker_of<nfrc_shgc>()},
+        {QStringLiteral("NFRC SHGC (winter)"), quantity_maker_of<nfrc_shgc_winter>()},
+        {QStringLiteral("g_tot (ISO52022-3)"), quantity_maker_of<g_tot_ISO52022_3>()},
+        {QStringLiteral("g_tot (ISO52022-3, summer)"), quantity_maker_of<g_tot_ISO52022_3_summer>()},
     };
+    kinds.push_back({QStringLiteral("Front pane absorption"), quantity_maker_of<front_pane_absorption>()});
+    kinds.push_back({QStringLiteral("Sheet resistance"), quantity_maker_of<sheet_resistance>()});
+    kinds.push_back({QStringLiteral("Sound insulation"), sound_insulation_maker<sound_insulation_rw>()});
+    kinds.push_back({QStringLiteral("Sound insulation Rw"), sound_insulation_maker<sound_insulation_rw>()});
+    kinds.push_back({QStringLiteral("Sound insulation Ra"), sound_insulation_maker<sound_insulation_ra>()});
+    kinds.push_back({QStringLiteral("Sound insulation Ra,tr"), sound_insulation_maker<sound_insulation_ratr>()});
+    kinds.push_back({QStringLiteral("Sound insulation C"), sound_insulation_maker<sound_insulation_c>()});
+    kinds.push_back({QStringLiteral("Sound insulation Ctr"), sound_insulation_maker<sound_insulation_ctr>()});
+    for (int32_t pane = 1; pane <= 6; ++pane)
+        kinds.push_back({QStringLiteral("Temperature pane ") + QString::number(pane) + QStringLiteral(" (ISO52022)"),
+                         [pane](Tint_quant_list&) -> std::unique_ptr<integral_quantity> {
+                             return std::make_unique<pane_1_temperature_ISO52022_3>(pane);
+                         }});
     add_weighted_values(kinds);
     const QStringList pane_temperatures = pane_temperature_type_names();
     for (int32_t pane = 1; pane <= int32_t(pane_temperatures.size()); ++pane)

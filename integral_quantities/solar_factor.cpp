@@ -47,6 +47,37 @@ const std::vector<solar_factor_kind>& solar_factor_kinds()
     return kinds;
 }
 
+void pane_group_absorptances(const flattened_stack& list, std::span<const int32_t> gas_u, int32_t gaps, float refl,
+                             float trans, std::span<float> absorbed)
+{
+    if (gaps == 0) {
+        absorbed[1] = 1.0f - refl - trans;
+        return;
+    }
+    const auto net_flux = [&list, gas_u](int32_t k) {
+        const a_space& space = list.space_list[size_t(gas_u[size_t(k)])];
+        return float(space.s_inc_q_correction - space.s_ainc_q_correction);
+    };
+    float flux_above = net_flux(1);
+    absorbed[1] = 1.0f - refl - flux_above;
+    for (int32_t j = 2; j <= gaps; ++j) {
+        const float flux_below = net_flux(j);
+        absorbed[size_t(j)] = flux_above - flux_below;
+        flux_above = flux_below;
+    }
+    absorbed[size_t(gaps + 1)] = flux_above - trans;
+}
+
+void solar_point_absorptances(Tlayer_controller& stack, std::span<const int32_t> gas_u, int32_t gaps,
+                              float wavenumber, float& refl, float& trans, std::span<float> absorbed)
+{
+    stack.prepare_wavenumber_new(wavenumber, 0.0f);
+    stack.compute_r_t(wavenumber, 0.0f, 0, refl, trans);
+    if (gaps > 0)
+        stack.compute_intensity_flow(0.0f, 0);
+    pane_group_absorptances(stack.simple_layer_list, gas_u, gaps, refl, trans, absorbed);
+}
+
 g_en410::g_en410() : g_en410(QStringLiteral("g (EN 410)"), solar_weighting::en410, solar_report::g) {}
 
 g_en410::g_en410(const QString& type_name, solar_weighting weighting, solar_report reported, int32_t pane)
@@ -124,30 +155,16 @@ void g_en410::final_computation()
     r_e = 0.0f;
     ae_u.fill(0.0f);
     const int32_t n = gas_count;
-    const flattened_stack& list = stack.simple_layer_list;
-    const auto net_flux = [&list, this](int32_t k) {
-        const a_space& space = list.space_list[size_t(gas_u[size_t(k)])];
-        return float(space.s_inc_q_correction - space.s_ainc_q_correction);
-    };
+    std::array<float, max_groups + 1> absorbed{};
     for (size_t i = 0; i < wavenumbers.size(); ++i) {
-        const float wavenumber = wavenumbers[i];
         const float w = weights[i];
         float refl = 0.0f;
         float trans = 0.0f;
-        add_solar_point(stack, wavenumber, w, refl, trans);
-        if (n == 0) {
-            ae_u[1] += w * (1.0f - refl - trans);
-            continue;
-        }
-        stack.compute_intensity_flow(0.0f, 0);
-        float flux_above = net_flux(1);
-        ae_u[1] += w * (1.0f - refl - flux_above);
-        for (int32_t j = 2; j <= n; ++j) {
-            const float flux_below = net_flux(j);
-            ae_u[size_t(j)] += w * (flux_above - flux_below);
-            flux_above = flux_below;
-        }
-        ae_u[size_t(n + 1)] += w * (flux_above - trans);
+        solar_point_absorptances(stack, gas_u, n, wavenumbers[i], refl, trans, absorbed);
+        t_e += w * trans;
+        r_e += w * refl;
+        for (int32_t j = 1; j <= n + 1; ++j)
+            ae_u[size_t(j)] += w * absorbed[size_t(j)];
     }
     qi = internal_heat_transfer(delta_u, n);
     thevalue = t_e + qi;

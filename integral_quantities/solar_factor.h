@@ -8,6 +8,7 @@
 // absorptance of one pane group) and its type name.
 
 #include "integral_quantities/u_value.h"
+#include "layers/flattened_stack.h"
 
 #include <QString>
 
@@ -58,6 +59,18 @@ private:
     // tau_v (D65) of the spectrum's data divided by g; false when there is none.
     bool selectivity(float g, float& value);
 };
+
+// The fractions of the light from the outside absorbed in pane groups 1 .. gaps + 1 into
+// absorbed[1 ..], at the point where the stack's R and T were computed and, with gaps, its
+// intensity flows: the net fluxes through the gaps (gap k in the incoherent layer gas_u[k])
+// taken between them.
+void pane_group_absorptances(const flattened_stack& list, std::span<const int32_t> gas_u, int32_t gaps, float refl,
+                             float trans, std::span<float> absorbed);
+
+// One solar point for light from the outside at normal incidence: the stack prepared for the
+// wavenumber, its R and T, and with gaps its intensity flows, then pane_group_absorptances.
+void solar_point_absorptances(Tlayer_controller& stack, std::span<const int32_t> gas_u, int32_t gaps,
+                              float wavenumber, float& refl, float& trans, std::span<float> absorbed);
 
 struct solar_factor_kind {
     QString type_name;

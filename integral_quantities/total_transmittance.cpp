@@ -82,7 +82,7 @@ bool total_trans_ISO_13837::read_glazing_of_at_most_two_gaps(Tlayer_controller& 
             continue;
         }
         gas_u[size_t(gas_count)] = counter;
-        take_gas(gas_count, *entry, width);
+        take_gas(gas_count, *entry, i, width);
     }
     return gas_count <= 2;
 }

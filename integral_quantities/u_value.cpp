@@ -44,19 +44,6 @@ bool is_measured_plate(const flattened_layer& layer)
                && layer.original_type_id == layer_type::plate_measured);
 }
 
-// A, n' of the Nusselt law for the tilt angle (degrees); above 90 the angle 180 - a.
-void get_a_n(float tilt, float& a_coefficient, float& n_exponent)
-{
-    const float a = tilt > 90.0f ? 180.0f - tilt : tilt;
-    if (a <= 45.0f) {
-        a_coefficient = 0.16f - 0.06f * a / 45.0f;
-        n_exponent = 0.28f + 0.03f * a / 45.0f;
-    } else {
-        a_coefficient = 0.1f - 0.065f * (a - 45.0f) / 45.0f;
-        n_exponent = 0.31f + 0.07f * (a - 45.0f) / 45.0f;
-    }
-}
-
 QString millimetres(float metres)
 {
     return single_to_string(metres * 1000.0f, 3, 1);
@@ -122,9 +109,8 @@ bool u::read_glazing(Tlayer_controller& stack)
             continue;
         if (!measured_plate)
             --space_count;
-        const float width = layer.thickness * 0.01f;
         if (!entry->is_gas_layer()) {
-            d_u[static_cast<size_t>(pane_count)] += width / entry->external_thermal_conductivity;
+            add_to_pane_group(pane_count, *entry, layer.thickness);
             continue;
         }
         if (gas_count == max_gaps) {
@@ -134,15 +120,38 @@ bool u::read_glazing(Tlayer_controller& stack)
         }
         ++gas_count;
         gas_u[size_t(gas_count)] = space_count;
-        take_gas(gas_count, *entry, width);
-        const auto j = static_cast<size_t>(++pane_count);
-        pane[j] = QStringLiteral("Group ") + QString::number(j);
-        d_u[j] = 0.0f;
+        take_gas(gas_count, *entry, i, layer.thickness * 0.01f);
+        ++pane_count;
+        pane[size_t(pane_count)] = QStringLiteral("Group ") + QString::number(pane_count);
+        start_pane_group(pane_count);
     }
     return true;
 }
 
-void u::take_gas(int32_t gap, simple_layer& layer, float width)
+void u::start_pane_group(int32_t j)
+{
+    d_u[size_t(j)] = 0.0f;
+}
+
+void u::add_to_pane_group(int32_t j, simple_layer& layer, float thickness_cm)
+{
+    d_u[size_t(j)] += thickness_cm * 0.01f / layer.external_thermal_conductivity;
+}
+
+void u::take_emissivities(TSpectrum_simulation& spectrum)
+{
+    const size_t used = size_t(2 * gas_count + 2);
+    if (take_emissivity_settings_from_spectrum)
+        if (const auto* own = dynamic_cast<const u*>(spectrum.my_u_value.get()); own && own != this) {
+            std::copy_n(own->eps.begin(), used, eps.begin());
+            std::copy_n(own->compute_eps.begin(), used, compute_eps.begin());
+        }
+    for (size_t p = 0; p < used; ++p)
+        if (compute_eps[p])
+            eps[p] = get_eps(int32_t(p), spectrum);
+}
+
+void u::take_gas(int32_t gap, simple_layer& layer, int32_t, float width)
 {
     const auto k = static_cast<size_t>(gap);
     rho_u[k] = layer.density();
@@ -188,7 +197,7 @@ void u::gap_conductance(int32_t gap)
 {
     float a_coefficient = 0.0f;
     float n_exponent = 0.0f;
-    u_value_unit::get_a_n(tilt_angle, a_coefficient, n_exponent);
+    get_a_n(tilt_angle, a_coefficient, n_exponent);
     const bool convects = (tilt_angle <= 90.0f && ti > ta) || (tilt_angle > 90.0f && ta > ti);
     gap_conductance(gap, std::fabs(dt_u[size_t(gap)]), convects ? a_coefficient : 0.0f, n_exponent);
 }
@@ -260,15 +269,7 @@ void u::compute()
         stack.flip_stack = false;
         stack.prepare_layer_list_new();
         if (glazing_flattened(stack) && read_glazing(stack)) {
-            const size_t used = size_t(2 * gas_count + 2);
-            if (take_emissivity_settings_from_spectrum)
-                if (const auto* own = dynamic_cast<const u*>(spectrum->my_u_value.get()); own && own != this) {
-                    std::copy_n(own->eps.begin(), used, eps.begin());
-                    std::copy_n(own->compute_eps.begin(), used, compute_eps.begin());
-                }
-            for (size_t p = 0; p < used; ++p)
-                if (compute_eps[p])
-                    eps[p] = get_eps(int32_t(p), *spectrum);
+            take_emissivities(*spectrum);
             if (gas_count >= 1)
                 gap_conductances_and_lambda_values();
             compute_hi_he();
@@ -432,6 +433,18 @@ u_10deg::u_10deg()
     type_spec.assign(QStringLiteral("U (10 deg)"));
     ti = 288.0f;
     ta = 278.0f;
+}
+
+void get_a_n(float tilt, float& a_coefficient, float& n_exponent)
+{
+    const float a = tilt > 90.0f ? 180.0f - tilt : tilt;
+    if (a <= 45.0f) {
+        a_coefficient = 0.16f - 0.06f * a / 45.0f;
+        n_exponent = 0.28f + 0.03f * a / 45.0f;
+    } else {
+        a_coefficient = 0.1f - 0.065f * (a - 45.0f) / 45.0f;
+        n_exponent = 0.31f + 0.07f * (a - 45.0f) / 45.0f;
+    }
 }
 
 bool glazing_flattened(const Tlayer_controller& stack)

@@ -95,11 +95,17 @@ public:
 protected:
     // The edit after the base dialog: compute, the U-value dialog, compute again.
     void edit_u_parameters();
-    // The stack walk: gaps, pane groups and their resistances. False, after a message, for more gaps
-    // than the arrays hold.
+    // The stack walk from the outside in: gaps, pane groups and their resistances. False, after a
+    // message, for more gaps than the arrays hold.
     bool read_glazing(Tlayer_controller& stack);
-    // Gap k's gas data and label from its layer (width in m).
-    void take_gas(int32_t k, simple_layer& layer, float width);
+    // What the walk finds: gap k's gas layer (its index in the flattened list, width in m), a new
+    // pane group j, a layer of pane group j.
+    virtual void take_gas(int32_t k, simple_layer& layer, int32_t index, float width);
+    virtual void start_pane_group(int32_t j);
+    virtual void add_to_pane_group(int32_t j, simple_layer& layer, float thickness_cm);
+    // The emissivities of positions 0 .. 2 gas_count + 1: taken from the spectrum's own U-value
+    // object when asked to, then those to be computed from the stack.
+    void take_emissivities(TSpectrum_simulation& spectrum);
     // Convective and radiative conductance of gap k for the temperature difference dt_u[k].
     void gap_conductance(int32_t k);
     // The same for the temperature difference dt (K) and the Nusselt law Nu = A (Gr Pr)^n', at least
@@ -117,6 +123,10 @@ class u_10deg : public u {
 public:
     u_10deg();
 };
+
+// A and n' of the Nusselt law Nu = A (Gr Pr)^n' of a gap for the tilt angle (degrees), linear
+// between the horizontal, 45 degrees and the vertical; above 90 the angle 180 - tilt.
+void get_a_n(float tilt, float& a_coefficient, float& n_exponent);
 
 // Whether the stack's flattened list can be read as a glazing: both halfspaces and the groups
 // between the incoherent layers (a stack not flattened since the configuration became unusable

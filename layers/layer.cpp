@@ -10,6 +10,7 @@
 
 #include "foundation/fluctuation_dialog.h"
 #include "layers/incoherence_dialog.h"
+#include "materials/gas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -208,6 +209,64 @@ float simple_layer::thermal_conductivity()
 float simple_layer::specific_heat()
 {
     return with_material(df_ptr, [](const auto& material) { return material.specific_heat; });
+}
+
+namespace {
+
+// The gas filling of the material; null for any other material.
+const gas_values* gas_filling(generic_keldo_object* material)
+{
+    return dynamic_cast<const gas_values*>(material);
+}
+
+// The property of the layer's gas by the rule, 0 without a gas.
+float gas_property(generic_keldo_object* material, float (*rule)(const gas_composition&, float), float t)
+{
+    const gas_values* gas = gas_filling(material);
+    return gas ? rule(gas->composition(), t) : 0.0f;
+}
+
+}  // namespace
+
+float simple_layer::iso15099_density(float t)
+{
+    return gas_property(df_ptr, ::iso15099_density, t);
+}
+
+float simple_layer::iso15099_specific_heat_capacity(float t)
+{
+    return gas_property(df_ptr, ::iso15099_specific_heat_capacity, t);
+}
+
+float simple_layer::iso15099_dynamic_viscosity(float t)
+{
+    return gas_property(df_ptr, ::iso15099_dynamic_viscosity, t);
+}
+
+float simple_layer::iso15099_thermal_conductivity(float t)
+{
+    return gas_property(df_ptr, ::iso15099_thermal_conductivity, t);
+}
+
+float simple_layer::iso52022_density(float t)
+{
+    return gas_property(df_ptr, ::iso52022_density, t);
+}
+
+float simple_layer::iso52022_specific_heat_capacity(float)
+{
+    const gas_values* gas = gas_filling(df_ptr);
+    return gas ? ::iso52022_specific_heat_capacity(gas->composition()) : 0.0f;
+}
+
+float simple_layer::iso52022_dynamic_viscosity(float t)
+{
+    return gas_property(df_ptr, ::iso52022_dynamic_viscosity, t);
+}
+
+float simple_layer::iso52022_thermal_conductivity(float t)
+{
+    return gas_property(df_ptr, ::iso52022_thermal_conductivity, t);
 }
 
 QString simple_layer::df_type_spec()

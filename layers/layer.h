@@ -151,6 +151,16 @@ public:
     float dynamic_viscosity();
     float thermal_conductivity();
     float specific_heat();
+    // The properties of the layer's gas at the temperature T (K) after ISO 15099 and ISO 52022-3,
+    // SI units; 0 when the material is no gas.
+    float iso15099_density(float t);
+    float iso15099_specific_heat_capacity(float t);
+    float iso15099_dynamic_viscosity(float t);
+    float iso15099_thermal_conductivity(float t);
+    float iso52022_density(float t);
+    float iso52022_specific_heat_capacity(float t);
+    float iso52022_dynamic_viscosity(float t);
+    float iso52022_thermal_conductivity(float t);
     // The material's 31-byte kind name; empty without material.
     QString df_type_spec();
 

@@ -455,7 +455,7 @@ void Tlayer_stack_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
         if (auto* distribution = nearest<field_distribution_stack_drop_target>(target->parent()))
             distribution->use_layer_stack(*dragged);
     }
-    if (auto* layer_list = dynamic_cast<layer_list_drop_target*>(target)) {
+    if (auto* layer_list = grid_drop_target<layer_list_drop_target>(target)) {
         layer_list->take_layer_stack_list(*this);
         layer_list->new_stack_item(*dragged, 1.0f);
     }

@@ -22,7 +22,7 @@ constexpr int32_t widest_stored_column = 500;
 }  // namespace angle_list_unit
 }  // namespace
 
-Tangle_list::Tangle_list(QWidget* owner) : Tgeneric_list(owner)
+Tangle_list::Tangle_list(QWidget* owner) : entry_list(owner)
 {
     setWindowTitle(QStringLiteral("Angle distribution"));
     type_spec = type_name(QStringLiteral("Angle distribution"));
@@ -89,27 +89,6 @@ void Tangle_list::new_item(const QString&)
 {
     entries.push_back(tangle_entry{});
     entries_changed();
-}
-
-void Tangle_list::delete_item()
-{
-    if (!valid(grid_row))
-        return;
-    entries.erase(entries.begin() + (grid_row - 1));
-    grid_row = std::clamp(grid_row, 1, std::max(no_entries(), 1));
-    entries_changed();
-}
-
-void Tangle_list::clear()
-{
-    entries.clear();
-    Tgeneric_list::clear();
-}
-
-void Tangle_list::entries_changed()
-{
-    row_count = std::max(no_entries() + 1, 2);
-    table_changed();
 }
 
 QString Tangle_list::column_name(int32_t column)

@@ -4,7 +4,7 @@
 // is computed as a weighted sum. With the centre option the angles are offsets around the
 // spectrum's own angle, spread by angle_range_factor (the list's one fit parameter).
 
-#include "objects/generic_list.h"
+#include "spectra/entry_list.h"
 
 #include <QAction>
 #include <QIODevice>
@@ -18,14 +18,12 @@ struct tangle_entry {
     float weight = 1.0f;
 };
 
-class Tangle_list : public Tgeneric_list {
+class Tangle_list : public entry_list<tangle_entry> {
     Q_OBJECT
 
 public:
     explicit Tangle_list(QWidget* owner = nullptr);
 
-    // The entries in order (the list's rows); the base item list stays empty.
-    std::vector<tangle_entry> entries;
     bool center_option = false;
     // Set by the spectrum before every computation to its angle of incidence.
     float center_angle = 0.0f;
@@ -33,8 +31,6 @@ public:
     // "Options" / "Center around angle of parent" (checkable) and "Actions" / "Normalize".
     QAction* center_item;
     QAction* normalize_item;
-
-    int32_t no_entries() const { return int32_t(entries.size()); }
 
     // Entries count from 1; any other j gives 0 or changes nothing. With the centre option the
     // angle is factor x entry angle + centre angle, rounded to a single.
@@ -53,10 +49,6 @@ public:
     // ---- The list ----
     // Appends an entry at 0 degrees with weight 1, whatever the type text.
     void new_item(const QString& type_text) override;
-    // Removes the entry of the current row.
-    void delete_item() override;
-    void delete_item_no_question() override { delete_item(); }
-    void clear() override;
     // 1 "Angle", 2 "Weight".
     QString column_name(int32_t column) override;
     // The entry's angle or weight with width 10 and 4 decimals.
@@ -78,7 +70,4 @@ public:
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
 
-private:
-    bool valid(int32_t j) const { return j >= 1 && j <= no_entries(); }
-    void entries_changed();
 };

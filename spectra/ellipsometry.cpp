@@ -214,27 +214,6 @@ std::unique_ptr<poi_tanpsi_cosdelta_spectra> TEllipsometry::generate_poi_object(
 
 // ---- Drawing ----
 
-void TEllipsometry::do_plot(drawing_target& canvas)
-{
-    Ty_field::do_plot(canvas);
-    const current_dc_scope target(canvas);
-    xy_plotparameter_object second;
-    second.copy_from_object(plotpara_delta.frame_mode == 0 ? plotpara : plotpara_delta);
-    second.pen_data = plotpara_delta.pen_data;
-    second.line_mode = plotpara_delta.line_mode;
-    second.frame_mode = 0;
-    const auto points = [](const std::vector<float>& values, int32_t n) {
-        return std::span<const float>(values).first(size_t(std::clamp(n, 0, int32_t(values.size()))));
-    };
-    bare_plot({}, points(delta_sim, no_points), true, min, max, no_points, second);
-    xy_plotparameter_object measured;
-    measured.copy_from_object(second);
-    measured.pen_data = experiment->plotpara.pen_data;
-    measured.line_mode = experiment->plotpara.line_mode;
-    bare_plot({}, points(psi_exp, no_exp_points), true, exp_min, exp_max, no_exp_points, measured);
-    bare_plot({}, points(delta_exp, no_exp_points), true, exp_min, exp_max, no_exp_points, measured);
-}
-
 // ---- Stream ----
 
 void TEllipsometry::store_config(QIODevice& stream)

@@ -61,15 +61,8 @@ void TEllipsometry::recalc()
         release_focus();
         return;
     }
-    const auto parse = [this] {
-        using ellipsometry_computation_unit::parsed;
-        func = parsed(combining_formula.toUpper());
-        func2 = parsed(formula2.toUpper());
-        weight_func = parsed(weight_formula);
-        weight2 = parsed(weight_formula2);
-    };
     if (spectrum_type > 9) {
-        parse();
+        parse_ellipsometry_formulas();
         compute_amplitude_coefficients();
         release_focus();
         return;
@@ -78,33 +71,14 @@ void TEllipsometry::recalc()
         release_focus();
         return;
     }
-    parse();
-    Tlayer_controller& stack = *layer_stack;
-    const int32_t entries = use_angle_distribution ? angle_distribution->no_entries() : 0;
+    parse_ellipsometry_formulas();
     const size_t n = size_t(std::max(no_points, 0));
     y_data.resize(n);
     delta_sim.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const float wn = wavenumber_from_point(int32_t(i));
         float t = 0.0f, c = 0.0f, s = 0.0f;
-        if (entries == 0) {
-            stack.calculate_ellipse(wn, incidence_angle, t, c, s);
-        } else {
-            // The distribution averages tan Psi, cos Delta and sin Delta with its weights as they stand.
-            angle_distribution->set_center_angle(incidence_angle);
-            const float centre = incidence_angle;
-            for (int32_t j = 1; j <= entries; ++j) {
-                incidence_angle = angle_distribution->get_angle(j);
-                stack.flip_stack = incidence_angle > 90.0f && incidence_angle <= 180.0f;
-                float tj = 0.0f, cj = 0.0f, sj = 0.0f;
-                stack.calculate_ellipse(wn, incidence_angle, tj, cj, sj);
-                const float w = angle_distribution->get_weight(j);
-                t += w * tj;
-                c += w * cj;
-                s += w * sj;
-            }
-            incidence_angle = centre;
-        }
+        stack_ellipse(*layer_stack, wn, t, c, s);
         set_point_quantities(i, t, c, s);
         apply_formulas(i, wn);
     }
@@ -115,22 +89,60 @@ void TEllipsometry::recalc()
     release_focus();
 }
 
+void TEllipsometry::parse_ellipsometry_formulas()
+{
+    using ellipsometry_computation_unit::parsed;
+    func = parsed(combining_formula.toUpper());
+    func2 = parsed(formula2.toUpper());
+    weight_func = parsed(weight_formula);
+    weight2 = parsed(weight_formula2);
+}
+
+void TEllipsometry::stack_ellipse(Tlayer_controller& stack, float wavenumber, float& tan_psi, float& cos_delta,
+                                  float& sin_delta)
+{
+    const int32_t entries = use_angle_distribution ? angle_distribution->no_entries() : 0;
+    if (entries == 0) {
+        stack.calculate_ellipse(wavenumber, incidence_angle, tan_psi, cos_delta, sin_delta);
+        return;
+    }
+    // The distribution averages tan Psi, cos Delta and sin Delta with its weights as they stand.
+    angle_distribution->set_center_angle(incidence_angle);
+    const float centre = incidence_angle;
+    tan_psi = cos_delta = sin_delta = 0.0f;
+    for (int32_t j = 1; j <= entries; ++j) {
+        incidence_angle = angle_distribution->get_angle(j);
+        stack.flip_stack = incidence_angle > 90.0f && incidence_angle <= 180.0f;
+        float tj = 0.0f, cj = 0.0f, sj = 0.0f;
+        stack.calculate_ellipse(wavenumber, incidence_angle, tj, cj, sj);
+        const float w = angle_distribution->get_weight(j);
+        tan_psi += w * tj;
+        cos_delta += w * cj;
+        sin_delta += w * sj;
+    }
+    incidence_angle = centre;
+}
+
+void TEllipsometry::psi_delta_degrees(float tan_psi, float cos_delta, float sin_delta, float& psi, float& delta)
+{
+    using ellipsometry_computation_unit::degrees_per_radian;
+    const float c = std::clamp(cos_delta, -1.0f, 1.0f);
+    delta = std::acos(c) * degrees_per_radian;
+    if (std::isnan(delta))
+        delta = 0.0f;
+    else if (sin_delta < 0)
+        delta = 360.0f - delta;
+    psi = std::atan(tan_psi) * degrees_per_radian;
+}
+
 void TEllipsometry::set_point_quantities(size_t i, float tan_psi, float cos_delta, float sin_delta)
 {
     using namespace ellipsometry_computation_unit;
     const auto psi_radians = [tan_psi] { return std::atan(tan_psi) * degrees_per_radian * radians_per_degree; };
     switch (spectrum_type) {
-    case psi_delta: {
-        const float c = std::clamp(cos_delta, -1.0f, 1.0f);
-        float delta = std::acos(c) * degrees_per_radian;
-        if (std::isnan(delta))
-            delta = 0.0f;
-        else if (sin_delta < 0)
-            delta = 360.0f - delta;
-        y_data[i] = std::atan(tan_psi) * degrees_per_radian;
-        delta_sim[i] = delta;
+    case psi_delta:
+        psi_delta_degrees(tan_psi, cos_delta, sin_delta, y_data[i], delta_sim[i]);
         break;
-    }
     case sin_2psi_cos_sin_delta: {
         const float sin_2psi = std::sin(2.0f * psi_radians());
         y_data[i] = sin_2psi * cos_delta;
@@ -164,17 +176,22 @@ void TEllipsometry::apply_formulas(size_t i, float wavenumber)
         return;
     if (auto* list = dynamic_cast<Tspectra_list*>(parentWidget()))
         list->update_spectrum_values_for_equations(this, wavenumber);
+    apply_formula_pair(wavenumber, y_data[i], delta_sim[i]);
+}
+
+void TEllipsometry::apply_formula_pair(float wavenumber, float& first, float& second)
+{
     // Both formulas see the pair as the type gave it.
-    const float y = y_data[i];
-    const float z = delta_sim[i];
+    const float y = first;
+    const float z = second;
     const auto value = [&](const formula_tree& formula) {
         return static_cast<float>(
             function_call_complete(formula.get(), wavenumber, y, z, 0, 0, 0, 0, d[0], d[1], d[2], d[3], d[4], d[5]));
     };
     if (func)
-        y_data[i] = value(func);
+        first = value(func);
     if (func2)
-        delta_sim[i] = value(func2);
+        second = value(func2);
 }
 
 void TEllipsometry::do_resolution_smoothing()

@@ -161,20 +161,6 @@ void TSpectrum_simulation::update_wavenumbers()
     ++wavenumbers_generation_;
 }
 
-void TSpectrum_simulation::do_plot(drawing_target& canvas)
-{
-    Ty_field::do_plot(canvas);
-    if (experiment->no_points <= 0 || experiment->y_data.empty())
-        return;
-    xy_plotparameter_object measured;
-    measured.copy_from_object(plotpara);
-    measured.pen_data = experiment->plotpara.pen_data;
-    measured.line_mode = experiment->plotpara.line_mode;
-    measured.frame_mode = 0;
-    const current_dc_scope target(canvas);
-    bare_plot({}, experiment->y_data, true, experiment->min, experiment->max, experiment->no_points, measured);
-}
-
 void TSpectrum_simulation::compute_stack_r_t()
 {
     update_wavenumbers();
@@ -204,10 +190,12 @@ void TSpectrum_simulation::compute_stack_r_t()
     }
 }
 
-void TSpectrum_simulation::compute_point_values()
+void TSpectrum_simulation::compute_point_values(bool without_rp_over_rs)
 {
     y_data.resize(wavenumbers_.size());
-    if (polarization_type == mixed_polarization || spectrum_type == rp_over_rs)
+    if (without_rp_over_rs && spectrum_type == rp_over_rs)
+        std::fill(y_data.begin(), y_data.end(), 0.0f);
+    else if (polarization_type == mixed_polarization || spectrum_type == rp_over_rs)
         compute_both_polarization_values();
     else
         compute_single_polarization_values();

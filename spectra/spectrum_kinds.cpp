@@ -3,8 +3,10 @@
 #include "spectra/angle_scan.h"
 #include "spectra/el_spectrum.h"
 #include "spectra/ellipsometry.h"
+#include "spectra/ellipsometry_layer_average.h"
 #include "spectra/function_fit.h"
 #include "spectra/layer_absorption.h"
+#include "spectra/layer_average.h"
 #include "spectra/pl_spectrum.h"
 #include "spectra/pure_peak_fit.h"
 #include "spectra/spectrum_simulation.h"
@@ -13,7 +15,9 @@ std::vector<list_item_kind> spectrum_kinds()
 {
     return {
         make_item_kind<TSpectrum_simulation>(QStringLiteral("R,T,ATR")),
+        make_item_kind<Tlayer_average>(QStringLiteral("Layer mix")),
         make_item_kind<TEllipsometry>(QStringLiteral("Ellipsometry spectrum")),
+        make_item_kind<TEllipsometry_layer_average>(QStringLiteral("Ellipsometry stack average")),
         make_item_kind<Tangle_scan>(QStringLiteral("Angle scan")),
         make_item_kind<TXRR>(QStringLiteral("XRR")),
         make_item_kind<Tfunction_fit>(QStringLiteral("Function fit")),

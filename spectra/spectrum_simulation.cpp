@@ -144,24 +144,6 @@ void TSpectrum_simulation::update_data()
     Ty_field::update_data();
 }
 
-// ---- Operations whose work is not built yet ----
-
-void TSpectrum_simulation::refuse(const QString& operation)
-{
-    show_error_message(QStringLiteral("Error: ") + operation + QStringLiteral(" is not available for spectrum ") +
-                       name() + QStringLiteral(" in this version!"));
-}
-
-void TSpectrum_simulation::angle_upClick()
-{
-    refuse(QStringLiteral("Stepping the angle"));
-}
-
-void TSpectrum_simulation::angle_downClick()
-{
-    refuse(QStringLiteral("Stepping the angle"));
-}
-
 // ---- Values for formulas ----
 
 float TSpectrum_simulation::value1_interpol(float wavenumber)

@@ -24,10 +24,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class Tlayer_controller;
+
+// The name of the model term that the engine's fit-parameter list finds at a spectral position
+// (empty when none lies there); set by the engine main window while it exists.
+inline std::function<QString(spec_unit_type unit, float position)> oscillator_name_at;
+
 class Tlayer_stack_list;
 class Tspectra_list;
 class spectrometer_device;
@@ -56,6 +62,11 @@ struct axis_scale {
     int16_t decimals;
 };
 void set_axis_scale(axis_object& axis, const axis_scale& scale);
+// The axis over low ... high widened by 5 % of the span on both sides (an empty range first
+// becomes one of width 1), with automatic ticks when asked.
+void scale_axis_with_margins(axis_object& axis, float low, float high, bool automatic_ticks);
+// Automatic scaling makes no axis shorter than this (mm).
+inline constexpr float shortest_plot_axis = 5.0f;
 
 // The quantity of the type (reflectance ... 1-R-T) from R and T of one polarization; 0 for others.
 float single_polarization_value(uint8_t spectrum_type, float r, float t);
@@ -164,7 +175,7 @@ public:
     virtual void Import1Click();
     virtual void prepare_wvase32_import();
     virtual void after_import_action();
-    // 8, 9. Step the angle.
+    // 8, 9. Step the angle by 5 degrees (up unless above 175, down from 5), then recalc and redraw.
     virtual void angle_upClick();
     virtual void angle_downClick();
     // 10, 11. The simulated spectrum at a wavenumber; kinds with two quantities override them.
@@ -205,9 +216,6 @@ public:
 
     // ---- Computation and deviation ----
     void recalc() override;
-    // The simulated spectrum, then the measured spectrum into the same axes with its own pen and
-    // line mode, over its own range, without a frame.
-    void do_plot(drawing_target& canvas) override;
     // The deviation step of recalc: difference_data and fit_deviation from the simulated values
     // and the measured spectrum, at the wavenumbers of the last computation's points.
     void compute_point_deviation();
@@ -218,6 +226,32 @@ public:
     // 0, or the kind of the last point outside the limits: 1 above, 2 below.
     float violation_of_experimental_limits() override;
     float violation_of_confidence_limits() override;
+
+    // ---- The window (spectrum_window.cpp) ----
+    // The simulated spectrum, then into the same axes without a frame, each over its own range:
+    // the measured spectrum with its own pen and line mode, and as their flags say the
+    // difference, the target spectrum, the weights and the two confidence curves with their pens
+    // and line modes. With always_use_default_pens the simulated and the measured spectrum first
+    // take the default pens and line modes.
+    void do_plot(drawing_target& canvas) override;
+    // The weight formula at every grid point (X the position, Y the simulated value).
+    std::vector<float> weight_curve();
+    // Measured value + experimental error limit + model error, upper and lower, at every grid point.
+    void confidence_curves(std::vector<float>& upper, std::vector<float>& lower);
+    // x from the smaller to the larger range end of the simulated and the measured spectrum, y
+    // over the values of both (axes at least 5 long), each widened by 5 % with automatic ticks
+    // (an empty range first becomes one of width 1); then a redraw.
+    void auto_scale_graphics(bool scale_x_axis, bool scale_y_axis) override;
+    // The point's "x,y", followed by the model term at that position when the spectrum is one of
+    // the engine's and the engine answers oscillator_name_at.
+    QString cursor_position(float x, float y) override;
+    // "caption(simulated)" and the companions "measured", "reference", "target", "power",
+    // "experimental_error_upper_limit", "experimental_error_lower_limit" (argument in any case);
+    // true for every request to the caption, whatever the argument.
+    bool fill_field(const QString& field_name, int32_t np, float minimum, float maximum, spec_unit_type the_unit,
+                    std::vector<float>& values) override;
+    // "Param.": the combining formula, C1 ... C6 and their names in "Formula parameters".
+    void Param1Click();
 
     // ---- Requests and interval analyses (spectrum_requests.cpp) ----
     enum class difference_kind { largest_absolute, largest, smallest, measurement_target };
@@ -331,12 +365,16 @@ protected:
     // spectrum's angle and computed in one call per angle, with the ATR element as incidence
     // medium for ATR spectra.
     void compute_stack_r_t();
+    // y_data from r_t_: the quantity of the type, of the one polarization or of both (mixed
+    // polarization, and Rp/Rs unless without_rp_over_rs, which makes it 0 as the type None).
+    void compute_point_values(bool without_rp_over_rs = false);
     // The combining, weight and penalty shape formulas parsed anew from their texts (an empty text
     // gives none); without with_penalty_shape the penalty shape is left out of the deviation.
     void parse_formulas(bool with_penalty_shape = true);
     // The grid's wavenumbers into wavenumbers_, unless the grid is the one they were computed for.
     void update_wavenumbers();
-    // Every point's value through the combining formula at the wavenumbers of wavenumbers_.
+    // Every point's value through the combining formula at the wavenumbers of wavenumbers_; the
+    // spectra list (when given) refreshes the formula values of the spectra above this one first.
     void apply_combining_formula(Tspectra_list* list);
     std::vector<float> wavenumbers_;
     // "Check layer parameters" as a message box (in German for language 2) while error pop-ups are
@@ -370,13 +408,9 @@ private:
     void write_series_average_to_workbook(const QString& arguments);
     // The measured values times (multiply) or divided by the reference at their wavenumbers.
     void apply_reference_to_measured(bool multiply);
-    // y_data from r_t_: the quantity of the type, of the one polarization or of both.
-    void compute_point_values();
     void compute_single_polarization_values();
     void compute_both_polarization_values();
     float limit_violation(float upper_widening, float lower_widening);
-    // The message of an operation that is not built yet.
-    void refuse(const QString& operation);
 
     // Per-point working arrays of the computation, reused between computations (besides
     // wavenumbers_): the stack's R and T of the spectrum and those at one angle of the distribution.

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
@@ -88,6 +89,8 @@ public:
                 window_->update_dimensions(row, col);
             return text;
         }
+        case Qt::EditRole:
+            return plain_text(window_->active_sheet().cell(row - 1, col - 1));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::AlignTop | (text_has_number_syntax(window_->cell_name(row, col).trimmed())
                                                            ? Qt::AlignRight
@@ -97,6 +100,20 @@ public:
         default:
             return QVariant();
         }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole || !index.isValid())
+            return false;
+        window_->fill_cell_in_active_sheet(index.row() + 1, index.column() + 1, value.toString());
+        emit dataChanged(index, index);
+        return true;
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -167,6 +184,8 @@ Treport_window::Treport_window(QWidget* owner) : QWidget(owner, Qt::Window)
     connect(ok_button, &QPushButton::clicked, this, [this] { end_modal(true); });
     connect(cancel_button, &QPushButton::clicked, this, [this] { end_modal(false); });
 
+    create_menu();
+    connect_grid();
     set_false_colors_in_palette(0, 0, 0, 10, 50);
     dragging = false;
     reset_to_normal();
@@ -175,6 +194,8 @@ Treport_window::Treport_window(QWidget* owner) : QWidget(owner, Qt::Window)
 
 Treport_window::~Treport_window()
 {
+    // Hidden while whole: hiding repaints the headers, which ask the window's virtual names.
+    hide();
     if (report_window == this)
         report_window = nullptr;
     if (modal_loop_)
@@ -280,6 +301,7 @@ uint32_t Treport_window::cell_color(int32_t row, int32_t col)
 
 void Treport_window::grid_update()
 {
+    const QScopedValueRollback quiet(selecting_in_grid_, true);
     grid_model_->set_size(last_row() + report_w_detail::spare_grid_rows, last_col() + report_w_detail::spare_grid_cols);
     select_in_grid();
     update_grid();
@@ -294,6 +316,7 @@ void Treport_window::select_in_grid()
     const int left = std::min(area.first_col, area.last_col);
     if (top >= rows || left >= cols)
         return;
+    const QScopedValueRollback quiet(selecting_in_grid_, true);
     const QModelIndex bottom_right = grid_model_->index(std::min(std::max(area.first_row, area.last_row), rows - 1),
                                                         std::min(std::max(area.first_col, area.last_col), cols - 1));
     xls_grid->selectionModel()->select(QItemSelection(grid_model_->index(top, left), bottom_right),
@@ -765,7 +788,7 @@ float Treport_window::cell_range_maximum(const QString& text)
     return maximum;
 }
 
-std::optional<float> Treport_window::evaluate_function(const QString& text)
+float Treport_window::evaluate_function(const QString& text)
 {
     const QString written_name = item_from_string_comma(text, 1).trimmed();
     const QString name = written_name.toLower();
@@ -782,8 +805,8 @@ std::optional<float> Treport_window::evaluate_function(const QString& text)
         return cell_range_maximum(argument);
     if (name == QStringLiteral("result average"))
         return result_average(argument);
-    show_error_message(QStringLiteral("Unknown workbook function: ") + written_name);
-    return std::nullopt;
+    message_board_message(QStringLiteral("Unknown workbook function: ") + written_name);
+    return std::numeric_limits<float>::quiet_NaN();
 }
 
 float Treport_window::result_average(const QString& definition)

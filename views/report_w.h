@@ -7,15 +7,19 @@
 
 #include "objects/report_window_service.h"
 #include "views/workbook.h"
+#include "views/workbook_owner.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 class QIODevice;
+class QKeyEvent;
+class QMenu;
+class QMenuBar;
+class QMouseEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -72,6 +76,8 @@ public:
     QTreeWidgetItem* my_tree_node = nullptr;
     // The sample index of the engine main window while it owns this window; empty otherwise.
     std::function<int32_t()> owner_sample_index;
+    // The engine main window while it owns this window; null otherwise.
+    workbook_owner* engine_owner = nullptr;
 
     // ---- Virtual operations of the window, in slot order ----
 
@@ -90,9 +96,9 @@ public:
     virtual QString cell_name(int32_t row, int32_t col);
     virtual uint32_t cell_color(int32_t row, int32_t col);
     // "name,block": average, stddev, range, minimum, maximum over the block, or "result
-    // average,definition". Any other name shows "Unknown workbook function: <name>" and gives no
-    // value.
-    virtual std::optional<float> evaluate_function(const QString& text);
+    // average,definition". Any other name gives NaN, which no cell takes, and the message-board
+    // line "Unknown workbook function: <name>".
+    virtual float evaluate_function(const QString& text);
     // "row,start,width": the average of that row of "Fit results" from start to start + width
     // percent of the sample index, from column 2 on; 0 while the engine main window is not the owner.
     virtual float result_average(const QString& definition);
@@ -155,6 +161,14 @@ public:
     bool set_false_colors_in_palette(uint32_t color1, uint32_t color2, uint32_t color3, int32_t lower, int32_t upper);
     void set_false_color_number_range(float minimum, float maximum);
 
+    // ---- Workbook commands (workbook_commands.cpp) ----
+
+    // One command line "<any>, <word>, <arguments>...": items split at commas and trimmed, the word
+    // in lower case. The value commands need the engine main window as owner. Row and column
+    // formulas are rounded to whole numbers; a formula that gives no number, or a row or column of
+    // 0, writes nothing and puts one line on the message board. False when the command did nothing.
+    bool execute_command(const QString& command_line);
+
     // ---- Selection and extents ----
 
     // Grid coordinates: left 0 selects whole rows, top 0 whole columns, both the used area.
@@ -194,6 +208,40 @@ public:
     void copy_data_to_express_book_97();
     QString last_file_error() const { return last_file_error_; }
 
+    // ---- The window's menus, grid, cell editor and clipboard (report_w_grid.cpp) ----
+
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* Actions_report_window = nullptr;
+    // The open dialog: Excel 2007 or Excel 97 by the filter chosen; the component's error shown
+    // when the file does not read.
+    void Open1Click();
+    // The save dialog; false when cancelled or not saved (the error shown).
+    bool Saveas1Click();
+    // Grid coordinates: "=..." a formula, a number a numeric cell, anything else text.
+    void fill_cell_in_active_sheet(int32_t row, int32_t col, const QString& text);
+    // The cell editor's text into the current cell: a number as number, anything else (a leading
+    // "=" too) as text.
+    void cell_editor_enter();
+    // The selected block as tab-separated lines ending in CR, numbers with the regional decimal
+    // separator.
+    QString selection_as_text();
+    void copy_to_clipboard();
+    // Lines (ended by CR, CR LF or LF) of tab-separated items from the current cell on; a last line
+    // without its end is left out.
+    void paste_text(const QString& text);
+    void paste_from_clipboard();
+    void delete_selection();
+    void fill_down_along_left_column();
+    void fill_right_along_row_above();
+    enum class run_direction { down, up, right, left, down_right, up_left };
+    // Selects the run of filled cells from the current cell in that direction.
+    void select_run(run_direction direction);
+    void rename_worksheet();
+    void delete_this_worksheet();
+    void show_owner_main_view();
+    void apply_number_format();
+    void ask_data_block_export();
+
     // ---- Looks ----
 
     void reset_to_normal();
@@ -212,6 +260,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     struct block {
@@ -228,6 +278,32 @@ private:
     // block also holds cells that read as 0 without being visited.
     bool visit_block(const block& b, const std::function<void(float)>& visit);
 
+    // The save commands: entries first to last of one of the owner's lists, down from row in col;
+    // nothing below row or column 0.
+    void save_value_names(const QString& sheet, int32_t row, int32_t col, workbook_values which, int32_t first,
+                          int32_t last);
+    void save_values(const QString& sheet, int32_t row, int32_t col, workbook_values which, int32_t first,
+                     int32_t last);
+    // Date, product, sample and the last line in the four rows above row.
+    void write_series_header(const QString& sheet, int32_t row, int32_t col, const QString& last_line);
+    void measurement_series_save(const QString& sheet, int32_t row, int32_t col, workbook_values which,
+                                 int32_t first, int32_t last);
+    void measurement_series_average(const QString& sheet, int32_t row, int32_t col, workbook_values which,
+                                    int32_t first, int32_t last);
+
+    void create_menu();
+    void connect_grid();
+    // Whether the cell (from 1) holds a text.
+    bool filled(int32_t row, int32_t col) const;
+    // The last row (row_step != 0) or column of the run of filled cells from the cell on.
+    int32_t run_end(int32_t row, int32_t col, int32_t row_step, int32_t col_step) const;
+    void select_from_header(int32_t col, int32_t row);
+    void show_current_cell_in_editor();
+    // The grid's selection, changed by keys or headers, becomes the sheet's first area.
+    void take_grid_selection();
+    bool grid_mouse(QMouseEvent& event);
+    bool grid_key(const QKeyEvent& event);
+
     const cell_area& first_area() const;
     // Shows the active sheet's first selected area as the grid's selection.
     void select_in_grid();
@@ -236,6 +312,8 @@ private:
     void end_modal(bool ok);
 
     int active_ = 0;
+    // Set while the window itself changes the grid's selection.
+    bool selecting_in_grid_ = false;
     QString last_file_error_;
     report_w_detail::grid_model* grid_model_ = nullptr;
     QEventLoop* modal_loop_ = nullptr;

@@ -3,8 +3,10 @@
 #include "coating_line/result_intake.h"
 #include "coating_line/results_store.h"
 #include "coating_line/results_table.h"
+#include "coating_line/sql_mirror.h"
 #include "coating_line/tests/product_folders_fixture.h"
 #include "coating_line/tests/result_files.h"
+#include "test_support/mariadb_server.h"
 
 #include <QProcess>
 #include <QThread>
@@ -26,6 +28,7 @@ protected:
     static constexpr int kills_per_round = 100;
     std::mt19937 random{std::random_device{}()};
     bool with_statistics = false;
+    bool with_mirror = false;
 
     void SetUp() override
     {
@@ -48,6 +51,8 @@ protected:
             arguments << "drain";
         if (with_statistics)
             arguments << "statistics";
+        if (with_mirror)
+            arguments << "mirror";
         worker.start(INTAKE_KILL_LOOP_WORKER, arguments);
         if (!worker.waitForStarted())
             return false;
@@ -158,6 +163,42 @@ TEST_F(intake_kill_loop_test, kills_change_no_statistics_row)
     for (int pane = 0; pane < files / 4; ++pane)
         expected << QStringLiteral("VN1 %1 %2 %3 %4 1").arg(pane).arg(4 * pane).arg(4 * pane + 2).arg(4 * pane + 1);
     EXPECT_EQ(rows, expected);
+}
+
+// With the mirror on a MariaDB server, the kills leave exactly one row per record: a record filed
+// again is looked up before its row is inserted.
+TEST_F(intake_kill_loop_test, kills_leave_one_mirror_row_per_record)
+{
+    constexpr int files = 160;
+    mariadb_server& server = mariadb_server::shared();
+    ASSERT_TRUE(server.running()) << server.failure().toStdString();
+    const sql_connection_settings settings = server.fresh_database(QStringLiteral("kill_loop"));
+    sql_connection db;
+    ASSERT_TRUE(db.open(settings));
+    ASSERT_TRUE(db.exec(QStringLiteral("create table glass_a (ID int auto_increment primary key, Time datetime, "
+                                       "VN varchar(50), Pane_index varchar(50), Status varchar(50), "
+                                       "Quality_number double, Quality_string varchar(50), Rs double, "
+                                       "Position_x int, Position_y int, Position_z int, Analysis_method int)")));
+    sql_mirror mirror;
+    mirror.connection_string = QStringLiteral("Provider=MariaDB;User ID=root;Socket=") + settings.socket;
+    mirror.default_database = settings.database;
+    mirror.table_name = product;
+    mirror.write_settings();
+    for (int value = 0; value < files; ++value) {
+        QStringList lines = result_lines(float(value));
+        lines[7] = QString::number(value);
+        write_result_file(result_intake::results_path() + QStringLiteral("r%1.txt").arg(value, 4, 10, QLatin1Char('0')),
+                          lines, 0);
+    }
+    with_mirror = true;
+    // The worker connects first: the kills reach further into its work.
+    std::uniform_int_distribution<int> delay(0, 300);
+    for (int kill = 0; kill < kills_per_round / 2; ++kill)
+        ASSERT_TRUE(run_worker(false, delay(random)));
+    std::cout << "saved before the last run: " << records_saved() << std::endl;
+    expect_each_file_once(files);
+    EXPECT_EQ(db.select_value(QStringLiteral("select count(*) from glass_a")).value().toInt(), files);
+    EXPECT_EQ(db.select_value(QStringLiteral("select count(distinct Pane_index) from glass_a")).value().toInt(), files);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "coating_line/pane_statistics.h"
 #include "coating_line/result_intake.h"
 #include "coating_line/results_store.h"
+#include "coating_line/sql_mirror.h"
 #include "foundation/date_time_value.h"
 #include "foundation/number_text.h"
 #include "objects/exchange/poi_tovra_result.h"
@@ -100,7 +101,14 @@ public:
         : statistics_(statistics), line_(line), store_(store)
     {
     }
-    void record_filed(const result_file_content&, const poi_tovra_result&, bool) override {}
+    // Mirrors each record filed when set.
+    sql_mirror* mirror = nullptr;
+
+    void record_filed(const result_file_content& content, const poi_tovra_result& record, bool repeat) override
+    {
+        if (mirror)
+            mirror->mirror_result(content, record, store_.poi_results, repeat);
+    }
     void finish_previous_pane(const poi_tovra_result& record) override
     {
         statistics_.finish_previous_pane(line_, record);

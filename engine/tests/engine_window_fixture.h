@@ -12,6 +12,7 @@
 #include "integral_quantities/u_value.h"
 #include "objects/model_flags.h"
 #include "test_support/scripted_user_dialogs.h"
+#include "views/report_w.h"
 #include "views/view_elements.h"
 
 #include <QBuffer>
@@ -56,7 +57,18 @@ protected:
         window = make_window();
         scripted_dialogs().clear();
     }
-    void TearDown() override { window.reset(); }
+    void TearDown() override
+    {
+        window.reset();
+        // The process-wide workbook outlives the window: the next test finds it as the program starts.
+        if (Treport_window* book = engine_report_window()) {
+            book->express_book = workbook();
+            book->clear_workbook();
+            book->reset_dimensions();
+        }
+        // The next test starts with the flags as the program does.
+        reset_model_flags();
+    }
 
     static std::unique_ptr<TKELDO_98_main> make_window()
     {

@@ -5,6 +5,7 @@
 #include "fitting/function_list.h"
 #include "fitting/master_parameter.h"
 #include "fitting/master_parameters.h"
+#include "foundation/message_board.h"
 #include "foundation/numerics/equation.h"
 #include "foundation/timing.h"
 #include "materials/df_list.h"
@@ -76,8 +77,26 @@ TEST_F(names_and_values_test, object_argument_names_are_answered_in_their_fixed_
     EXPECT_EQ(evaluated(QStringLiteral("Workbook") + block), std::make_pair(true, 3.0f));
     EXPECT_EQ(evaluated(QStringLiteral("workbooks") + block), std::make_pair(false, -1.0f));
     EXPECT_EQ(evaluated(QStringLiteral("batch control(average,Sheet1,1,1,2,1)")).first, true);
-    // An unknown workbook function has no value: not answered.
-    EXPECT_EQ(evaluated(QStringLiteral("workbook(median,Sheet1,1,1,2,1)")), std::make_pair(false, -1.0f));
+}
+
+TEST_F(names_and_values_test, workbook_functions_answer_their_block_and_nan_for_an_unknown_name)
+{
+    Treport_window& book = *engine_report_window();
+    book.rename_active_sheet(QStringLiteral("Sheet1"));
+    book.write_cell_number(QStringLiteral("Sheet1"), 1, 1, 1.0L);
+    book.write_cell_number(QStringLiteral("Sheet1"), 1, 2, 2.0L);
+    book.write_cell_number(QStringLiteral("Sheet1"), 2, 1, 3.0L);
+    float value = -1.0f;
+    EXPECT_TRUE(window->function_evaluation(QStringLiteral("workbook(average,Sheet1,1,1,2,2)"), value));
+    EXPECT_EQ(value, 1.5f);
+    // An unknown name is answered with NaN, so that no caller takes it for a result, and the board
+    // names it; no cell takes the NaN.
+    EXPECT_TRUE(window->function_evaluation(QStringLiteral("workbook(median,Sheet1,1,1,2,2)"), value));
+    EXPECT_TRUE(std::isnan(value));
+    EXPECT_EQ(message_board->lines().last(), QStringLiteral("Unknown workbook function: median"));
+    book.write_cell_number(QStringLiteral("Sheet1"), 1, 1, value);
+    EXPECT_EQ(book.read_cell_number(QStringLiteral("Sheet1"), 1, 1), 1.0L);
+    EXPECT_TRUE(scripted_dialogs().log.empty());
 }
 
 TEST_F(names_and_values_test, value_from_name_tries_number_formula_master_fit_parameter_and_term)

@@ -39,6 +39,16 @@ protected:
         product_folders_test::TearDown();
     }
 
+    // Products with empty lines, listed, the first current; the panes' dimensions, so that no
+    // message comes at each new pane.
+    void lay_out_products(const QStringList& names)
+    {
+        for (const QString& name : names)
+            folders.write("database/products/" + name + "/objects.txt", {});
+        folders.write("database/products/products.ini", names);
+        folders.write_settings("database/products/substrates/dimensions.txt", {{"Height", "8"}, {"Width", "5"}});
+        folders.write("database/current_product/" + names.front(), {names.front()});
+    }
     QString executable() const { return folders.base() + QStringLiteral("tovra"); }
     QString ini_file() const { return folders.base() + QStringLiteral("tovra.ini"); }
 

@@ -22,12 +22,7 @@ protected:
     void SetUp() override
     {
         operator_window_test::SetUp();
-        for (const QString name : {"P1", "P2"})
-            folders.write("database/products/" + name + "/objects.txt", {});
-        folders.write("database/products/products.ini", {"P1", "P2"});
-        // The panes' dimensions: no message at each new pane.
-        folders.write_settings("database/products/substrates/dimensions.txt", {{"Height", "8"}, {"Width", "5"}});
-        folders.write("database/current_product/P1", {"P1"});
+        lay_out_products({"P1", "P2"});
     }
     QString current_product_folder() const { return folders.base() + "database/current_product/"; }
     QStringList current_product_files() const { return QDir(current_product_folder()).entryList(QDir::Files); }

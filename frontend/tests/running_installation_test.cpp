@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTableView>
@@ -253,6 +254,13 @@ TEST_F(demo_installation_test, forty_cycles_of_the_simulator_are_taken_in_and_sh
     w.PageControl->setCurrentWidget(w.TabSheet2);
     w.update_database_display_statistics_checks();
     EXPECT_GE(w.DBGrid3->rowCount(), 5) << "a row per finished pane of each checked head";
+
+    // The demonstration mirrors into its SQLite file: a row per record on the "SQL database" page.
+    EXPECT_TRUE(w.Connected_to_SQL->isChecked());
+    EXPECT_EQ(w.Sql_table->text(), "DemoProduct");
+    EXPECT_EQ(w.sql_table_stats->text(), "DemoProduct_stats_checks");
+    w.PageControl->setCurrentWidget(w.TabSheet1);
+    EXPECT_EQ(w.DBGrid2->rowCount(), int(records.size()));
 
     // The Results page shows the rows, newest first, value cells coloured by their tolerance.
     w.resize(1300, 640);

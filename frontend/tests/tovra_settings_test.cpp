@@ -125,10 +125,10 @@ TEST_F(operator_window_test, menu_settings_repeat_until_the_answer_fits)
 TEST_F(operator_window_test, entries_of_later_work_refuse_with_a_message)
 {
     Tfrontend_tovra& w = create_window();
-    QAction* entry = w.menu_entry("Settings/Analysis method/Load from SQL database table");
+    QAction* entry = w.menu_entry("Settings/Inspection");
     ASSERT_NE(entry, nullptr);
     entry->trigger();
-    EXPECT_EQ(messages().back(), "Load from SQL database table: not available yet.");
+    EXPECT_EQ(messages().back(), "Inspection: not available yet.");
     QStringList top_level;
     for (QAction* action : w.menuBar()->actions())
         if (action->isVisible())

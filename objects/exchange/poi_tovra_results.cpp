@@ -30,14 +30,6 @@ QString trimmed_name(const QString& name)
     return trim_blanks_and_controls(name);
 }
 
-// A name inside [ ] of the SQL script: a "]" in it is doubled.
-QString sql_identifier(const QString& name)
-{
-    QString escaped = name;
-    escaped.replace(QLatin1Char(']'), QStringLiteral("]]"));
-    return QLatin1Char('[') + escaped + QLatin1Char(']');
-}
-
 // A result file name must stay inside its folder.
 bool plain_file_name(const QString& name)
 {
@@ -468,7 +460,14 @@ void poi_tovra_results::generate_result_files(const QString& the_path, const QSt
     }
 }
 
-QString poi_tovra_results::sql_table_script(const QString& product) const
+QString sql_server_identifier(const QString& name)
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char(']'), QStringLiteral("]]"));
+    return QLatin1Char('[') + escaped + QLatin1Char(']');
+}
+
+QString sql_server_table_script(const QString& table, const QStringList& column_lines)
 {
     QStringList lines = {
         QStringLiteral("USE [TOVRA]"),
@@ -477,21 +476,12 @@ QString poi_tovra_results::sql_table_script(const QString& product) const
         QStringLiteral("GO"),
         QStringLiteral("SET QUOTED_IDENTIFIER ON"),
         QStringLiteral("GO"),
-        QStringLiteral("CREATE TABLE [dbo].") + tovra_results_unit::sql_identifier(product) + QStringLiteral("("),
+        QStringLiteral("CREATE TABLE [dbo].") + sql_server_identifier(table) + QStringLiteral("("),
         QStringLiteral("[ID] [int] IDENTITY(1,1) NOT NULL,"),
         QStringLiteral("[Time] [datetime] NULL,"),
-        QStringLiteral("[VN] [nvarchar](50) NULL,"),
-        QStringLiteral("\t[Pane_index] [nvarchar](50) NULL,"),
-        QStringLiteral("\t[Status] [nvarchar](50) NULL,"),
-        QStringLiteral("\t[Quality_number] [float] NULL,"),
-        QStringLiteral("[Quality_string] [nvarchar](50) NULL,"),
     };
-    for (const QString& name : parameter_name)
-        lines << tovra_results_unit::sql_identifier(name) + QStringLiteral(" [float] NULL,");
-    lines << QStringLiteral("\t[Position_x] [int] NULL,") << QStringLiteral("\t[Position_y] [int] NULL,")
-          << QStringLiteral("\t[Position_z] [int] NULL,") << QStringLiteral("\t[Analysis_method] [int] NULL,")
-          << QStringLiteral(" CONSTRAINT ") +
-                 tovra_results_unit::sql_identifier(QStringLiteral("PK_Result_") + product) +
+    lines << column_lines
+          << QStringLiteral(" CONSTRAINT ") + sql_server_identifier(QStringLiteral("PK_Result_") + table) +
                  QStringLiteral(" PRIMARY KEY CLUSTERED")
           << QStringLiteral("(") << QStringLiteral("\t[ID] ASC")
           << QStringLiteral(
@@ -499,4 +489,20 @@ QString poi_tovra_results::sql_table_script(const QString& product) const
                  "ALLOW_ROW_LOCKS  = ON, ALLOW_PAGE_LOCKS  = ON) ON [PRIMARY]")
           << QStringLiteral(") ON [PRIMARY]") << QStringLiteral("GO");
     return lines.join(QLatin1Char('\n'));
+}
+
+QString poi_tovra_results::sql_table_script(const QString& product) const
+{
+    QStringList columns = {
+        QStringLiteral("[VN] [nvarchar](50) NULL,"),
+        QStringLiteral("\t[Pane_index] [nvarchar](50) NULL,"),
+        QStringLiteral("\t[Status] [nvarchar](50) NULL,"),
+        QStringLiteral("\t[Quality_number] [float] NULL,"),
+        QStringLiteral("[Quality_string] [nvarchar](50) NULL,"),
+    };
+    for (const QString& name : parameter_name)
+        columns << sql_server_identifier(name) + QStringLiteral(" [float] NULL,");
+    columns << QStringLiteral("\t[Position_x] [int] NULL,") << QStringLiteral("\t[Position_y] [int] NULL,")
+            << QStringLiteral("\t[Position_z] [int] NULL,") << QStringLiteral("\t[Analysis_method] [int] NULL,");
+    return sql_server_table_script(product, columns);
 }

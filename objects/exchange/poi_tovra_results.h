@@ -15,6 +15,13 @@
 //
 // Ids are never given twice: after a load the counter stands at or above every id held and at or
 // above the counter that was stored.
+// The creation script of a table of the results database (lines joined by line feeds): the
+// database and settings lines, "CREATE TABLE [dbo].[<table>](", the key column ID and the column
+// Time, then the given column lines, then the clustered primary key "PK_Result_<table>" on ID.
+QString sql_server_table_script(const QString& table, const QStringList& column_lines);
+// A name inside [ ] of such a script: a "]" in it is doubled.
+QString sql_server_identifier(const QString& name);
+
 class poi_tovra_results : public poi_kind<poi_tovra_results, POI> {
 public:
     poi_tovra_results();

@@ -83,13 +83,13 @@ TEST_F(SpectraList, TotalDeviationIsTheWeightedSum)
 
 TEST_F(SpectraList, FactoryComparesTypeTextsExactly)
 {
-    for (const char* refused : {"r,t,atr", "Layer mix", ""}) {
+    for (const char* refused : {"r,t,atr", "Layer Mix", ""}) {
         spectra.new_item(QString::fromLatin1(refused));
         EXPECT_EQ(spectra.count(), 0);
     }
     EXPECT_EQ(scripted_dialogs().messages(),
               (QStringList{QStringLiteral("Warning: Spectrum of type r,t,atr could not be created!"),
-                           QStringLiteral("Warning: Spectrum of type Layer mix could not be created!"),
+                           QStringLiteral("Warning: Spectrum of type Layer Mix could not be created!"),
                            QStringLiteral("Warning: Spectrum of type  could not be created!")}));
     spectra.new_item(QStringLiteral("R,T,ATR"));
     spectra.new_item(QStringLiteral("R,T,ATR"));

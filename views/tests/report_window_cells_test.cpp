@@ -156,9 +156,10 @@ const std::vector<cell_case> cases = {
          w.write_cell_number("Sheet1", 2, 1, 3);
          EXPECT_EQ(w.evaluate_function("average,Sheet1,1,1,2,2"), 1.5f);
          EXPECT_EQ(w.evaluate_function("AVERAGE, Sheet1 , 1, 1, 2, 2"), 1.5f);
-         scripted_dialogs().clear();
-         EXPECT_EQ(w.evaluate_function(" Median ,Sheet1,1,1,2,2"), std::nullopt);
-         EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Unknown workbook function: Median"});
+         create_message_board();
+         EXPECT_TRUE(std::isnan(w.evaluate_function(" Median ,Sheet1,1,1,2,2")));
+         EXPECT_EQ(message_board->lines().last(), "Unknown workbook function: Median");
+         destroy_message_board();
          EXPECT_EQ(w.evaluate_function("minimum,Sheet1,1,1,2,2"), 0.0f);
          EXPECT_EQ(w.evaluate_function("maximum,Sheet1,1,1,2,2"), 3.0f);
          EXPECT_EQ(w.evaluate_function("range,Sheet1,1,1,2,2"), 3.0f);
@@ -180,7 +181,7 @@ const std::vector<cell_case> cases = {
      [](Treport_window& w) {
          for (int r = 1; r <= 4; ++r)
              w.write_cell_number("Sheet1", r, 1, r);
-         EXPECT_FLOAT_EQ(w.evaluate_function("stddev,Sheet1,1,1,4,1").value(), std::sqrt(5.0f / 3.0f));
+         EXPECT_FLOAT_EQ(w.evaluate_function("stddev,Sheet1,1,1,4,1"), std::sqrt(5.0f / 3.0f));
          EXPECT_EQ(w.cell_stddev("Sheet1,2,1,2,1"), 0.0f);
          EXPECT_EQ(w.cell_stddev("Sheet1,1,3,3,3"), 0.0f);  // all zeros
      }},

@@ -1,7 +1,8 @@
 // Runs intake passes on a product without pause, for the kill-loop test: started, killed at a
 // random instant and started again, over and over. Arguments: base folder, product, files per
-// pass, then "drain" to end once the exchange folder holds no result file and "statistics" to
-// collect the pane statistics of the product's line as the operator window does.
+// pass, then "drain" to end once the exchange folder holds no result file, "statistics" to
+// collect the pane statistics of the product's line as the operator window does and "mirror" to
+// mirror every record into the SQL table of the product's settings.
 
 #include "coating_line/coating_line.h"
 #include "coating_line/coating_line_globals.h"
@@ -9,6 +10,7 @@
 #include "coating_line/product_folders.h"
 #include "coating_line/result_intake.h"
 #include "coating_line/results_store.h"
+#include "coating_line/sql_mirror.h"
 #include "coating_line/tests/result_files.h"
 
 #include <QCoreApplication>
@@ -22,7 +24,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() < 4) {
-        std::fprintf(stderr, "usage: intake_kill_loop_worker base product files_per_pass [drain] [statistics]\n");
+        std::fprintf(stderr, "usage: intake_kill_loop_worker base product files_per_pass [drain] [statistics] [mirror]\n");
         return 2;
     }
     tovra_path = arguments[1];
@@ -30,6 +32,7 @@ int main(int argc, char** argv)
     const QStringList flags = arguments.mid(4);
     const bool drain = flags.contains(QLatin1String("drain"));
     const bool with_statistics = flags.contains(QLatin1String("statistics"));
+    const bool with_mirror = flags.contains(QLatin1String("mirror"));
 
     results_store store;
     if (QFileInfo::exists(results_file())) {
@@ -49,6 +52,15 @@ int main(int argc, char** argv)
         statistics.read_statistical_specifications();
         statistics.re_build_statistics_database(line);
         statistics.rebuild_open_panes(line, store.poi_results);
+        intake.steps = &steps;
+    }
+    sql_mirror mirror;
+    if (with_mirror) {
+        mirror.read_settings();
+        mirror.initiate_sql_connection();
+        if (!mirror.connected())
+            return 4;
+        steps.mirror = &mirror;
         intake.steps = &steps;
     }
     intake.max_number_of_imported_records = arguments[3].toInt();

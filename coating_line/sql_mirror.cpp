@@ -1,0 +1,363 @@
+#include "coating_line/sql_mirror.h"
+
+#include "coating_line/coating_line_globals.h"
+#include "coating_line/product_folders.h"
+#include "coating_line/result_file.h"
+#include "coating_line/statistics_test.h"
+#include "engine/password_files.h"
+#include "foundation/date_time_format.h"
+#include "foundation/date_time_value.h"
+#include "foundation/file_listing.h"
+#include "foundation/folders.h"
+#include "foundation/message_board.h"
+#include "foundation/number_text.h"
+#include "foundation/sql_connection_string.h"
+#include "foundation/string_list_file.h"
+#include "foundation/user_dialogs.h"
+#include "objects/exchange/poi_tovra_results.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+const QString sql_mirror::connection_string_file = QStringLiteral("sql_access_connection_string.bin");
+const QString sql_mirror::database_file = QStringLiteral("sql_access_database.bin");
+const QString sql_mirror::table_name_file = QStringLiteral("sql_access_tablename.bin");
+const QString sql_mirror::checks_suffix = QStringLiteral("_stats_checks");
+
+namespace {
+namespace sql_mirror_unit {
+
+using column_values = sql_mirror::column_values;
+
+// A number as its text says, in double precision; invalid (NULL) when it is none.
+QVariant number_of(const QString& text)
+{
+    const long double value = float_from_text(text, std::numeric_limits<long double>::quiet_NaN());
+    return std::isnan(value) ? QVariant() : QVariant(double(value));
+}
+
+void set(column_values& values, const QString& column, const QVariant& value)
+{
+    for (auto& [name, old] : values)
+        if (name.compare(column, Qt::CaseInsensitive) == 0) {
+            old = value;
+            return;
+        }
+    values.emplace_back(column, value);
+}
+
+}  // namespace sql_mirror_unit
+}  // namespace
+
+QString format_sql_time(const QString& format, double time)
+{
+    return format_date_time(format, date_time_from_value(time));
+}
+
+QString sql_statistics_checks_script(const QString& product_name, const statistics_test& specifications)
+{
+    QStringList columns = {QStringLiteral("\t[Pane_index] [nvarchar](50) NULL,"),
+                           QStringLiteral("\t[Specification] [nvarchar](50) NULL,")};
+    for (const statistics_target& target : specifications.target_checks) {
+        QString column = target.target_name;
+        columns << sql_server_identifier(column.replace(u' ', u'_')) + QStringLiteral(" [float] NULL,");
+    }
+    return sql_server_table_script(product_name + sql_mirror::checks_suffix, columns);
+}
+
+bool save_sql_scripts(const QString& checks_script, const QString& results_script)
+{
+    const std::pair<QString, const QString*> files[] = {
+        {product_file(QStringLiteral("sql_script_product_stats_checks.sql")), &checks_script},
+        {product_file(QStringLiteral("sql_script_product.sql")), &results_script},
+    };
+    bool saved = true;
+    for (const auto& [file, script] : files) {
+        if (!save_string_list(script->split(QLatin1Char('\n')), file)) {
+            message_board_message(QStringLiteral("The SQL script ") + file + QStringLiteral(" could not be written."));
+            saved = false;
+        }
+    }
+    return saved;
+}
+
+// ---- Settings ----
+
+void sql_mirror::read_settings()
+{
+    // Each product has its own settings or none: nothing of the previous product stays.
+    connection_string.clear();
+    default_database.clear();
+    table_name.clear();
+    const std::pair<const QString*, QString*> files[] = {
+        {&connection_string_file, &connection_string}, {&database_file, &default_database}, {&table_name_file, &table_name}};
+    for (const auto& [name, text] : files) {
+        const QString file = product_file(*name);
+        if (exist(file))
+            read_password_from_file(*text, file);
+    }
+}
+
+void sql_mirror::write_settings() const
+{
+    write_password_to_file(connection_string, product_file(connection_string_file));
+    write_password_to_file(default_database, product_file(database_file));
+    write_password_to_file(table_name, product_file(table_name_file));
+}
+
+// ---- Connecting ----
+
+QString sql_mirror::table_label() const
+{
+    if (customized && connection_.is_open())
+        return QStringLiteral("Customized SQL export");
+    return results_open_ ? table_name : QStringLiteral("---");
+}
+
+QString sql_mirror::checks_label() const
+{
+    return checks_open_ ? checks_table() : QStringLiteral("---");
+}
+
+void sql_mirror::changed()
+{
+    if (state_changed)
+        state_changed();
+}
+
+bool sql_mirror::open_connection()
+{
+    if (connection_.is_open())
+        return true;
+    QString error;
+    std::optional<sql_connection_settings> settings =
+        settings_from_connection_string(connection_string, default_database, error);
+    // An SQLite file named without its folder lies below the base folder.
+    if (settings && settings->kind == sql_server_kind::sqlite && QFileInfo(settings->database).isRelative() &&
+        settings->database != QLatin1String(":memory:"))
+        settings->database = local_path(tovra_path + settings->database);
+    if (settings && connection_.open(*settings))
+        return true;
+    message_board_message(QStringLiteral("SQL connection failed - ") +
+                          (settings ? connection_.last_error() : error));
+    return false;
+}
+
+void sql_mirror::initiate_sql_connection()
+{
+    // Always connected afresh, with the settings as they are now.
+    results_open_ = checks_open_ = false;
+    connection_.close();
+    if (connection_string.isEmpty()) {
+        message_board_message(QStringLiteral("SQL connection failed - no connection string provided!"));
+    } else if (default_database.isEmpty()) {
+        message_board_message(QStringLiteral("SQL connection failed - no database specified!"));
+    } else if (customized) {
+        results_open_ = checks_open_ = false;
+        if (open_connection())
+            write_waiting_rows();
+    } else if (table_name.isEmpty()) {
+        message_board_message(QStringLiteral("SQL connection failed - no tablename specified!"));
+    } else if (open_connection()) {
+        results_open_ = !connection_.columns(table_name).isEmpty();
+        if (!results_open_)
+            message_board_message(QStringLiteral("SQL connection failed - the table ") + table_name +
+                                  QStringLiteral(" could not be opened!"));
+        checks_open_ = results_open_ && !connection_.columns(checks_table()).isEmpty();
+        if (results_open_ && !checks_open_)
+            message_board_message(checks_table() + QStringLiteral(" could not be opened"));
+        if (results_open_)
+            write_waiting_rows();
+    }
+    if (!results_open_ && !customized)
+        connection_.close();
+    changed();
+}
+
+void sql_mirror::shutdown_sql_connection()
+{
+    if (customized)
+        return;
+    results_open_ = checks_open_ = false;
+    connection_.close();
+    changed();
+}
+
+// ---- Rows ----
+
+bool sql_mirror::table_ready(const QString& table) const
+{
+    if (!connection_.is_open())
+        return false;
+    if (customized)
+        return true;
+    return (results_open_ && table == table_name) || (checks_open_ && table == checks_table());
+}
+
+void sql_mirror::write_row(row new_row)
+{
+    if (!table_ready(new_row.table)) {
+        if (keeping_rows_)
+            waiting_.push_back(std::move(new_row));
+        else
+            message_board_message(QStringLiteral("The SQL row of ") + new_row.what +
+                                  QStringLiteral(" is not written: the table ") + new_row.table +
+                                  QStringLiteral(" is not open."));
+        return;
+    }
+    write_waiting_rows();
+    if (!waiting_.empty() || !write_now(new_row, new_row.look_up_first))
+        waiting_.push_back(std::move(new_row));
+}
+
+void sql_mirror::write_waiting_rows()
+{
+    while (!waiting_.empty()) {
+        const row& next = waiting_.front();
+        if (!table_ready(next.table)) {
+            message_board_message(QStringLiteral("The SQL row of ") + next.what +
+                                  QStringLiteral(" is dropped: the table ") + next.table +
+                                  QStringLiteral(" is not open."));
+        } else if (!write_now(next, true)) {
+            return;
+        }
+        waiting_.pop_front();
+    }
+    keeping_rows_ = false;
+}
+
+bool sql_mirror::write_now(const row& r, bool look_up_first)
+{
+    const QString error = insert(r, look_up_first);
+    if (error.isEmpty()) {
+        changed();
+        return true;
+    }
+    message_board_message(QStringLiteral("The SQL row of ") + r.what + QStringLiteral(" could not be written to ") +
+                          r.table + QStringLiteral(": ") + error +
+                          QStringLiteral(" - the SQL connection is closed; the row is written when it next connects."));
+    keeping_rows_ = true;
+    results_open_ = checks_open_ = false;
+    connection_.close();
+    changed();
+    return false;
+}
+
+QString sql_mirror::insert(const row& r, bool look_up_first)
+{
+    const QStringList table_columns = connection_.columns(r.table);
+    if (table_columns.isEmpty())
+        return QStringLiteral("the table is not in the database");
+    QStringList columns;
+    QStringList marks;
+    QVariantList values;
+    for (const auto& [name, value] : r.values) {
+        const auto column = std::find_if(table_columns.begin(), table_columns.end(), [&](const QString& c) {
+            return c.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (column == table_columns.end()) {
+            show_message(QStringLiteral("Saving to SQL table failed: ") + name);
+            continue;
+        }
+        columns << connection_.escape_identifier(*column);
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    if (columns.isEmpty())
+        return QString();
+    const QString table = connection_.escape_identifier(r.table);
+    if (!connection_.begin_transaction())
+        return connection_.last_error();
+    bool there = false;
+    if (look_up_first && !r.key.empty()) {
+        QStringList conditions;
+        QVariantList key_values;
+        for (const auto& [name, value] : r.key) {
+            const QString column = connection_.escape_identifier(name);
+            conditions << (value.isNull() ? column + QStringLiteral(" IS NULL") : column + QStringLiteral(" = ?"));
+            if (!value.isNull())
+                key_values << value;
+        }
+        const std::optional<QVariant> count = connection_.select_value(
+            QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") +
+                conditions.join(QStringLiteral(" AND ")),
+            key_values);
+        if (!count) {
+            const QString error = connection_.last_error();
+            connection_.rollback();
+            return error;
+        }
+        there = count->toLongLong() > 0;
+    }
+    if ((there || connection_.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                                       columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                       marks.join(QStringLiteral(", ")) + u')',
+                                   values)) &&
+        connection_.commit())
+        return QString();
+    const QString error = connection_.last_error();
+    connection_.rollback();
+    return error;
+}
+
+void sql_mirror::mirror_result(const result_file_content& content, const poi_tovra_result& record,
+                               const poi_tovra_results& store, bool repeat)
+{
+    using namespace sql_mirror_unit;
+    if (customized || (!results_open_ && !keeping_rows_))
+        return;
+    row new_row;
+    new_row.table = table_name;
+    new_row.look_up_first = repeat;
+    new_row.what = QStringLiteral("result ") + QString::number(record.result_id);
+    column_values& values = new_row.values;
+    set(values, QStringLiteral("Analysis_method"), record.analysis_method);
+    for (const auto& parameter : content.parameters)
+        if (store.parameter_exists(parameter.name))
+            set(values, parameter.name.trimmed(), number_of(parameter.value_text));
+    const qsizetype s = content.separator;
+    if (s >= 0 && s + 1 < content.lines.size())
+        set(values, QStringLiteral("Quality_number"), number_of(content.lines[s + 1]));
+    const QVariant time = date_time_from_value(record.time);
+    const QVariant texts[] = {content.quality_string ? QVariant(*content.quality_string) : QVariant(),
+                              content.time ? time : QVariant(), content.vn ? QVariant(*content.vn) : QVariant(),
+                              content.pane_index ? QVariant(*content.pane_index) : QVariant()};
+    const char* const text_columns[] = {"Quality_string", "Time", "VN", "Pane_index"};
+    for (int k = 0; k < 4; ++k) {
+        if (!texts[k].isNull())
+            set(values, QLatin1String(text_columns[k]), texts[k]);
+        if (k > 0)
+            new_row.key.emplace_back(QLatin1String(text_columns[k]), texts[k]);
+    }
+    const char* const positions[] = {"Position_x", "Position_y", "Position_z"};
+    for (int k = 0; k < 3; ++k) {
+        const QVariant position = content.position[k] ? QVariant(*content.position[k]) : QVariant();
+        if (content.position[k])
+            set(values, QLatin1String(positions[k]), position);
+        new_row.key.emplace_back(QLatin1String(positions[k]), position);
+    }
+    set(values, QStringLiteral("Status"), content.status);
+    write_row(std::move(new_row));
+}
+
+void sql_mirror::mirror_check_row(const pane_statistics::sql_check_row& check)
+{
+    using namespace sql_mirror_unit;
+    if (customized || (!checks_open_ && !keeping_rows_))
+        return;
+    row new_row;
+    new_row.table = checks_table();
+    new_row.what = QStringLiteral("the statistics check of pane ") + check.pane;
+    const QVariant time = date_time_from_value(check.time);
+    set(new_row.values, QStringLiteral("Time"), time);
+    set(new_row.values, QStringLiteral("Pane_index"), check.pane);
+    set(new_row.values, QStringLiteral("Specification"), check.specification);
+    for (const auto& [column, value] : check.values)
+        set(new_row.values, column, value);
+    new_row.key = {{QStringLiteral("Time"), time}, {QStringLiteral("Pane_index"), check.pane}};
+    write_row(std::move(new_row));
+}

@@ -1,0 +1,556 @@
+// The SQL mirror of results and statistics checks, the customer historian export and the analysis
+// methods in SQL tables, each on a real MariaDB server (through its own driver and through ODBC)
+// and on an SQLite file.
+
+#include "coating_line/analysis_methods.h"
+#include "coating_line/coating_line.h"
+#include "coating_line/customer_historian.h"
+#include "coating_line/result_file.h"
+#include "coating_line/sql_mirror.h"
+#include "coating_line/tests/product_folders_fixture.h"
+#include "foundation/date_time_value.h"
+#include "foundation/sprachen.h"
+#include "objects/exchange/poi_tovra_results.h"
+#include "test_support/mariadb_server.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QSqlRecord>
+
+namespace {
+
+const QDateTime result_moment(QDate(2011, 4, 12), QTime(15, 5, 9));
+
+// A result file of the head and pane with the parameter lines given.
+QStringList result_lines(const QStringList& parameters, const QString& vn, const QString& pane,
+                         const QString& y = QString())
+{
+    return parameters + QStringList{"---", "0.93", "OK", date_time_to_string(date_time_value(result_moment)), vn,
+                                    pane, "10", y, "-3"};
+}
+
+// A method file's content in the tests: the head's and the file's name, and two bytes no text has.
+QByteArray method_bytes(const QString& head, const char* name)
+{
+    return head.toUtf8() + name + QByteArray("\0\xff", 2);
+}
+
+QString head_file(const temporary_base_folder& folders, const QString& head, const char* name)
+{
+    return folders.product_folder() + head + u'/' + QLatin1String(name);
+}
+
+// The product's line of the measuring heads "VN1" and "VN5", their folders holding the method
+// files, all but VN5's "first_position.fps".
+void lay_out_two_heads(const temporary_base_folder& folders, coating_line& line)
+{
+    for (const QString head : {"VN1", "VN5"}) {
+        folders.write_in_product(head + QStringLiteral("/info.txt"), {"Number of spectra", "0"});
+        folders.make_head_folders(head);
+        for (const char* name : analysis_methods::method_files)
+            folders.write_bytes(head_file(folders, head, name), method_bytes(head, name));
+    }
+    QFile::remove(head_file(folders, QStringLiteral("VN5"), "first_position.fps"));
+    folders.write_objects({"VN1", "VN5"});
+    line.initialize(product);
+}
+
+class sql_mirror_test : public product_folders_test, public testing::WithParamInterface<const char*> {
+protected:
+    sql_connection db;
+    QString connection_string;
+    QString database;
+    poi_tovra_results store;
+
+    void SetUp() override
+    {
+        product_folders_test::SetUp();
+        const QString backend = QLatin1String(GetParam());
+        if (backend == QLatin1String("sqlite")) {
+            const QString file = folders.base() + QStringLiteral("mirror.db");
+            connection_string = QStringLiteral("Provider=SQLite;Data Source=") + file;
+            database = QStringLiteral("mirror");
+            sql_connection_settings settings;
+            settings.database = file;
+            ASSERT_TRUE(db.open(settings));
+            return;
+        }
+        mariadb_server& server = mariadb_server::shared();
+        ASSERT_TRUE(server.running()) << server.failure().toStdString();
+        database = QStringLiteral("mirror_test");
+        const sql_connection_settings settings = server.fresh_database(database);
+        ASSERT_TRUE(db.open(settings)) << db.last_error().toStdString();
+        connection_string = backend == QLatin1String("mariadb")
+                                ? QStringLiteral("Provider=MariaDB;Socket=") + settings.socket +
+                                      QStringLiteral(";User ID=root")
+                                : QStringLiteral("Provider=MSDASQL;Driver={MariaDB Unicode};Socket=") +
+                                      settings.socket + QStringLiteral(";User=root");
+    }
+
+    // Columns as (name, kind): kinds "text", "float", "int", "datetime", "blob"; an ID key first.
+    void create_table(const QString& table, const std::vector<std::pair<QString, QString>>& columns)
+    {
+        const bool sqlite = db.kind() == sql_server_kind::sqlite;
+        QStringList parts = {sqlite ? QStringLiteral("ID integer primary key autoincrement")
+                                    : QStringLiteral("ID int auto_increment primary key")};
+        for (const auto& [name, kind] : columns) {
+            const QString type = kind == QLatin1String("text")    ? QStringLiteral("varchar(50)")
+                                 : kind == QLatin1String("float") ? QStringLiteral("double precision")
+                                 : kind == QLatin1String("blob")  ? (sqlite ? QStringLiteral("blob") : QStringLiteral("longblob"))
+                                                                  : kind;
+            parts << db.escape_identifier(name) + u' ' + type;
+        }
+        ASSERT_TRUE(db.exec(QStringLiteral("create table ") + db.escape_identifier(table) + QStringLiteral(" (") +
+                            parts.join(QStringLiteral(", ")) + u')'))
+            << db.last_error().toStdString();
+    }
+    void create_results_table(const QString& table)
+    {
+        create_table(table, {{"Time", "datetime"},
+                             {"VN", "text"},
+                             {"Pane_index", "text"},
+                             {"Status", "text"},
+                             {"Quality_number", "float"},
+                             {"Quality_string", "text"},
+                             {"Rs", "float"},
+                             {"Position_x", "int"},
+                             {"Position_y", "int"},
+                             {"Position_z", "int"},
+                             {"Analysis_method", "int"}});
+    }
+    void create_history_table()
+    {
+        create_table(QStringLiteral("History"),
+                     {{"DateTime", "text"}, {"TagName", "text"}, {"Value", "float"}, {"wwVersion", "text"}});
+    }
+    int64_t count(const QString& table)
+    {
+        return db.select_value(QStringLiteral("select count(*) from ") + db.escape_identifier(table))
+            .value_or(QVariant(-1))
+            .toLongLong();
+    }
+    QList<QVariantList> rows(const QString& statement)
+    {
+        QList<QVariantList> result;
+        std::optional<QSqlQuery> query = db.select(statement);
+        EXPECT_TRUE(query.has_value()) << db.last_error().toStdString();
+        while (query && query->next()) {
+            QVariantList row;
+            for (int i = 0; i < query->record().count(); ++i)
+                row << query->value(i);
+            result << row;
+        }
+        return result;
+    }
+    void configure(sql_mirror& mirror, const QString& table)
+    {
+        mirror.connection_string = connection_string;
+        mirror.default_database = database;
+        mirror.table_name = table;
+    }
+    // A record filed from the lines, with its content.
+    const poi_tovra_result& file(const QStringList& lines, result_file_content& content)
+    {
+        QString reason;
+        EXPECT_EQ(parse_result_file(lines, content, reason), result_file_verdict::valid) << reason.toStdString();
+        store.append_result();
+        poi_tovra_result& record = *store.current_record;
+        record.time = content.time.value_or(0.0);
+        record.vn = content.vn.value_or(QString());
+        record.pane_index = content.pane_index.value_or(QString());
+        record.analysis_method = 3;
+        return record;
+    }
+    void mirror_result(sql_mirror& mirror, const QStringList& lines, bool repeat = false)
+    {
+        result_file_content content;
+        const poi_tovra_result& record = file(lines, content);
+        mirror.mirror_result(content, record, store, repeat);
+    }
+};
+
+TEST_P(sql_mirror_test, results_and_checks_mirrored_with_typed_values)
+{
+    create_results_table(QStringLiteral("glass_a"));
+    create_table(QStringLiteral("glass_a_stats_checks"),
+                 {{"Time", "datetime"}, {"Pane_index", "text"}, {"Specification", "text"}, {"Max_range", "float"}});
+    {
+        sql_mirror settings;
+        configure(settings, QStringLiteral("glass_a"));
+        settings.write_settings();
+    }
+    sql_mirror mirror;
+    mirror.read_settings();
+    EXPECT_EQ(mirror.connection_string, connection_string);
+    EXPECT_EQ(mirror.default_database, database);
+    mirror.initiate_sql_connection();
+    ASSERT_TRUE(mirror.connected()) << board_lines().join(u'\n').toStdString();
+    EXPECT_EQ(mirror.table_label(), QStringLiteral("glass_a"));
+    EXPECT_EQ(mirror.checks_label(), QStringLiteral("glass_a_stats_checks"));
+
+    store.add_parameter(QStringLiteral("Rs"));
+    store.add_parameter(QStringLiteral("Tvis"));
+    mirror_result(mirror, result_lines({"Rs", "0.897", "Tvis", "12", "Other", "5", "Rs2", "x"}, "VN5", "P7"));
+    // The store's parameter the table lacks is named; the file's other pairs are no columns.
+    EXPECT_EQ(messages(), QStringList{"Saving to SQL table failed: Tvis"});
+    const auto written = rows(QStringLiteral("select Time, VN, Pane_index, Status, Quality_number, Quality_string, Rs, "
+                                             "Position_x, Position_y, Position_z, Analysis_method from glass_a"));
+    ASSERT_EQ(written.size(), 1);
+    const QVariantList& row = written[0];
+    EXPECT_EQ(row[0].toDateTime(), result_moment);
+    EXPECT_EQ(row[1].toString(), QStringLiteral("VN5"));
+    EXPECT_EQ(row[2].toString(), QStringLiteral("P7"));
+    EXPECT_EQ(row[3].toString(), QStringLiteral("OK"));
+    EXPECT_EQ(row[4].toDouble(), 0.93);
+    EXPECT_EQ(row[5].toString(), QStringLiteral("OK"));
+    EXPECT_EQ(row[6].toDouble(), 0.897);
+    EXPECT_EQ(row[7].toInt(), 10);
+    EXPECT_EQ(row[8].toInt(), -100000);
+    EXPECT_EQ(row[9].toInt(), -3);
+    EXPECT_EQ(row[10].toInt(), 3);
+
+    // Filed again after a kill: the row is there already. Another pane is another row.
+    mirror_result(mirror, result_lines({"Rs", "0.897"}, "VN5", "P7"), true);
+    EXPECT_EQ(count(QStringLiteral("glass_a")), 1);
+    mirror_result(mirror, result_lines({"Rs", "0.5"}, "VN5", "P8"), true);
+    EXPECT_EQ(count(QStringLiteral("glass_a")), 2);
+
+    const double now = date_time_value(result_moment);
+    mirror.mirror_check_row({now, QStringLiteral("P7"), QStringLiteral("Bad"), {{QStringLiteral("Max_range"), 0.25}}});
+    const auto checks = rows(QStringLiteral("select Time, Pane_index, Specification, Max_range from glass_a_stats_checks"));
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_EQ(checks[0][0].toDateTime(), result_moment);
+    EXPECT_EQ(checks[0][1].toString(), QStringLiteral("P7"));
+    EXPECT_EQ(checks[0][2].toString(), QStringLiteral("Bad"));
+    EXPECT_EQ(checks[0][3].toDouble(), 0.25);
+
+    mirror.shutdown_sql_connection();
+    EXPECT_FALSE(mirror.connected());
+    EXPECT_FALSE(mirror.connection().is_open());
+    EXPECT_EQ(mirror.table_label(), QStringLiteral("---"));
+    mirror_result(mirror, result_lines({"Rs", "0.1"}, "VN5", "P9"));
+    EXPECT_EQ(count(QStringLiteral("glass_a")), 2);
+}
+
+TEST_P(sql_mirror_test, missing_settings_and_a_missing_checks_table)
+{
+    sql_mirror mirror;
+    const struct {
+        const char* connection;
+        const char* database;
+        const char* table;
+        const char* line;
+    } missing[] = {
+        {"", "db", "t", "SQL connection failed - no connection string provided!"},
+        {"x", "", "t", "SQL connection failed - no database specified!"},
+        {"x", "db", "", "SQL connection failed - no tablename specified!"},
+    };
+    for (const auto& m : missing) {
+        message_board->clear();
+        mirror.connection_string = QLatin1String(m.connection);
+        mirror.default_database = QLatin1String(m.database);
+        mirror.table_name = QLatin1String(m.table);
+        mirror.initiate_sql_connection();
+        EXPECT_EQ(board_lines(), QStringList{QLatin1String(m.line)});
+        EXPECT_FALSE(mirror.connected());
+        EXPECT_FALSE(mirror.connection().is_open());
+    }
+
+    create_results_table(QStringLiteral("glass_a"));
+    configure(mirror, QStringLiteral("glass_a"));
+    mirror.write_settings();
+    message_board->clear();
+    mirror.initiate_sql_connection();
+    ASSERT_TRUE(mirror.connected());
+    EXPECT_EQ(board_lines(), QStringList{"glass_a_stats_checks could not be opened"});
+    EXPECT_EQ(mirror.checks_label(), QStringLiteral("---"));
+    store.add_parameter(QStringLiteral("Rs"));
+    mirror_result(mirror, result_lines({"Rs", "0.2"}, "VN1", "1"));
+    mirror.mirror_check_row({0.0, QStringLiteral("1"), QStringLiteral("Good"), {}});
+    EXPECT_EQ(count(QStringLiteral("glass_a")), 1);
+    EXPECT_TRUE(mirror.connected());
+
+    // Another product without settings files has no mirror at all.
+    mirror.shutdown_sql_connection();
+    product = QStringLiteral("glass_b");
+    QDir().mkpath(folders.base() + QStringLiteral("database/products/glass_b"));
+    mirror.read_settings();
+    EXPECT_TRUE(mirror.connection_string.isEmpty());
+    EXPECT_TRUE(mirror.default_database.isEmpty());
+    EXPECT_TRUE(mirror.table_name.isEmpty());
+    mirror.initiate_sql_connection();
+    EXPECT_FALSE(mirror.connected());
+}
+
+TEST_P(sql_mirror_test, rows_a_database_error_kept_are_written_at_the_next_connect)
+{
+    create_results_table(QStringLiteral("glass_a"));
+    sql_mirror mirror;
+    configure(mirror, QStringLiteral("glass_a"));
+    mirror.initiate_sql_connection();
+    ASSERT_TRUE(mirror.connected());
+    store.add_parameter(QStringLiteral("Rs"));
+    mirror_result(mirror, result_lines({"Rs", "0.1"}, "VN1", "1"));
+    ASSERT_TRUE(db.exec(QStringLiteral("drop table glass_a")));
+    message_board->clear();
+    mirror_result(mirror, result_lines({"Rs", "0.2"}, "VN1", "2"));
+    ASSERT_EQ(board_lines().size(), 1);
+    EXPECT_TRUE(board_lines()[0].startsWith(QStringLiteral("The SQL row of result 1 could not be written to glass_a: ")))
+        << board_lines()[0].toStdString();
+    EXPECT_FALSE(mirror.connected());
+    EXPECT_FALSE(mirror.connection().is_open());
+    mirror_result(mirror, result_lines({"Rs", "0.3"}, "VN1", "3"));
+    EXPECT_EQ(mirror.rows_waiting(), 2u);
+
+    create_results_table(QStringLiteral("glass_a"));
+    mirror.initiate_sql_connection();
+    ASSERT_TRUE(mirror.connected());
+    EXPECT_EQ(mirror.rows_waiting(), 0u);
+    mirror_result(mirror, result_lines({"Rs", "0.4"}, "VN1", "4"));
+    const auto written = rows(QStringLiteral("select Pane_index, Rs from glass_a order by ID"));
+    ASSERT_EQ(written.size(), 3);
+    EXPECT_EQ(written[0][0].toString(), QStringLiteral("2"));
+    EXPECT_EQ(written[1][0].toString(), QStringLiteral("3"));
+    EXPECT_EQ(written[2][1].toDouble(), 0.4);
+}
+
+TEST_P(sql_mirror_test, customized_mode_opens_only_the_connection)
+{
+    sql_mirror mirror;
+    configure(mirror, QString());
+    mirror.customized = true;
+    mirror.initiate_sql_connection();
+    EXPECT_FALSE(mirror.connected());
+    EXPECT_TRUE(mirror.connection().is_open());
+    EXPECT_EQ(mirror.table_label(), QStringLiteral("Customized SQL export"));
+    mirror.shutdown_sql_connection();
+    EXPECT_TRUE(mirror.connection().is_open());
+}
+
+TEST_P(sql_mirror_test, historian_rows_with_counter_base_name_and_bound_values)
+{
+    create_history_table();
+    sql_mirror mirror;
+    configure(mirror, QString());
+    mirror.customized = true;
+    mirror.initiate_sql_connection();
+    ASSERT_TRUE(mirror.connection().is_open());
+    store.add_parameter(QStringLiteral("Tl"));
+    store.add_parameter(QStringLiteral("Rs"));
+    sprachen items;
+    items.new_word(QStringLiteral("Tl"));
+    items.meine_liste.back()[1] = QStringLiteral("TL");
+    items.new_word(QStringLiteral("Rs"));
+    customer_historian historian;
+    EXPECT_EQ(customer_historian::basename_for(QStringLiteral("PostBake2")), QStringLiteral("SE_POS93"));
+    EXPECT_EQ(customer_historian::basename_for(QStringLiteral("line_POSTBAKE")), QStringLiteral("SE_POS93"));
+    const QString basename = customer_historian::basename_for(product);
+    const auto export_result = [&](const QStringList& lines) {
+        result_file_content content;
+        const poi_tovra_result& record = file(lines, content);
+        historian.customer_defined_SQL_export(mirror, items, basename, default_sql_time_format, content.lines, store,
+                                              record);
+    };
+    const QStringList vn5 = result_lines({"Tl", "0.897", "Rs", "0.1", "Other", "7"}, "vn5", "12", "1500");
+    export_result(vn5);
+    const auto written = rows(QStringLiteral("select DateTime, TagName, Value, wwVersion from History order by ID"));
+    ASSERT_EQ(written.size(), 4);
+    const QString time = QStringLiteral("04/12/2011 03:05:09 PM");
+    const QStringList expected_tags = {"SE_POS91_01_TL", "SE_POS91_01_Fitq", "SE_POS91_01_Plate_Number",
+                                       "SE_POS91_01_POS"};
+    const double expected_values[] = {0.897, 0.93, 12, 1500};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(written[i][0].toString(), time);
+        EXPECT_EQ(written[i][1].toString(), expected_tags[i]);
+        EXPECT_EQ(written[i][2].toDouble(), expected_values[i]);
+        EXPECT_EQ(written[i][3].toString(), QStringLiteral("RealTime"));
+    }
+    // Another head writes nothing and leaves the counter; the 15th export is 15, the 16th 01 again.
+    export_result(result_lines({"Tl", "0.5"}, "VN1", "12"));
+    EXPECT_EQ(count(QStringLiteral("History")), 4);
+    for (int i = 2; i <= 16; ++i)
+        export_result(vn5);
+    const auto tags = rows(QStringLiteral("select TagName from History where TagName like '%_TL' order by ID"));
+    ASSERT_EQ(tags.size(), 16);
+    EXPECT_EQ(tags[14][0].toString(), QStringLiteral("SE_POS91_15_TL"));
+    EXPECT_EQ(tags[15][0].toString(), QStringLiteral("SE_POS91_01_TL"));
+
+    // A value line that is no number skips its row, named on the board.
+    message_board->clear();
+    export_result(result_lines({"Tl", "0.7"}, "VN5", "pane 3", "1500"));
+    EXPECT_EQ(count(QStringLiteral("History")), 16 * 4 + 3);
+    ASSERT_EQ(board_lines().size(), 1);
+    EXPECT_TRUE(board_lines()[0].contains(QStringLiteral("\"pane 3\""))) << board_lines()[0].toStdString();
+
+    // The test button writes its proposed row; a statement typed into the box is never run.
+    scripted_dialogs().queue_text(QStringLiteral("DROP TABLE History"));
+    customer_historian::test_statement(mirror, default_sql_time_format);
+    EXPECT_EQ(count(QStringLiteral("History")), 16 * 4 + 3);
+    scripted_dialogs().queue_cancel();
+    customer_historian::test_statement(mirror, default_sql_time_format);
+    const auto demo = rows(QStringLiteral("select Value, wwVersion from History where TagName = 'tag_demo'"));
+    ASSERT_EQ(demo.size(), 1);
+    EXPECT_EQ(demo[0][0].toDouble(), 3.456);
+    const auto& proposal = scripted_dialogs().log.back();
+    EXPECT_EQ(proposal.caption, QStringLiteral("SQL export test"));
+}
+
+TEST_P(sql_mirror_test, analysis_methods_in_the_sql_table)
+{
+    coating_line line;
+    lay_out_two_heads(folders, line);
+    ASSERT_EQ(line.heads().size(), 2u);
+    std::vector<std::pair<QString, QString>> columns = {{"index", "int"}, {"description", "text"}};
+    for (int head = 1; head <= 2; ++head)
+        for (const char* name : {"zuna", "fit_parameters", "first_position", "other_position"})
+            columns.emplace_back(QStringLiteral("VN%1_").arg(head) + QLatin1String(name), "blob");
+    create_table(QStringLiteral("glass_a_analysis_method"), columns);
+    const auto head_file = [&](const char* head, const char* name) {
+        return ::head_file(folders, QLatin1String(head), name);
+    };
+
+    sql_mirror mirror;
+    configure(mirror, QStringLiteral("glass_a"));
+    scripted_dialogs().queue_text(QStringLiteral("first"));
+    ASSERT_TRUE(analysis_methods::save_analytical_method_to_sql(mirror, line, 3)) << messages().join(u'\n').toStdString();
+    folders.write_bytes(head_file("VN1", "zuna.mvd"), "changed");
+    scripted_dialogs().queue_text(QStringLiteral("second"));
+    ASSERT_TRUE(analysis_methods::save_analytical_method_to_sql(mirror, line, 3));
+    EXPECT_EQ(count(QStringLiteral("glass_a_analysis_method")), 1);
+    scripted_dialogs().queue_text(QStringLiteral("other"));
+    ASSERT_TRUE(analysis_methods::save_analytical_method_to_sql(mirror, line, 4));
+    EXPECT_EQ(count(QStringLiteral("glass_a_analysis_method")), 2);
+
+    for (const char* head : {"VN1", "VN5"})
+        for (const char* name : analysis_methods::method_files)
+            QFile::remove(head_file(head, name));
+    scripted_dialogs().clear();
+    ASSERT_TRUE(analysis_methods::load_analytical_method_from_sql(mirror, line, 3));
+    EXPECT_EQ(messages(), (QStringList{"Method loaded:\n\rsecond", "Method loaded:\n\rsecond"}));
+    QFile zuna(head_file("VN1", "zuna.mvd"));
+    ASSERT_TRUE(zuna.open(QIODevice::ReadOnly));
+    EXPECT_EQ(zuna.readAll(), QByteArray("changed"));
+    QFile fit(head_file("VN5", "fit_parameters.fps"));
+    ASSERT_TRUE(fit.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fit.readAll(), method_bytes(QStringLiteral("VN5"), "fit_parameters.fps"));
+    EXPECT_FALSE(QFile::exists(head_file("VN5", "first_position.fps")));
+
+    scripted_dialogs().clear();
+    EXPECT_FALSE(analysis_methods::load_analytical_method_from_sql(mirror, line, 9));
+    EXPECT_EQ(messages(), QStringList{"Error: No database record found."});
+
+    // A table without the second head's columns: that head is refused, the first still served.
+    ASSERT_TRUE(db.exec(QStringLiteral("drop table glass_a_analysis_method")));
+    create_table(QStringLiteral("glass_a_analysis_method"), {columns.begin(), columns.begin() + 6});
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_button(dialog_answer::ok);
+    scripted_dialogs().queue_text(QStringLiteral("one head"));
+    ASSERT_TRUE(analysis_methods::save_analytical_method_to_sql(mirror, line, 1));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains(QStringLiteral("VN5"))) << messages()[0].toStdString();
+    const auto saved = rows(QStringLiteral("select description from glass_a_analysis_method"));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0][0].toString(), QStringLiteral("one head"));
+}
+
+INSTANTIATE_TEST_SUITE_P(backends, sql_mirror_test, testing::Values("mariadb", "sqlite", "odbc"));
+
+TEST_F(product_folders_test, analysis_method_folders_round_trip)
+{
+    coating_line line;
+    lay_out_two_heads(folders, line);
+    const auto head_file = [&](const QString& head, const char* name) { return ::head_file(folders, head, name); };
+    analysis_methods::save_analytical_method_to_folder(line, 3);
+    EXPECT_TRUE(QFile::exists(folders.product_folder() + "analysis_methods/3/VN1/first_position.fps"));
+    EXPECT_FALSE(QFile::exists(folders.product_folder() + "analysis_methods/3/VN5/first_position.fps"));
+
+    for (const QString head : {"VN1", "VN5"})
+        for (const char* name : analysis_methods::method_files)
+            folders.write_bytes(head_file(head, name), "other");
+    EXPECT_TRUE(analysis_methods::load_analytical_method_from_folder(line, 3));
+    EXPECT_EQ(messages(), QStringList());
+    for (const QString head : {"VN1", "VN5"})
+        for (const char* name : analysis_methods::method_files) {
+            QFile file(head_file(head, name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const bool kept = head == QLatin1String("VN5") && QLatin1String(name) == QLatin1String("first_position.fps");
+            EXPECT_EQ(file.readAll(), kept ? QByteArray("other") : method_bytes(head, name)) << name;
+        }
+
+    // A method without a head's "zuna.mvd": warned, the head's other files still loaded.
+    QFile::remove(folders.product_folder() + "analysis_methods/3/VN5/zuna.mvd");
+    folders.write_bytes(head_file("VN5", "fit_parameters.fps"), "other");
+    EXPECT_TRUE(analysis_methods::load_analytical_method_from_folder(line, 3));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Warning!\n\r")));
+    EXPECT_TRUE(messages()[0].endsWith(QStringLiteral("/analysis_methods/3/VN5\\zuna.mvd has not been found. Method "
+                                                      "loading failed!")))
+        << messages()[0].toStdString();
+    QFile fit(head_file("VN5", "fit_parameters.fps"));
+    ASSERT_TRUE(fit.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fit.readAll(), method_bytes(QStringLiteral("VN5"), "fit_parameters.fps"));
+    EXPECT_FALSE(analysis_methods::load_analytical_method_from_folder(line, 8));
+}
+
+TEST_F(product_folders_test, a_sql_server_that_does_not_answer_is_named_on_the_board)
+{
+    sql_mirror mirror;
+    // Port 1 of the loopback: nobody listens there.
+    mirror.connection_string = QStringLiteral("Provider=SQLNCLI.1;Data Source=127.0.0.1,1;User ID=sa;Password=pw");
+    mirror.default_database = QStringLiteral("Runtime");
+    mirror.table_name = QStringLiteral("glass_a");
+    QElapsedTimer clock;
+    clock.start();
+    mirror.initiate_sql_connection();
+    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_FALSE(mirror.connected());
+    EXPECT_EQ(mirror.table_label(), QStringLiteral("---"));
+    ASSERT_EQ(board_lines().size(), 1);
+    EXPECT_TRUE(board_lines()[0].startsWith(QStringLiteral("SQL connection failed - ")));
+    EXPECT_GT(board_lines()[0].size(), 30) << "the driver's own error follows";
+
+    // In customized export mode the historian's rows cannot go anywhere: each says so.
+    mirror.customized = true;
+    mirror.initiate_sql_connection();
+    message_board->clear();
+    mirror.write_row({QStringLiteral("History"), {{QStringLiteral("TagName"), QStringLiteral("x")}}, {}, false,
+                      QStringLiteral("the historian tag x")});
+    EXPECT_EQ(board_lines(),
+              QStringList{"The SQL row of the historian tag x is not written: the table History is not open."});
+}
+
+TEST_F(product_folders_test, creation_scripts_of_both_tables)
+{
+    statistics_test specifications;
+    specifications.set_new_length(2);
+    specifications.target_checks[0].target_name = QStringLiteral("Max range");
+    specifications.target_checks[1].target_name = QStringLiteral("Rs_avg");
+    const QString checks = sql_statistics_checks_script(QStringLiteral("Line 1"), specifications);
+    EXPECT_EQ(checks, QStringLiteral("USE [TOVRA]\nGO\nSET ANSI_NULLS ON\nGO\nSET QUOTED_IDENTIFIER ON\nGO\n"
+                                     "CREATE TABLE [dbo].[Line 1_stats_checks](\n"
+                                     "[ID] [int] IDENTITY(1,1) NOT NULL,\n"
+                                     "[Time] [datetime] NULL,\n"
+                                     "\t[Pane_index] [nvarchar](50) NULL,\n"
+                                     "\t[Specification] [nvarchar](50) NULL,\n"
+                                     "[Max_range] [float] NULL,\n"
+                                     "[Rs_avg] [float] NULL,\n"
+                                     " CONSTRAINT [PK_Result_Line 1_stats_checks] PRIMARY KEY CLUSTERED\n"
+                                     "(\n"
+                                     "\t[ID] ASC\n"
+                                     ")WITH (PAD_INDEX  = OFF, STATISTICS_NORECOMPUTE  = OFF, IGNORE_DUP_KEY = OFF, "
+                                     "ALLOW_ROW_LOCKS  = ON, ALLOW_PAGE_LOCKS  = ON) ON [PRIMARY]\n"
+                                     ") ON [PRIMARY]\n"
+                                     "GO"));
+    poi_tovra_results results;
+    results.add_parameter(QStringLiteral("Rs"));
+    ASSERT_TRUE(save_sql_scripts(checks, results.sql_table_script(product)));
+    QFile checks_file(folders.product_folder() + "sql_script_product_stats_checks.sql");
+    ASSERT_TRUE(checks_file.open(QIODevice::ReadOnly));
+    QByteArray expected = checks.toUtf8();
+    expected.replace("\n", "\r\n");
+    EXPECT_EQ(checks_file.readAll(), expected + "\r\n");
+    EXPECT_EQ(temporary_base_folder::read_lines(folders.product_folder() + "sql_script_product.sql"),
+              results.sql_table_script(product).split(u'\n'));
+}
+
+}  // namespace

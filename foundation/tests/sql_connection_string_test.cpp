@@ -1,0 +1,132 @@
+// Connection texts of the settings turned into connection settings, date-time texts in the
+// system's format syntax, and a login that cannot succeed failing within its time-out.
+
+#include "foundation/date_time_format.h"
+#include "foundation/sql_connection_string.h"
+
+#include <QElapsedTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+TEST(sql_connection_string, providers_give_their_drivers)
+{
+    QString error;
+    const auto sql_server = settings_from_connection_string(
+        QStringLiteral("Provider=SQLNCLI.1;Data Source=line-pc\\SQLEXPRESS;Initial Catalog=Runtime;User ID=sa;"
+                       "Password=se;cret;Persist Security Info=True"),
+        QString(), error);
+    ASSERT_TRUE(sql_server.has_value()) << error.toStdString();
+    EXPECT_EQ(sql_server->kind, sql_server_kind::sql_server);
+    // "se" ends at the ";" the way ADO reads it; "cret" is a key without a value and is dropped.
+    EXPECT_EQ(sql_server->database, QStringLiteral("Driver=FreeTDS;Server=line-pc\\SQLEXPRESS;Database=Runtime;"
+                                                   "UID=sa;PWD=se;TDS_Version=7.4"));
+    EXPECT_EQ(sql_server->login_timeout_seconds, 5);
+
+    const auto quoted = settings_from_connection_string(
+        QStringLiteral("Provider=SQLNCLI10;Data Source=\"(local),1433\";Password=\"a;b}\";User ID=op"),
+        QStringLiteral("TOVRA"), error);
+    ASSERT_TRUE(quoted.has_value());
+    EXPECT_EQ(quoted->database, QStringLiteral("Driver=FreeTDS;Server=localhost;Port=1433;Database=TOVRA;UID=op;"
+                                               "PWD={a;b}}};TDS_Version=7.4"));
+
+    const auto integrated = settings_from_connection_string(
+        QStringLiteral("Provider=SQLNCLI.1;Integrated Security=SSPI;Data Source=.\\SQL2008"), QStringLiteral("Runtime"),
+        error);
+    ASSERT_TRUE(integrated.has_value());
+    EXPECT_EQ(integrated->database, QStringLiteral("Driver=FreeTDS;Server=localhost\\SQL2008;Database=Runtime;"
+                                                   "Trusted_Connection=Yes;TDS_Version=7.4"));
+
+    const auto odbc = settings_from_connection_string(
+        QStringLiteral("Provider=MSDASQL;Driver={MariaDB Unicode};Socket=/tmp/s.sock;Database=old"),
+        QStringLiteral("tovra"), error);
+    ASSERT_TRUE(odbc.has_value());
+    EXPECT_EQ(odbc->kind, sql_server_kind::sql_server);
+    EXPECT_EQ(odbc->database, QStringLiteral("Driver=MariaDB Unicode;Socket=/tmp/s.sock;Database=tovra"));
+
+    const auto mariadb = settings_from_connection_string(
+        QStringLiteral("Provider=MariaDB;Data Source=127.0.0.1:3307;User ID=line;Password=pw"), QStringLiteral("tovra"),
+        error);
+    ASSERT_TRUE(mariadb.has_value());
+    EXPECT_EQ(mariadb->kind, sql_server_kind::mariadb);
+    EXPECT_EQ(mariadb->host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(mariadb->port, 3307);
+    EXPECT_EQ(mariadb->user, QStringLiteral("line"));
+    EXPECT_EQ(mariadb->password, QStringLiteral("pw"));
+    EXPECT_EQ(mariadb->database, QStringLiteral("tovra"));
+
+    const auto sqlite =
+        settings_from_connection_string(QStringLiteral("Provider=SQLite;Data Source=/data/mirror.db"), QStringLiteral("x"), error);
+    ASSERT_TRUE(sqlite.has_value());
+    EXPECT_EQ(sqlite->kind, sql_server_kind::sqlite);
+    EXPECT_EQ(sqlite->database, QStringLiteral("/data/mirror.db"));
+
+    for (const char* refused : {"Provider=Oracle;Data Source=x", "Provider=MariaDB;User ID=root", "Provider=SQLite"}) {
+        EXPECT_FALSE(settings_from_connection_string(QLatin1String(refused), QStringLiteral("db"), error).has_value())
+            << refused;
+        EXPECT_FALSE(error.isEmpty()) << refused;
+    }
+}
+
+TEST(sql_connection_string, freetds_login_to_a_closed_port_fails_within_the_time_out)
+{
+    // A port that was free a moment ago: nothing listens there.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(probe, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int port = ntohs(address.sin_port);
+    ::close(probe);
+    QString error;
+    const auto settings = settings_from_connection_string(
+        QStringLiteral("Provider=SQLNCLI.1;Data Source=127.0.0.1,%1;User ID=sa;Password=x").arg(port),
+        QStringLiteral("Runtime"), error);
+    ASSERT_TRUE(settings.has_value());
+    sql_connection connection;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(connection.open(*settings));
+    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_FALSE(connection.last_error().isEmpty());
+}
+
+TEST(date_time_format, format_texts_of_the_system_syntax)
+{
+    format_settings settings;
+    settings.short_date_format = QStringLiteral("dd.MM.yyyy");
+    settings.long_time_format = QStringLiteral("HH:mm:ss");
+    const QDateTime afternoon(QDate(2011, 4, 12), QTime(15, 5, 9, 45));
+    const QDateTime midnight(QDate(2020, 1, 1), QTime(0, 0));
+    const QString us = QStringLiteral("mm\"/\"dd\"/\"yyyy hh:mm:ss AM/PM");
+    const struct {
+        const char* format;
+        QDateTime moment;
+        const char* text;
+    } cases[] = {
+        {nullptr, afternoon, "04/12/2011 03:05:09 PM"},
+        {nullptr, midnight, "01/01/2020 12:00:00 AM"},
+        {"yyyy-mm-dd hh:nn:ss.zzz", afternoon, "2011-04-12 15:05:09.045"},
+        // "/" is the date separator of the settings; "m" after an hour is the minute.
+        {"d/m/yy h:m", afternoon, "12.4.11 15:5"},
+        {"dddd, d. mmmm yyyy", afternoon, "Tuesday, 12. April 2011"},
+        {"ddd mmm", afternoon, "Tue Apr"},
+        {"hh:mm am/pm 'at' \"line\"", afternoon, "03:05 pm at line"},
+        {"h a/p", midnight, "12 a"},
+        {"hh ampm", afternoon, "03 PM"},
+        {"c", midnight, "01.01.2020"},
+        {"c", afternoon, "12.04.2011 15:05:09"},
+        {"yyyymmdd_hhnnss", afternoon, "20110412_150509"},
+    };
+    for (const auto& c : cases) {
+        const QString format = c.format ? QString::fromLatin1(c.format) : us;
+        EXPECT_EQ(format_date_time(format, c.moment, settings), QString::fromLatin1(c.text)) << format.toStdString();
+    }
+}

@@ -1,0 +1,226 @@
+// The "SQL database" page with the mirror's state and its newest rows, the settings dialog, the
+// customer historian's items and test row, the creation scripts, and the analysis methods.
+
+#include "frontend/tovra_main.h"
+
+#include "coating_line/analysis_methods.h"
+#include "coating_line/coating_line_globals.h"
+#include "coating_line/sql_connection_dialog.h"
+#include "foundation/sprachen.h"
+#include "foundation/user_dialogs.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+namespace sql_database_page_unit {
+
+// Rows of the mirror's table shown on the page, newest first.
+constexpr int shown_rows = 1000;
+
+}  // namespace sql_database_page_unit
+}  // namespace
+
+void Tfrontend_tovra::build_sql_database_page()
+{
+    auto* layout = new QVBoxLayout(TabSheet1);
+    auto* top = new QWidget(TabSheet1);
+    top->setAutoFillBackground(true);
+    QPalette silver = top->palette();
+    silver.setColor(QPalette::Window, QColor(192, 192, 192));
+    top->setPalette(silver);
+    auto* row = new QHBoxLayout(top);
+    Connected_to_SQL = new QCheckBox(QStringLiteral("Connected to SQL server"), top);
+    Sql_table = new QLabel(QStringLiteral("---"), top);
+    sql_table_stats = new QLabel(QStringLiteral("---"), top);
+    Button7 = new QPushButton(QStringLiteral("Customized SQL export"), top);
+    for (QWidget* control : std::initializer_list<QWidget*>{Connected_to_SQL, Sql_table, sql_table_stats, Button7})
+        row->addWidget(control);
+    row->addStretch();
+    layout->addWidget(top);
+    DBGrid2 = new QTableWidget(TabSheet1);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->verticalHeader()->setDefaultSectionSize(18);
+    layout->addWidget(DBGrid2);
+    connect(Connected_to_SQL, &QCheckBox::clicked, this, &Tfrontend_tovra::Connected_to_SQLClick);
+    connect(Button7, &QPushButton::clicked, this, &Tfrontend_tovra::Button7Click);
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl->currentWidget() == TabSheet1)
+            show_sql_state();
+    });
+
+    auto* panes_layout = qobject_cast<QVBoxLayout*>(Panes->layout());
+    auto* buttons = new QHBoxLayout;
+    auto* info = new QPushButton(QStringLiteral("Database info"), Panes);
+    auto* script = new QPushButton(QStringLiteral("Generate SQL script"), Panes);
+    connect(info, &QPushButton::clicked, this, &Tfrontend_tovra::Button8Click);
+    connect(script, &QPushButton::clicked, this, &Tfrontend_tovra::Button10Click);
+    buttons->addWidget(info);
+    buttons->addWidget(script);
+    buttons->addStretch();
+    sql_script = new QPlainTextEdit(Panes);
+    sql_script->setObjectName(QStringLiteral("sql_script"));
+    sql_script->setLineWrapMode(QPlainTextEdit::NoWrap);
+    panes_layout->addLayout(buttons);
+    panes_layout->addWidget(sql_script);
+
+    mirror.state_changed = [this] { show_sql_state(); };
+    statistics.post_sql_check_row = [this](const pane_statistics::sql_check_row& check) {
+        mirror.mirror_check_row(check);
+    };
+}
+
+void Tfrontend_tovra::show_sql_state()
+{
+    using namespace sql_database_page_unit;
+    {
+        const QSignalBlocker quiet(Connected_to_SQL);
+        Connected_to_SQL->setChecked(mirror.connected());
+    }
+    Sql_table->setText(mirror.table_label());
+    sql_table_stats->setText(mirror.checks_label());
+    if (PageControl->currentWidget() != TabSheet1)
+        return;
+    DBGrid2->clear();
+    DBGrid2->setRowCount(0);
+    DBGrid2->setColumnCount(0);
+    if (!mirror.connected())
+        return;
+    sql_connection& db = mirror.connection();
+    std::optional<QSqlQuery> rows =
+        db.select(QStringLiteral("SELECT * FROM ") + db.escape_identifier(mirror.table_name) +
+                  QStringLiteral(" ORDER BY ") + db.escape_identifier(QStringLiteral("ID")) + QStringLiteral(" DESC"));
+    if (!rows)
+        return;
+    const QSqlRecord columns = rows->record();
+    QStringList titles;
+    for (int c = 0; c < columns.count(); ++c)
+        titles << columns.fieldName(c);
+    DBGrid2->setColumnCount(int(titles.size()));
+    DBGrid2->setHorizontalHeaderLabels(titles);
+    for (int r = 0; r < shown_rows && rows->next(); ++r) {
+        DBGrid2->insertRow(r);
+        for (int c = 0; c < columns.count(); ++c)
+            DBGrid2->setItem(r, c, new QTableWidgetItem(rows->value(c).toString()));
+    }
+}
+
+void Tfrontend_tovra::record_filed(const result_file_content& content, const poi_tovra_result& record, bool repeat)
+{
+    mirror.mirror_result(content, record, store.poi_results, repeat);
+}
+
+void Tfrontend_tovra::historian_export(const result_file_content& content, const poi_tovra_result& record)
+{
+    if (sql_export_customized && sql_export_items)
+        historian.customer_defined_SQL_export(mirror, *sql_export_items, sql_export_basename, sql_time_format_string,
+                                              content.lines, store.poi_results, record);
+}
+
+// ---- Steps of the product switch ----
+
+void Tfrontend_tovra::shut_down_sql_mirror()
+{
+    mirror.shutdown_sql_connection();
+}
+
+void Tfrontend_tovra::read_sql_access_files()
+{
+    mirror.read_settings();
+    sql_connection_string_backup = mirror.connection_string;
+}
+
+void Tfrontend_tovra::initiate_sql_connection()
+{
+    mirror.customized = sql_export_customized;
+    mirror.initiate_sql_connection();
+}
+
+// ---- Menu entries and buttons ----
+
+void Tfrontend_tovra::Connected_to_SQLClick(bool checked)
+{
+    if (checked)
+        initiate_sql_connection();
+    else
+        mirror.shutdown_sql_connection();
+    show_sql_state();
+}
+
+void Tfrontend_tovra::SQLexportofresults1Click()
+{
+    mirror.customized = sql_export_customized;
+    if (edit_sql_connection(mirror, sql_time_format_string, this))
+        sql_connection_string_backup = mirror.connection_string;
+}
+
+void Tfrontend_tovra::CustomizedSQLexportItems1Click()
+{
+    // The connection keeps its mode until the next product switch.
+    if (customer_historian::edit_items(sql_export_items))
+        sql_export_customized = true;
+}
+
+void Tfrontend_tovra::Button7Click()
+{
+    customer_historian::test_statement(mirror, sql_time_format_string);
+}
+
+void Tfrontend_tovra::Button8Click()
+{
+    show_message(store.poi_results.info());
+}
+
+void Tfrontend_tovra::Button10Click()
+{
+    const QString checks = sql_statistics_checks_script(product, statistics.statistics_specs);
+    const QString results = store.poi_results.sql_table_script(product);
+    sql_script->setPlainText(results);
+    save_sql_scripts(checks, results);
+}
+
+void Tfrontend_tovra::Setindex1Click()
+{
+    if (ask_integer(QStringLiteral("Analyis method"), QStringLiteral("Index of analysis method: "),
+                    analysis_method_index, 0, std::numeric_limits<int32_t>::max()))
+        save_product_settings();
+}
+
+void Tfrontend_tovra::N10Click()
+{
+    if (!the_coating_line)
+        return;
+    const bool loaded = analysis_methods::load_analytical_method_from_folder(*the_coating_line, analysis_method_index);
+    load_product_settings();
+    if (loaded)
+        analysis_methods::show_restart_message();
+}
+
+void Tfrontend_tovra::Savetodirectory1Click()
+{
+    if (the_coating_line)
+        analysis_methods::save_analytical_method_to_folder(*the_coating_line, analysis_method_index);
+}
+
+void Tfrontend_tovra::LoadfromSQLdatabasetable1Click()
+{
+    if (the_coating_line &&
+        analysis_methods::load_analytical_method_from_sql(mirror, *the_coating_line, analysis_method_index))
+        analysis_methods::show_restart_message();
+}
+
+void Tfrontend_tovra::SavetoSQLdatabasetable1Click()
+{
+    if (the_coating_line)
+        analysis_methods::save_analytical_method_to_sql(mirror, *the_coating_line, analysis_method_index);
+}
