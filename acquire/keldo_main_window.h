@@ -25,6 +25,12 @@ public:
     void opc_send_integer(const QString& device_name, const QString& tag, int32_t value) override;
     void opc_send_boolean(const QString& device_name, const QString& tag, bool value) override;
     void acquire_spectra() override;
+    // The batch fit acquires through the devices as well.
+    bool batch_acquire_spectra() override
+    {
+        acquire_spectra();
+        return true;
+    }
     void acquire_dark_spectra() override;
     void acquire_reference_spectra() override;
     void process_automation_step() override;

@@ -81,31 +81,6 @@ void get_tovra_path(const QString& executable_file)
     tovra_path = line;
 }
 
-QString path_with_existing_case(const QString& path, qsizetype start_index)
-{
-    const QString local = local_path(path);
-    QString result = local.left(start_index);
-    const QStringList parts = local.mid(start_index).split(u'/');
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString& part = parts.at(i);
-        QString found = part;
-        if (!part.isEmpty() && !QFileInfo::exists(result + part)) {
-            const QDir folder(result.isEmpty() ? QStringLiteral(".") : result);
-            const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                         QDir::NoDotAndDotDot);
-            for (const QString& entry : entries)
-                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                    found = entry;
-                    break;
-                }
-        }
-        result += found;
-        if (i + 1 < parts.size())
-            result += u'/';
-    }
-    return result;
-}
-
 QString tovra_file(const QString& relative)
 {
     QString base = local_path(tovra_path);

@@ -8,6 +8,7 @@
 // whose exact spelling is missing is looked up without regard to case, so that files written by
 // programs that ignore case are found.
 
+#include "foundation/folders.h"
 #include "foundation/plot/drawing_target.h"
 
 #include <QString>
@@ -33,9 +34,6 @@ QString settings_file_beside(const QString& executable_folder, const QString& na
 // tovra_path + the relative path ("\" or "/" between its parts), each part below tovra_path taken
 // in the spelling found on disk when the exact one is missing.
 QString tovra_file(const QString& relative);
-// The path with every part that is missing in its exact spelling replaced by an entry of the same
-// name in other letter case, where the folder above holds one; parts from start_index on only.
-QString path_with_existing_case(const QString& path, qsizetype start_index = 0);
 // "database/products/" + product_name + "/" + relative below tovra_path.
 QString product_file(const QString& relative, const QString& product_name);
 // The same for the current product.

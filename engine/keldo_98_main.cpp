@@ -25,6 +25,7 @@
 #include "spectra/spectra_list.h"
 #include "spectra/spectrometer_device.h"
 #include "spectra/spectrum_simulation.h"
+#include "views/batch_control_window.h"
 #include "views/report_w.h"
 #include "views/view_list.h"
 #include "views/views_list.h"
@@ -136,7 +137,7 @@ void TKELDO_98_main::FormCreate(const QStringList& arguments)
     install_report_window()->engine_owner = this;
     the_book = std::make_unique<Treport_window>(this);
     the_book->engine_owner = this;
-    the_batch_control = std::make_unique<Treport_window>(this);
+    the_batch_control = std::make_unique<Tbatch_control>(this, this);
     the_batch_control->setWindowTitle(QStringLiteral("Batch control"));
     create_lists();
     build_tree_in_creation_order();

@@ -11,6 +11,7 @@
 // device layer's completion of this class replaces (acquire/keldo_main_window.h); here it is the
 // list framing alone, holding no devices.
 
+#include "fitting/batch_engine.h"
 #include "fitting/special_computation_engine.h"
 #include "foundation/engine_services.h"
 #include "integral_quantities/main_window_service.h"
@@ -50,6 +51,7 @@ class nv_final_number_list;
 class nv_special_computations_list;
 class Tfit_parameter_list;
 class Treport_window;
+class Tbatch_control;
 class fit_parameter;
 class master_parameter;
 class fit_routine;
@@ -70,7 +72,8 @@ class TKELDO_98_main : public Tgeneric_keldo_object,
                        public spectra_main_window,
                        public view_value_lists,
                        public special_computation_engine,
-                       public workbook_owner {
+                       public workbook_owner,
+                       public batch_engine {
     Q_OBJECT
 
 public:
@@ -484,6 +487,38 @@ public:
     Tfit_parameter_list* fit_parameter_list() override { return fit_parameters.get(); }
     nv_special_computations_list* special_computations() override { return the_special_computations.get(); }
 
+    // ---- batch_engine (batch_services.cpp) ----
+    Tspectra_list* batch_spectra() override { return the_spectra.get(); }
+    Tlayer_stack_list* batch_layer_stacks() override { return stacks.get(); }
+    Tfit_parameter_list* batch_fit_parameters() override { return fit_parameters.get(); }
+    nv_fp_set_list* batch_fit_steps() override { return fp_sets.get(); }
+    nv_function_list* batch_optical_functions() override { return the_functions.get(); }
+    nv_final_number_list* batch_final_numbers() override { return final_numbers.get(); }
+    bool batch_integral_quantities(QStringList& names, std::vector<float>& values) override;
+    void batch_update_data() override { update_data(); }
+    void batch_update_plot() override { update_plot(); }
+    float batch_fit_deviation() override { return fit_deviation(); }
+    bool batch_function_evaluation(const QString& text, float& value) override
+    {
+        return function_evaluation(text, value);
+    }
+    void batch_global_start() override { global_start(); }
+    bool batch_global_fitting() const override { return global_fitting; }
+    void batch_set_sample_description(const QString& text) override { set_sample_description(text); }
+    bool batch_view_page_shown() const override;
+    void batch_show_object_tree() override { show_object_tree(); }
+    QString batch_configuration_folder() const override;
+    void batch_run_pre_fit_script() override;
+    // Without a device layer there is nothing to acquire from: refused with a message.
+    bool batch_acquire_spectra() override;
+    // Not built yet: refused with a message.
+    bool import_all_spectra_from_batch_control_column(int32_t column) override;
+    bool export_all_spectra_to_batch_control_column(int32_t column) override;
+    bool import_outside_positions(outside_file kind, QString& file_name, std::vector<float>& positions) override;
+    int32_t current_optoplex_51_pane_id() const override { return optoplex_51_pane_id; }
+    bool extract_optoplex_51_pane(int32_t pane_id, QString& folder) override;
+    void batch_set_view_label(const QString& label, const QString& text) override { set_view_label(label, text); }
+
     // ---- spectra_main_window ----
     bool owns(const generic_keldo_object& object) const override;
     int32_t spectrometer_position(const spectrometer_device* device) const override;
@@ -511,7 +546,7 @@ public:
     std::unique_ptr<nv_special_computations_list> the_special_computations;
     std::unique_ptr<Tfit_parameter_list> fit_parameters;
     std::unique_ptr<Treport_window> the_book;
-    std::unique_ptr<Treport_window> the_batch_control;
+    std::unique_ptr<Tbatch_control> the_batch_control;
     std::unique_ptr<fit_parameter> parameter_variation_the_parameter;
     std::unique_ptr<fit_parameter> parameter_animation_the_parameter;
 

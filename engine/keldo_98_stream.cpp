@@ -31,6 +31,7 @@
 #include "objects/nv_generic_list.h"
 #include "spectra/distribution_list.h"
 #include "spectra/spectra_list.h"
+#include "views/batch_control_window.h"
 #include "views/report_w.h"
 #include "views/views_list.h"
 

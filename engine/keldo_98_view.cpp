@@ -34,6 +34,7 @@
 #include "spectra/distribution_list.h"
 #include "spectra/spectra_list.h"
 #include "views/generic_view.h"
+#include "views/batch_control_window.h"
 #include "views/report_w.h"
 #include "views/views_list.h"
 

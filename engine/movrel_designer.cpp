@@ -330,3 +330,14 @@ QString TMovrel_designer::int_value_name(int32_t i)
 {
     return int_quants->quantity(i - 1) ? int_quants->cell_name(i, 2) : QString();
 }
+
+bool TMovrel_designer::batch_integral_quantities(QStringList& names, std::vector<float>& values)
+{
+    names.clear();
+    values.clear();
+    for (int32_t i = 1; int_quants && i <= int_quants->count(); ++i) {
+        names << int_value_name(i);
+        values.push_back(float(int_value(i)));
+    }
+    return true;
+}

@@ -53,6 +53,8 @@ public:
     long double int_value(int32_t i) override;
     // The name of integral quantity i as the list shows it; empty outside the list.
     QString int_value_name(int32_t i);
+    // The integral quantities' names and values for the batch fit's results.
+    bool batch_integral_quantities(QStringList& names, std::vector<float>& values) override;
 
     std::unique_ptr<Tint_quant_list> int_quants;
 

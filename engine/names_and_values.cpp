@@ -11,6 +11,7 @@
 #include "fitting/master_model.h"
 #include "fitting/master_parameter.h"
 #include "fitting/master_parameters.h"
+#include "fitting/special_computations_list.h"
 #include "foundation/bulk_analysis.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
@@ -27,6 +28,7 @@
 #include "objects/fields/spectrum_processing.h"
 #include "objects/nv_generic_list.h"
 #include "spectra/spectra_list.h"
+#include "views/batch_control_window.h"
 #include "views/report_w.h"
 
 #include <cmath>
@@ -194,8 +196,8 @@ bool TKELDO_98_main::global_function_evaluation(const QString& object, const QSt
     else if (key.startsWith(QStringLiteral("bulk analysis number of new spectra")))
         value = float(bulk_analysis_number_of_new_spectra());
     else if (key.startsWith(QStringLiteral("batch control number of samples"))) {
-        not_available_during_evaluation(QStringLiteral("The number of samples of the batch control"));
-        return false;
+        the_batch_control->compute_max_column();
+        value = float(the_batch_control->max_column);
     } else
         return false;
     return true;

@@ -10,6 +10,7 @@
 #include "foundation/text_items.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
+#include "views/batch_control_window.h"
 #include "views/report_w.h"
 #include "views/views_list.h"
 

@@ -305,3 +305,28 @@ QString archive_file(const QString& folder, const QString& file_name)
     add_backslash_if_nececcary(path);
     return path + file_name;
 }
+
+QString path_with_existing_case(const QString& path, qsizetype start_index)
+{
+    const QString local = local_path(path);
+    QString result = local.left(start_index);
+    const QStringList parts = local.mid(start_index).split(u'/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        QString found = part;
+        if (!part.isEmpty() && !QFileInfo::exists(result + part)) {
+            const QDir folder(result.isEmpty() ? QStringLiteral(".") : result);
+            const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                         QDir::NoDotAndDotDot);
+            for (const QString& entry : entries)
+                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                    found = entry;
+                    break;
+                }
+        }
+        result += found;
+        if (i + 1 < parts.size())
+            result += u'/';
+    }
+    return result;
+}

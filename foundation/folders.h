@@ -25,6 +25,9 @@ QString filename_without_extension(const QString& path);
 // The whole path without the text from its last "." on (which may lie in a folder name), with the
 // same exceptions for the name part; empty when the path holds no ".".
 QString complete_filename_without_extension(const QString& path);
+// The path with every part that is missing in its exact spelling replaced by an entry of the same
+// name in other letter case, where the folder above holds one; parts from start_index on only.
+QString path_with_existing_case(const QString& path, qsizetype start_index = 0);
 
 // ---- Folders and names ----
 

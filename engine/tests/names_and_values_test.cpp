@@ -11,6 +11,7 @@
 #include "materials/df_list.h"
 #include "materials/df_model.h"
 #include "objects/fields/spectrum_processing.h"
+#include "views/batch_control_window.h"
 #include "views/report_w.h"
 
 #include <cmath>
@@ -53,8 +54,13 @@ TEST_F(names_and_values_test, object_argument_names_are_answered_in_their_fixed_
     EXPECT_EQ(evaluated(QStringLiteral("no brackets")), std::make_pair(false, -1.0f));
     // Values of parts not built are not answered, and no dialog interrupts the recomputation.
     EXPECT_EQ(evaluated(QStringLiteral("global(sample index)")), std::make_pair(false, -1.0f));
-    EXPECT_EQ(evaluated(QStringLiteral("global(batch control number of samples)")), std::make_pair(false, -1.0f));
     EXPECT_TRUE(scripted_dialogs().log.empty());
+    // The batch window's last named column of "Results", column 1 counted.
+    EXPECT_EQ(evaluated(QStringLiteral("global(batch control number of samples)")), std::make_pair(true, 0.0f));
+    window->the_batch_control->prepare_results_page();
+    window->the_batch_control->add_sample(QStringLiteral("first"));
+    window->the_batch_control->add_sample(QStringLiteral("second"));
+    EXPECT_EQ(evaluated(QStringLiteral("global(batch control number of samples)")), std::make_pair(true, 3.0f));
 
     global_peak_number_of = 1;
     global_peak_position = {540.0f};

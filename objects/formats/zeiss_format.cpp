@@ -146,6 +146,46 @@ std::optional<grid_values> read_binary_data(const QByteArray& file_bytes, const 
 }  // namespace zeiss_format_unit
 }  // namespace
 
+bool read_zeiss_spectra(const QString& file_name, zeiss_spectra& read, QString& reason)
+{
+    using namespace zeiss_format_unit;
+    const QByteArray bytes = binary_file_bytes(file_name);
+    const zeiss_header header = read_prolog(bytes);
+    if (!header.complete) {
+        reason = QStringLiteral("the file has no line \"XYDATA\" or \"XDATA=\"");
+        return false;
+    }
+    if (header.points < 2) {
+        reason = QStringLiteral("the file holds fewer than 2 points");
+        return false;
+    }
+    if (header.type != x_block_type) {
+        reason = QStringLiteral("the file holds no x values (type ") + QString::number(header.type) + u')';
+        return false;
+    }
+    QByteArray copy = bytes;
+    QBuffer in(&copy);
+    in.open(QIODevice::ReadOnly);
+    seek_to(in, header.size);
+    checked_count(in, header.points, 4);
+    const std::vector<float> x = *x_positions(in, header);
+    const int32_t spectra = checked_count(in, std::max(header.spectra, 1), 4 * static_cast<int64_t>(header.points));
+    read.x.clear();
+    read.spectra.clear();
+    for (int32_t c = 0; c < spectra; ++c) {
+        std::vector<float> y(x.size());
+        for (float& value : y)
+            value = read_single(in);
+        grid_values grid = ordered_pairs_on_grid(x, std::move(y), pair_ordering::reversal_and_sorting);
+        if (read.x.empty())
+            for (size_t i = 0; i < grid.values.size(); ++i)
+                read.x.push_back(static_cast<float>(grid.min + (static_cast<long double>(grid.max) - grid.min) * i /
+                                                                   (grid.values.size() - 1)));
+        read.spectra.push_back(std::move(grid.values));
+    }
+    return true;
+}
+
 template <class Field>
 void import_zeiss(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {

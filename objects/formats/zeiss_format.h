@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // Reads one spectrum; with several the box "Zeiss import" asks which until the answer is one of
 // them. The pairs are reversed when x falls, sorted and put onto a grid of NPOINT points from the
 // smallest to the largest x. Files of another type are placed on the grid from FIRSTX to LASTX.
@@ -18,3 +20,14 @@
 // announces raises stream_read_error. The NaN repair runs last.
 template <class Field>
 void import_zeiss(generic_y_field_impl<Field>& spectrum, const QString& file_name);
+
+// Every spectrum of a type 4 file on one grid: NPOINT points from the smallest to the largest x,
+// the pairs of each spectrum put in ascending order and interpolated linearly onto the grid, the
+// first point taken unchanged. False with the reason for a file without the data line, with fewer
+// than 2 points or of another type (no x values); a file shorter than its header announces raises
+// stream_read_error, one that does not open std::runtime_error.
+struct zeiss_spectra {
+    std::vector<float> x;
+    std::vector<std::vector<float>> spectra;
+};
+bool read_zeiss_spectra(const QString& file_name, zeiss_spectra& read, QString& reason);

@@ -1,0 +1,62 @@
+// What the batch fit window asks of the engine main window.
+
+#include "engine/keldo_98_main.h"
+
+#include "fitting/batch_sheets.h"
+#include "views/views_list.h"
+
+#include <QPushButton>
+
+bool TKELDO_98_main::batch_integral_quantities(QStringList&, std::vector<float>&)
+{
+    return false;
+}
+
+bool TKELDO_98_main::batch_view_page_shown() const
+{
+    return main_view_button && !main_view_button->isHidden();
+}
+
+QString TKELDO_98_main::batch_configuration_folder() const
+{
+    return batch_sheets::folder_of(OpenDialog1.file_name);
+}
+
+void TKELDO_98_main::batch_run_pre_fit_script()
+{
+    if (!pre_fit_script.isEmpty())
+        views->execute_script_by_name(pre_fit_script);
+}
+
+bool TKELDO_98_main::batch_acquire_spectra()
+{
+    refuse(QStringLiteral("Acquiring spectra without acquisition devices"));
+    return false;
+}
+
+bool TKELDO_98_main::import_all_spectra_from_batch_control_column(int32_t)
+{
+    refuse(QStringLiteral("Reading spectra from the page of input spectra"));
+    return false;
+}
+
+bool TKELDO_98_main::export_all_spectra_to_batch_control_column(int32_t)
+{
+    refuse(QStringLiteral("Writing spectra to the page of input spectra"));
+    return false;
+}
+
+bool TKELDO_98_main::import_outside_positions(outside_file kind, QString&, std::vector<float>&)
+{
+    refuse(kind == outside_file::optoplex_ngq
+               ? QStringLiteral("The import of Optoplex NGQ files")
+               : QStringLiteral("The import of all spectra of Von Ardenne exsitu files"));
+    return false;
+}
+
+bool TKELDO_98_main::extract_optoplex_51_pane(int32_t pane_id, QString&)
+{
+    optoplex_51_pane_id = pane_id;
+    refuse(QStringLiteral("The extraction of single spectra from Optoplex 5.1 files"));
+    return false;
+}
