@@ -57,10 +57,8 @@ test: build-test
 DEMO_FOLDER ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/TOVRA/demo_installation
 
 run: build
-	@if [ ! -d "$(DEMO_FOLDER)" ]; then mkdir -p "$(DEMO_FOLDER)" && cp -R data/demo/. "$(DEMO_FOLDER)/"; fi
-	@# A copy made before the demonstration had operator pages gets them, without touching its own files.
-	@if [ -d "$(DEMO_FOLDER)/database/products/DemoProduct" ]; then \
-		cp -n data/demo/database/products/DemoProduct/operator_page*.ini "$(DEMO_FOLDER)/database/products/DemoProduct/"; fi
+	@# A copy made earlier gets the files the demonstration gained since, without touching its own.
+	@mkdir -p "$(DEMO_FOLDER)" && cp -Rn data/demo/. "$(DEMO_FOLDER)/"
 	@echo "$(DEMO_FOLDER)/" > $(BUILD_RUN)/frontend/tovra_path.ini
 	@simulator="$(CURDIR)/$(BUILD_RUN)/frontend/tovra_line_simulator"; \
 	trap '"$$simulator" --stop' EXIT; trap 'exit 130' INT TERM; \
