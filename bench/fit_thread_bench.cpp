@@ -8,7 +8,7 @@
 // the wall clock, since the work is shared between the two threads.
 #include "bench/bench_application.h"
 #include "bench/one_layer_model.h"
-#include "engine/clock_window.h"
+#include "views/clock_window.h"
 #include "engine/fit_routine.h"
 #include "engine/keldo_98_main.h"
 #include "fitting/master_model.h"

@@ -1,7 +1,7 @@
 // The engine main window's fit control: global and single fits, their stop, the grid test and
 // the spectral ranges set for all objects at once.
 
-#include "engine/clock_window.h"
+#include "views/clock_window.h"
 #include "engine/fit_dialogs.h"
 #include "engine/fit_routine.h"
 #include "engine/keldo_98_main.h"

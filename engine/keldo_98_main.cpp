@@ -1,6 +1,6 @@
 #include "engine/keldo_98_main.h"
 
-#include "engine/clock_window.h"
+#include "views/clock_window.h"
 #include "engine/fit_routine.h"
 #include "engine/password_files.h"
 #include "fitting/final_number_list.h"

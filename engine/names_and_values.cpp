@@ -3,7 +3,7 @@
 
 #include "engine/keldo_98_main.h"
 
-#include "engine/clock_window.h"
+#include "views/clock_window.h"
 #include "fitting/fit_parameter.h"
 #include "fitting/final_number_list.h"
 #include "fitting/fit_parameter_list.h"

@@ -154,6 +154,9 @@ protected:
     virtual void sample_ID_changed() {}
     virtual void show_batch_window() {}
     virtual void hide_batch_window() {}
+    // The window's stopwatch measures the batch's run time; it keeps it until the next start.
+    virtual void start_stopwatch() {}
+    virtual void stop_stopwatch() {}
     virtual int32_t current_column() const;
     // The current column when it is a sample column (from 2); else 0, after asking the operator to
     // choose one, so that no label is overwritten or read as a value.

@@ -49,6 +49,7 @@ void batch_control::batch_fit()
 {
     if (!engine || batch_operation)
         return;
+    start_stopwatch();
     data_column = 1;
     batch_operation = true;
     next_sample();
@@ -58,6 +59,7 @@ void batch_control::stop()
 {
     thetimer.stop();
     batch_operation = false;
+    stop_stopwatch();
     set_sample_label(QString());
 }
 

@@ -1,5 +1,8 @@
 #include "views/batch_control_window.h"
 
+#include "foundation/user_dialogs.h"
+#include "views/clock_window.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +26,16 @@ void Tbatch_control::build_menus()
 
     QMenu* file = menu_bar->addMenu(QStringLiteral("File"));
     file->addAction(QStringLiteral("Go!"), [this] { go(); });
+    // Parallel batch fitting in outside engine instances is not there yet.
+    for (const char* caption : {"Go ZIMPA!", "Use ZIMPA"})
+        file->addAction(QString::fromLatin1(caption), [caption] {
+            show_message(QString::fromLatin1(caption) + QStringLiteral(": not available yet."));
+        });
+    QAction* clock = file->addAction(QStringLiteral("Clock"), [this] {
+        if (my_clock)
+            my_clock->show();
+    });
+    clock->setVisible(false);
 
     QMenu* prepare = menu_bar->addMenu(QStringLiteral("Prepare"));
     prepare->addAction(QStringLiteral("New batch fit"), [this] { prepare_new_batch(); });
@@ -153,4 +166,19 @@ void Tbatch_control::show_batch_window()
 void Tbatch_control::hide_batch_window()
 {
     hide();
+}
+
+void Tbatch_control::start_stopwatch()
+{
+    if (!my_clock) {
+        my_clock = new TClock(this);
+        my_clock->setWindowFlag(Qt::Window);
+    }
+    my_clock->start();
+}
+
+void Tbatch_control::stop_stopwatch()
+{
+    if (my_clock)
+        my_clock->stop();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QLabel;
+class TClock;
 class QMenuBar;
 class QToolButton;
 
@@ -28,6 +29,8 @@ public:
     QToolButton* fp_sp_to_kq2_button = nullptr;
     QToolButton* kq2_to_wb_button = nullptr;
     QToolButton* acquire_button = nullptr;
+    // Made at the first batch start.
+    TClock* my_clock = nullptr;
 
     // The actions of the menus by caption (the first of equal captions); null for none.
     QAction* action(const QString& caption) const;
@@ -36,6 +39,8 @@ protected:
     void sample_ID_changed() override;
     void show_batch_window() override;
     void hide_batch_window() override;
+    void start_stopwatch() override;
+    void stop_stopwatch() override;
 
 private:
     void build_menus();

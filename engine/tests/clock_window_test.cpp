@@ -1,5 +1,5 @@
 #include "engine/about_box.h"
-#include "engine/clock_window.h"
+#include "views/clock_window.h"
 #include "test_support/manual_ticks.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "engine/tests/engine_window_fixture.h"
 
-#include "engine/clock_window.h"
+#include "views/clock_window.h"
 #include "engine/fit_routine.h"
 #include "fitting/fit_parameter_list.h"
 #include "fitting/fp_set_list.h"

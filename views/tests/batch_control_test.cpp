@@ -19,6 +19,7 @@
 #include "spectra/spectrum_simulation.h"
 #include "test_support/scripted_user_dialogs.h"
 #include "views/batch_control_window.h"
+#include "views/clock_window.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -654,6 +655,14 @@ TEST_F(batch_control_test, menus_carry_the_batch_commands)
     EXPECT_EQ(cell(results_sheet, 9, 1), "Pre-fit set");
     EXPECT_TRUE(engine.fitted.isEmpty());
     EXPECT_EQ(scripted_dialogs().messages(), QStringList(2, "Please select a cell in a sample column first!"));
+
+    // The parallel mode is not there: its entries refuse and leave the flag alone.
+    window.action(QStringLiteral("Go ZIMPA!"))->trigger();
+    window.action(QStringLiteral("Use ZIMPA"))->trigger();
+    EXPECT_FALSE(window.use_zimpa);
+    EXPECT_FALSE(window.batch_operation);
+    EXPECT_EQ(scripted_dialogs().messages().mid(2),
+              (QStringList{"Go ZIMPA!: not available yet.", "Use ZIMPA: not available yet."}));
 }
 
 // ---- The loop ----
@@ -680,7 +689,14 @@ protected:
 TEST_F(batch_loop_test, go_fits_every_sample_and_writes_its_results)
 {
     engine.view_page = true;
+    QAction* clock = window.action(QStringLiteral("Clock"));
+    ASSERT_NE(clock, nullptr);
+    EXPECT_FALSE(clock->isVisible());
+    clock->trigger();
+    EXPECT_EQ(window.my_clock, nullptr);
     window.go();
+    ASSERT_NE(window.my_clock, nullptr);
+    EXPECT_TRUE(window.my_clock->running());
     EXPECT_TRUE(window.batch_operation);
     EXPECT_TRUE(window.thetimer.isActive());
     EXPECT_EQ(window.sample_ID_label->text(), "Fitting s1");
@@ -692,6 +708,9 @@ TEST_F(batch_loop_test, go_fits_every_sample_and_writes_its_results)
     EXPECT_EQ(engine.fitted, (QStringList{"s1", "s2", "s3"}));
     EXPECT_FALSE(window.batch_operation);
     EXPECT_EQ(window.sample_ID_label->text(), "");
+    EXPECT_FALSE(window.my_clock->running());
+    clock->trigger();
+    EXPECT_TRUE(window.my_clock->isVisible());
     const int32_t n = window.n();
     EXPECT_EQ(cell(results_sheet, n + 8, 2), "Set 1");
     EXPECT_EQ(window.read_cell_text_with_format(results_sheet, n + 9, 3), "1.0000000");

@@ -1,4 +1,4 @@
-#include "engine/clock_window.h"
+#include "views/clock_window.h"
 
 #include "foundation/number_text.h"
 #include "foundation/timing.h"
