@@ -91,18 +91,6 @@ QString without_mark(const QString& caption)
     return key.remove(u'&');
 }
 
-// Asks until the answer is an integer; false with the value unchanged when cancelled.
-bool ask_integer(const QString& caption, const QString& prompt, int32_t& value)
-{
-    QString answer = QString::number(value);
-    for (;;) {
-        if (!my_inputbox(caption, prompt, answer))
-            return false;
-        if (integer_from_string(answer, value))
-            return true;
-    }
-}
-
 }  // namespace spectrum_window_controls_unit
 }  // namespace
 
@@ -209,7 +197,7 @@ void TSpectrum_simulation::build_window_menus()
     const auto pen = [&item, this](QMenu* in, const char* caption, const char* title, const char* prompt,
                                    int32_t& value, bool translated = true) {
         return item(in, caption, [this, title, prompt, &value] {
-            if (ask_integer(QString::fromLatin1(title), QString::fromLatin1(prompt), value))
+            if (ask_integer_until_valid(QString::fromLatin1(title), QString::fromLatin1(prompt), value))
                 update_plot();
         }, translated);
     };
@@ -251,8 +239,10 @@ void TSpectrum_simulation::build_window_menus()
             if (!my_inputbox(QStringLiteral("Interval amplitude"), QStringLiteral("Set length of interval for amplitude fit: "),
                              answer))
                 return;
-            if (number_from_string(answer, interval_amplitude_base_length))
+            if (float length = 0.0f; number_from_string(answer, length)) {
+                interval_amplitude_base_length = length;
                 return;
+            }
         }
     }, false);
     toggle(interval, "Fit", interval_amplitude_fit, false);

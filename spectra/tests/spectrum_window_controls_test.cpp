@@ -109,6 +109,10 @@ TEST_F(SpectrumWindowControls, EntriesSetWhatTheyName)
     scripted_dialogs().queue_text(QStringLiteral("250.5"));
     item(s, QStringLiteral("File/Options/Interval amplitude/Set interval")).trigger();
     EXPECT_FLOAT_EQ(s.interval_amplitude_base_length, 250.5f);
+    scripted_dialogs().queue_text(QStringLiteral("long"));
+    scripted_dialogs().queue_cancel();
+    item(s, QStringLiteral("File/Options/Interval amplitude/Set interval")).trigger();
+    EXPECT_FLOAT_EQ(s.interval_amplitude_base_length, 250.5f);
     scripted_dialogs().queue_cancel();
     item(s, QStringLiteral("File/Options/Confidence limits/Line mode")).trigger();
     EXPECT_EQ(s.confidence_range_line_mode, 1);
