@@ -58,6 +58,11 @@ void append_to_tool_bar(QFrame& tool_bar, QWidget* widget)
 }  // namespace y_field_unit
 }  // namespace
 
+void accept_upper_case_only(QLineEdit& editor)
+{
+    editor.setValidator(new y_field_unit::upper_case_validator(&editor));
+}
+
 formula_controls add_formula_controls(object_form& form)
 {
     using namespace y_field_unit;
@@ -68,7 +73,7 @@ formula_controls add_formula_controls(object_form& form)
     controls.editor->setToolTip(QStringLiteral("Edit the formula"));
     controls.editor->setStatusTip(QStringLiteral("Edit the formula"));
     controls.editor->setFont(bold(times_new_roman(controls.editor->font())));
-    controls.editor->setValidator(new upper_case_validator(controls.editor));
+    accept_upper_case_only(*controls.editor);
     controls.editor->setFocusPolicy(Qt::ClickFocus);
     append_to_tool_bar(tool_bar, controls.label);
     append_to_tool_bar(tool_bar, controls.editor);

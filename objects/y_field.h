@@ -26,6 +26,8 @@ struct formula_controls {
     QToolButton* go;
 };
 formula_controls add_formula_controls(object_form& form);
+// Letters typed into the editor become capitals.
+void accept_upper_case_only(QLineEdit& editor);
 
 // What both formula spectra share. YField is Tgeneric_y_field or nv_generic_y_field; the older
 // model keeps the formula in its editor, the newer one in a field of its own.

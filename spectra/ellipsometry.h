@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
+class QLineEdit;
 class poi_tanpsi_cosdelta_spectra;
 class report_window_service;
 
@@ -54,6 +56,10 @@ public:
     QString formula2;
     QString weight_formula2;
     bool lock_graphics = true;
+    // The window's second formula and weight boxes and "Lock graphics".
+    QLineEdit* formula_editor2 = nullptr;
+    QLineEdit* weight_editor2 = nullptr;
+    QCheckBox* lock_graphics_box = nullptr;
 
     // ---- Operations added to those of the simulated spectrum, in this order ----
     virtual void import_mm302(const QString& file_name);
@@ -134,6 +140,14 @@ public:
     // The second plot's x axis follows the unit as the first one's does.
     void set_spectrum_axis() override;
 
+    // ---- The window's controls (ellipsometry_window_controls.cpp) ----
+    // The spectrum window's settings, then the second formula and weight boxes and "Lock graphics".
+    void show_settings() override;
+    // The redraw, then no edit box keeps the focus.
+    void update_plot() override;
+    // Keys stay with the second formula box and the second weight box while one has the focus.
+    void process_key_input(int& key, Qt::KeyboardModifiers shift) override;
+
     // ---- Overrides ----
     void recalc() override;
     void do_resolution_smoothing() override;
@@ -178,6 +192,8 @@ protected:
     void set_ellipsometry_axis_texts();
 
 private:
+    void build_ellipsometry_controls();
+    void build_ellipsometry_menus();
     // The second plot takes the first plot's x and/or y range; follow_when_locked only with "Lock
     // graphics", and redraws then.
     void follow_first_plot(bool x_range, bool y_range);

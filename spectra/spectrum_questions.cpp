@@ -18,3 +18,14 @@ bool ask_number_until_valid(const QString& caption, const QString& prompt, const
         }
     }
 }
+
+bool ask_integer_until_valid(const QString& caption, const QString& prompt, int32_t& value)
+{
+    QString answer = QString::number(value);
+    for (;;) {
+        if (!my_inputbox(caption, prompt, answer))
+            return false;
+        if (integer_from_string(answer, value))
+            return true;
+    }
+}

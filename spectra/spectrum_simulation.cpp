@@ -55,6 +55,7 @@ TSpectrum_simulation::TSpectrum_simulation(QWidget* owner) : Ty_field(owner)
     fit_deviation = 1.0f;
     names.fill(QStringLiteral("Noname"));
     angle_distribution = std::make_unique<Tangle_list>();
+    build_window_controls();
     parameters_to_controls();
 
     min = 200.0f;
@@ -119,11 +120,14 @@ void TSpectrum_simulation::parameters_to_controls()
     angle_text = single_to_string(incidence_angle, 6, 2);
     update_angles();
     atr_n_text = single_to_string(atr_n, 6, 2);
+    show_settings();
 }
 
 void TSpectrum_simulation::update_angles()
 {
     use_angle_distribution = angle_distribution && angle_distribution->no_entries() > 0;
+    head_panel.angle_caption->setEnabled(!use_angle_distribution);
+    head_panel.angle_editor->setEnabled(!use_angle_distribution);
 }
 
 QString TSpectrum_simulation::formula() const

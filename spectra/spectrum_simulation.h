@@ -16,6 +16,7 @@
 #include "objects/fields/wavenumber_positions.h"
 #include "objects/y_field.h"
 #include "spectra/angle_list.h"
+#include "spectra/spectrum_window_controls.h"
 #include "spectra/u_value_object.h"
 
 #include <QIODevice>
@@ -253,6 +254,24 @@ public:
     // "Param.": the combining formula, C1 ... C6 and their names in "Formula parameters".
     void Param1Click();
 
+    // ---- The window's controls (spectrum_window_controls.cpp) ----
+    spectrum_head_panel head_panel;
+    spectrum_foot_panel foot_panel;
+    spectrum_window_menus window_menus;
+    // The fields into the panels (the angle box enabled only without an angle distribution) and
+    // the check marks of the menus.
+    virtual void show_settings();
+    // The assigned stack's caption on its list colour.
+    void show_stack_name();
+    // "Recalc": the controls into the fields, the stack name, recalc, a full redraw; no control
+    // keeps the focus.
+    void Recalc1Click();
+    // The deviation into the foot panel, then the redraw.
+    void update_plot() override;
+    // The base translation, the panels' captions and the menu items (but those kept in English),
+    // then the windows of the measured spectrum and the angle distribution.
+    void translate_controls() override;
+
     // ---- Requests and interval analyses (spectrum_requests.cpp) ----
     enum class difference_kind { largest_absolute, largest, smallest, measurement_target };
     struct interval_extremum {
@@ -391,9 +410,14 @@ protected:
     // The y axis text after the type: its title, "Modified " before it while a combining formula
     // is parsed (not for Rp/Rs); nothing for the type None.
     void set_y_axis_title();
+    // Showing and activating the window leave no control focused.
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void create_companions();
+    void build_window_controls();
+    void build_window_menus();
     // FFT analysis 1 ... 4 (0 the simulated spectrum's analysis 2); false, with the results as
     // they were, when 4 fft_np is no power of two.
     bool run_fft_analysis(int32_t analysis);
