@@ -27,7 +27,8 @@ public:
     void acquire_spectra() override;
     void acquire_dark_spectra() override;
     void acquire_reference_spectra() override;
-    void process_automation_step() override;
+    void process_automation_step() override { TKELDO_98_main::process_automation_step(); }
+    void execute_device_triggers() override;
 
 protected:
     std::unique_ptr<nv_generic_list> make_device_list() override;

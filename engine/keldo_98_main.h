@@ -402,6 +402,48 @@ public:
     void export_fit_results_to_workbook(int32_t option);
     void the_export_buttonClick();
 
+    // ---- Automation timer (automation_timer.cpp): automation_time counts the intervals since the
+    // start, not the clock ----
+    // Time and step 0, step 0 processed (after the logging header), the timer on.
+    void start_automation_timer();
+    // The timer off, then update_data and update_plot.
+    void stop_automation_timer();
+    void toggle_automation_timer();
+    bool automation_timer_is_on() const { return automation_timer.isActive(); }
+    // One interval: the step processed while the maximum time (0 or less: none) is not exceeded;
+    // beyond it the timer off and, with automation_cycle, on again from step 0.
+    void automation_timerTimer();
+    // master_time, acquisition, update_data, the spectra's and the views' step, update_plot, the
+    // logging line, the devices' triggers.
+    virtual void process_automation_step();
+    // Unless a global fit runs: the devices acquire, the spectra take their recordings, then
+    // update_data and update_plot; the device layer's window does it, this one has no devices.
+    virtual void acquire_spectra();
+    // The trigger devices run their scripts; this window has no devices.
+    virtual void execute_device_triggers() {}
+    // Input boxes "Automation": the interval (a whole number above 0) and the maximum time (0 or
+    // more); any other answer is said and the old value kept.
+    void set_automation_time_interval();
+    void set_automation_maximum_time();
+    // "Acquire spectra at automation steps" and its check mark.
+    void Acquirespectraatautomationsteps1Click();
+    QAction* Acquirespectraatautomationsteps1 = nullptr;
+    QTimer automation_timer;
+    // The log file; empty: none. Emptied by the header only with automation_clear_log_file.
+    QString automation_log_file;
+    bool automation_clear_log_file = false;
+    // One recomputation asked by an automation client, run on this thread by an update thread;
+    // nothing while a fit runs or while one is pending.
+    virtual void start_ole_update();
+    bool ole_update_in_progress = false;
+
+    // ---- Logging (automation_logging.cpp): sheet "Logging" and the log file ----
+    virtual void write_logging_header();
+    // Row automation_step + 1 of the sheet (step 0, whose row is the header's, goes to the file
+    // only); false when the log file could not be written.
+    virtual bool write_logging_line();
+    bool write_to_log_file_is_wanted() const { return !automation_log_file.isEmpty(); }
+
     // ---- Measurement reports (measurement_reports.cpp): the report folder + the sample
     // description names the report files ----
     // Adds the current measured spectra to the sample's ".csv" report, made when missing; false
@@ -712,7 +754,12 @@ private:
     QStringList mysql_settings_;
     // The generation a save writes; 0 for none chosen.
     float save_generation_ = 0.0f;
+    // A log file that could not be written is said once per automation run.
+    bool log_file_failure_said_ = false;
 };
+
+// The milliseconds since the automation timer was started, counted in intervals.
+inline int32_t automation_time = 0;
 
 // "The" engine main window while one exists, else null.
 inline TKELDO_98_main* KELDO_98_main = nullptr;

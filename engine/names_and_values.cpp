@@ -11,6 +11,7 @@
 #include "fitting/master_model.h"
 #include "fitting/master_parameter.h"
 #include "fitting/master_parameters.h"
+#include "fitting/special_computations_list.h"
 #include "foundation/bulk_analysis.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
