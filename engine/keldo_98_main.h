@@ -437,6 +437,33 @@ public:
     virtual void start_ole_update();
     bool ole_update_in_progress = false;
 
+    // ---- Sample index and acquisition series (sample_series.cpp); with merge_sample_name_and_index
+    // off the index is 0 and the description stays as it is ----
+    // The last six characters of the description as a number; 0 when they are none.
+    int32_t get_sample_index() const;
+    // The description without up to six trailing digits.
+    QString sample_name_without_index() const;
+    // The name followed by the index padded with "0" to six digits.
+    void generate_sample_description(int32_t index);
+    void reset_sample_index();
+    void increase_sample_index();
+    // The first empty cell of row 1 of "Fit results", less 2, as the index (0 without that sheet).
+    void get_sample_index_from_workbook();
+    // Fixed notation with 2 decimals.
+    QString sample_position_x_as_string() const;
+    QString sample_position_y_as_string() const;
+    QString sample_position_z_as_string() const;
+    // The series settings as a new window has them: 10 acquisitions, 2000 ms apart.
+    void data_acquisition_default_values();
+    // Input boxes "Data acquisition series", asked again until the answer is valid or cancelled.
+    void data_acquisition_edit_no_points();
+    void data_acquisition_edit_delay();
+    // data_acquisition_series_no_points acquisitions of the sample, named description.i, each
+    // exported to the workbook; the delay runs from the start of one acquisition to the next.
+    void data_acquisition_do_it();
+    // Waits in steps of 500 ms while a global fit runs, at most the seconds given.
+    void continue_if_fit_stopped(float seconds);
+
     // ---- Logging (automation_logging.cpp): sheet "Logging" and the log file ----
     virtual void write_logging_header();
     // Row automation_step + 1 of the sheet (step 0, whose row is the header's, goes to the file
@@ -620,7 +647,7 @@ public:
     bool automatic_substrate_file_delete = true;
     int32_t automatic_substrate_update_no_files_to_keep = 100;
     int32_t automatic_substrate_update_index = -1;
-    int32_t data_acquisition_series_no_points = 1, data_acquisition_series_delay_ms = 0;
+    int32_t data_acquisition_series_no_points = 10, data_acquisition_series_delay_ms = 2000;
     QString optoplex_51_path;
     int32_t optoplex_51_pane_id = 0;
     // The SQL window's three texts (connection string, default database, results query), kept as
