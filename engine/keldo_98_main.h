@@ -464,6 +464,28 @@ public:
     // Waits in steps of 500 ms while a global fit runs, at most the seconds given.
     void continue_if_fit_stopped(float seconds);
 
+    // ---- Automatic folders (automatic_folders.cpp): "spectra/automatic" and
+    // "automatic_substrate_update" below database_path ----
+    // Nothing while database_path is empty; else the folders made when missing and the two paths set.
+    void generate_folders_for_automatic_actions();
+    // "_____last_sample_info.txt": the description and the three positions, one a line.
+    void store_sample_description_in_automatic_folder();
+    // Without the file the description "---" and the positions 0; a line that is no number gives 0.
+    void load_sample_description_from_automatic_folder();
+    // The sample information file stored, then the spectra list's export to the folder.
+    void automatic_export_of_measured_spectra();
+    void automatic_export_of_measured_spectra_to_csv_files();
+    void automatic_export_of_measured_spectra_to_excel_files();
+    void automatic_export_of_simulated_spectra_to_csv_files();
+    // The sample information file loaded, then the spectra list's import from the folder.
+    void automatic_import_of_measured_spectra();
+    void automatic_import_of_measured_spectra_from_csv_files();
+    void automatic_import_of_measured_spectra_from_excel_files();
+    // The open dialog for any file; on OK the log file of the automation.
+    void set_automation_log_file();
+    QString automatic_spectrum_folder;
+    QString path_for_automatic_substrate_update;
+
     // ---- Logging (automation_logging.cpp): sheet "Logging" and the log file ----
     virtual void write_logging_header();
     // Row automation_step + 1 of the sheet (step 0, whose row is the header's, goes to the file
