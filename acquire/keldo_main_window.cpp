@@ -63,7 +63,7 @@ void Tkeldo_main_window::acquire_spectra()
         global_start();
 }
 
-void Tkeldo_main_window::acquire_dark_spectra()
+void Tkeldo_main_window::on_every_device(void (generic_spectrometer::*operation)())
 {
     if (global_fitting)
         return;
@@ -71,18 +71,17 @@ void Tkeldo_main_window::acquire_dark_spectra()
     nv_spectrometer_list& devices = the_spectrometers();
     for (int32_t i = 0; i < devices.count(); ++i)
         if (generic_spectrometer* device = devices.device(i))
-            device->dark_spectrum();
+            (device->*operation)();
+}
+
+void Tkeldo_main_window::acquire_dark_spectra()
+{
+    on_every_device(&generic_spectrometer::dark_spectrum);
 }
 
 void Tkeldo_main_window::acquire_reference_spectra()
 {
-    if (global_fitting)
-        return;
-    const wait_cursor hourglass;
-    nv_spectrometer_list& devices = the_spectrometers();
-    for (int32_t i = 0; i < devices.count(); ++i)
-        if (generic_spectrometer* device = devices.device(i))
-            device->reference_spectrum();
+    on_every_device(&generic_spectrometer::reference_spectrum);
 }
 
 void Tkeldo_main_window::execute_device_triggers()

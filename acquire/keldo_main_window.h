@@ -7,6 +7,7 @@
 #include "acquire/engine_main_window.h"
 #include "engine/keldo_98_main.h"
 
+class generic_spectrometer;
 class nv_spectrometer_list;
 
 class Tkeldo_main_window final : public TKELDO_98_main, public engine_main_window {
@@ -32,4 +33,9 @@ public:
 
 protected:
     std::unique_ptr<nv_generic_list> make_device_list() override;
+
+private:
+    // Unless a global fit runs: the operation on every device, whatever its acquisition flag, under
+    // the hourglass (restored also when a device fails).
+    void on_every_device(void (generic_spectrometer::*operation)());
 };

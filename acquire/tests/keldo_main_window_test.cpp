@@ -40,12 +40,7 @@ TEST(keldo_main_window, serves_the_devices_with_the_real_device_list)
 TEST(keldo_main_window, acquires_on_the_devices_of_the_list)
 {
     ASSERT_TRUE(create_startup_folders());
-    reset_device_kind_table();
-    device_kind_row row;
-    row.kind_names = {test_kind};
-    row.class_name = QStringLiteral("recording_device");
-    row.make = [] { return std::make_unique<recording_device>(); };
-    device_kind_table().push_back(row);
+    register_recording_device_kind();
     {
         Tkeldo_main_window window;
         window.FormCreate({QStringLiteral("-Embedding")});
