@@ -2,6 +2,7 @@
 
 #include "engine/keldo_98_main.h"
 
+#include "engine/automation_dialog.h"
 #include "engine/update_thread.h"
 #include "foundation/numerics/equation.h"
 #include "foundation/number_text.h"
@@ -128,4 +129,28 @@ void TKELDO_98_main::start_ole_update()
     ole_update_in_progress = true;
     auto* thread = new update_thread(*this);
     thread->start(QThread::HighestPriority);
+}
+
+void TKELDO_98_main::set_timer_parameters()
+{
+    Tautomation_dialog dialog(this);
+    dialog.my_caption = QStringLiteral("Automation");
+    dialog.my_description = QStringLiteral("Automation parameters");
+    dialog.interval = automation_time_interval;
+    dialog.time_maximum = automation_maximum_time;
+    dialog.autostart = automation_autostart;
+    dialog.cycle = automation_cycle;
+    dialog.logging = automation_logging;
+    dialog.log_file_label->setText(automation_log_file);
+    dialog.clear_logfile_checkbox->setChecked(automation_clear_log_file);
+    dialog.user_interaction();
+    if (dialog.result() != QDialog::Accepted)
+        return;
+    automation_time_interval = dialog.interval;
+    automation_maximum_time = dialog.time_maximum;
+    automation_autostart = dialog.autostart;
+    automation_cycle = dialog.cycle;
+    automation_logging = dialog.logging;
+    automation_log_file = dialog.log_file_label->text();
+    automation_clear_log_file = dialog.clear_logfile_checkbox->isChecked();
 }

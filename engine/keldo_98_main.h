@@ -425,6 +425,8 @@ public:
     // more); any other answer is said and the old value kept.
     void set_automation_time_interval();
     void set_automation_maximum_time();
+    // The automation dialog ("Automation", "Automation parameters"); the values taken only on OK.
+    void set_timer_parameters();
     // "Acquire spectra at automation steps" and its check mark.
     void Acquirespectraatautomationsteps1Click();
     QAction* Acquirespectraatautomationsteps1 = nullptr;

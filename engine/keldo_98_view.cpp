@@ -208,6 +208,7 @@ void TKELDO_98_main::create_menus()
     Acquirespectraatautomationsteps1->setCheckable(true);
     automation->addAction(QStringLiteral("Time interval"), this, [this] { set_automation_time_interval(); });
     automation->addAction(QStringLiteral("Time maximum"), this, [this] { set_automation_maximum_time(); });
+    automation->addAction(QStringLiteral("Automation settings"), this, [this] { set_timer_parameters(); });
 
     QMenu* actions = MainMenu1->addMenu(QStringLiteral("Actions"));
     actions->addAction(QStringLiteral("Parameter variation"), this, [this] { Parametervariation1Click(); });
