@@ -1,6 +1,9 @@
 #include "acquire/keldo_main_window.h"
 
 #include "acquire/spectrometer_list.h"
+#include "foundation/wait_cursor.h"
+#include "spectra/spectra_list.h"
+#include "spectra/spectrum_simulation.h"
 #include "views/views_list.h"
 
 Tkeldo_main_window::Tkeldo_main_window(QWidget* owner) : TKELDO_98_main(owner)
@@ -41,20 +44,47 @@ void Tkeldo_main_window::opc_send_boolean(const QString& device_name, const QStr
 
 void Tkeldo_main_window::acquire_spectra()
 {
-    refuse(QStringLiteral("Acquisition"));
+    if (global_fitting)
+        return;
+    nv_spectrometer_list& devices = the_spectrometers();
+    for (int32_t i = 0; i < devices.count(); ++i)
+        if (generic_spectrometer* device = devices.device(i); device && device->acquire_at_automation_steps)
+            device->acquire();
+    for (int32_t i = 0; i < the_spectra->count(); ++i)
+        if (TSpectrum_simulation* spectrum = the_spectra->spectrum(i))
+            spectrum->get_acquired_spectrum();
+    if (save_acquired_spectra)
+        for (int32_t i = 0; i < devices.count(); ++i)
+            if (generic_spectrometer* device = devices.device(i); device && device->acquire_at_automation_steps)
+                device->save_spectrum();
+    update_data();
+    update_plot();
+    if (start_fit_after_acquire)
+        global_start();
+}
+
+void Tkeldo_main_window::on_every_device(void (generic_spectrometer::*operation)())
+{
+    if (global_fitting)
+        return;
+    const wait_cursor hourglass;
+    nv_spectrometer_list& devices = the_spectrometers();
+    for (int32_t i = 0; i < devices.count(); ++i)
+        if (generic_spectrometer* device = devices.device(i))
+            (device->*operation)();
 }
 
 void Tkeldo_main_window::acquire_dark_spectra()
 {
-    refuse(QStringLiteral("Acquisition of dark spectra"));
+    on_every_device(&generic_spectrometer::dark_spectrum);
 }
 
 void Tkeldo_main_window::acquire_reference_spectra()
 {
-    refuse(QStringLiteral("Acquisition of reference spectra"));
+    on_every_device(&generic_spectrometer::reference_spectrum);
 }
 
-void Tkeldo_main_window::process_automation_step()
+void Tkeldo_main_window::execute_device_triggers()
 {
-    refuse(QStringLiteral("The automation timer"));
+    the_spectrometers().execute_triggers();
 }

@@ -7,6 +7,7 @@
 #include "acquire/engine_main_window.h"
 #include "engine/keldo_98_main.h"
 
+class generic_spectrometer;
 class nv_spectrometer_list;
 
 class Tkeldo_main_window final : public TKELDO_98_main, public engine_main_window {
@@ -33,8 +34,14 @@ public:
     }
     void acquire_dark_spectra() override;
     void acquire_reference_spectra() override;
-    void process_automation_step() override;
+    void process_automation_step() override { TKELDO_98_main::process_automation_step(); }
+    void execute_device_triggers() override;
 
 protected:
     std::unique_ptr<nv_generic_list> make_device_list() override;
+
+private:
+    // Unless a global fit runs: the operation on every device, whatever its acquisition flag, under
+    // the hourglass (restored also when a device fails).
+    void on_every_device(void (generic_spectrometer::*operation)());
 };

@@ -405,6 +405,99 @@ public:
     void export_fit_results_to_workbook(int32_t option);
     void the_export_buttonClick();
 
+    // ---- Automation timer (automation_timer.cpp): automation_time counts the intervals since the
+    // start, not the clock ----
+    // Time and step 0, step 0 processed (after the logging header), the timer on.
+    void start_automation_timer();
+    // The timer off, then update_data and update_plot.
+    void stop_automation_timer();
+    void toggle_automation_timer();
+    bool automation_timer_is_on() const { return automation_timer.isActive(); }
+    // One interval: the step processed while the maximum time (0 or less: none) is not exceeded;
+    // beyond it the timer off and, with automation_cycle, on again from step 0.
+    void automation_timerTimer();
+    // master_time, acquisition, update_data, the spectra's and the views' step, update_plot, the
+    // logging line, the devices' triggers.
+    virtual void process_automation_step();
+    // Unless a global fit runs: the devices acquire, the spectra take their recordings, then
+    // update_data and update_plot; the device layer's window does it, this one has no devices.
+    virtual void acquire_spectra();
+    // The trigger devices run their scripts; this window has no devices.
+    virtual void execute_device_triggers() {}
+    // Input boxes "Automation": the interval (a whole number above 0) and the maximum time (0 or
+    // more); any other answer is said and the old value kept.
+    void set_automation_time_interval();
+    void set_automation_maximum_time();
+    // The automation dialog ("Automation", "Automation parameters"); the values taken only on OK.
+    void set_timer_parameters();
+    // "Acquire spectra at automation steps" and its check mark.
+    void Acquirespectraatautomationsteps1Click();
+    QAction* Acquirespectraatautomationsteps1 = nullptr;
+    QTimer automation_timer;
+    // The log file; empty: none. Emptied by the header only with automation_clear_log_file.
+    QString automation_log_file;
+    bool automation_clear_log_file = false;
+    // One recomputation asked by an automation client, run on this thread by an update thread;
+    // nothing while a fit runs or while one is pending.
+    virtual void start_ole_update();
+    bool ole_update_in_progress = false;
+
+    // ---- Sample index and acquisition series (sample_series.cpp); with merge_sample_name_and_index
+    // off the index is 0 and the description stays as it is ----
+    // The last six characters of the description as a number; 0 when they are none.
+    int32_t get_sample_index() const;
+    // The description without up to six trailing digits.
+    QString sample_name_without_index() const;
+    // The name followed by the index padded with "0" to six digits.
+    void generate_sample_description(int32_t index);
+    void reset_sample_index();
+    void increase_sample_index();
+    // The first empty cell of row 1 of "Fit results", less 2, as the index (0 without that sheet).
+    void get_sample_index_from_workbook();
+    // Fixed notation with 2 decimals.
+    QString sample_position_x_as_string() const;
+    QString sample_position_y_as_string() const;
+    QString sample_position_z_as_string() const;
+    // The series settings as a new window has them: 10 acquisitions, 2000 ms apart.
+    void data_acquisition_default_values();
+    // Input boxes "Data acquisition series", asked again until the answer is valid or cancelled.
+    void data_acquisition_edit_no_points();
+    void data_acquisition_edit_delay();
+    // data_acquisition_series_no_points acquisitions of the sample, named description.i, each
+    // exported to the workbook; the delay runs from the start of one acquisition to the next.
+    void data_acquisition_do_it();
+    // Waits in steps of 500 ms while a global fit runs, at most the seconds given.
+    void continue_if_fit_stopped(float seconds);
+
+    // ---- Automatic folders (automatic_folders.cpp): "spectra/automatic" and
+    // "automatic_substrate_update" below database_path ----
+    // Nothing while database_path is empty; else the folders made when missing and the two paths set.
+    void generate_folders_for_automatic_actions();
+    // "_____last_sample_info.txt": the description and the three positions, one a line.
+    void store_sample_description_in_automatic_folder();
+    // Without the file the description "---" and the positions 0; a line that is no number gives 0.
+    void load_sample_description_from_automatic_folder();
+    // The sample information file stored, then the spectra list's export to the folder.
+    void automatic_export_of_measured_spectra();
+    void automatic_export_of_measured_spectra_to_csv_files();
+    void automatic_export_of_measured_spectra_to_excel_files();
+    void automatic_export_of_simulated_spectra_to_csv_files();
+    // The sample information file loaded, then the spectra list's import from the folder.
+    void automatic_import_of_measured_spectra();
+    void automatic_import_of_measured_spectra_from_csv_files();
+    void automatic_import_of_measured_spectra_from_excel_files();
+    // The open dialog for any file; on OK the log file of the automation.
+    void set_automation_log_file();
+    QString automatic_spectrum_folder;
+    QString path_for_automatic_substrate_update;
+
+    // ---- Logging (automation_logging.cpp): sheet "Logging" and the log file ----
+    virtual void write_logging_header();
+    // Row automation_step + 1 of the sheet (step 0, whose row is the header's, goes to the file
+    // only); false when the log file could not be written.
+    virtual bool write_logging_line();
+    bool write_to_log_file_is_wanted() const { return !automation_log_file.isEmpty(); }
+
     // ---- Measurement reports (measurement_reports.cpp): the report folder + the sample
     // description names the report files ----
     // Adds the current measured spectra to the sample's ".csv" report, made when missing; false
@@ -613,7 +706,7 @@ public:
     bool automatic_substrate_file_delete = true;
     int32_t automatic_substrate_update_no_files_to_keep = 100;
     int32_t automatic_substrate_update_index = -1;
-    int32_t data_acquisition_series_no_points = 1, data_acquisition_series_delay_ms = 0;
+    int32_t data_acquisition_series_no_points = 10, data_acquisition_series_delay_ms = 2000;
     QString optoplex_51_path;
     int32_t optoplex_51_pane_id = 0;
     // The SQL window's three texts (connection string, default database, results query), kept as
@@ -751,7 +844,12 @@ private:
     QStringList mysql_settings_;
     // The generation a save writes; 0 for none chosen.
     float save_generation_ = 0.0f;
+    // A log file that could not be written is said once per automation run.
+    bool log_file_failure_said_ = false;
 };
+
+// The milliseconds since the automation timer was started, counted in intervals.
+inline int32_t automation_time = 0;
 
 // "The" engine main window while one exists, else null.
 inline TKELDO_98_main* KELDO_98_main = nullptr;

@@ -202,9 +202,14 @@ void TKELDO_98_main::create_menus()
     sets->addAction(QStringLiteral("Store to pool"), this, [this] { store_fit_parameter_set_to_pool(); });
     fit->addAction(QStringLiteral("Fit parameter sets"), this, [this] { Fitparametersets1Click(); });
     QMenu* automation = MainMenu1->addMenu(QStringLiteral("Automation"));
-    automation->addAction(QStringLiteral("Start automation"), this,
-                          [this] { refuse(QStringLiteral("The automation timer")); });
-    automation->addAction(QStringLiteral("Acquire"), this, [this] { refuse(QStringLiteral("Acquisition")); });
+    automation->addAction(QStringLiteral("Start automation"), this, [this] { toggle_automation_timer(); });
+    automation->addAction(QStringLiteral("Acquire"), this, [this] { acquire_spectra(); });
+    Acquirespectraatautomationsteps1 = automation->addAction(QStringLiteral("Acquire spectra at automation steps"),
+                                                             this, [this] { Acquirespectraatautomationsteps1Click(); });
+    Acquirespectraatautomationsteps1->setCheckable(true);
+    automation->addAction(QStringLiteral("Time interval"), this, [this] { set_automation_time_interval(); });
+    automation->addAction(QStringLiteral("Time maximum"), this, [this] { set_automation_maximum_time(); });
+    automation->addAction(QStringLiteral("Automation settings"), this, [this] { set_timer_parameters(); });
 
     QMenu* actions = MainMenu1->addMenu(QStringLiteral("Actions"));
     actions->addAction(QStringLiteral("Parameter variation"), this, [this] { Parametervariation1Click(); });

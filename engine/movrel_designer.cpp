@@ -2,6 +2,7 @@
 
 #include "fitting/fit_parameter.h"
 #include "fitting/fit_parameter_list.h"
+#include "fitting/slider.h"
 #include "foundation/byte_stream.h"
 #include "foundation/default_values.h"
 #include "foundation/folders.h"

@@ -200,17 +200,20 @@ private:
     }
 };
 
+// The device kind table holds the recording device alone.
+inline void register_recording_device_kind()
+{
+    reset_device_kind_table();
+    device_kind_row row;
+    row.kind_names = {test_kind};
+    row.class_name = QStringLiteral("recording_device");
+    row.make = [] { return std::make_unique<recording_device>(); };
+    device_kind_table().push_back(row);
+}
+
 class acquire_test : public testing::Test {
 protected:
-    acquire_test()
-    {
-        reset_device_kind_table();
-        device_kind_row row;
-        row.kind_names = {test_kind};
-        row.class_name = QStringLiteral("recording_device");
-        row.make = [] { return std::make_unique<recording_device>(); };
-        device_kind_table().push_back(row);
-    }
+    acquire_test() { register_recording_device_kind(); }
     ~acquire_test() override
     {
         reset_device_kind_table();

@@ -1,5 +1,7 @@
 #include "acquire/keldo_main_window.h"
 
+#include "acquire/tests/acquire_fixture.h"
+
 #include "acquire/spectrometer_list.h"
 #include "fitting/master_parameters.h"
 #include "foundation/folders.h"
@@ -29,13 +31,49 @@ TEST(keldo_main_window, serves_the_devices_with_the_real_device_list)
         EXPECT_EQ(window.value_from_name(QStringLiteral("SPEED")), 4.5L);
         EXPECT_EQ(window.value_from_name(QStringLiteral("nothing")), 0.0L);
 
-        window.acquire_spectra();
-        ASSERT_EQ(scripted_dialogs().messages().size(), 1);
-        EXPECT_EQ(scripted_dialogs().messages().front(),
-                  QStringLiteral("Acquisition is not available in this version of the program."));
     }
     EXPECT_EQ(the_engine_main_window, nullptr);
     EXPECT_EQ(the_boss, nullptr);
+}
+
+// Two recording devices, the second left out of acquisitions.
+TEST(keldo_main_window, acquires_on_the_devices_of_the_list)
+{
+    ASSERT_TRUE(create_startup_folders());
+    register_recording_device_kind();
+    {
+        Tkeldo_main_window window;
+        window.FormCreate({QStringLiteral("-Embedding")});
+        auto& first = dynamic_cast<recording_device&>(*window.the_spectrometers().create_device(test_kind));
+        auto& second = dynamic_cast<recording_device&>(*window.the_spectrometers().create_device(test_kind));
+        second.acquire_at_automation_steps = false;
+
+        window.save_acquired_spectra = true;
+        window.acquire_spectra();
+        window.acquire_dark_spectra();
+        window.acquire_reference_spectra();
+        EXPECT_EQ(first.calls, (QStringList{QStringLiteral("acquire"), QStringLiteral("save"), QStringLiteral("dark"),
+                                            QStringLiteral("reference")}));
+        EXPECT_EQ(second.calls, (QStringList{QStringLiteral("dark"), QStringLiteral("reference")}));
+
+        first.calls.clear();
+        second.calls.clear();
+        window.global_fitting = true;
+        window.acquire_spectra();
+        window.acquire_dark_spectra();
+        window.acquire_reference_spectra();
+        EXPECT_TRUE(first.calls.isEmpty());
+        EXPECT_TRUE(second.calls.isEmpty());
+        window.global_fitting = false;
+
+        // An automation step acquires when asked to and ends with the triggers.
+        window.automation_acquire = true;
+        window.start_automation_timer();
+        window.automation_timer.stop();
+        EXPECT_EQ(first.calls.first(), QStringLiteral("acquire"));
+        EXPECT_EQ(first.calls.last(), QStringLiteral("trigger"));
+    }
+    reset_device_kind_table();
 }
 
 }  // namespace

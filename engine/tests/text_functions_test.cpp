@@ -2,6 +2,7 @@
 
 #include "foundation/default_values.h"
 #include "foundation/input_dialogs.h"
+#include "foundation/number_text.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 #include "views/report_w.h"

@@ -3,6 +3,7 @@
 #include "fitting/master_parameter.h"
 #include "fitting/master_parameters.h"
 #include "foundation/byte_stream.h"
+#include "foundation/number_text.h"
 
 #include <QDir>
 
