@@ -744,6 +744,11 @@ int32_t TKELDO_98_main::spectrometer_position(const spectrometer_device* device)
 
 QString TKELDO_98_main::path_for_automatic_spectrum_export()
 {
+    if (automatic_spectrum_folder.isEmpty())
+        generate_folders_for_automatic_actions();
+    if (!automatic_spectrum_folder.isEmpty())
+        return local_path(automatic_spectrum_folder);
+    // Without a database folder the spectra go beside the program.
     const QString folder = file_in_application_directory(QStringLiteral("automatic_export"));
     create_folder(folder);
     return folder;

@@ -35,6 +35,7 @@ TEST_F(automatic_folders_test, folders_below_the_database_folder_with_either_sep
         EXPECT_TRUE(local.endsWith(QStringLiteral("/spectra/automatic")));
         EXPECT_TRUE(QFileInfo(local).isDir());
         EXPECT_TRUE(QFileInfo(local_path(window->path_for_automatic_substrate_update)).isDir());
+        EXPECT_EQ(window->path_for_automatic_spectrum_export(), local);
     }
 }
 
