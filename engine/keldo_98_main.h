@@ -458,6 +458,11 @@ public:
     QString sample_position_x_as_string() const;
     QString sample_position_y_as_string() const;
     QString sample_position_z_as_string() const;
+    // The position index of the outside position database.
+    int32_t get_position_index() const { return optoplex_corona_position_index; }
+    // A measured sheet resistance is taken only by windows that model one (the coating-design
+    // window); this one refuses with a board line.
+    virtual bool import_measured_sheet_resistance(float value);
     // The series settings as a new window has them: 10 acquisitions, 2000 ms apart.
     void data_acquisition_default_values();
     // Input boxes "Data acquisition series", asked again until the answer is valid or cancelled.
@@ -490,6 +495,38 @@ public:
     void set_automation_log_file();
     QString automatic_spectrum_folder;
     QString path_for_automatic_substrate_update;
+
+    // ---- Spectra exchanged by list number or caption (measurement_exchange.cpp). A caption must
+    // match exactly and the first match is taken; unknown names, numbers outside the list and
+    // formats other than 1 (".std"), 2 (".xy") and 4 (".spc") change nothing ----
+    // Every spectrum bound to the device of its stored number (from 1); none below 1 or beyond
+    // the list.
+    void update_spectrometer_pointers();
+    // The measured spectrum of the spectrum at list position index (from 1) to file_name + the
+    // format's extension.
+    void export_measurement(int32_t index, const QString& file_name, int32_t format);
+    void export_measurement_by_name(const QString& spectrum_name, const QString& file_name, int32_t format);
+    // The measured spectrum read as its import dialog would with that file and filter index, then
+    // the spectrum's after_import_action.
+    void import_measurement_by_name(const QString& spectrum_name, const QString& file_name, int32_t format);
+    // The part of an OPUS file between the two limits, then after_import_action.
+    void import_opus_partial(const QString& spectrum_name, const QString& file_name, int32_t wanted_min,
+                             int32_t wanted_max);
+    // The correction spectrum: the range, no_points, and the values; refused (a board line, the
+    // correction unchanged) for no points or fewer values than points.
+    bool set_correction_by_name(const QString& spectrum_name, int32_t no_points, float minimum, float maximum,
+                                const std::vector<float>& values);
+    // The simulated spectrum to file_name + the format's extension; the _2 form uses file_name as
+    // given.
+    void export_simulated_spectrum(int32_t index, const QString& file_name, int32_t format);
+    void export_simulated_spectrum_by_name(const QString& spectrum_name, const QString& file_name, int32_t format);
+    void export_simulated_spectrum_by_name_2(const QString& spectrum_name, const QString& file_name, int32_t format);
+    // Only windows that compute a reflectance or transmittance of their own export one; this one
+    // refuses with a board line.
+    virtual bool export_reflectance(const QString& file_name, int32_t format);
+    virtual bool export_transmittance(const QString& file_name, int32_t format);
+    // The first spectrum whose caption equals the name exactly; null when none.
+    TSpectrum_simulation* spectrum_with_caption(const QString& spectrum_name) const;
 
     // ---- Logging (automation_logging.cpp): sheet "Logging" and the log file ----
     virtual void write_logging_header();
@@ -709,6 +746,7 @@ public:
     int32_t data_acquisition_series_no_points = 10, data_acquisition_series_delay_ms = 2000;
     QString optoplex_51_path;
     int32_t optoplex_51_pane_id = 0;
+    int32_t optoplex_corona_position_index = 0;
     // The SQL window's three texts (connection string, default database, results query), kept as
     // read until the SQL window exists.
     QString ado_connection_string, ado_default_database, ado_results_query;

@@ -1134,6 +1134,7 @@ void TKELDO_98_main::after_stream_read(bool complete)
         busy_computing = false;
         display_blocked = false;
     }
+    update_spectrometer_pointers();
     views->update_pointers();
     set_view_object_name(QString());
     if (views->count() == 0)

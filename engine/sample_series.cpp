@@ -3,6 +3,7 @@
 
 #include "engine/keldo_98_main.h"
 
+#include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
@@ -93,6 +94,12 @@ QString TKELDO_98_main::sample_position_y_as_string() const
 QString TKELDO_98_main::sample_position_z_as_string() const
 {
     return position_text(sample_z);
+}
+
+bool TKELDO_98_main::import_measured_sheet_resistance(float)
+{
+    message_board_message(QStringLiteral("This window models no sheet resistance to take a measured one."));
+    return false;
 }
 
 void TKELDO_98_main::data_acquisition_default_values()
