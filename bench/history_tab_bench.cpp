@@ -1,8 +1,8 @@
 // Drawing the History tab, as the window does once a second: a group of six channels of one head
-// over a store of 30000 records with 30 parameters, five heads taking turns within the hour the
-// tab shows, so that the walk visits every record and checks it against every channel. Beside it
-// the same walk and marks with each parameter looked up by its name for every record and channel
-// through the store's cursor, and each colour looked up by the parameter's name.
+// over a store of 30000 records with 30 parameters from 50 heads taking turns over the last 20
+// hours, the tab showing one day, so that the walk visits every record and checks it against every
+// channel. Beside it the same walk and marks with each parameter looked up by its name for every
+// record and channel through the store's cursor, and each colour looked up by the parameter's name.
 #include "bench/bench_application.h"
 #include "coating_line/coating_line.h"
 #include "coating_line/coating_line_globals.h"
@@ -22,6 +22,8 @@ namespace {
 constexpr int records = 30000;
 constexpr int parameters = 30;
 constexpr int channels = 6;
+constexpr int heads = 50;
+constexpr double hours = 20.0;
 constexpr double now = 46000.5;
 
 struct history_bench {
@@ -48,9 +50,9 @@ struct history_bench {
         for (int r = 0; r < records; ++r) {
             results.append_result();
             poi_tovra_result& record = *results.current_record;
-            record.vn = QStringLiteral("VN%1").arg(r % 5 + 1);
-            record.pane_index = QString::number(r / 50);
-            record.time = now - (records - r) * (50.0 / 1440.0 / records);
+            record.vn = QStringLiteral("VN%1").arg(r % heads + 1);
+            record.pane_index = QString::number(r / 500);
+            record.time = now - (records - r) * (hours / 24.0 / records);
             for (int p = 0; p < parameters; ++p)
                 record.parameter_value[size_t(p)] = float(90 + (r + p) % 20);
         }
@@ -64,6 +66,7 @@ struct history_bench {
                                                           line.parameter_value_max_by_name(p)};
                               },
                               settings);
+        settings.results_history_time_interval_days = 1.0f;
     }
     ~history_bench() { reset_coating_line_globals(); }
 };
@@ -85,6 +88,19 @@ void history_tab_draw(benchmark::State& state)
     }
 }
 BENCHMARK(history_tab_draw)->Unit(benchmark::kMillisecond);
+
+// The same without records: the background's share of the drawing.
+void history_tab_background_only(benchmark::State& state)
+{
+    history_bench& bench = fixture();
+    const poi_tovra_results empty;
+    const history_sources sources{empty, bench.line, bench.no_picture, bench.no_picture, 0, 0, now, 0xC0C0C0, {}};
+    for (auto _ : state) {
+        painter_drawing_target canvas(bench.picture);
+        draw_history(canvas, bench.picture.width(), bench.picture.height(), bench.settings, sources);
+    }
+}
+BENCHMARK(history_tab_background_only)->Unit(benchmark::kMillisecond);
 
 // The reference: the strips' marks only, by the same rules, each value and colour found by name.
 void history_tab_marks_naive_reference(benchmark::State& state)
