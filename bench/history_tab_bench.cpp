@@ -77,28 +77,28 @@ history_bench& fixture()
     return the_fixture;
 }
 
-void history_tab_draw(benchmark::State& state)
+// The drawing over the given store.
+void draw_over(benchmark::State& state, const poi_tovra_results& results)
 {
     history_bench& bench = fixture();
-    const history_sources sources{bench.results, bench.line, bench.no_picture, bench.no_picture, 0, 0, now,
-                                  0xC0C0C0, {}};
+    const history_sources sources{results, bench.line, bench.no_picture, bench.no_picture, 0, 0, now, 0xC0C0C0, {}};
     for (auto _ : state) {
         painter_drawing_target canvas(bench.picture);
         draw_history(canvas, bench.picture.width(), bench.picture.height(), bench.settings, sources);
     }
+}
+
+void history_tab_draw(benchmark::State& state)
+{
+    draw_over(state, fixture().results);
 }
 BENCHMARK(history_tab_draw)->Unit(benchmark::kMillisecond);
 
 // The same without records: the background's share of the drawing.
 void history_tab_background_only(benchmark::State& state)
 {
-    history_bench& bench = fixture();
     const poi_tovra_results empty;
-    const history_sources sources{empty, bench.line, bench.no_picture, bench.no_picture, 0, 0, now, 0xC0C0C0, {}};
-    for (auto _ : state) {
-        painter_drawing_target canvas(bench.picture);
-        draw_history(canvas, bench.picture.width(), bench.picture.height(), bench.settings, sources);
-    }
+    draw_over(state, empty);
 }
 BENCHMARK(history_tab_background_only)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 #include "foundation/user_dialogs.h"
 #include "frontend/history_dialog.h"
 #include "frontend/history_tab.h"
+#include "frontend/positional_settings.h"
 #include "frontend/tovra_main.h"
 
 #include <QCheckBox>
@@ -124,9 +125,7 @@ void Tfrontend_tovra::process_dialog_results(const Thistory_dialog& dialog)
             group.channels.emplace_back(dialog.text_at(row + 1, j + 2), dialog.text_at(row + 2, j + 2));
         groups.push_back(std::move(group));
     }
-    const QString file = product_file(settings_file_name);
-    if (!save_string_list(history_settings_lines(groups), file))
-        show_message(QStringLiteral("The file ") + file + QStringLiteral(" could not be written."));
+    save_display_settings(settings_file_name, history_settings_lines(groups));
     show_history_reverse = dialog.reverse_option->isChecked() ? 1 : 0;
 }
 

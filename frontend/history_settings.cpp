@@ -112,8 +112,7 @@ QStringList history_settings_lines(const std::vector<history_group_texts>& group
     int g = 0;
     for (const history_group_texts& group : groups) {
         const QString number = QString::number(++g);
-        lines << QStringLiteral("Name group ") + number << group.name;
-        append_color_lines(lines, number, group.color);
+        append_group_lines(lines, number, group.name, group.color);
         lines << QStringLiteral("Number of channels group ") + number << QString::number(group.channels.size())
               << rule;
         int c = 0;

@@ -1,6 +1,9 @@
 #include "frontend/positional_settings.h"
 
+#include "coating_line/product_folders.h"
 #include "foundation/number_text.h"
+#include "foundation/string_list_file.h"
+#include "foundation/user_dialogs.h"
 
 #include <algorithm>
 
@@ -28,11 +31,19 @@ uint8_t settings_color_component(const QString& line)
     return uint8_t(std::clamp(value, 0, 255));
 }
 
-void append_color_lines(QStringList& lines, const QString& group_number, color_ref color)
+void append_group_lines(QStringList& lines, const QString& group_number, const QString& name, color_ref color)
 {
+    lines << QStringLiteral("Name group ") + group_number << name;
     const int shifts[] = {0, 8, 16};
     const char* components[] = {" R", " G", " B"};
     for (int k = 0; k < 3; ++k)
         lines << QStringLiteral("Background color group ") + group_number + QLatin1String(components[k])
               << QString::number(color >> shifts[k] & 0xFF);
+}
+
+void save_display_settings(const QString& file_name, const QStringList& lines)
+{
+    const QString file = product_file(file_name);
+    if (!save_string_list(lines, file))
+        show_message(QStringLiteral("The file ") + file + QStringLiteral(" could not be written."));
 }

@@ -110,8 +110,7 @@ QStringList spectra_settings_lines(const std::vector<spectra_group_texts>& group
     int g = 0;
     for (const spectra_group_texts& group : groups) {
         const QString number = QString::number(++g);
-        lines << QStringLiteral("Name group ") + number << group.name;
-        append_color_lines(lines, number, group.color);
+        append_group_lines(lines, number, group.name, group.color);
         lines << QStringLiteral("Number of channels group ") + number << QString::number(group.channels.size())
               << rule;
         int c = 0;

@@ -111,6 +111,16 @@ void draw_chart_background(drawing_target& canvas, const layout& g, const chart&
     }
 }
 
+// At most `limit` rows of the statistics table, newest first, from the start record on (the newest
+// while live), its filter switched off.
+std::vector<results_table::row> statistics_rows(results_table& table, const statistics_graphs_settings& s, int64_t limit)
+{
+    table.clear_filter();
+    table.set_index(QStringLiteral("bytime"));
+    const int64_t offset = s.statistics_graphs_live ? 0 : int64_t(s.statistics_graphs_start_record) - 1;
+    return table.rows(offset, limit);
+}
+
 void square(drawing_target& canvas, int32_t x, int32_t y)
 {
     canvas.rectangle(x - 2, y - 2, x + 2, y + 2);
@@ -142,11 +152,8 @@ void draw_history_group(drawing_target& canvas, int32_t height, const layout& g,
     canvas.select_pen(stock_black_pen);
     canvas.select_brush(stock_white_brush);
 
-    results_table& table = src.statistics;
-    table.clear_filter();
-    table.set_index(QStringLiteral("bytime"));
-    const int64_t offset = s.statistics_graphs_live ? 0 : int64_t(s.statistics_graphs_start_record) - 1;
-    const std::vector<results_table::row> rows = table.rows(offset, statistics_history_samples + 1);
+    const results_table& table = src.statistics;
+    const std::vector<results_table::row> rows = statistics_rows(src.statistics, s, statistics_history_samples + 1);
     const int pane_field = field_index(table, QStringLiteral("Pane_index"));
     const int32_t m_height = canvas.text_extent(QStringLiteral("M")).height();
     const auto drawn = int32_t(std::min<size_t>(rows.size(), statistics_history_samples));
@@ -198,12 +205,9 @@ void draw_profile_group(drawing_target& canvas, int32_t height, const layout& g,
     canvas.select_pen(stock_black_pen);
     canvas.select_brush(stock_white_brush);
 
-    results_table& table = src.statistics;
-    table.clear_filter();
-    table.set_index(QStringLiteral("bytime"));
-    const int64_t offset = s.statistics_graphs_live ? 0 : int64_t(s.statistics_graphs_start_record) - 1;
-    const std::vector<results_table::row> rows = table.rows(offset, 1);
-    const QString pane = rows.empty() ? QString() : text_of(rows.front(), field_index(table, QStringLiteral("Pane_index")));
+    const std::vector<results_table::row> rows = statistics_rows(src.statistics, s, 1);
+    const QString pane =
+        rows.empty() ? QString() : text_of(rows.front(), field_index(src.statistics, QStringLiteral("Pane_index")));
     panes.from = pane;
 
     const QString lower_type = type.toLower();

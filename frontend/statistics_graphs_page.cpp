@@ -10,6 +10,7 @@
 #include "foundation/user_dialogs.h"
 #include "frontend/statistics_graphs.h"
 #include "frontend/statistics_graphs_dialog.h"
+#include "frontend/positional_settings.h"
 #include "frontend/tovra_main.h"
 
 #include <QComboBox>
@@ -145,9 +146,7 @@ void Tfrontend_tovra::process_dialog_results(const Tstatistics_graphs_dialog& di
             group.channels.push_back(dialog.text_at(row + 2, j + 2));
         groups.push_back(std::move(group));
     }
-    const QString file = product_file(settings_file_name);
-    if (!save_string_list(statistics_graphs_settings_lines(groups), file))
-        show_message(QStringLiteral("The file ") + file + QStringLiteral(" could not be written."));
+    save_display_settings(settings_file_name, statistics_graphs_settings_lines(groups));
 }
 
 void Tfrontend_tovra::Statisticsgraphs1Click()

@@ -67,8 +67,7 @@ QStringList statistics_graphs_settings_lines(const std::vector<statistics_graphs
     int i = 0;
     for (const statistics_graphs_group_texts& group : groups) {
         const QString number = QString::number(++i);
-        lines << QStringLiteral("Name group ") + number << group.name;
-        append_color_lines(lines, number, group.color);
+        append_group_lines(lines, number, group.name, group.color);
         lines << QStringLiteral("Number of channels group ") + number << QString::number(group.channels.size())
               << QStringLiteral("Type ") + number << group.type << rule;
         int j = 0;
