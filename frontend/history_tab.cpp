@@ -239,18 +239,28 @@ void draw_history(drawing_target& canvas, int32_t width, int32_t height, history
                         s.results_history_label_protection[gi][size_t(j)]);
     };
 
+    // The channels by head, so that each record is compared with each head once.
+    std::vector<std::pair<const QString*, std::vector<int32_t>>> heads;
+    for (int32_t j = 0; j < nc; ++j) {
+        const QString* vn = plans[size_t(j)].vn;
+        auto head = std::find_if(heads.begin(), heads.end(), [vn](const auto& h) { return *h.first == *vn; });
+        if (head == heads.end())
+            head = heads.insert(heads.end(), {vn, {}});
+        head->second.push_back(j);
+    }
     const auto& records = src.results.results;
     int32_t k = 0;
     for (auto index = int64_t(records.size()) - 1; index >= 0; --index) {
         const poi_tovra_result& record = *records[size_t(index)];
         bool ended = false;
-        for (int32_t j = 0; j < nc; ++j) {
-            if (record.vn != *plans[size_t(j)].vn)
+        for (const auto& [vn, channels] : heads) {
+            if (record.vn != *vn)
                 continue;
-            if (time_based ? src.now - record.time >= interval : k >= samples + 1)
-                ended = true;
-            else
-                draw_record(j, record, k);
+            for (const int32_t j : channels)
+                if (time_based ? src.now - record.time >= interval : k >= samples + 1)
+                    ended = true;
+                else
+                    draw_record(j, record, k);
         }
         ++k;
         if (k == history_walk_limit || ended)

@@ -40,6 +40,13 @@ int32_t pixel_round(long double x)
     return round_to_int32(std::clamp<long double>(x, -1e8L, 1e8L));
 }
 
+int32_t pixel_round(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    return static_cast<int32_t>(std::nearbyint(std::clamp(x, -1e8, 1e8)));
+}
+
 double strip_scale::half_range() const
 {
     return factor > 0 ? double(factor) * amplitude : double(amplitude) / -factor;
@@ -66,7 +73,7 @@ double strip_scale::clamp(double deviation) const
 
 int32_t strip_scale::height(int32_t h, double deviation) const
 {
-    return pixel_round(h / 2.0L * ratio(deviation));
+    return pixel_round(h / 2.0 * ratio(deviation));
 }
 
 int32_t strip_scale::y(int32_t top, int32_t h, double u) const

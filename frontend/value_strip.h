@@ -15,6 +15,8 @@
 // Rounding of drawing arithmetic (halves to even); a value that is no number, or far outside any
 // picture, is kept inside the integers.
 int32_t pixel_round(long double x);
+// The same in double precision, for the values of every record.
+int32_t pixel_round(double x);
 
 // The value scale of a strip: the target at its middle, the scale A and the zoom factor f; f > 0
 // spans the target ± f A, f <= 0 the target ± A / -f.
