@@ -10,6 +10,7 @@
 #include "frontend/history_tab.h"
 #include "frontend/operator_history_plot.h"
 #include "frontend/operator_page_clicks.h"
+#include "frontend/value_strip.h"
 #include "foundation/date_time_value.h"
 #include "foundation/number_text.h"
 
@@ -346,6 +347,25 @@ TEST(history_tab, quality_channel_pixels_and_zoom_click)
     EXPECT_TRUE(history_zoom_click(f.settings, 400));
     EXPECT_EQ(f.settings.results_history_factor[0][0], 1) << "never below 1";
     EXPECT_FALSE(history_zoom_click(f.settings, 580)) << "below the last channel";
+}
+
+TEST(history_tab, automatic_ticks_end_where_the_spacing_no_longer_advances)
+{
+    recording_drawing_target canvas;
+    // From 4 to 6 a spacing of 0.5: five ticks, each a label and a mark left of the axis at x = 100.
+    draw_automatic_ticks(canvas, {100, 10, 500, 200}, 4.0f, 6.0f, 2);
+    const std::vector<recorded_primitive> marks = canvas.entries(recorded_primitive::kind::line);
+    ASSERT_EQ(marks.size(), 5u);
+    EXPECT_EQ(marks.front().points[0], QPoint(100, 210));
+    EXPECT_EQ(marks.back().points[0], QPoint(100, 10));
+    EXPECT_EQ(texts(canvas).front(), single_to_string(4.0f, 6, 2));
+    // Near 1e9 a single's steps are 64 apart: a spacing of 10 does not move the value on.
+    canvas.clear();
+    draw_automatic_ticks(canvas, {100, 10, 500, 200}, 1e9f, 1e9f + 64.0f, 0);
+    EXPECT_EQ(canvas.entries(recorded_primitive::kind::line).size(), 1u);
+    canvas.clear();
+    draw_automatic_ticks(canvas, {100, 10, 500, 200}, 5.0f, 5.0f, 2);
+    EXPECT_TRUE(canvas.log.empty()) << "an empty range";
 }
 
 TEST(history_tab, unplaceable_values_and_empty_products)
