@@ -3,6 +3,7 @@
 #include "engine/keldo_98_main.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
+#include "foundation/touch_keyboard.h"
 #include "foundation/user_dialogs.h"
 #include "materials/config_db_access.h"
 
@@ -47,6 +48,8 @@ Tsample_dialog::Tsample_dialog(QWidget* owner) : QDialog(owner)
     orientations->addWidget(original_orientation);
     orientations->addWidget(sample_reversed_radiobutton);
     layout_->addWidget(orientation_group);
+    keyboard = new touch_keyboard(this);
+    layout_->addWidget(keyboard);
 
     auto* buttons = new QHBoxLayout;
     ok_button = new QPushButton(QStringLiteral("Ok"), this);

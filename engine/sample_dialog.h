@@ -13,6 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
+class touch_keyboard;
 
 class Tsample_dialog : public QDialog {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
     QRadioButton* sample_reversed_radiobutton;
     QPushButton* ok_button;
     QPushButton* cancel_button;
+    // Types into the field that has the focus.
+    touch_keyboard* keyboard;
 
     // The orientation buttons from the flag.
     void show_orientation(bool reversed);

@@ -5,6 +5,7 @@
 #include "foundation/default_values.h"
 #include "foundation/error_messages.h"
 #include "foundation/modal_dialog.h"
+#include "foundation/touch_keyboard.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
 #include "materials/config_db_access.h"
@@ -15,6 +16,7 @@
 #include "spectra/spectrum_simulation.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -203,6 +205,22 @@ TEST_F(script_services_test, material_data_go_into_a_sheet_named_after_the_sampl
     EXPECT_EQ(book.read_cell_number(QStringLiteral("Sample 7"), 1, 3), 0.0L);
 }
 
+TEST_F(script_services_test, workbook_lines_and_the_after_loading_script)
+{
+    window->workbook_command(QStringLiteral("workbook command, write cell text, seen, Sheet1, 2, 3"));
+    EXPECT_EQ(engine_report_window()->read_cell_text(QStringLiteral("Sheet1"), 2, 3), QStringLiteral("seen"));
+
+    window->after_loading_script = QStringLiteral("Start");
+    scripted_dialogs().queue_text(QStringLiteral("Prepare"));
+    window->set_after_loading_script();
+    EXPECT_EQ(window->after_loading_script, QStringLiteral("Prepare"));
+    EXPECT_EQ(scripted_dialogs().log.back().caption,
+              QStringLiteral("Set script to be executed after loading a configuration"));
+    scripted_dialogs().queue_cancel();
+    window->set_after_loading_script();
+    EXPECT_EQ(window->after_loading_script, QStringLiteral("Prepare"));
+}
+
 // ---- The sample dialogs ----
 
 TEST_F(script_services_test, sample_dialog_repeats_until_the_positions_are_numbers)
@@ -226,7 +244,10 @@ TEST_F(script_services_test, sample_dialog_repeats_until_the_positions_are_numbe
                                  [](Tsample_dialog& d) {
                                      EXPECT_EQ(d.name_editor->text(), QStringLiteral("Pane 5"));
                                      EXPECT_EQ(d.y_editor->text(), QStringLiteral("1a"));
-                                     d.y_editor->setText(QStringLiteral("-2.25"));
+                                     d.y_editor->clear();
+                                     d.y_editor->setFocus();
+                                     for (const char* key : {"-", "2", ".", "2", "5"})
+                                         d.keyboard->key(QString::fromLatin1(key))->click();
                                      d.z_editor->setText(QStringLiteral("3"));
                                      return int(QDialog::Accepted);
                                  }});
