@@ -5,6 +5,7 @@
 #include "foundation/default_values.h"
 #include "foundation/error_messages.h"
 #include "foundation/modal_dialog.h"
+#include "foundation/number_text.h"
 #include "foundation/touch_keyboard.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
@@ -15,7 +16,9 @@
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -129,6 +132,13 @@ TEST_F(script_services_test, object_commands_go_to_the_first_list_that_accepts)
     rename_object(spectrum, QStringLiteral("Measured"));
     EXPECT_TRUE(window->object_command(QStringLiteral("measured"), skip));
     EXPECT_TRUE(spectrum.experiment->skip_range_dialog_after_import);
+
+    // The clipboard takes a spectrum's data by caption; a material of that name copies nothing.
+    QGuiApplication::clipboard()->clear();
+    window->export_data_to_clipboard(demo_glass_name);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    window->export_data_to_clipboard(QStringLiteral("MEASURED"));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(single_to_string(spectrum.xval(0), 12, -1) + u','));
 
     EXPECT_TRUE(window->object_command(QStringLiteral("ado_sql"), QStringLiteral("anything")));
     EXPECT_FALSE(window->object_command(QStringLiteral("ADO_SQL"), QStringLiteral("anything")));
