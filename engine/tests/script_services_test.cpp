@@ -6,6 +6,7 @@
 #include "foundation/error_messages.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
+#include "foundation/string_list_file.h"
 #include "foundation/touch_keyboard.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
@@ -15,6 +16,11 @@
 #include "materials/material_folder_database.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
+#include "views/generic_view.h"
+#include "views/view_element_factory.h"
+#include "views/view_element_roles.h"
+#include "views/view_list.h"
+#include "views/views_list.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -147,6 +153,40 @@ TEST_F(script_services_test, object_commands_go_to_the_first_list_that_accepts)
     ASSERT_FALSE(window->fit_parameters->items.empty());
     EXPECT_TRUE(window->object_command(QStringLiteral("fit parameter list"), QStringLiteral("delete all")));
     EXPECT_TRUE(window->fit_parameters->items.empty());
+}
+
+// A script element that counts its runs and exports its name as its script.
+class counted_script : public generic_view, public view_script_element {
+public:
+    void do_it() override { ++runs; }
+    void export_content_to_stringlist(QStringList& lines) override { lines << name(); }
+    int runs = 0;
+};
+
+TEST_F(script_services_test, scripts_by_name_run_in_every_view)
+{
+    register_view_element_class(QStringLiteral("script_view"), [] { return std::make_unique<counted_script>(); });
+    std::vector<counted_script*> scripts;
+    for (const char* name : {"Run me", "run ME", "Other"}) {
+        window->views->new_item(QString());
+        TView_list& page = *window->views->page(window->views->count() - 1);
+        auto* made = dynamic_cast<counted_script*>(page.create_element(QStringLiteral("Script")));
+        ASSERT_NE(made, nullptr);
+        rename_object(*made, QString::fromLatin1(name));
+        scripts.push_back(made);
+    }
+    window->execute_script_by_name(QStringLiteral("RUN me"));
+    EXPECT_EQ(scripts[0]->runs, 1);
+    EXPECT_EQ(scripts[1]->runs, 1);
+    EXPECT_EQ(scripts[2]->runs, 0);
+
+    const QString file = path(QStringLiteral("scripts.txt"));
+    scripted_dialogs().queue_file(file);
+    window->export_scripts();
+    QStringList lines;
+    ASSERT_TRUE(load_string_list(file, lines));
+    EXPECT_EQ(lines, (QStringList{"Run me", "run ME", "Other"}));
+    unregister_view_element_class(QStringLiteral("script_view"));
 }
 
 TEST_F(script_services_test, tec5_mode_is_asked_until_it_is_a_mode)
