@@ -2,6 +2,7 @@
 
 #include "acquire/tests/acquire_fixture.h"
 
+#include "acquire/generic_spectrometer.h"
 #include "acquire/spectrometer_list.h"
 #include "fitting/master_parameters.h"
 #include "foundation/folders.h"
@@ -101,6 +102,10 @@ TEST(keldo_main_window, a_device_due_for_calibration_stops_the_script)
         window.execute_script(script);
         EXPECT_EQ(view_dialog_temporary_string, QStringLiteral("first"));
         EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Calibrate the probe")});
+
+        window.Donotactivatehardwarecomponentswhenloading1Click();
+        EXPECT_FALSE(initizaliz_hardware_components_when_loading);
+        initizaliz_hardware_components_when_loading = true;
     }
     reset_device_kind_table();
 }

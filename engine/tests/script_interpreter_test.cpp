@@ -325,4 +325,13 @@ TEST_F(script_test, exit_program_blocks_drawing_only_when_the_window_closes)
     EXPECT_FALSE(window->isVisible());
 }
 
+TEST_F(script_test, fit_parameter_generation_is_an_object_command)
+{
+    window->generate_fit_parameters_by_level(QStringLiteral("Coating"), 2, QStringLiteral("thickness"));
+    window->generate_fit_parameters_of_subobject_by_level(QStringLiteral("Coating"), 3, 1, QStringLiteral("all"));
+    EXPECT_EQ(scripted->commands,
+              (QStringList{"0 Coating:Generate fit parameters for level 2 with option thickness",
+                           "0 Coating:Generate fit parameters of subobject 3 for level 1 with option all"}));
+}
+
 }  // namespace

@@ -127,6 +127,19 @@ TEST_F(script_services_test, layer_accessors_answer_none_outside_their_lists)
     EXPECT_EQ(window->the_layer_controller_of_layer(&stack), nullptr);
 }
 
+TEST_F(script_services_test, a_stack_is_assigned_to_a_spectrum_by_their_names)
+{
+    build_demo_configuration(*window);
+    Tlayer_controller& stack = *window->stacks->stack(0);
+    TSpectrum_simulation& spectrum = *window->the_spectra->spectrum(0);
+    spectrum.layer_stack = nullptr;
+    window->assign_layer_stack_to_spectrum_simulation(stack.name() + u'x', spectrum.name());
+    window->assign_layer_stack_to_spectrum_simulation(stack.name(), spectrum.name().toLower());
+    EXPECT_EQ(spectrum.layer_stack, nullptr);
+    window->assign_layer_stack_to_spectrum_simulation(stack.name(), spectrum.name());
+    EXPECT_EQ(spectrum.layer_stack, &stack);
+}
+
 TEST_F(script_services_test, object_commands_go_to_the_first_list_that_accepts)
 {
     build_demo_configuration(*window);
