@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <initializer_list>
 
 // ---- Tsample_dialog ----
 
@@ -27,18 +28,18 @@ Tsample_dialog::Tsample_dialog(QWidget* owner) : QDialog(owner)
 {
     setWindowTitle(QStringLiteral("Sample"));
     layout_ = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
+    fields_ = new QFormLayout;
     name_editor = new QLineEdit(this);
-    form->addRow(QStringLiteral("Name:"), name_editor);
+    fields_->addRow(QStringLiteral("Name:"), name_editor);
     x_editor = new QLineEdit(this);
-    form->addRow(QStringLiteral("Measurement position x:"), x_editor);
+    fields_->addRow(QStringLiteral("Measurement position x:"), x_editor);
     y_editor = new QLineEdit(this);
-    form->addRow(QStringLiteral("Measurement position y:"), y_editor);
+    fields_->addRow(QStringLiteral("Measurement position y:"), y_editor);
     z_editor = new QLineEdit(this);
-    form->addRow(QStringLiteral("Measurement position z:"), z_editor);
+    fields_->addRow(QStringLiteral("Measurement position z:"), z_editor);
     set_sample_state = new QComboBox(this);
-    form->addRow(QStringLiteral("Sample state:"), set_sample_state);
-    layout_->addLayout(form);
+    fields_->addRow(QStringLiteral("Sample state:"), set_sample_state);
+    layout_->addLayout(fields_);
 
     orientation_group = new QGroupBox(QStringLiteral("Sample orientation:"), this);
     auto* orientations = new QVBoxLayout(orientation_group);
@@ -85,11 +86,8 @@ Tsmall_sample_dialog::Tsmall_sample_dialog(QWidget* owner) : Tsample_dialog(owne
 {
     setWindowTitle(QStringLiteral("Sample description"));
     // Name and orientation only.
-    for (QWidget* unused : {static_cast<QWidget*>(x_editor), static_cast<QWidget*>(y_editor),
-                            static_cast<QWidget*>(z_editor), static_cast<QWidget*>(set_sample_state)}) {
-        if (auto* form = dynamic_cast<QFormLayout*>(layout_->itemAt(0)->layout()))
-            form->setRowVisible(unused, false);
-    }
+    for (QWidget* unused : std::initializer_list<QWidget*>{x_editor, y_editor, z_editor, set_sample_state})
+        fields_->setRowVisible(unused, false);
     hint = new QPlainTextEdit(this);
     hint->setReadOnly(true);
     layout_->insertWidget(0, hint);

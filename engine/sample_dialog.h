@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -42,6 +43,7 @@ public:
 
 protected:
     QVBoxLayout* layout_;
+    QFormLayout* fields_;
 };
 
 class Tsmall_sample_dialog : public Tsample_dialog {
