@@ -1,5 +1,6 @@
 #include "hardware/camera_viewer_frame.h"
 #include "hardware/tests/camera_fixture.h"
+#include "platform/video/qt_multimedia_video_source.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QCheckBox>
@@ -196,6 +197,26 @@ TEST_F(camera_viewer_frame_test, gray_weights_belong_to_blue_green_red)
 
     frame.CalcInvertedImage(row_picture({0, 1, 254, 255, 128, 127}), result);
     EXPECT_EQ(row_bytes(result), (std::vector<int>{255, 254, 1, 0, 127, 128}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(camera_viewer_frame_on_the_program_source, no_camera_gives_the_notice_and_a_refused_start)
+{
+    if (!make_qt_multimedia_video_source()->devices().isEmpty())
+        GTEST_SKIP() << "a camera is attached to this machine";
+    const video_frame_source_factory previous = install_video_frame_source_factory(make_qt_multimedia_video_source);
+    TFrame1 frame;
+    frame.InitFrame();
+    EXPECT_EQ(frame.ComboBox_Cams->currentText(), QStringLiteral("No cameras found."));
+    EXPECT_FALSE(frame.SpeedButton_RunVideo->isEnabled());
+    scripted_dialogs().clear();
+    frame.SpeedButton_RunVideoClick();
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Could not start video (Error 1)")});
+    EXPECT_FALSE(frame.SpeedButton_Stop->isEnabled());
+    install_video_frame_source_factory(previous);
 }
 
 }  // namespace
