@@ -44,7 +44,7 @@ pylon_simulator::pylon_simulator()
 
 bool pylon_simulator::exports(const QString& entry_point) const
 {
-    const_cast<pylon_simulator*>(this)->asked_exports.append(entry_point);
+    asked_exports.append(entry_point);
     return !missing_exports.contains(entry_point);
 }
 

@@ -38,7 +38,7 @@ public:
     // ---- What a test reads ----
     simulated_calls calls;
     // Exported names asked for, in order.
-    QStringList asked_exports;
+    mutable QStringList asked_exports;
     // Integer and text features of the device node map.
     std::map<QByteArray, int64_t> integer_features;
     std::map<QByteArray, QByteArray> text_features;
