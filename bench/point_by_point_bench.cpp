@@ -3,20 +3,16 @@
 // 221 points; the optimiser's heap allocations per iteration; the pointwise fit of a 20 nm film at
 // 11 points with its mean number of optimiser iterations per point.
 #include "bench/allocation_counter.h"
-#include "bench/bench_application.h"
+#include "bench/demo_engine_window.h"
 #include "engine/demo_configuration.h"
 #include "engine/keldo_98_main.h"
 #include "fitting/levenberg_marquardt.h"
-#include "fitting/master_model.h"
-#include "foundation/foundation_startup.h"
 #include "layers/layer.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
 #include "materials/df_list.h"
 #include "materials/dielectric_function.h"
 #include "spectra/spectra_list.h"
-#include "spectra/spectrum_simulation.h"
-#include "views/view_elements.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,22 +22,6 @@
 #include <numeric>
 
 namespace {
-
-std::unique_ptr<TKELDO_98_main> demo_window()
-{
-    bench_application();
-    static const bool registered = [] {
-        start_foundation();
-        register_view_elements();
-        register_master_model_kind();
-        return true;
-    }();
-    (void)registered;
-    auto window = std::make_unique<TKELDO_98_main>();
-    window->FormCreate({QStringLiteral("-Embedding")});
-    build_demo_configuration(*window);
-    return window;
-}
 
 void evaluate(benchmark::State& state, TKELDO_98_main& window)
 {
@@ -57,7 +37,7 @@ void evaluate(benchmark::State& state, TKELDO_98_main& window)
 
 void demo_evaluation_full_range(benchmark::State& state)
 {
-    const auto window = demo_window();
+    const auto window = demo_engine_window();
     evaluate(state, *window);
 }
 BENCHMARK(demo_evaluation_full_range);
@@ -65,7 +45,7 @@ BENCHMARK(demo_evaluation_full_range);
 // As the pointwise fit computes one grid position: materials and spectra on three points.
 void demo_evaluation_three_points(benchmark::State& state)
 {
-    const auto window = demo_window();
+    const auto window = demo_engine_window();
     window->the_df_list->set_all_ranges(1000.0f, 1000.022f, 3, spec_unit_type::nanometer);
     window->the_spectra->set_all_ranges(1000.0f, 1000.022f, 3, spec_unit_type::nanometer);
     evaluate(state, *window);
@@ -97,7 +77,7 @@ BENCHMARK(levenberg_marquardt_rosenbrock);
 // A 20 nm film of n 2.0 and k 0.2 on the glass, fitted back at 11 points from 400 to 900 nm.
 void demo_pointwise_fit_of_a_film(benchmark::State& state)
 {
-    const auto window = demo_window();
+    const auto window = demo_engine_window();
     Tdf_list& materials = *window->the_df_list;
     materials.new_item(QStringLiteral("Imported dielectric function"));
     auto& film = dynamic_cast<nv_dielectric_function&>(*materials.item(materials.count() - 1));
@@ -111,13 +91,7 @@ void demo_pointwise_fit_of_a_film(benchmark::State& state)
         std::fill(film.imag_data.begin(), film.imag_data.end(), 2 * n * k);
     };
     set_film(2.0f, 0.2f);
-    window->the_spectra->set_all_ranges(400.0f, 900.0f, 11, spec_unit_type::nanometer);
-    window->update_data();
-    for (int32_t i = 0; i < window->the_spectra->count(); ++i) {
-        TSpectrum_simulation& spectrum = *window->the_spectra->spectrum(i);
-        spectrum.experiment->set_range(400.0f, 900.0f, 11, spec_unit_type::nanometer);
-        spectrum.experiment->y_data = spectrum.y_data;
-    }
+    take_simulated_as_measured(*window, 400.0f, 900.0f, 11, spec_unit_type::nanometer);
     window->pointwise_fit_df = &film;
     window->pointwise_fit_min = 400.0f;
     window->pointwise_fit_max = 900.0f;

@@ -514,7 +514,8 @@ public:
     // scattering layer.
     double keldo_deviation_n_k(std::span<const double> parameters, std::span<const double> constants);
     double keldo_deviation_k_m(std::span<const double> parameters, std::span<const double> constants);
-    // The fitted material while it is still in the materials list; null otherwise.
+    // The fitted material while it is still in the materials list and holds a table (not a model
+    // or mixture); null otherwise.
     nv_dielectric_function* pointwise_material() const;
     // The KM layer while it is still a scattering layer of a stack; null otherwise.
     scattering_layer* km_scattering_layer() const;

@@ -17,6 +17,7 @@
 #include "layers/special_layers.h"
 #include "materials/df_list.h"
 #include "materials/dielectric_function.h"
+#include "materials/material_kinds.h"
 #include "spectra/spectra_list.h"
 
 #include <QCoreApplication>
@@ -136,6 +137,27 @@ void run_point_fit(TKELDO_98_main& w, const point_fit& fit)
     w.update_plot();
 }
 
+// The dialog filled and shown; on OK the fit when every value is valid.
+void run_fit_dialog(TKELDO_98_main& w, Tpointwise_fit_dialog& dialog, void (TKELDO_98_main::*fit)())
+{
+    dialog.fill_dialog_components();
+    if (run_modal(dialog) != QDialog::Accepted)
+        return;
+    if (dialog.read_dialog_components())
+        (w.*fit)();
+    else
+        show_message(parameter_error);
+}
+
+// The field becomes a table of the grid's points in the unit (its values relabelled, not resampled).
+void become_table(nv_generic_complex_field& table, const point_by_point_grid& grid, spec_unit_type unit)
+{
+    table.change_no_points(grid.np);
+    table.min = grid.min;
+    table.max = grid.max;
+    table.spectral_unit = unit;
+}
+
 // eps' = n^2 - k^2, eps'' = 2nk.
 void set_nk_entry(nv_dielectric_function& material, size_t i, double n, double k)
 {
@@ -168,6 +190,10 @@ using namespace point_by_point_fits_unit;
 
 nv_dielectric_function* TKELDO_98_main::pointwise_material() const
 {
+    // A model or mixture computes its values and takes the common range at every point: it
+    // cannot hold a table.
+    if (takes_common_range(pointwise_fit_df))
+        return nullptr;
     for (int32_t i = 0; i < the_df_list->count(); ++i)
         if (the_df_list->item(i) == pointwise_fit_df)
             return pointwise_fit_df;
@@ -186,25 +212,13 @@ scattering_layer* TKELDO_98_main::km_scattering_layer() const
 void TKELDO_98_main::Pointwiseopticalconstantfitting1Click()
 {
     Tpointwise_fit_dialog dialog(*this);
-    dialog.fill_dialog_components();
-    if (run_modal(dialog) != QDialog::Accepted)
-        return;
-    if (dialog.read_dialog_components())
-        pointwise_fit();
-    else
-        show_message(parameter_error);
+    run_fit_dialog(*this, dialog, &TKELDO_98_main::pointwise_fit);
 }
 
 void TKELDO_98_main::KMfit1Click()
 {
     Tkm_fit_dialog dialog(*this);
-    dialog.fill_dialog_components();
-    if (run_modal(dialog) != QDialog::Accepted)
-        return;
-    if (dialog.read_dialog_components())
-        km_fit();
-    else
-        show_message(parameter_error);
+    run_fit_dialog(*this, dialog, &TKELDO_98_main::km_fit);
 }
 
 void TKELDO_98_main::pointwise_fit()
@@ -228,10 +242,7 @@ void TKELDO_98_main::pointwise_fit()
         material->get_n_kappa(wavenumber_from_spectral_position(unit, grid.x(i)), n, k);
         n_bounds.push_back(pointwise_n_bounds(n));
     }
-    material->change_no_points(grid.np);
-    material->min = grid.min;
-    material->max = grid.max;
-    material->spectral_unit = unit;
+    become_table(*material, grid, unit);
     const QString label = fit_label->text();
 
     point_fit fit{};
@@ -275,10 +286,7 @@ void TKELDO_98_main::km_fit()
     nv_KM_scatterer& scatterer = *layer->scattering_properties;
     const point_by_point_grid grid{km_fit_min, km_fit_max, km_fit_np};
     const auto unit = spec_unit_type(km_fit_unit);
-    scatterer.change_no_points(grid.np);
-    scatterer.min = grid.min;
-    scatterer.max = grid.max;
-    scatterer.spectral_unit = unit;
+    become_table(scatterer, grid, unit);
     const std::array<parameter_bounds, 2> bounds{parameter_bounds{km_fit_k_min, km_fit_k_max},
                                                  parameter_bounds{km_fit_s_min, km_fit_s_max}};
 

@@ -71,17 +71,7 @@ protected:
         std::fill(table.imag_data.begin(), table.imag_data.end(), 2 * n * k);
     }
 
-    // The spectra over 400 to 900 nm at 11 points, their measured data the model's.
-    void measure_at_11_points()
-    {
-        window->the_spectra->set_all_ranges(400.0f, 900.0f, 11, spec_unit_type::nanometer);
-        window->update_data();
-        for (int32_t i = 0; i < window->the_spectra->count(); ++i) {
-            TSpectrum_simulation& spectrum = *window->the_spectra->spectrum(i);
-            spectrum.experiment->set_range(400.0f, 900.0f, 11, spec_unit_type::nanometer);
-            spectrum.experiment->y_data = spectrum.y_data;
-        }
-    }
+    void measure_at_11_points() { take_simulated_as_measured(*window, 400.0f, 900.0f, 11, spec_unit_type::nanometer); }
 
     Tlayer_controller& stack() { return *window->stacks->stack(0); }
 
@@ -237,8 +227,14 @@ TEST_F(point_by_point_test, the_pointwise_dialog_fills_reads_and_refuses)
     install_modal_runner({});
     window->pointwise_fit_df = nullptr;
     window->pointwise_fit();
-    EXPECT_EQ(scripted_dialogs().messages(), (QStringList{QStringLiteral("Error in parameters! No action."),
-                                                          QStringLiteral("Material selection invalid! No action.")}));
+    // A model computes its values from its terms: it cannot become a table.
+    auto& glass = dynamic_cast<nv_df_model&>(*window->the_df_list->object_from_name(demo_glass_name));
+    window->pointwise_fit_df = &glass;
+    window->pointwise_fit();
+    EXPECT_EQ(glass.no_points, 221);
+    const QString invalid = QStringLiteral("Material selection invalid! No action.");
+    EXPECT_EQ(scripted_dialogs().messages(),
+              (QStringList{QStringLiteral("Error in parameters! No action."), invalid, invalid}));
 }
 
 // A scattering layer on the glass: the KM fit starts at a fifth of the sums of the limits, its

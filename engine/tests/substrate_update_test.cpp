@@ -37,13 +37,7 @@ protected:
         dynamic_cast<simple_layer&>(*window->stacks->stack(0)->entry(1)).thickness = 0;
         window->the_spectra->spectrum(0)->incidence_angle = 0;
         window->the_spectra->spectrum(0)->parameters_to_controls();
-        window->the_spectra->set_all_ranges(400.0f, 900.0f, 11, spec_unit_type::nanometer);
-        window->update_data();
-        for (int32_t i = 0; i < window->the_spectra->count(); ++i) {
-            TSpectrum_simulation& spectrum = *window->the_spectra->spectrum(i);
-            spectrum.experiment->set_range(400.0f, 900.0f, 11, spec_unit_type::nanometer);
-            spectrum.experiment->y_data = spectrum.y_data;
-        }
+        take_simulated_as_measured(*window, 400.0f, 900.0f, 11, spec_unit_type::nanometer);
     }
     void TearDown() override
     {
@@ -141,6 +135,11 @@ TEST_F(substrate_update_test, global_fits_load_each_new_table_once)
     window->the_df_list->new_item(QStringLiteral("Imported dielectric function"));
     auto& substrate = dynamic_cast<nv_dielectric_function&>(*window->the_df_list->item(window->the_df_list->count() - 1));
     rename_object(substrate, QStringLiteral("Float glass"));
+    // An older-model material of the same name is left alone.
+    window->the_df_list->new_item(QStringLiteral("Fluorescent material"));
+    auto& older = dynamic_cast<TDielectric_function&>(*window->the_df_list->item(window->the_df_list->count() - 1));
+    rename_object(older, QStringLiteral("float glass"));
+    const int32_t older_points = older.no_points;
     window->automatic_substrate_update = true;
     window->automatic_substrate_update_material = QStringLiteral("FLOAT GLASS");
     ASSERT_TRUE(wizard());
@@ -155,6 +154,9 @@ TEST_F(substrate_update_test, global_fits_load_each_new_table_once)
     float n = 0, k = 0;
     substrate.get_n_kappa(1e7f / 650.0f, n, k);
     EXPECT_NEAR(n, demo_glass_index, 0.01);
+    EXPECT_EQ(older.name(), QStringLiteral("float glass"));
+    EXPECT_EQ(older.no_points, older_points);
+    EXPECT_NE(older.no_points, 11);
 
     // The second fit finds nothing new: the material keeps what was done to it since.
     substrate.real_data[0] = 9.0f;
