@@ -41,6 +41,11 @@ struct start_search {
 
 // What the two fits do differently.
 struct point_fit {
+    point_fit(const point_by_point_grid& the_grid, spec_unit_type the_unit, bool materials_too, bool neighbour)
+        : grid(the_grid), unit(the_unit), with_materials(materials_too), neighbourhood(neighbour)
+    {
+    }
+
     point_by_point_grid grid;
     spec_unit_type unit;
     // The model materials computed at the point as well (the pointwise fit).
@@ -245,11 +250,7 @@ void TKELDO_98_main::pointwise_fit()
     become_table(*material, grid, unit);
     const QString label = fit_label->text();
 
-    point_fit fit{};
-    fit.grid = grid;
-    fit.unit = unit;
-    fit.with_materials = true;
-    fit.neighbourhood = pointwise_fit_incl_nb;
+    point_fit fit(grid, unit, true, pointwise_fit_incl_nb);
     fit.bounds = [&](int32_t i) { return std::array{n_bounds[size_t(i)], pointwise_k_bounds}; };
     fit.start = [](const std::array<parameter_bounds, 2>& b) {
         return std::array{pointwise_n_start(b[0]), pointwise_k_start};
@@ -290,11 +291,7 @@ void TKELDO_98_main::km_fit()
     const std::array<parameter_bounds, 2> bounds{parameter_bounds{km_fit_k_min, km_fit_k_max},
                                                  parameter_bounds{km_fit_s_min, km_fit_s_max}};
 
-    point_fit fit{};
-    fit.grid = grid;
-    fit.unit = unit;
-    fit.with_materials = false;
-    fit.neighbourhood = km_fit_incl_nb;
+    point_fit fit(grid, unit, false, km_fit_incl_nb);
     fit.bounds = [&bounds](int32_t) { return bounds; };
     fit.start = [](const std::array<parameter_bounds, 2>& b) { return std::array{km_start(b[0]), km_start(b[1])}; };
     if (km_fit_grid)
