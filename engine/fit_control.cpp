@@ -63,7 +63,7 @@ void TKELDO_98_main::global_start()
     if (!pre_fit_script.isEmpty())
         views->execute_script_by_name(pre_fit_script);
     if (automatic_substrate_update)
-        refuse(QStringLiteral("The automatic substrate update"));
+        automatic_substrate_update_do_it();
     if (number_of_fp_sets() > 0) {
         fp_sets->grid_row = 1;
         load_fp_set();

@@ -32,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QPushButton;
@@ -59,6 +60,8 @@ class generic_layer;
 class fit_routine;
 class TClock;
 class TSpectrum_simulation;
+class nv_dielectric_function;
+class scattering_layer;
 
 // One of the five rating steps: below the threshold the deviation earns the text.
 struct rating_step {
@@ -497,6 +500,59 @@ public:
     void set_automation_log_file();
     QString automatic_spectrum_folder;
     QString path_for_automatic_substrate_update;
+
+    // ---- Point by point (point_by_point_fits.cpp): a material's n and k, or a scattering layer's
+    // K and S, fitted separately at each point of a grid, the spectra computed at that point only ----
+    // The dialog; pointwise_fit on OK with valid values, else "Error in parameters! No action.".
+    void Pointwiseopticalconstantfitting1Click();
+    void KMfit1Click();
+    // The material becomes a table of pointwise_fit_np points; the materials and spectra end with
+    // that grid.
+    void pointwise_fit();
+    // The scatterer becomes a table of km_fit_np points; the spectra end with that grid.
+    void km_fit();
+    // The fit deviation with the table entry of point constants[0] set from the two unbounded
+    // parameters (n and k, or K and S, bounded by constants[1..4]); 1e10 without the material or
+    // scattering layer.
+    double keldo_deviation_n_k(std::span<const double> parameters, std::span<const double> constants);
+    double keldo_deviation_k_m(std::span<const double> parameters, std::span<const double> constants);
+    // The fitted material while it is still in the materials list and holds a table (not a model
+    // or mixture); null otherwise.
+    nv_dielectric_function* pointwise_material() const;
+    // The KM layer while it is still a scattering layer of a stack; null otherwise.
+    scattering_layer* km_scattering_layer() const;
+    nv_dielectric_function* pointwise_fit_df = nullptr;
+    float pointwise_fit_min = 500.0f, pointwise_fit_max = 2500.0f;
+    int32_t pointwise_fit_np = 11, pointwise_fit_grid_n = 10, pointwise_fit_grid_k = 10;
+    uint8_t pointwise_fit_unit = 1;
+    bool pointwise_fit_grid = true, pointwise_fit_incl_nb = true;
+    // The optimiser's iterations at each point of the last pointwise or KM fit.
+    std::vector<int32_t> point_by_point_iterations;
+
+    // ---- Automatic substrate update (substrate_update.cpp): numbered n,k tables in
+    // path_for_automatic_substrate_update, the newest loaded at the start of a global fit ----
+    // The index on the first line of "last_index.txt"; 0 without the file.
+    int32_t automatic_substrate_update_last_index();
+    // V as the only line of "last_index.txt"; false, with a message naming the file, when it
+    // could not be written.
+    bool automatic_substrate_update_set_last_index(int32_t value);
+    // The table of the last index.
+    QString automatic_substrate_update_file();
+    // With "delete historic data" on: the tables below the newest kept ones, from index -
+    // automatic_substrate_update_no_files_to_keep down to the first missing one.
+    void automatic_substrate_update_delete_files(int32_t index);
+    // Loads the newest table into automatic_substrate_update_material once.
+    void automatic_substrate_update_do_it();
+    // The new-substrate wizard without dialog: the direct n,k inversion of the reflectance and
+    // transmittance spectra of those captions (letter case ignored), written as the next table.
+    // False, after a message, when nothing was written.
+    bool generate_new_substrate(const QString& reflectance, const QString& transmittance, const QString& thickness,
+                                const QString& range_min, const QString& range_max, const QString& points,
+                                const QString& unit);
+    void generate_new_substrate_correction_range(const QString& range_min, const QString& range_max);
+    void generate_new_substrate_reset_correction_range();
+    bool automatic_substrate_update_do_correction = false;
+    float automatic_substrate_update_correction_range_min = 0.0f, automatic_substrate_update_correction_range_max = 0.0f;
 
     // ---- Spectra exchanged by list number or caption (measurement_exchange.cpp). A caption must
     // match exactly and the first match is taken; unknown names, numbers outside the list and

@@ -201,6 +201,10 @@ void TKELDO_98_main::create_menus()
     sets->addAction(QStringLiteral("Load from pool"), this, [this] { Loadfrompool1Click(); });
     sets->addAction(QStringLiteral("Store to pool"), this, [this] { store_fit_parameter_set_to_pool(); });
     fit->addAction(QStringLiteral("Fit parameter sets"), this, [this] { Fitparametersets1Click(); });
+    fit->addAction(QStringLiteral("Pointwise optical constant fitting"), this,
+                   [this] { Pointwiseopticalconstantfitting1Click(); });
+    fit->addAction(QStringLiteral("Repeat pointwise optical constant fitting"), this, [this] { pointwise_fit(); });
+    fit->addAction(QStringLiteral("KM fit"), this, [this] { KMfit1Click(); });
     QMenu* automation = MainMenu1->addMenu(QStringLiteral("Automation"));
     automation->addAction(QStringLiteral("Start automation"), this, [this] { toggle_automation_timer(); });
     automation->addAction(QStringLiteral("Acquire"), this, [this] { acquire_spectra(); });
