@@ -135,10 +135,9 @@ void Tint_quant_list::edit_climate()
     if (!in_coating_design_window(*this))
         return;
     Ttemperature_settings_dialog dialog(this);
-    // A climate whose family has no quantity starts from the dialog's own.
-    climate_record basic;
-    climate_record iso;
-    dialog.get_values(basic.ti, basic.te, basic.hi, basic.he, basic.power, iso.ti, iso.te, iso.hi, iso.he, iso.power);
+    // A climate whose family has no quantity starts from the dialog's first named climate.
+    climate_record basic = dialog.summer_1;
+    climate_record iso = dialog.iso52022_summer_1;
     const auto read_family = [this](climate_record& record, bool iso_family) {
         climate_record held = record;
         climate_record unused = record;
