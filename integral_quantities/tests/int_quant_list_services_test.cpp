@@ -22,6 +22,17 @@
 
 namespace int_quant_list_services_test {
 
+// A probe that answers every internal quantity with 42 and notes the names asked for.
+class internal_probe : public probe_quantity {
+public:
+    QStringList internal_asked;
+    float get_internal_quantity(const QString& quantity_name) override
+    {
+        internal_asked << quantity_name;
+        return 42.0f;
+    }
+};
+
 class IntQuantListServicesTest : public quantity_list_test {
 protected:
     template <class Kind>
@@ -250,7 +261,12 @@ TEST_F(IntQuantListServicesTest, SearchIgnoresLetterCaseAndTheLastMatchWins)
 
 TEST_F(IntQuantListServicesTest, FormulaTermsFindQuantityBySpectrumAndKind)
 {
-    probe_quantity& tv = add_probe(QStringLiteral("Tv"), 0.7f);
+    list.item_kinds.push_back({QStringLiteral("Internal probe"), [](generic_keldo_object&) {
+                                   return std::unique_ptr<generic_keldo_object>(std::make_unique<internal_probe>());
+                               }});
+    auto& tv = add<internal_probe>(QStringLiteral("Internal probe"));
+    tv.nickname = QStringLiteral("Tv");
+    tv.thevalue = 0.7f;
     tv.factor = 100;
     tv.target_value = 0.3f;
     probe_quantity& unnamed = add_probe(QString(), 0.2f);

@@ -29,8 +29,7 @@ public:
 
     int32_t extra = 0;
     int32_t computations = 0;
-    // The internal quantities asked for; each answers 42.
-    QStringList internal_asked;
+
     // compute clears configuration_still_ok.
     bool spoils_configuration = false;
 
@@ -40,11 +39,6 @@ public:
         thevalue = 0.25f;
         if (spoils_configuration)
             configuration_still_ok = false;
-    }
-    float get_internal_quantity(const QString& quantity_name) override
-    {
-        internal_asked << quantity_name;
-        return 42.0f;
     }
     void store_config(QIODevice& stream) override
     {
