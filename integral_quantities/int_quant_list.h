@@ -22,6 +22,14 @@ class report_window_service;
 // The drag format of a quantity dragged from the grid: its index in the list as decimal text.
 inline constexpr const char* integral_quantity_drag_format = "application/x-tovra-integral-quantity";
 
+// A view page's grid as a dropped quantity sees it, beside its view_page_drop_target.
+class integral_quantity_page_target {
+public:
+    virtual ~integral_quantity_page_target() = default;
+    // The last element shows the quantity when it is an integral-quantity view; false otherwise.
+    virtual bool set_integral_quantity_of_last(generic_keldo_object& quantity) = 0;
+};
+
 class Tint_quant_list : public Tgeneric_list {
     Q_OBJECT
 

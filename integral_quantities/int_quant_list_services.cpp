@@ -4,6 +4,7 @@
 #include "foundation/key_line_settings.h"
 #include "foundation/number_text.h"
 #include "foundation/ordered_json.h"
+#include "foundation/string_list_file.h"
 #include "foundation/text_items.h"
 #include "foundation/user_dialogs.h"
 #include "integral_quantities/g_tot_iso52022.h"
@@ -18,7 +19,6 @@
 #include "objects/report_window_service.h"
 
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScreen>
 
 namespace {
@@ -50,13 +50,17 @@ float from_kelvin(float temperature, bool celsius)
     return static_cast<float>(temperature - (celsius ? celsius_offset : 0.0L));
 }
 
-// A climate read from a quantity: temperatures as the quantity's flag says.
-struct read_climate {
-    climate_record values;
-    bool celsius = true;
-};
+// The first quantity of the family in list order; null when the list holds none.
+template <class Family>
+const Family* first_of(const Tint_quant_list& list)
+{
+    for (int32_t i = 0; i < list.count(); ++i)
+        if (const auto* member = dynamic_cast<const Family*>(list.quantity(i)))
+            return member;
+    return nullptr;
+}
 
-// Whether the spectrum kind word of the quantity ("simulation", "experiment", "-").
+// The word of the quantity's data: "simulation", "experiment" or "-".
 QString kind_word(int32_t spectrum_internal)
 {
     if (spectrum_internal == integral_quantity::spectrum_simulation)
@@ -106,27 +110,24 @@ void Tint_quant_list::get_temperature_settings(float& new_ti, float& new_ta, flo
                                                float& iso52022_new_hi, float& iso52022_new_he,
                                                float& iso52022_new_power, bool& celsius_flag) const
 {
+    using int_quant_list_services_unit::first_of;
     using int_quant_list_services_unit::from_kelvin;
-    for (int32_t i = 0; i < count(); ++i)
-        if (const auto* pane = dynamic_cast<const first_pane_temperature*>(quantity(i))) {
-            celsius_flag = !pane->flag_kelvin;
-            new_power = pane->input_power;
-            new_hi = pane->hi;
-            new_he = pane->he;
-            new_ta = from_kelvin(pane->ta, celsius_flag);
-            new_ti = from_kelvin(pane->ti, celsius_flag);
-            break;
-        }
-    for (int32_t i = 0; i < count(); ++i)
-        if (const auto* iso = dynamic_cast<const pane_1_temperature_ISO52022_3*>(quantity(i))) {
-            celsius_flag = !iso->flag_kelvin;
-            iso52022_new_power = iso->solar_power;
-            iso52022_new_hi = iso->h_c_i;
-            iso52022_new_he = iso->h_c_e;
-            iso52022_new_ta = from_kelvin(iso->ta, celsius_flag);
-            iso52022_new_ti = from_kelvin(iso->ti, celsius_flag);
-            break;
-        }
+    if (const auto* pane = first_of<first_pane_temperature>(*this)) {
+        celsius_flag = !pane->flag_kelvin;
+        new_power = pane->input_power;
+        new_hi = pane->hi;
+        new_he = pane->he;
+        new_ta = from_kelvin(pane->ta, celsius_flag);
+        new_ti = from_kelvin(pane->ti, celsius_flag);
+    }
+    if (const auto* iso = first_of<pane_1_temperature_ISO52022_3>(*this)) {
+        celsius_flag = !iso->flag_kelvin;
+        iso52022_new_power = iso->solar_power;
+        iso52022_new_hi = iso->h_c_i;
+        iso52022_new_he = iso->h_c_e;
+        iso52022_new_ta = from_kelvin(iso->ta, celsius_flag);
+        iso52022_new_ti = from_kelvin(iso->ti, celsius_flag);
+    }
 }
 
 void Tint_quant_list::edit_climate()
@@ -138,34 +139,13 @@ void Tint_quant_list::edit_climate()
     // A climate whose family has no quantity starts from the dialog's first named climate.
     climate_record basic = dialog.summer_1;
     climate_record iso = dialog.iso52022_summer_1;
-    const auto read_family = [this](climate_record& record, bool iso_family) {
-        climate_record held = record;
-        climate_record unused = record;
-        bool celsius = true;
-        if (iso_family)
-            get_temperature_settings(unused.ti, unused.te, unused.hi, unused.he, unused.power, held.ti, held.te,
-                                     held.hi, held.he, held.power, celsius);
-        else
-            get_temperature_settings(held.ti, held.te, held.hi, held.he, held.power, unused.ti, unused.te, unused.hi,
-                                     unused.he, unused.power, celsius);
-        // Handed over in degrees Celsius.
-        record = held;
-        if (!celsius) {
-            record.ti = from_kelvin(held.ti, true);
-            record.te = from_kelvin(held.te, true);
-        }
-    };
-    const auto has = [this](bool iso_family) {
-        for (int32_t i = 0; i < count(); ++i)
-            if (iso_family ? dynamic_cast<const pane_1_temperature_ISO52022_3*>(quantity(i)) != nullptr
-                           : dynamic_cast<const first_pane_temperature*>(quantity(i)) != nullptr)
-                return true;
-        return false;
-    };
-    if (has(false))
-        read_family(basic, false);
-    if (has(true))
-        read_family(iso, true);
+    // The quantities hold kelvin whatever their flag says; the dialog shows degrees Celsius, each
+    // family from its own first quantity.
+    if (const auto* pane = first_of<first_pane_temperature>(*this))
+        basic = {from_kelvin(pane->ti, true), from_kelvin(pane->ta, true), pane->hi, pane->he, pane->input_power};
+    if (const auto* iso_pane = first_of<pane_1_temperature_ISO52022_3>(*this))
+        iso = {from_kelvin(iso_pane->ti, true), from_kelvin(iso_pane->ta, true), iso_pane->h_c_i, iso_pane->h_c_e,
+               iso_pane->solar_power};
     dialog.set_values(basic.ti, basic.te, basic.hi, basic.he, basic.power, iso.ti, iso.te, iso.hi, iso.he, iso.power);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
@@ -425,12 +405,7 @@ bool Tint_quant_list::save_to_text_file(const QString& file_name) const
         name_of_int_quant(i, name);
         lines << name << float_to_text_general(value_of_int_quant(i), 15);
     }
-    QSaveFile file(file_name);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    for (const QString& line : lines)
-        file.write(line.toUtf8() + "\r\n");
-    return file.commit();
+    return save_string_list(lines, file_name);
 }
 
 void Tint_quant_list::set_sound_insulation_warning(const QString& text)
@@ -528,14 +503,17 @@ void Tint_quant_list::export_table(table_export which)
 void Tint_quant_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
 {
     integral_quantity* q = selected_quantity();
-    if (!q || !target)
+    if (!target)
         return;
     if (auto* page = grid_drop_target<view_page_drop_target>(target)) {
         page->new_item(QStringLiteral("Integral quantity view"));
-        if (!page->set_integral_quantity_of_last(*q))
+        auto* shows = dynamic_cast<integral_quantity_page_target*>(page);
+        if (!q || !shows || !shows->set_integral_quantity_of_last(*q))
             show_message(QStringLiteral("New object of type Integral quantity view not found!"));
         page->repaint_view_grid();
     }
+    if (!q)
+        return;
     if (auto* functions = grid_drop_target<function_list_drop_target>(target)) {
         const bool simulation = q->spectrum_internal == integral_quantity::spectrum_simulation;
         const bool experiment = q->spectrum_internal == integral_quantity::spectrum_experiment;

@@ -59,9 +59,6 @@ public:
     // The last element bound to the special computation at that position (from 0) of the engine's
     // list when it is a special computation view; false otherwise.
     virtual bool set_special_computation_of_last(int32_t) { return false; }
-    // The last element shows the integral quantity when it is an integral-quantity view; false
-    // otherwise.
-    virtual bool set_integral_quantity_of_last(generic_keldo_object&) { return false; }
     virtual void repaint_view_grid() = 0;
 };
 

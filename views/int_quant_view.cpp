@@ -71,13 +71,7 @@ QString two_decimals(float value)
 // Font face font_string in the colour, height in pixels.
 void use_font(drawing_target& canvas, color_ref colour, int32_t height)
 {
-    logical_font font = canvas.font();
-    font.face_name = font_string;
-    font.height = height;
-    font.escapement = 0;
-    font.orientation = 0;
-    canvas.select_font(font);
-    canvas.set_text_color(colour);
+    select_upright_font(canvas, height, colour);
     canvas.set_background_transparent(true);
 }
 
@@ -319,8 +313,6 @@ void int_quant_view::load_config(QIODevice& stream)
 void int_quant_view::edit()
 {
     using namespace int_quant_view_unit;
-    if (!the_quantity)
-        return;
     const std::vector<mode_option> options = options_of(the_quantity);
     if (!options.empty()) {
         Tmode_dialog dialog;
@@ -614,7 +606,6 @@ void int_quant_view::draw_variation_plot(drawing_target& canvas, bool angle_plot
         bare_plot({}, *wanted, true, v.angle_min, v.angle_max, n, para);
         para.line_mode = 1;
     };
-    para.pen_data = static_cast<int16_t>(v.pen_lstar);
     if (angle_plot || v.plot_l_star)
         curve(v.pen_lstar, v.l_star_field, &v.l_star_wanted);
     if (!angle_plot && v.plot_a_star)

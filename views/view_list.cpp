@@ -16,7 +16,6 @@
 #include "views/field_view.h"
 #include "views/value_views.h"
 #include "views/formel_dialog.h"
-#include "integral_quantities/int_quant_list.h"
 #include "views/int_quant_view.h"
 #include "views/view_element_factory.h"
 #include "views/view_mode_dialog.h"

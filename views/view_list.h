@@ -5,6 +5,7 @@
 // one row per element, and its menus create, edit, copy, delete, duplicate, import and export
 // elements and carry the page settings (scaling mode, dimensions, comments switch, password).
 
+#include "integral_quantities/int_quant_list.h"
 #include "materials/material_drop_targets.h"
 #include "objects/generic_list.h"
 #include "views/generic_view.h"
@@ -24,7 +25,7 @@ inline constexpr const char* view_items_filter = "View items|*.vwi|All files|*.*
 // Where "Import items" puts the imported elements.
 enum class view_import_position { bottom, top, above_selected, below_selected };
 
-class TView_list : public Tgeneric_list, public view_page_drop_target {
+class TView_list : public Tgeneric_list, public view_page_drop_target, public integral_quantity_page_target {
     Q_OBJECT
 
 public:

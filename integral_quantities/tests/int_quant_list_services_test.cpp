@@ -146,6 +146,29 @@ TEST_F(IntQuantListServicesTest, ClimateDialogHandsOverAndLabelsTheViews)
     EXPECT_EQ(window.labels.size(), 8);
 }
 
+TEST_F(IntQuantListServicesTest, ClimateDialogShowsEachFamilyInCelsiusWhateverItsFlag)
+{
+    main_window_double window(&spectra.list);
+    window.quantities = &list;
+    auto& pane = add<first_pane_temperature>(QStringLiteral("Temperature 1st pane"));
+    auto& iso = add<pane_1_temperature_ISO52022_3>(QStringLiteral("Temperature pane 1 (ISO52022)"));
+    list.temperature_settings(20, -10, 8, 23, 500, 0, 0, 0, 0, 0, true);
+    iso.take_climate(300.15f, 270.15f, 3, 19, 100, false);
+    EXPECT_FALSE(pane.flag_kelvin);
+    EXPECT_TRUE(iso.flag_kelvin);
+    scripted_modal_runner runner;
+    QStringList shown;
+    runner.queue([&](QDialog& dialog) {
+        auto& climate = static_cast<Ttemperature_settings_dialog&>(dialog);
+        for (const QLineEdit* edit : {climate.ti_editor, climate.ta_editor, climate.ISO52022_ti_editor,
+                                      climate.ISO52022_ta_editor})
+            shown << edit->text().trimmed();
+        climate.Cancel_button->click();
+    });
+    list.edit_climate();
+    EXPECT_EQ(shown, (QStringList{"20.0", "-10.0", "27.0", "-3.0"}));
+}
+
 TEST_F(IntQuantListServicesTest, ClimateDialogOnlyInTheCoatingDesignWindow)
 {
     scripted_modal_runner runner;
@@ -415,7 +438,7 @@ TEST_F(IntQuantListServicesTest, TableSheetsFromTheColorimetricTables)
 
 // ---- Drops ----
 
-class page_grid : public QObject, public view_page_drop_target {
+class page_grid : public QObject, public view_page_drop_target, public integral_quantity_page_target {
 public:
     QStringList calls;
     bool shows_quantities = true;
@@ -473,11 +496,20 @@ TEST_F(IntQuantListServicesTest, DroppedQuantityBecomesAViewElementOrAFunction)
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{QStringLiteral("New object of type Integral quantity view not found!")});
 
-    // The current row holds no quantity: nothing happens.
+    // The current row holds no quantity: the page gets an unbound element and the message, the
+    // function list and the picture nothing.
     page.calls.clear();
+    scripted_dialogs().clear();
+    window.calls.clear();
     list.grid_row = 3;
     list.gridEndDrag(&page, 0, 0);
-    EXPECT_TRUE(page.calls.isEmpty());
+    list.gridEndDrag(&functions, 0, 0);
+    list.gridEndDrag(&picture, 0, 0);
+    EXPECT_EQ(page.calls, (QStringList{"new Integral quantity view", "repaint"}));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("New object of type Integral quantity view not found!")});
+    EXPECT_EQ(functions.functions.size(), 2);
+    EXPECT_TRUE(window.calls.isEmpty());
 }
 
 }  // namespace int_quant_list_services_test

@@ -10,6 +10,8 @@
 #include "integral_quantities/int_quant_list.h"
 #include "integral_quantities/main_window_service.h"
 #include "integral_quantities/pane_temperature.h"
+#include "integral_quantities/sound_insulation.h"
+#include "integral_quantities/virtual_tower.h"
 #include "objects/fields/color_factors.h"
 #include "objects/fields/colour_conversions.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -370,11 +372,60 @@ TEST_F(int_quant_views, angle_variation_rectangles_and_no_plot_in_mode_3)
         EXPECT_EQ(rectangles[i].points.value(1), QPoint(int(1000 * (i + 1)), 500)) << i;
     }
 
+    // The plot of mode 2: the value and target curves with the title of the value.
+    canvas.clear();
+    shown.mode = 2;
+    shown.draw(canvas);
+    EXPECT_EQ(variation.plotpara.title, QStringLiteral("Angle variation: ") + variation.value_string());
+    EXPECT_FALSE(canvas.entries(recorded_primitive::kind::line).empty());
+    EXPECT_EQ(variation.plotpara.line_mode, 1);
+
     // The cylinder: two sides and two caps of three triangles or quadrilaterals per point.
     canvas.clear();
     shown.mode = 9;
     shown.draw(canvas);
     EXPECT_EQ(canvas.entries(recorded_primitive::kind::polygon).size(), 3u * 6u);
+}
+
+TEST_F(int_quant_views, tower_draws_into_the_elements_pixel_rectangle)
+{
+    tvirtual_tower_object& tower = quantity<tvirtual_tower_object>();
+    tower.the_tower->the_keldo = &window;
+    int_quant_view& shown = element();
+    shown.take_source(&tower);
+    set_pixel_factors(1000, 1000);
+    recording_drawing_target canvas;
+    shown.draw(canvas);
+    const auto panes = canvas.entries(recorded_primitive::kind::polygon);
+    ASSERT_EQ(panes.size(), 400u);
+    // The screen's centre: column 10 + 400 / 2, row 10 + 40 - 2.
+    EXPECT_EQ(tower.the_tower->left_x, 10);
+    EXPECT_EQ(tower.the_tower->para->x_steps, 400);
+    EXPECT_EQ(tower.the_tower->para->y_steps, 40);
+    int32_t column = 0;
+    int32_t row = 0;
+    tower.the_tower->screen_pixel(0, 0, column, row);
+    EXPECT_EQ(QPoint(column, row), QPoint(210, 48));
+}
+
+TEST_F(int_quant_views, sound_insulation_shows_value_or_rating)
+{
+    sound_insulation& sound = quantity<sound_insulation>(QStringLiteral("Rw"));
+    sound.result_string = QStringLiteral("good");
+    sound.valid_result = false;
+    int_quant_view& shown = element();
+    shown.take_source(&sound);
+    recording_drawing_target canvas;
+    for (const auto& [mode, drawn] : {std::pair{0, QStringList{"Rw", "---"}}, {2, {"Rw", "good"}}, {12, {"good"}},
+                                      {13, {"Rw"}}, {4, {}}}) {
+        canvas.clear();
+        shown.mode = mode;
+        shown.draw(canvas);
+        QStringList words;
+        for (const recorded_primitive& text : texts(canvas))
+            words << text.text;
+        EXPECT_EQ(words, drawn) << mode;
+    }
 }
 
 TEST_F(int_quant_views, mode_dialog_offers_the_kinds_options_and_then_the_colour)
