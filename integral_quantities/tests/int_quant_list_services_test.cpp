@@ -8,6 +8,7 @@
 #include "integral_quantities/g_tot_iso52022.h"
 #include "integral_quantities/pane_temperature.h"
 #include "integral_quantities/temperature_settings_dialog.h"
+#include "integral_quantities/tests/colour_fixture.h"
 #include "integral_quantities/tests/quantity_fixture.h"
 #include "integral_quantities/tests/recording_workbook.h"
 #include "integral_quantities/u_value.h"
@@ -434,6 +435,21 @@ TEST_F(IntQuantListServicesTest, TableSheetsFromTheColorimetricTables)
 
     report_window = former_book;
     the_color_factors = former_tables;
+}
+
+using IlluminantImportTest = colour_quantity_test;
+
+TEST_F(IlluminantImportTest, ChosenFileGoesToTheColorimetricTables)
+{
+    Tint_quant_list list;
+    const int32_t before = tables.no_illus();
+    scripted_dialogs().queue_cancel();
+    list.Importadditionalilluminantsforcolorcomputations1->trigger();
+    EXPECT_EQ(tables.no_illus(), before);
+    scripted_dialogs().queue_file(write_equal_energy_file());
+    list.Importadditionalilluminantsforcolorcomputations1->trigger();
+    EXPECT_EQ(tables.no_illus(), before + 1);
+    EXPECT_EQ(tables.illu_string(before), QStringLiteral("E"));
 }
 
 // ---- Drops ----
