@@ -316,8 +316,8 @@ void Tint_quant_list::add_current_data_to_measurement_report(QStringList& lines)
         if (q->the_spectrum_object)
             spectrum = engine_owned ? the_main_window->default_name_of_spectrum_object(q->the_spectrum_object)
                                     : q->the_spectrum_object->name();
-        insert_text_before_line(p, lines,
-                                spectrum + QStringLiteral(",") + short_name(*q) + QStringLiteral(",") + q->value_string());
+        insert_text_before_line(
+            p, lines, spectrum + QStringLiteral(",") + short_name(*q) + QStringLiteral(",") + q->value_string());
     }
     insert_text_before_line(p, lines, QString());
 }
@@ -335,7 +335,8 @@ void Tint_quant_list::export_names_to_workbook_vertical(report_window_service& t
 {
     for (int32_t i = 0; i < count(); ++i) {
         const integral_quantity* q = quantity(i);
-        the_book.write_cell_text(the_sheet, start_row + i, start_col, q->nickname.isEmpty() ? q->full_name() : q->nickname);
+        the_book.write_cell_text(the_sheet, start_row + i, start_col,
+                                 q->nickname.isEmpty() ? q->full_name() : q->nickname);
     }
 }
 
@@ -378,11 +379,13 @@ void Tint_quant_list::write_report(report_window_service* window, uint8_t level)
                 break;
             case integral_quantity::sim_exp_column: {
                 const QString kind = int_quant_list_services_unit::kind_word(q->spectrum_internal);
-                window->write_cell_text(sheet, row, column, kind == QStringLiteral("-") ? kind : kind.at(0).toUpper() + kind.mid(1));
+                window->write_cell_text(sheet, row, column,
+                                        kind == QStringLiteral("-") ? kind : kind.at(0).toUpper() + kind.mid(1));
                 break;
             }
             case integral_quantity::optimize_column:
-                window->write_cell_text(sheet, row, column, q->optimization ? QStringLiteral("On") : QStringLiteral("Off"));
+                window->write_cell_text(sheet, row, column,
+                                        q->optimization ? QStringLiteral("On") : QStringLiteral("Off"));
                 break;
             case integral_quantity::target_column:
                 window->write_cell_number(sheet, row, column, q->target_value);
@@ -418,9 +421,9 @@ void Tint_quant_list::set_sound_insulation_warning(const QString& text)
 void Tint_quant_list::import_illuminants()
 {
     int filter = 1;
-    const QString file = dialogs().open_file_name(QStringLiteral("Import additional illuminants for color computations"),
-                                                  QStringLiteral("*.csv"),
-                                                  QStringLiteral("Comma separated text file|*.csv|All files|*.*"), filter);
+    const QString file = dialogs().open_file_name(
+        QStringLiteral("Import additional illuminants for color computations"), QStringLiteral("*.csv"),
+        QStringLiteral("Comma separated text file|*.csv|All files|*.*"), filter);
     if (!file.isEmpty() && the_color_factors)
         the_color_factors->import_illuminants(file);
 }
@@ -448,12 +451,16 @@ void Tint_quant_list::export_table(table_export which)
         case table_export::cmf_10deg:
             return {QStringLiteral("Color matching 10°"), xyz, weighting_table::cmf_10deg};
         case table_export::a:
-            return {QStringLiteral("Light source A"), {nm, QStringLiteral("Intensity A")}, weighting_table::illuminants};
+            return {
+                QStringLiteral("Light source A"), {nm, QStringLiteral("Intensity A")}, weighting_table::illuminants};
         case table_export::d65:
-            return {QStringLiteral("Light source D65"), {nm, QStringLiteral("Intensity D65")}, weighting_table::illuminants};
+            return {QStringLiteral("Light source D65"),
+                    {nm, QStringLiteral("Intensity D65")},
+                    weighting_table::illuminants};
         case table_export::c:
         default:
-            return {QStringLiteral("Light source C"), {nm, QStringLiteral("Intensity C")}, weighting_table::illuminants};
+            return {
+                QStringLiteral("Light source C"), {nm, QStringLiteral("Intensity C")}, weighting_table::illuminants};
         }
     }();
     if (!tables.require(layout.table)) {
@@ -485,7 +492,8 @@ void Tint_quant_list::export_table(table_export which)
     case table_export::cmf_10deg: {
         const size_t observer = which == table_export::cmf_2deg ? 0 : k;
         for (size_t i = 0; i < k; ++i)
-            row(int32_t(i), tables.c_wavelength[i], {tables.x[observer + i], tables.y[observer + i], tables.z[observer + i]});
+            row(int32_t(i), tables.c_wavelength[i],
+                {tables.x[observer + i], tables.y[observer + i], tables.z[observer + i]});
         break;
     }
     default: {

@@ -266,8 +266,8 @@ void Tvirtual_tower::Update1Click()
 void Tvirtual_tower::SaveBitmapAs1Click()
 {
     int filter = 1;
-    const QString file =
-        dialogs().save_file_name(QStringLiteral("Save Bitmap As ..."), QStringLiteral("*.bmp"), QStringLiteral("Bitmaps|*.bmp"), filter);
+    const QString file = dialogs().save_file_name(QStringLiteral("Save Bitmap As ..."), QStringLiteral("*.bmp"),
+                                                  QStringLiteral("Bitmaps|*.bmp"), filter);
     if (file.isEmpty())
         return;
     if (!picture.save(file, "BMP"))
@@ -364,7 +364,8 @@ void Tvirtual_tower::draw_facade(drawing_target& canvas, bool first)
             const Tvector centre = first ? Tvector{0, across, height} : Tvector{across, 0, height};
             Tvector sight;
             add_vectors(1, -1, p.observer, centre, sight);
-            const long double angle = std::acos(dot_product(facing, sight) / vector_length(sight)) * virtual_tower_unit::degrees;
+            const long double angle =
+                std::acos(dot_product(facing, sight) / vector_length(sight)) * virtual_tower_unit::degrees;
             const Tvector lower_left = plus(plus(centre, -0.5L * p.dfloors, up), -0.5L * p.dblocks, along);
             const Tvector lower_right = plus(lower_left, p.dblocks, along);
             the_keldo->fl_random_values();
@@ -407,8 +408,8 @@ void Tvirtual_tower::getRGB(integral_quantity* source, float la, uint8_t& lr, ui
         tower->getRGB(la, lr, lg, lb);
         return;
     }
-    const auto grey = static_cast<uint8_t>(
-        std::clamp(round_to_int32(std::cos(la / virtual_tower_unit::degrees) * 255), 0, 255));
+    const auto grey =
+        static_cast<uint8_t>(std::clamp(round_to_int32(std::cos(la / virtual_tower_unit::degrees) * 255), 0, 255));
     lr = lg = lb = grey;
 }
 

@@ -6,6 +6,7 @@
 #include "views/map_world_to_pixel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -294,20 +295,12 @@ void ShowAnnotation(drawing_target& canvas, int i, int j, int iTarget, int jTarg
     if (angle >= 360)
         angle -= 360;
     const int octant = static_cast<int>((angle + 22.5) / 45);
+    // How far the text's top-left corner lies left of and above (i, j) in each octant: 0 nothing, 1
+    // half the text's extent, 2 all of it; octant 0 (and 8) puts the text to the right.
+    constexpr std::array<std::array<int, 2>, 9> shifts{
+        {{0, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0}, {1, 0}, {0, 0}, {0, 1}}};
+    const auto part = [](int size, int shift) { return shift == 0 ? 0 : shift == 1 ? size / 2 : size; };
+    const std::array<int, 2>& shift = shifts[static_cast<size_t>(std::clamp(octant, 0, 8))];
     const QSize extent = canvas.text_extent(text);
-    const int w = extent.width();
-    const int h = extent.height();
-    int x = i;
-    int y = j;
-    switch (octant) {
-    case 1: y = j - h; break;
-    case 2: x = i - w / 2; y = j - h; break;
-    case 3: x = i - w; y = j - h; break;
-    case 4: x = i - w; y = j - h / 2; break;
-    case 5: x = i - w; break;
-    case 6: x = i - w / 2; break;
-    case 7: break;
-    default: y = j - h / 2; break;
-    }
-    canvas.text_out(x, y, text);
+    canvas.text_out(i - part(extent.width(), shift[0]), j - part(extent.height(), shift[1]), text);
 }

@@ -17,8 +17,8 @@
 #include <memory>
 
 std::unique_ptr<QImage> CIE1931xyChart(TCIEStandardObserver observer, const TColorSystem& system, double Gamma,
-                                       color_ref BackgroundColor, int ChartSize, bool ShowFullChart,
-                                       bool ShowGridLines, bool ShowWavelengthValues, float my_x, float my_y);
+                                       color_ref BackgroundColor, int ChartSize, bool ShowFullChart, bool ShowGridLines,
+                                       bool ShowWavelengthValues, float my_x, float my_y);
 
 std::unique_ptr<QImage> CIEuvChart(TCIEChart chart, TCIEStandardObserver observer, const TColorSystem& system,
                                    double Gamma, color_ref BackgroundColor, int ChartSize, bool ShowFullChart,

@@ -69,9 +69,12 @@ void XYZtoRGB(const TColorSystem& system, float xc, float yc, float zc, float& R
     const double xg = system.xGreen, yg = system.yGreen, zg = 1 - xg - yg;
     const double xb = system.xBlue, yb = system.yBlue, zb = 1 - xb - yb;
     const double d = xr * yg * zb - xg * yr * zb - xr * yb * zg + xb * yr * zg + xg * yb * zr - xb * yg * zr;
-    R = static_cast<float>((xc * yg * zb - xg * yc * zb - xc * yb * zg + xb * yc * zg + xg * yb * zc - xb * yg * zc) / d);
-    G = static_cast<float>((xr * yc * zb - xc * yr * zb - xr * yb * zc + xb * yr * zc + xc * yb * zr - xb * yc * zr) / d);
-    B = static_cast<float>((xr * yg * zc - xg * yr * zc - xr * yc * zg + xc * yr * zg + xg * yc * zr - xc * yg * zr) / d);
+    R = static_cast<float>((xc * yg * zb - xg * yc * zb - xc * yb * zg + xb * yc * zg + xg * yb * zc - xb * yg * zc) /
+                           d);
+    G = static_cast<float>((xr * yc * zb - xc * yr * zb - xr * yb * zc + xb * yr * zc + xc * yb * zr - xb * yc * zr) /
+                           d);
+    B = static_cast<float>((xr * yg * zc - xg * yr * zc - xr * yc * zg + xc * yr * zg + xg * yc * zr - xc * yg * zr) /
+                           d);
 }
 
 bool InsideGamut(float R, float G, float B)

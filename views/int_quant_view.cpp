@@ -466,7 +466,8 @@ void int_quant_view::draw_colour_view(drawing_target& canvas)
         std::vector<std::pair<QString, float>> lines;
         if (with_y)
             lines.emplace_back(QStringLiteral("Y:"), view.Y);
-        lines.insert(lines.end(), {{QStringLiteral("L*:"), view.l_star}, {QStringLiteral("a*:"), view.a_star},
+        lines.insert(lines.end(), {{QStringLiteral("L*:"), view.l_star},
+                                   {QStringLiteral("a*:"), view.a_star},
                                    {QStringLiteral("b*:"), view.b_star}});
         for (size_t i = 0; i < lines.size(); ++i) {
             const int32_t y = with_y ? py(0.23L + 0.2L * i) : py(0.3L + 0.2L * i);
@@ -538,11 +539,13 @@ void int_quant_view::draw_chart(drawing_target& canvas)
         y += (pixel_height - side) / 2;
     constexpr color_ref white = 0xFFFFFF;
     try {
-        const std::unique_ptr<QImage> chart =
-            mode == 6 ? CIE1931xyChart(CIEStandardObserver1931, DellPhosphors, 1.0, white, side, true, true, true,
-                                       view.small_x, view.small_y)
-                      : CIEuvChart(CIEChart1976, CIEStandardObserver1931, DellPhosphors, 1.0, white, side, true, true,
-                                   true, view.u, view.v);
+        std::unique_ptr<QImage> chart;
+        if (mode == 6)
+            chart = CIE1931xyChart(CIEStandardObserver1931, DellPhosphors, 1.0, white, side, true, true, true,
+                                   view.small_x, view.small_y);
+        else
+            chart = CIEuvChart(CIEChart1976, CIEStandardObserver1931, DellPhosphors, 1.0, white, side, true, true,
+                               true, view.u, view.v);
         canvas.stretch_picture({x, y, x + side, y + side}, *chart);
     } catch (const std::exception& error) {
         message_board_message(QString::fromStdString(error.what()));
@@ -638,8 +641,8 @@ void int_quant_view::draw_variation_rectangles(drawing_target& canvas, bool fitt
             return;
         const long double delta = (static_cast<long double>(v.angle_max) - v.angle_min) / (n - 1);
         step = delta * width / range * x_axis.len / page_width;
-        start = left + width * (x_axis.offset + (v.angle_min - delta / 2 - x_axis.data_min) / range * x_axis.len) /
-                           page_width;
+        start = left +
+                width * (x_axis.offset + (v.angle_min - delta / 2 - x_axis.data_min) / range * x_axis.len) / page_width;
         rectangle_bottom = top + height - height * y_axis.offset / page_height;
         rectangle_top = rectangle_bottom - height * y_axis.len / page_height;
     }

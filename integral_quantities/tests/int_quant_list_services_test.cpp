@@ -161,8 +161,8 @@ TEST_F(IntQuantListServicesTest, ClimateDialogShowsEachFamilyInCelsiusWhateverIt
     QStringList shown;
     runner.queue([&](QDialog& dialog) {
         auto& climate = static_cast<Ttemperature_settings_dialog&>(dialog);
-        for (const QLineEdit* edit : {climate.ti_editor, climate.ta_editor, climate.ISO52022_ti_editor,
-                                      climate.ISO52022_ta_editor})
+        for (const QLineEdit* edit :
+             {climate.ti_editor, climate.ta_editor, climate.ISO52022_ti_editor, climate.ISO52022_ta_editor})
             shown << edit->text().trimmed();
         climate.Cancel_button->click();
     });
@@ -331,8 +331,8 @@ TEST_F(IntQuantListServicesTest, ReportBlockBetweenItsMarkers)
     add_probe(QStringLiteral("Tv"), 0.7f);
     QStringList lines;
     list.add_current_data_to_measurement_report(lines);
-    EXPECT_EQ(lines, (QStringList{"[integral quantities]", "", "Sim A,Tv,    0.7000", "", "[end integral quantities]",
-                                  ""}));
+    EXPECT_EQ(lines,
+              (QStringList{"[integral quantities]", "", "Sim A,Tv,    0.7000", "", "[end integral quantities]", ""}));
     main_window_double window(&spectra.list);
     window.quantities = &list;
     list.add_current_data_to_measurement_report(lines);

@@ -52,8 +52,8 @@ TEST(cie_chromaticity, d65_shows_the_primaries_triangle_colour_and_outside_stays
 
 TEST(cie_chromaticity, uv_chart_paints_the_same_colours_at_the_1976_coordinates)
 {
-    const auto chart = CIEuvChart(CIEChart1976, CIEStandardObserver1931, DellPhosphors, 1.0, 0xFFFFFF, chart_size,
-                                  true, false, false, 0.1f, 0.1f);
+    const auto chart = CIEuvChart(CIEChart1976, CIEStandardObserver1931, DellPhosphors, 1.0, 0xFFFFFF, chart_size, true,
+                                  false, false, 0.1f, 0.1f);
     const TSimplePantograph mapping = chart_mapping(chart_size, 0.6);
     const double d = -2 * 0.3127 + 12 * 0.3290 + 3;
     expect_near_colour(pixel_at(*chart, mapping, 4 * 0.3127 / d, 9 * 0.3290 / d), 162, 237, 255);
@@ -63,10 +63,10 @@ TEST(cie_chromaticity, uv_chart_paints_the_same_colours_at_the_1976_coordinates)
 TEST(cie_chromaticity, without_the_full_chart_colours_outside_the_gamut_stay_black)
 {
     const TSimplePantograph mapping = chart_mapping(chart_size, 0.84);
-    const auto partial = CIE1931xyChart(CIEStandardObserver1931, DellPhosphors, 1.0, 0, chart_size, false, false,
-                                        false, 0.6f, 0.3f);
-    const auto full = CIE1931xyChart(CIEStandardObserver1931, DellPhosphors, 1.0, 0, chart_size, true, false, false,
-                                     0.6f, 0.3f);
+    const auto partial =
+        CIE1931xyChart(CIEStandardObserver1931, DellPhosphors, 1.0, 0, chart_size, false, false, false, 0.6f, 0.3f);
+    const auto full =
+        CIE1931xyChart(CIEStandardObserver1931, DellPhosphors, 1.0, 0, chart_size, true, false, false, 0.6f, 0.3f);
     EXPECT_EQ(pixel_at(*partial, mapping, 0.1, 0.6), QColor(Qt::black));
     EXPECT_NE(pixel_at(*full, mapping, 0.1, 0.6), QColor(Qt::black));
     expect_near_colour(pixel_at(*partial, mapping, 0.3127, 0.3290), 162, 237, 255);
@@ -119,8 +119,9 @@ TEST(cie_chromaticity, empty_rectangles_and_the_1931_uv_chart_are_refused)
     EXPECT_THROW(CIE1931xyChart(CIEStandardObserver1931, DellPhosphors, 1, 0, 0, true, true, true, 0, 0),
                  ESimplePantographError);
     EXPECT_EQ(message([] { TSimplePantograph({0, 0, 10, 10}, RealRect(1, 0, 1, 1)); }), "Invalid Real Rectangle");
-    EXPECT_EQ(message([] { CIEuvChart(CIEChart1931, CIEStandardObserver1931, DellPhosphors, 1, 0, 100, true, true,
-                                      true, 0, 0); }),
+    EXPECT_EQ(message([] {
+                  CIEuvChart(CIEChart1931, CIEStandardObserver1931, DellPhosphors, 1, 0, 100, true, true, true, 0, 0);
+              }),
               "Invalid year 1931 for uv coordinates");
     EXPECT_THROW(CIEuvChart(CIEChart1931, CIEStandardObserver1931, DellPhosphors, 1, 0, 100, true, true, true, 0, 0),
                  EChromaticityError);
@@ -150,10 +151,17 @@ TEST(cie_chromaticity, wavelength_ticks_and_labels)
         double uv_factor;
         bool uv_label;
     };
-    for (const tick& t : {tick{420, 1, true, 1, true}, {425, 0, false, 0, false}, {450, 1, false, 1, true},
-                          {455, 0.5, false, 0.5, false}, {500, 1, false, 1, false}, {510, 1, true, 1, false},
-                          {630, 1, true, 1, false}, {640, 0, false, 1, true}, {645, 0, false, 0, false},
-                          {680, 1, true, 1, true}, {681, 0, false, 0, false}}) {
+    for (const tick& t : {tick{420, 1, true, 1, true},
+                          {425, 0, false, 0, false},
+                          {450, 1, false, 1, true},
+                          {455, 0.5, false, 0.5, false},
+                          {500, 1, false, 1, false},
+                          {510, 1, true, 1, false},
+                          {630, 1, true, 1, false},
+                          {640, 0, false, 1, true},
+                          {645, 0, false, 0, false},
+                          {680, 1, true, 1, true},
+                          {681, 0, false, 0, false}}) {
         EXPECT_EQ(wavelength_tick_factor(true, t.wavelength), t.xy_factor) << t.wavelength;
         EXPECT_EQ(wavelength_labelled(true, t.wavelength), t.xy_label) << t.wavelength;
         EXPECT_EQ(wavelength_tick_factor(false, t.wavelength), t.uv_factor) << t.wavelength;
@@ -172,10 +180,14 @@ TEST(cie_chromaticity, annotations_stand_beyond_the_tick_in_eight_directions)
         QPoint text;
     };
     // The tick end at (100, 100), the locus point around it.
-    for (const placement& p : {placement{{90, 100}, {100, 100 - h / 2}}, {{90, 110}, {100, 100 - h}},
-                               {{100, 110}, {100 - w / 2, 100 - h}}, {{110, 110}, {100 - w, 100 - h}},
-                               {{110, 100}, {100 - w, 100 - h / 2}}, {{110, 90}, {100 - w, 100}},
-                               {{100, 90}, {100 - w / 2, 100}}, {{90, 90}, {100, 100}}}) {
+    for (const placement& p : {placement{{90, 100}, {100, 100 - h / 2}},
+                               {{90, 110}, {100, 100 - h}},
+                               {{100, 110}, {100 - w / 2, 100 - h}},
+                               {{110, 110}, {100 - w, 100 - h}},
+                               {{110, 100}, {100 - w, 100 - h / 2}},
+                               {{110, 90}, {100 - w, 100}},
+                               {{100, 90}, {100 - w / 2, 100}},
+                               {{90, 90}, {100, 100}}}) {
         canvas.clear();
         ShowAnnotation(canvas, 100, 100, p.target.x(), p.target.y(), QStringLiteral("500"));
         const auto lines = canvas.entries(recorded_primitive::kind::line);
@@ -189,10 +201,10 @@ TEST(cie_chromaticity, annotations_stand_beyond_the_tick_in_eight_directions)
 
 TEST(cie_chromaticity, grid_ticks_and_marker_leave_the_fill_untouched_elsewhere)
 {
-    const auto plain = CIE1931xyChart(CIEStandardObserver1931, DellPhosphors, 1.0, 0, chart_size, true, false, false,
-                                      0.45f, 0.41f);
-    const auto dressed = CIE1931xyChart(CIEStandardObserver1931, DellPhosphors, 1.0, 0, chart_size, true, true, true,
-                                        0.45f, 0.41f);
+    const auto plain =
+        CIE1931xyChart(CIEStandardObserver1931, DellPhosphors, 1.0, 0, chart_size, true, false, false, 0.45f, 0.41f);
+    const auto dressed =
+        CIE1931xyChart(CIEStandardObserver1931, DellPhosphors, 1.0, 0, chart_size, true, true, true, 0.45f, 0.41f);
     const TSimplePantograph mapping = chart_mapping(chart_size, 0.84);
     // A grid line crosses at (0.3, 0.2); the marker's corner is black on both.
     EXPECT_EQ(pixel_at(*dressed, mapping, 0.3, 0.25), QColor(128, 128, 128));

@@ -142,10 +142,13 @@ TEST_F(int_quant_views, text_presentations_by_mode)
         int32_t mode;
         QStringList drawn;
     };
-    for (const expected& e : {expected{0, {"Tv@100", value + "@4100"}}, {1, {"Tv@100", value + "@..4100"}},
+    for (const expected& e : {expected{0, {"Tv@100", value + "@4100"}},
+                              {1, {"Tv@100", value + "@..4100"}},
                               {10, {"Tv@100", value + "@4100", target + "@8100"}},
-                              {11, {"Tv@100", value + "@..4100", target + "@..6100"}}, {12, {value + "@100"}},
-                              {13, {"Tv@100"}}, {5, {}}}) {
+                              {11, {"Tv@100", value + "@..4100", target + "@..6100"}},
+                              {12, {value + "@100"}},
+                              {13, {"Tv@100"}},
+                              {5, {}}}) {
         shown.mode = e.mode;
         canvas.clear();
         shown.draw(canvas);
@@ -416,8 +419,8 @@ TEST_F(int_quant_views, sound_insulation_shows_value_or_rating)
     int_quant_view& shown = element();
     shown.take_source(&sound);
     recording_drawing_target canvas;
-    for (const auto& [mode, drawn] : {std::pair{0, QStringList{"Rw", "---"}}, {2, {"Rw", "good"}}, {12, {"good"}},
-                                      {13, {"Rw"}}, {4, {}}}) {
+    for (const auto& [mode, drawn] :
+         {std::pair{0, QStringList{"Rw", "---"}}, {2, {"Rw", "good"}}, {12, {"good"}}, {13, {"Rw"}}, {4, {}}}) {
         canvas.clear();
         shown.mode = mode;
         shown.draw(canvas);
@@ -469,13 +472,13 @@ TEST_F(int_quant_views, mode_dialog_offers_the_kinds_options_and_then_the_colour
     });
     shown.edit();
     EXPECT_EQ(runner.shown, QStringList{QStringLiteral("View of integral quantity")});
-    EXPECT_EQ(options, (QStringList{"Quantity name, value (to the right of width)",
-                                    "Quantity name, value and target value (to the right of width",
-                                    "Quantity name, value (right bound at width)",
-                                    "Quantity name, value and target value (right bound at width",
-                                    "Color coordinates vs. angle", "Colored rectangle vs. angle",
-                                    "Colored coordinates vs. angle with color background", "Draw 3D cylinder",
-                                    "Angle variation of color in a*-b* plane", "Value only", "Name only"}));
+    EXPECT_EQ(options,
+              (QStringList{"Quantity name, value (to the right of width)",
+                           "Quantity name, value and target value (to the right of width",
+                           "Quantity name, value (right bound at width)",
+                           "Quantity name, value and target value (right bound at width", "Color coordinates vs. angle",
+                           "Colored rectangle vs. angle", "Colored coordinates vs. angle with color background",
+                           "Draw 3D cylinder", "Angle variation of color in a*-b* plane", "Value only", "Name only"}));
 }
 
 TEST_F(int_quant_views, page_knows_whether_it_shows_a_pane_temperature)
