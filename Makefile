@@ -15,7 +15,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	libeigen3-dev zlib1g-dev \
 	libxlsxwriter-dev libzip-dev libpugixml-dev libemf2svg-dev emf2svg \
 	libreoffice-calc-nogui libreoffice-draw-nogui python3 python3-openpyxl libwmf-bin \
-	poppler-utils fonts-liberation2 fonts-dejavu-core \
+	poppler-utils fonts-liberation2 fonts-liberation fonts-dejavu-core \
 	clang libclang-rt-14-dev
 
 # Builds in fresh clones share one compiler cache: paths are taken relative to the checkout.

@@ -342,3 +342,19 @@ bool TMovrel_designer::batch_integral_quantities(QStringList& names, std::vector
     }
     return true;
 }
+
+void TMovrel_designer::edit_climate()
+{
+    int_quants->edit_climate();
+}
+
+void TMovrel_designer::edit_window_tilt_angle()
+{
+    int_quants->edit_window_tilt_angle();
+}
+
+void TMovrel_designer::set_window_tilt_angle(int32_t angle)
+{
+    int_quants->set_window_tilt_angle(angle);
+    set_view_label(QStringLiteral("window tilt angle"), QString::number(angle));
+}
