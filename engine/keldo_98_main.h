@@ -950,6 +950,8 @@ protected:
 
 private:
     void flip_toolbar_flag(bool& flag);
+    // The page after (before) the current one, round the end, when the views list lets it show.
+    void step_view(bool forward);
     void create_toolbar_and_tablet_panel();
     void create_scaling_controls(QHBoxLayout& row);
     // The three tablet modifiers: the one given flipped, the others off, the captions coloured.

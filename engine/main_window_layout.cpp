@@ -205,30 +205,24 @@ void TKELDO_98_main::flip_tablet_panel_state()
 
 void TKELDO_98_main::show_next_view()
 {
-    const int32_t p = views->grid_row;
-    const int32_t pages = views->count();
-    if (p < 1 || p > pages)
-        return;
-    const int32_t next = p < pages ? p + 1 : 1;
-    if (!views->ok_to_show_view(next - 1))
-        return;
-    views->grid_row = next;
-    views->update_lists();
-    update_plot();
-    set_view_object_name(QString());
-    views->select_first_field();
+    step_view(true);
 }
 
 void TKELDO_98_main::show_previous_view()
+{
+    step_view(false);
+}
+
+void TKELDO_98_main::step_view(bool forward)
 {
     const int32_t p = views->grid_row;
     const int32_t pages = views->count();
     if (p < 1 || p > pages)
         return;
-    const int32_t previous = p > 1 ? p - 1 : pages;
-    if (!views->ok_to_show_view(previous - 1))
+    const int32_t wanted = forward ? (p < pages ? p + 1 : 1) : (p > 1 ? p - 1 : pages);
+    if (!views->ok_to_show_view(wanted - 1))
         return;
-    views->grid_row = previous;
+    views->grid_row = wanted;
     views->update_lists();
     update_plot();
     set_view_object_name(QString());
