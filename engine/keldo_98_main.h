@@ -35,7 +35,10 @@
 #include <span>
 #include <vector>
 
+class QComboBox;
 class QPushButton;
+class QScrollBar;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QMouseEvent;
@@ -62,6 +65,8 @@ class TClock;
 class TSpectrum_simulation;
 class nv_dielectric_function;
 class scattering_layer;
+class TView_list;
+class QHBoxLayout;
 
 // One of the five rating steps: below the threshold the deviation earns the text.
 struct rating_step {
@@ -275,10 +280,128 @@ public:
     void Image1MouseDown(QMouseEvent& event);
     void Image1MouseMove(QMouseEvent& event);
     void Image1MouseUp(QMouseEvent& event);
-    // The view command queue: runs after a click hands its command over.
+    // The view command queue (view_commands.cpp): the one command an element leaves after a click,
+    // compared case-sensitively; the three texts are empty afterwards whatever happened.
     virtual void process_view_command();
     QString view_command;
     QString view_command_parameter;
+    // The caption after a loading command.
+    QString view_command_info;
+    // ---- Presentation pages: one page per line of "the_show.txt" in the presentation folder ----
+    void Showpresentation1Click();
+    void presentation_start();
+    void presentation_nextClick();
+    void presentation_previousClick();
+    void presentation_pagesChange();
+    // Shows the selected presentation page; the engine window has none of its own.
+    virtual void update_presentation() {}
+    QString presentation_path;
+    int32_t last_presentation_index = 0;
+    QComboBox* presentation_pages = nullptr;
+    QToolButton* presentation_previous = nullptr;
+    QToolButton* presentation_next = nullptr;
+
+    // ---- Layout, toolbar, tablet panel and view paging (main_window_layout.cpp) ----
+    // The picture fills its panel, the toolbar is arranged, the view painted (not while loading or
+    // while drawing is blocked) and the tree realigned.
+    void Onresize();
+    // Positions in pixels from the toolbar's left edge, in display order, the flags choosing.
+    void arrange_toolbar_buttons();
+    virtual void flip_tablet_panel_state();
+    // The next (previous) page, round the end, when the views list lets it be shown; nothing
+    // without a current page.
+    void show_next_view();
+    void show_previous_view();
+    void view_buttonClick();
+    // Back from an embedded object window to the main view.
+    void view_on();
+    void translate_controls() override;
+    void translate_views();
+    void acquire_buttonClick();
+    // The sample description asked ("Sample ID"), every importing spectrum imports, then "Update".
+    void import_buttonClick();
+    void workbook_buttonClick();
+    // Hides a shown main menu; shows a hidden one behind the configuration password.
+    void menu_buttonClick();
+    // The toolbar dialog; its flags taken over on OK.
+    void Toobar1Click();
+    void Methodbutton1Click() { flip_toolbar_flag(toolbar_method); }
+    void Acquirebutton1Click() { flip_toolbar_flag(toolbar_acquire); }
+    void Importbutton1Click() { flip_toolbar_flag(toolbar_import); }
+    void Startbutton1Click() { flip_toolbar_flag(toolbar_start); }
+    void Exportbutton1Click() { flip_toolbar_flag(toolbar_export); }
+    void Workbookbutton1Click() { flip_toolbar_flag(toolbar_workbook); }
+    void Viewbutton1Click() { flip_toolbar_flag(toolbar_view); }
+    void Menu1Click();
+    // A key of the tablet panel for the window's keyboard commands, as if pressed without Shift.
+    void send_key(int key);
+    // F4 and F5 of the tablet panel: to the window, or with the tree shown to the embedded object.
+    void send_function_key(int key);
+    QToolButton* acquire_button = nullptr;
+    QToolButton* import_button = nullptr;
+    QToolButton* the_export_button = nullptr;
+    QToolButton* workbook_button = nullptr;
+    QToolButton* view_button = nullptr;
+    QToolButton* autoscale_button = nullptr;
+    QToolButton* menu_button = nullptr;
+    QWidget* tablet_panel = nullptr;
+    QPushButton* shift_button = nullptr;
+    QPushButton* shift_alt_button = nullptr;
+    QPushButton* ctrl_button = nullptr;
+
+    // ---- Scaling of the selected graph and the tablet's modifier keys (main_view_scaling.cpp) ----
+    // The graph named by view_object_name rescaled by the four bars.
+    void rescale_selected_field_view();
+    void x_scale_barChange() { rescale_selected_field_view(); }
+    void restore_buttonClick();
+    // Autoscale, and the bars back to 100, 100, 50, 50.
+    void auto_buttonClick();
+    void edit_buttonClick();
+    void Autoscaleviewgraphs1Click();
+    void autoscale_buttonClick() { Autoscaleviewgraphs1Click(); }
+    void Autoscalebutton1Click();
+    void Createviewofspectra1Click();
+    void Createviewofopticalconstants1Click();
+    void Addsymboltoview1Click();
+    // Each switches its modifier, and the other two off; the one on is captioned in red.
+    void shift_buttonClick();
+    void shift_alt_buttonClick();
+    void ctrl_buttonClick();
+    void r_buttonClick();
+    void a_buttonClick();
+    void b_buttonClick() { send_key('B'); }
+    void f_buttonClick() { send_key('F'); }
+    QScrollBar* x_move_bar = nullptr;
+    QScrollBar* x_scale_bar = nullptr;
+    QScrollBar* y_scale_bar = nullptr;
+    QScrollBar* y_move_bar = nullptr;
+
+    // ---- The view as picture, PDF, print and clipboard (main_view_output.cpp) ----
+    // By the extension in lower case: ".jpg", ".png" or ".bmp"; anything else is refused.
+    void Save_view_to_bitmapfile(const QString& file_name);
+    void Savebitmap1Click();
+    // The view (from 1) as a one-page PDF; up to three attempts 500 ms apart. False when nothing
+    // was written.
+    bool output_view_to_pdf(int32_t view_number, const QString& file_name);
+    void SaveviewasPDF1Click();
+    void save_main_view_as_pdf_to_archive(const QString& folder, const QString& name);
+    // Every page in one document, the file asked for.
+    void output_all_views_to_pdf();
+    void SaveallviewsinonePDF1Click() { output_all_views_to_pdf(); }
+    // An enhanced metafile of the current page on the clipboard, a PNG beside it.
+    void copytoclipboardwmf();
+    void Copytoclipboard1Click() { copytoclipboardwmf(); }
+    void printerbuttonClick();
+    void Print1Click() override { printerbuttonClick(); }
+    QString current_view_name() const;
+    void set_printer_orientation();
+    // The current page as bitmap on the clipboard ("Copy bitmap").
+    virtual void write_bitmap();
+    void Writemetafile1Click() { write_bitmap(); }
+    // The current page as "klein.emf" and, ten times larger, "gross.emf" in metafile_folder.
+    virtual void write_metafile();
+    // Where write_metafile writes; made when missing.
+    QString metafile_folder;
 
     // ---- Object tree and object windows ----
     virtual void update_object_tree();
@@ -978,6 +1101,21 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void flip_toolbar_flag(bool& flag);
+    // The page after (before) the current one, round the end, when the views list lets it show.
+    void step_view(bool forward);
+    void create_toolbar_and_tablet_panel();
+    void create_scaling_controls(QHBoxLayout& row);
+    // The three tablet modifiers: the one given flipped, the others off, the captions coloured.
+    void set_tablet_modifier(bool& flag);
+    // The file of a loading command, looked up in any letter case; empty when there is none.
+    static QString configuration_file_of_command(const QString& file_name);
+    // Loads the file with a snapshot; false when it is missing or did not load.
+    bool load_configuration_of_command(const QString& file_name);
+    // The size a page is drawn at in a PDF: A4 pixels for the page's aspect ratio.
+    QSize pdf_page_pixels(const TView_list& page) const;
+    // A bitmap of the size write_bitmap uses.
+    QSize bitmap_size() const;
     // A value of an object(argument) term that is not built: said on the message board.
     static void not_available_during_evaluation(const QString& value);
     fit_parameter* fit_parameter_by_name(const QString& name) const;

@@ -287,6 +287,11 @@ bool TMovrel_designer::evaluate_in_lists(const QString& object, const QString& a
            ask_list(*int_quants, object, argument, value);
 }
 
+void TMovrel_designer::update_presentation()
+{
+    refuse(QStringLiteral("Showing a presentation page of the ZUNA window"));
+}
+
 generic_keldo_object* TMovrel_designer::object_from_name(const QString& name)
 {
     if (generic_keldo_object* found = TKELDO_98_main::object_from_name(name))

@@ -41,6 +41,8 @@ public:
     // with targets the quantities' deviation, added to the spectra's when combined; 0 without a
     // quantity list.
     float fit_deviation() override;
+    // The design window's presentation pages are not built: refused with a message.
+    void update_presentation() override;
 
     // ---- The model by name ----
     generic_keldo_object* object_from_name(const QString& name) override;
