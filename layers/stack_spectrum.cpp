@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 
 namespace stack_spectrum_unit {
 
@@ -355,7 +356,7 @@ struct angle_terms {
 };
 
 // The transmittance factor of compute_r_t.h's q_correction_transmittance_2 at point i.
-[[gnu::always_inline]] inline double correction_at(const block_arrays& a, const angle_terms& angle, int32_t index_1, int32_t index_2,
+double correction_at(const block_arrays& a, const angle_terms& angle, int32_t index_1, int32_t index_2,
                      uint8_t polarization, size_t i)
 {
     const auto incidence = static_cast<size_t>(angle.from_bottom ? index_1 : index_2) * a.stride + i;
@@ -370,8 +371,30 @@ TOVRA_VECTOR_CLONES
 void corrections(const block_arrays& a, const angle_terms& angle, int32_t index_1, int32_t index_2,
                  uint8_t polarization, size_t count, double* __restrict factors)
 {
-    for (size_t i = 0; i < count; ++i)
-        factors[i] = correction_at(a, angle, index_1, index_2, polarization, i);
+    const size_t incidence = static_cast<size_t>(angle.from_bottom ? index_1 : index_2) * a.stride;
+    const size_t exit = static_cast<size_t>(angle.from_bottom ? index_2 : index_1) * a.stride;
+    const double* __restrict incidence_eps_re = a.eps_re + incidence;
+    const double* __restrict incidence_eps_im = a.eps_im + incidence;
+    const double* __restrict incidence_xi_re = a.xi_re + incidence;
+    const double* __restrict incidence_xi_im = a.xi_im + incidence;
+    const double* __restrict exit_eps_re = a.eps_re + exit;
+    const double* __restrict exit_eps_im = a.eps_im + exit;
+    const double* __restrict exit_xi_re = a.xi_re + exit;
+    const double* __restrict exit_xi_im = a.xi_im + exit;
+    const double cosine = angle.from_bottom ? -angle.cosine : angle.cosine;
+    // The polarization a constant of the loop, so that it has no branches.
+    const auto row = [&](auto constant) {
+        for (size_t i = 0; i < count; ++i)
+            factors[i] = transmittance_factor(
+                {incidence_eps_re[i], incidence_eps_im[i]}, {incidence_xi_re[i], incidence_xi_im[i]},
+                {exit_eps_re[i], exit_eps_im[i]}, {exit_xi_re[i], exit_xi_im[i]}, decltype(constant)::value, cosine);
+    };
+    if (polarization == 0)
+        row(std::integral_constant<uint8_t, 0>{});
+    else if (polarization == 1)
+        row(std::integral_constant<uint8_t, 1>{});
+    else
+        std::fill_n(factors, count, 0.0);
 }
 
 // A measured plate or coating: its measured spectra in place of a computation.
