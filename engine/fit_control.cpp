@@ -38,8 +38,13 @@ void TKELDO_98_main::start_buttonClick()
 
 void TKELDO_98_main::show_start_button(bool running)
 {
-    start_button->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
-    start_button->setStyleSheet(running ? QStringLiteral("color: red") : QStringLiteral("color: black"));
+    // A style sheet set again restyles the button even when it is the same.
+    const QString text = running ? QStringLiteral("Stop") : QStringLiteral("Start");
+    const QString style = running ? QStringLiteral("color: red") : QStringLiteral("color: black");
+    if (start_button->text() != text)
+        start_button->setText(text);
+    if (start_button->styleSheet() != style)
+        start_button->setStyleSheet(style);
 }
 
 bool TKELDO_98_main::measured_data_ok()
