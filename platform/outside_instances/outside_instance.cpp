@@ -40,11 +40,6 @@ std::unique_ptr<outside_engine_instance> outside_engine_instance::start(const QS
     return instance;
 }
 
-bool outside_engine_instance::process_running() const
-{
-    return process_ && process_->state() == QProcess::Running;
-}
-
 QVariant outside_engine_instance::invoke(const QString& member, const QVariantList& arguments)
 {
     return call({member_kind::method, member, arguments});

@@ -42,9 +42,6 @@ public:
     QVariant read(const QString& member);
     void assign(const QString& member, const QVariant& value);
 
-    const QString& socket_path() const { return path_; }
-    // True while a process started by start() runs.
-    bool process_running() const;
 
     int reply_timeout_ms = 2000;
 
