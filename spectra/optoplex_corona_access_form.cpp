@@ -43,9 +43,9 @@ Toptoplex_corona_access_form::Toptoplex_corona_access_form(QWidget* owner)
     load_spectra_button = add_button(this, buttons, QStringLiteral("Load spectra"),
                                      [this] { load_spectra_of_selected_pane_and_position(); });
     layout_->addLayout(buttons);
-    sql_memo->setPlainText(QStringLiteral("select * from Corona\nwhere PlateNo=0\nand Position=22\n"
+    sql_command_editor->setPlainText(QStringLiteral("select * from Corona\nwhere PlateNo=0\nand Position=22\n"
                                           "and LightSource='D65'\nand HeadNo='Tr'"));
-    layout_->addWidget(sql_memo);
+    layout_->addWidget(sql_command_editor);
     auto* labels = new QHBoxLayout;
     const auto value_label = [&](const QString& caption) {
         labels->addWidget(new QLabel(caption, this));
@@ -94,7 +94,7 @@ void Toptoplex_corona_access_form::disconnect_from_corona()
 void Toptoplex_corona_access_form::execute_sql_command()
 {
     if (open_connection())
-        run_query(sql_memo->toPlainText());
+        run_query(sql_command_editor->toPlainText());
 }
 
 void Toptoplex_corona_access_form::show_all()

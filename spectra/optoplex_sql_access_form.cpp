@@ -72,8 +72,8 @@ Toptoplex_sql_access_form::Toptoplex_sql_access_form(QWidget* owner)
     load_spectra_button = add_button(this, buttons, QStringLiteral("Load all spectra for selected LoadId and position"),
                                      [this] { load_spectra_of_selected_pane_and_position(); });
     layout_->addLayout(buttons);
-    sql_memo->setPlainText(QStringLiteral("select top 100 * from spectra\norder by timestamp desc"));
-    layout_->addWidget(sql_memo);
+    sql_command_editor->setPlainText(QStringLiteral("select top 100 * from spectra\norder by timestamp desc"));
+    layout_->addWidget(sql_command_editor);
     layout_->addWidget(grid, 1);
     activity_memo = new QPlainTextEdit(this);
     activity_memo->setReadOnly(true);
@@ -86,7 +86,7 @@ void Toptoplex_sql_access_form::set_connected_controls(bool connected)
     connect_button->setEnabled(!connected);
     for (QWidget* control : std::initializer_list<QWidget*>{
              disconnect_button, show_all_records_button, execute_button, show_all_load_ids_button,
-             show_top_100_records_button, show_top_100_load_ids_button, search_load_id_button, sql_memo, load_id_edit})
+             show_top_100_records_button, show_top_100_load_ids_button, search_load_id_button, sql_command_editor, load_id_edit})
         control->setEnabled(connected);
 }
 
@@ -96,7 +96,7 @@ void Toptoplex_sql_access_form::connect_to_optoplex()
         disconnect_from_database();
         return;
     }
-    if (connection_string_edit->text().trimmed().isEmpty())
+    if (connection_string_editor->text().trimmed().isEmpty())
         return;
     set_connected_controls(true);
     if (open_connection())
@@ -123,7 +123,7 @@ void Toptoplex_sql_access_form::execute_sql_command()
 {
     if (!open_connection())
         return;
-    run_query(sql_memo->toPlainText());
+    run_query(sql_command_editor->toPlainText());
     activity_message(QStringLiteral("User defined SQL command executed"));
 }
 

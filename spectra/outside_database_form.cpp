@@ -22,9 +22,9 @@ outside_database_form::outside_database_form(QWidget* owner, const QString& capt
     setWindowTitle(caption);
     layout_ = new QVBoxLayout(this);
     layout_->addWidget(new QLabel(QStringLiteral("Connection string:"), this));
-    connection_string_edit = new QLineEdit(this);
-    layout_->addWidget(connection_string_edit);
-    sql_memo = new QPlainTextEdit(this);
+    connection_string_editor = new QLineEdit(this);
+    layout_->addWidget(connection_string_editor);
+    sql_command_editor = new QPlainTextEdit(this);
     grid = new QTableWidget(this);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -32,7 +32,7 @@ outside_database_form::outside_database_form(QWidget* owner, const QString& capt
     QString text;
     if (read_connection_file && QFile::exists(file))
         read_connection_file(text, file);
-    connection_string_edit->setText(text);
+    connection_string_editor->setText(text);
 }
 
 outside_database_form::~outside_database_form() = default;
@@ -40,7 +40,7 @@ outside_database_form::~outside_database_form() = default;
 void outside_database_form::closeEvent(QCloseEvent* event)
 {
     if (write_connection_file)
-        write_connection_file(connection_string_edit->text(), file_in_application_directory(connection_file_));
+        write_connection_file(connection_string_editor->text(), file_in_application_directory(connection_file_));
     QWidget::closeEvent(event);
 }
 
@@ -53,7 +53,7 @@ bool outside_database_form::open_connection()
 {
     if (connection.is_open())
         return true;
-    const QString text = connection_string_edit->text();
+    const QString text = connection_string_editor->text();
     if (text.trimmed().isEmpty())
         return false;
     QString error;

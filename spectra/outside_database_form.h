@@ -34,8 +34,8 @@ public:
     outside_database_form(QWidget* owner, const QString& caption, const QString& connection_file);
     ~outside_database_form() override;
 
-    QLineEdit* connection_string_edit = nullptr;
-    QPlainTextEdit* sql_memo = nullptr;
+    QLineEdit* connection_string_editor = nullptr;
+    QPlainTextEdit* sql_command_editor = nullptr;
     QTableWidget* grid = nullptr;
 
     bool connected() const { return connection.is_open(); }

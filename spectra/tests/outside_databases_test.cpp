@@ -117,7 +117,7 @@ TEST_F(outside_databases_test, corona_rows_read_back_what_was_written)
     form.connect_to_corona();
     EXPECT_TRUE(form.connect_button->isEnabled());
     EXPECT_FALSE(form.execute_button->isEnabled());
-    form.connection_string_edit->setText(connection_string);
+    form.connection_string_editor->setText(connection_string);
     form.connect_to_corona();
     ASSERT_TRUE(form.connected()) << scripted_dialogs().messages().join('|').toStdString();
     EXPECT_FALSE(form.connect_button->isEnabled());
@@ -180,7 +180,7 @@ TEST_F(outside_databases_test, corona_rows_read_back_what_was_written)
     EXPECT_EQ(form.light_source_label->text(), "D65");
 
     // Driver errors reach the user as messages.
-    form.sql_memo->setPlainText(QStringLiteral("select * from no_such_table"));
+    form.sql_command_editor->setPlainText(QStringLiteral("select * from no_such_table"));
     form.execute_sql_command();
     ASSERT_EQ(scripted_dialogs().messages().size(), 1);
     form.disconnect_from_corona();
@@ -193,7 +193,7 @@ TEST_F(outside_databases_test, devuriraded_results_and_their_wavelengths)
     Toptoplex_sql_access_form form(&owner);
     EXPECT_EQ(form.windowTitle(), "DevuRiraded SQL database access");
     EXPECT_FALSE(form.execute_button->isEnabled());
-    form.connection_string_edit->setText(connection_string);
+    form.connection_string_editor->setText(connection_string);
     // The default statement is SQL Server's: the server refuses it with a message.
     form.connect_to_optoplex();
     EXPECT_TRUE(form.connected());
@@ -329,15 +329,15 @@ TEST(outside_databases, connection_strings_are_kept_in_their_files)
     };
     {
         Toptoplex_corona_access_form form;
-        EXPECT_EQ(form.connection_string_edit->text(), "");
-        form.connection_string_edit->setText(QStringLiteral("Provider=SQLOLEDB;Data Source=corona"));
+        EXPECT_EQ(form.connection_string_editor->text(), "");
+        form.connection_string_editor->setText(QStringLiteral("Provider=SQLOLEDB;Data Source=corona"));
         form.close();
     }
     EXPECT_TRUE(QFile::exists(file_in_application_directory("optoplex_corona_connection.bin")));
     Toptoplex_corona_access_form again;
-    EXPECT_EQ(again.connection_string_edit->text(), "Provider=SQLOLEDB;Data Source=corona");
+    EXPECT_EQ(again.connection_string_editor->text(), "Provider=SQLOLEDB;Data Source=corona");
     Toptoplex_sql_access_form other;
-    EXPECT_EQ(other.connection_string_edit->text(), "");
+    EXPECT_EQ(other.connection_string_editor->text(), "");
     read_connection_file = nullptr;
     write_connection_file = nullptr;
 }
