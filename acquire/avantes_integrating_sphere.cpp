@@ -100,7 +100,7 @@ void avantes_ethernet_integrating_sphere::acquire_1()
     using namespace avantes_sphere_unit;
     acquire_raw_data();
     for (int32_t k = 1; k <= 3; ++k)
-        dark_of(*slave(k));
+        dark_of(*channel_window(k));
     debug_info();
 }
 
@@ -108,11 +108,11 @@ void avantes_ethernet_integrating_sphere::acquire_2()
 {
     using namespace avantes_sphere_unit;
     acquire_raw_data();
-    emission_of(*slave(1));
-    emission_of(*slave(2));
-    fill_buffer(*this, 1, *slave(1));
-    fill_buffer(*this, 3, *slave(2));
-    dark_of(*slave(3));
+    emission_of(*channel_window(1));
+    emission_of(*channel_window(2));
+    fill_buffer(*this, 1, *channel_window(1));
+    fill_buffer(*this, 3, *channel_window(2));
+    dark_of(*channel_window(3));
     debug_info();
 }
 
@@ -120,10 +120,10 @@ void avantes_ethernet_integrating_sphere::acquire_3()
 {
     using namespace avantes_sphere_unit;
     acquire_raw_data();
-    emission_of(*slave(3));
-    emission_of(*slave(2));
-    fill_buffer(*this, 5, *slave(3));
-    fill_buffer(*this, 7, *slave(2));
+    emission_of(*channel_window(3));
+    emission_of(*channel_window(2));
+    fill_buffer(*this, 5, *channel_window(3));
+    fill_buffer(*this, 7, *channel_window(2));
     debug_info();
 }
 
@@ -132,17 +132,17 @@ void avantes_ethernet_integrating_sphere::acquire_4()
     using namespace avantes_sphere_unit;
     acquire_raw_data();
     for (int32_t k = 1; k <= 3; ++k)
-        emission_of(*slave(k));
-    fill_buffer(*this, 2, *slave(1));
-    fill_buffer(*this, 4, *slave(2));
-    fill_buffer(*this, 6, *slave(3));
+        emission_of(*channel_window(k));
+    fill_buffer(*this, 2, *channel_window(1));
+    fill_buffer(*this, 4, *channel_window(2));
+    fill_buffer(*this, 6, *channel_window(3));
     debug_info();
 }
 
 void avantes_ethernet_integrating_sphere::compute_integrating_sphere_transmittance()
 {
     const auto& b = spectrum_buffer;
-    avantes_sphere_unit::compute_ratio(*this, *slave(1), *slave(1)->raw, {1, 2, 3, 4}, [&b](size_t i, float& value) {
+    avantes_sphere_unit::compute_ratio(*this, *channel_window(1), *channel_window(1)->raw, {1, 2, 3, 4}, [&b](size_t i, float& value) {
         if (b[1][i] == 0.0f || b[4][i] == 0.0f)
             return false;
         value = b[2][i] * b[3][i] / b[1][i] / b[4][i];
@@ -153,7 +153,7 @@ void avantes_ethernet_integrating_sphere::compute_integrating_sphere_transmittan
 void avantes_ethernet_integrating_sphere::compute_integrating_sphere_reflectance()
 {
     const auto& b = spectrum_buffer;
-    avantes_sphere_unit::compute_ratio(*this, *slave(3), *slave(3)->raw, {4, 5, 6, 7}, [&b](size_t i, float& value) {
+    avantes_sphere_unit::compute_ratio(*this, *channel_window(3), *channel_window(3)->raw, {4, 5, 6, 7}, [&b](size_t i, float& value) {
         return avantes_sphere_unit::reflectance(b, i, value);
     });
 }
@@ -161,7 +161,7 @@ void avantes_ethernet_integrating_sphere::compute_integrating_sphere_reflectance
 void avantes_ethernet_integrating_sphere::compute_integrating_sphere_reflectance_subtract_straylight()
 {
     const auto& b = spectrum_buffer;
-    avantes_sphere_unit::compute_ratio(*this, *slave(3), *slave(3)->raw, {4, 5, 6, 7, 9},
+    avantes_sphere_unit::compute_ratio(*this, *channel_window(3), *channel_window(3)->raw, {4, 5, 6, 7, 9},
                                        [&b](size_t i, float& value) {
                                            return avantes_sphere_unit::straylight_three_channel(b, i, value);
                                        });
@@ -206,12 +206,12 @@ bool avantes_ethernet_integrating_sphere_R_only::reverse_spectrometer_order() co
 
 Tavantes_slave& avantes_ethernet_integrating_sphere_R_only::monitor() const
 {
-    return *slave(reverse_spectrometer_order() ? 2 : 1);
+    return *channel_window(reverse_spectrometer_order() ? 2 : 1);
 }
 
 Tavantes_slave& avantes_ethernet_integrating_sphere_R_only::sample_spectrometer() const
 {
-    return *slave(reverse_spectrometer_order() ? 1 : 2);
+    return *channel_window(reverse_spectrometer_order() ? 1 : 2);
 }
 
 int32_t avantes_ethernet_integrating_sphere_R_only::settings_row(int32_t channel) const
@@ -221,7 +221,7 @@ int32_t avantes_ethernet_integrating_sphere_R_only::settings_row(int32_t channel
 
 bool avantes_ethernet_integrating_sphere_R_only::dynamic_dark() const
 {
-    return slave(1)->dynamic_dark_correction;
+    return channel_window(1)->dynamic_dark_correction;
 }
 
 void avantes_ethernet_integrating_sphere_R_only::acquire()
@@ -241,16 +241,16 @@ void avantes_ethernet_integrating_sphere_R_only::acquire_1()
         return;
     }
     acquire_raw_data();
-    avantes_sphere_unit::dark_of(*slave(1));
-    avantes_sphere_unit::dark_of(*slave(2));
+    avantes_sphere_unit::dark_of(*channel_window(1));
+    avantes_sphere_unit::dark_of(*channel_window(2));
 }
 
 void avantes_ethernet_integrating_sphere_R_only::acquire_3()
 {
     using namespace avantes_sphere_unit;
     acquire_raw_data();
-    emission_of(*slave(2));
-    emission_of(*slave(1));
+    emission_of(*channel_window(2));
+    emission_of(*channel_window(1));
     fill_buffer(*this, 5, sample_spectrometer());
     fill_buffer(*this, 7, monitor());
     debug_info();
@@ -260,8 +260,8 @@ void avantes_ethernet_integrating_sphere_R_only::acquire_4()
 {
     using namespace avantes_sphere_unit;
     acquire_raw_data();
-    emission_of(*slave(1));
-    emission_of(*slave(2));
+    emission_of(*channel_window(1));
+    emission_of(*channel_window(2));
     fill_buffer(*this, 4, monitor());
     fill_buffer(*this, 6, sample_spectrometer());
     debug_info();
@@ -278,7 +278,7 @@ void avantes_ethernet_integrating_sphere_R_only::acquire_9()
 void avantes_ethernet_integrating_sphere_R_only::compute_integrating_sphere_reflectance()
 {
     const auto& b = spectrum_buffer;
-    avantes_sphere_unit::compute_ratio(*this, *slave(1), *slave(2)->raw, {4, 5, 6, 7}, [&b](size_t i, float& value) {
+    avantes_sphere_unit::compute_ratio(*this, *channel_window(1), *channel_window(2)->raw, {4, 5, 6, 7}, [&b](size_t i, float& value) {
         return avantes_sphere_unit::reflectance(b, i, value);
     });
 }
@@ -287,7 +287,7 @@ void avantes_ethernet_integrating_sphere_R_only::compute_integrating_sphere_refl
 {
     using avantes_sphere_unit::line_break;
     const auto& b = spectrum_buffer;
-    avantes_sphere_unit::compute_ratio(*this, *slave(1), *slave(2)->raw, {4, 5, 6, 7, 9}, [&b](size_t i, float& value) {
+    avantes_sphere_unit::compute_ratio(*this, *channel_window(1), *channel_window(2)->raw, {4, 5, 6, 7, 9}, [&b](size_t i, float& value) {
         const float reference = b[5][i] - b[9][i];
         if (reference == 0.0f || b[4][i] == 0.0f)
             return false;

@@ -194,14 +194,8 @@ void Tavantes_main_usb2::record_data()
         avantes_main_usb2::collect_and_show(QStringLiteral("Spectrometer ") + windowTitle() + QStringLiteral(" not initialized!"));
         return;
     }
-    if (busy) {
-        std::fill(y_data.begin(), y_data.end(), typ == measurement_kind::background ? 1.0f : 0.0f);
-        return;
-    }
-    busy = true;
-    data_ready = false;
-    raw_spectrum();
-    busy = false;
+    if (start_raw_spectrum())
+        busy = false;
 }
 
 void Tavantes_main_usb2::raw_spectrum()

@@ -150,13 +150,7 @@ void Tavantes_main_usb2_vis_nir::record_data()
         show_message(QStringLiteral("Spectrometer ") + windowTitle() + QStringLiteral(" not initialized!"));
         return;
     }
-    if (busy) {
-        std::fill(y_data.begin(), y_data.end(), typ == measurement_kind::background ? 1.0f : 0.0f);
-        return;
-    }
-    busy = true;
-    data_ready = false;
-    raw_spectrum();
+    start_raw_spectrum();
 }
 
 void Tavantes_main_usb2_vis_nir::raw_spectrum()

@@ -51,7 +51,7 @@ Tavantes_slave::Tavantes_slave() : Tmain(nullptr)
 
 avantes_multi_spectrometer::avantes_multi_spectrometer(int32_t number_of_channels, const avantes_member& member,
                                                        QWidget* parent_window)
-    : generic_spectrometer(parent_window),
+    : channel_window_spectrometer(parent_window),
       integration_time(size_t(number_of_channels), 0.0f),
       averaging(size_t(number_of_channels), 0),
       smooth_pixels(size_t(number_of_channels), 0),
@@ -89,7 +89,7 @@ avantes_multi_spectrometer::~avantes_multi_spectrometer()
     the_avantes_spectrometers.reset();
 }
 
-Tavantes_slave* avantes_multi_spectrometer::slave(int32_t channel) const
+Tavantes_slave* avantes_multi_spectrometer::channel_window(int32_t channel) const
 {
     return channel >= 1 && channel <= channels() ? slaves[size_t(channel - 1)].get() : nullptr;
 }
@@ -154,13 +154,13 @@ bool avantes_multi_spectrometer::accept_value(int32_t column, const QString& tex
 
 QString avantes_multi_spectrometer::name_of_spectrum(int32_t recording) const
 {
-    return slave(recording) ? QStringLiteral("Spectrometer ") + QString::number(recording) : QString();
+    return channel_window(recording) ? QStringLiteral("Spectrometer ") + QString::number(recording) : QString();
 }
 
 void avantes_multi_spectrometer::export_spectrum(float& first_x, float& last_x, int32_t& number_of_points,
                                                  spec_unit_type& unit, std::vector<float>& data, int32_t recording)
 {
-    const Tavantes_slave* channel = slave(recording);
+    const Tavantes_slave* channel = channel_window(recording);
     if (!channel)
         return;
     first_x = channel->min;
@@ -199,7 +199,7 @@ void resample_scan(const std::vector<double>& wavelengths, const std::vector<dou
 void avantes_multi_spectrometer::resample(int32_t channel)
 {
     using namespace avantes_multi_unit;
-    Tavantes_slave& window = *slave(channel);
+    Tavantes_slave& window = *channel_window(channel);
     const int32_t p = spectrometer_of(channel);
     if (!is_double()) {
         window.set_range(grid_first_nm, grid_last_nm, grid_points, spec_unit_type::nanometer);
@@ -249,7 +249,7 @@ void avantes_multi_spectrometer::acquire()
 
 void avantes_multi_spectrometer::evaluate(int32_t channel, int32_t kind)
 {
-    Tavantes_slave* window = slave(channel);
+    Tavantes_slave* window = channel_window(channel);
     if (!window)
         return;
     const Tgeneric_y_field& raw = *window->raw;
@@ -367,7 +367,7 @@ bool avantes_multi_spectrometer::evaluate_request(const QString& request, float&
     for (const auto& [word, statistic] : counts)
         for (int32_t k = 1; k <= channels(); ++k)
             if (r.left(15) == word + QString::number(k)) {
-                const Tgeneric_y_field& raw = *slave(k)->raw;
+                const Tgeneric_y_field& raw = *channel_window(k)->raw;
                 number = statistic(raw.y_data, std::min(raw.no_points, int32_t(raw.y_data.size())));
                 return true;
             }
@@ -414,155 +414,18 @@ int32_t avantes_multi_spectrometer::get_averaging_using_strings(const QString& c
     return integer_from_string_null_as_default(grid_text(avaspec_column::averages, settings_row(k)));
 }
 
-Tavantes_slave* avantes_multi_spectrometer::slave_of_text(const QString& channel) const
-{
-    int32_t k = 0;
-    return avantes_multi_unit::channel_number(channel, k) ? slave(k) : nullptr;
-}
-
-void avantes_multi_spectrometer::set_slave_field(const QString& channel, const QString& number, float Tmain::*field)
-{
-    if (Tavantes_slave* window = slave_of_text(channel))
-        window->*field = single_from_string_nan(number);
-}
-
-float avantes_multi_spectrometer::slave_field(const QString& channel, float Tmain::*field) const
-{
-    const Tavantes_slave* window = slave_of_text(channel);
-    return window ? window->*field : 0.0f;
-}
-
-void avantes_multi_spectrometer::set_tolerated_minimum_dark_average(const QString& channel, const QString& number)
-{
-    set_slave_field(channel, number, &Tmain::tolerated_dark_average_minimum);
-}
-void avantes_multi_spectrometer::set_tolerated_maximum_dark_average(const QString& channel, const QString& number)
-{
-    set_slave_field(channel, number, &Tmain::tolerated_dark_average_maximum);
-}
-float avantes_multi_spectrometer::get_tolerated_minimum_dark_average(const QString& channel)
-{
-    return slave_field(channel, &Tmain::tolerated_dark_average_minimum);
-}
-float avantes_multi_spectrometer::get_tolerated_maximum_dark_average(const QString& channel)
-{
-    return slave_field(channel, &Tmain::tolerated_dark_average_maximum);
-}
-void avantes_multi_spectrometer::set_tolerated_minimum_background_average(const QString& channel,
-                                                                          const QString& number)
-{
-    set_slave_field(channel, number, &Tmain::tolerated_background_average_minimum);
-}
-void avantes_multi_spectrometer::set_tolerated_maximum_background_average(const QString& channel,
-                                                                          const QString& number)
-{
-    set_slave_field(channel, number, &Tmain::tolerated_background_average_maximum);
-}
-float avantes_multi_spectrometer::get_tolerated_minimum_background_average(const QString& channel)
-{
-    return slave_field(channel, &Tmain::tolerated_background_average_minimum);
-}
-float avantes_multi_spectrometer::get_tolerated_maximum_background_average(const QString& channel)
-{
-    return slave_field(channel, &Tmain::tolerated_background_average_maximum);
-}
-void avantes_multi_spectrometer::set_check_range_minimum(const QString& channel, const QString& number)
-{
-    set_slave_field(channel, number, &Tmain::check_range_minimum);
-}
-void avantes_multi_spectrometer::set_check_range_maximum(const QString& channel, const QString& number)
-{
-    set_slave_field(channel, number, &Tmain::check_range_maximum);
-}
-float avantes_multi_spectrometer::get_check_range_minimum(const QString& channel)
-{
-    return slave_field(channel, &Tmain::check_range_minimum);
-}
-float avantes_multi_spectrometer::get_check_range_maximum(const QString& channel)
-{
-    return slave_field(channel, &Tmain::check_range_maximum);
-}
-void avantes_multi_spectrometer::set_overload_threshold(const QString& channel, const QString& number)
-{
-    set_slave_field(channel, number, &Tmain::overload_threshold);
-}
-float avantes_multi_spectrometer::get_overload_threshold(const QString& channel)
-{
-    return slave_field(channel, &Tmain::overload_threshold);
-}
-
 // ---- Per-channel operations of the channel windows ----
-
-void avantes_multi_spectrometer::acquire_dark_by_channel(int32_t channel)
-{
-    if (Tavantes_slave* window = slave(channel))
-        window->acquire_dark();
-}
-
-void avantes_multi_spectrometer::acquire_background_by_channel(int32_t channel)
-{
-    if (Tavantes_slave* window = slave(channel))
-        window->acquire_background();
-}
-
-void avantes_multi_spectrometer::acquire_sample_by_channel(int32_t channel)
-{
-    if (Tavantes_slave* window = slave(channel))
-        window->acquire_sample();
-}
-
-int32_t avantes_multi_spectrometer::dark_signal_check(int32_t channel)
-{
-    Tavantes_slave* window = slave(channel);
-    return window ? window->dark_signal_check() : -1;
-}
-
-int32_t avantes_multi_spectrometer::background_signal_check(int32_t channel)
-{
-    Tavantes_slave* window = slave(channel);
-    return window ? window->background_signal_check() : -1;
-}
-
-int32_t avantes_multi_spectrometer::raw_signal_check(int32_t channel)
-{
-    Tavantes_slave* window = slave(channel);
-    return window ? int32_t(window->raw_signal_check()) : -1;
-}
-
-void avantes_multi_spectrometer::sample_logging_on(int32_t channel)
-{
-    if (Tavantes_slave* window = slave(channel))
-        window->sample_logging_on();
-}
-
-void avantes_multi_spectrometer::sample_logging_off(int32_t channel)
-{
-    if (Tavantes_slave* window = slave(channel))
-        window->sample_logging_off();
-}
 
 QVariant avantes_multi_spectrometer::raw_data(int32_t channel)
 {
-    const Tavantes_slave* window = slave(channel);
-    if (!window)
-        return {};
-    QVariantList values;
-    for (float value : window->raw->y_data)
-        values.append(QVariant(value));
-    return values;
+    const Tavantes_slave* window = channel_window(channel);
+    return window ? QVariant(raw_values(*window)) : QVariant();
 }
 
 QVariant avantes_multi_spectrometer::spectral_positions(int32_t channel)
 {
-    const Tavantes_slave* window = slave(channel);
-    if (!window)
-        return {};
-    const Tgeneric_y_field& raw = *window->raw;
-    QVariantList positions;
-    for (int32_t i = 0; i < raw.no_points; ++i)
-        positions.append(QVariant(raw.no_points > 1 ? raw.min + (raw.max - raw.min) * float(i) / float(raw.no_points - 1)
-                                                    : raw.min));
-    return positions;
+    const Tavantes_slave* window = channel_window(channel);
+    return window ? QVariant(raw_positions(*window)) : QVariant();
 }
 
 // ---- Settings stream ----

@@ -10,7 +10,7 @@
 // activated.
 
 #include "acquire/avaspec_multi_form_hv_unit.h"
-#include "acquire/generic_spectrometer.h"
+#include "acquire/channel_window_spectrometer.h"
 #include "acquire/main_unit.h"
 
 #include <memory>
@@ -33,7 +33,7 @@ struct avantes_member {
     QString no_device_warning;
 };
 
-class avantes_multi_spectrometer : public generic_spectrometer {
+class avantes_multi_spectrometer : public channel_window_spectrometer {
 public:
     ~avantes_multi_spectrometer() override;
 
@@ -50,7 +50,8 @@ public:
 
     int32_t channels() const { return int32_t(slaves.size()); }
     // The channel's window; null outside 1 to channels().
-    Tavantes_slave* slave(int32_t channel) const;
+    Tavantes_slave* channel_window(int32_t channel) const override;
+    using channel_window_spectrometer::channel_window;
     // The spectrometer (list position) whose scan a channel takes: the last one serves the
     // channels beyond the listed spectrometers; -1 with none listed.
     int32_t spectrometer_of(int32_t channel) const;
@@ -72,28 +73,6 @@ public:
     void set_averaging_using_strings(const QString& channel, const QString& number) override;
     float get_integration_time_using_strings(const QString& channel) override;
     int32_t get_averaging_using_strings(const QString& channel) override;
-    void set_tolerated_minimum_dark_average(const QString& channel, const QString& number) override;
-    void set_tolerated_maximum_dark_average(const QString& channel, const QString& number) override;
-    float get_tolerated_minimum_dark_average(const QString& channel) override;
-    float get_tolerated_maximum_dark_average(const QString& channel) override;
-    void set_tolerated_minimum_background_average(const QString& channel, const QString& number) override;
-    void set_tolerated_maximum_background_average(const QString& channel, const QString& number) override;
-    float get_tolerated_minimum_background_average(const QString& channel) override;
-    float get_tolerated_maximum_background_average(const QString& channel) override;
-    void set_check_range_minimum(const QString& channel, const QString& number) override;
-    void set_check_range_maximum(const QString& channel, const QString& number) override;
-    float get_check_range_minimum(const QString& channel) override;
-    float get_check_range_maximum(const QString& channel) override;
-    void set_overload_threshold(const QString& channel, const QString& number) override;
-    float get_overload_threshold(const QString& channel) override;
-    void acquire_dark_by_channel(int32_t channel) override;
-    void acquire_background_by_channel(int32_t channel) override;
-    void acquire_sample_by_channel(int32_t channel) override;
-    int32_t dark_signal_check(int32_t channel) override;
-    int32_t background_signal_check(int32_t channel) override;
-    int32_t raw_signal_check(int32_t channel) override;
-    void sample_logging_on(int32_t channel) override;
-    void sample_logging_off(int32_t channel) override;
     QVariant raw_data(int32_t channel) override;
     QVariant spectral_positions(int32_t channel) override;
 
@@ -128,9 +107,6 @@ private:
     // with one message (the spectrum as it was) when the dark or background does not cover the raw
     // spectrum or a denominator is 0.
     void evaluate(int32_t channel, int32_t kind);
-    Tavantes_slave* slave_of_text(const QString& channel) const;
-    void set_slave_field(const QString& channel, const QString& number, float Tmain::*field);
-    float slave_field(const QString& channel, float Tmain::*field) const;
 
     int32_t port_;
     QString no_device_warning_;

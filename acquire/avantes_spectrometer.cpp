@@ -66,15 +66,8 @@ void Tavantes_spectrometer::record_data()
         show_message(QStringLiteral("Spectrometer ") + windowTitle() + QStringLiteral(" not initialized!"));
         return;
     }
-    if (busy) {
-        // A call through the message pump of a running measurement.
-        std::fill(y_data.begin(), y_data.end(), typ == measurement_kind::background ? 1.0f : 0.0f);
-        return;
-    }
-    busy = true;
-    data_ready = false;
     // take_avantes_data ends the busy state.
-    raw_spectrum();
+    start_raw_spectrum();
 }
 
 void Tavantes_spectrometer::raw_spectrum()

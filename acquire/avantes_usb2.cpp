@@ -46,7 +46,7 @@ QString line_break()
 }  // namespace avantes_usb2_device
 }  // namespace
 
-avantes_usb2::avantes_usb2(QWidget* parent_window) : generic_spectrometer(parent_window)
+avantes_usb2::avantes_usb2(QWidget* parent_window) : channel_window_spectrometer(parent_window)
 {
     type_spec.assign(QStringLiteral("Avantes USB2"));
     no_spectra = 1;
@@ -56,6 +56,16 @@ avantes_usb2::avantes_usb2(QWidget* parent_window) : generic_spectrometer(parent
 }
 
 avantes_usb2::~avantes_usb2() = default;
+
+Tmain* avantes_usb2::channel_window(int32_t) const
+{
+    return the_avantes_spectrometer.get();
+}
+
+bool avantes_usb2::window_setting(const QString& number, float& value) const
+{
+    return number_from_string(number.trimmed(), value);
+}
 
 void avantes_usb2::store_config(QIODevice& stream)
 {
@@ -340,114 +350,9 @@ int32_t avantes_usb2::get_averaging_using_strings(const QString& channel)
     return item ? integer_from_string_null_as_default(item->text().trimmed()) : 0;
 }
 
-void avantes_usb2::set_window_field(const QString& channel, const QString& number, float Tmain::*field)
-{
-    float value = 0.0f;
-    if (avantes_usb2_device::integer_channel(channel) && number_from_string(number.trimmed(), value))
-        static_cast<Tmain&>(*the_avantes_spectrometer).*field = value;
-}
-
-float avantes_usb2::window_field(const QString& channel, float Tmain::*field) const
-{
-    return avantes_usb2_device::integer_channel(channel) ? static_cast<const Tmain&>(*the_avantes_spectrometer).*field
-                                                         : 0.0f;
-}
-
-void avantes_usb2::set_tolerated_minimum_dark_average(const QString& channel, const QString& number)
-{
-    set_window_field(channel, number, &Tmain::tolerated_dark_average_minimum);
-}
-void avantes_usb2::set_tolerated_maximum_dark_average(const QString& channel, const QString& number)
-{
-    set_window_field(channel, number, &Tmain::tolerated_dark_average_maximum);
-}
-float avantes_usb2::get_tolerated_minimum_dark_average(const QString& channel)
-{
-    return window_field(channel, &Tmain::tolerated_dark_average_minimum);
-}
-float avantes_usb2::get_tolerated_maximum_dark_average(const QString& channel)
-{
-    return window_field(channel, &Tmain::tolerated_dark_average_maximum);
-}
-void avantes_usb2::set_tolerated_minimum_background_average(const QString& channel, const QString& number)
-{
-    set_window_field(channel, number, &Tmain::tolerated_background_average_minimum);
-}
-void avantes_usb2::set_tolerated_maximum_background_average(const QString& channel, const QString& number)
-{
-    set_window_field(channel, number, &Tmain::tolerated_background_average_maximum);
-}
-float avantes_usb2::get_tolerated_minimum_background_average(const QString& channel)
-{
-    return window_field(channel, &Tmain::tolerated_background_average_minimum);
-}
-float avantes_usb2::get_tolerated_maximum_background_average(const QString& channel)
-{
-    return window_field(channel, &Tmain::tolerated_background_average_maximum);
-}
-void avantes_usb2::set_check_range_minimum(const QString& channel, const QString& number)
-{
-    set_window_field(channel, number, &Tmain::check_range_minimum);
-}
-void avantes_usb2::set_check_range_maximum(const QString& channel, const QString& number)
-{
-    set_window_field(channel, number, &Tmain::check_range_maximum);
-}
-float avantes_usb2::get_check_range_minimum(const QString& channel)
-{
-    return window_field(channel, &Tmain::check_range_minimum);
-}
-float avantes_usb2::get_check_range_maximum(const QString& channel)
-{
-    return window_field(channel, &Tmain::check_range_maximum);
-}
-void avantes_usb2::set_overload_threshold(const QString& channel, const QString& number)
-{
-    set_window_field(channel, number, &Tmain::overload_threshold);
-}
-float avantes_usb2::get_overload_threshold(const QString& channel)
-{
-    return window_field(channel, &Tmain::overload_threshold);
-}
-
-void avantes_usb2::acquire_dark_by_channel(int32_t)
-{
-    the_avantes_spectrometer->acquire_dark();
-}
-
-void avantes_usb2::acquire_background_by_channel(int32_t)
-{
-    the_avantes_spectrometer->acquire_background();
-}
-
-void avantes_usb2::acquire_sample_by_channel(int32_t)
-{
-    the_avantes_spectrometer->acquire_sample();
-}
-
-int32_t avantes_usb2::dark_signal_check(int32_t)
-{
-    return the_avantes_spectrometer->dark_signal_check();
-}
-
-int32_t avantes_usb2::background_signal_check(int32_t)
-{
-    return the_avantes_spectrometer->background_signal_check();
-}
-
 int32_t avantes_usb2::raw_signal_check(int32_t)
 {
     return -1;
-}
-
-void avantes_usb2::sample_logging_on(int32_t)
-{
-    the_avantes_spectrometer->sample_logging_on();
-}
-
-void avantes_usb2::sample_logging_off(int32_t)
-{
-    the_avantes_spectrometer->sample_logging_off();
 }
 
 QString avantes_usb2::status()
@@ -475,20 +380,12 @@ void avantes_usb2::load_position_dependent_reference(int32_t, float x, float y, 
 
 QVariant avantes_usb2::raw_data(int32_t) const
 {
-    QVariantList values;
-    for (float value : the_avantes_spectrometer->raw->y_data)
-        values.append(QVariant(value));
-    return values;
+    return raw_values(*the_avantes_spectrometer);
 }
 
 QVariant avantes_usb2::spectral_positions(int32_t) const
 {
-    const Tgeneric_y_field& raw = *the_avantes_spectrometer->raw;
-    QVariantList positions;
-    for (int32_t i = 0; i < raw.no_points; ++i)
-        positions.append(QVariant(raw.no_points > 1 ? raw.min + (raw.max - raw.min) * float(i) / float(raw.no_points - 1)
-                                                    : raw.min));
-    return positions;
+    return raw_positions(*the_avantes_spectrometer);
 }
 
 void provide_avantes_usb2_kind()

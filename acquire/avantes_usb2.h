@@ -4,16 +4,20 @@
 // (Tavantes_main_usb2), to which every operation is forwarded.
 
 #include "acquire/avantes_main_usb2_unit.h"
-#include "acquire/generic_spectrometer.h"
+#include "acquire/channel_window_spectrometer.h"
 
 #include <memory>
 
-class avantes_usb2 : public generic_spectrometer {
+class avantes_usb2 : public channel_window_spectrometer {
 public:
     explicit avantes_usb2(QWidget* parent_window = nullptr);
     ~avantes_usb2() override;
 
     std::unique_ptr<Tavantes_main_usb2> the_avantes_spectrometer;
+
+    // Every channel number names the one window.
+    Tmain* channel_window(int32_t channel) const override;
+    using channel_window_spectrometer::channel_window;
 
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
@@ -48,28 +52,7 @@ public:
     void set_averaging_using_strings(const QString& channel, const QString& number) override;
     float get_integration_time_using_strings(const QString& channel) override;
     int32_t get_averaging_using_strings(const QString& channel) override;
-    void set_tolerated_minimum_dark_average(const QString& channel, const QString& number) override;
-    void set_tolerated_maximum_dark_average(const QString& channel, const QString& number) override;
-    float get_tolerated_minimum_dark_average(const QString& channel) override;
-    float get_tolerated_maximum_dark_average(const QString& channel) override;
-    void set_tolerated_minimum_background_average(const QString& channel, const QString& number) override;
-    void set_tolerated_maximum_background_average(const QString& channel, const QString& number) override;
-    float get_tolerated_minimum_background_average(const QString& channel) override;
-    float get_tolerated_maximum_background_average(const QString& channel) override;
-    void set_check_range_minimum(const QString& channel, const QString& number) override;
-    void set_check_range_maximum(const QString& channel, const QString& number) override;
-    float get_check_range_minimum(const QString& channel) override;
-    float get_check_range_maximum(const QString& channel) override;
-    void set_overload_threshold(const QString& channel, const QString& number) override;
-    float get_overload_threshold(const QString& channel) override;
-    void acquire_dark_by_channel(int32_t channel) override;
-    void acquire_background_by_channel(int32_t channel) override;
-    void acquire_sample_by_channel(int32_t channel) override;
-    int32_t dark_signal_check(int32_t channel) override;
-    int32_t background_signal_check(int32_t channel) override;
     int32_t raw_signal_check(int32_t channel) override;
-    void sample_logging_on(int32_t channel) override;
-    void sample_logging_off(int32_t channel) override;
     QString status() override;
     void store_position_dependent_reference(int32_t channel, float x, float y, float z) override;
     void load_position_dependent_reference(int32_t channel, float x, float y, float z) override;
@@ -79,10 +62,11 @@ public:
     virtual QVariant raw_data(int32_t channel) const;
     virtual QVariant spectral_positions(int32_t channel) const;
 
+protected:
+    // A setting that does not convert keeps the old value.
+    bool window_setting(const QString& number, float& value) const override;
+
 private:
-    // The window's field of a text setter, set only when the channel text is an integer.
-    void set_window_field(const QString& channel, const QString& number, float Tmain::*field);
-    float window_field(const QString& channel, float Tmain::*field) const;
     // The integration time or averaging from a name or formula, when the channel is an integer.
     void set_acquisition_setting(const QString& channel, const QString& number, int32_t Tavantes_main_usb2::*field);
 };

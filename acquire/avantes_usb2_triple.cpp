@@ -36,7 +36,7 @@ bool starts(const QString& text, const QString& word, qsizetype characters)
 }  // namespace avantes_triple
 }  // namespace
 
-avantes_USB2_triple::avantes_USB2_triple(QWidget* parent_window) : generic_spectrometer(parent_window)
+avantes_USB2_triple::avantes_USB2_triple(QWidget* parent_window) : channel_window_spectrometer(parent_window)
 {
     type_spec.assign(QStringLiteral("Avantes USB2 triple"));
     change_name(QStringLiteral("Avantes"));
@@ -71,12 +71,6 @@ Tavantes_slave* avantes_USB2_triple::channel_window(int32_t channel) const
     default:
         return nullptr;
     }
-}
-
-Tavantes_slave* avantes_USB2_triple::channel_window(const QString& channel) const
-{
-    int32_t number = 0;
-    return integer_from_string(channel.trimmed(), number) ? channel_window(number) : nullptr;
 }
 
 void avantes_USB2_triple::store_config(QIODevice& stream)
@@ -441,142 +435,16 @@ int32_t avantes_USB2_triple::get_averaging_using_strings(const QString& channel)
     return integer_from_string_null_as_default(grid_cell(channel, avaspec_column::averages).trimmed());
 }
 
-void avantes_USB2_triple::set_window_field(const QString& channel, const QString& number, float Tmain::*field)
-{
-    if (Tavantes_slave* slave = channel_window(channel))
-        slave->*field = single_from_string_nan(number.trimmed());
-}
-
-float avantes_USB2_triple::window_field(const QString& channel, float Tmain::*field) const
-{
-    const Tavantes_slave* slave = channel_window(channel);
-    return slave ? slave->*field : 0.0f;
-}
-
-void avantes_USB2_triple::set_tolerated_minimum_dark_average(const QString& channel, const QString& number)
-{
-    set_window_field(channel, number, &Tmain::tolerated_dark_average_minimum);
-}
-void avantes_USB2_triple::set_tolerated_maximum_dark_average(const QString& channel, const QString& number)
-{
-    set_window_field(channel, number, &Tmain::tolerated_dark_average_maximum);
-}
-float avantes_USB2_triple::get_tolerated_minimum_dark_average(const QString& channel)
-{
-    return window_field(channel, &Tmain::tolerated_dark_average_minimum);
-}
-float avantes_USB2_triple::get_tolerated_maximum_dark_average(const QString& channel)
-{
-    return window_field(channel, &Tmain::tolerated_dark_average_maximum);
-}
-void avantes_USB2_triple::set_tolerated_minimum_background_average(const QString& channel, const QString& number)
-{
-    set_window_field(channel, number, &Tmain::tolerated_background_average_minimum);
-}
-void avantes_USB2_triple::set_tolerated_maximum_background_average(const QString& channel, const QString& number)
-{
-    set_window_field(channel, number, &Tmain::tolerated_background_average_maximum);
-}
-float avantes_USB2_triple::get_tolerated_minimum_background_average(const QString& channel)
-{
-    return window_field(channel, &Tmain::tolerated_background_average_minimum);
-}
-float avantes_USB2_triple::get_tolerated_maximum_background_average(const QString& channel)
-{
-    return window_field(channel, &Tmain::tolerated_background_average_maximum);
-}
-void avantes_USB2_triple::set_check_range_minimum(const QString& channel, const QString& number)
-{
-    set_window_field(channel, number, &Tmain::check_range_minimum);
-}
-void avantes_USB2_triple::set_check_range_maximum(const QString& channel, const QString& number)
-{
-    set_window_field(channel, number, &Tmain::check_range_maximum);
-}
-float avantes_USB2_triple::get_check_range_minimum(const QString& channel)
-{
-    return window_field(channel, &Tmain::check_range_minimum);
-}
-float avantes_USB2_triple::get_check_range_maximum(const QString& channel)
-{
-    return window_field(channel, &Tmain::check_range_maximum);
-}
-void avantes_USB2_triple::set_overload_threshold(const QString& channel, const QString& number)
-{
-    set_window_field(channel, number, &Tmain::overload_threshold);
-}
-float avantes_USB2_triple::get_overload_threshold(const QString& channel)
-{
-    return window_field(channel, &Tmain::overload_threshold);
-}
-
-void avantes_USB2_triple::acquire_dark_by_channel(int32_t channel)
-{
-    if (Tavantes_slave* slave = channel_window(channel))
-        slave->acquire_dark();
-}
-
-void avantes_USB2_triple::acquire_background_by_channel(int32_t channel)
-{
-    if (Tavantes_slave* slave = channel_window(channel))
-        slave->acquire_background();
-}
-
-void avantes_USB2_triple::acquire_sample_by_channel(int32_t channel)
-{
-    if (Tavantes_slave* slave = channel_window(channel))
-        slave->acquire_sample();
-}
-
-int32_t avantes_USB2_triple::dark_signal_check(int32_t channel)
-{
-    Tavantes_slave* slave = channel_window(channel);
-    return slave ? slave->dark_signal_check() : -1;
-}
-
-int32_t avantes_USB2_triple::background_signal_check(int32_t channel)
-{
-    Tavantes_slave* slave = channel_window(channel);
-    return slave ? slave->background_signal_check() : -1;
-}
-
-int32_t avantes_USB2_triple::raw_signal_check(int32_t channel)
-{
-    Tavantes_slave* slave = channel_window(channel);
-    return slave ? int32_t(slave->raw_signal_check()) : -1;
-}
-
-void avantes_USB2_triple::sample_logging_on(int32_t channel)
-{
-    if (Tavantes_slave* slave = channel_window(channel))
-        slave->sample_logging_on();
-}
-
-void avantes_USB2_triple::sample_logging_off(int32_t channel)
-{
-    if (Tavantes_slave* slave = channel_window(channel))
-        slave->sample_logging_off();
-}
-
 QVariant avantes_USB2_triple::raw_data(int32_t channel)
 {
-    QVariantList values;
-    if (const Tavantes_slave* slave = channel_window(channel))
-        for (float value : slave->raw->y_data)
-            values.append(QVariant(value));
-    return values;
+    const Tavantes_slave* slave = channel_window(channel);
+    return slave ? raw_values(*slave) : QVariantList();
 }
 
 QVariant avantes_USB2_triple::spectral_positions(int32_t channel)
 {
-    QVariantList positions;
-    if (const Tavantes_slave* slave = channel_window(channel)) {
-        const Tgeneric_y_field& raw = *slave->raw;
-        for (int32_t i = 0; i < raw.no_points; ++i)
-            positions.append(QVariant(raw.no_points > 1 ? raw.min + (raw.max - raw.min) * float(i) / float(raw.no_points - 1)
-                                                        : raw.min));
-    }
-    return positions;
+    const Tavantes_slave* slave = channel_window(channel);
+    return slave ? raw_positions(*slave) : QVariantList();
 }
 
 void provide_avantes_usb2_triple_kind()

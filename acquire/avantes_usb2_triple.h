@@ -11,7 +11,7 @@
 #include <array>
 #include <memory>
 
-class avantes_USB2_triple : public generic_spectrometer {
+class avantes_USB2_triple : public channel_window_spectrometer {
 public:
     explicit avantes_USB2_triple(QWidget* parent_window = nullptr);
     ~avantes_USB2_triple() override;
@@ -52,33 +52,12 @@ public:
     void set_averaging_using_strings(const QString& channel, const QString& number) override;
     float get_integration_time_using_strings(const QString& channel) override;
     int32_t get_averaging_using_strings(const QString& channel) override;
-    void set_tolerated_minimum_dark_average(const QString& channel, const QString& number) override;
-    void set_tolerated_maximum_dark_average(const QString& channel, const QString& number) override;
-    float get_tolerated_minimum_dark_average(const QString& channel) override;
-    float get_tolerated_maximum_dark_average(const QString& channel) override;
-    void set_tolerated_minimum_background_average(const QString& channel, const QString& number) override;
-    void set_tolerated_maximum_background_average(const QString& channel, const QString& number) override;
-    float get_tolerated_minimum_background_average(const QString& channel) override;
-    float get_tolerated_maximum_background_average(const QString& channel) override;
-    void set_check_range_minimum(const QString& channel, const QString& number) override;
-    void set_check_range_maximum(const QString& channel, const QString& number) override;
-    float get_check_range_minimum(const QString& channel) override;
-    float get_check_range_maximum(const QString& channel) override;
-    void set_overload_threshold(const QString& channel, const QString& number) override;
-    float get_overload_threshold(const QString& channel) override;
-    void acquire_dark_by_channel(int32_t channel) override;
-    void acquire_background_by_channel(int32_t channel) override;
-    void acquire_sample_by_channel(int32_t channel) override;
-    int32_t dark_signal_check(int32_t channel) override;
-    int32_t background_signal_check(int32_t channel) override;
-    int32_t raw_signal_check(int32_t channel) override;
-    void sample_logging_on(int32_t channel) override;
-    void sample_logging_off(int32_t channel) override;
     QVariant raw_data(int32_t channel) override;
     QVariant spectral_positions(int32_t channel) override;
 
     // The channel window 1 to 3; null for other numbers.
-    Tavantes_slave* channel_window(int32_t channel) const;
+    Tavantes_slave* channel_window(int32_t channel) const override;
+    using channel_window_spectrometer::channel_window;
     // A channel's raw spectrum turned into its dark, background, emission, transmittance or
     // reflectance spectrum.
     void dark_from_raw(int32_t channel);
@@ -88,11 +67,8 @@ public:
     void reflectance_from_raw(int32_t channel);
 
 private:
-    Tavantes_slave* channel_window(const QString& channel) const;
     void set_grid_cell(const QString& channel, int column, const QString& text);
     QString grid_cell(const QString& channel, int column) const;
-    void set_window_field(const QString& channel, const QString& number, float Tmain::*field);
-    float window_field(const QString& channel, float Tmain::*field) const;
     void take_scans();
     // (R - D) / (B - D), times C with the correction; refused with a message where B equals D
     // or the spectra differ in length.

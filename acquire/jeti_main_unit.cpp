@@ -115,14 +115,8 @@ void Tjeti_main::record_data()
         error_messages_show_messages();
         return;
     }
-    if (busy) {
-        std::fill(y_data.begin(), y_data.end(), typ == measurement_kind::background ? 1.0f : 0.0f);
-        return;
-    }
-    busy = true;
-    data_ready = false;
-    raw_spectrum();
-    busy = false;
+    if (start_raw_spectrum())
+        busy = false;
 }
 
 void Tjeti_main::raw_spectrum()

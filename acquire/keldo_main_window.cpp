@@ -1,10 +1,10 @@
 #include "acquire/keldo_main_window.h"
 
+#include "acquire/generic_spectrometer.h"
 #include "acquire/spectrometer_list.h"
 #include "foundation/wait_cursor.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
-#include "views/views_list.h"
 
 Tkeldo_main_window::Tkeldo_main_window(QWidget* owner) : TKELDO_98_main(owner)
 {
@@ -27,9 +27,23 @@ nv_spectrometer_list& Tkeldo_main_window::the_spectrometers()
     return static_cast<nv_spectrometer_list&>(*the_spectrometers_list);
 }
 
-void Tkeldo_main_window::execute_script_by_name(const QString& name)
+bool Tkeldo_main_window::device_calibration_needed(const QString& device_name)
 {
-    views->execute_script_by_name(name);
+    return the_spectrometers().calibration_needed(device_name);
+}
+
+void Tkeldo_main_window::angle_dependent_reference(bool store, const QString& device_name, int32_t channel, float x,
+                                                   float y)
+{
+    if (store)
+        the_spectrometers().store_angle_dependent_reference(device_name, channel, x, y, 0.0f);
+    else
+        the_spectrometers().load_angle_dependent_reference(device_name, channel, x, y, 0.0f);
+}
+
+void Tkeldo_main_window::Donotactivatehardwarecomponentswhenloading1Click()
+{
+    initizaliz_hardware_components_when_loading = false;
 }
 
 void Tkeldo_main_window::opc_send_integer(const QString& device_name, const QString& tag, int32_t value)

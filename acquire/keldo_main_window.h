@@ -20,11 +20,15 @@ public:
     generic_keldo_object& window_object() override { return *this; }
     nv_spectrometer_list& the_spectrometers() override;
     long double value_from_name(const QString& text) override { return TKELDO_98_main::value_from_name(text); }
-    void execute_script_by_name(const QString& name) override;
+    void execute_script_by_name(const QString& name) override { TKELDO_98_main::execute_script_by_name(name); }
     void update_data() override { TKELDO_98_main::update_data(); }
     void update_plot() override { TKELDO_98_main::update_plot(); }
     void opc_send_integer(const QString& device_name, const QString& tag, int32_t value) override;
     void opc_send_boolean(const QString& device_name, const QString& tag, bool value) override;
+    bool device_calibration_needed(const QString& device_name) override;
+    void angle_dependent_reference(bool store, const QString& device_name, int32_t channel, float x,
+                                   float y) override;
+    void Donotactivatehardwarecomponentswhenloading1Click() override;
     void acquire_spectra() override;
     // The batch fit acquires through the devices as well.
     bool batch_acquire_spectra() override

@@ -299,6 +299,18 @@ void Tmain::edit_parameters()
     spectrometer_ready = true;
 }
 
+bool Tmain::start_raw_spectrum()
+{
+    if (busy) {
+        std::fill(y_data.begin(), y_data.end(), typ == measurement_kind::background ? 1.0f : 0.0f);
+        return false;
+    }
+    busy = true;
+    data_ready = false;
+    raw_spectrum();
+    return true;
+}
+
 void Tmain::record_data()
 {
     if (busy)

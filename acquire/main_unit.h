@@ -215,6 +215,10 @@ public:
     virtual void export_data();
     // raw over the device range with 100 + 10000 r counts, r uniform in [0, 1).
     virtual void raw_spectrum();
+    // A driver's start of a measurement: raw_spectrum with the window busy, and true. A call while
+    // busy (through the message pump of a running measurement) instead fills the spectrum with the
+    // neutral value of the measurement kind (ones for a background, zeros else) and answers false.
+    bool start_raw_spectrum();
     virtual float single_wavelength(int32_t kind, float wavelength, bool update);
     // The overload, dark and background checks after a cycle, with the raw extremes.
     virtual void check_signal(float a, float b);

@@ -241,7 +241,7 @@ public:
     float fit_deviation() override { return float(model_.spectra.deviation()); }
     void create_view_element(const QString&, generic_keldo_object*, int32_t, int32_t) override {}
     void apply_fit_option_to_last_fitparameter(const QString&) override {}
-    void select_material_from_database() override {}
+    QString select_material_from_database() override { return {}; }
     void show_fit_label(const QString&) override {}
     void grid_test(float, float, int32_t, int32_t) override {}
     void start_fit() override {}

@@ -281,7 +281,11 @@ float coating_line::parameter_value_min_by_name(const QString& name) const
 
 color_ref coating_line::parameter_color(const QString& name, float value) const
 {
-    const a_parameter* p = parameter_by_name(name);
+    return parameter_color(parameter_by_name(name), value);
+}
+
+color_ref coating_line::parameter_color(const a_parameter* p, float value) const
+{
     if (!p)
         return red;
     if (value == 0.0f)

@@ -67,6 +67,8 @@ public:
     float parameter_value_min_by_name(const QString& name) const;
     // The display colour of a value: red for an unknown name, white for 0, then by color_scheme.
     color_ref parameter_color(const QString& name, float value) const;
+    // The same for a parameter looked up once (red for none).
+    color_ref parameter_color(const a_parameter* p, float value) const;
     // 1, 2 or 3 when exactly that temporary target set is filled on some device; else 0.
     int32_t temporary_target_selection_proposal() const;
     // Every head gets the line's parameter names and "Quality_number" as statistics parameters.

@@ -314,6 +314,11 @@ QString results_table::order_clause() const
 
 std::vector<results_table::row> results_table::rows() const
 {
+    return rows(0, -1);
+}
+
+std::vector<results_table::row> results_table::rows(int64_t offset, int64_t limit) const
+{
     std::vector<row> result;
     if (!is_open())
         return result;
@@ -328,13 +333,15 @@ std::vector<results_table::row> results_table::rows() const
         statement += QStringLiteral(" WHERE (lower(?) = 'all' OR \"VN\" = ?) AND (lower(?) = 'all' OR \"Pane_index\" = ?)");
     QSqlQuery query(database);
     query.setForwardOnly(true);
-    query.prepare(statement + order_clause());
+    query.prepare(statement + order_clause() + QStringLiteral(" LIMIT ? OFFSET ?"));
     if (filtered_) {
         query.addBindValue(filter_vn_);
         query.addBindValue(filter_vn_);
         query.addBindValue(filter_pane_);
         query.addBindValue(filter_pane_);
     }
+    query.addBindValue(qlonglong(limit < 0 ? -1 : limit));
+    query.addBindValue(qlonglong(std::max<int64_t>(offset, 0)));
     if (!query.exec())
         return result;
     while (query.next()) {

@@ -61,6 +61,8 @@ public:
     void set_filter(const QString& vn, const QString& pane);
     void clear_filter();
     std::vector<row> rows() const;
+    // At most `limit` of those rows from row `offset` (from 0) on; a negative limit takes all.
+    std::vector<row> rows(int64_t offset, int64_t limit) const;
     int64_t row_count() const;
     // Appends the rows in one transaction; false (and nothing appended) when one is refused.
     bool post(const std::vector<row>& rows);

@@ -539,10 +539,6 @@ void TKELDO_98_main::apply_fit_option_to_last_fitparameter(const QString&)
     refuse(QStringLiteral("Fit parameter options"));
 }
 
-void TKELDO_98_main::select_material_from_database()
-{
-    refuse(QStringLiteral("The material database"));
-}
 
 void TKELDO_98_main::show_fit_label(const QString& text)
 {

@@ -55,6 +55,8 @@ class Treport_window;
 class Tbatch_control;
 class fit_parameter;
 class master_parameter;
+class Tlayer_controller;
+class generic_layer;
 class fit_routine;
 class TClock;
 class TSpectrum_simulation;
@@ -563,6 +565,98 @@ public:
     float workbook_value(workbook_values which, int32_t n) const override;
     int32_t workbook_value_decimals(workbook_values which, int32_t n) const override;
 
+    // ---- Scripts (script_interpreter.cpp, script_commands_*.cpp): one command a line ----
+    // The lines in order until one answers false; an exception ends the script with a board line
+    // naming the line, and clears doing_something.
+    virtual void execute_script(const QStringList& script);
+    // False when the script is to stop after this line.
+    virtual bool process_script_line(const QString& line);
+    // As a clicked script element runs its script: only while doing_something is false, which is
+    // set meanwhile. False when another script was running.
+    bool execute_script_unless_busy(const QStringList& script);
+    void recover_script_execution();
+    // "loop": the two objects (empty: none) sent "execute" count times, the second one interval
+    // milliseconds after each pass began.
+    void script_loop(const QString& first_object, int32_t count, int32_t interval, const QString& second_object);
+
+    // ---- Objects by name (object_commands.cpp) ----
+    // Materials, devices, spectra, layer stacks, views, special computations, fit parameters; then
+    // the object "ado_sql", which takes any command and does nothing.
+    bool object_command(const QString& object_name, const QString& command) override;
+    bool ado_sql_command(const QString& object_name, const QString& command) const;
+    // Every script element of that name (letter case aside) in every view.
+    virtual void execute_script_by_name(const QString& name);
+    // The data of every spectrum of that caption (letter case aside) to the clipboard.
+    virtual void export_data_to_clipboard(const QString& object_name);
+
+    // ---- Services for scripts, devices and the model (script_services.cpp) ----
+    // The instruction dialog; true on OK.
+    bool accept_instruction(const QString& caption, const QString& hint, const QString& message);
+    void set_main_window_dimensions(const QString& left, const QString& top, const QString& width,
+                                    const QString& height);
+    // True when the formula's value lies between the two limits (both included), or when a limit
+    // is no number (said through the error collector); otherwise the warning and false.
+    bool verify_function_value(const QString& formula, const QString& tolerated_minimum,
+                               const QString& tolerated_maximum, const QString& warning);
+    // The workbook window runs the line as a workbook command.
+    void workbook_command(const QString& command_line);
+    void show_workbook_as_model_dialog(const QString& hint);
+    void reset_workbook_to_normal();
+    void set_after_loading_script();
+    void export_scripts();
+    float time_limit_fit_in_seconds() const;
+    void show_time_since_last_time_marker_on_message_board();
+    void increase_automation_step() { ++automation_step; }
+    void show_fp_set_pool();
+    void assign_layer_stack_to_spectrum_simulation(const QString& stack_name, const QString& spectrum_name);
+    void generate_fit_parameters_by_level(const QString& object_name, int32_t level, const QString& fit_option);
+    void generate_fit_parameters_of_subobject_by_level(const QString& object_name, int32_t subobject, int32_t level,
+                                                       const QString& fit_option);
+    void divide_all_measured_plate_spectra_by_100();
+    void object_data_to_workbook();
+    // The material's n and k over its grid into a new sheet (named after the sample) of the
+    // workbook file; a material the list does not hold writes nothing and leaves the file alone.
+    void append_material_data_to_excel_file(const QString& material_name, const QString& file_name);
+    Tlayer_controller* the_layer_controller(int32_t stack_index) const;
+    int32_t the_layer_controller_index(const generic_keldo_object* stack) const;
+    generic_layer* the_layer(int32_t stack_index, int32_t layer_index) const;
+    int32_t the_layer_index(const generic_keldo_object* layer) const;
+    Tlayer_controller* the_layer_controller_of_layer(const generic_keldo_object* layer) const;
+    void activate_next_active_grid();
+    // Channel as a whole number (0 when none), positions as formulas; the device list does the rest.
+    void store_angle_dependent_reference(const QString& device_name, const QString& channel,
+                                         const QString& position1, const QString& position2);
+    void load_angle_dependent_reference(const QString& device_name, const QString& channel,
+                                        const QString& position1, const QString& position2);
+    // Passed to the device list; a window without devices refuses.
+    virtual void opc_send_integer(const QString& device_name, const QString& tag, int32_t value);
+    virtual void opc_send_boolean(const QString& device_name, const QString& tag, bool value);
+    // Whether the first device of that name (letter case aside) is due for calibration; false
+    // when there is none.
+    virtual bool device_calibration_needed(const QString& device_name);
+    // The device list stores (loads) that device's reference of the channel at the positions (third
+    // position 0); a window without devices refuses.
+    virtual void angle_dependent_reference(bool store, const QString& device_name, int32_t channel, float x,
+                                           float y);
+    void set_tec5_ini_mode();
+    void set_tec5_default_ini_file();
+    void set_tec5_specific_ini_file();
+    // Hardware components stay untouched while configurations load; the device layer's window.
+    virtual void Donotactivatehardwarecomponentswhenloading1Click();
+    // Nothing here; the coating-design window overrides them.
+    virtual void edit_climate() {}
+    virtual void edit_window_tilt_angle() {}
+
+    // ---- The sample dialogs (sample_dialogs.cpp) ----
+    // The full dialog; true after OK.
+    bool edit_sample_description();
+    void Sampledescription1Click() { edit_sample_description(); }
+    // Name and orientation only, the orientations and the hint as given; true after OK.
+    bool small_sample_dialog(const QString& normal_text, const QString& reversed_text, const QString& hint);
+    // The SQL database window, when there is one, shows the sample and its positions.
+    void sample_description_has_changed();
+    int32_t sample_state_index = 0;
+
     // ---- Later parts of the window: each refuses with a message ----
     void refuse(const QString& operation) const;
 
@@ -576,7 +670,9 @@ public:
     QString username() const override { return username_text; }
     void create_view_element(const QString& kind, generic_keldo_object* source, int32_t x, int32_t y) override;
     void apply_fit_option_to_last_fitparameter(const QString& option) override;
-    void select_material_from_database() override;
+    // The material database window as a modal picker; the chosen material imported. Its border
+    // style and normal form come back after OK and Cancel alike.
+    QString select_material_from_database() override;
     void show_fit_label(const QString& text) override;
     void grid_test(float minimum, float maximum, int32_t para, int32_t no_points) override;
     void start_fit() override;

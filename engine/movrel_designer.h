@@ -55,6 +55,9 @@ public:
     QString int_value_name(int32_t i);
     // The integral quantities' names and values for the batch fit's results.
     bool batch_integral_quantities(QStringList& names, std::vector<float>& values) override;
+    // The integral quantity list's climate and tilt-angle dialogs are not built yet: refused.
+    void edit_climate() override { refuse(QStringLiteral("The climate settings")); }
+    void edit_window_tilt_angle() override { refuse(QStringLiteral("The window tilt angle dialog")); }
 
     std::unique_ptr<Tint_quant_list> int_quants;
 

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cfloat>
 #include <clocale>
@@ -438,6 +439,13 @@ QString single_to_string_cs(float x, uint8_t width, int32_t decimals)
 QString integer_to_string(int32_t value, uint8_t width)
 {
     return QString::number(value).rightJustified(width, QLatin1Char(' '));
+}
+
+QString single_to_shortest_string(float x)
+{
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, x);
+    return QString::fromLatin1(buffer, written.ptr - buffer);
 }
 
 QString longint_to_string(int64_t value, uint8_t width)

@@ -54,6 +54,8 @@ QString single_to_string_cs(float x, uint8_t width, int32_t decimals);
 
 // Decimal text right-aligned in width characters, never cut.
 QString integer_to_string(int32_t value, uint8_t width);
+// The fewest decimal digits that read back as the same single ("0.1", "7", "1e-05", "inf", "nan").
+QString single_to_shortest_string(float x);
 QString longint_to_string(int64_t value, uint8_t width);
 
 // h:mm:ss:zzz with the hours unbounded (3723004 gives 1:02:03:004); "-" in front when negative.

@@ -29,10 +29,14 @@ void Tfrontend_tovra::update_graph()
     QWidget* page = PageControl->currentWidget();
     if (page == Overview || page == Zoom)
         draw_line_views();
+    else if (page == History)
+        show_history_image();
     else if (page == spectra)
         show_spectra();
     else if (page == Panes)
         show_pane_info();
+    else if (page == Statistics_graphs)
+        show_statistics_graphs();
     else if (page == Predict)
         show_prediction();
     for (int32_t k = 1; k <= 6; ++k)
@@ -59,6 +63,8 @@ const QImage* Tfrontend_tovra::get_screenshot() const
         image = Image1;
     else if (page == spectra)
         image = spectra_image;
+    else if (page == Statistics_graphs)
+        image = statistics_graphs_image;
     for (int32_t k = 1; k <= 6; ++k)
         if (page == operator_pages[k - 1])
             image = operator_image(k);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 namespace {
+namespace operator_number_layouts_unit {
 
 enum class part { name, value, target, target10, percent_by_target, percent_by_value, pane };
 
@@ -112,16 +113,19 @@ QString caption_text(part what)
     return {};
 }
 
+}  // namespace operator_number_layouts_unit
 }  // namespace
 
 bool is_number_layout(int32_t display_mode)
 {
+    using namespace operator_number_layouts_unit;
     bool captions = false;
     return layout_of(display_mode, captions) != nullptr;
 }
 
 void draw_number_layout(drawing_target& canvas, int32_t display_mode, const number_item_values& item)
 {
+    using namespace operator_number_layouts_unit;
     bool captions = false;
     const number_layout* layout = layout_of(display_mode, captions);
     if (!layout)

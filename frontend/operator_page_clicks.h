@@ -15,6 +15,11 @@ int32_t divide_by_2(int32_t factor);
 int32_t zoom_in_factor(int32_t factor);
 int32_t zoom_out_factor(int32_t factor);
 
+// The point (x_in, y_in), in percent of the page, in percent of the rectangle (left, top, height
+// and width in percent of the page). The rectangle must have a width and a height.
+void get_relative_cursor_position(long double x_in, long double y_in, const spectrum_position& rectangle,
+                                  long double& x_out, long double& y_out);
+
 // A click at (xp, yp) percent of the image on the plot's rectangle: strictly right of its left edge
 // and left of its right edge, below its top and above its bottom changes the factor. A rectangle of
 // no width or height takes no clicks.

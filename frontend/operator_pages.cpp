@@ -9,6 +9,7 @@
 #include "foundation/plot/page_transform.h"
 #include "foundation/plot/painter_drawing_target.h"
 #include "foundation/rounding.h"
+#include "frontend/operator_history_plot.h"
 #include "frontend/operator_number_layouts.h"
 #include "frontend/operator_page_clicks.h"
 #include "frontend/tovra_main.h"
@@ -203,9 +204,9 @@ void Tfrontend_tovra::draw_operator_page(drawing_target& canvas, int32_t width, 
     }
 }
 
-void Tfrontend_tovra::operator_page_history_plot(int32_t, drawing_target& canvas)
+void Tfrontend_tovra::operator_page_history_plot(int32_t i, drawing_target& canvas)
 {
-    operator_pages_unit::draw_unavailable_plot(canvas, QStringLiteral("History plot"));
+    draw_operator_history_plot(canvas, *this_operator_page, i, history_display_sources());
 }
 
 void Tfrontend_tovra::operator_page_profile_plot(int32_t, drawing_target& canvas)

@@ -47,9 +47,7 @@ void Tfrontend_tovra::load_product_settings()
 }
 
 // The readers of the display settings files join here as their displays are built.
-void Tfrontend_tovra::process_history_settings(QStringList&) {}
 void Tfrontend_tovra::process_profile_settings(QStringList&) {}
-void Tfrontend_tovra::process_statistics_graphs_settings(QStringList&) {}
 
 void Tfrontend_tovra::read_statistical_specifications(QStringList&)
 {

@@ -9,6 +9,7 @@
 #include "foundation/plot/painter_drawing_target.h"
 #include "foundation/string_list_file.h"
 #include "frontend/spectra_dialog.h"
+#include "frontend/positional_settings.h"
 #include "frontend/tovra_main.h"
 
 #include <QComboBox>
@@ -345,9 +346,7 @@ void Tfrontend_tovra::process_dialog_results(const Tspectra_dialog& dialog)
                                       dialog.text_at(row + 3, c + 2)});
         groups.push_back(std::move(group));
     }
-    const QString file = product_file(settings_file_name);
-    if (!save_string_list(spectra_settings_lines(groups), file))
-        show_message(QStringLiteral("The file ") + file + QStringLiteral(" could not be written."));
+    save_display_settings(settings_file_name, spectra_settings_lines(groups));
 }
 
 void Tfrontend_tovra::Spectra1Click()

@@ -1,6 +1,7 @@
 #include "frontend/spectra_settings.h"
 
 #include "foundation/number_text.h"
+#include "frontend/positional_settings.h"
 
 #include <algorithm>
 
@@ -18,27 +19,12 @@ class positional_lines {
 public:
     explicit positional_lines(const QStringList& lines) : lines_(lines) {}
     int64_t size() const { return lines_.size(); }
-    // Lines beyond the end read as empty.
-    QString at(int64_t i) const { return i >= 0 && i < lines_.size() ? lines_[qsizetype(i)] : QString(); }
+    QString at(int64_t i) const { return line_at(lines_, i); }
     bool integer(int64_t i, int32_t& value) const { return integer_from_string(at(i), value); }
 
 private:
     const QStringList& lines_;
 };
-
-// What lines from `first` on can hold, counting `per_item` lines each.
-int32_t limited(int32_t wanted, int64_t size, int64_t first, int64_t per_item)
-{
-    const int64_t room = first < size ? (size - first + per_item - 1) / per_item : 0;
-    return int32_t(std::clamp<int64_t>(wanted, 0, room));
-}
-
-uint8_t color_component(const positional_lines& lines, int64_t i)
-{
-    int32_t value = 255;
-    lines.integer(i, value);
-    return uint8_t(std::clamp(value, 0, 255));
-}
 
 void clear_groups(spectra_groups& groups)
 {
@@ -79,7 +65,7 @@ void read_spectra_settings(const QStringList& text, spectra_groups& groups)
         return;
     }
     int64_t pos = 3;
-    n = limited(n, lines.size(), pos + 2, lines_per_group);
+    n = limited_count(n, lines.size(), pos + 2, lines_per_group);
     if (n < 1) {
         clear_groups(groups);
         return;
@@ -95,13 +81,13 @@ void read_spectra_settings(const QStringList& text, spectra_groups& groups)
     const int64_t per_channel = version == 2 ? lines_per_channel_v2 : lines_per_channel_v1;
     for (size_t g = 0; g < size; ++g) {
         groups.spectra_group_names[g] = lines.at(pos += 2);
-        const uint8_t r = color_component(lines, pos += 2);
-        const uint8_t green = color_component(lines, pos += 2);
-        const uint8_t b = color_component(lines, pos += 2);
+        const uint8_t r = settings_color_component(lines.at(pos += 2));
+        const uint8_t green = settings_color_component(lines.at(pos += 2));
+        const uint8_t b = settings_color_component(lines.at(pos += 2));
         groups.spectra_bk_color[g] = rgb_color(r, green, b);
         int32_t& count = groups.spectra_no_spectra[g];
         lines.integer(pos += 2, count);
-        count = limited(count, lines.size(), pos + 3, per_channel);
+        count = limited_count(count, lines.size(), pos + 3, per_channel);
         const auto channels = size_t(count);
         groups.spectra_vn[g].resize(channels);
         groups.spectra_name[g].resize(channels);
@@ -124,12 +110,7 @@ QStringList spectra_settings_lines(const std::vector<spectra_group_texts>& group
     int g = 0;
     for (const spectra_group_texts& group : groups) {
         const QString number = QString::number(++g);
-        lines << QStringLiteral("Name group ") + number << group.name;
-        const int shifts[] = {0, 8, 16};
-        const char* components[] = {" R", " G", " B"};
-        for (int k = 0; k < 3; ++k)
-            lines << QStringLiteral("Background color group ") + number + QLatin1String(components[k])
-                  << QString::number(group.color >> shifts[k] & 0xFF);
+        append_group_lines(lines, number, group.name, group.color);
         lines << QStringLiteral("Number of channels group ") + number << QString::number(group.channels.size())
               << rule;
         int c = 0;

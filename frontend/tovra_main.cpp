@@ -250,6 +250,7 @@ void Tfrontend_tovra::build_pages()
     spectra = plain_page(QStringLiteral("spectra"));
     PageControl->insertTab(index++, spectra, QStringLiteral("Spectra"));
     build_spectra_page();
+    build_history_page();
     for (int i = 0; i < 6; ++i) {
         operator_pages[i] = plain_page(QStringLiteral("operator_page%1").arg(i + 1));
         PageControl->insertTab(index++, operator_pages[i], QStringLiteral("Operator %1").arg(i + 1));
@@ -263,6 +264,7 @@ void Tfrontend_tovra::build_pages()
         PageControl->insertTab(index++, *rest[i].first, QString::fromLatin1(rest[i].second));
     }
     build_statistics_pages();
+    build_statistics_graphs_page();
     build_operator_images();
     build_prediction_controls();
     auto* panes_layout = new QVBoxLayout(Panes);
@@ -339,6 +341,8 @@ void Tfrontend_tovra::build_menus()
         {"Actions/Database backup", &Tfrontend_tovra::Databasebackup1Click},
         {"Settings/Statistical specifications", &Tfrontend_tovra::Statisticalspecifications1Click},
         {"Settings/Spectra", &Tfrontend_tovra::Spectra1Click},
+        {"Settings/History", &Tfrontend_tovra::History1Click},
+        {"Settings/Statistics graphs", &Tfrontend_tovra::Statisticsgraphs1Click},
         {"Settings/Operator display/Clone operator page", &Tfrontend_tovra::clone_operator_page},
         {"Actions/Set target values", &Tfrontend_tovra::Settargetvalues1Click},
         {"Actions/Show operator windows", &Tfrontend_tovra::Show1Click},

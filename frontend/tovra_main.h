@@ -11,10 +11,12 @@
 #include "coating_line/results_store.h"
 #include "coating_line/customer_historian.h"
 #include "coating_line/sql_mirror.h"
+#include "frontend/history_tab.h"
 #include "frontend/latest_value.h"
 #include "frontend/module_processes.h"
 #include "frontend/operator_page_data.h"
 #include "frontend/spectra_settings.h"
+#include "frontend/statistics_graphs_settings.h"
 
 #include <QImage>
 #include <QRect>
@@ -40,6 +42,8 @@ class line_image;
 class Tspectra_dialog;
 class Texternal_image;
 class TOperator_dialog;
+class Thistory_dialog;
+class Tstatistics_graphs_dialog;
 
 class Tfrontend_tovra : public Tfrontend_demo_production, public result_intake_steps {
 public:
@@ -291,6 +295,63 @@ public:
     // Menu Settings > "Spectra": the groups in the dialog, written to "spectra.ini" on OK.
     void Spectra1Click();
 
+    // ---- History tab ----
+    history_settings results_history;
+    QCheckBox* line_display_control;
+    QCheckBox* time_based_control;
+    QPushButton* previous_group_button;
+    QComboBox* group_selection_box;
+    QPushButton* next_group_button;
+    QPushButton* Time_max_smaller;
+    QPushButton* time_max_larger;
+    // The current group drawn onto a surface of width x height pixels, at the current time.
+    void show_history(drawing_target& canvas, int32_t width, int32_t height);
+    // The same into the History image.
+    void show_history_image();
+    // What the history displays draw from, at the current time.
+    history_sources history_display_sources() const;
+    void group_selection_boxChange(int index);
+    void next_group_buttonClick();
+    void previous_group_buttonClick();
+    void time_based_controlClick();
+    void line_display_controlClick();
+    void time_max_largerClick();
+    void Time_max_smallerClick();
+    // A click on the History image at picture row y zooms the channel there.
+    void Image1MouseDown(int32_t y);
+    // Menu Settings > "History": the groups in the dialog, written to "results_history.ini" on OK.
+    void History1Click();
+
+    // ---- Statistics graphs tab ----
+    statistics_graphs_settings statistics_graph_settings;
+    QPushButton* statistics_graph_live_panel;
+    QPushButton* statgraph_previous_group;
+    QComboBox* statistics_graphs_group_selection;
+    QPushButton* statgraph_next_group;
+    QPushButton* statistics_graphs_button_jump_left;
+    QPushButton* statistics_graphs_button_prev;
+    QLabel* statistics_graphs_display_from_label;
+    QLabel* from_pane_id_label;
+    QLabel* statistics_graphs_display_to_label;
+    QLabel* to_pane_id_label;
+    QPushButton* statistics_graphs_button_next;
+    QPushButton* statistics_graphs_button_jump_next;
+    line_image* statistics_graphs_image;
+    void show_statistics_graphs();
+    // The pane-range controls for the current group's type.
+    void arrange_statistics_graphs_controls();
+    void statistics_graph_live_panelClick();
+    void statistics_graphs_button_prevClick();
+    void statistics_graphs_button_nextClick();
+    void statistics_graphs_button_jump_leftClick();
+    void statistics_graphs_button_jump_nextClick();
+    void statistics_graphs_group_selectionChange(int index);
+    void statgraph_next_groupClick();
+    void statgraph_previous_groupClick();
+    // Menu Settings > "Statistics graphs": the groups in the dialog, written to
+    // "statistics_graphs.ini" on OK.
+    void Statisticsgraphs1Click();
+
     // ---- Operator pages ----
     operator_page_data operator_page_1;
     operator_page_data operator_page_2;
@@ -496,6 +557,14 @@ private:
     // coating-design windows.
     std::unique_ptr<Ttovra_zuna> new_inspection_window();
     void build_spectra_page();
+    void build_history_page();
+    void build_statistics_graphs_page();
+    void copy_values_to_dialog(Tstatistics_graphs_dialog& dialog) const;
+    void process_dialog_results(const Tstatistics_graphs_dialog& dialog);
+    // The start record moved by delta, kept from 1 to the number of statistics rows.
+    void move_statistics_graphs_start(int64_t delta);
+    void copy_values_to_dialog(Thistory_dialog& dialog) const;
+    void process_dialog_results(const Thistory_dialog& dialog);
     void build_operator_images();
     void copy_values_to_dialog(TOperator_dialog& dialog) const;
     void process_dialog_results(const TOperator_dialog& dialog);

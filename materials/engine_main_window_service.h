@@ -58,8 +58,9 @@ public:
     // Applies the option text (variation mode, minimum and maximum, separated by commas) to the
     // newest fit parameter.
     virtual void apply_fit_option_to_last_fitparameter(const QString& option) = 0;
-    // Lets the user pick a material in the material database and imports it.
-    virtual void select_material_from_database() = 0;
+    // Lets the user pick a material in the material database and imports it; its name, or empty
+    // when the user cancelled.
+    virtual QString select_material_from_database() = 0;
 
     // ---- The fit ----
     // The text of the fit's status label.

@@ -114,17 +114,17 @@ TEST_F(avantes_multi_test, a_triple_resamples_each_channel_and_shares_the_last_s
     EXPECT_TRUE(message_board->lines().contains(QStringLiteral("avantes_slave")));
     const Tavaspec_multi_form_hv& window = *device.the_avantes_spectrometers;
     for (int32_t k = 1; k <= 3; ++k) {
-        const Tgeneric_y_field& raw = *device.slave(k)->raw;
+        const Tgeneric_y_field& raw = *device.channel_window(k)->raw;
         ASSERT_EQ(raw.no_points, 2048);
         EXPECT_EQ(raw.min, 300.0f);
-        EXPECT_EQ(device.slave(k)->dev_nop, 2048);
+        EXPECT_EQ(device.channel_window(k)->dev_nop, 2048);
     }
     // Channel 3 takes the second spectrometer's scan: flat below its first wavelength.
-    const std::vector<float>& third = device.slave(3)->raw->y_data;
-    EXPECT_EQ(device.slave(2)->raw->y_data, third);
+    const std::vector<float>& third = device.channel_window(3)->raw->y_data;
+    EXPECT_EQ(device.channel_window(2)->raw->y_data, third);
     EXPECT_EQ(third[0], float(window.my_spectral_data[1][0]));
     EXPECT_EQ(third[50], third[0]);
-    EXPECT_NE(device.slave(1)->raw->y_data, third);
+    EXPECT_NE(device.channel_window(1)->raw->y_data, third);
 
     // Requests on each channel's own raw spectrum.
     float number = 0.0f;
@@ -143,7 +143,7 @@ TEST_F(avantes_multi_test, silent_spectrometers_and_a_completion_at_the_last_pol
     auto& device = make<avantes_avaspec_usb_triple>(QStringLiteral("Avantes Avaspec USB triple"));
     EXPECT_TRUE(simulator->call_log.contains(QStringLiteral("AVS_Init(0)")));
     ASSERT_TRUE(device.acquire_raw_data());
-    const std::vector<float> before = device.slave(1)->raw->y_data;
+    const std::vector<float> before = device.channel_window(1)->raw->y_data;
     // A scan due after 250 ms reaches the window during the fifth poll of 100 ms (the polls handle
     // the events before they wait).
     set_grid(device, avaspec_column::integration_time, 1, QStringLiteral("250"));
@@ -153,10 +153,10 @@ TEST_F(avantes_multi_test, silent_spectrometers_and_a_completion_at_the_last_pol
     EXPECT_FALSE(device.acquire_raw_data());
     EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("No response from spectrometer hardware!")});
     EXPECT_FALSE(device.the_avantes_spectrometers->measurement_in_progress_flag);
-    EXPECT_EQ(device.slave(1)->raw->y_data, before);
+    EXPECT_EQ(device.channel_window(1)->raw->y_data, before);
     device.time_out_check_repetitions = 6;
     EXPECT_TRUE(device.acquire_raw_data());
-    EXPECT_NE(device.slave(1)->raw->y_data, before);
+    EXPECT_NE(device.channel_window(1)->raw->y_data, before);
 }
 
 TEST_F(avantes_multi_test, channel_commands_evaluate_their_own_spectra)
@@ -169,15 +169,15 @@ TEST_F(avantes_multi_test, channel_commands_evaluate_their_own_spectra)
     every_scene(scene_script::dark());
     device.acquire();
     EXPECT_TRUE(engine.list.object_command(QStringLiteral("avantes"), QStringLiteral(" Dark All ")));
-    const std::vector<float> dark_2 = device.slave(2)->raw->y_data;
+    const std::vector<float> dark_2 = device.channel_window(2)->raw->y_data;
     every_scene(scene_script::reference());
     device.acquire();
     ASSERT_TRUE(device.object_command(QStringLiteral("Avantes"), QStringLiteral("background 2")));
-    const std::vector<float> background_2 = device.slave(2)->raw->y_data;
+    const std::vector<float> background_2 = device.channel_window(2)->raw->y_data;
     every_scene(scene_script::sample(0.4));
     device.acquire();
     ASSERT_TRUE(device.object_command(QStringLiteral("Avantes"), QStringLiteral("transmittance 2")));
-    const Tavantes_slave& channel = *device.slave(2);
+    const Tavantes_slave& channel = *device.channel_window(2);
     const std::vector<float>& r = channel.raw->y_data;
     ASSERT_EQ(channel.y_data.size(), 2048u);
     for (size_t i = 0; i < r.size(); i += 97)
@@ -197,12 +197,12 @@ TEST_F(avantes_multi_test, channel_commands_evaluate_their_own_spectra)
     EXPECT_NE(channel.y_data[0], 99.0f);
 
     // Channel 1 has no background apart from its dark at every point: refused, spectrum kept.
-    device.slave(1)->ref->y_data = device.slave(1)->dark->y_data;
-    const std::vector<float> kept = device.slave(1)->y_data;
+    device.channel_window(1)->ref->y_data = device.channel_window(1)->dark->y_data;
+    const std::vector<float> kept = device.channel_window(1)->y_data;
     scripted_dialogs().clear();
     EXPECT_TRUE(device.object_command(QStringLiteral("Avantes"), QStringLiteral("reflectance 1")));
     EXPECT_EQ(scripted_dialogs().messages().size(), 1);
-    EXPECT_EQ(device.slave(1)->y_data, kept);
+    EXPECT_EQ(device.channel_window(1)->y_data, kept);
     // Words of another device's name and channels beyond three are not this device's.
     EXPECT_FALSE(device.object_command(QStringLiteral("other"), QStringLiteral("dark all")));
     EXPECT_FALSE(device.object_command(QStringLiteral("Avantes"), QStringLiteral("dark 4")));
@@ -261,7 +261,7 @@ TEST_F(avantes_multi_test, settings_go_through_grid_and_stream)
     EXPECT_EQ(device.time_out_check_ms, 100);
     EXPECT_EQ(device.time_out_check_repetitions, 30);
     EXPECT_EQ(device.integration_time[1], 12.5f);
-    EXPECT_EQ(device.slave(2)->overload_threshold, 12000.0f);
+    EXPECT_EQ(device.channel_window(2)->overload_threshold, 12000.0f);
     EXPECT_EQ(grid(device, avaspec_column::integration_time, 2), "12.50");
     EXPECT_EQ(grid(device, avaspec_column::averages, 2), "6");
     EXPECT_TRUE(message_board->lines().contains(
@@ -289,9 +289,9 @@ TEST_F(avantes_multi_test, without_spectrometers_the_kinds_warn_as_they_should)
         }
         // Nothing listed: an acquisition reports no answer and keeps the raw spectra.
         auto& device = dynamic_cast<avantes_multi_spectrometer&>(*made);
-        const std::vector<float> before = device.slave(1)->raw->y_data;
+        const std::vector<float> before = device.channel_window(1)->raw->y_data;
         device.acquire_raw_data();
-        EXPECT_EQ(device.slave(1)->raw->y_data, before);
+        EXPECT_EQ(device.channel_window(1)->raw->y_data, before);
     }
 }
 
@@ -346,7 +346,7 @@ TEST_F(avantes_multi_test, three_channel_sphere_ratios_of_equal_channels_are_one
     every_scene(scene_script::dark());
     device.acquire_1();
     device.acquire_2();
-    EXPECT_EQ(device.slave(3)->dark->y_data, device.slave(3)->raw->y_data) << "step 2 darkens channel 3 again";
+    EXPECT_EQ(device.channel_window(3)->dark->y_data, device.channel_window(3)->raw->y_data) << "step 2 darkens channel 3 again";
     every_scene(scene_script::reference());
     device.acquire_3();
     every_scene(scene_script::sample(0.3));
@@ -360,16 +360,16 @@ TEST_F(avantes_multi_test, three_channel_sphere_ratios_of_equal_channels_are_one
     device.compute_integrating_sphere_transmittance();
     EXPECT_EQ(scripted_dialogs().messages().size(), 1);
     device.compute_integrating_sphere_reflectance();
-    const std::vector<float>& r = device.slave(3)->y_data;
+    const std::vector<float>& r = device.channel_window(3)->y_data;
     ASSERT_EQ(r.size(), 2048u);
     for (float value : r)
         ASSERT_NEAR(value, 1.0f, 1e-5f);
     // The three-channel kinds never fill buffer 9: the straylight ratio is refused.
     scripted_dialogs().clear();
-    device.slave(3)->y_data.assign(2048, 5.0f);
+    device.channel_window(3)->y_data.assign(2048, 5.0f);
     device.compute_integrating_sphere_reflectance_subtract_straylight();
     EXPECT_EQ(scripted_dialogs().messages().size(), 1);
-    EXPECT_EQ(device.slave(3)->y_data, std::vector<float>(2048, 5.0f));
+    EXPECT_EQ(device.channel_window(3)->y_data, std::vector<float>(2048, 5.0f));
 
     // Transmittance: channels 1 and 2 alike at the reference and with the sample.
     every_scene(scene_script::reference());
@@ -377,7 +377,7 @@ TEST_F(avantes_multi_test, three_channel_sphere_ratios_of_equal_channels_are_one
     every_scene(scene_script::sample(0.6));
     device.acquire_4();
     device.compute_integrating_sphere_transmittance();
-    for (float value : device.slave(1)->y_data)
+    for (float value : device.channel_window(1)->y_data)
         ASSERT_NEAR(value, 1.0f, 1e-5f);
 }
 
@@ -407,8 +407,8 @@ TEST_F(avantes_multi_test, two_channel_roles_follow_the_serial_numbers)
         every_scene(scene_script::reference());
         device.acquire_4();
         // The monitor is the spectrometer with the larger serial number.
-        const Tavantes_slave& monitor = *device.slave(c.reversed ? 2 : 1);
-        const Tavantes_slave& sample = *device.slave(c.reversed ? 1 : 2);
+        const Tavantes_slave& monitor = *device.channel_window(c.reversed ? 2 : 1);
+        const Tavantes_slave& sample = *device.channel_window(c.reversed ? 1 : 2);
         EXPECT_EQ(&device.monitor(), &monitor);
         EXPECT_EQ(device.spectrum_buffer[4], monitor.y_data);
         EXPECT_EQ(device.spectrum_buffer[6], sample.y_data);
@@ -445,7 +445,7 @@ TEST_F(avantes_multi_test, two_channel_reflectance_with_straylight)
     message_board->clear();
     device.acquire();
     debug_info_in_message_board = false;
-    const std::vector<float>& r = device.slave(1)->y_data;
+    const std::vector<float>& r = device.channel_window(1)->y_data;
     ASSERT_EQ(r.size(), 2048u);
     EXPECT_NEAR(r[1000], 0.25, 0.01);
     const auto& b = device.spectrum_buffer;
@@ -453,12 +453,12 @@ TEST_F(avantes_multi_test, two_channel_reflectance_with_straylight)
     EXPECT_EQ(message_board->lines().filter(QStringLiteral("Point ")).size(), 2);
 
     // With dynamic dark correction on, "acquire 1" measures the straylight instead of the darks.
-    device.slave(1)->dynamic_dark_correction = true;
+    device.channel_window(1)->dynamic_dark_correction = true;
     device.spectrum_buffer[9].clear();
-    const std::vector<float> dark = device.slave(1)->dark->y_data;
+    const std::vector<float> dark = device.channel_window(1)->dark->y_data;
     device.acquire_1();
     EXPECT_EQ(device.spectrum_buffer[9].size(), 2048u);
-    EXPECT_EQ(device.slave(1)->dark->y_data, dark);
+    EXPECT_EQ(device.channel_window(1)->dark->y_data, dark);
     // ... and the per-channel steps run the device's steps, whatever the channel.
     device.spectrum_buffer[5].clear();
     device.acquire_background_by_channel(7);

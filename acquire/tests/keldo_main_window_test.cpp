@@ -2,9 +2,12 @@
 
 #include "acquire/tests/acquire_fixture.h"
 
+#include "acquire/generic_spectrometer.h"
 #include "acquire/spectrometer_list.h"
 #include "fitting/master_parameters.h"
 #include "foundation/folders.h"
+#include "foundation/input_dialogs.h"
+#include "test_support/manual_ticks.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +75,37 @@ TEST(keldo_main_window, acquires_on_the_devices_of_the_list)
         window.automation_timer.stop();
         EXPECT_EQ(first.calls.first(), QStringLiteral("acquire"));
         EXPECT_EQ(first.calls.last(), QStringLiteral("trigger"));
+    }
+    reset_device_kind_table();
+}
+
+// The calibration words of scripts ask the real device list.
+TEST(keldo_main_window, a_device_due_for_calibration_stops_the_script)
+{
+    ASSERT_TRUE(create_startup_folders());
+    register_recording_device_kind();
+    const manual_ticks ticks;
+    {
+        Tkeldo_main_window window;
+        window.FormCreate({QStringLiteral("-Embedding")});
+        generic_spectrometer& device = *window.the_spectrometers().create_device(test_kind);
+        rename_object(device, QStringLiteral("Probe"));
+        device.tolerated_number_of_seconds_after_calibration = 60;
+        device.store_last_calibration_time();
+        const QStringList script{QStringLiteral("set temporary string, first"),
+                                 QStringLiteral("exit if calibration needed, PROBE, Calibrate the probe"),
+                                 QStringLiteral("set temporary string, third")};
+        scripted_dialogs().clear();
+        window.execute_script(script);
+        EXPECT_EQ(view_dialog_temporary_string, QStringLiteral("third"));
+        ticks.source().now += 61000;
+        window.execute_script(script);
+        EXPECT_EQ(view_dialog_temporary_string, QStringLiteral("first"));
+        EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Calibrate the probe")});
+
+        window.Donotactivatehardwarecomponentswhenloading1Click();
+        EXPECT_FALSE(initizaliz_hardware_components_when_loading);
+        initizaliz_hardware_components_when_loading = true;
     }
     reset_device_kind_table();
 }

@@ -88,7 +88,7 @@ public:
     float fit_deviation() override { return model_deviation ? model_deviation() : deviation; }
     void create_view_element(const QString&, generic_keldo_object*, int32_t, int32_t) override {}
     void apply_fit_option_to_last_fitparameter(const QString&) override {}
-    void select_material_from_database() override {}
+    QString select_material_from_database() override { return {}; }
     void show_fit_label(const QString& text) override { fit_labels << text; }
     void grid_test(float minimum, float maximum, int32_t para, int32_t no_points) override
     {

@@ -4,6 +4,7 @@
 #include "foundation/foundation_startup.h"
 #include "foundation/input_dialogs.h"
 #include "foundation/touch_input_dialog.h"
+#include "foundation/touch_keyboard.h"
 #include "foundation/tests/dialog_test_support.h"
 #include "foundation/tests/file_fixture.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -284,7 +285,7 @@ TEST(InputDialogs, TouchKeyboardTypesIntoTheField)
     EXPECT_NE(dialog.key("A"), nullptr);
     click(dialog.key("Shift"));
     EXPECT_EQ(dialog.key("A"), nullptr);
-    for (QPushButton* key : dialog.keys)
+    for (QPushButton* key : dialog.keyboard->keys)
         EXPECT_EQ(key->focusPolicy(), Qt::NoFocus) << key->text().toStdString();
     EXPECT_EQ(layout_problems(dialog), QStringList());
 }

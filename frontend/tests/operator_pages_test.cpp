@@ -381,7 +381,7 @@ TEST_F(operator_pages_test, a_page_draws_its_items_with_the_newest_values)
     for (const recorded_primitive& text : canvas.entries(recorded_primitive::kind::text))
         texts << text.text;
     EXPECT_EQ(texts, (QStringList{"Line 3", "Ag", "9.0", "10.0", "10", "Parameter", "Current", "Target",
-                                  "Change [%]", "quality of P2", "History plot: not available yet."}));
+                                  "Change [%]", "quality of P2"}));
     EXPECT_EQ(w.operator_page_1.operator_page_number_last_pane_id[0], "P2");
     const recorded_primitive label = canvas.entries(recorded_primitive::kind::text).front();
     EXPECT_EQ(label.text_color, rgb_color(255, 0, 0)) << "a component above 255 clamps";

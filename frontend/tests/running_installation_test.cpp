@@ -10,6 +10,7 @@
 #include "foundation/plot/recording_drawing_target.h"
 #include "foundation/safe_copy.h"
 #include "frontend/module_processes.h"
+#include "frontend/statistics_graphs.h"
 #include "test_support/manual_ticks.h"
 
 #include <QCheckBox>
@@ -279,6 +280,28 @@ TEST_F(demo_installation_test, forty_cycles_of_the_simulator_are_taken_in_and_sh
     for (int32_t n = 1; n < w.operator_page_1.operator_page_no_numbers; ++n)
         EXPECT_FALSE(w.operator_page_1.operator_page_number_last_pane_id[size_t(n)].isEmpty()) << n;
     EXPECT_FALSE(texts.contains("---"));
+    EXPECT_TRUE(texts.contains("VN5")) << "the history plots name their heads";
+
+    // The History tab's first group (VN1) by sequence: the head's results as marks in its strips.
+    ASSERT_EQ(w.results_history.results_history_no_groups, 2);
+    w.results_history.results_history_time_based_display = false;
+    recording_drawing_target history;
+    w.show_history(history, 1000, 600);
+    int marks = 0;
+    for (const recorded_primitive& r : history.entries(recorded_primitive::kind::rectangle))
+        marks += !r.brush.hollow && r.brush.color != rgb_color(120, 120, 120) && r.brush.color != rgb_color(200, 210, 230);
+    EXPECT_GT(marks, 8);
+    // The Statistics graphs tab's first group: a square per statistics row in each of its two charts.
+    ASSERT_EQ(w.statistics_graph_settings.statistics_graphs_no_groups, 2);
+    recording_drawing_target graphs;
+    statistics_graphs_panes panes;
+    draw_statistics_graphs(graphs, 1000, 600, w.statistics_graph_settings,
+                           {w.statistics.tovra_statistics, w.statistics.statistics_specs, w.store.poi_results}, panes);
+    int squares = 0;
+    for (const recorded_primitive& r : graphs.entries(recorded_primitive::kind::rectangle))
+        squares += r.points[1].x() - r.points[0].x() == 4 && r.points[1].y() - r.points[0].y() == 4;
+    EXPECT_GE(squares, 20);
+    EXPECT_FALSE(panes.from.isEmpty());
 
     // The Results page shows the rows, newest first, value cells coloured by their tolerance.
     w.resize(1300, 640);

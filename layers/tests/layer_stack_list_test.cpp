@@ -423,7 +423,7 @@ public:
         calls << QStringLiteral("%1 of %2 at %3,%4").arg(kind, source->name()).arg(x).arg(y);
     }
     void apply_fit_option_to_last_fitparameter(const QString&) override {}
-    void select_material_from_database() override {}
+    QString select_material_from_database() override { return {}; }
     QWidget* open_slider_for_last() override { return nullptr; }
     void show_fit_label(const QString&) override {}
     void grid_test(float, float, int32_t, int32_t) override {}

@@ -64,7 +64,11 @@ public:
         last_view_source = source;
     }
     void apply_fit_option_to_last_fitparameter(const QString& option) override { fit_options << option; }
-    void select_material_from_database() override { ++database_picks; }
+    QString select_material_from_database() override
+    {
+        ++database_picks;
+        return {};
+    }
     void show_fit_label(const QString&) override {}
     void grid_test(float, float, int32_t, int32_t) override {}
     void start_fit() override {}

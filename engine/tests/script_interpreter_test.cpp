@@ -1,0 +1,337 @@
+#include "engine/tests/engine_window_fixture.h"
+
+#include "engine/instruction_dialog.h"
+#include "engine/script_interpreter.h"
+#include "foundation/foundation_startup.h"
+#include "foundation/input_dialogs.h"
+#include "foundation/message_board.h"
+#include "foundation/modal_dialog.h"
+#include "foundation/timing.h"
+#include "test_support/manual_ticks.h"
+
+#include <QPlainTextEdit>
+
+#include <stdexcept>
+
+namespace {
+
+// A window that notes its recomputations, the objects sent commands (with the time), and whose
+// devices are due for calibration when listed.
+class script_window : public TKELDO_98_main {
+public:
+    void update_data() override
+    {
+        if (throw_on_update)
+            throw std::runtime_error("update failed");
+        ++updates;
+        TKELDO_98_main::update_data();
+    }
+    bool object_command(const QString& object_name, const QString& command) override
+    {
+        commands << QString::number(my_gettickcount() - started) + u' ' + object_name + u':' + command;
+        return TKELDO_98_main::object_command(object_name, command);
+    }
+    bool device_calibration_needed(const QString& device_name) override
+    {
+        return due_devices.contains(device_name, Qt::CaseInsensitive);
+    }
+    int updates = 0;
+    bool throw_on_update = false;
+    int64_t started = 0;
+    QStringList commands;
+    QStringList due_devices;
+};
+
+class script_test : public engine_window_test {
+protected:
+    void SetUp() override
+    {
+        engine_window_test::SetUp();
+        window.reset();
+        scripted = new script_window;
+        window.reset(scripted);
+        window->FormCreate();
+        scripted->started = my_gettickcount();
+        create_message_board();
+        message_board->clear();
+        view_dialog_temporary_string.clear();
+        doing_something = false;
+    }
+    void TearDown() override
+    {
+        install_modal_runner({});
+        destroy_message_board();
+        doing_something = false;
+        engine_window_test::TearDown();
+    }
+    void run(const QStringList& script) { window->execute_script(script); }
+    int64_t elapsed() const { return my_gettickcount() - scripted->started; }
+
+    manual_ticks ticks;
+    script_window* scripted = nullptr;
+};
+
+TEST(script_line, decomposes_into_trimmed_word_and_arguments_with_the_rest_as_written)
+{
+    const script_line line = decompose_script_line(QStringLiteral("  Show Message Dialog , A b , c,D , e, F "));
+    EXPECT_EQ(line.word, QStringLiteral("show message dialog"));
+    EXPECT_EQ(line.argument1, QStringLiteral("A b"));
+    EXPECT_EQ(line.argument2, QStringLiteral("c"));
+    EXPECT_EQ(line.argument3, QStringLiteral("D"));
+    EXPECT_EQ(line.rest, QStringLiteral(" e, F "));
+    EXPECT_EQ(line.lower_item(2), QStringLiteral("a b"));
+    EXPECT_EQ(line.lower_line, QStringLiteral("  show message dialog , a b , c,d , e, f "));
+    EXPECT_TRUE(decompose_script_line(QStringLiteral("delay,1,2,3")).rest.isEmpty());
+}
+
+TEST(script_line, the_table_holds_every_word_once)
+{
+    QStringList words;
+    for (const auto family : {flow_and_sample_script_commands(), model_script_commands()})
+        for (const script_command& row : family)
+            words << QString::fromUtf16(row.word);
+    EXPECT_EQ(words.size(), 160);
+    words.removeDuplicates();
+    EXPECT_EQ(words.size(), 160);
+}
+
+TEST_F(script_test, comments_case_and_blanks_decide_what_matches)
+{
+    struct line_case {
+        const char* line;
+        int updates;
+    };
+    const line_case cases[] = {
+        {"/update data", 0}, {" /update data", 0}, {"", 0}, {"UPDATE DATA", 1},
+        {"update data ", 0}, {" update data", 0}, {"Update_Data", 1}, {"update data, 1", 0},
+    };
+    for (const line_case& each : cases) {
+        scripted->updates = 0;
+        EXPECT_TRUE(window->process_script_line(QString::fromLatin1(each.line))) << each.line;
+        EXPECT_EQ(scripted->updates, each.updates) << each.line;
+    }
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+}
+
+TEST_F(script_test, delay_waits_the_whole_milliseconds_of_its_lower_case_item)
+{
+    run({QStringLiteral("delay ,500")});
+    EXPECT_EQ(elapsed(), 500);
+    run({QStringLiteral("delay, abc"), QStringLiteral("DELAY, 1.5")});
+    EXPECT_EQ(elapsed(), 500);
+    run({QStringLiteral("set time marker"), QStringLiteral("delay, 200"),
+         QStringLiteral("delay since last time marker, 300"), QStringLiteral("show time since last time marker")});
+    EXPECT_EQ(elapsed(), 800);
+    EXPECT_EQ(message_board->lines().last(), QStringLiteral("Time since last time marker [ms]: 300"));
+}
+
+TEST_F(script_test, loop_runs_the_objects_at_a_fixed_pace)
+{
+    run({QStringLiteral("loop, A, 3, 1000,B")});
+    EXPECT_EQ(scripted->commands, (QStringList{"0 A:execute", "1000 B:execute", "1000 A:execute", "2000 B:execute",
+                                               "2000 A:execute", "3000 B:execute"}));
+
+    // The second object is the untrimmed rest.
+    scripted->commands.clear();
+    scripted->started = my_gettickcount();
+    run({QStringLiteral("loop, A, 1, 100, B")});
+    EXPECT_EQ(scripted->commands, (QStringList{"0 A:execute", "100  B:execute"}));
+
+    scripted->commands.clear();
+    scripted->started = my_gettickcount();
+    run({QStringLiteral("loop, , 2, 500")});
+    EXPECT_TRUE(scripted->commands.isEmpty());
+    EXPECT_EQ(elapsed(), 1000);
+
+    // A count or interval that is no whole number: no passes, no wait.
+    scripted->started = my_gettickcount();
+    run({QStringLiteral("loop, A, 2.5, 500, B"), QStringLiteral("loop, A, 2, x, B")});
+    EXPECT_TRUE(scripted->commands.isEmpty());
+    EXPECT_EQ(elapsed(), 0);
+}
+
+TEST_F(script_test, temporary_string_supplies_the_sample_position)
+{
+    run({QStringLiteral("set temporary string, 7"), QStringLiteral("set sample position x,"),
+         QStringLiteral("show message dialog, done")});
+    EXPECT_EQ(window->sample_x, 7.0f);
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("done")});
+
+    run({QStringLiteral("set sample position y, 2*3+0.5"), QStringLiteral("set sample position z, (")});
+    EXPECT_EQ(window->sample_y, 6.5f);
+    EXPECT_EQ(window->sample_z, 0.0f);
+}
+
+TEST_F(script_test, message_and_temporary_string_join_up_to_the_last_filled_part)
+{
+    struct join_case {
+        const char* line;
+        const char* joined;
+    };
+    const join_case messages[] = {
+        {"show message dialog, a, , c", "a\n\r\n\rc"},
+        {"show message dialog, a", "a"},
+        {"show message dialog, a, b, c, d,e", "a\n\rb\n\rc\n\r d,e"},
+    };
+    for (const join_case& each : messages) {
+        scripted_dialogs().clear();
+        run({QString::fromLatin1(each.line)});
+        EXPECT_EQ(scripted_dialogs().messages(), QStringList{QString::fromLatin1(each.joined)}) << each.line;
+    }
+    scripted_dialogs().clear();
+    run({QStringLiteral("show message dialog, , b")});
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+
+    run({QStringLiteral("set temporary string, x, y")});
+    EXPECT_EQ(view_dialog_temporary_string, QStringLiteral("x,y"));
+    run({QStringLiteral("set temporary string, Glass, ,A")});
+    EXPECT_EQ(view_dialog_temporary_string, QStringLiteral("Glass,,A"));
+    run({QStringLiteral("set sample description,")});
+    EXPECT_EQ(window->sample_description_text, QStringLiteral("Glass,,A"));
+}
+
+TEST_F(script_test, the_eight_stopping_words_stop_only_on_their_condition)
+{
+    scripted->due_devices << QStringLiteral("Spectrometer");
+    const auto runs_last_line = [this](const QString& middle) {
+        view_dialog_temporary_string.clear();
+        run({QStringLiteral("set temporary string, before"), middle, QStringLiteral("set temporary string, after")});
+        return view_dialog_temporary_string == QStringLiteral("after");
+    };
+    EXPECT_FALSE(runs_last_line(QStringLiteral("exit if calibration needed, spectrometer, Calibrate first")));
+    EXPECT_EQ(scripted_dialogs().messages().last(), QStringLiteral("Calibrate first"));
+    EXPECT_TRUE(runs_last_line(QStringLiteral("exit if calibration needed, other, Calibrate first")));
+    EXPECT_TRUE(runs_last_line(QStringLiteral("check if calibration needed, other, hint, text")));
+
+    // The instruction dialog: OK goes on, Cancel stops.
+    QStringList shown;
+    int answer = QDialog::Accepted;
+    install_modal_runner([&](QDialog& dialog) {
+        auto& instruction = dynamic_cast<Tinstruction_dialog&>(dialog);
+        shown << instruction.windowTitle() + u'|' + instruction.description_label->text() + u'|' +
+                     instruction.instruction->toPlainText();
+        return answer;
+    });
+    EXPECT_TRUE(runs_last_line(QStringLiteral("check if calibration needed, Spectrometer, Put the mirror, in,place")));
+    answer = QDialog::Rejected;
+    EXPECT_FALSE(runs_last_line(QStringLiteral("accept instruction, Step 2, Hint, Turn the sample,now")));
+    EXPECT_EQ(shown, (QStringList{"Spectrometer|Put the mirror|in,place", "Step 2|Hint|Turn the sample,now"}));
+
+    // A program writing generation 5.16 says so and goes on.
+    {
+        const program_generation_scope older(5.16f);
+        EXPECT_TRUE(runs_last_line(QStringLiteral("accept instruction, Step 2, Hint, Turn")));
+    }
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(scripted_dialogs().messages().last(),
+              QStringLiteral("The script command \"accept instruction\" does not work in your program version. "
+                             "\n\rThe logical flow of the script you are running might not be ok now ..."));
+
+    EXPECT_TRUE(runs_last_line(QStringLiteral("verify function value, 2+2, 5, 6, Sum")));
+    EXPECT_FALSE(runs_last_line(QStringLiteral("verify function value exit script when false, 2+2, 5, 6, Sum")));
+    EXPECT_TRUE(runs_last_line(QStringLiteral("verify function value exit script when false, 2+2, 4, 6, Sum")));
+
+    scripted_dialogs().queue_cancel();
+    EXPECT_FALSE(runs_last_line(QStringLiteral("edit temporary string exit script after cancel, Name, Enter,")));
+    scripted_dialogs().queue_cancel();
+    EXPECT_TRUE(runs_last_line(QStringLiteral("edit temporary string, Name, Enter,")));
+}
+
+TEST_F(script_test, words_still_to_come_refuse_and_stop_the_script)
+{
+    run({QStringLiteral("Start Fit"), QStringLiteral("set temporary string, after")});
+    EXPECT_TRUE(view_dialog_temporary_string.isEmpty());
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("The script command \"start fit\" is not available in this version of the program.")});
+    EXPECT_FALSE(window->process_script_line(QStringLiteral("object command, Glass, import from file")));
+}
+
+TEST_F(script_test, an_exception_ends_the_script_with_one_board_line)
+{
+    doing_something = true;
+    scripted->throw_on_update = true;
+    run({QStringLiteral("update data"), QStringLiteral("set temporary string, after")});
+    EXPECT_TRUE(view_dialog_temporary_string.isEmpty());
+    EXPECT_FALSE(doing_something);
+    EXPECT_EQ(message_board->lines().filter(QStringLiteral("Error: script stopped at line \"update data\": update failed")).size(), 1);
+
+    scripted->throw_on_update = false;
+    doing_something = true;
+    EXPECT_FALSE(window->execute_script_unless_busy({QStringLiteral("set temporary string, busy")}));
+    EXPECT_TRUE(view_dialog_temporary_string.isEmpty());
+    window->recover_script_execution();
+    EXPECT_TRUE(window->execute_script_unless_busy({QStringLiteral("set temporary string, free")}));
+    EXPECT_EQ(view_dialog_temporary_string, QStringLiteral("free"));
+    EXPECT_FALSE(doing_something);
+}
+
+TEST_F(script_test, sample_and_operator_words_set_the_window)
+{
+    window->merge_sample_name_and_index = true;
+    window->sample_description_text = QStringLiteral("Glass000041");
+    scripted_dialogs().queue_text(QStringLiteral("Miller"));
+    run({QStringLiteral("increase sample index"), QStringLiteral("set sample orientation to reversed"),
+         QStringLiteral("ignore invalid data warning"), QStringLiteral("edit username"),
+         QStringLiteral("set main window dimensions, 10, 20, 640, 480")});
+    EXPECT_EQ(window->sample_description_text, QStringLiteral("Glass000042"));
+    EXPECT_TRUE(window->sample_reversed_orientation);
+    EXPECT_TRUE(window->ignore_invalid_data_warning);
+    EXPECT_EQ(window->username_text, QStringLiteral("Miller"));
+    EXPECT_EQ(scripted_dialogs().log.back().caption, QStringLiteral("Username"));
+    EXPECT_EQ(window->size(), QSize(640, 480));
+    run({QStringLiteral("reset sample index"), QStringLiteral("set sample orientation to normal"),
+         QStringLiteral("do not ignore invalid data warning")});
+    EXPECT_EQ(window->sample_description_text, QStringLiteral("Glass000000"));
+    EXPECT_FALSE(window->sample_reversed_orientation);
+    EXPECT_FALSE(window->ignore_invalid_data_warning);
+}
+
+TEST_F(script_test, temporary_files_are_named_copied_and_deleted)
+{
+    run({QStringLiteral("generate temporary filename")});
+    const QString scratch = view_dialog_temporary_filename;
+    EXPECT_FALSE(scratch.isEmpty());
+    write_file_bytes(scratch, "x");
+    run({QStringLiteral("delete temporary file")});
+    EXPECT_FALSE(QFileInfo::exists(scratch));
+
+    QDir(folder.path()).mkpath(QStringLiteral("from"));
+    QDir(folder.path()).mkpath(QStringLiteral("to"));
+    write_file_bytes(path(QStringLiteral("from/a.txt")), "a");
+    write_file_bytes(path(QStringLiteral("from/b.txt")), "b");
+    write_file_bytes(path(QStringLiteral("to/b.txt")), "old");
+    const QString from = path(QStringLiteral("from"));
+    const QString to = path(QStringLiteral("to"));
+    // Nothing for an empty folder or an n outside the matching files.
+    run({QStringLiteral("copy file, , ") + to + QStringLiteral(", *.txt, 1"),
+         QStringLiteral("copy file, ") + from + QStringLiteral(", ") + to + QStringLiteral(", *.txt, 3"),
+         QStringLiteral("copy file, ") + from + QStringLiteral(", ") + to + QStringLiteral(", *.txt, 1e400")});
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("to/a.txt"))));
+    EXPECT_EQ(file_bytes(path(QStringLiteral("to/b.txt"))), QByteArray("old"));
+    run({QStringLiteral("copy file, ") + from + QStringLiteral(", ") + to + QStringLiteral(", b.*, 0.6")});
+    EXPECT_EQ(file_bytes(path(QStringLiteral("to/b.txt"))), QByteArray("b"));
+}
+
+TEST_F(script_test, exit_program_blocks_drawing_only_when_the_window_closes)
+{
+    window->show();
+    scripted_dialogs().queue_button(dialog_answer::no);
+    run({QStringLiteral("exit program")});
+    EXPECT_FALSE(display_blocked);
+    EXPECT_TRUE(window->isVisible());
+    scripted_dialogs().queue_button(dialog_answer::yes);
+    run({QStringLiteral("exit program")});
+    EXPECT_TRUE(display_blocked);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(script_test, fit_parameter_generation_is_an_object_command)
+{
+    window->generate_fit_parameters_by_level(QStringLiteral("Coating"), 2, QStringLiteral("thickness"));
+    window->generate_fit_parameters_of_subobject_by_level(QStringLiteral("Coating"), 3, 1, QStringLiteral("all"));
+    EXPECT_EQ(scripted->commands,
+              (QStringList{"0 Coating:Generate fit parameters for level 2 with option thickness",
+                           "0 Coating:Generate fit parameters of subobject 3 for level 1 with option all"}));
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include "frontend/operator_history_plot.h"
+
+#include "coating_line/coating_line.h"
+#include "coating_line/operator_vocabulary.h"
+#include "coating_line/product_folders.h"
+#include "foundation/plot/page_transform.h"
+#include "frontend/operator_page_data.h"
+#include "frontend/value_strip.h"
+#include "objects/exchange/poi_tovra_results.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+namespace operator_history_plot_unit {
+
+constexpr color_ref strip_grey = rgb_color(120, 120, 120);
+constexpr color_ref white = rgb_color(255, 255, 255);
+
+}  // namespace operator_history_plot_unit
+}  // namespace
+
+void draw_operator_history_plot(drawing_target& canvas, operator_page_data& page, int32_t p,
+                                const history_sources& src)
+{
+    using namespace operator_history_plot_unit;
+    const auto i = size_t(p - 1);
+    if (p < 1 || p > page.operator_page_no_history_plots || i >= page.operator_page_history_parameter.size())
+        return;
+    const QString& parameter = page.operator_page_history_parameter[i];
+    const QString& vn = page.operator_page_history_vn[i];
+    if (!src.line.is_parameter(parameter))
+        return;
+
+    const int32_t ox = pixel_offset_x;
+    const int32_t oy = pixel_offset_y;
+    const int32_t l = pixel_round(0.2L * pixel_maxx);
+    const int32_t t = pixel_round(0.1L * pixel_maxy);
+    const int32_t w = pixel_round(0.75L * pixel_maxx);
+    const int32_t h = pixel_round(0.8L * pixel_maxy);
+    const int32_t c = oy + t + h / 2;
+    const int32_t top = oy + t;
+
+    canvas.set_background_transparent(true);
+    canvas.select_pen(stock_black_pen);
+    canvas.set_text_color(0);
+    const bool quality = history_settings::is_quality(parameter);
+    // A quality plot on a line without a parameter of that name takes the History tab's fixed quality
+    // scale: its line values would all be 0 and leave no scale.
+    const a_parameter* line_parameter = src.line.parameter_by_name(parameter);
+    const bool fixed_quality = quality && !line_parameter;
+    const float target = fixed_quality ? 3.0f : src.line.parameter_value_target_by_name(parameter);
+    const float lower = fixed_quality ? 0.0f : src.line.parameter_value_min_by_name(parameter);
+    const float upper = fixed_quality ? 6.0f : src.line.parameter_value_max_by_name(parameter);
+    page.operator_page_history_mean[i] = target;
+    page.operator_page_history_min[i] = lower;
+    page.operator_page_history_max[i] = upper;
+    const float interval = float(page.operator_page_history_time_interval[i]) / 1440.0f;
+    page.operator_page_history_time_interval_days = interval;
+
+    // The background.
+    logical_font font = canvas.font();
+    font.height = pixel_maxy / 16;
+    canvas.select_font(font);
+    canvas.select_brush(hollow_brush);
+    const int32_t decimals = strip_decimals(parameter);
+    const float amplitude = strip_amplitude(target, lower, upper, quality);
+    page.operator_page_history_amplitude[i] = amplitude;
+    const strip_scale scale{target, amplitude, page.operator_page_history_y_factor[i]};
+    const bool usable = scale.usable();
+    const int32_t names_y = oy - canvas.text_extent(QStringLiteral("M")).height() / 2;
+    canvas.text_out(ox + l + w / 6, names_y, translate_this(vn));
+    canvas.text_out(ox + l + (3 * w) / 6, names_y,
+                    translate_this(quality ? QStringLiteral("-log(quality_number)") : parameter));
+    const strip_frame strip{ox + l, top, w, h};
+    if (usable) {
+        if (src.automatic_tick_selection == 1) {
+            const auto r = float(scale.half_range());
+            draw_automatic_ticks(canvas, strip, target - r, target + r, decimals);
+        } else {
+            draw_fixed_axis(canvas, strip, scale, lower, upper, decimals, fixed_axis_style::page_plot);
+        }
+    }
+    canvas.select_pen(stock_black_pen);
+    canvas.select_brush({false, strip_grey});
+    canvas.rectangle(ox + l, top, ox + l + w + 1, top + h + 1);
+    canvas.move_to(ox + l, c);
+    canvas.line_to(ox + l + w, c);
+    if (usable)
+        draw_warning_lines(canvas, strip, scale, lower, upper, ox + l, ox + l + w);
+    draw_zoom_symbols(canvas, ox + l / 5, ox + l / 5, top, h, src.zoom_in, src.zoom_out);
+    if (!usable)
+        return;
+
+    // The samples, newest pane first.
+    const int32_t mode = page.operator_page_history_line_mode[i];
+    const int64_t magnitude = std::llabs(int64_t(mode));
+    const bool time_axis = magnitude < 10;
+    int32_t b = 0;
+    if (time_axis)
+        b = std::clamp(pixel_round(w / 1440.0L / 2 / interval), 2, 8);
+    else
+        b = int32_t(w / magnitude) - 2;
+    int32_t& last_position = page.operator_page_history_last_position;
+    int32_t& last_value = page.operator_page_history_last_value;
+    last_position = -1;
+    last_value = -1;
+    int32_t protection = ox + l;
+    const int32_t text_height = canvas.text_extent(QStringLiteral("W")).height();
+    const int32_t reverse = src.reverse;
+    int64_t n = 0;
+    bool stop = false;
+
+    const auto draw_sample = [&](double mean, const QString& label, double time) {
+        double v = quality ? -std::log10(mean) : mean;
+        v = scale.clamp(v - target);
+        const int32_t ti = scale.height(h, v);
+        int32_t position = 0;
+        if (time_axis) {
+            if (src.now - time >= interval) {
+                stop = true;
+                return;
+            }
+            position = pixel_round((src.now - time) * w / interval);
+        } else {
+            if (n >= magnitude) {
+                stop = true;
+                return;
+            }
+            position = pixel_round((long double)n * (b + 2));
+        }
+        const int32_t p0 = position;
+        if (reverse == 1)
+            position = w - position;
+        const int32_t x = ox + l + position;
+        if (mode < 0) {
+            canvas.select_pen({ps_solid, 0, 0, white});
+            if (time_axis ? last_position > 0 : last_position >= 0) {
+                canvas.move_to(ox + l + last_position, c - last_value);
+                canvas.line_to(x, c - ti);
+            }
+            last_position = position;
+            last_value = ti;
+            canvas.select_brush({false, white});
+            canvas.rectangle(x - 2, c - ti - 2, x + 2, c - ti + 2);
+        } else {
+            const int32_t x2 = reverse == 1 ? x - b : x + b;
+            if (quality) {
+                canvas.select_brush({false, white});
+                canvas.select_pen({ps_solid, 0, 0, white});
+                canvas.rectangle(x, c - ti + 1, x2, c - ti);
+            } else {
+                const color_ref colour = src.line.parameter_color(line_parameter, float(v + target));
+                canvas.select_brush({false, colour});
+                canvas.select_pen({ps_solid, 0, 0, colour});
+                draw_value_bar(canvas, x, x2, c, ti, time_axis ? bar_style::page_time_axis : bar_style::page_sequence_axis);
+            }
+        }
+        draw_pane_label(canvas, x, top, h, text_height, label, reverse, ox + l + p0, !time_axis, protection);
+        if (!time_axis)
+            ++n;
+    };
+
+    const int32_t minimum = page.operator_page_history_scan_position_min[i];
+    const int32_t maximum = page.operator_page_history_scan_position_max[i];
+    const bool exact = maximum == no_position && !src.averaging.on;
+    const int32_t lo = src.averaging.on ? src.averaging.min : minimum;
+    const int32_t hi = src.averaging.on ? src.averaging.max : maximum;
+    const int32_t column = src.results.parameter_index_from_name(parameter);
+    const auto& records = src.results.results;
+    QString sample;
+    double sum = 0.0;
+    int32_t count = 0;
+    double sample_time = 0.0;
+    for (auto index = int64_t(records.size()) - 1; index >= 0 && !stop; --index) {
+        const poi_tovra_result& record = *records[size_t(index)];
+        if (record.vn != vn)
+            continue;
+        const int32_t y = record.position_y;
+        if (exact ? y != minimum : y < lo || y > hi)
+            continue;
+        const double value = history_record_value(record, column, quality);
+        if (count > 0 && record.pane_index == sample) {
+            sum += value;
+            ++count;
+            continue;
+        }
+        if (count > 0)
+            draw_sample(sum / count, sample, sample_time);
+        sample = record.pane_index;
+        sum = value;
+        count = 1;
+        sample_time = record.time;
+    }
+}

@@ -1,0 +1,224 @@
+#include "frontend/value_strip.h"
+
+#include "coating_line/product_folders.h"
+#include "foundation/number_text.h"
+#include "foundation/plot/axis_ticks.h"
+#include "foundation/rounding.h"
+
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+namespace value_strip_unit {
+
+constexpr color_ref red = rgb_color(255, 0, 0);
+const QString thirteen_minus = QStringLiteral("-------------");
+const QString fifteen_minus = QStringLiteral("---------------");
+// More ticks than any strip can show end the automatic axis.
+constexpr long double most_ticks = 10000;
+
+void label_at(drawing_target& canvas, int32_t x, int32_t y, float value, int32_t decimals)
+{
+    canvas.text_out(x, y, single_to_string(value, 6, decimals));
+}
+
+void line(drawing_target& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    canvas.move_to(x1, y1);
+    canvas.line_to(x2, y2);
+}
+
+}  // namespace value_strip_unit
+}  // namespace
+
+int32_t pixel_round(long double x)
+{
+    if (std::isnan(x))
+        return 0;
+    return round_to_int32(std::clamp<long double>(x, -1e8L, 1e8L));
+}
+
+int32_t pixel_round(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    return static_cast<int32_t>(std::nearbyint(std::clamp(x, -1e8, 1e8)));
+}
+
+double strip_scale::half_range() const
+{
+    return factor > 0 ? double(factor) * amplitude : double(amplitude) / -factor;
+}
+
+double strip_scale::ratio(double v) const
+{
+    return factor > 0 ? v / amplitude / factor : v / amplitude * -factor;
+}
+
+bool strip_scale::usable() const
+{
+    const double r = half_range();
+    return std::isfinite(amplitude) && amplitude != 0.0f && std::isfinite(target) && std::isfinite(r) && r != 0.0;
+}
+
+double strip_scale::clamp(double deviation) const
+{
+    const double r = half_range();
+    if (std::isnan(deviation) || deviation > r)
+        return r;
+    return deviation < -r ? -r : deviation;
+}
+
+int32_t strip_scale::height(int32_t h, double deviation) const
+{
+    return pixel_round(h / 2.0 * ratio(deviation));
+}
+
+int32_t strip_scale::y(int32_t top, int32_t h, double u) const
+{
+    return top + pixel_round(h / 2.0L * (1.0L - ratio(u - double(target))));
+}
+
+float strip_amplitude(float target, float lower, float upper, bool quality)
+{
+    if (quality)
+        return (upper - lower) * 0.5f;
+    return upper - target >= target - lower ? 2.0f * (upper - target) : 2.0f * (target - lower);
+}
+
+int32_t strip_decimals(const QString& parameter)
+{
+    const int32_t d = get_decimals_from_parameter_name(parameter);
+    return d == 8 ? 2 : d;
+}
+
+void draw_automatic_ticks(drawing_target& canvas, const strip_frame& strip, float lo, float hi, int32_t decimals)
+{
+    using namespace value_strip_unit;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo))
+        return;
+    const float spacing = find_tick_length_simple(lo, hi);
+    if (!std::isfinite(spacing) || !(spacing > 0.0f) || (long double)(hi - lo) / spacing > most_ticks)
+        return;
+    const int32_t d = canvas.text_extent(thirteen_minus).width();
+    const int32_t half_m = canvas.text_extent(QStringLiteral("M")).height() / 2;
+    canvas.select_pen(stock_black_pen);
+    for (float u = find_first_tick(lo, hi, spacing); u <= hi;) {
+        const QString text = single_to_string(u, 6, decimals);
+        const int32_t y = strip.top + strip.height - pixel_round((long double)(u - lo) * strip.height / (hi - lo));
+        canvas.text_out(strip.left - d / 3 - canvas.text_extent(text).width(), y - half_m, text);
+        line(canvas, strip.left, y, strip.left - d / 3, y);
+        const float next = u + spacing;
+        if (!(next > u))
+            break;
+        u = next;
+    }
+}
+
+void draw_fixed_axis(drawing_target& canvas, const strip_frame& strip, const strip_scale& scale, float lower,
+                     float upper, int32_t decimals, fixed_axis_style style)
+{
+    using namespace value_strip_unit;
+    const int32_t x = strip.left;
+    const int32_t top = strip.top;
+    const int32_t bottom = strip.top + strip.height;
+    const int32_t mid = strip.top + strip.height / 2;
+    const auto r = float(scale.half_range());
+    const float lo = scale.target - r;
+    const float hi = scale.target + r;
+    if (style == fixed_axis_style::history_tab) {
+        const int32_t d = canvas.text_extent(fifteen_minus).width();
+        label_at(canvas, x - d, mid - 5, scale.target, decimals);
+        label_at(canvas, x - d, bottom - 5, lo, decimals);
+        label_at(canvas, x - d, top - 5, hi, decimals);
+        canvas.select_pen(stock_black_pen);
+        if (scale.factor < 2) {
+            canvas.select_pen({ps_solid, 0, 0, red});
+            label_at(canvas, x - d, scale.y(top, strip.height, upper) - 5, upper, decimals);
+            label_at(canvas, x - d, scale.y(top, strip.height, lower) - 5, lower, decimals);
+        }
+        for (const int32_t y : {top, mid, bottom})
+            line(canvas, x - d / 5, y, x + strip.width, y);
+        draw_warning_lines(canvas, strip, scale, lower, upper, x - d / 5, x + strip.width);
+        return;
+    }
+    const int32_t d = canvas.text_extent(thirteen_minus).width();
+    const auto labelled_tick = [&](int32_t y, float value) {
+        label_at(canvas, x - d, y - 5, value, decimals);
+        line(canvas, x, y, x - d / 3, y);
+    };
+    labelled_tick(mid, scale.target);
+    labelled_tick(bottom, lo);
+    labelled_tick(top, hi);
+    if (scale.factor == 1) {
+        canvas.select_pen({ps_solid, 0, 0, red});
+        labelled_tick(scale.y(top, strip.height, upper), upper);
+        labelled_tick(scale.y(top, strip.height, lower), lower);
+    }
+}
+
+void draw_warning_lines(drawing_target& canvas, const strip_frame& strip, const strip_scale& scale, float lower,
+                        float upper, int32_t x_from, int32_t x_to)
+{
+    using namespace value_strip_unit;
+    canvas.select_pen({ps_solid, 0, 0, red});
+    for (const float limit : {upper, lower}) {
+        const int32_t y = scale.y(strip.top, strip.height, limit);
+        line(canvas, x_from, y, x_to, y);
+    }
+}
+
+void draw_zoom_symbols(drawing_target& canvas, int32_t anchor_x, int32_t picture_x, int32_t top, int32_t h,
+                       const QImage& zoom_in, const QImage& zoom_out)
+{
+    using namespace value_strip_unit;
+    canvas.select_pen(stock_black_pen);
+    canvas.select_brush(stock_white_brush);
+    if (!zoom_in.isNull() && !zoom_out.isNull()) {
+        const int32_t y_out = top + zoom_in.height() / 2;
+        const int32_t y_in = y_out + h - 2 * zoom_in.height();
+        canvas.stretch_picture({picture_x, y_out, picture_x + zoom_out.width(), y_out + zoom_out.height()}, zoom_out);
+        canvas.stretch_picture({picture_x, y_in, picture_x + zoom_in.width(), y_in + zoom_in.height()}, zoom_in);
+        return;
+    }
+    const int32_t s = h / 50;
+    const int32_t x = anchor_x;
+    // An arrow with its tip at (x, tip), its shaft `way` pixels long per step (+: pointing up).
+    const auto arrow = [&](int32_t tip, int32_t way) {
+        canvas.polygon(QPolygon({QPoint(x, tip), QPoint(x - 2 * s, tip + 4 * way), QPoint(x - s, tip + 4 * way),
+                                 QPoint(x - s, tip + 7 * way), QPoint(x + s, tip + 7 * way),
+                                 QPoint(x + s, tip + 4 * way), QPoint(x + 2 * s, tip + 4 * way)}));
+    };
+    arrow(top, s);
+    arrow(top + h - 7 * s, s);
+    arrow(top + 15 * s, -s);
+    arrow(top + h - 8 * s, -s);
+}
+
+void draw_value_bar(drawing_target& canvas, int32_t x1, int32_t x2, int32_t mid, int32_t ti, bar_style style)
+{
+    if (style == bar_style::page_sequence_axis)
+        canvas.rectangle(x1, mid - ti, x2, mid);
+    else if (ti > 0)
+        canvas.rectangle(x1, mid - ti - 1, x2, mid + 1);
+    else if (ti < 0)
+        canvas.rectangle(x1, mid - ti + 1, x2, style == bar_style::history_tab ? mid - 1 : mid);
+    else
+        canvas.rectangle(x1, mid - 1, x2, mid + 1);
+}
+
+void draw_pane_label(drawing_target& canvas, int32_t x, int32_t top, int32_t h, int32_t text_height,
+                     const QString& label, int32_t reverse, int32_t anchor, bool at_protection_too,
+                     int32_t& protection)
+{
+    if (!(anchor > protection || (at_protection_too && anchor == protection)))
+        return;
+    canvas.move_to(x, top - text_height / 2);
+    canvas.line_to(x, top + h);
+    canvas.select_brush(hollow_brush);
+    const int32_t width = canvas.text_extent(label).width();
+    canvas.text_out(x - (width + 5) * reverse, top - text_height - 5, label);
+    protection = anchor + width + 10;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+// The drawing rules the history and profile graphs of the operator window share: a horizontal strip
+// with the target along its middle and the warning values as red lines, its value axis (automatic
+// ticks or fixed labels), the zoom symbols beside it, the marks of the values and the pane labels
+// along its top.
+
+#include "foundation/plot/drawing_target.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+// Rounding of drawing arithmetic (halves to even); a value that is no number, or far outside any
+// picture, is kept inside the integers.
+int32_t pixel_round(long double x);
+// The same in double precision, for the values of every record.
+int32_t pixel_round(double x);
+
+// The value scale of a strip: the target at its middle, the scale A and the zoom factor f; f > 0
+// spans the target ± f A, f <= 0 the target ± A / -f.
+struct strip_scale {
+    float target = 0.0f;
+    float amplitude = 0.0f;
+    int32_t factor = 1;
+
+    // f A or A / -f.
+    double half_range() const;
+    // v / A / f or v / A × -f.
+    double ratio(double v) const;
+    // A scale that places values: A and the half range finite and not 0.
+    bool usable() const;
+    // A deviation from the target limited to ± the half range; one that is no number becomes the
+    // half range (the upper edge).
+    double clamp(double deviation) const;
+    // Height of a deviation above the middle of a strip h pixels high.
+    int32_t height(int32_t h, double deviation) const;
+    // y of the value u in the strip from top, h pixels high.
+    int32_t y(int32_t top, int32_t h, double u) const;
+};
+
+// A = twice the larger distance of the warning values from the target; quality channels take half
+// the distance of the warning values.
+float strip_amplitude(float target, float lower, float upper, bool quality);
+
+// Decimals of a parameter's labels: those of the product's table, 2 where it has none.
+int32_t strip_decimals(const QString& parameter);
+
+// A strip on the canvas: the value axis at x = left, the plot area from left to left + width,
+// from top to top + height.
+struct strip_frame {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Automatic ticks from lo to hi: spacing and first tick by the plot engine's rules, the labels left
+// of the axis with tick marks in the current pen. Nothing for an empty or unusable range; the
+// loop ends also where the spacing no longer advances the value.
+void draw_automatic_ticks(drawing_target& canvas, const strip_frame& strip, float lo, float hi, int32_t decimals);
+
+// Fixed labels of the History tab: target, lo and hi (15 minus signs of room), the warning labels
+// while f < 2, the top, middle and bottom lines (red while f < 2) and the red warning lines, all
+// from a fifth of the room left of the axis across the strip.
+// Fixed labels of a plot on an operator page: target, lo and hi with tick marks (13 minus signs
+// of room), the warning values as red labels only at f = 1.
+enum class fixed_axis_style { history_tab, page_plot };
+void draw_fixed_axis(drawing_target& canvas, const strip_frame& strip, const strip_scale& scale, float lower,
+                     float upper, int32_t decimals, fixed_axis_style style);
+
+// The warning lines across the strip in red, the upper first, from x_from to x_to.
+void draw_warning_lines(drawing_target& canvas, const strip_frame& strip, const strip_scale& scale, float lower,
+                        float upper, int32_t x_from, int32_t x_to);
+
+// The zoom symbols of a strip: the minus glass near its top and the plus glass near its bottom
+// with their left edge at picture_x, or without both pictures four white arrows about anchor_x
+// (apart at the top: zoom out; together at the bottom: zoom in).
+void draw_zoom_symbols(drawing_target& canvas, int32_t anchor_x, int32_t picture_x, int32_t top, int32_t h,
+                       const QImage& zoom_in, const QImage& zoom_out);
+
+// The mark of a value as a bar from the middle line mid to mid - ti, from x1 to x2 (filled with the
+// brush, outlined with the pen); the three styles differ by a pixel at the middle line.
+enum class bar_style { history_tab, page_time_axis, page_sequence_axis };
+void draw_value_bar(drawing_target& canvas, int32_t x1, int32_t x2, int32_t mid, int32_t ti, bar_style style);
+
+// A pane label: when its anchor lies beyond the protection (or at it, when `at_protection_too`),
+// a line in the current pen from just above the strip's top to its bottom at x, the label beside
+// it (left of it when reversed) and the protection moved past the label. text_height: of "W".
+void draw_pane_label(drawing_target& canvas, int32_t x, int32_t top, int32_t h, int32_t text_height,
+                     const QString& label, int32_t reverse, int32_t anchor, bool at_protection_too,
+                     int32_t& protection);
