@@ -3,9 +3,13 @@
 #include "engine/keldo_98_main.h"
 
 #include "fitting/batch_sheets.h"
+#include "foundation/user_dialogs.h"
 #include "views/views_list.h"
 
+#include <QImage>
 #include <QPushButton>
+
+#include <algorithm>
 
 bool TKELDO_98_main::batch_integral_quantities(QStringList&, std::vector<float>&)
 {
@@ -26,6 +30,25 @@ void TKELDO_98_main::batch_run_pre_fit_script()
 {
     if (!pre_fit_script.isEmpty())
         views->execute_script_by_name(pre_fit_script);
+}
+
+bool TKELDO_98_main::batch_save_view_picture(const QString& file_name)
+{
+    QImage picture(std::max(width(), 640), std::max(height(), 480), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    external_view_update(picture);
+    if (picture.save(file_name, "JPG"))
+        return true;
+    show_message(QStringLiteral("The picture of the current view could not be written to ") + file_name +
+                 QStringLiteral("."));
+    return false;
+}
+
+void TKELDO_98_main::batch_add_view_to_pdf_report()
+{
+    // The engine main window keeps no PDF report; the coating-design window's is not built yet.
+    if (is_coating_design_window())
+        refuse(QStringLiteral("Adding the current view to the PDF report"));
 }
 
 bool TKELDO_98_main::batch_acquire_spectra()

@@ -17,6 +17,7 @@
 #include "integral_quantities/main_window_service.h"
 #include "materials/engine_main_window_service.h"
 #include "objects/generic_keldo_object.h"
+#include "spectra/outside_database_services.h"
 #include "spectra/spectra_main_window.h"
 #include "views/value_views.h"
 #include "views/view_owner.h"
@@ -83,7 +84,8 @@ class TKELDO_98_main : public Tgeneric_keldo_object,
                        public view_value_lists,
                        public special_computation_engine,
                        public workbook_owner,
-                       public batch_engine {
+                       public batch_engine,
+                       public spectra_database_owner {
     Q_OBJECT
 
 public:
@@ -914,6 +916,9 @@ public:
     void batch_show_object_tree() override { show_object_tree(); }
     QString batch_configuration_folder() const override;
     void batch_run_pre_fit_script() override;
+    // The view page drawn as at least 640 x 480 pixels, or the window's size.
+    bool batch_save_view_picture(const QString& file_name) override;
+    void batch_add_view_to_pdf_report() override;
     // Without a device layer there is nothing to acquire from: refused with a message.
     bool batch_acquire_spectra() override;
     // Not built yet: refused with a message.
@@ -923,6 +928,28 @@ public:
     int32_t current_optoplex_51_pane_id() const override { return optoplex_51_pane_id; }
     bool extract_optoplex_51_pane(int32_t pane_id, QString& folder) override;
     void batch_set_view_label(const QString& label, const QString& text) override { set_view_label(label, text); }
+    // The window makes no outside instances yet (their creation is not built): none to fit with.
+    int32_t batch_outside_instance_count() override { return 0; }
+    outside_engine_instance* batch_outside_instance(int32_t) override { return nullptr; }
+
+    // ---- spectra_database_owner: the outside spectrum database windows it owns ----
+    Tspectra_list* database_spectra() override { return the_spectra.get(); }
+    void set_database_sample(const QString& description, float x, float y, float z) override
+    {
+        set_sample_description(description);
+        sample_x = x;
+        sample_y = y;
+        sample_z = z;
+    }
+    void database_update() override
+    {
+        update_data();
+        update_plot();
+    }
+    // What shows the sample description is the view page.
+    void database_sample_description_changed() override { view_update(); }
+    // The window holds no table of DevuRiraded names: result names are the spectra's own.
+    const sprachen* devuriraded_spectrum_nicknames() const override { return nullptr; }
 
     // ---- spectra_main_window ----
     bool owns(const generic_keldo_object& object) const override;

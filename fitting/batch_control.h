@@ -18,6 +18,7 @@
 
 #include "fitting/batch_engine.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QTimer>
 
@@ -49,6 +50,8 @@ public:
     int32_t data_column = 0;
     int32_t zimpa_lowest_sample_index_active = 0;
     int32_t zimpa_highest_sample_index_active = 0;
+    // One flag per outside instance, from index 1 (index 0 unused).
+    std::vector<bool> zimpa_server_busy;
     int32_t max_column = 0;
     QString current_sample;
     QString pre_fit_set;
@@ -116,6 +119,9 @@ public:
 
     // ---- The loop ----
     void go();
+    // The parallel loop over the outside engine instances: "Go ZIMPA!".
+    void prepare_zimpa();
+    void go_zimpa();
     void batch_fit();
     void stop();
     void next_sample();
@@ -135,6 +141,17 @@ public:
     QString get_reason_to_stop(const QString& name, int32_t index);
     void loop_through_results();
     void recompute_functions();
+
+    // ---- Statistics, reference results and reports ----
+    void statistics();
+    void find_best_fit();
+    void find_worst_fit();
+    void store_results_as_reference();
+    void generate_word_report();
+    void batch_loop_through_results_and_generate_PDF();
+    // "row,start,width": the average of that row of "Results" from start percent of max_column
+    // (at least column 2) over width percent of it, summed in single precision; 0 without engine.
+    float result_average(const QString& definition);
 
     // ---- Input spectra ----
     void loadspectra_at(int32_t column);
@@ -158,6 +175,10 @@ protected:
     virtual void start_stopwatch() {}
     virtual void stop_stopwatch() {}
     virtual int32_t current_column() const;
+    // Writes the pictures (JPEG files' bytes, in this order) into a copy of the Word template
+    // saved as the destination; false after saying why.
+    virtual bool write_word_report(const QString& template_file, const QString& destination,
+                                   const std::vector<QByteArray>& pictures) = 0;
     // The current column when it is a sample column (from 2); else 0, after asking the operator to
     // choose one, so that no label is overwritten or read as a value.
     int32_t current_sample_column() const;
@@ -176,6 +197,21 @@ private:
     int32_t filled_labels_from(int32_t row);
     void set_sample_label(const QString& text);
     void end_batch();
+    // The sample column with the smallest (or largest) fit deviation, first on ties; 0 for none.
+    int32_t extreme_fit_column(bool largest, float& deviation);
+    // Column 1 of "Results" copied into the active sheet, from the first row to the last filled.
+    void copy_result_labels(const QString& sheet);
+    // One round of the parallel loop: free instances start the next samples, finished ones are
+    // collected, lowest sample first.
+    void zimpa_round();
+    // The lowest-numbered instance that is not fitting and holds no uncollected sample; 0 for none.
+    int32_t free_zimpa_instance();
+    // Takes the instance's fitted values into the model and writes the sample's results.
+    void collect_zimpa_sample(int32_t sample, const QString& values);
+    // Ends the parallel run with the message.
+    void stop_zimpa(const QString& message);
+    // Set by prepare_zimpa, cleared when the parallel run ends or stops.
+    bool zimpa_prepared = false;
     void prepare_whole_file_batch(bool von_ardenne);
     void start_sample(int32_t column);
     void set_displayed_value(int32_t index, float value);
@@ -186,6 +222,10 @@ private:
     // column 2 up to the first column without a name, then visits it; a visit that answers false
     // ends the walk.
     void visit_samples(const std::function<bool(int32_t, const QString&)>& visit);
+    // With the batch window hidden and the engine on its object tree, every sample with its fit
+    // parameters, the question asked with the sample's name as caption; the walk goes on while
+    // answered (given whether the answer was "Yes") gives true.
+    void ask_for_every_sample(const QString& question, const std::function<bool(bool)>& answered);
     // Import format and option of input row r (from 1), rounded.
     std::pair<int32_t, int32_t> import_settings(int32_t r);
     // The smoothing triplets of input row r (1-based) applied to the spectrum.

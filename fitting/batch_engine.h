@@ -17,6 +17,7 @@ class Tfit_parameter_list;
 class nv_fp_set_list;
 class nv_function_list;
 class nv_final_number_list;
+class outside_engine_instance;
 
 class batch_engine {
 public:
@@ -53,6 +54,12 @@ public:
     virtual QString batch_configuration_folder() const = 0;
     // Runs the pre-fit script by name when one is set.
     virtual void batch_run_pre_fit_script() = 0;
+    // The current view as a JPEG picture in that file; false (after saying why) when it was not
+    // written.
+    virtual bool batch_save_view_picture(const QString& file_name) = 0;
+    // The current view as a new page of the window's PDF report; the engine main window has none
+    // and adds nothing.
+    virtual void batch_add_view_to_pdf_report() = 0;
 
     // ---- Acquisition, transfers and outside files; false when the main window could not ----
     virtual bool batch_acquire_spectra() = 0;
@@ -69,6 +76,11 @@ public:
     virtual bool extract_optoplex_51_pane(int32_t pane_id, QString& folder) = 0;
     // Sets the view label of that name.
     virtual void batch_set_view_label(const QString& label, const QString& text) = 0;
+
+    // ---- The outside engine instances the main window drives, numbered from 1 ----
+    virtual int32_t batch_outside_instance_count() = 0;
+    // Null for a number that names none.
+    virtual outside_engine_instance* batch_outside_instance(int32_t index) = 0;
 };
 
 // The engine main window while it exists, else null.

@@ -49,6 +49,10 @@ void batch_control::batch_fit()
 {
     if (!engine || batch_operation)
         return;
+    if (use_zimpa && !zimpa_prepared) {
+        show_message(QStringLiteral("Batch control: with \"Use ZIMPA\" on, a batch starts only with \"Go ZIMPA!\"."));
+        return;
+    }
     start_stopwatch();
     data_column = 1;
     batch_operation = true;
@@ -59,6 +63,7 @@ void batch_control::stop()
 {
     thetimer.stop();
     batch_operation = false;
+    zimpa_prepared = false;
     stop_stopwatch();
     set_sample_label(QString());
 }
@@ -120,6 +125,10 @@ void batch_control::fit_all_samples_above_fit_deviation_threshold()
 
 void batch_control::next_sample()
 {
+    if (use_zimpa) {
+        zimpa_round();
+        return;
+    }
     ++data_column;
     if (engine->batch_view_page_shown())
         engine->batch_show_object_tree();
@@ -166,6 +175,10 @@ void batch_control::thetimerTimer()
     thetimer.stop();
     if (!engine || !batch_operation)
         return;
+    if (use_zimpa) {
+        next_sample();
+        return;
+    }
     if (engine->batch_global_fitting()) {
         thetimer.start();
         return;
@@ -327,18 +340,23 @@ void batch_control::visit_samples(const std::function<bool(int32_t, const QStrin
     }
 }
 
-void batch_control::loop_through_results()
+void batch_control::ask_for_every_sample(const QString& question, const std::function<bool(bool)>& answered)
 {
     if (!engine)
         return;
     hide_batch_window();
     if (engine->batch_view_page_shown())
         engine->batch_show_object_tree();
-    visit_samples([this](int32_t column, const QString& name) {
+    visit_samples([&](int32_t column, const QString& name) {
         Loadfitparameters_from(column);
-        return dialogs().message_box(QStringLiteral("Next sample?"), name, dialog_buttons::yes_no,
-                                     dialog_icon::question) == dialog_answer::yes;
+        return answered(dialogs().message_box(question, name, dialog_buttons::yes_no, dialog_icon::question) ==
+                        dialog_answer::yes);
     });
+}
+
+void batch_control::loop_through_results()
+{
+    ask_for_every_sample(QStringLiteral("Next sample?"), [](bool yes) { return yes; });
 }
 
 void batch_control::recompute_functions()

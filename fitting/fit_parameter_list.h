@@ -197,6 +197,9 @@ public:
     // it converts as a whole, is stored unchanged in best_value and sent. No recomputation.
     void fpv_import_from_stringlist(const QStringList& lines);
     void fpv_import_from_text(const QString& text);
+    // The same for displayed values (factor x best value), as another engine's value text holds
+    // them: each is divided by its parameter's factor (a factor of 0 keeps it).
+    void fpv_import_displayed_values_from_text(const QString& text);
     // The lines of the file, then update. False, with an error message, when it cannot be read.
     bool fpv_import(const QString& file_name);
     void export_values_to_fpv_file();
@@ -293,6 +296,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Name line and value line pairs; displayed values are divided by the factor.
+    void fpv_import_pairs(const QStringList& lines, bool displayed);
     enum class binding_checks { none, ranges };
     void bind(fit_parameter& fp, int32_t kind, int32_t object, int32_t subobject, int32_t parameter,
               binding_checks checks);

@@ -20,6 +20,15 @@ QString value_text(float value)
     return float_to_text_general(value, 15);
 }
 
+// The lines of a value text, without the empty line after a closing line break.
+QStringList text_lines(const QString& text)
+{
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 }  // namespace fit_parameter_values_unit
 }  // namespace
 
@@ -53,23 +62,31 @@ bool Tfit_parameter_list::fpv_export(const QString& file_name) const
 
 void Tfit_parameter_list::fpv_import_from_stringlist(const QStringList& lines)
 {
+    fpv_import_pairs(lines, false);
+}
+
+void Tfit_parameter_list::fpv_import_from_text(const QString& text)
+{
+    fpv_import_from_stringlist(fit_parameter_values_unit::text_lines(text));
+}
+
+void Tfit_parameter_list::fpv_import_displayed_values_from_text(const QString& text)
+{
+    fpv_import_pairs(fit_parameter_values_unit::text_lines(text), true);
+}
+
+void Tfit_parameter_list::fpv_import_pairs(const QStringList& lines, bool displayed)
+{
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         const auto named = std::find_if(items.begin(), items.end(),
                                         [&line = lines[i]](const auto& fp) { return fp->name() == line; });
         float value = 0.0f;
         if (named == items.end() || !number_from_string(lines[i + 1], value))
             continue;
-        (*named)->best_value = value;
-        (*named)->send_best_value();
+        fit_parameter& fp = **named;
+        fp.best_value = displayed && fp.factor != 0.0f ? value / fp.factor : value;
+        fp.send_best_value();
     }
-}
-
-void Tfit_parameter_list::fpv_import_from_text(const QString& text)
-{
-    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    fpv_import_from_stringlist(lines);
 }
 
 bool Tfit_parameter_list::fpv_import(const QString& file_name)

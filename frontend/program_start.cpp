@@ -15,6 +15,7 @@
 #include "acquire/spegg.h"
 #include "acquire/tec5_devices.h"
 #include "engine/coating_design_window.h"
+#include "engine/password_files.h"
 #include "fitting/master_model.h"
 #include "foundation/foundation_startup.h"
 #include "hardware/hardware_kinds.h"
@@ -24,6 +25,7 @@
 #include "platform/video/qt_multimedia_video_source.h"
 #include "platform/spreadsheet/excel_command.h"
 #include "spectra/collector_main.h"
+#include "spectra/outside_database_services.h"
 #include "views/view_elements.h"
 
 void start_program()
@@ -52,6 +54,8 @@ void start_program()
     provide_eta_kinds();
     create_the_color_factors();
     register_u_value_factory();
+    read_connection_file = &read_password_from_file;
+    write_connection_file = &write_password_to_file;
 }
 
 void stop_program()

@@ -30,6 +30,10 @@ public:
     virtual void set_selection(int left, int top, int right, int bottom) = 0;
     virtual void write_cell_text(const QString& sheet_name, int row, int col, const QString& text) = 0;
     virtual void write_cell_formula(const QString& sheet_name, int row, int col, const QString& formula) = 0;
+    // The formula with the result it gives, which the cell shows until the workbook is computed
+    // again (the window computes no formulas itself).
+    virtual void write_cell_formula_and_result(const QString& sheet_name, int row, int col, const QString& formula,
+                                               long double result) = 0;
     virtual void write_cell_number(const QString& sheet_name, int row, int col, long double number) = 0;
     virtual void write_cell_number_and_format(const QString& sheet_name, int row, int col, long double number,
                                               int decimals) = 0;

@@ -1,5 +1,6 @@
 #include "spectra/pl_internal_efficiency.h"
 
+#include "foundation/message_board.h"
 #include "foundation/user_dialogs.h"
 #include "materials/constant_terms.h"
 #include "objects/model_flags.h"

@@ -90,6 +90,18 @@ public:
     // Asks for a formula and gives every spectrum the error limits -(formula) and formula.
     void set_experimental_error_limits_for_all_spectra();
 
+    // ---- Outside spectrum databases (spectra_outside_databases.cpp); ellipsometry spectra
+    // take no part, but every item runs its after_import_action after a read ----
+    // Nothing without the Corona window.
+    void read_optoplex_corona_spectra(int32_t plate, int32_t position, const QString& light_source);
+    // Makes the DevuRiraded window when there is none, owned by the list window's parent.
+    void read_optoplex_spectra(const QString& load_id, int32_t longitudinal, int32_t lateral, int64_t run_id);
+    // One Corona row per spectrum, its measured or its simulated values; nothing without the window.
+    void export_measured_spectra_to_optoplex_corona_database(int32_t plate, int32_t position, float x, float y,
+                                                             const QString& light_source);
+    void export_simulated_spectra_to_optoplex_corona_database(int32_t plate, int32_t position, float x, float y,
+                                                              const QString& light_source);
+
     // ---- Spectra files, measurement report and JSON (spectra_exchange.cpp) ----
     // Every spectrum (the imports: those with import_measured_data) in list order, each with its
     // file automatic_spectrum_file_name(folder, sample, name, x, y, z, extension).
@@ -149,6 +161,9 @@ protected:
 
 private:
     void drag_current_spectrum();
+    // Every spectrum that is not an ellipsometry spectrum.
+    void for_each_plain_spectrum(const std::function<void(TSpectrum_simulation&)>& act);
+    void after_import_action_for_all();
     // The operation on every spectrum (only those with import_measured_data when imports) with
     // its automatic file name.
     void for_each_automatic_file(const QString& folder, const QString& sample, float x, float y, float z,

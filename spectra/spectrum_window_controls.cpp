@@ -3,6 +3,7 @@
 
 #include "spectra/spectrum_window_controls.h"
 
+#include "foundation/input_dialogs.h"
 #include "foundation/number_text.h"
 #include "foundation/plot/drawing_target.h"
 #include "foundation/sprachen.h"

@@ -1,7 +1,9 @@
 #include "views/batch_control_window.h"
 
+#include "foundation/text_items.h"
 #include "foundation/user_dialogs.h"
 #include "views/clock_window.h"
+#include "views/docx_report.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -26,11 +28,10 @@ void Tbatch_control::build_menus()
 
     QMenu* file = menu_bar->addMenu(QStringLiteral("File"));
     file->addAction(QStringLiteral("Go!"), [this] { go(); });
-    // Parallel batch fitting in outside engine instances is not there yet.
-    for (const char* caption : {"Go ZIMPA!", "Use ZIMPA"})
-        file->addAction(QString::fromLatin1(caption), [caption] {
-            show_message(QString::fromLatin1(caption) + QStringLiteral(": not available yet."));
-        });
+    file->addAction(QStringLiteral("Go ZIMPA!"), [this] { go_zimpa(); });
+    QAction* zimpa = file->addAction(QStringLiteral("Use ZIMPA"), [this] { use_zimpa = !use_zimpa; });
+    zimpa->setCheckable(true);
+    connect(file, &QMenu::aboutToShow, zimpa, [this, zimpa] { zimpa->setChecked(use_zimpa); });
     QAction* clock = file->addAction(QStringLiteral("Clock"), [this] {
         if (my_clock)
             my_clock->show();
@@ -89,6 +90,14 @@ void Tbatch_control::build_menus()
                        });
     actions->addAction(QStringLiteral("Store spectra to 'input spectra' page"),
                        [this] { store_spectra_to_input_spectra_page(); });
+    actions->addSeparator();
+    actions->addAction(QStringLiteral("Statistics"), [this] { statistics(); });
+    actions->addAction(QStringLiteral("Find best fit"), [this] { find_best_fit(); });
+    actions->addAction(QStringLiteral("Find worst fit"), [this] { find_worst_fit(); });
+    actions->addAction(QStringLiteral("Store results as reference"), [this] { store_results_as_reference(); });
+    actions->addAction(QStringLiteral("Generate Word report"), [this] { generate_word_report(); });
+    actions->addAction(QStringLiteral("Loop through results and generate PDF file"),
+                       [this] { batch_loop_through_results_and_generate_PDF(); });
     actions->addSeparator();
     actions->addAction(QStringLiteral("Save current content as template"), [this] { save_template(); });
     actions->addAction(QStringLiteral("Load template"), [this] { load_template(); });
@@ -181,4 +190,23 @@ void Tbatch_control::stop_stopwatch()
 {
     if (my_clock)
         my_clock->stop();
+}
+
+float Tbatch_control::evaluate_function(const QString& text)
+{
+    const QString name = item_from_string_comma(text, 1).trimmed().toLower();
+    for (const char* block_function : {"average", "stddev", "range", "minimum", "maximum", "result average"})
+        if (name == QLatin1String(block_function))
+            return Treport_window::evaluate_function(text);
+    return 42.0f;
+}
+
+bool Tbatch_control::write_word_report(const QString& template_file, const QString& destination,
+                                       const std::vector<QByteArray>& pictures)
+{
+    QString error;
+    if (write_docx_with_pictures(template_file, destination, pictures, error))
+        return true;
+    show_message(error);
+    return false;
 }

@@ -35,12 +35,19 @@ public:
     // The actions of the menus by caption (the first of equal captions); null for none.
     QAction* action(const QString& caption) const;
 
+    // The workbook's cell-block functions on the batch workbook, "result average" over "Results",
+    // and 42 for any other name.
+    float evaluate_function(const QString& text) override;
+    float result_average(const QString& definition) override { return batch_control::result_average(definition); }
+
 protected:
     void sample_ID_changed() override;
     void show_batch_window() override;
     void hide_batch_window() override;
     void start_stopwatch() override;
     void stop_stopwatch() override;
+    bool write_word_report(const QString& template_file, const QString& destination,
+                           const std::vector<QByteArray>& pictures) override;
 
 private:
     void build_menus();

@@ -465,6 +465,19 @@ void Treport_window::write_cell_formula(const QString& sheet_name, int row, int 
     active_sheet().set_formula(row - 1, col - 1, formula);
 }
 
+void Treport_window::write_cell_formula_and_result(const QString& sheet_name, int row, int col,
+                                                   const QString& formula, long double result)
+{
+    write_cell_formula(sheet_name, row, col, formula);
+    const workbook_cell* written = active_sheet().cell(row - 1, col - 1);
+    if (!written || std::isnan(result))
+        return;
+    workbook_cell cell = *written;
+    cell.kind = value_kind::number;
+    cell.number = double(result);
+    active_sheet().put(row - 1, col - 1, cell);
+}
+
 bool Treport_window::write_number(const QString& sheet_name, int row, int col, long double number)
 {
     select_sheet(sheet_name);

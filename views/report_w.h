@@ -130,6 +130,8 @@ public:
 
     void write_cell_text(const QString& sheet_name, int row, int col, const QString& text) override;
     void write_cell_formula(const QString& sheet_name, int row, int col, const QString& formula) override;
+    void write_cell_formula_and_result(const QString& sheet_name, int row, int col, const QString& formula,
+                                       long double result) override;
     // A NaN is not written; the cell keeps its content.
     void write_cell_number(const QString& sheet_name, int row, int col, long double number) override;
     // As write_cell_number; a written number's cell becomes the selection, formatted "0.00..".

@@ -3,6 +3,7 @@
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
 #include "foundation/safe_copy.h"
+#include "views/zip_archive.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -179,64 +180,6 @@ void write_book(const workbook& book, const QString& path)
     throw workbook_file_error(QStringLiteral("The workbook %1 could not be read: %2").arg(path, reason));
 }
 
-// No part of a workbook this system reads comes near this size; larger entries are damage.
-constexpr zip_uint64_t max_entry_size = zip_uint64_t(1) << 30;
-
-class zip_archive {
-public:
-    explicit zip_archive(const QString& path) : path_(path)
-    {
-        int error = 0;
-        archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-        if (!archive_) {
-            zip_error_t details;
-            zip_error_init_with_code(&details, error);
-            const QString reason = QString::fromUtf8(zip_error_strerror(&details));
-            zip_error_fini(&details);
-            fail_read(path, reason);
-        }
-    }
-    ~zip_archive() { zip_discard(archive_); }
-    zip_archive(const zip_archive&) = delete;
-    zip_archive& operator=(const zip_archive&) = delete;
-
-    bool contains(const QString& name) const { return zip_name_locate(archive_, name.toUtf8().constData(), 0) >= 0; }
-
-    QByteArray entry(const QString& name) const
-    {
-        const zip_int64_t index = zip_name_locate(archive_, name.toUtf8().constData(), 0);
-        if (index < 0)
-            fail_read(path_, QStringLiteral("the part %1 is missing").arg(name));
-        zip_stat_t stat;
-        if (zip_stat_index(archive_, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-            stat.size > max_entry_size)
-            fail_read(path_, QStringLiteral("the part %1 is damaged").arg(name));
-        zip_file_t* file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
-        if (!file)
-            fail_read(path_, QStringLiteral("the part %1 cannot be opened").arg(name));
-        // The part grows with what really comes out of the archive, never by the size its entry
-        // claims; reading on to the end makes the library check the part's checksum.
-        QByteArray data;
-        std::array<char, 65536> chunk;
-        bool complete = false;
-        for (;;) {
-            const zip_int64_t n = zip_fread(file, chunk.data(), chunk.size());
-            if (n <= 0 || zip_uint64_t(data.size()) + zip_uint64_t(n) > stat.size) {
-                complete = n == 0 && zip_uint64_t(data.size()) == stat.size;
-                break;
-            }
-            data.append(chunk.data(), qsizetype(n));
-        }
-        zip_fclose(file);
-        if (!complete)
-            fail_read(path_, QStringLiteral("the part %1 is damaged").arg(name));
-        return data;
-    }
-
-private:
-    QString path_;
-    zip_t* archive_ = nullptr;
-};
 
 // Element and attribute names compared without their namespace prefix.
 QLatin1StringView local_name(const char* name)
@@ -545,7 +488,7 @@ workbook read_book(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         fail_read(path, QStringLiteral("the file does not exist"));
-    const zip_archive archive(path);
+    const zip_archive archive(path, fail_read);
     QString book_part = read_relationships(archive, QString(), path).target_of_type(QStringLiteral("/officeDocument"));
     if (book_part.isEmpty())
         book_part = QStringLiteral("xl/workbook.xml");

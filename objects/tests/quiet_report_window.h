@@ -24,6 +24,7 @@ public:
     void set_selection(int, int, int, int) override {}
     void write_cell_text(const QString&, int, int, const QString&) override {}
     void write_cell_formula(const QString&, int, int, const QString&) override {}
+    void write_cell_formula_and_result(const QString&, int, int, const QString&, long double) override {}
     void write_cell_number(const QString&, int, int, long double) override {}
     void write_cell_number_and_format(const QString&, int, int, long double, int) override {}
     QString read_cell_text(const QString&, int, int) override { return QString(); }

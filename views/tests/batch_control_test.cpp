@@ -1,215 +1,10 @@
-// The batch fit window on a real workbook and real engine lists; the engine main window is a test
-// implementation whose whole fit ends after a given number of timer ticks.
+// The batch fit window: sheets, preparations, the loop and its per-sample moves.
 
-#include "fitting/batch_sheets.h"
-#include "fitting/final_number_list.h"
-#include "fitting/fit_parameter_list.h"
-#include "fitting/fp_set_list.h"
-#include "fitting/function_list.h"
-#include "foundation/byte_stream.h"
-#include "foundation/folders.h"
-#include "foundation/message_board.h"
-#include "layers/layer_controller.h"
-#include "layers/layer_stack_list.h"
-#include "layers/measured_layers.h"
-#include "materials/df_list.h"
-#include "objects/model_flags.h"
-#include "spectra/ellipsometry.h"
-#include "spectra/spectra_list.h"
-#include "spectra/spectrum_simulation.h"
-#include "test_support/scripted_user_dialogs.h"
-#include "views/batch_control_window.h"
-#include "views/clock_window.h"
-
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <map>
-
-#include <gtest/gtest.h>
-
-using namespace batch_sheets;
+#include "views/tests/batch_fixture.h"
 
 namespace {
 
-void write_file(const QString& name, const QByteArray& content)
-{
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-class test_engine final : public batch_engine {
-public:
-    Tspectra_list* spectra = nullptr;
-    Tlayer_stack_list* stacks = nullptr;
-    Tfit_parameter_list* fits = nullptr;
-    nv_fp_set_list* steps = nullptr;
-    nv_function_list* functions = nullptr;
-    nv_final_number_list* finals = nullptr;
-
-    // Ticks a whole fit runs; the samples fitted, by the description at the fit's start.
-    int32_t fit_ticks = 2;
-    mutable int32_t remaining_ticks = 0;
-    QStringList fitted;
-    // Called at each fit start: sets the "fitted" values.
-    std::function<void()> on_fit;
-    std::function<float()> deviation;
-    std::map<QString, float> function_values;
-    QString description;
-    QString configuration_folder = QStringLiteral("/configurations/");
-    bool view_page = false;
-    int32_t data_updates = 0;
-    QStringList transfers;
-
-    Tspectra_list* batch_spectra() override { return spectra; }
-    Tlayer_stack_list* batch_layer_stacks() override { return stacks; }
-    Tfit_parameter_list* batch_fit_parameters() override { return fits; }
-    nv_fp_set_list* batch_fit_steps() override { return steps; }
-    nv_function_list* batch_optical_functions() override { return functions; }
-    nv_final_number_list* batch_final_numbers() override { return finals; }
-    bool batch_integral_quantities(QStringList&, std::vector<float>&) override { return false; }
-    void batch_update_data() override { ++data_updates; }
-    void batch_update_plot() override {}
-    float batch_fit_deviation() override { return deviation ? deviation() : 0.0f; }
-    bool batch_function_evaluation(const QString& text, float& value) override
-    {
-        const auto found = function_values.find(text);
-        if (found == function_values.end())
-            return false;
-        value = found->second;
-        return true;
-    }
-    void batch_global_start() override
-    {
-        fitted << description;
-        remaining_ticks = fit_ticks;
-        if (on_fit)
-            on_fit();
-    }
-    bool batch_global_fitting() const override
-    {
-        if (remaining_ticks == 0)
-            return false;
-        --remaining_ticks;
-        return true;
-    }
-    void batch_set_sample_description(const QString& text) override { description = text; }
-    bool batch_view_page_shown() const override { return view_page; }
-    void batch_show_object_tree() override { view_page = false; }
-    QString batch_configuration_folder() const override { return configuration_folder; }
-    void batch_run_pre_fit_script() override {}
-    bool acquisition = false;
-    bool batch_acquire_spectra() override { return acquisition; }
-    bool import_all_spectra_from_batch_control_column(int32_t column) override
-    {
-        transfers << QStringLiteral("import %1").arg(column);
-        return true;
-    }
-    bool export_all_spectra_to_batch_control_column(int32_t column) override
-    {
-        transfers << QStringLiteral("export %1").arg(column);
-        return true;
-    }
-    bool import_outside_positions(outside_file, QString&, std::vector<float>&) override { return false; }
-    int32_t current_optoplex_51_pane_id() const override { return 0; }
-    bool extract_optoplex_51_pane(int32_t, QString&) override { return false; }
-    void batch_set_view_label(const QString&, const QString&) override {}
-};
-
-class batch_control_test : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_popups_ = show_error_message_popups;
-        show_error_message_popups = false;
-        configuration_still_ok = true;
-        create_message_board();
-        message_board->clear();
-        scripted_dialogs().clear();
-
-        stacks.the_df_list = &materials;
-        stacks.new_layer_stack();
-        spectra.the_layer_stacks = &stacks;
-        spectra.new_item(QStringLiteral("R,T,ATR"));
-        rename_object(*spectra.item(0), QStringLiteral("R1"));
-        fits.the_df_list = &materials;
-        fits.the_layer_stacks = &stacks;
-        fits.the_spectra_list = &spectra;
-        engine.spectra = &spectra;
-        engine.stacks = &stacks;
-        engine.fits = &fits;
-        engine.steps = &steps;
-        engine.functions = &functions;
-        engine.finals = &finals;
-    }
-    void TearDown() override
-    {
-        fits.clear();
-        spectra.clear();
-        destroy_message_board();
-        show_error_message_popups = saved_popups_;
-    }
-
-    // Fit parameters 2 (C1) and onwards of the first spectrum.
-    void add_fit_parameters(int32_t count)
-    {
-        for (int32_t i = 0; i < count; ++i)
-            fits.new_fit_parameter(3, 0, -1, -1, 2 + i);
-    }
-    void add_fit_steps(const QStringList& names)
-    {
-        for (const QString& name : names) {
-            steps.new_fp_set();
-            steps.items.back()->name = name;
-        }
-    }
-    QString cell(const QString& sheet, int row, int col) { return window.read_cell_text(sheet, row, col); }
-    // Row 2 names of the sample columns from column 2.
-    void name_samples(const QStringList& names)
-    {
-        window.prepare_new_batch();
-        for (int32_t i = 0; i < names.size(); ++i)
-            window.write_cell_text(results_sheet, 2, i + 2, names.at(i));
-    }
-    // Ticks until the timer stays off.
-    int32_t run_ticks()
-    {
-        int32_t ticks = 0;
-        while (window.thetimer.isActive() && ticks < 100) {
-            window.thetimerTimer();
-            ++ticks;
-        }
-        return ticks;
-    }
-    float displayed(int32_t i) { return fits.fit_parameter_value(i); }
-    // A measured plate as the first layer of the first stack.
-    Plate_measured* add_plate(const QString& name)
-    {
-        Tlayer_controller& stack = *stacks.stack(0);
-        stack.grid_row = 2;
-        stack.new_item(QStringLiteral("Plate (measured spectra)"));
-        auto* plate = dynamic_cast<Plate_measured*>(stack.entry(1));
-        if (plate)
-            plate->coating_name = name;
-        return plate;
-    }
-
-    Tdf_list materials;
-    Tlayer_stack_list stacks;
-    Tspectra_list spectra;
-    Tfit_parameter_list fits;
-    nv_fp_set_list steps{QStringLiteral("Fit parameter list")};
-    nv_function_list functions{QStringLiteral("Optical functions")};
-    nv_final_number_list finals{QStringLiteral("Final numbers")};
-    test_engine engine;
-    Tbatch_control window{nullptr, &engine};
-
-private:
-    bool saved_popups_ = false;
-};
+using namespace batch_fixture;
 
 // ---- Sheets and counts ----
 
@@ -656,13 +451,16 @@ TEST_F(batch_control_test, menus_carry_the_batch_commands)
     EXPECT_TRUE(engine.fitted.isEmpty());
     EXPECT_EQ(scripted_dialogs().messages(), QStringList(2, "Please select a cell in a sample column first!"));
 
-    // The parallel mode is not there: its entries refuse and leave the flag alone.
-    window.action(QStringLiteral("Go ZIMPA!"))->trigger();
+    // "Use ZIMPA" toggles the parallel mode; without outside instances "Go ZIMPA!" ends at once.
+    window.action(QStringLiteral("Use ZIMPA"))->trigger();
+    EXPECT_TRUE(window.use_zimpa);
     window.action(QStringLiteral("Use ZIMPA"))->trigger();
     EXPECT_FALSE(window.use_zimpa);
+    window.action(QStringLiteral("Go ZIMPA!"))->trigger();
     EXPECT_FALSE(window.batch_operation);
+    EXPECT_FALSE(window.thetimer.isActive());
     EXPECT_EQ(scripted_dialogs().messages().mid(2),
-              (QStringList{"Go ZIMPA!: not available yet.", "Use ZIMPA: not available yet."}));
+              QStringList{"Batch control: there are no outside engine instances to fit with."});
 }
 
 // ---- The loop ----

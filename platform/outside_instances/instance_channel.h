@@ -1,0 +1,47 @@
+#pragma once
+
+// The local socket between the engine and an outside engine instance: a Unix-domain stream
+// socket at a path in the temporary folder, carrying the frames of instance_messages.h.
+// Plain sockets rather than QtNetwork, which loaded into the program keeps Qt's font-cache leaks
+// from matching the leak suppressions. Every wait is bounded by a time-out; the client side and
+// the instance's server share these functions.
+
+#include <QByteArray>
+#include <QString>
+
+// A socket descriptor that closes with the object.
+class socket_handle {
+public:
+    socket_handle() = default;
+    explicit socket_handle(int fd) : fd_(fd) {}
+    ~socket_handle();
+    socket_handle(socket_handle&& other) noexcept : fd_(other.release()) {}
+    socket_handle& operator=(socket_handle&& other) noexcept;
+    socket_handle(const socket_handle&) = delete;
+    socket_handle& operator=(const socket_handle&) = delete;
+
+    int fd() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release();
+    void close();
+
+private:
+    int fd_ = -1;
+};
+
+// A path for a new instance's socket, unique in this process and among running processes.
+QString new_instance_socket_path();
+
+// Listens at the path (a stale socket file there is replaced); invalid on failure.
+socket_handle listen_at(const QString& path);
+// The next connection, waited for at most timeout_ms; invalid when none came.
+socket_handle accept_from(const socket_handle& listener, int timeout_ms);
+// Connects to the socket at the path; invalid when nobody listens there.
+socket_handle connect_to(const QString& path);
+
+enum class frame_result { done, timed_out, closed, malformed };
+
+// Sends one frame; false when the peer is gone or the socket does not take it in time.
+bool send_frame(const socket_handle& socket, const QByteArray& payload, int timeout_ms);
+// Receives one whole frame within timeout_ms (the time counts for the whole frame).
+frame_result receive_frame(const socket_handle& socket, QByteArray& payload, int timeout_ms);

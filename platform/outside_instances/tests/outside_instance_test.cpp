@@ -1,0 +1,137 @@
+// The messages byte for byte, and member calls on a real instance process over its socket.
+
+#include "platform/outside_instances/instance_channel.h"
+#include "platform/outside_instances/instance_messages.h"
+#include "platform/outside_instances/outside_instance.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(instance_messages, request_and_reply_layout)
+{
+    const QByteArray request = encode_request({member_kind::method, QStringLiteral("fitting"), {}});
+    // Kind 0, the name as a QString (byte count, UTF-16LE), an empty QVariantList (count 0).
+    QByteArray expected("\x00\x0e\x00\x00\x00", 5);
+    for (char c : QByteArray("fitting"))
+        expected.append(c).append('\0');
+    expected.append(QByteArray("\x00\x00\x00\x00", 4));
+    EXPECT_EQ(request.toHex(), expected.toHex());
+
+    instance_request back;
+    ASSERT_TRUE(decode_request(encode_request({member_kind::assign, QStringLiteral("fit_ticks"), {7}}), back));
+    EXPECT_EQ(back.kind, member_kind::assign);
+    EXPECT_EQ(back.member, QStringLiteral("fit_ticks"));
+    EXPECT_EQ(back.arguments, QVariantList{7});
+
+    instance_reply reply;
+    ASSERT_TRUE(decode_reply(encode_reply({false, {}, QStringLiteral("no")}), reply));
+    EXPECT_FALSE(reply.done);
+    EXPECT_EQ(reply.error, QStringLiteral("no"));
+    ASSERT_TRUE(decode_reply(encode_reply({true, QStringLiteral("a\r\n1\r\n"), {}}), reply));
+    EXPECT_TRUE(reply.done);
+    EXPECT_EQ(reply.value.toString(), QStringLiteral("a\r\n1\r\n"));
+}
+
+TEST(instance_messages, malformed_payloads_are_refused)
+{
+    const QByteArray whole = encode_request({member_kind::read, QStringLiteral("calls"), {}});
+    instance_request request;
+    for (const QByteArray& bad : {QByteArray(), whole.left(whole.size() - 1), whole + '\0',
+                                  QByteArray("\x03") + whole.mid(1)})
+        EXPECT_FALSE(decode_request(bad, request)) << bad.toHex().toStdString();
+    instance_reply reply;
+    EXPECT_FALSE(decode_reply(QByteArray("\x02", 1), reply));
+    EXPECT_FALSE(decode_reply(QByteArray("\x00", 1), reply));
+}
+
+TEST(instance_channel, frames_over_a_socket_and_an_oversized_header)
+{
+    const QString path = new_instance_socket_path();
+    const socket_handle listener = listen_at(path);
+    ASSERT_TRUE(listener.valid());
+    const socket_handle client = connect_to(path);
+    ASSERT_TRUE(client.valid());
+    const socket_handle server = accept_from(listener, 1000);
+    ASSERT_TRUE(server.valid());
+
+    ASSERT_TRUE(send_frame(client, QByteArray("hello"), 1000));
+    QByteArray payload;
+    EXPECT_EQ(receive_frame(server, payload, 1000), frame_result::done);
+    EXPECT_EQ(payload, QByteArray("hello"));
+    EXPECT_EQ(receive_frame(server, payload, 50), frame_result::timed_out);
+
+    // A byte count beyond the limit is refused before anything is allocated for it.
+    ASSERT_EQ(::write(client.fd(), "\xff\xff\xff\x7f", 4), 4);
+    EXPECT_EQ(receive_frame(server, payload, 1000), frame_result::malformed);
+    EXPECT_FALSE(connect_to(path + QStringLiteral("_none")).valid());
+    ::unlink(QFile::encodeName(path).constData());
+}
+
+class outside_instance_test : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        instance = outside_engine_instance::start(QStringLiteral(FAKE_ENGINE_INSTANCE), 20000).release();
+    }
+    static void TearDownTestSuite()
+    {
+        delete instance;
+        instance = nullptr;
+    }
+    void SetUp() override { ASSERT_NE(instance, nullptr); }
+    static outside_engine_instance* instance;
+};
+
+outside_engine_instance* outside_instance_test::instance = nullptr;
+
+TEST_F(outside_instance_test, members_are_answered_in_order)
+{
+    instance->assign(QStringLiteral("fit_ticks"), 2);
+    instance->assign(QStringLiteral("fit_parameter_names"), QStringList{QStringLiteral("d"), QStringLiteral("e")});
+    instance->invoke(QStringLiteral("batch_fit_single_sample"), {int32_t(3)});
+    EXPECT_EQ(instance->invoke(QStringLiteral("fitting")).toInt(), 1);
+    EXPECT_EQ(instance->invoke(QStringLiteral("fitting")).toInt(), 1);
+    EXPECT_EQ(instance->invoke(QStringLiteral("fitting")).toInt(), 0);
+    EXPECT_EQ(instance->invoke(QStringLiteral("fit_parameter_values_as_text")).toString(),
+              QStringLiteral("d\r\n31\r\ne\r\n32\r\n"));
+}
+
+TEST_F(outside_instance_test, failures_time_outs_and_reconnection)
+{
+    instance->assign(QStringLiteral("fail_next"), QStringLiteral("fitting"));
+    try {
+        instance->invoke(QStringLiteral("fitting"));
+        ADD_FAILURE() << "no error";
+    } catch (const outside_instance_error& error) {
+        EXPECT_TRUE(error.text().endsWith(QStringLiteral("member fitting: The instance failed on purpose.")))
+            << error.text().toStdString();
+    }
+    EXPECT_THROW(instance->invoke(QStringLiteral("no_such_member")), outside_instance_error);
+
+    instance->assign(QStringLiteral("ignore_next"), QStringLiteral("fitting"));
+    instance->reply_timeout_ms = 200;
+    try {
+        instance->invoke(QStringLiteral("fitting"));
+        ADD_FAILURE() << "no time-out";
+    } catch (const outside_instance_error& error) {
+        EXPECT_TRUE(error.text().endsWith(QStringLiteral("no answer within 200 ms."))) << error.text().toStdString();
+    }
+    instance->reply_timeout_ms = 2000;
+    // The next call connects again and gets its own answer.
+    EXPECT_EQ(instance->invoke(QStringLiteral("fitting")).toInt(), 0);
+
+    outside_engine_instance nobody(new_instance_socket_path());
+    EXPECT_THROW(nobody.invoke(QStringLiteral("fitting")), outside_instance_error);
+}
+
+TEST_F(outside_instance_test, a_program_that_does_not_listen_is_given_up)
+{
+    EXPECT_EQ(outside_engine_instance::start(QStringLiteral("/bin/true"), 2000), nullptr);
+}
+
+}  // namespace
