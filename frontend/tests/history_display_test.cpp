@@ -6,6 +6,7 @@
 #include "foundation/plot/page_transform.h"
 #include "foundation/plot/painter_drawing_target.h"
 #include "foundation/plot/recording_drawing_target.h"
+#include "frontend/tests/recorded_drawing.h"
 #include "frontend/history_dialog.h"
 #include "frontend/history_tab.h"
 #include "frontend/operator_history_plot.h"
@@ -88,23 +89,6 @@ struct history_fixture {
     }
     recording_drawing_target canvas;
 };
-
-std::vector<recorded_primitive> filled_with(const recording_drawing_target& canvas, color_ref colour)
-{
-    std::vector<recorded_primitive> found;
-    for (const recorded_primitive& r : canvas.entries(recorded_primitive::kind::rectangle))
-        if (!r.brush.hollow && r.brush.color == colour)
-            found.push_back(r);
-    return found;
-}
-
-QStringList texts(const recording_drawing_target& canvas)
-{
-    QStringList all;
-    for (const recorded_primitive& t : canvas.entries(recorded_primitive::kind::text))
-        all << t.text;
-    return all;
-}
 
 // ---- Settings ----
 
