@@ -81,20 +81,10 @@ void Tfrontend_tovra::process_history_settings(QStringList& list)
         clear_history_groups(results_history);
         return;
     }
-    read_history_settings(list, line_limits(), results_history);
+    read_history_settings(list, line_parameter_limits(*the_coating_line), results_history);
     for (int32_t g = 0; g < results_history.results_history_no_groups; ++g)
         group_selection_box->addItem(results_history.results_history_group_names[size_t(g)]);
     group_selection_box->setCurrentIndex(group_selection_box->count() > 0 ? 0 : -1);
-}
-
-parameter_limits_lookup Tfrontend_tovra::line_limits() const
-{
-    const coating_line& line = *the_coating_line;
-    return [&line](const QString& parameter) {
-        return parameter_limits{line.parameter_value_target_by_name(parameter),
-                                line.parameter_value_min_by_name(parameter),
-                                line.parameter_value_max_by_name(parameter)};
-    };
 }
 
 void Tfrontend_tovra::copy_values_to_dialog(Thistory_dialog& dialog) const

@@ -79,7 +79,7 @@ void Tfrontend_tovra::process_profile_settings(QStringList& list)
     list.clear();
     if (!exist(file) || !load_string_list(file, list))
         return;
-    if (read_profile_settings(list, line_limits(), profiles_settings))
+    if (read_profile_settings(list, line_parameter_limits(*the_coating_line), profiles_settings))
         for (int32_t g = 0; g < profiles_settings.profiles_no_groups; ++g)
             profile_group_selection_box->addItem(profiles_settings.profiles_group_names[size_t(g)]);
     profile_group_selection_box->setCurrentIndex(profile_group_selection_box->count() > 0 ? 0 : -1);

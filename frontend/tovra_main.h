@@ -593,8 +593,6 @@ private:
     void build_profiles_page();
     void copy_values_to_dialog(Tprofiles_dialog& dialog) const;
     void process_dialog_results(const Tprofiles_dialog& dialog);
-    // The line's target, tolerated minimum and tolerated maximum of a parameter, for "Get original".
-    parameter_limits_lookup line_limits() const;
     void process_dialog_results(const Thistory_dialog& dialog);
     void build_operator_images();
     void copy_values_to_dialog(TOperator_dialog& dialog) const;

@@ -9,6 +9,7 @@
 #include "foundation/number_text.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/plot/recording_drawing_target.h"
+#include "frontend/tests/display_line.h"
 #include "frontend/tests/recorded_drawing.h"
 #include "frontend/operator_profile_plot.h"
 #include "frontend/profiles_dialog.h"
@@ -40,32 +41,13 @@ struct profile_fixture {
 
     profile_fixture()
     {
-        auto device = std::make_unique<deposition_device>();
-        device->name = "DD1";
-        for (const auto& [name, target, lo, hi] :
-             {std::tuple{"Rs", 5.0f, 4.5f, 6.0f}, std::tuple{"T", 100.0f, 95.0f, 105.0f}}) {
-            auto p = std::make_unique<a_parameter>();
-            p->name = name;
-            p->permanent_target_value = target;
-            p->tolerated_min = lo;
-            p->tolerated_max = hi;
-            device->the_parameters.push_back(std::move(p));
-        }
-        line.the_objects.emplace_back("DD1", std::move(device));
-        results.add_parameter("Rs");
-        results.add_parameter("T");
+        add_display_parameters(line, results, {{"Rs", 5.0f, 4.5f, 6.0f}, {"T", 100.0f, 95.0f, 105.0f}});
         statistics_position_range_minimum = -100000.0f;
         statistics_position_range_maximum = 100000.0f;
     }
     ~profile_fixture() { reset_coating_line_globals(); }
 
-    parameter_limits_lookup limits()
-    {
-        return [this](const QString& p) {
-            return parameter_limits{line.parameter_value_target_by_name(p), line.parameter_value_min_by_name(p),
-                                    line.parameter_value_max_by_name(p)};
-        };
-    }
+    parameter_limits_lookup limits() const { return line_parameter_limits(line); }
     // One group of the channels (head, parameter) over positions 0 to 1000 in y, as the dialog
     // writes it.
     void one_group(const std::vector<std::pair<QString, QString>>& channels, int32_t samples)
