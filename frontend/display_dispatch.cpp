@@ -31,6 +31,8 @@ void Tfrontend_tovra::update_graph()
         draw_line_views();
     else if (page == History)
         show_history_image();
+    else if (page == profiles)
+        show_profiles();
     else if (page == spectra)
         show_spectra();
     else if (page == Panes)
@@ -61,6 +63,8 @@ const QImage* Tfrontend_tovra::get_screenshot() const
     QWidget* page = PageControl->currentWidget();
     if (page == History)
         image = Image1;
+    else if (page == profiles)
+        image = profile_image;
     else if (page == spectra)
         image = spectra_image;
     else if (page == Statistics_graphs)

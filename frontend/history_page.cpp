@@ -81,15 +81,7 @@ void Tfrontend_tovra::process_history_settings(QStringList& list)
         clear_history_groups(results_history);
         return;
     }
-    const coating_line& line = *the_coating_line;
-    read_history_settings(
-        list,
-        [&line](const QString& parameter) {
-            return parameter_limits{line.parameter_value_target_by_name(parameter),
-                                    line.parameter_value_min_by_name(parameter),
-                                    line.parameter_value_max_by_name(parameter)};
-        },
-        results_history);
+    read_history_settings(list, line_parameter_limits(*the_coating_line), results_history);
     for (int32_t g = 0; g < results_history.results_history_no_groups; ++g)
         group_selection_box->addItem(results_history.results_history_group_names[size_t(g)]);
     group_selection_box->setCurrentIndex(group_selection_box->count() > 0 ? 0 : -1);

@@ -1,5 +1,6 @@
 #include "frontend/history_settings.h"
 
+#include "coating_line/coating_line.h"
 #include "foundation/number_text.h"
 #include "frontend/positional_settings.h"
 
@@ -27,6 +28,15 @@ int32_t history_settings::channels(int32_t group) const
 bool history_settings::is_quality(const QString& parameter)
 {
     return parameter.compare(QStringLiteral("quality_number"), Qt::CaseInsensitive) == 0;
+}
+
+parameter_limits_lookup line_parameter_limits(const coating_line& line)
+{
+    return [&line](const QString& parameter) {
+        return parameter_limits{line.parameter_value_target_by_name(parameter),
+                                line.parameter_value_min_by_name(parameter),
+                                line.parameter_value_max_by_name(parameter)};
+    };
 }
 
 void clear_history_groups(history_settings& settings)

@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+class coating_line;
+
 class history_settings {
 public:
     int32_t results_history_no_groups = 0;
@@ -59,6 +61,9 @@ struct parameter_limits {
     float maximum = 0.0f;
 };
 using parameter_limits_lookup = std::function<parameter_limits(const QString& parameter)>;
+// The line's values of a parameter, for "Get original" (0 for a parameter it lacks); the line must
+// outlive the lookup.
+parameter_limits_lookup line_parameter_limits(const coating_line& line);
 
 // Reads the lines of "results_history.ini" into the groups; the current group becomes 0 and every
 // zoom factor 1. A target line that is no number takes target and warning values from the line;

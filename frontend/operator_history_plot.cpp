@@ -46,13 +46,11 @@ void draw_operator_history_plot(drawing_target& canvas, operator_page_data& page
     canvas.select_pen(stock_black_pen);
     canvas.set_text_color(0);
     const bool quality = history_settings::is_quality(parameter);
-    // A quality plot on a line without a parameter of that name takes the History tab's fixed quality
-    // scale: its line values would all be 0 and leave no scale.
     const a_parameter* line_parameter = src.line.parameter_by_name(parameter);
-    const bool fixed_quality = quality && !line_parameter;
-    const float target = fixed_quality ? 3.0f : src.line.parameter_value_target_by_name(parameter);
-    const float lower = fixed_quality ? 0.0f : src.line.parameter_value_min_by_name(parameter);
-    const float upper = fixed_quality ? 6.0f : src.line.parameter_value_max_by_name(parameter);
+    const parameter_limits limits = page_plot_limits(src.line, parameter);
+    const float target = limits.target;
+    const float lower = limits.minimum;
+    const float upper = limits.maximum;
     page.operator_page_history_mean[i] = target;
     page.operator_page_history_min[i] = lower;
     page.operator_page_history_max[i] = upper;

@@ -60,15 +60,6 @@ void set_pixel_frame(const spectrum_position& r, int32_t width, int32_t height)
                           percent_pixels(height, r.height));
 }
 
-// A plot kind whose drawing is not there yet: its frame and a note inside it.
-void draw_unavailable_plot(drawing_target& canvas, const QString& what)
-{
-    canvas.select_pen(stock_black_pen);
-    canvas.select_brush(hollow_brush);
-    canvas.rectangle(pixel_offset_x, pixel_offset_y, pixel_offset_x + pixel_maxx, pixel_offset_y + pixel_maxy);
-    canvas.text_out(pixel_offset_x + 2, pixel_offset_y + 2, what + QStringLiteral(": not available yet."));
-}
-
 }  // namespace operator_pages_unit
 }  // namespace
 
@@ -207,11 +198,6 @@ void Tfrontend_tovra::draw_operator_page(drawing_target& canvas, int32_t width, 
 void Tfrontend_tovra::operator_page_history_plot(int32_t i, drawing_target& canvas)
 {
     draw_operator_history_plot(canvas, *this_operator_page, i, history_display_sources());
-}
-
-void Tfrontend_tovra::operator_page_profile_plot(int32_t, drawing_target& canvas)
-{
-    operator_pages_unit::draw_unavailable_plot(canvas, QStringLiteral("Profile plot"));
 }
 
 bool Tfrontend_tovra::latest_value(const QString& the_parameter, const QString& the_vn, const QString& position_info,

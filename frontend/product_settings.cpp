@@ -46,9 +46,6 @@ void Tfrontend_tovra::load_product_settings()
     update_graph();
 }
 
-// The readers of the display settings files join here as their displays are built.
-void Tfrontend_tovra::process_profile_settings(QStringList&) {}
-
 void Tfrontend_tovra::read_statistical_specifications(QStringList&)
 {
     statistics.read_statistical_specifications();
@@ -114,6 +111,8 @@ void Tfrontend_tovra::process_tovra_settings(QStringList& list)
         global_profile_averaging_min_editor->setText(QStringLiteral("0"));
         global_profile_averaging_max_editor->setText(QStringLiteral("5000"));
     }
+    // Global averaging forced on stays on whatever the product's file says.
+    set_always_global_averaging();
     set_global_profile_averaging();
 }
 

@@ -288,7 +288,7 @@ void Tfrontend_tovra::remove_main_menu()
 
 void Tfrontend_tovra::enable_profiles_tab()
 {
-    PageControl->setTabEnabled(PageControl->indexOf(profiles), profiles_no_groups > 0);
+    PageControl->setTabEnabled(PageControl->indexOf(profiles), profiles_settings.profiles_no_groups > 0);
 }
 
 void Tfrontend_tovra::read_lyrics()

@@ -4,6 +4,7 @@
 #include "coating_line/coating_line_globals.h"
 #include "coating_line/line_image.h"
 #include "coating_line/product_folders.h"
+#include "foundation/file_listing.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/plot/painter_drawing_target.h"

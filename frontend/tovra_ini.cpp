@@ -128,6 +128,7 @@ void Tfrontend_tovra::read_ini_file()
     get_string(list, QStringLiteral("TOVRA OLE server"), tovra_ole_server, tovra_ole_server);
     get_string(list, QStringLiteral("SQL time format string"), sql_time_format_string, sql_time_format_string);
     get_integer(list, QStringLiteral("Use always global averaging"), always_global_averaging, 0);
+    set_always_global_averaging();
     get_integer(list, QStringLiteral("Ignore remote path"), flag, 0);
     if (flag == 1)
         ignore_remote_path = true;

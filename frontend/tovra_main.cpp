@@ -251,6 +251,7 @@ void Tfrontend_tovra::build_pages()
     PageControl->insertTab(index++, spectra, QStringLiteral("Spectra"));
     build_spectra_page();
     build_history_page();
+    build_profiles_page();
     for (int i = 0; i < 6; ++i) {
         operator_pages[i] = plain_page(QStringLiteral("operator_page%1").arg(i + 1));
         PageControl->insertTab(index++, operator_pages[i], QStringLiteral("Operator %1").arg(i + 1));
@@ -342,6 +343,9 @@ void Tfrontend_tovra::build_menus()
         {"Settings/Statistical specifications", &Tfrontend_tovra::Statisticalspecifications1Click},
         {"Settings/Spectra", &Tfrontend_tovra::Spectra1Click},
         {"Settings/History", &Tfrontend_tovra::History1Click},
+        {"Settings/Profiles", &Tfrontend_tovra::Profiles1Click},
+        {"Settings/Operator display/Use always global averaging",
+         &Tfrontend_tovra::Use_always_global_averaging_menu_checkboxClick},
         {"Settings/Statistics graphs", &Tfrontend_tovra::Statisticsgraphs1Click},
         {"Settings/Operator display/Clone operator page", &Tfrontend_tovra::clone_operator_page},
         {"Actions/Set target values", &Tfrontend_tovra::Settargetvalues1Click},
@@ -453,6 +457,7 @@ void Tfrontend_tovra::build_menus()
     set_supervisor_mode(false);
     menu_entry(QStringLiteral("Settings/Automatic tick selection"))->setCheckable(true);
     menu_entry(QStringLiteral("Settings/Ignore remote path settings"))->setCheckable(true);
+    menu_entry(QStringLiteral("Settings/Operator display/Use always global averaging"))->setCheckable(true);
     show_archive_switches();
 }
 

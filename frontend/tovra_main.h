@@ -15,6 +15,8 @@
 #include "frontend/latest_value.h"
 #include "frontend/module_processes.h"
 #include "frontend/operator_page_data.h"
+#include "frontend/profile_plot.h"
+#include "frontend/profile_settings.h"
 #include "frontend/spectra_settings.h"
 #include "frontend/statistics_graphs_settings.h"
 
@@ -43,6 +45,7 @@ class Tspectra_dialog;
 class Texternal_image;
 class TOperator_dialog;
 class Thistory_dialog;
+class Tprofiles_dialog;
 class Tstatistics_graphs_dialog;
 
 class Tfrontend_tovra : public Tfrontend_demo_production, public result_intake_steps {
@@ -93,7 +96,6 @@ public:
     // The SQL mirror of the results and the customer historian export through its connection.
     sql_mirror mirror;
     customer_historian historian;
-    int32_t profiles_no_groups = -1;
     // 0: permanent targets; 1 to 3: the temporary target set in use.
     int32_t temporary_target_selection = 0;
     int32_t analysis_method_index = 1;
@@ -321,6 +323,30 @@ public:
     void Image1MouseDown(int32_t y);
     // Menu Settings > "History": the groups in the dialog, written to "results_history.ini" on OK.
     void History1Click();
+
+    // ---- Profiles tab ----
+    profile_settings profiles_settings;
+    QCheckBox* profiles_line_display_control;
+    QPushButton* previous_profile_group;
+    QComboBox* profile_group_selection_box;
+    QPushButton* next_profile_group;
+    QWidget* profile_image_panel;
+    line_image* profile_image;
+    // The current group into the Profiles image; nothing without groups.
+    void show_profiles();
+    // What the profile displays draw from.
+    profile_sources profile_display_sources() const;
+    void next_profile_group_buttonClick();
+    void previous_profile_groupclick();
+    void profile_group_change(int index);
+    void profiles_line_display_controlClick();
+    // A click on the Profiles image at picture pixel (x, y) zooms the channel there.
+    void profile_imageMouseDown(int32_t x, int32_t y);
+    // Menu Settings > "Profiles": the groups in the dialog, written to "profiles.ini" on OK.
+    void Profiles1Click();
+    // always_global_averaging applied to the tool bar's check box and the menu's check mark.
+    void set_always_global_averaging();
+    void Use_always_global_averaging_menu_checkboxClick();
 
     // ---- Statistics graphs tab ----
     statistics_graphs_settings statistics_graph_settings;
@@ -564,6 +590,9 @@ private:
     // The start record moved by delta, kept from 1 to the number of statistics rows.
     void move_statistics_graphs_start(int64_t delta);
     void copy_values_to_dialog(Thistory_dialog& dialog) const;
+    void build_profiles_page();
+    void copy_values_to_dialog(Tprofiles_dialog& dialog) const;
+    void process_dialog_results(const Tprofiles_dialog& dialog);
     void process_dialog_results(const Thistory_dialog& dialog);
     void build_operator_images();
     void copy_values_to_dialog(TOperator_dialog& dialog) const;

@@ -1,5 +1,6 @@
 #include "frontend/value_strip.h"
 
+#include "coating_line/coating_line.h"
 #include "coating_line/product_folders.h"
 #include "foundation/number_text.h"
 #include "foundation/plot/axis_ticks.h"
@@ -88,13 +89,34 @@ float strip_amplitude(float target, float lower, float upper, bool quality)
     return upper - target >= target - lower ? 2.0f * (upper - target) : 2.0f * (target - lower);
 }
 
+parameter_limits page_plot_limits(const coating_line& line, const QString& parameter)
+{
+    if (history_settings::is_quality(parameter) && !line.parameter_by_name(parameter))
+        return {3.0f, 0.0f, 6.0f};
+    return {line.parameter_value_target_by_name(parameter), line.parameter_value_min_by_name(parameter),
+            line.parameter_value_max_by_name(parameter)};
+}
+
 int32_t strip_decimals(const QString& parameter)
 {
     const int32_t d = get_decimals_from_parameter_name(parameter);
     return d == 8 ? 2 : d;
 }
 
-void draw_automatic_ticks(drawing_target& canvas, const strip_frame& strip, float lo, float hi, int32_t decimals)
+void draw_value_label(drawing_target& canvas, int32_t right, int32_t y, float value, int32_t decimals)
+{
+    const QString text = single_to_string(value, 6, decimals);
+    canvas.text_out(right - canvas.text_extent(text).width(), y - canvas.text_extent(QStringLiteral("M")).height() / 2,
+                    text);
+}
+
+int32_t strip_axis_y(const strip_frame& strip, float lo, float hi, float u)
+{
+    return strip.top + strip.height - pixel_round((long double)(u - lo) * strip.height / (hi - lo));
+}
+
+void draw_automatic_ticks(drawing_target& canvas, const strip_frame& strip, float lo, float hi, int32_t decimals,
+                          tick_style style)
 {
     using namespace value_strip_unit;
     if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo))
@@ -103,17 +125,37 @@ void draw_automatic_ticks(drawing_target& canvas, const strip_frame& strip, floa
     if (!std::isfinite(spacing) || !(spacing > 0.0f) || (long double)(hi - lo) / spacing > most_ticks)
         return;
     const int32_t d = canvas.text_extent(thirteen_minus).width();
-    const int32_t half_m = canvas.text_extent(QStringLiteral("M")).height() / 2;
     canvas.select_pen(stock_black_pen);
     for (float u = find_first_tick(lo, hi, spacing); u <= hi;) {
-        const QString text = single_to_string(u, 6, decimals);
-        const int32_t y = strip.top + strip.height - pixel_round((long double)(u - lo) * strip.height / (hi - lo));
-        canvas.text_out(strip.left - d / 3 - canvas.text_extent(text).width(), y - half_m, text);
-        line(canvas, strip.left, y, strip.left - d / 3, y);
+        const int32_t y = strip_axis_y(strip, lo, hi, u);
+        draw_value_label(canvas, strip.left - d / 3, y, u, decimals);
+        if (style == tick_style::mark)
+            line(canvas, strip.left, y, strip.left - d / 3, y);
+        else
+            line(canvas, strip.left - strip.width / 20, y, strip.left + strip.width, y);
         const float next = u + spacing;
         if (!(next > u))
             break;
         u = next;
+    }
+}
+
+void draw_axis_mark(drawing_target& canvas, const strip_frame& strip, float lo, float hi, float u,
+                    int32_t decimals, bool labelled, std::optional<color_ref> line_colour)
+{
+    using namespace value_strip_unit;
+    if (!(u >= lo && u <= hi) || !(hi > lo))
+        return;
+    const int32_t y = strip_axis_y(strip, lo, hi, u);
+    canvas.select_pen(stock_black_pen);
+    if (labelled) {
+        const int32_t d = canvas.text_extent(thirteen_minus).width();
+        draw_value_label(canvas, strip.left - d / 3, y, u, decimals);
+        line(canvas, strip.left, y, strip.left - d / 3, y);
+    }
+    if (line_colour) {
+        canvas.select_pen({ps_solid, 0, 0, *line_colour});
+        line(canvas, strip.left, y, strip.left + strip.width, y);
     }
 }
 

@@ -6,11 +6,15 @@
 // along its top.
 
 #include "foundation/plot/drawing_target.h"
+#include "frontend/history_settings.h"
 
 #include <QImage>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+
+class coating_line;
 
 // Rounding of drawing arithmetic (halves to even); a value that is no number, or far outside any
 // picture, is kept inside the integers.
@@ -44,6 +48,11 @@ struct strip_scale {
 // the distance of the warning values.
 float strip_amplitude(float target, float lower, float upper, bool quality);
 
+// Target and tolerated limits of an operator-page plot's parameter on the line. A quality plot on a
+// line without a parameter of that name takes the fixed quality scale 3, 0 and 6: its line values
+// would all be 0 and leave no scale.
+parameter_limits page_plot_limits(const coating_line& line, const QString& parameter);
+
 // Decimals of a parameter's labels: those of the product's table, 2 where it has none.
 int32_t strip_decimals(const QString& parameter);
 
@@ -56,10 +65,25 @@ struct strip_frame {
     int32_t height = 0;
 };
 
+// A value label (width 6) with its right end at x, centred on y by half the height of "M".
+void draw_value_label(drawing_target& canvas, int32_t right, int32_t y, float value, int32_t decimals);
+
+// y of the value u on an axis from lo at the strip's bottom to hi at its top.
+int32_t strip_axis_y(const strip_frame& strip, float lo, float hi, float u);
+
 // Automatic ticks from lo to hi: spacing and first tick by the plot engine's rules, the labels left
-// of the axis with tick marks in the current pen. Nothing for an empty or unusable range; the
-// loop ends also where the spacing no longer advances the value.
-void draw_automatic_ticks(drawing_target& canvas, const strip_frame& strip, float lo, float hi, int32_t decimals);
+// of the axis (a third of 13 minus signs of room) in black, each with a tick mark to the axis or a
+// line from a twentieth of the width left of the axis across the strip. Nothing for an empty or
+// unusable range; the loop ends also where the spacing no longer advances the value.
+enum class tick_style { mark, across };
+void draw_automatic_ticks(drawing_target& canvas, const strip_frame& strip, float lo, float hi, int32_t decimals,
+                          tick_style style = tick_style::mark);
+
+// One mark of an axis from lo (bottom) to hi (top) at u, nothing outside them: the label and tick
+// mark of the automatic ticks when `labelled`, and a line across the strip in `line_colour` when
+// one is given.
+void draw_axis_mark(drawing_target& canvas, const strip_frame& strip, float lo, float hi, float u,
+                    int32_t decimals, bool labelled, std::optional<color_ref> line_colour);
 
 // Fixed labels of the History tab: target, lo and hi (15 minus signs of room), the warning labels
 // while f < 2, the top, middle and bottom lines (red while f < 2) and the red warning lines, all

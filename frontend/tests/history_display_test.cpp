@@ -6,6 +6,8 @@
 #include "foundation/plot/page_transform.h"
 #include "foundation/plot/painter_drawing_target.h"
 #include "foundation/plot/recording_drawing_target.h"
+#include "frontend/tests/display_line.h"
+#include "frontend/tests/recorded_drawing.h"
 #include "frontend/history_dialog.h"
 #include "frontend/history_tab.h"
 #include "frontend/operator_history_plot.h"
@@ -34,31 +36,10 @@ struct history_fixture {
     QImage no_picture;
     history_settings settings;
 
-    history_fixture()
-    {
-        auto device = std::make_unique<deposition_device>();
-        device->name = "DD1";
-        for (const auto& [name, target, lo, hi] : {std::tuple{"Rs", 5.0f, 4.5f, 6.0f}, std::tuple{"Ag", 10.0f, 9.0f, 11.0f}}) {
-            auto p = std::make_unique<a_parameter>();
-            p->name = name;
-            p->permanent_target_value = target;
-            p->tolerated_min = lo;
-            p->tolerated_max = hi;
-            device->the_parameters.push_back(std::move(p));
-        }
-        line.the_objects.emplace_back("DD1", std::move(device));
-        results.add_parameter("Rs");
-        results.add_parameter("Ag");
-    }
+    history_fixture() { add_display_parameters(line, results, {{"Rs", 5.0f, 4.5f, 6.0f}, {"Ag", 10.0f, 9.0f, 11.0f}}); }
     ~history_fixture() { reset_coating_line_globals(); }
 
-    parameter_limits_lookup limits()
-    {
-        return [this](const QString& p) {
-            return parameter_limits{line.parameter_value_target_by_name(p), line.parameter_value_min_by_name(p),
-                                    line.parameter_value_max_by_name(p)};
-        };
-    }
+    parameter_limits_lookup limits() const { return line_parameter_limits(line); }
     // One group of the channels (head, parameter) read as the dialog writes them.
     void one_group(const std::vector<std::pair<QString, QString>>& channels)
     {
@@ -88,23 +69,6 @@ struct history_fixture {
     }
     recording_drawing_target canvas;
 };
-
-std::vector<recorded_primitive> filled_with(const recording_drawing_target& canvas, color_ref colour)
-{
-    std::vector<recorded_primitive> found;
-    for (const recorded_primitive& r : canvas.entries(recorded_primitive::kind::rectangle))
-        if (!r.brush.hollow && r.brush.color == colour)
-            found.push_back(r);
-    return found;
-}
-
-QStringList texts(const recording_drawing_target& canvas)
-{
-    QStringList all;
-    for (const recorded_primitive& t : canvas.entries(recorded_primitive::kind::text))
-        all << t.text;
-    return all;
-}
 
 // ---- Settings ----
 

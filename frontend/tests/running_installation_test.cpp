@@ -10,6 +10,7 @@
 #include "foundation/plot/recording_drawing_target.h"
 #include "foundation/safe_copy.h"
 #include "frontend/module_processes.h"
+#include "frontend/profiles_tab.h"
 #include "frontend/statistics_graphs.h"
 #include "test_support/manual_ticks.h"
 
@@ -281,6 +282,26 @@ TEST_F(demo_installation_test, forty_cycles_of_the_simulator_are_taken_in_and_sh
         EXPECT_FALSE(w.operator_page_1.operator_page_number_last_pane_id[size_t(n)].isEmpty()) << n;
     EXPECT_FALSE(texts.contains("---"));
     EXPECT_TRUE(texts.contains("VN5")) << "the history plots name their heads";
+    int profile_averages = 0;
+    for (const QString& text : texts)
+        profile_averages += text.startsWith("AVG: ") && !text.contains("---");
+    EXPECT_EQ(profile_averages, 1) << "the profile plot's newest pane";
+
+    // The Profiles tab's group: both heads' values across their panes, the averages of the panes.
+    EXPECT_TRUE(w.PageControl->isTabEnabled(w.PageControl->indexOf(w.profiles)));
+    ASSERT_EQ(w.profiles_settings.profiles_no_groups, 1);
+    ASSERT_EQ(w.profiles_settings.channels(0), 5);
+    recording_drawing_target profiles;
+    draw_profiles(profiles, 1000, 600, w.profiles_settings, w.profile_display_sources());
+    int bars = 0;
+    int averages = 0;
+    for (const recorded_primitive& r : profiles.log) {
+        bars += r.what == recorded_primitive::kind::rectangle && !r.brush.hollow &&
+                r.brush.color != rgb_color(120, 120, 120) && r.brush.color != w.profiles_settings.profiles_bk_color[0];
+        averages += r.what == recorded_primitive::kind::text && r.text.startsWith("AVG: ") && !r.text.contains("---");
+    }
+    EXPECT_GE(bars, 3 * 3 + 3 * 7 - 6) << "three panes of each head, a few not analysed";
+    EXPECT_GE(averages, 3 * 3 + 2 * 2) << "every pane's channels of VN1, the complete panes of VN5";
 
     // The History tab's first group (VN1) by sequence: the head's results as marks in its strips.
     ASSERT_EQ(w.results_history.results_history_no_groups, 2);

@@ -126,10 +126,10 @@ TEST_F(operator_window_test, menu_settings_repeat_until_the_answer_fits)
 TEST_F(operator_window_test, entries_of_later_work_refuse_with_a_message)
 {
     Tfrontend_tovra& w = create_window();
-    QAction* entry = w.menu_entry("Settings/Profiles");
+    QAction* entry = w.menu_entry("Settings/Set TOVRA database path");
     ASSERT_NE(entry, nullptr);
     entry->trigger();
-    EXPECT_EQ(messages().back(), "Profiles: not available yet.");
+    EXPECT_EQ(messages().back(), "Set TOVRA database path: not available yet.");
     QStringList top_level;
     for (QAction* action : w.menuBar()->actions())
         if (action->isVisible())
