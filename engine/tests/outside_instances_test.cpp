@@ -2,7 +2,7 @@
 // methods and the waits of a creation that never answers.
 
 #include "engine/tests/engine_window_fixture.h"
-#include "engine/tests/thread_instance.h"
+#include "platform/outside_instances/tests/thread_instance.h"
 #include "foundation/message_board.h"
 #include "foundation/timing.h"
 

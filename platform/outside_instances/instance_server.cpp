@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSocketNotifier>
 
+#include <algorithm>
+
 instance_server::instance_server(const QString& path, answer_function answer)
     : path_(path), answer_(std::move(answer)), listener_(listen_at(path))
 {
@@ -14,7 +16,7 @@ instance_server::instance_server(const QString& path, answer_function answer)
 
 instance_server::~instance_server()
 {
-    caller_notifier_.reset();
+    callers_.clear();
     listen_notifier_.reset();
     if (listener_.valid())
         QFile::remove(path_);
@@ -22,21 +24,25 @@ instance_server::~instance_server()
 
 void instance_server::accept_caller()
 {
-    socket_handle caller = accept_from(listener_, 0);
-    if (!caller.valid())
+    socket_handle socket = accept_from(listener_, 0);
+    if (!socket.valid())
         return;
-    // A caller that connects again (after a time-out it dropped its connection) replaces the old one.
-    drop_caller();
-    caller_ = std::move(caller);
-    caller_notifier_ = std::make_unique<QSocketNotifier>(caller_.fd(), QSocketNotifier::Read);
-    connect(caller_notifier_.get(), &QSocketNotifier::activated, this, [this] { serve_request(); });
+    const int fd = socket.fd();
+    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(notifier.get(), &QSocketNotifier::activated, this, [this, fd] { serve_request(fd); });
+    callers_.push_back({std::move(socket), std::move(notifier)});
 }
 
-void instance_server::serve_request()
+void instance_server::serve_request(int fd)
 {
+    const auto found = [this, fd] {
+        return std::find_if(callers_.begin(), callers_.end(), [fd](const caller& c) { return c.socket.fd() == fd; });
+    };
+    if (found() == callers_.end())
+        return;
     QByteArray payload;
-    if (receive_frame(caller_, payload, frame_timeout_ms) != frame_result::done) {
-        drop_caller();
+    if (receive_frame(found()->socket, payload, frame_timeout_ms) != frame_result::done) {
+        drop_caller(fd);
         return;
     }
     instance_request request;
@@ -45,13 +51,13 @@ void instance_server::serve_request()
         reply = {false, {}, QStringLiteral("Malformed request.")};
     else
         reply = answer_(request);
-    // The answer may have ended the caller's connection (an instance that shuts down).
-    if (caller_.valid() && !send_frame(caller_, encode_reply(reply), frame_timeout_ms))
-        drop_caller();
+    // The answer ran the program's events: the list of callers may have changed meanwhile.
+    const auto it = found();
+    if (it != callers_.end() && !send_frame(it->socket, encode_reply(reply), frame_timeout_ms))
+        drop_caller(fd);
 }
 
-void instance_server::drop_caller()
+void instance_server::drop_caller(int fd)
 {
-    caller_notifier_.reset();
-    caller_.close();
+    std::erase_if(callers_, [fd](const caller& c) { return c.socket.fd() == fd; });
 }

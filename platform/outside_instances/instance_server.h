@@ -2,8 +2,8 @@
 
 // The instance's side of the local socket: listens at the path its caller gave it and answers
 // every request with one reply, on the thread of the event loop (the requests are read when the
-// socket has data, so the program's windows and timers run between calls). One caller at a time
-// is served; when it closes its connection the next one is accepted.
+// socket has data, so the program's windows and timers run between calls). Every connection is
+// served until its caller closes it (a caller that gave up on a reply connects anew).
 
 #include "platform/outside_instances/instance_channel.h"
 #include "platform/outside_instances/instance_messages.h"
@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -29,14 +30,17 @@ public:
     int frame_timeout_ms = 2000;
 
 private:
+    struct caller {
+        socket_handle socket;
+        std::unique_ptr<QSocketNotifier> notifier;
+    };
     void accept_caller();
-    void serve_request();
-    void drop_caller();
+    void serve_request(int fd);
+    void drop_caller(int fd);
 
     QString path_;
     answer_function answer_;
     socket_handle listener_;
-    socket_handle caller_;
     std::unique_ptr<QSocketNotifier> listen_notifier_;
-    std::unique_ptr<QSocketNotifier> caller_notifier_;
+    std::vector<caller> callers_;
 };

@@ -49,6 +49,7 @@ public:
         quit();
         wait();
     }
+    QString socket_path() const { return path_; }
     // A caller of this instance.
     std::unique_ptr<outside_engine_instance> caller() const { return std::make_unique<outside_engine_instance>(path_); }
 
