@@ -126,6 +126,19 @@ TEST_F(outside_instances_test, methods_showing_and_script_lines)
                                          "i2 main_window_height " + QString::number(tile.height()), "i2 show"}));
 }
 
+TEST_F(outside_instances_test, the_batch_control_workbook_lives_until_the_last_instance_has_it)
+{
+    window->generate_ole_servers(2, nullptr, 50, 50, 0);
+    instances->log.clear();
+    window->copy_batch_control_to_all_instances();
+    const QStringList lines = instances->log.lines();
+    ASSERT_EQ(lines.size(), 2);
+    const QString file = lines.front().section(u' ', 2);
+    EXPECT_EQ(lines, (QStringList{"i1 batch_fit_load_excel_file " + file, "i2 batch_fit_load_excel_file " + file}));
+    EXPECT_FALSE(file.isEmpty());
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 TEST_F(outside_instances_test, nothing_to_show_without_instances)
 {
     window->external_ole_servers_show_specific();
