@@ -13,7 +13,8 @@
 inline const QString keldo_class_name = QStringLiteral("keldo");
 inline const QString zuna_colors_class_name = QStringLiteral("zuna.colors");
 
-// The executable the instances run; empty (the start value): this program's own.
+// The executable the instances run; empty (the start value): the engine program "keldo" beside
+// this program's own, else this program.
 extern QString outside_instance_program;
 
 class Cokeldoole {
