@@ -102,6 +102,7 @@ TKELDO_98_main::TKELDO_98_main(QWidget* owner) : Tgeneric_keldo_object(owner)
 TKELDO_98_main::~TKELDO_98_main()
 {
     stop_fit_and_wait();
+    release_all_ole_servers();
     if (fit_parameters)
         write_additional_default_values();
     release_embedded_window();
@@ -287,6 +288,8 @@ void TKELDO_98_main::process_command_line(const QStringList& arguments)
 {
     if (!arguments.isEmpty() && arguments.front() == QStringLiteral("-Embedding")) {
         setVisible(false);
+        if (arguments.size() >= 2)
+            serve_as_outside_instance(arguments.at(1));
         return;
     }
     if (zuna_signature != 0)

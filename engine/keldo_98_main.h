@@ -17,6 +17,8 @@
 #include "integral_quantities/main_window_service.h"
 #include "materials/engine_main_window_service.h"
 #include "objects/generic_keldo_object.h"
+#include "platform/outside_instances/instance_server.h"
+#include "platform/outside_instances/outside_instance.h"
 #include "spectra/outside_database_services.h"
 #include "spectra/spectra_main_window.h"
 #include "views/value_views.h"
@@ -25,6 +27,7 @@
 
 #include <QLabel>
 #include <QPoint>
+#include <QRect>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -928,9 +931,88 @@ public:
     int32_t current_optoplex_51_pane_id() const override { return optoplex_51_pane_id; }
     bool extract_optoplex_51_pane(int32_t pane_id, QString& folder) override;
     void batch_set_view_label(const QString& label, const QString& text) override { set_view_label(label, text); }
-    // The window makes no outside instances yet (their creation is not built): none to fit with.
-    int32_t batch_outside_instance_count() override { return 0; }
-    outside_engine_instance* batch_outside_instance(int32_t) override { return nullptr; }
+    int32_t batch_outside_instance_count() override { return external_ole_servers_number_of; }
+    outside_engine_instance* batch_outside_instance(int32_t index) override;
+
+    // ---- Outside engine instances (outside_instances.cpp): positions 1..n, position 0 unused;
+    // errors of an instance reach the caller as outside_instance_error ----
+    // One new instance of the engine's automation class (the coating-design window makes its own).
+    virtual std::unique_ptr<outside_engine_instance> new_ole_server_instance();
+    // Brings the number of instances to number: the surplus released from the highest position
+    // down, each after prepare_shutdown; each missing one started and waited for in one-second
+    // steps (asked again after 2, 5, 10 and 15 s, given up after 20 s), then every instance told
+    // its position. The picture and x and y take no part; y_step > 0 puts progress lines on the
+    // board. Always true.
+    virtual bool generate_ole_servers(int32_t number, QLabel* picture, int32_t x, int32_t y, int32_t y_step);
+    void edit_number_of_ole_servers();
+    void external_ole_servers_load_default_method();
+    void external_ole_servers_load_method(const QString& file_name);
+    void external_ole_servers_show_first();
+    // The instances in a column along the right edge of the screen.
+    void external_ole_servers_show_all();
+    void external_ole_servers_hide_all();
+    void external_ole_servers_show_specific();
+    // Nothing for an index outside 1..n.
+    void send_script_line_to_external_server(int32_t index, const QString& line);
+    void select_fit_method_of_ole_servers();
+    // The batch control saved to a temporary workbook that every instance loads, then deleted.
+    void copy_batch_control_to_all_instances();
+    void set_status(const QString& text);
+    void analyze_all_sample_spectra(const QString& sample_id);
+    // Every instance gets prepare_shutdown and is released, 1..n; errors are put on the board.
+    void release_all_ole_servers();
+    using outside_instance_list = std::vector<std::unique_ptr<outside_engine_instance>>;
+    outside_instance_list external_ole_servers = outside_instance_list(1);
+    QString status;
+
+    // ---- Bulk analysis (bulk_analysis_jobs.cpp, bulk_analysis_report.cpp): the folder tree of
+    // foundation/bulk_analysis.h shared with the outside instances ----
+    void bulk_analysis_start_analysis(const QString& product_id, const QString& method_id);
+    void bulk_analysis_start_analysis_using_current_method(const QString& product_id);
+    void bulk_analysis_send_method_to_all_servers(const QString& method_id);
+    void bulk_analysis_stop_analysis(const QString& product_id);
+    void bulk_analysis_inform_servers_about_mode();
+    void bulk_analysis_broadcast_sample();
+    void bulk_analysis_set_global_range_min(float value);
+    void bulk_analysis_set_global_range_max(float value);
+    void bulk_analysis_set_fitparameter_range_min(int32_t index, float value);
+    void bulk_analysis_set_fitparameter_range_max(int32_t index, float value);
+    // Modes 2 and 1000: closed spectra of the watched folder sorted into their sample folders,
+    // each with its job file.
+    void bulk_analysis_move_new_spectra_to_sample_folder();
+    // Claims the first job of the sample method folder by renaming it, fits it and writes its
+    // results; another engine's job is left alone.
+    void bulk_analysis_fit_first_sample();
+    // The spectrum of a job or results file into the measured data of the first spectrum.
+    void bulk_analysis_load_measured_spectra(const QString& file_name);
+    // A results file that cannot take its name stays under its temporary one (said on the board).
+    void bulk_analysis_write_results_file(const QString& file_name, bool fit_modified);
+    void bulk_analysis_write_modified_results_file();
+    void bulk_analysis_read_results_file(const QString& file_name);
+    void bulk_analysis_select_and_read_results_file();
+    void bulk_analysis_write_report();
+    void bulk_analysis_acquire_custom1(const QString& product_id, const QString& position_id, int32_t year,
+                                       int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
+                                       int32_t millisecond);
+    int32_t bulk_analysis_datasets_to_be_analyzed(const QString& product_id, const QString& method_id);
+    void bulk_analysis_data_acquisition_finished(const QString& product_id);
+    void bulk_analysis_reset();
+    // As an outside instance: one job after the other until none is left or the stop came.
+    void bulk_analysis_start_remote_fit();
+    // Stops a two-channel measurement of the first device that is in progress; true when it did.
+    // This window has no devices.
+    virtual bool bulk_analysis_stop_running_measurement() { return false; }
+    bool bulk_analysis_busy = false;
+    QString bulk_analysis_interactive_last_result_file;
+
+    // ---- As an outside instance itself (instance_members.cpp) ----
+    // Answers the caller's member calls on the socket at the path; the program ends with its caller.
+    void serve_as_outside_instance(const QString& socket_path);
+    instance_reply answer_outside_call(const instance_request& request);
+    std::unique_ptr<instance_server> the_instance_server;
+    int32_t my_zimpa_index = 0;
+    // Set by bulk_analysis_start_remote_fit, cleared by the stop: the jobs are done one by one.
+    bool bulk_analysis_remote_fit = false;
 
     // ---- spectra_database_owner: the outside spectrum database windows it owns ----
     Tspectra_list* database_spectra() override { return the_spectra.get(); }
@@ -1226,3 +1308,14 @@ private:
     main_window_service* the_main_window_;
     spectra_main_window* spectra_main_window_;
 };
+
+// The place of instance index (from 1) of count in the column along the right edge of a screen.
+QRect ole_server_tile(int32_t screen_width, int32_t screen_height, int32_t count, int32_t index);
+
+// The sample name of the custom acquisition: date and time, "_", the product id after its first
+// "_", "___", the position id.
+QString bulk_analysis_custom_sample_name(const QString& product_id, const QString& position_id, int32_t year,
+                                         int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);
+// The position index of a results file name: the text after its first "_" without the last four
+// characters, leading "0" removed.
+QString bulk_analysis_position_index(const QString& file_name);

@@ -1129,8 +1129,14 @@ void TKELDO_98_main::initialize_km_fit_parameters()
 void TKELDO_98_main::after_stream_read(bool complete)
 {
     if (complete) {
-        if (external_ole_servers_wanted_number_of > 0)
-            refuse(QStringLiteral("Outside engine instances"));
+        // An outside instance makes no instances of its own.
+        if (!the_instance_server) {
+            try {
+                generate_ole_servers(external_ole_servers_wanted_number_of, nullptr, 50, 50, 20);
+            } catch (const outside_instance_error& error) {
+                show_error_message(error.text());
+            }
+        }
         busy_computing = false;
         display_blocked = false;
     }

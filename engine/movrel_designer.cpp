@@ -14,6 +14,7 @@
 #include "integral_quantities/int_quant_list.h"
 #include "objects/fields/color_factors.h"
 #include "objects/model_flags.h"
+#include "platform/outside_instances/keldo_server_creator.h"
 #include "spectra/spectra_list.h"
 #include "views/views_list.h"
 
@@ -78,6 +79,11 @@ void TMovrel_designer::FormCreate(const QStringList& arguments)
     show_rating_flag = true;
     update_database_path();
     apply_wanted_window_dimensions();
+}
+
+std::unique_ptr<outside_engine_instance> TMovrel_designer::new_ole_server_instance()
+{
+    return Cokeldoole::Create(zuna_colors_class_name);
 }
 
 void TMovrel_designer::load_start_file_or_command_line(const QStringList& arguments)

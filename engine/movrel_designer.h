@@ -26,6 +26,8 @@ public:
     void FormCreate(const QStringList& arguments = {}) override;
     // Loads "empty.mvd" of the program folder when it exists.
     void go_back_to_start() override;
+    // Its outside instances are coating-design windows.
+    std::unique_ptr<outside_engine_instance> new_ole_server_instance() override;
     void clean_up() override;
 
     // ---- Configuration files ----

@@ -135,9 +135,6 @@ const refused_word refused_words[] = {
     {u"load configuration from sql database", script_match::by_word},
     {u"export results to sql database", script_match::whole_line},
     {u"generate sql table for fit results", script_match::whole_line},
-    {u"bulk analysis command", script_match::by_word},
-    {u"bulk analysis write report", script_match::by_word},
-    {u"bulk analysis do one fit", script_match::whole_line},
 };
 
 const std::vector<script_command>& model_rows()

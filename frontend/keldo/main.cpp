@@ -1,7 +1,9 @@
 // The engine program: the engine main window on its own, started on "start.kq2" beside the
 // executable or on the configuration named on the command line.
 #include "acquire/keldo_main_window.h"
+#include "engine/movrel_designer.h"
 #include "frontend/program_start.h"
+#include "platform/outside_instances/keldo_server_creator.h"
 
 #include <QApplication>
 
@@ -17,7 +19,12 @@ int main(int argc, char** argv)
     int result = 0;
     {
         const QStringList arguments = QApplication::arguments().mid(1);
-        const auto window = std::make_unique<Tkeldo_main_window>();
+        // An outside instance of the class "zuna.colors" is a coating-design window.
+        const bool coating_design = arguments.size() >= 3 && arguments.front() == QStringLiteral("-Embedding") &&
+                                    arguments.at(2) == zuna_colors_class_name;
+        const std::unique_ptr<TKELDO_98_main> window =
+            coating_design ? std::unique_ptr<TKELDO_98_main>(std::make_unique<TMovrel_designer>())
+                           : std::make_unique<Tkeldo_main_window>();
         window->FormCreate(arguments);
         // As an automation server the window stays hidden.
         if (arguments.isEmpty() || arguments.front() != QStringLiteral("-Embedding")) {

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -107,7 +108,16 @@ void socket_handle::close()
 QString new_instance_socket_path()
 {
     static std::atomic<int> counter{0};
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("tovra_instance_%1_%2").arg(::getpid()).arg(++counter));
+    // The sockets lie in a folder that only this user can enter; a folder of that name that is
+    // not ours, or open to others, is not used.
+    const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("tovra_instances_%1").arg(::getuid()));
+    const QByteArray name = QFile::encodeName(folder);
+    ::mkdir(name.constData(), 0700);
+    struct stat status;
+    const bool private_folder = ::lstat(name.constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+                                status.st_uid == ::getuid() && (status.st_mode & 077) == 0;
+    const QString base = private_folder ? folder : QDir::tempPath();
+    return QDir(base).filePath(QStringLiteral("tovra_instance_%1_%2").arg(::getpid()).arg(++counter));
 }
 
 socket_handle listen_at(const QString& path)

@@ -7,7 +7,7 @@
 // little-endian):
 //   request: kind (8 bits: 0 method call, 1 property read, 2 property assignment), member name
 //            (QString), arguments (QVariantList; an assignment carries the value as its one
-//            argument);
+//            argument, an indexed assignment the index and the value);
 //   reply:   status (8 bits: 0 done, 1 failed), then the result (QVariant) when done, or the
 //            instance's error text (QString) when failed.
 // The client (outside_instance.h) and the instance's server both use these functions.

@@ -26,18 +26,39 @@ outside_engine_instance::~outside_engine_instance()
 std::unique_ptr<outside_engine_instance> outside_engine_instance::start(const QString& program, int timeout_ms,
                                                                         const QStringList& further_arguments)
 {
+    auto instance = launch(program, further_arguments);
+    if (!instance)
+        return nullptr;
+    const QDeadlineTimer deadline(timeout_ms);
+    // Between attempts the process gets 10 ms to end, which gives up at once on one that has.
+    while (!instance->answers())
+        if (deadline.hasExpired() || instance->process_->waitForFinished(10))
+            return nullptr;
+    return instance;
+}
+
+std::unique_ptr<outside_engine_instance> outside_engine_instance::launch(const QString& program,
+                                                                         const QStringList& further_arguments)
+{
     auto instance = std::make_unique<outside_engine_instance>(new_instance_socket_path());
     instance->process_ = std::make_unique<QProcess>();
     instance->process_->setProcessChannelMode(QProcess::ForwardedChannels);
     instance->process_->start(program, QStringList{QStringLiteral("-Embedding"), instance->path_} + further_arguments);
-    if (!instance->process_->waitForStarted(timeout_ms))
+    if (!instance->process_->waitForStarted(5000))
         return nullptr;
-    const QDeadlineTimer deadline(timeout_ms);
-    // Between attempts the process gets 10 ms to end, which gives up at once on one that has.
-    while (!(instance->socket_ = connect_to(instance->path_)).valid())
-        if (deadline.hasExpired() || instance->process_->waitForFinished(10))
-            return nullptr;
     return instance;
+}
+
+bool outside_engine_instance::answers()
+{
+    if (!socket_.valid())
+        socket_ = connect_to(path_);
+    return socket_.valid();
+}
+
+qint64 outside_engine_instance::process_id() const
+{
+    return process_ ? process_->processId() : 0;
 }
 
 QVariant outside_engine_instance::invoke(const QString& member, const QVariantList& arguments)
@@ -53,6 +74,11 @@ QVariant outside_engine_instance::read(const QString& member)
 void outside_engine_instance::assign(const QString& member, const QVariant& value)
 {
     call({member_kind::assign, member, {value}});
+}
+
+void outside_engine_instance::assign_indexed(const QString& member, const QVariant& index, const QVariant& value)
+{
+    call({member_kind::assign, member, {index, value}});
 }
 
 QVariant outside_engine_instance::call(const instance_request& request)

@@ -37,11 +37,19 @@ public:
     // waits at most timeout_ms for it to listen; null when it does not come up in that time.
     static std::unique_ptr<outside_engine_instance> start(const QString& program, int timeout_ms,
                                                           const QStringList& further_arguments = {});
+    // Starts the program the same way without waiting for it; null when it cannot be started.
+    static std::unique_ptr<outside_engine_instance> launch(const QString& program,
+                                                           const QStringList& further_arguments = {});
+    // True once the instance listens (connects when not connected yet); false while it does not.
+    bool answers();
+    // The process started for the instance; 0 when there is none.
+    qint64 process_id() const;
 
     QVariant invoke(const QString& member, const QVariantList& arguments = {});
     QVariant read(const QString& member);
     void assign(const QString& member, const QVariant& value);
-
+    // An indexed property: the index and the value.
+    void assign_indexed(const QString& member, const QVariant& index, const QVariant& value);
 
     int reply_timeout_ms = 2000;
 

@@ -3,6 +3,7 @@
 #include "platform/outside_instances/instance_channel.h"
 #include "platform/outside_instances/instance_messages.h"
 #include "platform/outside_instances/outside_instance.h"
+#include "platform/outside_instances/tests/thread_instance.h"
 
 #include <QFile>
 
@@ -132,6 +133,37 @@ TEST_F(outside_instance_test, failures_time_outs_and_reconnection)
 TEST_F(outside_instance_test, a_program_that_does_not_listen_is_given_up)
 {
     EXPECT_EQ(outside_engine_instance::start(QStringLiteral("/bin/true"), 2000), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(instance_server, malformed_requests_a_new_connection_and_an_ended_instance)
+{
+    call_log log;
+    auto served = std::make_unique<thread_instance>(QStringLiteral("s"), log);
+    const std::unique_ptr<outside_engine_instance> caller = served->caller();
+    caller->invoke(QStringLiteral("show"), {1, QStringLiteral("a")});
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("s show 1,a")});
+
+    // Bytes that are no request get an error reply on a connection of their own, while the
+    // caller's connection is still served.
+    const QString path = served->socket_path();
+    const socket_handle raw = connect_to(path);
+    ASSERT_TRUE(send_frame(raw, QByteArray("\x07xyz", 4), 1000));
+    QByteArray payload;
+    ASSERT_EQ(receive_frame(raw, payload, 2000), frame_result::done);
+    instance_reply reply;
+    ASSERT_TRUE(decode_reply(payload, reply));
+    EXPECT_FALSE(reply.done);
+    EXPECT_EQ(reply.error, QStringLiteral("Malformed request."));
+    EXPECT_NO_THROW(caller->assign(QStringLiteral("my_zimpa_index"), 2));
+
+    // An instance that has ended gives its caller an error at once.
+    served.reset();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_THROW(caller->invoke(QStringLiteral("show")), outside_instance_error);
 }
 
 }  // namespace

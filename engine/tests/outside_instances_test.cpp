@@ -1,0 +1,191 @@
+// The outside engine instances as the window drives them: tiles, creation and release, the
+// methods and the waits of a creation that never answers.
+
+#include "engine/tests/engine_window_fixture.h"
+#include "platform/outside_instances/tests/thread_instance.h"
+#include "foundation/message_board.h"
+#include "foundation/timing.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+TEST(ole_server_tiles, column_along_the_right_edge)
+{
+    struct tile_case {
+        int32_t count, height;
+    } cases[] = {{4, 269}, {2, 360}, {1, 360}};
+    for (const tile_case& c : cases)
+        for (int32_t i = 1; i <= c.count; ++i)
+            EXPECT_EQ(ole_server_tile(1920, 1080, c.count, i), QRect(1440, (i - 1) * c.height, 480, c.height))
+                << c.count << " " << i;
+}
+
+bool process_exists(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH);
+}
+
+// Instances served by threads of the test, made one by one as the window asks for them.
+class thread_instances_window : public TKELDO_98_main {
+public:
+    ~thread_instances_window() override { release_all_ole_servers(); }
+    std::unique_ptr<outside_engine_instance> new_ole_server_instance() override
+    {
+        made.push_back(std::make_unique<thread_instance>(QStringLiteral("i") + QString::number(made.size() + 1), log));
+        return made.back()->caller();
+    }
+    call_log log;
+    std::vector<std::unique_ptr<thread_instance>> made;
+};
+
+class outside_instances_test : public engine_window_test {
+protected:
+    void SetUp() override
+    {
+        engine_window_test::SetUp();
+        auto source = std::make_unique<manual_tick_source>();
+        clock = source.get();
+        previous = install_tick_source(std::move(source));
+        instances = new thread_instances_window;
+        window.reset(instances);
+        window->FormCreate();
+        create_message_board();
+        message_board->clear();
+    }
+    void TearDown() override
+    {
+        engine_window_test::TearDown();
+        install_tick_source(std::move(previous));
+    }
+    manual_tick_source* clock = nullptr;
+    std::unique_ptr<tick_source> previous;
+    thread_instances_window* instances = nullptr;
+};
+
+TEST_F(outside_instances_test, creation_release_and_the_positions)
+{
+    EXPECT_TRUE(window->generate_ole_servers(2, nullptr, 50, 50, 20));
+    outside_engine_instance* first = window->batch_outside_instance(1);
+    instances->log.clear();
+    message_board->clear();
+    window->generate_ole_servers(3, nullptr, 50, 50, 20);
+    EXPECT_EQ(instances->made.size(), 3u);
+    EXPECT_EQ(window->batch_outside_instance(1), first);
+    EXPECT_EQ(instances->log.lines(),
+              (QStringList{"i1 my_zimpa_index 1", "i2 my_zimpa_index 2", "i3 my_zimpa_index 3"}));
+    EXPECT_EQ(message_board->lines(), (QStringList{"Generate 1 new instances ...", "New instance finished ..."}));
+    // Each new instance answered after the first one-second step.
+    EXPECT_EQ(clock->now, 3000u);
+
+    instances->log.clear();
+    window->generate_ole_servers(0, nullptr, 50, 50, 20);
+    EXPECT_EQ(instances->log.lines(),
+              (QStringList{"i3 prepare_shutdown", "i2 prepare_shutdown", "i1 prepare_shutdown"}));
+    EXPECT_EQ(window->external_ole_servers_number_of, 0);
+    EXPECT_EQ(window->external_ole_servers.size(), 1u);
+}
+
+TEST_F(outside_instances_test, methods_showing_and_script_lines)
+{
+    window->external_ole_servers_load_default_method();
+    EXPECT_EQ(message_board->lines(), QStringList());
+    window->generate_ole_servers(2, nullptr, 50, 50, 0);
+    message_board->clear();
+    window->external_ole_servers_load_default_method();
+    EXPECT_EQ(message_board->lines(), QStringList());
+    window->external_ole_servers_method = QStringLiteral("m.kq2");
+    instances->log.clear();
+    window->external_ole_servers_load_default_method();
+    EXPECT_EQ(message_board->lines(),
+              (QStringList{"Loading method into server 1", "Loading method into server 2"}));
+
+    window->send_script_line_to_external_server(0, QStringLiteral("update data"));
+    window->send_script_line_to_external_server(3, QStringLiteral("update data"));
+    window->send_script_line_to_external_server(2, QStringLiteral("update data, 1"));
+    // Asked until the answer is in range.
+    scripted_dialogs().queue_text(QStringLiteral("3"));
+    scripted_dialogs().queue_text(QStringLiteral("x"));
+    scripted_dialogs().queue_text(QStringLiteral("2"));
+    window->external_ole_servers_show_specific();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect tile = ole_server_tile(screen.width(), screen.height(), 2, 2);
+    window->external_ole_servers_show_all();
+    const QStringList lines = instances->log.lines();
+    EXPECT_EQ(lines.mid(0, 5), (QStringList{"i1 configuration_file m.kq2", "i2 configuration_file m.kq2",
+                                            "i2 execute_scriptline update data, 1", "i2 show",
+                                            "i1 main_window_left " + QString::number(tile.left())}));
+    EXPECT_EQ(lines.mid(9), (QStringList{"i2 main_window_left " + QString::number(tile.left()),
+                                         "i2 main_window_width " + QString::number(tile.width()),
+                                         "i2 main_window_top " + QString::number(tile.top()),
+                                         "i2 main_window_height " + QString::number(tile.height()), "i2 show"}));
+}
+
+TEST_F(outside_instances_test, the_batch_control_workbook_lives_until_the_last_instance_has_it)
+{
+    window->generate_ole_servers(2, nullptr, 50, 50, 0);
+    instances->log.clear();
+    window->copy_batch_control_to_all_instances();
+    const QStringList lines = instances->log.lines();
+    ASSERT_EQ(lines.size(), 2);
+    const QString file = lines.front().section(u' ', 2);
+    EXPECT_EQ(lines, (QStringList{"i1 batch_fit_load_excel_file " + file, "i2 batch_fit_load_excel_file " + file}));
+    EXPECT_FALSE(file.isEmpty());
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(outside_instances_test, nothing_to_show_without_instances)
+{
+    window->external_ole_servers_show_specific();
+    window->external_ole_servers_show_all();
+    window->external_ole_servers_show_first();
+    EXPECT_TRUE(scripted_dialogs().log.empty());
+    EXPECT_TRUE(instances->log.lines().isEmpty());
+}
+
+// A launcher whose program never listens: asked again after 2, 5, 10 and 15 s, given up at 20 s.
+class silent_launcher_window : public TKELDO_98_main {
+public:
+    std::unique_ptr<outside_engine_instance> new_ole_server_instance() override
+    {
+        auto instance = outside_engine_instance::launch(program);
+        attempts.push_back(clock->now);
+        pids.push_back(instance->process_id());
+        return instance;
+    }
+    QString program;
+    manual_tick_source* clock = nullptr;
+    std::vector<uint32_t> attempts;
+    std::vector<qint64> pids;
+};
+
+TEST_F(outside_instances_test, a_creation_that_never_answers_is_given_up)
+{
+    QTemporaryDir folder;
+    const QString script = folder.filePath(QStringLiteral("silent"));
+    write_file_bytes(script, "#!/bin/sh\nexec sleep 60\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto* silent = new silent_launcher_window;
+    window.reset(silent);
+    window->FormCreate();
+    silent->program = script;
+    silent->clock = clock;
+
+    EXPECT_NO_THROW(window->generate_ole_servers(1, nullptr, 50, 50, 20));
+    EXPECT_EQ(silent->attempts, (std::vector<uint32_t>{0, 2000, 5000, 10000, 15000}));
+    EXPECT_EQ(clock->now, 20000u);
+    ASSERT_EQ(silent->pids.size(), 5u);
+    for (size_t i = 0; i + 1 < silent->pids.size(); ++i)
+        EXPECT_FALSE(process_exists(silent->pids[i])) << i;
+    const qint64 last = silent->pids.back();
+    EXPECT_TRUE(process_exists(last));
+    window.reset();
+    EXPECT_FALSE(process_exists(last));
+}
+
+}  // namespace
