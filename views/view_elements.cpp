@@ -6,6 +6,8 @@
 #include "views/lines_kinds.h"
 #include "views/lines_view.h"
 #include "views/multiple_spectra_view.h"
+#include "views/parameter_views.h"
+#include "views/rectangle_views.h"
 #include "views/status_views.h"
 #include "views/text_view.h"
 #include "views/value_views.h"
@@ -47,6 +49,12 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<final_number_view>("final_number_view"),
         row<layer_stack_view>("layer_stack_view"),
         row<layer_view>("layer_view"),
+        row<parameter_view>("parameter_view"),
+        row<parameter_slider>("parameter_slider"),
+        row<parameter_horiz_bar>("parameter_horiz_bar"),
+        row<parameter_vert_bar>("parameter_vert_bar"),
+        row<rectangle>("rectangle"),
+        row<value_to_color>("value_to_color"),
     };
     return classes;
 }

@@ -22,8 +22,10 @@ enum class view_source_list : int32_t {
     distributions = 3,
     special_computations = 4,
     devices = 5,
-    // Not a list field views bind to.
+    // Not lists field views bind to.
     layer_stacks = 6,
+    master_parameters = 7,
+    fit_parameters = 8,
 };
 
 class view_owner {

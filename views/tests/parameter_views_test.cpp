@@ -1,0 +1,312 @@
+// Parameter views, sliders and bars on a real small model: binding by numbers and its failures,
+// values set by clicks, drawing of numbers and bars, the stream, refused deletions and renewed
+// indexes; parameter views made by dragging list rows onto a real view page.
+#include "fitting/tests/fitting_fixture.h"
+#include "foundation/foundation_startup.h"
+#include "foundation/number_text.h"
+#include "foundation/plot/recording_drawing_target.h"
+#include "views/parameter_views.h"
+#include "views/tests/view_runtime_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace view_tests;
+
+namespace {
+
+class parameter_views : public fitting_test_support::fitting_test {
+protected:
+    void SetUp() override
+    {
+        fitting_test::SetUp();
+        register_view_elements();
+        page.the_boss = &engine;
+        engine.lists[view_source_list::materials] = &materials;
+        engine.lists[view_source_list::layer_stacks] = &stacks;
+        engine.lists[view_source_list::spectra] = &spectra;
+        engine.lists[view_source_list::master_parameters] = &masters;
+        engine.lists[view_source_list::fit_parameters] = &fits;
+        set_pixel_factors(1000, 1000);
+    }
+    void TearDown() override
+    {
+        page.clear();
+        unregister_view_elements();
+        reset_pixel_factors();
+        suppress_thickness_information_flag = false;
+        fitting_test::TearDown();
+    }
+    template <class Element>
+    Element& add(const char* type)
+    {
+        auto* made = dynamic_cast<Element*>(page.create_element(QString::fromLatin1(type)));
+        EXPECT_NE(made, nullptr) << type;
+        return *made;
+    }
+    static std::vector<recorded_primitive> drawn(generic_view& element)
+    {
+        recording_drawing_target canvas;
+        element.draw(canvas);
+        return canvas.log;
+    }
+    static QStringList texts(const std::vector<recorded_primitive>& log)
+    {
+        QStringList found;
+        for (const recorded_primitive& entry : log)
+            if (entry.what == recorded_primitive::kind::text)
+                found << entry.text;
+        return found;
+    }
+    // The fill colours of the rectangles drawn, in order.
+    static std::vector<color_ref> fills(const std::vector<recorded_primitive>& log)
+    {
+        std::vector<color_ref> found;
+        logical_brush brush;
+        for (const recorded_primitive& entry : log) {
+            if (entry.what == recorded_primitive::kind::brush)
+                brush = entry.brush;
+            if (entry.what == recorded_primitive::kind::rectangle)
+                found.push_back(brush.color);
+        }
+        return found;
+    }
+    QByteArray stored_element(generic_view& element, float generation)
+    {
+        const float saved = program_object_version;
+        program_object_version = generation;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        element.store_config(buffer);
+        program_object_version = saved;
+        return buffer.data();
+    }
+
+    engine_window engine;
+    TView_list page;
+};
+
+TEST_F(parameter_views, slider_clicks_map_the_inner_eighty_percent_onto_the_range)
+{
+    auto& slider = add<parameter_slider>("Parameter slider");
+    slider.set_master_parameter(0);
+    set_frame(slider, 100, 100, 4000, 1000);
+    // Pixel factor 0.1: the range runs from x = 50 to x = 370.
+    pixel_factor_x = 0.1f;
+    const std::pair<int32_t, float> clicks[] = {{50, 0.0f}, {20, 0.0f}, {130, 250.0f}, {210, 500.0f},
+                                                {370, 1000.0f}, {400, 1000.0f}};
+    for (const auto& [x, expected] : clicks) {
+        slider.click(x, 120, false);
+        EXPECT_FLOAT_EQ(masters.item_at(0)->the_value, expected) << x;
+    }
+    // Equal limits divide by nothing: the click sets nothing and no knob is drawn.
+    slider.minimum = slider.maximum = 5.0f;
+    masters.item_at(0)->the_value = 7.0f;
+    slider.click(130, 120, false);
+    EXPECT_FLOAT_EQ(masters.item_at(0)->the_value, 7.0f);
+}
+
+TEST_F(parameter_views, vertical_bar_clicked_in_its_bottom_margin_gives_the_minimum)
+{
+    auto& bar = add<parameter_vert_bar>("Vertical bar");
+    bar.set_master_parameter(1);
+    bar.minimum = 10.0f;
+    bar.maximum = 20.0f;
+    set_frame(bar, 100, 1000, 2000, 5000);
+    // The range runs from y = (1000 + 4900) * 0.1 = 590 up to 590 - 390 = 200.
+    bar.click(150, 595, false);
+    EXPECT_FLOAT_EQ(masters.item_at(1)->the_value, 10.0f);
+    bar.click(150, 395, false);
+    EXPECT_FLOAT_EQ(masters.item_at(1)->the_value, 15.0f);
+    bar.click(150, 100, false);
+    EXPECT_FLOAT_EQ(masters.item_at(1)->the_value, 20.0f);
+}
+
+TEST_F(parameter_views, bindings_reach_their_objects_and_failures_unbind)
+{
+    auto& view = add<parameter_slider>("Parameter slider");
+    view.set_suscept_parameter(2, 0, 1);
+    EXPECT_EQ(view.df, film);
+    EXPECT_EQ(view.suscept, background);
+    EXPECT_EQ(view.column_name(6), QStringLiteral("Film ") + background->name() + u' ' +
+                                       background->name_of_fit_parameter(1));
+    film->data_changed = false;
+    film->suscept_list->data_changed = false;
+    view.set_value(3.5f);
+    int32_t digits = 0;
+    float value = 0.0f;
+    background->get_fit_parameter(1, digits, value);
+    EXPECT_FLOAT_EQ(value, 3.5f);
+    EXPECT_TRUE(film->data_changed);
+    EXPECT_TRUE(film->suscept_list->data_changed);
+
+    // A term of a material that is no model binds the material alone.
+    view.set_suscept_parameter(1, 0, 1);
+    EXPECT_EQ(view.the_list, parameter_view::materials);
+    EXPECT_EQ(view.df, materials.item(1));
+    EXPECT_EQ(view.suscept, nullptr);
+
+    // Indexes outside their lists unbind without a message.
+    for (const auto& bind : std::initializer_list<std::function<void()>>{
+             [&] { view.set_df_parameter(99, 1); }, [&] { view.set_suscept_parameter(2, 7, 1); },
+             [&] { view.set_spectrum_parameter(3, 1); }, [&] { view.set_master_parameter(-1); }}) {
+        bind();
+        EXPECT_EQ(view.the_list, parameter_view::unbound);
+        EXPECT_EQ(view.column_name(6), QString());
+    }
+    // A click on an unbound element changes nothing.
+    view.click(130, 100, false);
+
+    // A layer number beyond the stacks keeps the list number, without a layer.
+    view.set_layer_parameter(stacks.no_layers() + 3, 1);
+    EXPECT_EQ(view.the_list, parameter_view::layers);
+    EXPECT_EQ(view.layer, nullptr);
+    view.set_layer_parameter(stacks.layer_index(thin_film), 1);
+    EXPECT_EQ(view.layer, thin_film);
+    EXPECT_EQ(view.column_name(6), thin_film->name_of_fit_parameter(1));
+    view.set_value(123.0f);
+    thin_film->get_fit_parameter(1, digits, value);
+    EXPECT_FLOAT_EQ(value, 123.0f);
+}
+
+TEST_F(parameter_views, stream_round_trip_and_the_generation_gate_of_the_display_type)
+{
+    auto& bar = add<parameter_horiz_bar>("Horizontal bar");
+    bar.set_spectrum_parameter(0, 2);
+    bar.display_type = 3;
+    bar.the_color = 0x123456;
+    bar.minimum = -1.0f;
+    bar.maximum = 4.0f;
+    // 1.67 held as a single lies below the decimal 1.67: such a stream has no display type yet.
+    const QByteArray now = stored_element(bar, 1.68f);
+    const QByteArray old = stored_element(bar, 1.67f);
+    EXPECT_EQ(now.size(), old.size() + 4);
+
+    for (const auto& [bytes, generation, display] : {std::tuple{now, 1.68f, 3}, std::tuple{old, 1.67f, 0}}) {
+        parameter_horiz_bar read;
+        read.display_type = 9;
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        file_object_version = generation;
+        read.load_config(buffer);
+        EXPECT_EQ(buffer.bytesAvailable(), 0);
+        EXPECT_EQ(read.the_list, parameter_view::spectra);
+        EXPECT_EQ(read.the_object, 0);
+        EXPECT_EQ(read.parameter, 2);
+        EXPECT_EQ(read.the_subsubobject, -1);
+        EXPECT_EQ(read.the_color, 0x123456u);
+        EXPECT_EQ(read.display_type, display);
+        EXPECT_FLOAT_EQ(read.minimum, -1.0f);
+        EXPECT_FLOAT_EQ(read.maximum, 4.0f);
+    }
+
+    // Without the engine main window as owner the numbers are written as they are, with a message.
+    parameter_view lone;
+    lone.the_list = 4;
+    lone.the_object = 7;
+    scripted_dialogs().clear();
+    const QByteArray lone_bytes = stored_element(lone, program_object_version);
+    EXPECT_TRUE(scripted_dialogs().messages().contains(
+        QStringLiteral("Parameter view error: KELDO was not identified as owner of this object!")));
+    parameter_view back;
+    QBuffer buffer;
+    buffer.setData(lone_bytes);
+    buffer.open(QIODevice::ReadOnly);
+    file_object_version = program_object_version;
+    back.load_config(buffer);
+    EXPECT_EQ(back.the_list, 4);
+    EXPECT_EQ(back.the_object, 7);
+}
+
+TEST_F(parameter_views, a_bound_material_cannot_be_deleted_and_others_shift_the_stored_index)
+{
+    auto& view = add<parameter_view>("Parameter view");
+    view.set_df_parameter(2, 1);
+    scripted_dialogs().clear();
+    EXPECT_FALSE(page.delete_ok(film));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Object used in view - delete operation not allowed!")});
+    EXPECT_TRUE(page.delete_ok(materials.item(1)));
+
+    materials.grid_row = 2;
+    materials.delete_item_no_question();
+    ASSERT_EQ(materials.item(1), film);
+    EXPECT_EQ(view.the_object, 2);
+    stored_element(view, program_object_version);
+    EXPECT_EQ(view.the_object, 1);
+    view.update_pointers();
+    EXPECT_EQ(view.df, film);
+}
+
+TEST_F(parameter_views, bars_show_the_true_number_and_fill_by_the_range)
+{
+    auto& bar = add<parameter_horiz_bar>("Horizontal bar");
+    bar.object_name = QStringLiteral("A");
+    bar.set_master_parameter(0);
+    bar.minimum = 0.0f;
+    bar.maximum = 1.0f;
+    bar.the_color = 0x0000FF;
+    const color_ref silver = 0xC0C0C0;
+    struct case_ {
+        float value;
+        std::vector<color_ref> fills;
+    };
+    for (const case_& c : {case_{-3.0f, {silver}}, case_{0.5f, {silver, 0x0000FF}}, case_{7.0f, {0x0000FF}}}) {
+        masters.item_at(0)->the_value = c.value;
+        const auto log = drawn(bar);
+        EXPECT_EQ(fills(log), c.fills) << c.value;
+        EXPECT_TRUE(texts(log).contains(single_to_string(c.value, 10, 3))) << c.value;
+    }
+    // Half the range fills from the frame's left edge to its middle.
+    masters.item_at(0)->the_value = 0.5f;
+    set_frame(bar, 100, 100, 4000, 1000);
+    std::vector<QPolygon> boxes;
+    for (const recorded_primitive& entry : drawn(bar))
+        if (entry.what == recorded_primitive::kind::rectangle)
+            boxes.push_back(entry.points);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], QPolygon({QPoint(50, 70), QPoint(370, 110)}));
+    EXPECT_EQ(boxes[1], QPolygon({QPoint(50, 70), QPoint(210, 110)}));
+}
+
+TEST_F(parameter_views, suppressed_layer_numbers_leave_name_and_bar)
+{
+    auto& slider = add<parameter_slider>("Parameter slider");
+    slider.object_name = QStringLiteral("Thickness");
+    slider.set_layer_parameter(stacks.layer_index(thin_film), 1);
+    EXPECT_EQ(texts(drawn(slider)).size(), 4);
+    suppress_thickness_information_flag = true;
+    EXPECT_EQ(texts(drawn(slider)), QStringList{QStringLiteral("Thickness")});
+    // Numbers of other kinds stay.
+    slider.set_master_parameter(0);
+    EXPECT_EQ(texts(drawn(slider)).size(), 4);
+}
+
+TEST_F(parameter_views, list_rows_dragged_onto_the_page_become_bound_parameter_views)
+{
+    // A layer row: one parameter view per layer parameter.
+    Tlayer_controller& stack = *stacks.stack(0);
+    stack.grid_row = 2;
+    stack.gridEndDrag(&page, 0, 0);
+    ASSERT_EQ(page.count(), thin_film->no_of_fit_parameters());
+    for (int32_t p = 1; p <= page.count(); ++p) {
+        auto* view = dynamic_cast<parameter_view*>(page.element(p - 1));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->layer, thin_film);
+        EXPECT_EQ(view->parameter, p);
+    }
+    // A spectrum row.
+    spectra.grid_row = 1;
+    spectra.gridEndDrag(&page, -100, -100);
+    auto* last = dynamic_cast<parameter_view*>(page.element(page.count() - 1));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->spectrum, spectra.item(0));
+    EXPECT_EQ(last->parameter, spectra.item(0)->no_of_fit_parameters());
+
+    // The last element must be a parameter view.
+    page.create_element(QStringLiteral("Text view"));
+    EXPECT_FALSE(page.set_df_parameter_of_last(1, 1));
+    EXPECT_FALSE(page.set_spectrum_parameter_of_last(0, 1));
+}
+
+}  // namespace
