@@ -8,6 +8,7 @@
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
+#include "foundation/plot/page_transform.h"
 #include "foundation/rounding.h"
 #include "foundation/user_dialogs.h"
 #include "layers/layer_stack_list.h"
@@ -42,7 +43,7 @@ QByteArray picture_file(const QString& name)
 }
 
 // The limit asked until the answer is a number; Cancel keeps it.
-void ask_limit(const QString& prompt, float& limit)
+void ask_slider_limit(const QString& prompt, float& limit)
 {
     QString answer = single_to_shortest_string(limit);
     while (dialogs().input_box(QStringLiteral("Slider range"), prompt, answer)) {
@@ -359,8 +360,8 @@ void parameter_slider::load_config(QIODevice& stream)
 void parameter_slider::edit()
 {
     parameter_view::edit();
-    ask_limit(QStringLiteral("Slider range minimum: "), minimum);
-    ask_limit(QStringLiteral("Slider range maximum: "), maximum);
+    ask_slider_limit(QStringLiteral("Slider range minimum: "), minimum);
+    ask_slider_limit(QStringLiteral("Slider range maximum: "), maximum);
 }
 
 std::optional<long double> parameter_slider::fraction() const

@@ -80,7 +80,7 @@ void value_to_color::load_config(QIODevice& stream)
 namespace {
 
 // The limit from an input box; an answer that is no number keeps it, with a message.
-void ask_limit(const QString& prompt, float& limit)
+void ask_value_limit(const QString& prompt, float& limit)
 {
     QString answer = single_to_shortest_string(limit);
     if (!dialogs().input_box(QStringLiteral("Value to color"), prompt, answer))
@@ -97,8 +97,8 @@ void ask_limit(const QString& prompt, float& limit)
 void value_to_color::edit()
 {
     rectangle::edit();
-    ask_limit(QStringLiteral("Enter minimum value: "), min);
-    ask_limit(QStringLiteral("Enter maximum value: "), max);
+    ask_value_limit(QStringLiteral("Enter minimum value: "), min);
+    ask_value_limit(QStringLiteral("Enter maximum value: "), max);
     QString answer = function_string;
     if (dialogs().input_box(QStringLiteral("Value to color"), QStringLiteral("Enter function to be evaluated: "),
                             answer))

@@ -1,6 +1,7 @@
 #include "views/view_elements.h"
 
 #include "views/field_view.h"
+#include "views/fit_parameter_list_view.h"
 #include "views/glazing_view.h"
 #include "views/layer_stack_view.h"
 #include "views/lines_kinds.h"
@@ -54,6 +55,7 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<parameter_horiz_bar>("parameter_horiz_bar"),
         row<parameter_vert_bar>("parameter_vert_bar"),
         row<rectangle>("rectangle"),
+        row<fit_parameter_list_view>("fit_parameter_list_view"),
         row<value_to_color>("value_to_color"),
     };
     return classes;

@@ -1,10 +1,12 @@
 // Parameter views, sliders and bars on a real small model: binding by numbers and its failures,
 // values set by clicks, drawing of numbers and bars, the stream, refused deletions and renewed
-// indexes; parameter views made by dragging list rows onto a real view page.
+// indexes; parameter views made by dragging list rows onto a real view page. The fit-parameter
+// list view on the same model: rows, presses on its boxes and drags.
 #include "fitting/tests/fitting_fixture.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/number_text.h"
 #include "foundation/plot/recording_drawing_target.h"
+#include "views/fit_parameter_list_view.h"
 #include "views/parameter_views.h"
 #include "views/tests/view_runtime_fixture.h"
 
@@ -37,7 +39,7 @@ protected:
         fitting_test::TearDown();
     }
     template <class Element>
-    Element& add(const char* type)
+    Element& add_element(const char* type)
     {
         auto* made = dynamic_cast<Element*>(page.create_element(QString::fromLatin1(type)));
         EXPECT_NE(made, nullptr) << type;
@@ -87,7 +89,7 @@ protected:
 
 TEST_F(parameter_views, slider_clicks_map_the_inner_eighty_percent_onto_the_range)
 {
-    auto& slider = add<parameter_slider>("Parameter slider");
+    auto& slider = add_element<parameter_slider>("Parameter slider");
     slider.set_master_parameter(0);
     set_frame(slider, 100, 100, 4000, 1000);
     // Pixel factor 0.1: the range runs from x = 50 to x = 370.
@@ -107,7 +109,7 @@ TEST_F(parameter_views, slider_clicks_map_the_inner_eighty_percent_onto_the_rang
 
 TEST_F(parameter_views, vertical_bar_clicked_in_its_bottom_margin_gives_the_minimum)
 {
-    auto& bar = add<parameter_vert_bar>("Vertical bar");
+    auto& bar = add_element<parameter_vert_bar>("Vertical bar");
     bar.set_master_parameter(1);
     bar.minimum = 10.0f;
     bar.maximum = 20.0f;
@@ -123,7 +125,7 @@ TEST_F(parameter_views, vertical_bar_clicked_in_its_bottom_margin_gives_the_mini
 
 TEST_F(parameter_views, bindings_reach_their_objects_and_failures_unbind)
 {
-    auto& view = add<parameter_slider>("Parameter slider");
+    auto& view = add_element<parameter_slider>("Parameter slider");
     view.set_suscept_parameter(2, 0, 1);
     EXPECT_EQ(view.df, film);
     EXPECT_EQ(view.suscept, background);
@@ -170,7 +172,7 @@ TEST_F(parameter_views, bindings_reach_their_objects_and_failures_unbind)
 
 TEST_F(parameter_views, stream_round_trip_and_the_generation_gate_of_the_display_type)
 {
-    auto& bar = add<parameter_horiz_bar>("Horizontal bar");
+    auto& bar = add_element<parameter_horiz_bar>("Horizontal bar");
     bar.set_spectrum_parameter(0, 2);
     bar.display_type = 3;
     bar.the_color = 0x123456;
@@ -220,7 +222,7 @@ TEST_F(parameter_views, stream_round_trip_and_the_generation_gate_of_the_display
 
 TEST_F(parameter_views, a_bound_material_cannot_be_deleted_and_others_shift_the_stored_index)
 {
-    auto& view = add<parameter_view>("Parameter view");
+    auto& view = add_element<parameter_view>("Parameter view");
     view.set_df_parameter(2, 1);
     scripted_dialogs().clear();
     EXPECT_FALSE(page.delete_ok(film));
@@ -240,7 +242,7 @@ TEST_F(parameter_views, a_bound_material_cannot_be_deleted_and_others_shift_the_
 
 TEST_F(parameter_views, bars_show_the_true_number_and_fill_by_the_range)
 {
-    auto& bar = add<parameter_horiz_bar>("Horizontal bar");
+    auto& bar = add_element<parameter_horiz_bar>("Horizontal bar");
     bar.object_name = QStringLiteral("A");
     bar.set_master_parameter(0);
     bar.minimum = 0.0f;
@@ -271,7 +273,7 @@ TEST_F(parameter_views, bars_show_the_true_number_and_fill_by_the_range)
 
 TEST_F(parameter_views, suppressed_layer_numbers_leave_name_and_bar)
 {
-    auto& slider = add<parameter_slider>("Parameter slider");
+    auto& slider = add_element<parameter_slider>("Parameter slider");
     slider.object_name = QStringLiteral("Thickness");
     slider.set_layer_parameter(stacks.layer_index(thin_film), 1);
     EXPECT_EQ(texts(drawn(slider)).size(), 4);
@@ -307,6 +309,111 @@ TEST_F(parameter_views, list_rows_dragged_onto_the_page_become_bound_parameter_v
     page.create_element(QStringLiteral("Text view"));
     EXPECT_FALSE(page.set_df_parameter_of_last(1, 1));
     EXPECT_FALSE(page.set_spectrum_parameter_of_last(0, 1));
+}
+
+class fit_parameter_panel : public parameter_views {
+protected:
+    void SetUp() override
+    {
+        parameter_views::SetUp();
+        // 2000 pixels across the element: mode box 0..100, lower limit 100..200, slider 200..1900
+        // (u = (x - 200) / 1700), upper limit 1900..2000; rows 40 pixels high.
+        set_pixel_factors(2000, 1000);
+        panel = &add_element<fit_parameter_list_view>("Fit parameters");
+        set_frame(*panel, 0, 0, 10000, 4000);
+        fp = &add(target_master, 0, -1, 0);
+        fp->range_min = 0.0f;
+        fp->range_max = 10.0f;
+        fp->best_value = 5.0f;
+    }
+    fit_parameter_list_view* panel = nullptr;
+    fit_parameter* fp = nullptr;
+};
+
+TEST_F(fit_parameter_panel, rows_are_a_tenth_of_the_height_up_to_ten_parameters)
+{
+    EXPECT_EQ(panel->layout(3).cell_hei, 40);
+    EXPECT_EQ(panel->layout(10).cell_hei, 40);
+    EXPECT_EQ(panel->layout(25).cell_hei, 16);
+    // Too low for its rows: no row can be pressed.
+    set_frame(*panel, 0, 0, 10000, 50);
+    EXPECT_EQ(panel->layout(1).cell_hei, 0);
+    panel->click(1000, 2, false);
+    EXPECT_EQ(panel->the_parameter, nullptr);
+    EXPECT_FLOAT_EQ(fp->best_value, 5.0f);
+}
+
+TEST_F(fit_parameter_panel, presses_at_the_slider_ends_and_on_the_limit_boxes)
+{
+    const std::pair<int32_t, float> presses[] = {{98, 0.0f}, {1050, 5.0f}, {183, 0.0f}, {1917, 10.0f}, {370, 1.0f}};
+    for (const auto& [x, expected] : presses) {
+        panel->click(x, 10, false);
+        EXPECT_EQ(panel->the_parameter, fp);
+        EXPECT_FLOAT_EQ(fp->best_value, expected) << x;
+        EXPECT_FLOAT_EQ(masters.item_at(0)->the_value, expected) << x;
+    }
+    EXPECT_TRUE(scripted_dialogs().log.empty());
+
+    // Past the slider's right end: the upper limit; an answer that is no number keeps it.
+    scripted_dialogs().queue_text(QStringLiteral("abc"));
+    scripted_dialogs().queue_button(dialog_answer::ok);
+    panel->click(1930, 10, false);
+    EXPECT_FLOAT_EQ(fp->range_max, 10.0f);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("New value: abc.  This value is not allowed. Please try again!")});
+    scripted_dialogs().queue_text(QStringLiteral("12.5"));
+    panel->click(1930, 10, false);
+    EXPECT_FLOAT_EQ(fp->range_max, 12.5f);
+    // Between -0.06 and -0.01: the lower limit.
+    scripted_dialogs().queue_text(QStringLiteral("-2"));
+    panel->click(150, 10, false);
+    EXPECT_FLOAT_EQ(fp->range_min, -2.0f);
+
+    // The mode box steps up in the upper half of the row, down in the lower half.
+    const int32_t mode = fp->var_mode;
+    panel->click(50, 5, false);
+    EXPECT_NE(fp->var_mode, mode);
+    panel->click(50, 35, false);
+    EXPECT_EQ(fp->var_mode, mode);
+
+    // Below the last row nothing is taken.
+    panel->click(1050, 45, false);
+    EXPECT_EQ(panel->the_parameter, nullptr);
+}
+
+TEST_F(fit_parameter_panel, a_drag_keeps_moving_across_the_boxes_and_equal_limits_do_not_move)
+{
+    panel->click(1050, 10, false);
+    panel->click(1980, 300, true);
+    EXPECT_FLOAT_EQ(fp->best_value, 10.0f);
+    panel->click(20, 300, true);
+    EXPECT_FLOAT_EQ(fp->best_value, 0.0f);
+    EXPECT_TRUE(scripted_dialogs().log.empty());
+
+    // Equal limits: a half bar, and the value stays.
+    fp->range_max = fp->range_min = 4.0f;
+    fp->best_value = 4.0f;
+    panel->click(1900, 10, false);
+    EXPECT_FLOAT_EQ(fp->best_value, 4.0f);
+    set_pixel_factors(2000, 1000);
+    std::vector<QPolygon> boxes;
+    for (const recorded_primitive& entry : drawn(*panel))
+        if (entry.what == recorded_primitive::kind::rectangle)
+            boxes.push_back(entry.points);
+    // Frame, the three boxes, the slider, the bar.
+    ASSERT_EQ(boxes.size(), 6u);
+    EXPECT_EQ(boxes[5], QPolygon({QPoint(200, 1), QPoint(1050, 40)}));
+    EXPECT_EQ(boxes[0], QPolygon({QPoint(0, 0), QPoint(2000, 41)}));
+}
+
+TEST_F(fit_parameter_panel, without_the_engine_as_owner_nothing_is_drawn_or_set)
+{
+    panel->the_boss = nullptr;
+    EXPECT_TRUE(drawn(*panel).empty());
+    EXPECT_EQ(panel->select_width, panel->width);
+    EXPECT_EQ(panel->select_height, panel->height);
+    panel->click(1050, 10, false);
+    EXPECT_EQ(panel->the_parameter, nullptr);
 }
 
 }  // namespace
