@@ -12,6 +12,7 @@
 #include "views/status_views.h"
 #include "views/text_view.h"
 #include "views/value_views.h"
+#include "views/view_grids.h"
 #include "views/view_element_factory.h"
 
 #include <utility>
@@ -57,6 +58,10 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<rectangle>("rectangle"),
         row<fit_parameter_list_view>("fit_parameter_list_view"),
         row<value_to_color>("value_to_color"),
+        row<view_grid>("view_grid"),
+        row<active_view_grid>("active_view_grid"),
+        row<script_grid>("script_grid"),
+        row<text_grid>("text_grid"),
     };
     return classes;
 }

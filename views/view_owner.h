@@ -8,6 +8,7 @@
 #include "objects/generic_list.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -68,3 +69,10 @@ inline int32_t index_in_list(const generic_list* list, const generic_keldo_objec
             return i;
     return -1;
 }
+
+// The engine main window runs the scripts of view elements, one command a line.
+class view_script_host {
+public:
+    virtual ~view_script_host() = default;
+    virtual void execute_script(const QStringList& script) = 0;
+};
