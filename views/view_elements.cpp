@@ -1,5 +1,6 @@
 #include "views/view_elements.h"
 
+#include "views/active_model_views.h"
 #include "views/field_view.h"
 #include "views/fit_parameter_list_view.h"
 #include "views/glazing_view.h"
@@ -62,6 +63,8 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<active_view_grid>("active_view_grid"),
         row<script_grid>("script_grid"),
         row<text_grid>("text_grid"),
+        row<active_layer_stack_view>("active_layer_stack_view"),
+        row<active_material_list_view>("active_material_list_view"),
     };
     return classes;
 }

@@ -469,7 +469,7 @@ QString script_grid::text(int32_t column, int32_t row)
 
 void script_grid::return_key_action()
 {
-    auto* host = dynamic_cast<view_script_host*>(the_boss);
+    auto* host = dynamic_cast<view_engine_services*>(the_boss);
     if (!host || !engine_window_of(the_boss))
         return;
     adapt_arrays();

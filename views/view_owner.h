@@ -70,9 +70,14 @@ inline int32_t index_in_list(const generic_list* list, const generic_keldo_objec
     return -1;
 }
 
-// The engine main window runs the scripts of view elements, one command a line.
-class view_script_host {
+// What the grids that edit the model need of the engine main window besides view_owner.
+class view_engine_services {
 public:
-    virtual ~view_script_host() = default;
+    virtual ~view_engine_services() = default;
+    // Runs the script, one command a line.
     virtual void execute_script(const QStringList& script) = 0;
+    // The material database as a picker; the chosen material's name, empty when none.
+    virtual QString select_material_from_database() = 0;
+    // The command offered to the objects of the engine's lists by name; false when none took it.
+    virtual bool object_command(const QString& object_name, const QString& command) = 0;
 };

@@ -2,13 +2,12 @@
 // values set by clicks, drawing of numbers and bars, the stream, refused deletions and renewed
 // indexes; parameter views made by dragging list rows onto a real view page. The fit-parameter
 // list view on the same model: rows, presses on its boxes and drags.
-#include "fitting/tests/fitting_fixture.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/number_text.h"
 #include "foundation/plot/recording_drawing_target.h"
 #include "views/fit_parameter_list_view.h"
 #include "views/parameter_views.h"
-#include "views/tests/view_runtime_fixture.h"
+#include "views/tests/model_page_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,76 +15,7 @@ using namespace view_tests;
 
 namespace {
 
-class parameter_views : public fitting_test_support::fitting_test {
-protected:
-    void SetUp() override
-    {
-        fitting_test::SetUp();
-        register_view_elements();
-        page.the_boss = &engine;
-        engine.lists[view_source_list::materials] = &materials;
-        engine.lists[view_source_list::layer_stacks] = &stacks;
-        engine.lists[view_source_list::spectra] = &spectra;
-        engine.lists[view_source_list::master_parameters] = &masters;
-        engine.lists[view_source_list::fit_parameters] = &fits;
-        set_pixel_factors(1000, 1000);
-    }
-    void TearDown() override
-    {
-        page.clear();
-        unregister_view_elements();
-        reset_pixel_factors();
-        suppress_thickness_information_flag = false;
-        fitting_test::TearDown();
-    }
-    template <class Element>
-    Element& add_element(const char* type)
-    {
-        auto* made = dynamic_cast<Element*>(page.create_element(QString::fromLatin1(type)));
-        EXPECT_NE(made, nullptr) << type;
-        return *made;
-    }
-    static std::vector<recorded_primitive> drawn(generic_view& element)
-    {
-        recording_drawing_target canvas;
-        element.draw(canvas);
-        return canvas.log;
-    }
-    static QStringList texts(const std::vector<recorded_primitive>& log)
-    {
-        QStringList found;
-        for (const recorded_primitive& entry : log)
-            if (entry.what == recorded_primitive::kind::text)
-                found << entry.text;
-        return found;
-    }
-    // The fill colours of the rectangles drawn, in order.
-    static std::vector<color_ref> fills(const std::vector<recorded_primitive>& log)
-    {
-        std::vector<color_ref> found;
-        logical_brush brush;
-        for (const recorded_primitive& entry : log) {
-            if (entry.what == recorded_primitive::kind::brush)
-                brush = entry.brush;
-            if (entry.what == recorded_primitive::kind::rectangle)
-                found.push_back(brush.color);
-        }
-        return found;
-    }
-    QByteArray stored_element(generic_view& element, float generation)
-    {
-        const float saved = program_object_version;
-        program_object_version = generation;
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        element.store_config(buffer);
-        program_object_version = saved;
-        return buffer.data();
-    }
-
-    engine_window engine;
-    TView_list page;
-};
+using parameter_views = model_page;
 
 TEST_F(parameter_views, slider_clicks_map_the_inner_eighty_percent_onto_the_range)
 {

@@ -16,10 +16,12 @@ using namespace view_tests;
 namespace {
 
 // The engine as the script and text grids use it besides the view services.
-class script_engine : public engine_window, public view_script_host, public workbook_owner {
+class script_engine : public engine_window, public view_engine_services, public workbook_owner {
 public:
     std::vector<QStringList> scripts;
     void execute_script(const QStringList& script) override { scripts.push_back(script); }
+    QString select_material_from_database() override { return {}; }
+    bool object_command(const QString&, const QString&) override { return false; }
     QString text_function(const QString& text) override
     {
         return text == QLatin1String("_function now") ? QStringLiteral("12:00") : text;
