@@ -62,6 +62,18 @@ void set_up_model_grid(active_view_grid& grid, const char* type, int32_t rows, i
     grid.color_scheme = 0;
 }
 
+// The active grid's commands, then "generate fit parameters".
+template <class Grid>
+bool grid_command_or_generation(Grid& grid, const QString& the_command)
+{
+    if (grid.active_view_grid::execute_command(the_command))
+        return true;
+    if (the_command != QLatin1String("generate fit parameters"))
+        return false;
+    grid.generate_fit_parameters();
+    return true;
+}
+
 }  // namespace
 
 // ---- active_layer_stack_view ----
@@ -281,12 +293,7 @@ void active_layer_stack_view::adjust_no_columns()
 
 bool active_layer_stack_view::execute_command(const QString& the_command)
 {
-    if (active_view_grid::execute_command(the_command))
-        return true;
-    if (the_command != QLatin1String("generate fit parameters"))
-        return false;
-    generate_fit_parameters();
-    return true;
+    return grid_command_or_generation(*this, the_command);
 }
 
 void active_layer_stack_view::generate_fit_parameters()
@@ -400,12 +407,7 @@ void active_material_list_view::adjust_no_columns()
 
 bool active_material_list_view::execute_command(const QString& the_command)
 {
-    if (active_view_grid::execute_command(the_command))
-        return true;
-    if (the_command != QLatin1String("generate fit parameters"))
-        return false;
-    generate_fit_parameters();
-    return true;
+    return grid_command_or_generation(*this, the_command);
 }
 
 void active_material_list_view::generate_fit_parameters()

@@ -269,17 +269,23 @@ bool parameter_view::numbers_shown() const
     return !(layer && suppress_thickness_information_flag);
 }
 
-logical_brush parameter_view::prepare_text(drawing_target& canvas, int32_t font_height) const
+parameter_view::text_scope::text_scope(drawing_target& canvas, const parameter_view& view, int32_t font_height)
+    : canvas_(canvas), brush_(canvas.brush()), transparent_(canvas.background_transparent())
 {
+    canvas.set_background_transparent(true);
     canvas.set_text_alignment(text_alignment());
-    const logical_brush former = canvas.brush();
     canvas.select_brush(hollow_brush);
     logical_font font = canvas.font();
     font.face_name = font_string;
     font.height = font_height;
     canvas.select_font(font);
-    canvas.set_text_color(the_color);
-    return former;
+    canvas.set_text_color(view.the_color);
+}
+
+parameter_view::text_scope::~text_scope()
+{
+    canvas_.select_brush(brush_);
+    canvas_.set_background_transparent(transparent_);
 }
 
 void parameter_view::draw(drawing_target& canvas)
@@ -287,15 +293,11 @@ void parameter_view::draw(drawing_target& canvas)
     read_value();
     if (!visible)
         return;
-    const bool transparent = canvas.background_transparent();
-    canvas.set_background_transparent(true);
-    const logical_brush former = prepare_text(canvas, round_to_int32(height * (long double)pixel_factor_y));
+    const text_scope texts(canvas, *this, round_to_int32(height * (long double)pixel_factor_y));
     const int32_t y = round_to_int32(top * (long double)pixel_factor_y);
     canvas.text_out(round_to_int32(left * (long double)pixel_factor_x), y, name());
     if (numbers_shown())
         canvas.text_out(round_to_int32((int64_t(left) + width) * (long double)pixel_factor_x), y, value_text());
-    canvas.select_brush(former);
-    canvas.set_background_transparent(transparent);
 }
 
 QString parameter_view::column_name(int32_t column)
@@ -402,9 +404,7 @@ void parameter_slider::draw(drawing_target& canvas)
         const int32_t half_height = round_to_int32((frame.bottom - frame.top) / 8.0L);
         slider.draw(canvas, {*x - half_width, y - half_height, *x + half_width, y + half_height});
     }
-    const bool transparent = canvas.background_transparent();
-    canvas.set_background_transparent(true);
-    const logical_brush former = prepare_text(canvas, round_to_int32(height * py * 0.2L));
+    const text_scope texts(canvas, *this, round_to_int32(height * py * 0.2L));
     const long double middle = (left + 0.5L * width) * px;
     const long double number_line = (top + 0.35L * height) * py;
     centred_text(canvas, middle, (top + 0.1L * height) * py, name());
@@ -416,8 +416,6 @@ void parameter_slider::draw(drawing_target& canvas)
         centred_text(canvas, (left + 0.2L * width) * px, number_line, minimum_text());
         centred_text(canvas, (left + 0.8L * width) * px, number_line, maximum_text());
     }
-    canvas.select_brush(former);
-    canvas.set_background_transparent(transparent);
 }
 
 void parameter_slider::set_from_position(long double offset, long double span)
@@ -492,9 +490,7 @@ void parameter_horiz_bar::draw(drawing_target& canvas)
         return;
     const long double px = pixel_factor_x;
     const long double py = pixel_factor_y;
-    const bool transparent = canvas.background_transparent();
-    canvas.set_background_transparent(true);
-    const logical_brush former = prepare_text(canvas, round_to_int32(height * py * 0.25L));
+    const text_scope texts(canvas, *this, round_to_int32(height * py * 0.25L));
     const long double middle = (left + 0.5L * width) * px;
     const long double number_line = (top + 0.28L * height) * py;
     centred_text(canvas, middle, (top + 0.03L * height) * py, name());
@@ -503,8 +499,6 @@ void parameter_horiz_bar::draw(drawing_target& canvas)
         centred_text(canvas, (left + 0.1L * width) * px, number_line, minimum_text());
         centred_text(canvas, (left + 0.9L * width) * px, number_line, maximum_text());
     }
-    canvas.select_brush(former);
-    canvas.set_background_transparent(transparent);
     const device_rect frame{round_to_int32((left + 0.1L * width) * px), round_to_int32((top + 0.6L * height) * py),
                             round_to_int32((left + 0.9L * width) * px), round_to_int32((int64_t(top) + height) * py)};
     draw_bar(canvas, frame, [&](long double f) {
@@ -529,15 +523,11 @@ void parameter_vert_bar::draw(drawing_target& canvas)
         return;
     const long double px = pixel_factor_x;
     const long double py = pixel_factor_y;
-    const bool transparent = canvas.background_transparent();
-    canvas.set_background_transparent(true);
-    const logical_brush former = prepare_text(canvas, round_to_int32(height * py * 0.1L));
+    const text_scope texts(canvas, *this, round_to_int32(height * py * 0.1L));
     const long double middle = (left + 0.5L * width) * px;
     centred_text(canvas, middle, (top - 0.02L * height) * py, name());
     if (numbers_shown())
         centred_text(canvas, middle, (top + 0.08L * height) * py, value_text().trimmed());
-    canvas.select_brush(former);
-    canvas.set_background_transparent(transparent);
     const device_rect frame{round_to_int32(left * px), round_to_int32((top + 0.2L * height) * py),
                             round_to_int32((int64_t(left) + width) * px), round_to_int32((top + 0.98L * height) * py)};
     draw_bar(canvas, frame, [&](long double f) {

@@ -78,9 +78,20 @@ protected:
     QString value_text() const;
     // False while a layer is bound and layer numbers are suppressed.
     bool numbers_shown() const;
-    // Font of that pixel height in the view font, the text colour, a clear brush; the brush is
-    // given back for restoring.
-    logical_brush prepare_text(drawing_target& canvas, int32_t font_height) const;
+    // While it lives: text top left in the view font of that pixel height and the text colour,
+    // on a clear brush and background; the brush and background mode come back afterwards.
+    class text_scope {
+    public:
+        text_scope(drawing_target& canvas, const parameter_view& view, int32_t font_height);
+        ~text_scope();
+        text_scope(const text_scope&) = delete;
+        text_scope& operator=(const text_scope&) = delete;
+
+    private:
+        drawing_target& canvas_;
+        logical_brush brush_;
+        bool transparent_;
+    };
 
 private:
     void clear_references();

@@ -368,7 +368,10 @@ void active_view_grid::draw(drawing_target& canvas)
         canvas.rectangle(round_to_int32(left * px) - 1, round_to_int32(top * py) - 1,
                          round_to_int32((int64_t(left) + width) * px) + 2, round_to_int32((int64_t(top) + height) * py) + 2);
     }
-    draw_cells(canvas, selected_sector_x, selected_sector_y);
+    if (marks_selected_cell())
+        draw_cells(canvas, selected_sector_x, selected_sector_y);
+    else
+        draw_cells(canvas, 0, 0);
     draw_texts(canvas);
 }
 
@@ -524,20 +527,6 @@ void text_grid::load_config(QIODevice& stream)
 {
     active_view_grid::load_config(stream);
     read_cell_texts(stream, {&text_array}, std::max(sectors_x, 0), std::max(sectors_y, 0));
-}
-
-void text_grid::draw(drawing_target& canvas)
-{
-    const long double px = pixel_factor_x;
-    const long double py = pixel_factor_y;
-    if (has_keyboard_focus && visible) {
-        canvas.select_pen({ps_solid, 0, 0, red});
-        canvas.select_brush(hollow_brush);
-        canvas.rectangle(round_to_int32(left * px) - 1, round_to_int32(top * py) - 1,
-                         round_to_int32((int64_t(left) + width) * px) + 2, round_to_int32((int64_t(top) + height) * py) + 2);
-    }
-    draw_cells(canvas, 0, 0);
-    draw_texts(canvas);
 }
 
 QString text_grid::text(int32_t column, int32_t row)

@@ -94,6 +94,8 @@ public:
 
 protected:
     void draw_texts(drawing_target& canvas);
+    // Whether draw fills the selected cell red.
+    virtual bool marks_selected_cell() const { return true; }
 };
 
 // The per-cell texts of the script and text grids: sectors_x columns of sectors_y texts.
@@ -129,8 +131,6 @@ public:
 
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
-    // As the active grid, without marking the selected cell.
-    void draw(drawing_target& canvas) override;
     void paste_action(int32_t x, int32_t y) override;
     void adapt_arrays() override;
     // Asks for the selected cell's text.
@@ -140,6 +140,8 @@ public:
 
 protected:
     qint64 least_cell_bytes() const override { return 4; }
+    // The text grid never marks its selected cell.
+    bool marks_selected_cell() const override { return false; }
 };
 
 // Keeps the texts that still fit and sizes the array to columns x rows.
