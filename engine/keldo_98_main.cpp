@@ -572,6 +572,10 @@ generic_list* TKELDO_98_main::source_list(view_source_list which)
         return the_spectrometers_list.get();
     case view_source_list::layer_stacks:
         return stacks.get();
+    case view_source_list::master_parameters:
+        return masters.get();
+    case view_source_list::fit_parameters:
+        return fit_parameters.get();
     case view_source_list::none:
         break;
     }

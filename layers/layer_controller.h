@@ -327,6 +327,9 @@ public:
     void gridEndDrag(QObject* target, int32_t x, int32_t y);
     // F4 and F5 on the grid's current cell; shift holds the modifiers.
     void gridKeyDown(int key, Qt::KeyboardModifiers shift);
+    // A simple layer at the 0-based entry index takes the next (or previous) material of the
+    // materials list, cyclically, as F4 (F5) in its material cell gives it.
+    void step_material(int32_t index, bool forward);
     // The current node of the tree dropped on the grid at the point (grid viewport pixels).
     void stacksEndDrag(QObject* target, int32_t x, int32_t y);
     void materialsEndDrag(QObject* target, int32_t x, int32_t y);

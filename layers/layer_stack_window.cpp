@@ -572,13 +572,23 @@ void Tlayer_controller::gridKeyDown(int key, Qt::KeyboardModifiers shift)
         } else if (auto* included = dynamic_cast<sub_layer_stack*>(current)) {
             included->inverted = !included->inverted;
         }
-    } else if (grid_col == lsw::material_column && the_df_list && the_df_list->material_count() > 0) {
-        if (auto* layer = dynamic_cast<simple_layer*>(current)) {
-            const int32_t n = the_df_list->material_count();
-            const int32_t position = the_df_list->index_of(layer->df_ptr);
-            const int32_t next = key == Qt::Key_F4 ? (position + 1) % n : (position <= 0 ? n - 1 : position - 1);
-            layer->df_ptr = the_df_list->material_at(next);
-        }
+    } else if (grid_col == lsw::material_column) {
+        step_material(grid_row - 1, key == Qt::Key_F4);
+        return;
+    }
+    data_changed = true;
+    set_grid();
+    update_my_tree_node();
+}
+
+void Tlayer_controller::step_material(int32_t index, bool forward)
+{
+    auto* layer = dynamic_cast<simple_layer*>(entry(index));
+    if (layer && the_df_list && the_df_list->material_count() > 0) {
+        const int32_t n = the_df_list->material_count();
+        const int32_t position = the_df_list->index_of(layer->df_ptr);
+        const int32_t next = forward ? (position + 1) % n : (position <= 0 ? n - 1 : position - 1);
+        layer->df_ptr = the_df_list->material_at(next);
     }
     data_changed = true;
     set_grid();

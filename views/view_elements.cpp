@@ -2,16 +2,21 @@
 
 #include "integral_quantities/virtual_tower.h"
 #include "views/emf_picture.h"
+#include "views/active_model_views.h"
 #include "views/field_view.h"
+#include "views/fit_parameter_list_view.h"
 #include "views/glazing_view.h"
 #include "views/int_quant_view.h"
 #include "views/layer_stack_view.h"
 #include "views/lines_kinds.h"
 #include "views/lines_view.h"
 #include "views/multiple_spectra_view.h"
+#include "views/parameter_views.h"
+#include "views/rectangle_views.h"
 #include "views/status_views.h"
 #include "views/text_view.h"
 #include "views/value_views.h"
+#include "views/view_grids.h"
 #include "views/view_element_factory.h"
 
 #include <utility>
@@ -51,6 +56,19 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<layer_stack_view>("layer_stack_view"),
         row<layer_view>("layer_view"),
         row<int_quant_view>("int_quant_view"),
+        row<parameter_view>("parameter_view"),
+        row<parameter_slider>("parameter_slider"),
+        row<parameter_horiz_bar>("parameter_horiz_bar"),
+        row<parameter_vert_bar>("parameter_vert_bar"),
+        row<rectangle>("rectangle"),
+        row<fit_parameter_list_view>("fit_parameter_list_view"),
+        row<value_to_color>("value_to_color"),
+        row<view_grid>("view_grid"),
+        row<active_view_grid>("active_view_grid"),
+        row<script_grid>("script_grid"),
+        row<text_grid>("text_grid"),
+        row<active_layer_stack_view>("active_layer_stack_view"),
+        row<active_material_list_view>("active_material_list_view"),
     };
     return classes;
 }

@@ -1,5 +1,8 @@
 #include "views/view_list.h"
 
+#include "fitting/fit_parameter.h"
+#include "fitting/fit_parameter_list.h"
+#include "fitting/fit_parameter_selector.h"
 #include "fitting/special_computations_list.h"
 #include "foundation/byte_stream.h"
 #include "foundation/folders.h"
@@ -17,6 +20,7 @@
 #include "views/value_views.h"
 #include "views/formel_dialog.h"
 #include "views/int_quant_view.h"
+#include "views/parameter_views.h"
 #include "views/view_element_factory.h"
 #include "views/view_mode_dialog.h"
 #include "views/view_owner.h"
@@ -685,9 +689,67 @@ void TView_list::edit_automation()
     data_changed = true;
 }
 
+void TView_list::New_buttonClick()
+{
+    const QString chosen = Type_selection ? Type_selection->currentText() : QString();
+    Tgeneric_list::New_buttonClick();
+    parameter_view* added = last_parameter_view();
+    if (!added || added->type_spec.text() != chosen)
+        return;
+    bind_parameter_view(*added);
+    if (chosen != QLatin1String("Parameter view"))
+        added->edit();
+    repaint_grid();
+}
+
 void TView_list::parameter_binding()
 {
-    show_message(QStringLiteral("Parameter binding is not available: this program has no parameter view elements."));
+    if (auto* bound = dynamic_cast<parameter_view*>(selected_element()))
+        bind_parameter_view(*bound);
+    repaint_grid();
+}
+
+bool TView_list::bind_parameter_view(parameter_view& element)
+{
+    view_owner* engine = engine_owner();
+    auto* fits = engine ? dynamic_cast<Tfit_parameter_list*>(engine->source_list(view_source_list::fit_parameters))
+                        : nullptr;
+    if (!fits)
+        return false;
+    Tfit_parameter_selector dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Parameter view selection"));
+    dialog.variation_flag = true;
+    fit_parameter chosen;
+    if (!fits->process_fp_selector_dialog(dialog, &chosen))
+        return false;
+    int32_t object = -1;
+    int32_t subobject = -1;
+    int32_t subsubobject = -1;
+    fits->fit_parameter_pointer_to_numbers(chosen, chosen.mode, object, subobject, subsubobject);
+    // A parameter inside a Kramers-Kronig term is counted from that inner term in the fit
+    // parameter; the view counts it through the whole term.
+    const int32_t number = chosen.parameter + chosen.my_kkr_suscept_parameter_offset;
+    switch (chosen.mode) {
+    case target_material:
+        element.set_df_parameter(object, number);
+        break;
+    case target_term:
+        element.set_suscept_parameter(object, subobject, number);
+        break;
+    case target_layer:
+        element.set_layer_parameter(object, number);
+        break;
+    case target_spectrum:
+        element.set_spectrum_parameter(object, number);
+        break;
+    case target_master:
+        element.set_master_parameter(object);
+        break;
+    default:
+        return false;
+    }
+    data_changed = true;
+    return true;
 }
 
 void TView_list::update_click()
@@ -743,19 +805,41 @@ bool TView_list::set_field_view_source(int32_t element_index, generic_keldo_obje
     return shown != nullptr;
 }
 
-bool TView_list::set_df_parameter_of_last(int32_t, int32_t)
+parameter_view* TView_list::last_parameter_view() const
 {
-    return false;
+    return count() > 0 ? dynamic_cast<parameter_view*>(element(count() - 1)) : nullptr;
 }
 
-bool TView_list::set_suscept_parameter_of_last(int32_t, int32_t, int32_t)
+bool TView_list::set_df_parameter_of_last(int32_t material_position, int32_t parameter)
 {
-    return false;
+    parameter_view* bound = last_parameter_view();
+    if (bound)
+        bound->set_df_parameter(material_position, parameter);
+    return bound != nullptr;
 }
 
-bool TView_list::set_layer_parameter_of_last(int32_t, int32_t)
+bool TView_list::set_suscept_parameter_of_last(int32_t material_position, int32_t term_position, int32_t parameter)
 {
-    return false;
+    parameter_view* bound = last_parameter_view();
+    if (bound)
+        bound->set_suscept_parameter(material_position, term_position, parameter);
+    return bound != nullptr;
+}
+
+bool TView_list::set_layer_parameter_of_last(int32_t layer_number, int32_t parameter)
+{
+    parameter_view* bound = last_parameter_view();
+    if (bound)
+        bound->set_layer_parameter(layer_number, parameter);
+    return bound != nullptr;
+}
+
+bool TView_list::set_spectrum_parameter_of_last(int32_t spectrum_position, int32_t parameter)
+{
+    parameter_view* bound = last_parameter_view();
+    if (bound)
+        bound->set_spectrum_parameter(spectrum_position, parameter);
+    return bound != nullptr;
 }
 
 bool TView_list::set_integral_quantity_of_last(generic_keldo_object& quantity)

@@ -8,6 +8,7 @@
 #include "integral_quantities/int_quant_list.h"
 #include "materials/material_drop_targets.h"
 #include "objects/generic_list.h"
+#include "spectra/spectrum_drop_targets.h"
 #include "views/generic_view.h"
 
 #include <QIODevice>
@@ -25,7 +26,10 @@ inline constexpr const char* view_items_filter = "View items|*.vwi|All files|*.*
 // Where "Import items" puts the imported elements.
 enum class view_import_position { bottom, top, above_selected, below_selected };
 
-class TView_list : public Tgeneric_list, public view_page_drop_target, public integral_quantity_page_target {
+class parameter_view;
+
+class TView_list : public Tgeneric_list, public view_page_drop_target, public integral_quantity_page_target,
+                   public spectrum_view_page_drop_target {
     Q_OBJECT
 
 public:
@@ -77,6 +81,9 @@ public:
     void new_item(const QString& new_type) override;
     // create_element, named "New object", then its editor.
     void add_object(const QString& new_type);
+    // The element of the type chosen in the window; a new parameter view is then bound (and a
+    // slider or bar edited).
+    void New_buttonClick() override;
 
     // ---- Streams ----
     // The list stream (written with 7 grid columns), the width of column 7 from 2.34, the page
@@ -202,7 +209,12 @@ public:
     void edit_comment();
     // "View automation settings": the four position formulas of the current element.
     void edit_automation();
+    // "Source": the selected parameter view is bound to the parameter chosen in the fit-parameter
+    // selector; other elements, and pages without the engine main window as owner, stay as they
+    // are.
     void parameter_binding();
+    // The selector on the element; true when a parameter was chosen and bound.
+    bool bind_parameter_view(parameter_view& element);
     void update_click();
     void copy_action();
     void paste_action();
@@ -210,13 +222,14 @@ public:
     void paste_clipboard_to_object(int32_t object_index);
 
     // ---- As a drop target of the material, spectra and layer-stack lists ----
-    // No element binds a parameter yet: the parameter views are not there, and their creation
-    // warns; the set_..._of_last calls answer false.
+    // The set_..._of_last calls bind the last element when it is a parameter view (false
+    // otherwise); the numbers are those of the parameter_view binding operations.
     int32_t element_at(int32_t x, int32_t y) override;
     bool set_field_view_source(int32_t element, generic_keldo_object& material) override;
     bool set_df_parameter_of_last(int32_t material_position, int32_t parameter) override;
     bool set_suscept_parameter_of_last(int32_t material_position, int32_t term_position, int32_t parameter) override;
     bool set_layer_parameter_of_last(int32_t layer_number, int32_t parameter) override;
+    bool set_spectrum_parameter_of_last(int32_t spectrum_position, int32_t parameter) override;
     bool set_special_computation_of_last(int32_t position) override;
     bool set_integral_quantity_of_last(generic_keldo_object& quantity) override;
     void repaint_view_grid() override { repaint_grid(); }
@@ -227,6 +240,8 @@ protected:
 private:
     // The engine main window owning the page, or null.
     view_owner* engine_owner() const;
+    // The last element when it is a parameter view; null otherwise.
+    parameter_view* last_parameter_view() const;
     // Index of the last element of the name matching the test; -1 for none.
     int32_t last_named(const QString& name, Qt::CaseSensitivity sensitivity,
                        const std::function<bool(generic_view*)>& test) const;

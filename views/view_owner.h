@@ -8,6 +8,7 @@
 #include "objects/generic_list.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -22,8 +23,10 @@ enum class view_source_list : int32_t {
     distributions = 3,
     special_computations = 4,
     devices = 5,
-    // Not a list field views bind to.
+    // Not lists field views bind to.
     layer_stacks = 6,
+    master_parameters = 7,
+    fit_parameters = 8,
 };
 
 class view_owner {
@@ -66,3 +69,15 @@ inline int32_t index_in_list(const generic_list* list, const generic_keldo_objec
             return i;
     return -1;
 }
+
+// What the grids that edit the model need of the engine main window besides view_owner.
+class view_engine_services {
+public:
+    virtual ~view_engine_services() = default;
+    // Runs the script, one command a line.
+    virtual void execute_script(const QStringList& script) = 0;
+    // The material database as a picker; the chosen material's name, empty when none.
+    virtual QString select_material_from_database() = 0;
+    // The command offered to the objects of the engine's lists by name; false when none took it.
+    virtual bool object_command(const QString& object_name, const QString& command) = 0;
+};

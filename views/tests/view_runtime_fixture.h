@@ -87,6 +87,9 @@ protected:
     {
         registered_elements::SetUp();
         register_view_elements();
+        // The page tests draw and click the test box as their rectangle and snap to the test grid.
+        register_view_element_class(QStringLiteral("rectangle"), [] { return std::make_unique<filled_box>(); });
+        register_view_element_class(QStringLiteral("view_grid"), [] { return std::make_unique<cell_grid>(); });
         register_view_element_class(QStringLiteral("bitmap_view"), [] { return std::make_unique<picture_box>(); });
         register_view_element_class(QStringLiteral("active_view_grid"), [] { return std::make_unique<active_grid>(); });
         page.the_boss = &engine;
