@@ -105,3 +105,18 @@ int32_t Tconfig_db_window::save_sample_and_position(const QString& name, const Q
     // Found again rather than taken from the insert: not every ODBC driver reports the new key.
     return sample_position_index(name, x, y, z);
 }
+
+bool Tconfig_db_window::select_configuration(int32_t idx)
+{
+    sql_connection* connection = active_connection();
+    if (!connection)
+        return false;
+    std::optional<QSqlQuery> rows =
+        connection->select(mysql_side() ? QStringLiteral("select * from zuna where idx = ?")
+                                        : QStringLiteral("select * from zuna where \"idx\" = ?"),
+                           {idx});
+    if (!rows || !rows->next())
+        return false;
+    current_configuration = rows->record();
+    return true;
+}

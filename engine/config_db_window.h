@@ -8,6 +8,7 @@
 
 #include "materials/config_db_access.h"
 
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,11 @@ public:
     // server refused a statement (the reason is in last_error).
     int32_t save_sample_and_position(const QString& name, const QString& description, float x, float y, float z);
     QString last_error() const { return last_error_; }
+
+    // The configuration record the page shows; empty before one is selected.
+    QSqlRecord current_configuration;
+    // Makes the configuration row of that idx the current record; false when there is none.
+    bool select_configuration(int32_t idx);
 
 private:
     bool mysql_side() const { return MySQL_Connection.is_open(); }

@@ -1112,6 +1112,8 @@ private:
     static QString configuration_file_of_command(const QString& file_name);
     // Loads the file with a snapshot; false when it is missing or did not load.
     bool load_configuration_of_command(const QString& file_name);
+    // After "SQL_load": the caption and the record fields of the SQL window's current configuration.
+    void take_over_sql_record();
     // The size a page is drawn at in a PDF: A4 pixels for the page's aspect ratio.
     QSize pdf_page_pixels(const TView_list& page) const;
     // A bitmap of the size write_bitmap uses.

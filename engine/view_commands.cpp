@@ -4,6 +4,8 @@
 
 #include "engine/keldo_98_main.h"
 
+#include "engine/config_db_window.h"
+
 #include "foundation/folders.h"
 #include "foundation/shell.h"
 #include "foundation/string_list_file.h"
@@ -58,7 +60,7 @@ void TKELDO_98_main::process_view_command()
                 // The SQL window's temporary copy: loaded when it is there, then removed.
                 const QString file = configuration_file_of_command(file_name);
                 if (!file.isEmpty() && load_configuration_of_command(file))
-                    refuse(QStringLiteral("Taking over the configuration record of the SQL database"));
+                    take_over_sql_record();
                 if (!file.isEmpty())
                     QFile::remove(local_path(file));
             } else if (configuration_file_of_command(file_name).isEmpty()) {
@@ -97,6 +99,23 @@ bool TKELDO_98_main::load_configuration_of_command(const QString& file_name)
     if (loaded)
         history_snapshot();
     return loaded;
+}
+
+void TKELDO_98_main::take_over_sql_record()
+{
+    auto* database = dynamic_cast<Tconfig_db_window*>(MySQL_database_window);
+    if (!database || database->current_configuration.isEmpty()) {
+        refuse(QStringLiteral("Taking over the configuration record of the SQL database"));
+        return;
+    }
+    const QSqlRecord& record = database->current_configuration;
+    const auto text = [&](const char* field) { return record.value(QString::fromLatin1(field)).toString(); };
+    view_command_info = application_name() + QStringLiteral("   SQL import: ") + text("filename");
+    sql_database_name = text("filename");
+    sql_database_description = text("description");
+    sql_database_tags = text("tag");
+    sql_database_materials = text("material");
+    database_configuration_idx = record.value(QStringLiteral("idx")).toInt();
 }
 
 // ---- Presentation pages ----

@@ -1,12 +1,15 @@
 #include "engine/tests/engine_window_fixture.h"
 #include "engine/tests/main_view_probe.h"
 
+#include "engine/config_db_window.h"
 #include "engine/toolbar_dialog.h"
+#include "foundation/folders.h"
 #include "foundation/input_dialogs.h"
 #include "foundation/modal_dialog.h"
 #include "spectra/spectra_list.h"
 #include "views/view_list.h"
 #include "views/views_list.h"
+#include "test_support/mariadb_server.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -191,6 +194,34 @@ TEST_F(main_view_test, sql_load_loads_the_temporary_copy_and_removes_it)
     // Gone already: passed over in silence.
     run_command(QStringLiteral("SQL_load ") + copy);
     EXPECT_TRUE(take_messages().isEmpty());
+    expect_queue_empty(*window);
+}
+
+TEST_F(main_view_test, sql_load_takes_over_the_record_the_sql_window_shows)
+{
+    mariadb_server& server = mariadb_server::shared();
+    ASSERT_TRUE(server.running()) << server.failure().toStdString();
+    Tconfig_db_window database;
+    ASSERT_TRUE(database.mysql_connect(server.fresh_database(QStringLiteral("sql_load"))))
+        << database.last_error().toStdString();
+    ASSERT_TRUE(database.MySQL_Connection.exec(
+        QStringLiteral("insert into zuna (filename, description, tag, material, generation) values (?, ?, ?, ?, 2)"),
+        {QStringLiteral("Low-E \"A\""), QStringLiteral("double glazing"), QStringLiteral("silver"),
+         QStringLiteral("Ag")}));
+    EXPECT_FALSE(database.select_configuration(60));
+    ASSERT_TRUE(database.select_configuration(59));
+
+    const QString copy = path(QStringLiteral("___sql_configuration.kq2"));
+    ASSERT_TRUE(QFile::copy(shipped_demo_path(), copy));
+    run_command(QStringLiteral("SQL_load ") + copy);
+    EXPECT_TRUE(take_messages().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(window->windowTitle(), application_name() + QStringLiteral("   SQL import: Low-E \"A\""));
+    EXPECT_EQ(window->sql_database_name, QStringLiteral("Low-E \"A\""));
+    EXPECT_EQ(window->sql_database_description, QStringLiteral("double glazing"));
+    EXPECT_EQ(window->sql_database_tags, QStringLiteral("silver"));
+    EXPECT_EQ(window->sql_database_materials, QStringLiteral("Ag"));
+    EXPECT_EQ(window->database_configuration_idx, 59);
     expect_queue_empty(*window);
 }
 
