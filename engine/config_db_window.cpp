@@ -120,3 +120,16 @@ bool Tconfig_db_window::select_configuration(int32_t idx)
     current_configuration = rows->record();
     return true;
 }
+
+QByteArray Tconfig_db_window::configuration_content(int32_t idx)
+{
+    sql_connection* connection = active_connection();
+    if (!connection)
+        return {};
+    return connection
+        ->select_value(mysql_side() ? QStringLiteral("select data from zuna_blob where configuration_idx = ?")
+                                    : QStringLiteral("select \"data\" from zuna_blob where \"configuration_idx\" = ?"),
+                       {idx})
+        .value_or(QVariant())
+        .toByteArray();
+}

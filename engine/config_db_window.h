@@ -48,6 +48,9 @@ public:
     QSqlRecord current_configuration;
     // Makes the configuration row of that idx the current record; false when there is none.
     bool select_configuration(int32_t idx);
+    // The stored content of that configuration; empty when it has none.
+    QByteArray configuration_content(int32_t idx);
+    bool mysql_connected() const { return mysql_side(); }
 
 private:
     bool mysql_side() const { return MySQL_Connection.is_open(); }

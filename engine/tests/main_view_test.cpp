@@ -225,6 +225,38 @@ TEST_F(main_view_test, sql_load_takes_over_the_record_the_sql_window_shows)
     expect_queue_empty(*window);
 }
 
+// By index on MySQL: loaded here with its caption; a record without content loads nothing.
+TEST_F(main_view_test, a_configuration_record_loads_by_its_index)
+{
+    mariadb_server& server = mariadb_server::shared();
+    ASSERT_TRUE(server.running()) << server.failure().toStdString();
+    Tconfig_db_window database;
+    ASSERT_TRUE(database.mysql_connect(server.fresh_database(QStringLiteral("by_index"))))
+        << database.last_error().toStdString();
+    EXPECT_FALSE(window->load_sql_database_configuration_by_index(59));
+    EXPECT_TRUE(take_messages().isEmpty());
+    QFile demo(shipped_demo_path());
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    for (const char* name : {"empty", "demo"})
+        ASSERT_TRUE(database.MySQL_Connection.exec(
+            QStringLiteral("insert into zuna (filename, tag, generation) values (?, ?, 3.28)"),
+            {QString::fromLatin1(name), QStringLiteral("t")}));
+    ASSERT_TRUE(database.MySQL_Connection.exec(
+        QStringLiteral("insert into zuna_blob (configuration_idx, data) values (60, ?)"), {demo.readAll()}));
+
+    EXPECT_FALSE(window->load_sql_database_configuration_by_index(59));
+    EXPECT_EQ(take_messages(), QStringList{QStringLiteral("Problem: No configuration content found in database.")});
+    EXPECT_EQ(window->database_configuration_idx, -1);
+
+    ASSERT_TRUE(window->load_sql_database_configuration_by_index(60));
+    EXPECT_TRUE(take_messages().isEmpty());
+    EXPECT_EQ(window->the_spectra->count(), 2);
+    EXPECT_EQ(window->windowTitle(), application_name() + QStringLiteral("   MySQL import: demo"));
+    EXPECT_EQ(window->database_configuration_idx, 60);
+    EXPECT_EQ(window->sql_database_tags, QStringLiteral("t"));
+    EXPECT_TRUE(QDir(application_directory()).entryList({QStringLiteral("sql_configuration_*")}).isEmpty());
+}
+
 TEST_F(main_view_test, shellexecute_hands_the_target_to_the_desktop)
 {
     recorded_addresses handler;
