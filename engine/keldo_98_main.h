@@ -40,6 +40,7 @@
 #include <vector>
 
 class QComboBox;
+class QSqlRecord;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
@@ -1150,6 +1151,9 @@ public:
     int32_t zuna_signature = 0;
     float last_file_object_version = 0.0f;
     int32_t database_configuration_idx = -1;
+    // Selects the configuration record of that idx in the SQL window and loads its content: on MySQL
+    // here, on SQL Server through "SQL_load". False when nothing was loaded.
+    bool load_sql_database_configuration_by_index(int32_t index);
     // Mouse states of the view.
     bool shift_action = false, shift_sector = false, slider_action = false, tree_view_drag = false;
     int32_t shift_start_x = 0, shift_start_y = 0;
@@ -1222,6 +1226,10 @@ private:
     static QString configuration_file_of_command(const QString& file_name);
     // Loads the file with a snapshot; false when it is missing or did not load.
     bool load_configuration_of_command(const QString& file_name);
+    // After "SQL_load": the caption and the record fields of the SQL window's current configuration.
+    void take_over_sql_record();
+    // The record's name, description, tags, materials and idx into the main window's fields.
+    void take_over_sql_record(const QSqlRecord& record);
     // The size a page is drawn at in a PDF: A4 pixels for the page's aspect ratio.
     QSize pdf_page_pixels(const TView_list& page) const;
     // A bitmap of the size write_bitmap uses.

@@ -4,6 +4,8 @@
 
 #include "engine/keldo_98_main.h"
 
+#include "engine/config_db_window.h"
+
 #include "foundation/folders.h"
 #include "foundation/shell.h"
 #include "foundation/string_list_file.h"
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QToolButton>
 
 namespace {
@@ -58,7 +61,7 @@ void TKELDO_98_main::process_view_command()
                 // The SQL window's temporary copy: loaded when it is there, then removed.
                 const QString file = configuration_file_of_command(file_name);
                 if (!file.isEmpty() && load_configuration_of_command(file))
-                    refuse(QStringLiteral("Taking over the configuration record of the SQL database"));
+                    take_over_sql_record();
                 if (!file.isEmpty())
                     QFile::remove(local_path(file));
             } else if (configuration_file_of_command(file_name).isEmpty()) {
@@ -97,6 +100,27 @@ bool TKELDO_98_main::load_configuration_of_command(const QString& file_name)
     if (loaded)
         history_snapshot();
     return loaded;
+}
+
+void TKELDO_98_main::take_over_sql_record()
+{
+    auto* database = dynamic_cast<Tconfig_db_window*>(MySQL_database_window);
+    if (!database || database->current_configuration.isEmpty()) {
+        refuse(QStringLiteral("Taking over the configuration record of the SQL database"));
+        return;
+    }
+    take_over_sql_record(database->current_configuration);
+}
+
+void TKELDO_98_main::take_over_sql_record(const QSqlRecord& record)
+{
+    const auto text = [&](const char* field) { return record.value(QString::fromLatin1(field)).toString(); };
+    view_command_info = application_name() + QStringLiteral("   SQL import: ") + text("filename");
+    sql_database_name = text("filename");
+    sql_database_description = text("description");
+    sql_database_tags = text("tag");
+    sql_database_materials = text("material");
+    database_configuration_idx = record.value(QStringLiteral("idx")).toInt();
 }
 
 // ---- Presentation pages ----
@@ -143,4 +167,37 @@ void TKELDO_98_main::presentation_previousClick()
 void TKELDO_98_main::presentation_pagesChange()
 {
     update_presentation();
+}
+
+bool TKELDO_98_main::load_sql_database_configuration_by_index(int32_t index)
+{
+    auto* database = dynamic_cast<Tconfig_db_window*>(MySQL_database_window);
+    if (!database || !database->select_configuration(index))
+        return false;
+    const QByteArray content = database->configuration_content(index);
+    if (content.isEmpty()) {
+        show_message(QStringLiteral("Problem: No configuration content found in database."));
+        return false;
+    }
+    QTemporaryFile copy(application_directory() + QStringLiteral("sql_configuration_XXXXXX.kq2"));
+    copy.setAutoRemove(false);
+    if (!copy.open() || copy.write(content) != content.size() || !copy.flush()) {
+        show_message(QStringLiteral("Could not write ") + copy.fileName());
+        QFile::remove(copy.fileName());
+        return false;
+    }
+    copy.close();
+    if (!database->mysql_connected()) {
+        // The view command loads the copy, takes over the record and removes the copy.
+        view_command = QStringLiteral("SQL_load ") + copy.fileName();
+        process_view_command();
+        return database_configuration_idx == index;
+    }
+    const bool loaded = load_configuration_of_command(copy.fileName());
+    QFile::remove(copy.fileName());
+    if (loaded) {
+        take_over_sql_record(database->current_configuration);
+        setWindowTitle(application_name() + QStringLiteral("   MySQL import: ") + sql_database_name);
+    }
+    return loaded;
 }

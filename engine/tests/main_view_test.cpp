@@ -1,12 +1,15 @@
 #include "engine/tests/engine_window_fixture.h"
 #include "engine/tests/main_view_probe.h"
 
+#include "engine/config_db_window.h"
 #include "engine/toolbar_dialog.h"
+#include "foundation/folders.h"
 #include "foundation/input_dialogs.h"
 #include "foundation/modal_dialog.h"
 #include "spectra/spectra_list.h"
 #include "views/view_list.h"
 #include "views/views_list.h"
+#include "test_support/mariadb_server.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -192,6 +195,66 @@ TEST_F(main_view_test, sql_load_loads_the_temporary_copy_and_removes_it)
     run_command(QStringLiteral("SQL_load ") + copy);
     EXPECT_TRUE(take_messages().isEmpty());
     expect_queue_empty(*window);
+}
+
+TEST_F(main_view_test, sql_load_takes_over_the_record_the_sql_window_shows)
+{
+    mariadb_server& server = mariadb_server::shared();
+    ASSERT_TRUE(server.running()) << server.failure().toStdString();
+    Tconfig_db_window database;
+    ASSERT_TRUE(database.mysql_connect(server.fresh_database(QStringLiteral("sql_load"))))
+        << database.last_error().toStdString();
+    ASSERT_TRUE(database.MySQL_Connection.exec(
+        QStringLiteral("insert into zuna (filename, description, tag, material, generation) values (?, ?, ?, ?, 2)"),
+        {QStringLiteral("Low-E \"A\""), QStringLiteral("double glazing"), QStringLiteral("silver"),
+         QStringLiteral("Ag")}));
+    EXPECT_FALSE(database.select_configuration(60));
+    ASSERT_TRUE(database.select_configuration(59));
+
+    const QString copy = path(QStringLiteral("___sql_configuration.kq2"));
+    ASSERT_TRUE(QFile::copy(shipped_demo_path(), copy));
+    run_command(QStringLiteral("SQL_load ") + copy);
+    EXPECT_TRUE(take_messages().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(window->windowTitle(), application_name() + QStringLiteral("   SQL import: Low-E \"A\""));
+    EXPECT_EQ(window->sql_database_name, QStringLiteral("Low-E \"A\""));
+    EXPECT_EQ(window->sql_database_description, QStringLiteral("double glazing"));
+    EXPECT_EQ(window->sql_database_tags, QStringLiteral("silver"));
+    EXPECT_EQ(window->sql_database_materials, QStringLiteral("Ag"));
+    EXPECT_EQ(window->database_configuration_idx, 59);
+    expect_queue_empty(*window);
+}
+
+// By index on MySQL: loaded here with its caption; a record without content loads nothing.
+TEST_F(main_view_test, a_configuration_record_loads_by_its_index)
+{
+    mariadb_server& server = mariadb_server::shared();
+    ASSERT_TRUE(server.running()) << server.failure().toStdString();
+    Tconfig_db_window database;
+    ASSERT_TRUE(database.mysql_connect(server.fresh_database(QStringLiteral("by_index"))))
+        << database.last_error().toStdString();
+    EXPECT_FALSE(window->load_sql_database_configuration_by_index(59));
+    EXPECT_TRUE(take_messages().isEmpty());
+    QFile demo(shipped_demo_path());
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    for (const char* name : {"empty", "demo"})
+        ASSERT_TRUE(database.MySQL_Connection.exec(
+            QStringLiteral("insert into zuna (filename, tag, generation) values (?, ?, 3.28)"),
+            {QString::fromLatin1(name), QStringLiteral("t")}));
+    ASSERT_TRUE(database.MySQL_Connection.exec(
+        QStringLiteral("insert into zuna_blob (configuration_idx, data) values (60, ?)"), {demo.readAll()}));
+
+    EXPECT_FALSE(window->load_sql_database_configuration_by_index(59));
+    EXPECT_EQ(take_messages(), QStringList{QStringLiteral("Problem: No configuration content found in database.")});
+    EXPECT_EQ(window->database_configuration_idx, -1);
+
+    ASSERT_TRUE(window->load_sql_database_configuration_by_index(60));
+    EXPECT_TRUE(take_messages().isEmpty());
+    EXPECT_EQ(window->the_spectra->count(), 2);
+    EXPECT_EQ(window->windowTitle(), application_name() + QStringLiteral("   MySQL import: demo"));
+    EXPECT_EQ(window->database_configuration_idx, 60);
+    EXPECT_EQ(window->sql_database_tags, QStringLiteral("t"));
+    EXPECT_TRUE(QDir(application_directory()).entryList({QStringLiteral("sql_configuration_*")}).isEmpty());
 }
 
 TEST_F(main_view_test, shellexecute_hands_the_target_to_the_desktop)

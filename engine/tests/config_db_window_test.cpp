@@ -1,0 +1,117 @@
+#include "engine/config_db_window.h"
+#include "foundation/sql_connection_string.h"
+#include "test_support/mariadb_server.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class config_db_window_test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mariadb_server& server = mariadb_server::shared();
+        ASSERT_TRUE(server.running()) << server.failure().toStdString();
+        profile = server.fresh_database(QStringLiteral("configurations"));
+        profile.host = QStringLiteral("localhost");
+    }
+    int count(const QString& table)
+    {
+        return window.active_connection()
+            ->select_value(QStringLiteral("select count(*) from ") + table)
+            .value_or(-1)
+            .toInt();
+    }
+    // The MariaDB ODBC driver over the fixture's socket, with double-quoted names as SQL Server has them.
+    bool open_odbc_side()
+    {
+        QString error;
+        const auto odbc = settings_from_connection_string(odbc_text(), profile.database, error);
+        return odbc && window.Ado_Connection.open(*odbc)
+               && window.Ado_Connection.exec(QStringLiteral("SET SESSION sql_mode = 'ANSI_QUOTES'"));
+    }
+    QString odbc_text() const
+    {
+        return QStringLiteral("Provider=MSDASQL;DRIVER={MariaDB Unicode};SOCKET=%1;UID=root").arg(profile.socket);
+    }
+    sql_connection_settings profile;
+    Tconfig_db_window window;
+};
+
+TEST_F(config_db_window_test, connecting_twice_creates_the_tables_once_and_keeps_the_rows)
+{
+    ASSERT_TRUE(window.mysql_connect(profile)) << window.last_error().toStdString();
+    EXPECT_EQ(window.save_sample_and_position(QStringLiteral("pane 1"), QStringLiteral("float glass"), 1.5f, 2, 0), 1);
+    ASSERT_TRUE(window.mysql_connect(profile)) << window.last_error().toStdString();
+    EXPECT_EQ(count(QStringLiteral("sample")), 1);
+    EXPECT_EQ(count(QStringLiteral("sample_position")), 1);
+    EXPECT_EQ(window.logbook(), (QStringList{"Not connected yet ...", "Connecting to localhost ...",
+                                             "Connected to localhost", "Connecting to localhost ...",
+                                             "Connected to localhost"}));
+    EXPECT_EQ(MySQL_database_window, &window);
+}
+
+TEST_F(config_db_window_test, a_failed_connect_only_writes_its_logbook_line)
+{
+    sql_connection_settings nowhere = profile;
+    nowhere.host = QStringLiteral("nowhere");
+    nowhere.socket = QStringLiteral("/nonexistent/mariadb.sock");
+    EXPECT_FALSE(window.mysql_connect(nowhere));
+    EXPECT_FALSE(window.ado_connect(QStringLiteral("Provider=MSDASQL;DRIVER={No such driver}"), QStringLiteral("ZUNA_demo")));
+    EXPECT_EQ(window.logbook(), (QStringList{"Not connected yet ...", "Connecting to nowhere ...",
+                                             "No connection to SQL server", "Connecting to Microsoft SQL server ...",
+                                             "Could not connect to Microsoft SQL server"}));
+    // With no connection open nothing is sent and nothing found.
+    EXPECT_EQ(window.active_connection(), nullptr);
+    EXPECT_EQ(window.sample_index(QStringLiteral("pane 1")), 0);
+    EXPECT_EQ(window.save_sample_and_position(QStringLiteral("pane 1"), QString(), 0, 0, 0), 0);
+}
+
+TEST_F(config_db_window_test, connecting_to_one_server_closes_the_other)
+{
+    ASSERT_TRUE(window.mysql_connect(profile)) << window.last_error().toStdString();
+    // The ODBC connection opens, but a MariaDB server refuses the SQL Server batches: the
+    // failure comes after the connection was opened, and the MySQL connection is closed.
+    EXPECT_FALSE(window.ado_connect(odbc_text(), profile.database));
+    EXPECT_FALSE(window.MySQL_Connection.is_open());
+    EXPECT_TRUE(window.Ado_Connection.is_open());
+    EXPECT_EQ(window.logbook().last(), QStringLiteral("Could not connect to Microsoft SQL server"));
+    ASSERT_TRUE(window.mysql_connect(profile));
+    EXPECT_FALSE(window.Ado_Connection.is_open());
+    EXPECT_EQ(window.active_connection(), &window.MySQL_Connection);
+}
+
+// Positions match exactly, also for coordinates that a single-precision column cannot hold as
+// typed; a coordinate one step away is a new position. Runs the MySQL statements and, through
+// ODBC, the SQL Server ones.
+TEST_F(config_db_window_test, saving_twice_at_one_position_finds_sample_and_position)
+{
+    ASSERT_TRUE(window.mysql_connect(profile)) << window.last_error().toStdString();
+    for (const bool odbc : {false, true}) {
+        SCOPED_TRACE(odbc ? "SQL Server statements over ODBC" : "MySQL statements");
+        if (odbc) {
+            window.MySQL_Connection.close();
+            ASSERT_TRUE(open_odbc_side()) << window.Ado_Connection.last_error().toStdString();
+            ASSERT_EQ(window.active_connection(), &window.Ado_Connection);
+        }
+        const QString name = odbc ? QStringLiteral("Probe 'B' \"2\"") : QStringLiteral("Probe 'A'");
+        const float x = 0.1f, y = 12.345678f, z = -3.3f;
+        const int32_t first = window.save_sample_and_position(name, QStringLiteral("coated"), x, y, z);
+        ASSERT_GT(first, 0) << window.last_error().toStdString();
+        EXPECT_EQ(window.save_sample_and_position(name, QStringLiteral("coated"), x, y, z), first);
+        EXPECT_TRUE(window.sample_position_exists(name, x, y, z));
+        EXPECT_EQ(window.sample_position_index(name, x, y, z), first);
+        const float next_y = std::nextafter(y, 100.0f);
+        const int32_t other = window.save_sample_and_position(name, QString(), x, next_y, z);
+        EXPECT_GT(other, first);
+        EXPECT_TRUE(window.sample_exists(name));
+        EXPECT_FALSE(window.sample_exists(QStringLiteral("probe")));
+        EXPECT_EQ(window.sample_position_index(QStringLiteral("Probe"), x, y, z), 0);
+    }
+    EXPECT_EQ(count(QStringLiteral("sample")), 2);
+    EXPECT_EQ(count(QStringLiteral("sample_position")), 4);
+}
+
+}  // namespace
