@@ -487,25 +487,45 @@ bool Tlayer_controller::prepare_layer_list_new()
     if (!configuration_still_ok)
         return false;
     compute_scattering_loss_formula();
-    clear_space_and_interface_list();
-    collect_entries_top_down();
-    flatten_entries(prepared_top_down_, flattening_kind::current, true, simple_layer_list);
+    if (kept_flattening_fits()) {
+        simple_layer_list.layers.assign(kept_flattening_.begin(), kept_flattening_.end());
+        take_point_values(simple_layer_list);
+    } else {
+        clear_space_and_interface_list();
+        collect_entries_top_down();
+        flatten_entries(prepared_top_down_, flattening_kind::current, true, simple_layer_list);
+        flattening_kept_ = flattening_follows_entries(prepared_top_down_);
+        kept_flattening_.assign(simple_layer_list.layers.begin(), simple_layer_list.layers.end());
+        prepared_entries_.clear();
+        for (generic_layer* layer : prepared_top_down_) {
+            prepared_entry prepared{layer, layer ? layer->type_id : 0, nullptr, {}, nullptr};
+            if (layer && reads_only_its_material(layer->type_id)) {
+                prepared.reading_layer = dynamic_cast<simple_layer*>(layer);
+                if (prepared.reading_layer)
+                    reader_of(prepared);
+            }
+            prepared_entries_.push_back(prepared);
+        }
+    }
     simple_layer_list.use_scattering_loss_formula = use_scattering_loss_formula;
     simple_layer_list.scattering_loss_formula = scattering_loss_formula_pointer.get();
     simple_layer_list.scattering_loss_parameter_value = scattering_loss_parameter_value;
     const grouping_result found = form_groups_and_spaces(simple_layer_list);
-    simple_layer_list.no_channels = get_number_of_channels();
-    prepared_entries_.clear();
-    for (generic_layer* layer : prepared_top_down_) {
-        prepared_entry prepared{layer, nullptr, {}};
-        if (layer && reads_only_its_material(layer->type_id)) {
-            prepared.reading_layer = dynamic_cast<simple_layer*>(layer);
-            if (prepared.reading_layer)
-                prepared.material = material_reader::of(prepared.reading_layer->df_ptr);
-        }
-        prepared_entries_.push_back(prepared);
-    }
+    // The same as get_number_of_channels, from the entries' kinds just resolved or checked.
+    simple_layer_list.no_channels =
+        std::any_of(prepared_entries_.begin(), prepared_entries_.end(),
+                    [](const prepared_entry& p) { return p.entry && p.type_id == layer_type::scattering_layer; })
+            ? 2
+            : 1;
     return !found.glass_coatings_present || check_glass_coatings(simple_layer_list);
+}
+
+bool Tlayer_controller::kept_flattening_fits() const
+{
+    return flattening_kept_ && prepared_entries_current()
+           && std::all_of(prepared_entries_.begin(), prepared_entries_.end(),
+                          [](const prepared_entry& p) { return !p.entry || p.entry->type_id == p.type_id; })
+           && records_follow_entries(kept_flattening_);
 }
 
 void Tlayer_controller::flatten_for_older_engines(bool shout)
@@ -580,6 +600,8 @@ void Tlayer_controller::flip_master_layer_stack()
 void Tlayer_controller::forget_flattenings()
 {
     prepared_entries_.clear();
+    kept_flattening_.clear();
+    flattening_kept_ = false;
     clear_space_and_interface_list();
     simple_layer_list.layers.clear();
     master_layer_list.layers.clear();
@@ -607,8 +629,12 @@ bool Tlayer_controller::prepared_entries_current() const
 
 const material_reader& Tlayer_controller::reader_of(prepared_entry& prepared)
 {
-    if (!prepared.material.reads(prepared.reading_layer->df_ptr))
-        prepared.material = material_reader::of(prepared.reading_layer->df_ptr);
+    generic_keldo_object* material = prepared.reading_layer->df_ptr;
+    const std::type_info* type = material ? &typeid(*material) : nullptr;
+    if (!prepared.material.reads(material) || type != prepared.material_type) {
+        prepared.material = material_reader::of(material);
+        prepared.material_type = type;
+    }
     return prepared.material;
 }
 

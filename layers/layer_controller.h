@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <typeinfo>
 #include <vector>
 
 class QAction;
@@ -376,14 +377,24 @@ private:
     // reads it through the reader, any other entry updates itself.
     struct prepared_entry {
         generic_layer* entry = nullptr;
+        int32_t type_id = 0;  // the entry's kind when it was resolved
         simple_layer* reading_layer = nullptr;
         material_reader material;
+        const std::type_info* material_type = nullptr;  // of the object the reader was made for
     };
     // The entries resolved by prepare_layer_list_new, top-down; empty when forgotten.
     std::vector<prepared_entry> prepared_entries_;
     // Whether prepared_entries_ still are the entries of the list.
     bool prepared_entries_current() const;
-    // A layer's reader, renewed when its material has changed.
+    // The records of the last flattening by prepare_layer_list_new before grouping, kept while they
+    // follow from the entries alone (flattening_follows_entries): as long as the entries, their
+    // kinds and their coherence are the same, the next flattening starts from them instead of
+    // walking the entries again. Empty when not kept.
+    std::vector<flattened_layer> kept_flattening_;
+    bool flattening_kept_ = false;
+    bool kept_flattening_fits() const;
+    // A layer's reader, renewed when its material has changed, also for a material of another kind
+    // in the place of a deleted one.
     static const material_reader& reader_of(prepared_entry& prepared);
     // The lines of a flattened list for the show_ operations.
     QStringList layer_list_lines(const flattened_stack& list) const;

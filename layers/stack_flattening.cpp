@@ -285,6 +285,37 @@ void flatten_entries(std::span<generic_layer* const> top_down, flattening_kind k
         index = walk.take(top_down, index);
 }
 
+bool flattening_follows_entries(std::span<generic_layer* const> top_down)
+{
+    return std::all_of(top_down.begin(), top_down.end(), [](const generic_layer* entry) {
+        if (!entry)
+            return true;
+        switch (entry->type_id) {
+        case layer_type::simple_layer:
+        case layer_type::halfspace:
+        case layer_type::variable_thickness:
+        case layer_type::thickness_averaging:
+        case layer_type::thin_film:
+        case layer_type::thick_layer:
+        case layer_type::anisotropic_layer:
+        case layer_type::screen_print:
+        case layer_type::scattering_layer:
+        case layer_type::rough_interface:
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
+bool records_follow_entries(std::span<const flattened_layer> records)
+{
+    return std::all_of(records.begin(), records.end(), [](const flattened_layer& record) {
+        return record.entry && record.entry->type_id == record.type_id
+               && record.coherent == (record.entry->coherent && !always_incoherent(record.type_id));
+    });
+}
+
 flattened_layer flattened_record(simple_layer& entry)
 {
     flattened_layer record;

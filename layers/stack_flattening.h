@@ -33,6 +33,15 @@ enum class flattening_kind {
 void flatten_entries(std::span<generic_layer* const> top_down, flattening_kind kind, bool report,
                      flattened_stack& stack);
 
+// Whether the current flattening of the entries gives one record for each layer entry, made from
+// the entry's kind and coherence alone, with rough interfaces attached: no marks, included stacks,
+// gradients or measured kinds, whose flattening reads more of the entries or reports. Such a
+// flattening may be kept and reused while the entries, their kinds and coherence stay the same.
+bool flattening_follows_entries(std::span<generic_layer* const> top_down);
+
+// Whether records kept from such a flattening still have their entries' kinds and coherence.
+bool records_follow_entries(std::span<const flattened_layer> records);
+
 // The record of an entry with the entry's current values; no rough interface attached.
 flattened_layer flattened_record(simple_layer& entry);
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -411,4 +412,81 @@ TEST_F(StackComputation, SpectrumFollowsChangedMaterialValuesAndWavenumbers)
     wavenumbers.back() += 100.0f;
     wavenumbers.front() -= 100.0f;
     equals_its_points("the wavenumbers changed");
+}
+
+TEST_F(StackComputation, EditsOfTheSequenceAfterAComputationGiveTheSpectrumOfAFreshStack)
+{
+    // The flattening is kept between computations while the entries stay the same: after each edit
+    // the stack must compute what the same stack edited before any computation computes.
+    materials.add_index("High", 2.3, 0.01);
+    materials.add_index("Low", 1.46);
+    materials.add_index("Glass", 1.52, 1e-6);
+    const auto built = [this] {
+        auto stack = stack_of({"Halfspace", "Thin film", "Thin film", "Simple layer", "Halfspace"});
+        stack->assign_material_to_layer("High", 1);
+        stack->assign_material_to_layer("Low", 2);
+        stack->assign_material_to_layer("High", 3);
+        stack->assign_material_to_bottom_halfspace("Glass");
+        layer_at(*stack, 1).thickness = 60e-7f;
+        layer_at(*stack, 2).thickness = 94e-7f;
+        layer_at(*stack, 3).thickness = 30e-7f;
+        return stack;
+    };
+    std::vector<float> wavenumbers;
+    for (float nu = 9000; nu < 26000; nu += 1700.0f)
+        wavenumbers.push_back(nu);
+    const auto spectrum_of = [&wavenumbers](Tlayer_controller& stack) {
+        EXPECT_TRUE(stack.prepare_layer_list_new());
+        stack.prepare_spectrum(wavenumbers, 30.0f);
+        r_t_spectrum spectrum;
+        EXPECT_EQ(stack.compute_r_t_spectrum(30.0f, spectrum), 0);
+        return spectrum;
+    };
+    struct row {
+        const char* edit;
+        std::function<void(Tlayer_controller&)> change;
+    };
+    const row rows[] = {
+        {"layer added",
+         [](Tlayer_controller& stack) {
+             stack.grid_row = 2;
+             stack.new_item(QStringLiteral("Thin film"));
+             stack.assign_material_to_layer("Low", 1);
+             layer_at(stack, 1).thickness = 120e-7f;
+         }},
+        {"layer removed",
+         [](Tlayer_controller& stack) {
+             stack.grid_row = 3;
+             stack.delete_item_no_question();
+         }},
+        {"layers reordered",
+         [](Tlayer_controller& stack) {
+             stack.grid_row = 2;
+             stack.move_selected_item_down();
+         }},
+        {"material swapped", [](Tlayer_controller& stack) { stack.assign_material_to_layer("Glass", 2); }},
+        {"coherence switched off", [](Tlayer_controller& stack) { layer_at(stack, 3).coherent = false; }},
+        {"kind of the film changed",
+         [](Tlayer_controller& stack) {
+             layer_at(stack, 3).type_id = layer_type::thick_layer;
+         }},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.edit);
+        auto computed_before = built();
+        const r_t_spectrum before = spectrum_of(*computed_before);
+        const r_t_spectrum again = spectrum_of(*computed_before);
+        EXPECT_EQ(again.refl_p, before.refl_p);
+        c.change(*computed_before);
+        const r_t_spectrum after = spectrum_of(*computed_before);
+
+        auto fresh = built();
+        c.change(*fresh);
+        const r_t_spectrum expected = spectrum_of(*fresh);
+        EXPECT_NE(after.refl_s, before.refl_s);
+        EXPECT_EQ(after.refl_s, expected.refl_s);
+        EXPECT_EQ(after.trans_s, expected.trans_s);
+        EXPECT_EQ(after.refl_p, expected.refl_p);
+        EXPECT_EQ(after.trans_p, expected.trans_p);
+    }
 }
