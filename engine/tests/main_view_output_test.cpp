@@ -2,6 +2,7 @@
 
 #include "foundation/clipboard_formats.h"
 #include "foundation/message_board.h"
+#include "foundation/plot/page_transform.h"
 #include "foundation/timing.h"
 #include "objects/object_printing.h"
 #include "views/generic_view.h"
