@@ -94,11 +94,7 @@ void build_demo_configuration(TKELDO_98_main& window)
 
     // The measured data: the model with the thicker film.
     film.thickness = demo_measured_ito_thickness_nm * nm_in_cm;
-    window.update_data();
-    for (TSpectrum_simulation* spectrum : {&r_spectrum, &t_spectrum}) {
-        spectrum->experiment->set_range(300.0f, 2500.0f, 221, spec_unit_type::nanometer);
-        spectrum->experiment->y_data = spectrum->y_data;
-    }
+    take_simulated_as_measured(window, 300.0f, 2500.0f, 221, spec_unit_type::nanometer);
     film.thickness = demo_ito_thickness_nm * nm_in_cm;
 
     Tfit_parameter_list& parameters = *window.fit_parameters;
@@ -112,6 +108,19 @@ void build_demo_configuration(TKELDO_98_main& window)
     window.views->create_view_of_spectra();
     window.update_data();
     window.update_plot();
+}
+
+void take_simulated_as_measured(TKELDO_98_main& window, float minimum, float maximum, int32_t np,
+                                spec_unit_type unit)
+{
+    Tspectra_list& spectra = *window.the_spectra;
+    spectra.set_all_ranges(minimum, maximum, np, unit);
+    window.update_data();
+    for (int32_t i = 0; i < spectra.count(); ++i) {
+        TSpectrum_simulation& spectrum = *spectra.spectrum(i);
+        spectrum.experiment->set_range(minimum, maximum, np, unit);
+        spectrum.experiment->y_data = spectrum.y_data;
+    }
 }
 
 QByteArray demo_configuration_bytes()

@@ -6,8 +6,12 @@
 // 221 points, whose measured data are the model with 85 nm of ITO; the fit parameters ITO
 // thickness (50 to 120 nm) and plasma frequency; one page of the spectra.
 
+#include "foundation/spectral_unit.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <cstdint>
 
 class TKELDO_98_main;
 
@@ -16,6 +20,10 @@ void build_demo_configuration(TKELDO_98_main& window);
 // The generation the demonstration is written in: the user-defined version 3.28, the newest
 // before spectra carry their U-value computation, so that the file reads without it.
 inline constexpr float demo_generation = 3.28f + 1e-5f;
+// Every spectrum over np points from minimum to maximum in the unit, its measured data what the
+// model computes there.
+void take_simulated_as_measured(TKELDO_98_main& window, float minimum, float maximum, int32_t np,
+                                spec_unit_type unit);
 // The bytes of the configuration file of the demonstration model, written in demo_generation by a
 // window of its own.
 QByteArray demo_configuration_bytes();

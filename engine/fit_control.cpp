@@ -38,8 +38,13 @@ void TKELDO_98_main::start_buttonClick()
 
 void TKELDO_98_main::show_start_button(bool running)
 {
-    start_button->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
-    start_button->setStyleSheet(running ? QStringLiteral("color: red") : QStringLiteral("color: black"));
+    // A style sheet set again restyles the button even when it is the same.
+    const QString text = running ? QStringLiteral("Stop") : QStringLiteral("Start");
+    const QString style = running ? QStringLiteral("color: red") : QStringLiteral("color: black");
+    if (start_button->text() != text)
+        start_button->setText(text);
+    if (start_button->styleSheet() != style)
+        start_button->setStyleSheet(style);
 }
 
 bool TKELDO_98_main::measured_data_ok()
@@ -63,7 +68,7 @@ void TKELDO_98_main::global_start()
     if (!pre_fit_script.isEmpty())
         views->execute_script_by_name(pre_fit_script);
     if (automatic_substrate_update)
-        refuse(QStringLiteral("The automatic substrate update"));
+        automatic_substrate_update_do_it();
     if (number_of_fp_sets() > 0) {
         fp_sets->grid_row = 1;
         load_fp_set();

@@ -13,8 +13,9 @@ const QEvent::Type call_event = QEvent::Type(QEvent::registerEventType());
 
 // How long the GUI thread watches for the worker's next call, and the worker for the end of its
 // call, before they sleep; for the first part of it they look without pause, then they give their
-// core to others between looks. Watching pays only when the process has more than one core: on
-// one, the other thread can only go on once this one sleeps.
+// core to others between looks. On a single core the other thread can only go on while this one
+// gives its core away, so there every look follows a yield: handing the core over directly costs
+// far less than a sleep and a wake through the event loop.
 constexpr std::chrono::microseconds gui_watch{300};
 constexpr std::chrono::microseconds worker_watch{2000};
 constexpr std::chrono::microseconds busy_watch{50};
@@ -23,15 +24,14 @@ constexpr std::chrono::microseconds busy_watch{50};
 template <class Condition>
 bool watch_for(Condition condition, std::chrono::microseconds longest)
 {
-    static const bool more_than_one_core = QThread::idealThreadCount() > 1;
-    if (!more_than_one_core)
-        return condition();
+    static const std::chrono::microseconds busy =
+        QThread::idealThreadCount() > 1 ? busy_watch : std::chrono::microseconds{0};
     const auto start = std::chrono::steady_clock::now();
     while (!condition()) {
         const auto waited = std::chrono::steady_clock::now() - start;
         if (waited >= longest)
             return false;
-        if (waited >= busy_watch)
+        if (waited >= busy)
             std::this_thread::yield();
     }
     return true;

@@ -84,6 +84,7 @@ bool TKELDO_98_main::load_configuration()
         refuse(QStringLiteral("The automation timer"));
     fit_label->clear();
     setWindowFilePath(QFileInfo(OpenDialog1.file_name).fileName());
+    Onresize();
     return loaded;
 }
 
@@ -238,6 +239,7 @@ namespace {
 namespace keldo_98_files_unit {
 
 const QString position_update_key = QStringLiteral("position update of main window after loading");
+const QString metafile_folder_key = QStringLiteral("folder of the main view's metafiles");
 
 QString additional_default_values_path()
 {
@@ -255,13 +257,15 @@ void TKELDO_98_main::read_additional_default_values()
         !load_string_list(additional_default_values_path(), lines))
         return;
     position_update = get_integer_from_strings(position_update_key, lines, 1) == 1;
+    get_string_from_strings(metafile_folder_key, lines, metafile_folder, metafile_folder);
     Ignoremainwindowsettings->setChecked(!position_update);
 }
 
 void TKELDO_98_main::write_additional_default_values()
 {
     using namespace keldo_98_files_unit;
-    QStringList lines{position_update_key, position_update ? QStringLiteral("1") : QStringLiteral("0")};
+    QStringList lines{position_update_key, position_update ? QStringLiteral("1") : QStringLiteral("0"),
+                      metafile_folder_key, metafile_folder};
     create_folder(application_directory());
     save_string_list(lines, additional_default_values_path());
 }

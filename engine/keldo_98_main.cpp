@@ -90,6 +90,7 @@ TKELDO_98_main::TKELDO_98_main(QWidget* owner) : Tgeneric_keldo_object(owner)
 {
     setWindowTitle(QStringLiteral("KELDO"));
     setObjectName(QStringLiteral("KELDO_98_main"));
+    metafile_folder = file_in_application_directory(QStringLiteral("temp"));
     create_controls();
     create_menus();
     the_clock = std::make_unique<TClock>(this);

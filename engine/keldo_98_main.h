@@ -33,9 +33,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
+class QComboBox;
 class QPushButton;
+class QScrollBar;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QMouseEvent;
@@ -60,6 +64,10 @@ class generic_layer;
 class fit_routine;
 class TClock;
 class TSpectrum_simulation;
+class nv_dielectric_function;
+class scattering_layer;
+class TView_list;
+class QHBoxLayout;
 
 // One of the five rating steps: below the threshold the deviation earns the text.
 struct rating_step {
@@ -274,10 +282,128 @@ public:
     void Image1MouseDown(QMouseEvent& event);
     void Image1MouseMove(QMouseEvent& event);
     void Image1MouseUp(QMouseEvent& event);
-    // The view command queue: runs after a click hands its command over.
+    // The view command queue (view_commands.cpp): the one command an element leaves after a click,
+    // compared case-sensitively; the three texts are empty afterwards whatever happened.
     virtual void process_view_command();
     QString view_command;
     QString view_command_parameter;
+    // The caption after a loading command.
+    QString view_command_info;
+    // ---- Presentation pages: one page per line of "the_show.txt" in the presentation folder ----
+    void Showpresentation1Click();
+    void presentation_start();
+    void presentation_nextClick();
+    void presentation_previousClick();
+    void presentation_pagesChange();
+    // Shows the selected presentation page; the engine window has none of its own.
+    virtual void update_presentation() {}
+    QString presentation_path;
+    int32_t last_presentation_index = 0;
+    QComboBox* presentation_pages = nullptr;
+    QToolButton* presentation_previous = nullptr;
+    QToolButton* presentation_next = nullptr;
+
+    // ---- Layout, toolbar, tablet panel and view paging (main_window_layout.cpp) ----
+    // The picture fills its panel, the toolbar is arranged, the view painted (not while loading or
+    // while drawing is blocked) and the tree realigned.
+    void Onresize();
+    // Positions in pixels from the toolbar's left edge, in display order, the flags choosing.
+    void arrange_toolbar_buttons();
+    virtual void flip_tablet_panel_state();
+    // The next (previous) page, round the end, when the views list lets it be shown; nothing
+    // without a current page.
+    void show_next_view();
+    void show_previous_view();
+    void view_buttonClick();
+    // Back from an embedded object window to the main view.
+    void view_on();
+    void translate_controls() override;
+    void translate_views();
+    void acquire_buttonClick();
+    // The sample description asked ("Sample ID"), every importing spectrum imports, then "Update".
+    void import_buttonClick();
+    void workbook_buttonClick();
+    // Hides a shown main menu; shows a hidden one behind the configuration password.
+    void menu_buttonClick();
+    // The toolbar dialog; its flags taken over on OK.
+    void Toobar1Click();
+    void Methodbutton1Click() { flip_toolbar_flag(toolbar_method); }
+    void Acquirebutton1Click() { flip_toolbar_flag(toolbar_acquire); }
+    void Importbutton1Click() { flip_toolbar_flag(toolbar_import); }
+    void Startbutton1Click() { flip_toolbar_flag(toolbar_start); }
+    void Exportbutton1Click() { flip_toolbar_flag(toolbar_export); }
+    void Workbookbutton1Click() { flip_toolbar_flag(toolbar_workbook); }
+    void Viewbutton1Click() { flip_toolbar_flag(toolbar_view); }
+    void Menu1Click();
+    // A key of the tablet panel for the window's keyboard commands, as if pressed without Shift.
+    void send_key(int key);
+    // F4 and F5 of the tablet panel: to the window, or with the tree shown to the embedded object.
+    void send_function_key(int key);
+    QToolButton* acquire_button = nullptr;
+    QToolButton* import_button = nullptr;
+    QToolButton* the_export_button = nullptr;
+    QToolButton* workbook_button = nullptr;
+    QToolButton* view_button = nullptr;
+    QToolButton* autoscale_button = nullptr;
+    QToolButton* menu_button = nullptr;
+    QWidget* tablet_panel = nullptr;
+    QPushButton* shift_button = nullptr;
+    QPushButton* shift_alt_button = nullptr;
+    QPushButton* ctrl_button = nullptr;
+
+    // ---- Scaling of the selected graph and the tablet's modifier keys (main_view_scaling.cpp) ----
+    // The graph named by view_object_name rescaled by the four bars.
+    void rescale_selected_field_view();
+    void x_scale_barChange() { rescale_selected_field_view(); }
+    void restore_buttonClick();
+    // Autoscale, and the bars back to 100, 100, 50, 50.
+    void auto_buttonClick();
+    void edit_buttonClick();
+    void Autoscaleviewgraphs1Click();
+    void autoscale_buttonClick() { Autoscaleviewgraphs1Click(); }
+    void Autoscalebutton1Click();
+    void Createviewofspectra1Click();
+    void Createviewofopticalconstants1Click();
+    void Addsymboltoview1Click();
+    // Each switches its modifier, and the other two off; the one on is captioned in red.
+    void shift_buttonClick();
+    void shift_alt_buttonClick();
+    void ctrl_buttonClick();
+    void r_buttonClick();
+    void a_buttonClick();
+    void b_buttonClick() { send_key('B'); }
+    void f_buttonClick() { send_key('F'); }
+    QScrollBar* x_move_bar = nullptr;
+    QScrollBar* x_scale_bar = nullptr;
+    QScrollBar* y_scale_bar = nullptr;
+    QScrollBar* y_move_bar = nullptr;
+
+    // ---- The view as picture, PDF, print and clipboard (main_view_output.cpp) ----
+    // By the extension in lower case: ".jpg", ".png" or ".bmp"; anything else is refused.
+    void Save_view_to_bitmapfile(const QString& file_name);
+    void Savebitmap1Click();
+    // The view (from 1) as a one-page PDF; up to three attempts 500 ms apart. False when nothing
+    // was written.
+    bool output_view_to_pdf(int32_t view_number, const QString& file_name);
+    void SaveviewasPDF1Click();
+    void save_main_view_as_pdf_to_archive(const QString& folder, const QString& name);
+    // Every page in one document, the file asked for.
+    void output_all_views_to_pdf();
+    void SaveallviewsinonePDF1Click() { output_all_views_to_pdf(); }
+    // An enhanced metafile of the current page on the clipboard, a PNG beside it.
+    void copytoclipboardwmf();
+    void Copytoclipboard1Click() { copytoclipboardwmf(); }
+    void printerbuttonClick();
+    void Print1Click() override { printerbuttonClick(); }
+    QString current_view_name() const;
+    void set_printer_orientation();
+    // The current page as bitmap on the clipboard ("Copy bitmap").
+    virtual void write_bitmap();
+    void Writemetafile1Click() { write_bitmap(); }
+    // The current page as "klein.emf" and, ten times larger, "gross.emf" in metafile_folder.
+    virtual void write_metafile();
+    // Where write_metafile writes; made when missing.
+    QString metafile_folder;
 
     // ---- Object tree and object windows ----
     virtual void update_object_tree();
@@ -499,6 +625,59 @@ public:
     void set_automation_log_file();
     QString automatic_spectrum_folder;
     QString path_for_automatic_substrate_update;
+
+    // ---- Point by point (point_by_point_fits.cpp): a material's n and k, or a scattering layer's
+    // K and S, fitted separately at each point of a grid, the spectra computed at that point only ----
+    // The dialog; pointwise_fit on OK with valid values, else "Error in parameters! No action.".
+    void Pointwiseopticalconstantfitting1Click();
+    void KMfit1Click();
+    // The material becomes a table of pointwise_fit_np points; the materials and spectra end with
+    // that grid.
+    void pointwise_fit();
+    // The scatterer becomes a table of km_fit_np points; the spectra end with that grid.
+    void km_fit();
+    // The fit deviation with the table entry of point constants[0] set from the two unbounded
+    // parameters (n and k, or K and S, bounded by constants[1..4]); 1e10 without the material or
+    // scattering layer.
+    double keldo_deviation_n_k(std::span<const double> parameters, std::span<const double> constants);
+    double keldo_deviation_k_m(std::span<const double> parameters, std::span<const double> constants);
+    // The fitted material while it is still in the materials list and holds a table (not a model
+    // or mixture); null otherwise.
+    nv_dielectric_function* pointwise_material() const;
+    // The KM layer while it is still a scattering layer of a stack; null otherwise.
+    scattering_layer* km_scattering_layer() const;
+    nv_dielectric_function* pointwise_fit_df = nullptr;
+    float pointwise_fit_min = 500.0f, pointwise_fit_max = 2500.0f;
+    int32_t pointwise_fit_np = 11, pointwise_fit_grid_n = 10, pointwise_fit_grid_k = 10;
+    uint8_t pointwise_fit_unit = 1;
+    bool pointwise_fit_grid = true, pointwise_fit_incl_nb = true;
+    // The optimiser's iterations at each point of the last pointwise or KM fit.
+    std::vector<int32_t> point_by_point_iterations;
+
+    // ---- Automatic substrate update (substrate_update.cpp): numbered n,k tables in
+    // path_for_automatic_substrate_update, the newest loaded at the start of a global fit ----
+    // The index on the first line of "last_index.txt"; 0 without the file.
+    int32_t automatic_substrate_update_last_index();
+    // V as the only line of "last_index.txt"; false, with a message naming the file, when it
+    // could not be written.
+    bool automatic_substrate_update_set_last_index(int32_t value);
+    // The table of the last index.
+    QString automatic_substrate_update_file();
+    // With "delete historic data" on: the tables below the newest kept ones, from index -
+    // automatic_substrate_update_no_files_to_keep down to the first missing one.
+    void automatic_substrate_update_delete_files(int32_t index);
+    // Loads the newest table into automatic_substrate_update_material once.
+    void automatic_substrate_update_do_it();
+    // The new-substrate wizard without dialog: the direct n,k inversion of the reflectance and
+    // transmittance spectra of those captions (letter case ignored), written as the next table.
+    // False, after a message, when nothing was written.
+    bool generate_new_substrate(const QString& reflectance, const QString& transmittance, const QString& thickness,
+                                const QString& range_min, const QString& range_max, const QString& points,
+                                const QString& unit);
+    void generate_new_substrate_correction_range(const QString& range_min, const QString& range_max);
+    void generate_new_substrate_reset_correction_range();
+    bool automatic_substrate_update_do_correction = false;
+    float automatic_substrate_update_correction_range_min = 0.0f, automatic_substrate_update_correction_range_max = 0.0f;
 
     // ---- Spectra exchanged by list number or caption (measurement_exchange.cpp). A caption must
     // match exactly and the first match is taken; unknown names, numbers outside the list and
@@ -949,6 +1128,21 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void flip_toolbar_flag(bool& flag);
+    // The page after (before) the current one, round the end, when the views list lets it show.
+    void step_view(bool forward);
+    void create_toolbar_and_tablet_panel();
+    void create_scaling_controls(QHBoxLayout& row);
+    // The three tablet modifiers: the one given flipped, the others off, the captions coloured.
+    void set_tablet_modifier(bool& flag);
+    // The file of a loading command, looked up in any letter case; empty when there is none.
+    static QString configuration_file_of_command(const QString& file_name);
+    // Loads the file with a snapshot; false when it is missing or did not load.
+    bool load_configuration_of_command(const QString& file_name);
+    // The size a page is drawn at in a PDF: A4 pixels for the page's aspect ratio.
+    QSize pdf_page_pixels(const TView_list& page) const;
+    // A bitmap of the size write_bitmap uses.
+    QSize bitmap_size() const;
     // A value of an object(argument) term that is not built: said on the message board.
     static void not_available_during_evaluation(const QString& value);
     fit_parameter* fit_parameter_by_name(const QString& name) const;

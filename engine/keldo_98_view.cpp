@@ -16,6 +16,7 @@
 #include "fitting/special_computations_list.h"
 #include "foundation/default_values.h"
 #include "foundation/foundation_startup.h"
+#include "foundation/input_dialogs.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/plot/painter_drawing_target.h"
@@ -132,10 +133,9 @@ void TKELDO_98_main::create_controls()
     status_panel = new QWidget(this);
     auto* row = new QHBoxLayout(status_panel);
     row->setContentsMargins(4, 2, 4, 2);
-    start_button = new QPushButton(status_panel);
+    start_button = new QPushButton(Panel2);
     show_start_button(false);
     connect(start_button, &QPushButton::clicked, this, [this] { start_buttonClick(); });
-    row->addWidget(start_button);
     deviation_string = status_label(*status_panel, *row);
     rating_label = status_label(*status_panel, *row);
     sample_label = status_label(*status_panel, *row);
@@ -144,7 +144,9 @@ void TKELDO_98_main::create_controls()
     cursor_position_label = status_label(*status_panel, *row);
     memory_usage_label = status_label(*status_panel, *row);
     row->addStretch(1);
+    create_scaling_controls(*row);
     layout->addWidget(status_panel);
+    create_toolbar_and_tablet_panel();
 
     connect(object_treeview, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
         process_treeview_click(object_of_tree_node(node));
@@ -185,6 +187,20 @@ void TKELDO_98_main::create_menus()
                      [this] { arrange_spectra_windows_and_layer_stacks(); });
     lists->addAction(QStringLiteral("Add lines"), this, [this] { Lines1Click(); });
 
+    QMenu* view = MainMenu1->addMenu(QStringLiteral("View"));
+    view->addAction(QStringLiteral("Create view of spectra"), this, [this] { Createviewofspectra1Click(); });
+    view->addAction(QStringLiteral("Create view of optical constants"), this,
+                    [this] { Createviewofopticalconstants1Click(); });
+    view->addAction(QStringLiteral("Add metafile view"), this, [this] { Addsymboltoview1Click(); });
+    view->addAction(QStringLiteral("Autoscale view graphs"), this, [this] { Autoscaleviewgraphs1Click(); });
+    view->addAction(QStringLiteral("Show presentation"), this, [this] { Showpresentation1Click(); });
+    view->addSeparator();
+    view->addAction(QStringLiteral("Save bitmap"), this, [this] { Savebitmap1Click(); });
+    view->addAction(QStringLiteral("Save view as PDF"), this, [this] { SaveviewasPDF1Click(); });
+    view->addAction(QStringLiteral("Save all views in one PDF"), this, [this] { SaveallviewsinonePDF1Click(); });
+    view->addAction(QStringLiteral("&Copy to clipboard"), this, [this] { Copytoclipboard1Click(); });
+    view->addAction(QStringLiteral("Copy bitmap"), this, [this] { Writemetafile1Click(); });
+
     QMenu* fit = MainMenu1->addMenu(QStringLiteral("Fit"));
     fit->addAction(QStringLiteral("&Start"), this, [this] { Start1Click(); });
     fit->addAction(QStringLiteral("St&op"), this, [this] { global_stop(); });
@@ -201,6 +217,10 @@ void TKELDO_98_main::create_menus()
     sets->addAction(QStringLiteral("Load from pool"), this, [this] { Loadfrompool1Click(); });
     sets->addAction(QStringLiteral("Store to pool"), this, [this] { store_fit_parameter_set_to_pool(); });
     fit->addAction(QStringLiteral("Fit parameter sets"), this, [this] { Fitparametersets1Click(); });
+    fit->addAction(QStringLiteral("Pointwise optical constant fitting"), this,
+                   [this] { Pointwiseopticalconstantfitting1Click(); });
+    fit->addAction(QStringLiteral("Repeat pointwise optical constant fitting"), this, [this] { pointwise_fit(); });
+    fit->addAction(QStringLiteral("KM fit"), this, [this] { KMfit1Click(); });
     QMenu* automation = MainMenu1->addMenu(QStringLiteral("Automation"));
     automation->addAction(QStringLiteral("Start automation"), this, [this] { toggle_automation_timer(); });
     automation->addAction(QStringLiteral("Acquire"), this, [this] { acquire_spectra(); });
@@ -235,6 +255,17 @@ void TKELDO_98_main::create_menus()
     Menuvisibleatstart = options->addAction(QStringLiteral("Menu visible at start"));
     Menuvisibleatstart->setCheckable(true);
     Menuvisibleatstart->setChecked(true);
+    connect(Menuvisibleatstart, &QAction::triggered, this, [this] { Menu1Click(); });
+    QMenu* toolbar = options->addMenu(QStringLiteral("Toolbar buttons"));
+    toolbar->addAction(QStringLiteral("Toolbar"), this, [this] { Toobar1Click(); });
+    toolbar->addAction(QStringLiteral("Method button"), this, [this] { Methodbutton1Click(); });
+    toolbar->addAction(QStringLiteral("Acquire button"), this, [this] { Acquirebutton1Click(); });
+    toolbar->addAction(QStringLiteral("Import button"), this, [this] { Importbutton1Click(); });
+    toolbar->addAction(QStringLiteral("Start button"), this, [this] { Startbutton1Click(); });
+    toolbar->addAction(QStringLiteral("Export button"), this, [this] { Exportbutton1Click(); });
+    toolbar->addAction(QStringLiteral("Workbook button"), this, [this] { Workbookbutton1Click(); });
+    toolbar->addAction(QStringLiteral("View button"), this, [this] { Viewbutton1Click(); });
+    toolbar->addAction(QStringLiteral("Autoscale button"), this, [this] { Autoscalebutton1Click(); });
     exit_question_check = options->addAction(QStringLiteral("Do not ask if the user really wants to exit"));
     exit_question_check->setCheckable(true);
     connect(exit_question_check, &QAction::triggered, this, [this] { exit_question_checkClick(); });
@@ -570,22 +601,6 @@ void TKELDO_98_main::Views1Click()
         views->show_in_new_window();
 }
 
-void TKELDO_98_main::process_view_command()
-{
-    if (view_command.isEmpty())
-        return;
-    const QString command = view_command;
-    view_command.clear();
-    if (command == QStringLiteral("Animation"))
-        Repeatparameteranimation1Click();
-    else if (command == QStringLiteral("Variation"))
-        Repeatparametervariation1Click();
-    else if (command == QStringLiteral("Fluctuation"))
-        Repeatparameterfluctuation1Click();
-    else
-        refuse(QStringLiteral("The view command \"") + command + u'"');
-}
-
 bool TKELDO_98_main::eventFilter(QObject* watched, QEvent* event)
 {
     if (object_treeview && watched == object_treeview->viewport()) {
@@ -628,6 +643,9 @@ bool TKELDO_98_main::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonRelease:
             Image1MouseUp(static_cast<QMouseEvent&>(*event));
             return true;
+        case QEvent::MouseButtonDblClick:
+            flip_tablet_panel_state();
+            return true;
         case QEvent::Resize:
             view_update();
             break;
@@ -662,7 +680,7 @@ void TKELDO_98_main::Image1MouseDown(QMouseEvent& event)
     const QPoint at = keldo_98_view_unit::picture_point(*Image1, event);
     const Qt::KeyboardModifiers keys = event.modifiers();
     const bool page_has_elements = views->selected_page() && views->selected_page()->count() > 0;
-    if (keys.testFlag(Qt::ControlModifier)) {
+    if (keys.testFlag(Qt::ControlModifier) || tablet_ctrl_down) {
         if (page_has_elements && check_password(keldo_password))
             views->edit_object_at(at.x(), at.y());
         update_plot();
@@ -670,9 +688,9 @@ void TKELDO_98_main::Image1MouseDown(QMouseEvent& event)
         if (page_has_elements && check_password(keldo_password))
             views->paste_object_at(at.x(), at.y());
         update_plot();
-    } else if (keys.testFlag(Qt::ShiftModifier)) {
+    } else if (keys.testFlag(Qt::ShiftModifier) || tablet_shift_down || tablet_shift_alt_down) {
         shift_action = keldo_password.isEmpty();
-        shift_sector = keys.testFlag(Qt::AltModifier);
+        shift_sector = keys.testFlag(Qt::AltModifier) || tablet_shift_alt_down;
         shift_start_x = at.x();
         shift_start_y = at.y();
     } else if (event.button() == Qt::RightButton) {
@@ -742,8 +760,7 @@ void TKELDO_98_main::mouseReleaseEvent(QMouseEvent* event)
 void TKELDO_98_main::resizeEvent(QResizeEvent* event)
 {
     Tgeneric_keldo_object::resizeEvent(event);
-    if (object_treeview && !object_treeview->isHidden())
-        align_object_tree();
+    Onresize();
 }
 
 // ---- Object tree ----

@@ -287,6 +287,11 @@ bool TMovrel_designer::evaluate_in_lists(const QString& object, const QString& a
            ask_list(*int_quants, object, argument, value);
 }
 
+void TMovrel_designer::update_presentation()
+{
+    refuse(QStringLiteral("Showing a presentation page of the ZUNA window"));
+}
+
 generic_keldo_object* TMovrel_designer::object_from_name(const QString& name)
 {
     if (generic_keldo_object* found = TKELDO_98_main::object_from_name(name))
@@ -341,4 +346,20 @@ bool TMovrel_designer::batch_integral_quantities(QStringList& names, std::vector
         values.push_back(float(int_value(i)));
     }
     return true;
+}
+
+void TMovrel_designer::edit_climate()
+{
+    int_quants->edit_climate();
+}
+
+void TMovrel_designer::edit_window_tilt_angle()
+{
+    int_quants->edit_window_tilt_angle();
+}
+
+void TMovrel_designer::set_window_tilt_angle(int32_t angle)
+{
+    int_quants->set_window_tilt_angle(angle);
+    set_view_label(QStringLiteral("window tilt angle"), QString::number(angle));
 }

@@ -41,6 +41,8 @@ public:
     // with targets the quantities' deviation, added to the spectra's when combined; 0 without a
     // quantity list.
     float fit_deviation() override;
+    // The design window's presentation pages are not built: refused with a message.
+    void update_presentation() override;
 
     // ---- The model by name ----
     generic_keldo_object* object_from_name(const QString& name) override;
@@ -55,9 +57,12 @@ public:
     QString int_value_name(int32_t i);
     // The integral quantities' names and values for the batch fit's results.
     bool batch_integral_quantities(QStringList& names, std::vector<float>& values) override;
-    // The integral quantity list's climate and tilt-angle dialogs are not built yet: refused.
-    void edit_climate() override { refuse(QStringLiteral("The climate settings")); }
-    void edit_window_tilt_angle() override { refuse(QStringLiteral("The window tilt angle dialog")); }
+    // The integral quantity list's climate and tilt-angle dialogs.
+    void edit_climate() override;
+    void edit_window_tilt_angle() override;
+    // The integral quantity list's U-value quantities take the angle; the view label "window tilt
+    // angle" shows it.
+    void set_window_tilt_angle(int32_t angle) override;
 
     std::unique_ptr<Tint_quant_list> int_quants;
 

@@ -26,8 +26,11 @@ bool shell_open(const QString& path)
 {
     const QString local = local_path(path);
     const QFileInfo info(local);
-    if (!info.exists())
-        return false;
+    if (!info.exists()) {
+        // Web pages and other addresses with a scheme ("c:" is a drive, not a scheme).
+        const QUrl address(path);
+        return address.isValid() && address.scheme().size() > 1 && QDesktopServices::openUrl(address);
+    }
     // A data file that merely carries the executable bit (as files from Windows shares often do)
     // does not start and goes to its handler instead.
     if (info.isFile() && info.isExecutable() && QProcess::startDetached(info.absoluteFilePath(), {}))

@@ -5,8 +5,8 @@
 // Handing files and folders to the desktop: opening them with their handler, starting programs,
 // and the folder picker.
 
-// Starts a program file, or opens a document or folder with the desktop's handler. True when it
-// was started or handed over.
+// Starts a program file, or opens a document, folder or address (such as a web page) with the
+// desktop's handler. True when it was started or handed over.
 bool shell_open(const QString& path);
 // Starts (or opens) executable folder + file name; when it is not there, the message
 // "Application " + file name + " not found in program folder!".

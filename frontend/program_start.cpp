@@ -11,6 +11,7 @@
 #include "acquire/miniscan_devices.h"
 #include "acquire/minolta_devices.h"
 #include "acquire/omt_devices.h"
+#include "acquire/public_lab_diy_spectrometer.h"
 #include "acquire/spegg.h"
 #include "acquire/tec5_devices.h"
 #include "engine/coating_design_window.h"
@@ -21,6 +22,7 @@
 #include "integral_quantities/u_value.h"
 #include "materials/material_folder_database.h"
 #include "objects/fields/color_factors.h"
+#include "platform/video/qt_multimedia_video_source.h"
 #include "platform/spreadsheet/excel_command.h"
 #include "spectra/collector_main.h"
 #include "spectra/outside_database_services.h"
@@ -40,11 +42,13 @@ void start_program()
     provide_avantes_usb2_triple_kind();
     provide_avantes_auxiliary_windows();
     provide_hardware_kinds();
+    install_video_frame_source_factory(make_qt_multimedia_video_source);
     provide_avantes_multi_spectrometer_kinds();
     provide_tec5_kinds();
     provide_miniscan_kinds();
     provide_minolta_kinds();
     provide_spegg_kind();
+    provide_public_lab_diy_spectrometer_kind();
     provide_omt_kind();
     provide_jeti_kind();
     provide_eta_kinds();

@@ -1,6 +1,8 @@
 #include "hardware/hardware_kinds.h"
 
 #include "acquire/device_kinds.h"
+#include "hardware/basler_camera.h"
+#include "hardware/camera_webcam_window.h"
 #include "hardware/grbl_actuator.h"
 #include "hardware/maestro_shutter.h"
 #include "hardware/micos_corvus_x_y_table.h"
@@ -44,6 +46,7 @@ void provide_hardware_kinds()
     provide_device_kind(QStringLiteral("qarn_shutter"), [] { return std::make_unique<qarn_shutter>(); });
     provide_listed_kind<qarn_traverse>(QStringLiteral("qarn_traverse"));
     provide_device_kind(QStringLiteral("qarn_camera"), [] { return std::make_unique<qarn_camera>(); });
+    provide_device_kind(QStringLiteral("basler_camera"), [] { return std::make_unique<basler_camera>(); });
     provide_device_kind(QStringLiteral("qarn_color_sensor"), [] { return std::make_unique<qarn_color_sensor>(); });
     provide_device_kind(QStringLiteral("qarn_dual_relay"), [] { return std::make_unique<qarn_dual_relay>(); });
     provide_device_kind(QStringLiteral("qarn_solid_state_relay"), [] { return std::make_unique<qarn_solid_state_relay>(); });
@@ -59,4 +62,5 @@ void provide_hardware_kinds()
     provide_device_kind(QStringLiteral("mint_traverse"), [] { return std::make_unique<mint_traverse>(); });
     provide_device_kind(QStringLiteral("opc_client"), [] { return std::make_unique<opc_client>(); });
     provide_device_kind(QStringLiteral("speech_reader"), [] { return std::make_unique<speech_reader>(); });
+    install_webcam_window_maker(make_camera_webcam_window);
 }

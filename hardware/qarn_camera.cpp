@@ -86,3 +86,17 @@ bool qarn_camera::evaluate_request(const QString& request, float& number)
     number = the_camera->autofocus_contrast;
     return true;
 }
+
+bool qarn_camera::camera_window_open() const { return the_camera->no_close_flag; }
+
+uint32_t qarn_camera::camera_y_offset() const { return the_camera->y_offset; }
+
+void qarn_camera::set_camera_y_offset(uint32_t row) { the_camera->y_offset = row; }
+
+const QImage& qarn_camera::camera_last_frame() const
+{
+    const TFrame1& frame = *the_camera->frame_video1;
+    return frame.VideoBMP[static_cast<size_t>(frame.VideoBMPIndex)];
+}
+
+generic_keldo_object* qarn_camera::camera_pixel_data() { return the_camera->pixel_data.get(); }

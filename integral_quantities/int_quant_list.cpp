@@ -6,16 +6,15 @@
 #include "foundation/object_generation.h"
 #include "foundation/user_dialogs.h"
 #include "integral_quantities/integral_quantity_kinds.h"
+#include "objects/grid_drag.h"
 #include "objects/model_flags.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDrag>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QToolButton>
@@ -106,11 +105,17 @@ void Tint_quant_list::build_menus()
 
     auto* options = new QMenu(this);
     Options->setMenu(options);
+    const auto acting = [this, &named](QMenu* menu, const QString& caption, const char* name, auto action) {
+        QAction* item = named(menu->addAction(caption), name);
+        connect(item, &QAction::triggered, this, action);
+        return item;
+    };
     Importadditionalilluminantsforcolorcomputations1 =
-        refusing(options, QStringLiteral("Import additional illuminants for color computations"),
-                 "Importadditionalilluminantsforcolorcomputations1");
-    Windowtiltangle1 = refusing(options, QStringLiteral("Window tilt angle"), "Windowtiltangle1");
-    Climatesettings1 = refusing(options, QStringLiteral("Climate settings"), "Climatesettings1");
+        acting(options, QStringLiteral("Import additional illuminants for color computations"),
+               "Importadditionalilluminantsforcolorcomputations1", [this] { import_illuminants(); });
+    Windowtiltangle1 =
+        acting(options, QStringLiteral("Window tilt angle"), "Windowtiltangle1", [this] { edit_window_tilt_angle(); });
+    Climatesettings1 = acting(options, QStringLiteral("Climate settings"), "Climatesettings1", [this] { edit_climate(); });
 
     QMenu* export_menu = MainMenu1->addMenu(QStringLiteral("Export data"));
     Exportdata1 = named(export_menu->menuAction(), "Exportdata1");
@@ -127,19 +132,23 @@ void Tint_quant_list::build_menus()
 
     QMenu* tables = MainMenu1->addMenu(QStringLiteral("Tables"));
     Tables1 = named(tables->menuAction(), "Tables1");
-    S1 = refusing(tables, QStringLiteral("S"), "S1");
-    SV1 = refusing(tables, QStringLiteral("S*V"), "SV1");
-    Colormatchingfunctions1 = refusing(tables, QStringLiteral("Color-matching functions (2°)"), "Colormatchingfunctions1");
+    const auto table = [this, &acting, tables](const QString& caption, const char* name, table_export which) {
+        return acting(tables, caption, name, [this, which] { export_table(which); });
+    };
+    S1 = table(QStringLiteral("S"), "S1", table_export::s);
+    SV1 = table(QStringLiteral("S*V"), "SV1", table_export::s_v);
+    Colormatchingfunctions1 =
+        table(QStringLiteral("Color-matching functions (2°)"), "Colormatchingfunctions1", table_export::cmf_2deg);
     Colormatchingfunctions101 =
-        refusing(tables, QStringLiteral("Color-matching functions (10°)"), "Colormatchingfunctions101");
-    Aspectrum1 = refusing(tables, QStringLiteral("A spectrum"), "Aspectrum1");
-    D65spectrum1 = refusing(tables, QStringLiteral("D65 spectrum"), "D65spectrum1");
-    Cspectrum1 = refusing(tables, QStringLiteral("C spectrum"), "Cspectrum1");
+        table(QStringLiteral("Color-matching functions (10°)"), "Colormatchingfunctions101", table_export::cmf_10deg);
+    Aspectrum1 = table(QStringLiteral("A spectrum"), "Aspectrum1", table_export::a);
+    D65spectrum1 = table(QStringLiteral("D65 spectrum"), "D65spectrum1", table_export::d65);
+    Cspectrum1 = table(QStringLiteral("C spectrum"), "Cspectrum1", table_export::c);
     Est1 = named(tables->addAction(QStringLiteral("Test")), "Est1");
     Est1->setVisible(false);
 
     Climate1 = named(MainMenu1->addAction(QStringLiteral("Climate")), "Climate1");
-    connect(Climate1, &QAction::triggered, this, [] { refuse_unavailable(QStringLiteral("Climate")); });
+    connect(Climate1, &QAction::triggered, this, [this] { edit_climate(); });
 
     QMenu* sound = MainMenu1->addMenu(QStringLiteral("Sound insulation"));
     Soundinsulation1 = named(sound->menuAction(), "Soundinsulation1");
@@ -351,11 +360,9 @@ void Tint_quant_list::start_drag(int32_t row)
 {
     if (!quantity(row - 1))
         return;
-    auto* data = new QMimeData;
-    data->setData(integral_quantity_drag_format, QByteArray::number(row - 1));
-    auto* drag = new QDrag(grid);
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction);
+    store_cell();
+    const drag_end end = run_drag(*grid, integral_quantity_drag_format, QByteArray::number(row - 1));
+    gridEndDrag(end.target, end.x, end.y);
 }
 
 // ---- Quantities ----

@@ -16,9 +16,19 @@
 #include <cstdint>
 
 class QAction;
+class ordered_json_object;
+class report_window_service;
 
 // The drag format of a quantity dragged from the grid: its index in the list as decimal text.
-inline const QString integral_quantity_drag_format = QStringLiteral("application/x-tovra-integral-quantity");
+inline constexpr const char* integral_quantity_drag_format = "application/x-tovra-integral-quantity";
+
+// A view page's grid as a dropped quantity sees it, beside its view_page_drop_target.
+class integral_quantity_page_target {
+public:
+    virtual ~integral_quantity_page_target() = default;
+    // The last element shows the quantity when it is an integral-quantity view; false otherwise.
+    virtual bool set_integral_quantity_of_last(generic_keldo_object& quantity) = 0;
+};
 
 class Tint_quant_list : public Tgeneric_list {
     Q_OBJECT
@@ -112,6 +122,65 @@ public:
     // The sum of the fit contributions of the optimised quantities, in list order, in single
     // precision.
     virtual float fit_deviation() const;
+
+    // ---- Services to the main windows, formulas and the user (int_quant_list_services.cpp) ----
+    // The basic climate to the pane temperatures, the ISO 52022 climate to the ISO 52022 pane
+    // temperatures; temperatures in degrees Celsius when celsius_flag is set (held in kelvin).
+    void temperature_settings(float new_ti, float new_ta, float new_hi, float new_he, float new_power,
+                              float iso52022_new_ti, float iso52022_new_ta, float iso52022_new_hi,
+                              float iso52022_new_he, float iso52022_new_power, bool celsius_flag);
+    // Each climate from the first quantity of its family (temperatures in degrees Celsius when the
+    // flag comes back set); a climate without such a quantity leaves its values as they were.
+    void get_temperature_settings(float& new_ti, float& new_ta, float& new_hi, float& new_he, float& new_power,
+                                  float& iso52022_new_ti, float& iso52022_new_ta, float& iso52022_new_hi,
+                                  float& iso52022_new_he, float& iso52022_new_power, bool& celsius_flag) const;
+    // The climate dialog; only in the coating-design window.
+    void edit_climate();
+    // Every U-value quantity gets the tilt angle.
+    void set_window_tilt_angle(int32_t value);
+    // Asks for the tilt angle until it is a whole number from 0 to 180.
+    void edit_window_tilt_angle();
+    // The target of every "Sheet resistance" quantity nicknamed exactly "Sheet resistance fit".
+    void import_measured_sheet_resistance(float value);
+    // Recomputes the quantities of the spectrum, except the caller.
+    void update_functions_depending_on_spectrum(generic_keldo_object* the_spectrum,
+                                                generic_keldo_object* the_calling_object);
+    // factor x value of the quantity at the index; 0 outside the list.
+    float value_of_int_quant(int32_t index) const;
+    float raw_value_of_int_quant(int32_t index) const;
+    // The quantity's name_plus_unit; outside the list the text stays.
+    void name_of_int_quant(int32_t index, QString& text) const;
+    // The first quantity whose nickname (without one, its quantity text) equals the text, both
+    // trimmed; -1 for none.
+    int32_t index_of_nickname(const QString& text) const;
+    float value_of_int_quant_by_nickname(const QString& text) const;
+    // factor x value of the last quantity whose name holds the search text (letter case aside).
+    float get_number_from_search_string(const QString& search_string, bool& found) const;
+    // A formula term quantity(spectrum, simulation|experiment[, target value|internal quantity]).
+    bool evaluate_string(const QString& the_object, const QString& the_argument, float& the_number) override;
+    // One pair per quantity: its name with the spectrum's default name, and its value text.
+    void add_current_data_to_json(ordered_json_object& json) const;
+    // A block of one line per quantity before the "[end integral quantities]" marker (both
+    // markers added when missing).
+    void add_current_data_to_measurement_report(QStringList& lines) const;
+    void export_values_to_workbook_vertical(report_window_service& the_book, const QString& the_sheet,
+                                            int32_t start_row, int32_t start_col) const;
+    void export_names_to_workbook_vertical(report_window_service& the_book, const QString& the_sheet,
+                                           int32_t start_row, int32_t start_col) const;
+    // The sheet named after the window: at level 1 cleared, titled, and the grid's cells.
+    void write_report(report_window_service* window, uint8_t level) override;
+    // Name and value of every quantity, two lines each; false when the file was not written.
+    bool save_to_text_file(const QString& file_name) const;
+    void set_sound_insulation_warning(const QString& text);
+    // The file dialog, then the colorimetric tables' import of the chosen file.
+    void import_illuminants();
+    // A weighting table as a sheet of the workbook window ("S", "S*V", the colour-matching
+    // functions of either observer, the illuminants A, D65 and C).
+    enum class table_export { s, s_v, cmf_2deg, cmf_10deg, a, d65, c };
+    void export_table(table_export which);
+    // The dragged quantity (the current row's) dropped onto a view page's grid, an optical
+    // function list's grid or the main window's view picture.
+    void gridEndDrag(QObject* target, int32_t x, int32_t y);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,6 +13,7 @@
 #include "integral_quantities/g_tot_iso52022.h"
 #include "integral_quantities/hemispherical_light_transmittance.h"
 #include "integral_quantities/iq_function.h"
+#include "integral_quantities/main_window_service.h"
 #include "integral_quantities/my_standard.h"
 #include "integral_quantities/nfrc_shgc.h"
 #include "integral_quantities/nfrc_ufactor.h"
@@ -26,6 +27,7 @@
 #include "integral_quantities/spectrum_product.h"
 #include "integral_quantities/total_transmittance.h"
 #include "integral_quantities/uv_transmission.h"
+#include "integral_quantities/virtual_tower.h"
 #include "integral_quantities/weighted_value.h"
 
 #include <QStringList>
@@ -219,6 +221,11 @@ std::vector<integral_quantity_kind> makers()
         {QStringLiteral("g_tot (ISO52022-3)"), quantity_maker_of<g_tot_ISO52022_3>()},
         {QStringLiteral("g_tot (ISO52022-3, summer)"), quantity_maker_of<g_tot_ISO52022_3_summer>()},
     };
+    kinds.push_back({QStringLiteral("Virtual tower"), [](Tint_quant_list& list) -> std::unique_ptr<integral_quantity> {
+                         auto made = std::make_unique<tvirtual_tower_object>();
+                         made->the_tower->the_keldo = owned_by_main_window(list.the_spectra) ? the_main_window : nullptr;
+                         return made;
+                     }});
     kinds.push_back({QStringLiteral("Front pane absorption"), quantity_maker_of<front_pane_absorption>()});
     kinds.push_back({QStringLiteral("Sheet resistance"), quantity_maker_of<sheet_resistance>()});
     kinds.push_back({QStringLiteral("Sound insulation"), sound_insulation_maker<sound_insulation_rw>()});

@@ -83,6 +83,8 @@ public:
     // The default caption of a reflectance or transmittance simulation (with its rounded angle of
     // incidence); other spectra give their caption.
     virtual QString default_name_of_spectrum_object(generic_keldo_object* spectrum) = 0;
+    // The text of the view label of that name on every page.
+    virtual void set_view_label(const QString& label, const QString& text) = 0;
 
     // ---- The coating-design window ----
     // Hands the tilt angle (degrees) to the integral quantity list and shows it in the view label.

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -668,6 +669,12 @@ void Tlayer_controller::prepare_spectrum(std::span<const float> wavenumbers, flo
         return;
     }
     take_point_values(list);
+    if (spectrum_wavenumbers_.size() != points ||
+        (points > 0 && std::memcmp(spectrum_wavenumbers_.data(), wavenumbers.data(), wavenumbers.size_bytes()) != 0)) {
+        spectrum_wavenumbers_.assign(wavenumbers.begin(), wavenumbers.end());
+        ++spectrum_generation_;
+    }
+    material_spectra_.resize(layers);
     // Each material once: the records of its layers share its values.
     std::vector<std::pair<const generic_keldo_object*, size_t>>& read = materials_read_;
     read.clear();
@@ -684,9 +691,8 @@ void Tlayer_controller::prepare_spectrum(std::span<const float> wavenumbers, flo
             std::copy_n(values.im_epsilon.begin() + from, points, im);
             continue;
         }
-        const material_reader reader = material_reader::of(layer.df_ptr);
-        if (reader.has_material()) {
-            reader.spectrum(wavenumbers, std::span(&*re, points), std::span(&*im, points));
+        if (material_spectra_[j].read(layer.df_ptr, wavenumbers, spectrum_generation_, std::span(&*re, points),
+                                      std::span(&*im, points))) {
             read.emplace_back(layer.df_ptr, j);
         } else {
             std::fill_n(re, points, layer.re_epsilon);

@@ -13,6 +13,7 @@
 #include "layers/layer.h"
 #include "layers/layer_stack_drop_targets.h"
 #include "layers/material_reader.h"
+#include "layers/material_spectrum.h"
 #include "layers/plain_engine.h"
 #include "layers/stack_spectrum.h"
 #include "materials/layer_material_list.h"
@@ -362,6 +363,11 @@ private:
     std::vector<generic_layer*> prepared_top_down_;
     // The materials prepare_spectrum has read, with the first layer that read each; room kept.
     std::vector<std::pair<const generic_keldo_object*, size_t>> materials_read_;
+    // prepare_spectrum's readings, one for each flattened layer, and the wavenumbers they were
+    // read at with their generation (counting each change).
+    std::vector<material_spectrum> material_spectra_;
+    std::vector<float> spectrum_wavenumbers_;
+    uint64_t spectrum_generation_ = 0;
     void forget_flattenings();
     // An entry as the current computation prepares it: a layer whose values are its material's
     // reads it through the reader, any other entry updates itself.

@@ -5,9 +5,18 @@
 // is. A reader stays bound to the material object it was made for.
 
 #include "materials/layer_material_list.h"
+#include "objects/fields/equidistant_grid.h"
 
 #include <span>
 #include <type_traits>
+
+// A material's sampled values as interpol reads them: both parts on the grid in the unit.
+struct material_samples {
+    equidistant_grid grid;
+    spec_unit_type unit = spec_unit_type::none;
+    std::span<const float> real;
+    std::span<const float> imag;
+};
 
 class material_reader {
 public:
@@ -25,6 +34,10 @@ public:
             reader.spectrum_ = [](const void* m, std::span<const float> wavenumbers, std::span<float> re,
                                   std::span<float> im) {
                 static_cast<const twin_type*>(m)->interpol_spectrum(wavenumbers, re, im);
+            };
+            reader.samples_ = [](const void* m) {
+                const auto& field = *static_cast<const twin_type*>(m);
+                return material_samples{field.grid(), field.spectral_unit, field.real_data, field.imag_data};
             };
             return 0;
         });
@@ -47,9 +60,13 @@ public:
             spectrum_(material_, wavenumbers, re, im);
     }
 
+    // The values interpol reads; none without a material.
+    material_samples samples() const { return samples_ ? samples_(material_) : material_samples{}; }
+
 private:
     const generic_keldo_object* source_ = nullptr;
     const void* material_ = nullptr;
     void (*at_)(const void*, float, float&, float&) = nullptr;
     void (*spectrum_)(const void*, std::span<const float>, std::span<float>, std::span<float>) = nullptr;
+    material_samples (*samples_)(const void*) = nullptr;
 };

@@ -232,14 +232,12 @@ inline Tcomplex tilted_admittance(Tcomplex epsilon, Tcomplex n_gen, uint8_t pola
 inline double transmittance_factor(Tcomplex incidence_epsilon, Tcomplex incidence_n_gen, Tcomplex exit_epsilon,
                                    Tcomplex exit_n_gen, uint8_t polarization, double directed_cosine)
 {
-    if (polarization > 1)
-        return 0;
     const double n = root_with_positive_imaginary_part(incidence_epsilon).real();
     const double incoming = tilted_admittance(incidence_epsilon, incidence_n_gen, polarization).real();
     const double outgoing = tilted_admittance(exit_epsilon, exit_n_gen, polarization).real();
-    if (directed_cosine * n <= 1e-10 || !(incoming > 1e-10) || exit_n_gen.real() <= 1e-10)
-        return 0;
-    return outgoing / incoming;
+    const bool none = (polarization > 1) | (directed_cosine * n <= 1e-10) | !(incoming > 1e-10) |
+                      (exit_n_gen.real() <= 1e-10);
+    return none ? 0.0 : outgoing / (none ? 1.0 : incoming);
 }
 
 // The four intensity values of a measured plate or coating from its measured spectra. The

@@ -5,10 +5,12 @@
 #include "layers/stack_arithmetic.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 
 namespace stack_spectrum_unit {
 
@@ -94,18 +96,26 @@ block_arrays carve(spectral_workspace& w, size_t layers, size_t groups, size_t s
 // ---- Rows: one quantity over the points of a block. Their pointers never alias, which lets the
 // compiler vectorise them. ----
 
-[[gnu::always_inline]] inline void generalized_indices_and_phases(size_t count, const float* __restrict wavenumbers,
-                                           const double* __restrict tangential_2, const double* __restrict eps_re,
-                                           const double* __restrict eps_im, const float* __restrict thickness,
-                                           double* __restrict xi_re, double* __restrict xi_im,
-                                           double* __restrict phase_re, double* __restrict phase_im,
-                                           double* __restrict phase_2_re, double* __restrict phase_2_im)
+[[gnu::always_inline]] inline void generalized_indices(size_t count, const double* __restrict tangential_2,
+                                                       const double* __restrict eps_re, const double* __restrict eps_im,
+                                                       double* __restrict xi_re, double* __restrict xi_im)
 {
     for (size_t i = 0; i < count; ++i) {
         const Tcomplex xi = root_with_positive_imaginary_part({eps_re[i] - tangential_2[i], eps_im[i]});
         xi_re[i] = xi.real();
         xi_im[i] = xi.imag();
-        const film_phase f = phase_of(phase_factor_in_range(film_phase_angle(wavenumbers[i], thickness[i], xi)));
+    }
+}
+
+[[gnu::always_inline]] inline void phases(size_t count, const float* __restrict wavenumbers,
+                                          const float* __restrict thickness, const double* __restrict xi_re,
+                                          const double* __restrict xi_im, double* __restrict phase_re,
+                                          double* __restrict phase_im, double* __restrict phase_2_re,
+                                          double* __restrict phase_2_im)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const film_phase f =
+            phase_of(phase_factor_in_range(film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]})));
         phase_re[i] = f.phase.real();
         phase_im[i] = f.phase.imag();
         phase_2_re[i] = f.phase_2.real();
@@ -183,6 +193,22 @@ template <bool Down>
 
 // ---- Blocks ----
 
+bool valid_run(const flattened_stack& stack, int32_t index_1, int32_t index_2)
+{
+    return index_1 >= 0 && index_1 < index_2 && index_2 <= stack.last_index();
+}
+
+// Whether layer j lies inside a coherent run, between its first and last boundary: only these
+// films' phase factors are read.
+bool film_of_a_run(const flattened_stack& stack, size_t j)
+{
+    const auto index = static_cast<int32_t>(j);
+    return std::any_of(stack.interface_list.begin(), stack.interface_list.end(), [&](const an_interface& group) {
+        return !group.is_measured && valid_run(stack, group.layer_index_top, group.layer_index_bottom) &&
+               group.layer_index_top < index && index < group.layer_index_bottom;
+    });
+}
+
 // Generalized indices and phase factors of every layer, shared by both polarizations. With the
 // stride 1 (one point) the layers form one row.
 TOVRA_VECTOR_CLONES
@@ -215,16 +241,19 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
         std::fill_n(a.wavenumber + 1, layers - 1, a.wavenumber[0]);
         for (size_t j = 0; j < layers; ++j)
             a.thickness[j] = stack.layers[j].thickness;
-        generalized_indices_and_phases(layers, a.wavenumber, a.tangential_2, a.eps_re, a.eps_im, a.thickness, a.xi_re,
-                                       a.xi_im, a.phase_re, a.phase_im, a.phase_2_re, a.phase_2_im);
+        generalized_indices(layers, a.tangential_2, a.eps_re, a.eps_im, a.xi_re, a.xi_im);
+        phases(layers, a.wavenumber, a.thickness, a.xi_re, a.xi_im, a.phase_re, a.phase_im, a.phase_2_re,
+               a.phase_2_im);
         return;
     }
     for (size_t j = 0; j < layers; ++j) {
         const size_t row = j * stride;
+        generalized_indices(count, a.tangential_2, a.eps_re + row, a.eps_im + row, a.xi_re + row, a.xi_im + row);
+        if (!film_of_a_run(stack, j))
+            continue;
         std::fill_n(a.thickness, count, stack.layers[j].thickness);
-        generalized_indices_and_phases(count, a.wavenumber, a.tangential_2, a.eps_re + row, a.eps_im + row,
-                                       a.thickness, a.xi_re + row, a.xi_im + row, a.phase_re + row,
-                                       a.phase_im + row, a.phase_2_re + row, a.phase_2_im + row);
+        phases(count, a.wavenumber, a.thickness, a.xi_re + row, a.xi_im + row, a.phase_re + row, a.phase_im + row,
+               a.phase_2_re + row, a.phase_2_im + row);
     }
 }
 
@@ -321,11 +350,6 @@ void boundary_factors(const flattened_stack& stack, const spectral_values_view& 
     }
 }
 
-bool valid_run(const flattened_stack& stack, int32_t index_1, int32_t index_2)
-{
-    return index_1 >= 0 && index_1 < index_2 && index_2 <= stack.last_index();
-}
-
 struct angle_terms {
     bool from_bottom;
     double cosine;
@@ -340,6 +364,37 @@ double correction_at(const block_arrays& a, const angle_terms& angle, int32_t in
     return transmittance_factor({a.eps_re[incidence], a.eps_im[incidence]}, {a.xi_re[incidence], a.xi_im[incidence]},
                                 {a.eps_re[exit], a.eps_im[exit]}, {a.xi_re[exit], a.xi_im[exit]}, polarization,
                                 angle.from_bottom ? -angle.cosine : angle.cosine);
+}
+
+// correction_at for the points of a block.
+TOVRA_VECTOR_CLONES
+void corrections(const block_arrays& a, const angle_terms& angle, int32_t index_1, int32_t index_2,
+                 uint8_t polarization, size_t count, double* __restrict factors)
+{
+    const size_t incidence = static_cast<size_t>(angle.from_bottom ? index_1 : index_2) * a.stride;
+    const size_t exit = static_cast<size_t>(angle.from_bottom ? index_2 : index_1) * a.stride;
+    const double* __restrict incidence_eps_re = a.eps_re + incidence;
+    const double* __restrict incidence_eps_im = a.eps_im + incidence;
+    const double* __restrict incidence_xi_re = a.xi_re + incidence;
+    const double* __restrict incidence_xi_im = a.xi_im + incidence;
+    const double* __restrict exit_eps_re = a.eps_re + exit;
+    const double* __restrict exit_eps_im = a.eps_im + exit;
+    const double* __restrict exit_xi_re = a.xi_re + exit;
+    const double* __restrict exit_xi_im = a.xi_im + exit;
+    const double cosine = angle.from_bottom ? -angle.cosine : angle.cosine;
+    // The polarization a constant of the loop, so that it has no branches.
+    const auto row = [&](auto constant) {
+        for (size_t i = 0; i < count; ++i)
+            factors[i] = transmittance_factor(
+                {incidence_eps_re[i], incidence_eps_im[i]}, {incidence_xi_re[i], incidence_xi_im[i]},
+                {exit_eps_re[i], exit_eps_im[i]}, {exit_xi_re[i], exit_xi_im[i]}, decltype(constant)::value, cosine);
+    };
+    if (polarization == 0)
+        row(std::integral_constant<uint8_t, 0>{});
+    else if (polarization == 1)
+        row(std::integral_constant<uint8_t, 1>{});
+    else
+        std::fill_n(factors, count, 0.0);
 }
 
 // A measured plate or coating: its measured spectra in place of a computation.
@@ -405,6 +460,8 @@ void combine(const flattened_stack& stack, size_t count, uint8_t polarization, c
     const double* ahead_refl = up ? a.intensity_refl_top : a.intensity_refl_bottom;
     const double* back_refl = up ? a.intensity_refl_bottom : a.intensity_refl_top;
     const double* ahead_trans = up ? a.intensity_trans_top : a.intensity_trans_bottom;
+    std::array<double, block> factors;
+    corrections(a, angle, 0, top, polarization, count, factors.data());
     for (size_t i = 0; i < count; ++i) {
         const size_t first_group = up ? last_group : 0;
         auto r = static_cast<float>(ahead_refl[first_group * a.stride + i]);
@@ -425,7 +482,7 @@ void combine(const flattened_stack& stack, size_t count, uint8_t polarization, c
                                    + ahead_refl[g]);
         }
         refl[i] = r;
-        trans[i] = static_cast<float>(t * correction_at(a, angle, 0, top, polarization, i));
+        trans[i] = static_cast<float>(t * factors[i]);
     }
 }
 

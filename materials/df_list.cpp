@@ -13,6 +13,7 @@
 #include "materials/gas.h"
 #include "materials/material_drop_targets.h"
 #include "materials/material_folder_database.h"
+#include "materials/material_exchange.h"
 #include "materials/material_kinds.h"
 #include "materials/mixture_binding.h"
 #include "objects/model_flags.h"
@@ -505,6 +506,23 @@ void Tdf_list::load_object_from_binary_file(const QString& material_name, const 
             return;
         }
     }
+}
+
+bool Tdf_list::substrate_update(const QString& material_name, const QString& file_name)
+{
+    bool updated = false;
+    for (const auto& i : the_list) {
+        auto* newer = dynamic_cast<nv_dielectric_function*>(i.get());
+        if (!newer || !same_material_name(newer->name(), material_name))
+            continue;
+        const QString kept_name = newer->name();
+        if (!import_nk_table(*newer, file_name, 0))
+            continue;
+        rename_object(*newer, kept_name);
+        newer->plotpara_real.title = QFileInfo(local_path(file_name)).fileName();
+        updated = true;
+    }
+    return updated;
 }
 
 void Tdf_list::clear_except_vacuum()

@@ -9,6 +9,7 @@
 #include "foundation/text_items.h"
 #include "foundation/user_dialogs.h"
 #include "materials/oscillator_terms.h"
+#include "objects/fields/wavenumber_positions.h"
 
 #include <QAction>
 #include <QByteArray>
@@ -89,9 +90,14 @@ void df_model_impl<Material, TermList>::recalc()
         suscept_list->term(i)->preparation();
     const auto n = std::min({static_cast<size_t>(std::max(this->no_points, 0)), this->real_data.size(),
                              this->imag_data.size()});
-    grid_wavenumbers_.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        grid_wavenumbers_[i] = this->wavenumber_from_point(int32_t(i));
+    if (grid_wavenumbers_.size() != n || !same_grid(this->grid(), wavenumbers_grid_) ||
+        this->spectral_unit != wavenumbers_unit_) {
+        grid_wavenumbers_.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            grid_wavenumbers_[i] = this->wavenumber_from_point(int32_t(i));
+        wavenumbers_grid_ = this->grid();
+        wavenumbers_unit_ = this->spectral_unit;
+    }
     suscept_list->calculate_suscept_on_grid(grid_wavenumbers_, std::span(this->real_data).first(n),
                                             std::span(this->imag_data).first(n));
     this->data_changed = true;

@@ -97,8 +97,11 @@ private:
     void initialize();
     // The term owning parameter n with n's number within it; null for none.
     susceptibility* owning_term(int32_t n, int32_t& local, int32_t& offset);
-    // Wavenumbers of the grid, kept between recalculations.
+    // Wavenumbers of the grid, kept between recalculations and computed again only when the grid
+    // or the unit they were computed for has changed.
     std::vector<float> grid_wavenumbers_;
+    equidistant_grid wavenumbers_grid_;
+    spec_unit_type wavenumbers_unit_ = spec_unit_type::none;
 };
 
 extern template class df_model_impl<TDielectric_function, Tsusceptibility_controller>;

@@ -86,27 +86,35 @@ QSize printer_paper_millimetres(const QPrinter& printer)
     return {round_to_int32(paper.width()), round_to_int32(paper.height())};
 }
 
-void print_through_do_plot(generic_keldo_object& object)
+bool print_on_program_paper(const QString& paper_message,
+                            const std::function<void(drawing_target& page, QSize pixels)>& draw)
 {
     QPrinter& printer = the_printer();
     const QSize paper = printer_paper_millimetres(printer);
     if (float(paper.width()) != pagewidth || float(paper.height()) != pageheight) {
-        show_message(
-            QStringLiteral("Printer paper dimensions different from paper dimensions in program! Do printer setup!"));
-        return;
+        show_message(paper_message);
+        return false;
     }
     // The job runs while the page is painted on.
     painter_drawing_target page(printer);
     if (!page.is_active()) {
         show_message(QStringLiteral("The print job could not be started."));
-        return;
+        return false;
     }
     const object_printing_unit::printer_as_drawing_target drawing_on_paper(page);
     pixel_maxx = printer.width();
     pixel_maxy = printer.height();
     pixel_offset_x = 0;
     pixel_offset_y = 0;
-    object.do_plot(page);
+    draw(page, QSize(printer.width(), printer.height()));
+    return true;
+}
+
+void print_through_do_plot(generic_keldo_object& object)
+{
+    print_on_program_paper(
+        QStringLiteral("Printer paper dimensions different from paper dimensions in program! Do printer setup!"),
+        [&object](drawing_target& page, QSize) { object.do_plot(page); });
 }
 
 void print_command(generic_keldo_object& object)

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 
+#include <functional>
 #include <memory>
 
 class QPrinter;
+class drawing_target;
 class generic_keldo_object;
 
 // The printer of the program and the two dialogs on it. Every print and printer setup dialog goes
@@ -31,6 +34,13 @@ QPrinter& the_printer();
 // The printer's paper as it is oriented, in whole millimetres.
 QSize printer_paper_millimetres(const QPrinter& printer);
 
+// Prints one page drawn by draw when the printer's paper is the program's page (pagewidth x
+// pageheight); otherwise the message and nothing printed. While draw runs the printer's page is
+// the drawing target (current_dc and measure_textextent_dc, the printable area as pixel extents
+// at offset 0); pixels is that area. The drawing targets are given back afterwards. False when
+// nothing was printed.
+bool print_on_program_paper(const QString& paper_message,
+                            const std::function<void(drawing_target& page, QSize pixels)>& draw);
 // Prints the object on one page: when the printer's paper differs from the program's page
 // (pagewidth x pageheight) the user is told to set the printer up and nothing is printed;
 // otherwise the printer's page becomes the drawing target (current_dc and measure_textextent_dc,

@@ -434,6 +434,17 @@ void generic_view::plot_object_in_frame(drawing_target& canvas, generic_keldo_ob
     measure_textextent_dc = former_measure;
 }
 
+void select_upright_font(drawing_target& canvas, int32_t height, color_ref colour)
+{
+    logical_font font = canvas.font();
+    font.face_name = font_string;
+    font.height = height;
+    font.escapement = 0;
+    font.orientation = 0;
+    canvas.select_font(font);
+    canvas.set_text_color(colour);
+}
+
 void draw_canvas_rectangle_floats(drawing_target& canvas, float left, float top, float width, float height)
 {
     const int32_t l = round_to_int32(left);

@@ -169,6 +169,10 @@ std::optional<int32_t> int32_nearest(long double x);
 // One edge snapped to the grid lines origin + k * cell; nothing when a value has no int32 form.
 std::optional<int32_t> snapped_to_cells(int32_t edge, int32_t origin, float cell);
 
+// The canvas's font with the face font_string, the height in pixels and no rotation is selected, and
+// the text colour set.
+void select_upright_font(drawing_target& canvas, int32_t height, color_ref colour);
+
 // A rectangle in floating pixels, rounded: a dot (pen colour) when both sizes round to 0, a line
 // when one does, otherwise a rectangle with the current pen and brush.
 void draw_canvas_rectangle_floats(drawing_target& canvas, float left, float top, float width, float height);

@@ -148,13 +148,7 @@ void layer_stack_view::draw(drawing_target& canvas)
     canvas.set_text_alignment(text_alignment());
     const logical_brush former_brush = canvas.brush();
     const logical_pen former_pen = canvas.pen();
-    logical_font font = canvas.font();
-    font.face_name = font_string;
-    font.height = round_to_int32(static_cast<long double>(height) * pixel_factor_y / 2.2L);
-    font.escapement = 0;
-    font.orientation = 0;
-    canvas.select_font(font);
-    canvas.set_text_color(0);
+    select_upright_font(canvas, round_to_int32(static_cast<long double>(height) * pixel_factor_y / 2.2L), 0);
     float y = static_cast<float>(top);
     draw_half_space(canvas, layers.front(), false, n, y);
     for (int32_t k = 1; k <= n - 2; ++k)

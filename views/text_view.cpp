@@ -69,13 +69,7 @@ void text_view::draw_text(drawing_target& canvas, const QString& text)
     canvas.select_brush(transparent);
     canvas.set_background_transparent(true);
     const int32_t font_height = round_to_int32(static_cast<long double>(height) * pixel_factor_y);
-    logical_font font = canvas.font();
-    font.face_name = font_string;
-    font.height = font_height;
-    font.escapement = 0;
-    font.orientation = 0;
-    canvas.select_font(font);
-    canvas.set_text_color(the_color);
+    select_upright_font(canvas, font_height, the_color);
     VerticalText(angle, round_to_int32(static_cast<long double>(left) * pixel_factor_x),
                  round_to_int32(static_cast<long double>(top) * pixel_factor_y), text, canvas, font_string,
                  font_height, ta_vertical, ta_horizontal);

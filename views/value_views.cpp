@@ -338,13 +338,7 @@ void number_view::draw(drawing_target& canvas)
     const logical_brush former_brush = canvas.brush();
     canvas.select_brush(hollow_brush);
     canvas.set_background_transparent(true);
-    canvas.set_text_color(the_color);
-    logical_font font = canvas.font();
-    font.face_name = font_string;
-    font.height = round_to_int32(static_cast<long double>(height) * pixel_factor_y);
-    font.escapement = 0;
-    font.orientation = 0;
-    canvas.select_font(font);
+    select_upright_font(canvas, round_to_int32(static_cast<long double>(height) * pixel_factor_y), the_color);
     prepare_name();
     const int32_t y = round_to_int32(static_cast<long double>(top) * pixel_factor_y);
     canvas.text_out(round_to_int32(static_cast<long double>(left) * pixel_factor_x), y, name());

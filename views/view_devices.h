@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class QImage;
 class generic_keldo_object;
 
 // One device of the engine's device list.
@@ -62,6 +63,21 @@ public:
     virtual ~view_traverse_device() = default;
     // The x-y field of the sweep; null until the traverse made one.
     virtual generic_keldo_object* traverse_position_data() = 0;
+};
+
+// A camera device: the spectrometer view shows its last video frame or its line scan while its
+// camera window is open, and a click there chooses the picture row of the line scan.
+class view_camera_device {
+public:
+    virtual ~view_camera_device() = default;
+    // The camera window's no_close_flag.
+    virtual bool camera_window_open() const = 0;
+    virtual uint32_t camera_y_offset() const = 0;
+    virtual void set_camera_y_offset(uint32_t row) = 0;
+    // The camera frame's last frame; a null picture while there is none.
+    virtual const QImage& camera_last_frame() const = 0;
+    // The line scan, a y field.
+    virtual generic_keldo_object* camera_pixel_data() = 0;
 };
 
 // A special computation that shows an average spectrum (the colour-fluctuation computation).

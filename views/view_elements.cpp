@@ -1,7 +1,10 @@
 #include "views/view_elements.h"
 
+#include "integral_quantities/virtual_tower.h"
+#include "views/emf_picture.h"
 #include "views/field_view.h"
 #include "views/glazing_view.h"
+#include "views/int_quant_view.h"
 #include "views/layer_stack_view.h"
 #include "views/lines_kinds.h"
 #include "views/lines_view.h"
@@ -47,6 +50,7 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<final_number_view>("final_number_view"),
         row<layer_stack_view>("layer_stack_view"),
         row<layer_view>("layer_view"),
+        row<int_quant_view>("int_quant_view"),
     };
     return classes;
 }
@@ -55,12 +59,18 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
 
 void register_view_elements()
 {
+    draw_metafile_bytes = [](const QByteArray& metafile, drawing_target& canvas, const device_rect& bounds) {
+        emf_picture picture;
+        picture.bytes = metafile;
+        picture.draw(canvas, bounds);
+    };
     for (const auto& [class_name, creator] : element_classes())
         register_view_element_class(QString::fromLatin1(class_name), creator);
 }
 
 void unregister_view_elements()
 {
+    draw_metafile_bytes = nullptr;
     for (const auto& entry : element_classes())
         unregister_view_element_class(QString::fromLatin1(entry.first));
 }

@@ -16,6 +16,7 @@
 #include "views/field_view.h"
 #include "views/value_views.h"
 #include "views/formel_dialog.h"
+#include "views/int_quant_view.h"
 #include "views/view_element_factory.h"
 #include "views/view_mode_dialog.h"
 #include "views/view_owner.h"
@@ -96,6 +97,7 @@ TView_list::TView_list(QWidget* owner) : Tgeneric_list(owner)
     set_grid();
     accept_drags(*grid->viewport(), device_recording_drag_format);
     accept_drags(*grid->viewport(), special_computation_drag_format);
+    accept_drags(*grid->viewport(), integral_quantity_drag_format);
 }
 
 TView_list::~TView_list() = default;
@@ -524,6 +526,11 @@ void TView_list::update_pointers()
     }
 }
 
+bool TView_list::view_contains_temperature_object()
+{
+    return ::view_contains_temperature_object(*this);
+}
+
 void TView_list::update_int_quant_pointers()
 {
     for (int32_t i = 0; i < count(); ++i)
@@ -749,6 +756,15 @@ bool TView_list::set_suscept_parameter_of_last(int32_t, int32_t, int32_t)
 bool TView_list::set_layer_parameter_of_last(int32_t, int32_t)
 {
     return false;
+}
+
+bool TView_list::set_integral_quantity_of_last(generic_keldo_object& quantity)
+{
+    auto* shown = count() > 0 ? dynamic_cast<int_quant_view*>(element(count() - 1)) : nullptr;
+    if (!shown)
+        return false;
+    shown->the_quantity = dynamic_cast<integral_quantity*>(&quantity);
+    return true;
 }
 
 bool TView_list::set_special_computation_of_last(int32_t position)

@@ -5,6 +5,7 @@
 // one row per element, and its menus create, edit, copy, delete, duplicate, import and export
 // elements and carry the page settings (scaling mode, dimensions, comments switch, password).
 
+#include "integral_quantities/int_quant_list.h"
 #include "materials/material_drop_targets.h"
 #include "objects/generic_list.h"
 #include "views/generic_view.h"
@@ -24,7 +25,7 @@ inline constexpr const char* view_items_filter = "View items|*.vwi|All files|*.*
 // Where "Import items" puts the imported elements.
 enum class view_import_position { bottom, top, above_selected, below_selected };
 
-class TView_list : public Tgeneric_list, public view_page_drop_target {
+class TView_list : public Tgeneric_list, public view_page_drop_target, public integral_quantity_page_target {
     Q_OBJECT
 
 public:
@@ -119,6 +120,8 @@ public:
     void compute_data_before_draw();
     void update_pointers();
     void update_int_quant_pointers();
+    // Whether an integral-quantity element of the page shows a pane temperature.
+    bool view_contains_temperature_object();
     void autoscale_fields();
     // The topmost element whose frame holds the pixel (the last that answers selected); -1 for none.
     int32_t element_under(int32_t x, int32_t y) const;
@@ -215,6 +218,7 @@ public:
     bool set_suscept_parameter_of_last(int32_t material_position, int32_t term_position, int32_t parameter) override;
     bool set_layer_parameter_of_last(int32_t layer_number, int32_t parameter) override;
     bool set_special_computation_of_last(int32_t position) override;
+    bool set_integral_quantity_of_last(generic_keldo_object& quantity) override;
     void repaint_view_grid() override { repaint_grid(); }
 
 protected:

@@ -225,6 +225,12 @@ void Tviews_list::update_pointers()
     for_each_page([](TView_list& each) { each.update_pointers(); });
 }
 
+bool Tviews_list::view_contains_temperature_object()
+{
+    TView_list* page = selected_page();
+    return page && page->view_contains_temperature_object();
+}
+
 void Tviews_list::update_int_quant_pointers()
 {
     for_each_page([](TView_list& each) { each.update_int_quant_pointers(); });

@@ -76,6 +76,8 @@ public:
     void update_positions();
     void update_pointers();
     void update_int_quant_pointers();
+    // The selected page's test; false without a selection.
+    bool view_contains_temperature_object();
     void execute_script_by_name(const QString& the_script);
     void export_scripts(QStringList& sl);
     void set_label(const QString& name, const QString& text);

@@ -419,8 +419,7 @@ TEST_F(engine_window_test, update_data_does_nothing_nested_or_while_loading)
 
 TEST_F(engine_window_test, commands_of_later_parts_refuse_with_a_message)
 {
-    window->view_command = QStringLiteral("load x");
-    window->process_view_command();
+    window->process_dragdrop(window->the_spectra.get(), window->Image1, 0, 10, 10);
     const QStringList messages = scripted_dialogs().messages();
     ASSERT_EQ(messages.size(), 1);
     for (const QString& message : messages)

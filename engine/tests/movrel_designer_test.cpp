@@ -10,9 +10,14 @@
 #include "foundation/numerics/equation.h"
 #include "integral_quantities/int_quant_list.h"
 #include "integral_quantities/main_window_service.h"
+#include "integral_quantities/u_value.h"
 #include "objects/fields/color_factors.h"
 #include "spectra/spectra_list.h"
+#include "test_support/scripted_user_dialogs.h"
+#include "views/int_quant_view.h"
 #include "views/report_w.h"
+#include "views/view_list.h"
+#include "views/views_list.h"
 
 #include <QCloseEvent>
 #include <QTreeWidget>
@@ -436,6 +441,44 @@ TEST_F(movrel_designer_test, the_fit_thread_fits_to_the_quantities_and_ends_with
     designer->start();
     designer.reset();
     EXPECT_EQ(KELDO_98_main, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The integral quantity list's services in the coating-design window: a quantity shown on the
+// page may not be deleted, its value answers formula terms, the tilt angle reaches the U values.
+TEST_F(movrel_designer_test, quantities_on_pages_in_formulas_and_under_the_tilt_angle)
+{
+    add_model_and_quantity(*designer);
+    integral_quantity& quantity = *designer->int_quants->quantity(0);
+    quantity.nickname = QStringLiteral("Lightness");
+    designer->create_view_element(QStringLiteral("Integral quantity view"), &quantity, 10, 10);
+    TView_list* page = designer->views->selected_page();
+    ASSERT_NE(page, nullptr);
+    auto* shown = dynamic_cast<int_quant_view*>(page->element(page->count() - 1));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->the_quantity, &quantity);
+    EXPECT_EQ(shown->list_index, 0);
+
+    scripted_dialogs().clear();
+    designer->int_quants->grid_row = 1;
+    designer->int_quants->delete_item();
+    EXPECT_EQ(designer->int_quants->count(), 1);
+    EXPECT_EQ(scripted_dialogs().messages().value(0), QStringLiteral("Object used in view - delete operation not allowed!"));
+
+    float value = -1;
+    const QString caption = quantity.the_spectrum_object->name();
+    EXPECT_TRUE(designer->function_evaluation(QStringLiteral("Lightness(") + caption + QStringLiteral(",simulation)"),
+                                              value));
+    EXPECT_EQ(value, quantity.thevalue);
+
+    designer->int_quants->new_item(QStringLiteral("U"));
+    designer->set_window_tilt_angle(30);
+    const auto* glazing = dynamic_cast<const u*>(designer->int_quants->quantity(0));
+    ASSERT_NE(glazing, nullptr);
+    EXPECT_EQ(glazing->tilt_angle, 30.0f);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(parameter_studies_test, variation_writes_one_column_per_step_and_restores
     window->view_command = QStringLiteral("variation");
     window->process_view_command();
     EXPECT_EQ(book->read_cell_text(spectrum_name(0), 1, 3), QStringLiteral("gone"));
-    EXPECT_EQ(scripted_dialogs().messages().size(), 1);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
     window->view_command = QStringLiteral("Variation");
     window->process_view_command();
     EXPECT_EQ(book->read_cell_number(spectrum_name(0), 1, 3), 3.0L);

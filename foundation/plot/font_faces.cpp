@@ -16,9 +16,10 @@ struct face_substitute {
     const char* family;
 };
 
-constexpr std::array<face_substitute, 4> substitutes = {{
+constexpr std::array<face_substitute, 5> substitutes = {{
     {"Times New Roman", "Liberation Serif"},
     {"Arial", "Liberation Sans"},
+    {"Arial Narrow", "Liberation Sans Narrow"},
     {"Courier New", "Liberation Mono"},
     {"Symbol", "DejaVu Serif"},
 }};

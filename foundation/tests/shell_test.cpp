@@ -38,6 +38,17 @@ TEST_F(desktop_handler, DocumentsAndFoldersGoToTheDesktopHandler)
                                          QUrl::fromLocalFile(scratch.path())}));
 }
 
+TEST_F(desktop_handler, AddressesGoToTheirHandlerAndDrivesAreNoScheme)
+{
+    recorded_urls web;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &web, "open");
+    EXPECT_TRUE(shell_open(QStringLiteral("https://example.org/help page.html")));
+    EXPECT_FALSE(shell_open(QStringLiteral("c:\\missing\\manual.pdf")));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(web.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.org/help page.html"))});
+    EXPECT_TRUE(handler.urls.isEmpty());
+}
+
 TEST_F(desktop_handler, ProgramsAreStarted)
 {
     const QString marker = scratch.file(QStringLiteral("started"));

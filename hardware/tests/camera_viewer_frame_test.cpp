@@ -1,10 +1,12 @@
 #include "hardware/camera_viewer_frame.h"
 #include "hardware/tests/camera_fixture.h"
+#include "platform/video/qt_multimedia_video_source.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QSlider>
 #include <QToolButton>
 
@@ -196,6 +198,47 @@ TEST_F(camera_viewer_frame_test, gray_weights_belong_to_blue_green_red)
 
     frame.CalcInvertedImage(row_picture({0, 1, 254, 255, 128, 127}), result);
     EXPECT_EQ(row_bytes(result), (std::vector<int>{255, 254, 1, 0, 127, 128}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(camera_viewer_frame_test, the_paint_box_shows_the_frame_of_the_display_mode)
+{
+    start_video();
+    frame.resize(400, 400);
+    QImage picture(8, 4, QImage::Format_RGB888);
+    picture.fill(QColor(200, 100, 50));
+    source->deliver(picture);
+    // The paint box is the last widget of the frame's layout.
+    QWidget* paint_box = frame.layout()->itemAt(frame.layout()->count() - 1)->widget();
+    ASSERT_NE(paint_box, nullptr);
+    const QImage normal = paint_box->grab().toImage();
+    EXPECT_EQ(normal.pixelColor(3, 2), QColor(200, 100, 50));
+    EXPECT_EQ(normal.pixelColor(20, 20), paint_box->palette().window().color());
+
+    // Gray scale: (100 * 50 + 128 * 100 + 28 * 200) div 256 = 91.
+    frame.ComboBox_DisplayMode->setCurrentIndex(2);
+    source->deliver(picture);
+    const QImage gray = paint_box->grab().toImage();
+    EXPECT_EQ(gray.pixelColor(3, 2), QColor(91, 91, 91));
+}
+
+TEST(camera_viewer_frame_on_the_program_source, no_camera_gives_the_notice_and_a_refused_start)
+{
+    if (!make_qt_multimedia_video_source()->devices().isEmpty())
+        GTEST_SKIP() << "a camera is attached to this machine";
+    const video_frame_source_factory previous = install_video_frame_source_factory(make_qt_multimedia_video_source);
+    TFrame1 frame;
+    frame.InitFrame();
+    EXPECT_EQ(frame.ComboBox_Cams->currentText(), QStringLiteral("No cameras found."));
+    EXPECT_FALSE(frame.SpeedButton_RunVideo->isEnabled());
+    scripted_dialogs().clear();
+    frame.SpeedButton_RunVideoClick();
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Could not start video (Error 1)")});
+    EXPECT_FALSE(frame.SpeedButton_Stop->isEnabled());
+    install_video_frame_source_factory(previous);
 }
 
 }  // namespace

@@ -79,4 +79,19 @@ TEST_F(qarn_camera_test, command_and_request)
     EXPECT_EQ(camera.type_spec.text(), QStringLiteral("QARN camera"));
 }
 
+TEST_F(qarn_camera_test, fields_the_spectrometer_view_reads)
+{
+    qarn_camera camera;
+    view_camera_device& seen = camera;
+    EXPECT_TRUE(seen.camera_window_open());
+    EXPECT_EQ(seen.camera_y_offset(), 50u);
+    seen.set_camera_y_offset(7);
+    EXPECT_EQ(camera.the_camera->y_offset, 7u);
+    EXPECT_TRUE(seen.camera_last_frame().isNull());
+    camera.the_camera->frame_video1->SpeedButton_RunVideoClick();
+    source->deliver(row_picture({1, 2, 3, 4, 5, 6}, 3));
+    EXPECT_EQ(seen.camera_last_frame().size(), QSize(2, 3));
+    EXPECT_EQ(seen.camera_pixel_data(), camera.the_camera->pixel_data.get());
+}
+
 }  // namespace

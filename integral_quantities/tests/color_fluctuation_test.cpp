@@ -4,7 +4,7 @@
 #include "foundation/string_list_file.h"
 #include "foundation/tests/dialog_test_support.h"
 #include "integral_quantities/tests/quantity_fixture.h"
-#include "objects/tests/quiet_report_window.h"
+#include "integral_quantities/tests/recording_workbook.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QTemporaryDir>
@@ -203,21 +203,6 @@ TEST_F(ColorFluctuationTest, OutsideTheMainWindowOnlyHeaderDesignAndMode)
     q.the_spectrum_object = nullptr;
     EXPECT_EQ(q.full_name(), QStringLiteral("Color fluctuation of "));
 }
-
-// A workbook window that keeps the cells written.
-class recording_workbook : public quiet_report_window {
-public:
-    QStringList sheets;
-    std::map<std::pair<int, int>, QString> cells;
-    bool select_sheet(const QString& name) override { return sheets.contains(name); }
-    void create_sheet(const QString& name) override { sheets << name; }
-    void clear_sheet() override { cells.clear(); }
-    void write_cell_text(const QString&, int row, int col, const QString& text) override { cells[{row, col}] = text; }
-    void write_cell_number(const QString&, int row, int col, long double number) override
-    {
-        cells[{row, col}] = QString::number(static_cast<double>(number));
-    }
-};
 
 TEST_F(ColorFluctuationTest, WorkbookRowsOfTheFastComputation)
 {

@@ -7,7 +7,7 @@
 #include "integral_quantities/angle_variation_dialog.h"
 #include "integral_quantities/color_angle_variation_dialog.h"
 #include "integral_quantities/tests/colour_fixture.h"
-#include "objects/tests/quiet_report_window.h"
+#include "integral_quantities/tests/recording_workbook.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QCheckBox>
@@ -36,29 +36,6 @@ public:
         for (int32_t i = 0; i < no_points; ++i)
             y_data[static_cast<size_t>(i)] =
                 0.4f + tint * incidence_angle / 90 * (i < no_points / 3 ? 1.0f : -0.5f);
-    }
-};
-
-// A workbook window that keeps the cells written.
-class recording_workbook : public quiet_report_window {
-public:
-    QStringList sheets;
-    QString selected;
-    std::map<std::pair<int, int>, QString> cells;
-
-    bool select_sheet(const QString& name) override
-    {
-        if (!sheets.contains(name))
-            return false;
-        selected = name;
-        return true;
-    }
-    void create_sheet(const QString& name) override { sheets << name; }
-    void clear_sheet() override { cells.clear(); }
-    void write_cell_text(const QString&, int row, int col, const QString& text) override { cells[{row, col}] = text; }
-    void write_cell_number(const QString&, int row, int col, long double number) override
-    {
-        cells[{row, col}] = QString::number(static_cast<double>(number));
     }
 };
 

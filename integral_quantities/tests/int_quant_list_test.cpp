@@ -472,9 +472,7 @@ TEST_F(IntQuantListTest, PenaltyShapeFromTheInputBox)
 // Menu items whose work later parts of the program bring say so instead of doing nothing.
 TEST_F(IntQuantListTest, MenusNotYetAvailableSaySo)
 {
-    for (QAction* item : {list.Importadditionalilluminantsforcolorcomputations1, list.Windowtiltangle1,
-                          list.Climatesettings1, list.S1, list.D65spectrum1, list.Climate1, list.Editfoillist1,
-                          list.Editgaslist1, list.Editstacklist1}) {
+    for (QAction* item : {list.Editfoillist1, list.Editgaslist1, list.Editstacklist1}) {
         scripted_dialogs().clear();
         item->trigger();
         EXPECT_EQ(scripted_dialogs().messages(),

@@ -29,6 +29,7 @@ public:
 
     int32_t extra = 0;
     int32_t computations = 0;
+
     // compute clears configuration_still_ok.
     bool spoils_configuration = false;
 
@@ -146,29 +147,45 @@ public:
     main_window_double(const main_window_double&) = delete;
     main_window_double& operator=(const main_window_double&) = delete;
 
-    generic_list* object_list(engine_list) override { return nullptr; }
-    bool owns(const generic_list& list) const override { return &list == spectra_; }
+    // The quantity list it owns, when a test gives it one.
+    Tint_quant_list* quantities = nullptr;
+    // What the window was asked: view labels as "label=text", and the other calls by name.
+    QStringList labels;
+    QStringList calls;
+
+    generic_list* object_list(engine_list which) override
+    {
+        return which == engine_list::integral_quantities ? quantities : nullptr;
+    }
+    bool owns(const generic_list& list) const override { return &list == spectra_ || &list == quantities; }
     bool is_coating_design_window() const override { return true; }
-    void update_data() override {}
-    void update_plot() override {}
+    void update_data() override { calls << QStringLiteral("update_data"); }
+    void update_plot() override { calls << QStringLiteral("update_plot"); }
     void update_data_without_integral_quantities_and_special_computations() override {}
     void update_objects_depending_on_spectrum(generic_keldo_object*, generic_keldo_object*) override {}
     float fit_deviation() override { return 0.0f; }
     bool function_evaluation(const QString&, float&) override { return false; }
     int32_t no_fluctuating_quantities() override { return 0; }
-    void fl_backup_values() override {}
-    void fl_restore_values() override {}
-    void fl_random_values() override {}
+    void fl_backup_values() override { calls << QStringLiteral("fl_backup_values"); }
+    void fl_restore_values() override { calls << QStringLiteral("fl_restore_values"); }
+    void fl_random_values() override { ++random_draws; }
     void fl_hi_value(int32_t) override {}
     void fl_lo_value(int32_t) override {}
     void fl_original_value(int32_t) override {}
     QString fl_variation_ID(int32_t) override { return QString(); }
-    void create_view_element(const QString&, generic_keldo_object*, int32_t, int32_t) override {}
+    void create_view_element(const QString& kind, generic_keldo_object* source, int32_t x, int32_t y) override
+    {
+        calls << kind + QStringLiteral(" of ") + (source ? source->name() : QStringLiteral("-")) +
+                     QStringLiteral(" at %1,%2").arg(x).arg(y);
+    }
     QString default_name_of_spectrum_object(generic_keldo_object* spectrum) override
     {
         return QStringLiteral("Default ") + spectrum->name();
     }
-    void set_window_tilt_angle(int32_t) override {}
+    void set_window_tilt_angle(int32_t angle) override { calls << QStringLiteral("tilt %1").arg(angle); }
+    void set_view_label(const QString& label, const QString& text) override { labels << label + u'=' + text; }
+
+    int32_t random_draws = 0;
 
 private:
     const generic_list* spectra_;

@@ -370,3 +370,45 @@ TEST_F(StackComputation, SpectrumThroughTheControllerEqualsItsPoints)
         EXPECT_EQ(older_prepared.r, spectrum.refl_p[7]);
     }
 }
+
+TEST_F(StackComputation, SpectrumFollowsChangedMaterialValuesAndWavenumbers)
+{
+    // The readings of the materials are kept between spectra: a changed value, a changed grid and
+    // changed wavenumbers must all be read anew.
+    nv_dielectric_function& dispersive = materials.add("Dispersive");
+    dispersive.set_range(5000, 30000, 6, spec_unit_type::wavenumber);
+    dispersive.real_data = {4.0f, 4.2f, 4.5f, 4.9f, 5.4f, 6.0f};
+    dispersive.imag_data = {0.01f, 0.02f, 0.05f, 0.1f, 0.3f, 0.8f};
+    materials.add_index("Glass", 1.52, 1e-6);
+    auto stack = stack_of({"Halfspace", "Thin film", "Halfspace"});
+    stack->assign_material_to_layer("Dispersive", 1);
+    stack->assign_material_to_bottom_halfspace("Glass");
+    layer_at(*stack, 1).thickness = 80e-7f;
+    ASSERT_TRUE(stack->prepare_layer_list_new());
+
+    std::vector<float> wavenumbers;
+    for (float nu = 6000; nu < 29000; nu += 1111.1f)
+        wavenumbers.push_back(nu);
+    const auto equals_its_points = [&](const char* step) {
+        SCOPED_TRACE(step);
+        stack->prepare_spectrum(wavenumbers, 0.0f);
+        r_t_spectrum spectrum;
+        ASSERT_EQ(stack->compute_r_t_spectrum(0.0f, spectrum), 0);
+        for (size_t i = 0; i < wavenumbers.size(); ++i) {
+            stack->prepare_wavenumber_new(wavenumbers[i], 0.0f);
+            const r_t s = computed(*stack, wavenumbers[i], 0.0f, 0);
+            ASSERT_EQ(spectrum.refl_s[i], s.r) << wavenumbers[i];
+            ASSERT_EQ(spectrum.trans_s[i], s.t) << wavenumbers[i];
+        }
+    };
+    equals_its_points("first");
+    const std::vector<float> first_reading(stack->simple_layer_list.spectrum.im_epsilon);
+    dispersive.imag_data[3] = 0.4f;
+    equals_its_points("a value changed");
+    EXPECT_NE(stack->simple_layer_list.spectrum.im_epsilon, first_reading);
+    dispersive.set_range(4000, 32000, 6, spec_unit_type::wavenumber);
+    equals_its_points("the grid changed");
+    wavenumbers.back() += 100.0f;
+    wavenumbers.front() -= 100.0f;
+    equals_its_points("the wavenumbers changed");
+}

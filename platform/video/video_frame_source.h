@@ -6,8 +6,9 @@
 // count, and ten adjustable properties. Frames are announced through on_new_frame on the GUI
 // thread; the receiver fetches the picture with newest_frame.
 //
-// The program makes its source through make_video_frame_source; tests install a factory of their
-// own. Without a capture backend the source lists no device and refuses every start.
+// The program makes its source through make_video_frame_source, from the factory installed at
+// start-up (the QtMultimedia source, qt_multimedia_video_source.h); tests install a factory of
+// their own. Without a factory the source lists no device and refuses every start.
 
 #include <QImage>
 #include <QString>

@@ -1,5 +1,8 @@
+#include "platform/video/qt_multimedia_video_source.h"
 #include "platform/video/synthetic_video_source.h"
+#include "platform/video/v4l2_controls.h"
 #include "platform/video/video_frame_source.h"
+#include "platform/video/webcam_spectrometer_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +96,64 @@ TEST(synthetic_video_source, properties_the_camera_lacks_are_refused)
     EXPECT_EQ(settings.actual, 70);
     EXPECT_TRUE(settings.automatic);
     EXPECT_EQ(settings.maximum, 100);
+}
+
+TEST(webcam_spectrometer_scene, lamp_across_the_columns_in_a_band_with_noise_and_saturation)
+{
+    webcam_spectrometer_scene scene;
+    const QImage quiet = scene.next_frame();
+    ASSERT_EQ(quiet.format(), QImage::Format_RGB888);
+    EXPECT_EQ(quiet.size(), QSize(640, 480));
+    // Dark outside the band; inside, blue leads at the short end and red at the long end.
+    EXPECT_EQ(quiet.pixelColor(320, 100), QColor(0, 0, 0));
+    const QColor violet = quiet.pixelColor(100, 240);
+    const QColor orange = quiet.pixelColor(500, 240);
+    EXPECT_GT(violet.blue(), violet.red());
+    EXPECT_GT(orange.red(), orange.blue());
+    EXPECT_EQ(quiet.pixelColor(500, 240 + 20), orange);
+    EXPECT_EQ(quiet.pixelColor(500, 240 + 21), QColor(0, 0, 0));
+    EXPECT_FLOAT_EQ(scene.wavelength_of_column(639), 700.0f);
+
+    scene.peak_counts = 2000.0;
+    scene.noise_amplitude = 5.0;
+    const QImage bright = scene.next_frame();
+    const QImage next = scene.next_frame();
+    EXPECT_EQ(bright.pixelColor(480, 240).red(), 255);
+    EXPECT_NE(bright, next);
+    // Noise never leaves the byte range: the dark rows stay between 0 and 5.
+    for (int x = 0; x < 640; ++x)
+        EXPECT_LE(bright.pixelColor(x, 0).green(), 5);
+}
+
+TEST(qt_multimedia_video_source, refuses_cameras_that_are_not_there)
+{
+    qt_multimedia_video_source source;
+    const QStringList cameras = source.devices();
+    for (const QString& device : {QStringLiteral("#0"), QStringLiteral("#x"), QStringLiteral("1"),
+                                  QStringLiteral("#") + QString::number(cameras.size() + 1)})
+        EXPECT_EQ(source.start(device), video_error_no_device) << device.toStdString();
+    EXPECT_FALSE(source.running());
+    EXPECT_TRUE(source.supported_sizes().isEmpty());
+    EXPECT_FALSE(source.set_size_by_index(0));
+    EXPECT_EQ(source.width(), 0);
+    QImage frame;
+    EXPECT_FALSE(source.newest_frame(frame));
+    video_property_settings settings;
+    EXPECT_FALSE(source.property_settings(video_property::brightness, settings));
+    EXPECT_FALSE(source.set_property(video_property::gain, 5, false));
+}
+
+TEST(v4l2_controls, a_file_without_video_controls_has_no_property)
+{
+    v4l2_controls controls;
+    EXPECT_FALSE(controls.open(QStringLiteral("/nonexistent/video0")));
+    video_property_settings settings;
+    EXPECT_FALSE(controls.settings(video_property::contrast, settings));
+    ASSERT_TRUE(controls.open(QStringLiteral("/dev/null")));
+    for (int i = 0; i < video_property_count; ++i) {
+        EXPECT_FALSE(controls.settings(static_cast<video_property>(i), settings)) << i;
+        EXPECT_FALSE(controls.set(static_cast<video_property>(i), 1, false)) << i;
+    }
+    controls.close();
+    EXPECT_FALSE(controls.is_open());
 }

@@ -1,0 +1,248 @@
+#include "engine/tests/engine_window_fixture.h"
+
+#include "foundation/clipboard_formats.h"
+#include "foundation/message_board.h"
+#include "foundation/timing.h"
+#include "objects/object_printing.h"
+#include "views/generic_view.h"
+#include "views/view_list.h"
+#include "views/views_list.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QImage>
+#include <QMimeData>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+
+#include <cstring>
+
+namespace {
+
+class main_view_output_test : public engine_window_test {
+protected:
+    void SetUp() override
+    {
+        engine_window_test::SetUp();
+        window->resize(800, 600);
+        window->show();
+        QApplication::processEvents();
+    }
+
+    // A page with a lines element, the current one when it is the first.
+    TView_list& add_page(int32_t scaling_mode = 0, float aspect_ratio = 297.0f / 210.0f)
+    {
+        auto page = std::make_unique<TView_list>();
+        page->the_boss = window.get();
+        page->scaling_mode = scaling_mode;
+        page->aspect_ratio = aspect_ratio;
+        TView_list& made = *page;
+        window->views->the_list.push_back(std::move(page));
+        made.create_element(QStringLiteral("Lines"));
+        return made;
+    }
+
+    // pdfinfo's "Pages" and "Page size" lines of the file.
+    static QStringList pdf_info(const QString& file)
+    {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {file});
+        info.waitForFinished(20000);
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
+            if (line.startsWith(QStringLiteral("Pages:")) || line.startsWith(QStringLiteral("Page size:")))
+                lines << line.simplified();
+        return lines;
+    }
+};
+
+TEST_F(main_view_output_test, pictures_are_written_by_the_extension_in_any_letter_case)
+{
+    add_page();
+    struct picture_case {
+        const char* name;
+        QByteArray start;
+    };
+    for (const picture_case& c : {picture_case{"view.JPG", QByteArray("\xFF\xD8\xFF")},
+                                  picture_case{"view.Png", QByteArray("\x89PNG")},
+                                  picture_case{"view.bmp", QByteArray("BM")}}) {
+        SCOPED_TRACE(c.name);
+        window->Save_view_to_bitmapfile(path(QString::fromLatin1(c.name)));
+        const QByteArray written = file_bytes(path(QString::fromLatin1(c.name)));
+        EXPECT_TRUE(written.startsWith(c.start));
+        const QImage picture = QImage::fromData(written);
+        EXPECT_EQ(picture.size(), window->Image1->pixmap().size());
+    }
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    window->Save_view_to_bitmapfile(path(QStringLiteral("view.gif")));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("No file generated - please select jpg, png or bmp file format!")});
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("view.gif"))));
+}
+
+TEST_F(main_view_output_test, a_pdf_page_is_a4_in_pixels_at_2500_dots_per_inch)
+{
+    add_page(1, 2.0f);
+    add_page(1, 0.5f);
+    const QString wide = path(QStringLiteral("wide.pdf"));
+    ASSERT_TRUE(window->output_view_to_pdf(1, wide));
+    EXPECT_FLOAT_EQ(pixel_factor_x, 29232 * 1e-4f);
+    EXPECT_FLOAT_EQ(pixel_factor_y, 14616 * 1e-4f);
+    EXPECT_EQ(pdf_info(wide), (QStringList{QStringLiteral("Pages: 1"), QStringLiteral("Page size: 842 x 421 pts")}));
+    const QString tall = path(QStringLiteral("tall.pdf"));
+    ASSERT_TRUE(window->output_view_to_pdf(2, tall));
+    EXPECT_FLOAT_EQ(pixel_factor_x, 20669 * 1e-4f);
+    EXPECT_FLOAT_EQ(pixel_factor_y, 41338 * 1e-4f);
+
+    for (const int32_t outside : {0, 3}) {
+        const QString none = path(QStringLiteral("none%1.pdf").arg(outside));
+        EXPECT_FALSE(window->output_view_to_pdf(outside, none));
+        EXPECT_FALSE(QFileInfo::exists(none));
+    }
+}
+
+TEST_F(main_view_output_test, a_failing_pdf_is_tried_three_times_and_said_once)
+{
+    add_page();
+    auto ticks = std::make_unique<manual_tick_source>();
+    manual_tick_source& clock = *ticks;
+    auto previous = install_tick_source(std::move(ticks));
+    const uint32_t start = clock.now;
+    const qsizetype lines_before = message_board->lines().size();
+    const QString unreachable = path(QStringLiteral("no such folder/view.pdf"));
+    EXPECT_FALSE(window->output_view_to_pdf(1, unreachable));
+    EXPECT_EQ(clock.now - start, 1000u);
+    install_tick_source(std::move(previous));
+    const QStringList lines = message_board->lines();
+    EXPECT_EQ(lines.size(), lines_before + 1);
+    EXPECT_EQ(lines.back(), QStringLiteral("The view could not be written to ") + unreachable);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+}
+
+TEST_F(main_view_output_test, the_archive_and_the_document_of_all_views)
+{
+    add_page();
+    add_page();
+    window->views->grid_row = 2;
+    window->save_main_view_as_pdf_to_archive(folder.path(), QStringLiteral("sample 4"));
+    const QDate today = QDate::currentDate();
+    const QString archived = folder.path() + QStringLiteral("/%1/%2/%3/sample 4.pdf")
+                                                 .arg(today.year())
+                                                 .arg(today.month())
+                                                 .arg(today.day());
+    EXPECT_EQ(pdf_info(archived).value(0), QStringLiteral("Pages: 1"));
+
+    const QString all = path(QStringLiteral("all.pdf"));
+    scripted_dialogs().queue_file(all);
+    window->output_all_views_to_pdf();
+    EXPECT_EQ(pdf_info(all).value(0), QStringLiteral("Pages: 2"));
+    // Cancelled: nothing.
+    QFile::remove(all);
+    window->output_all_views_to_pdf();
+    EXPECT_FALSE(QFileInfo::exists(all));
+}
+
+TEST_F(main_view_output_test, the_clipboard_gets_the_metafile_and_a_png_beside_it)
+{
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    clipboard.setText(QStringLiteral("kept"));
+    window->copytoclipboardwmf();
+    window->write_bitmap();
+    EXPECT_EQ(clipboard.text(), QStringLiteral("kept"));
+
+    add_page(1, 2.0f);
+    window->copytoclipboardwmf();
+    const QMimeData* offered = clipboard.mimeData();
+    ASSERT_TRUE(offered);
+    const QByteArray metafile = offered->data(emf_mime_type());
+    ASSERT_GT(metafile.size(), 88);
+    EXPECT_EQ(metafile.mid(40, 4), QByteArray(" EMF"));
+    EXPECT_EQ(qvariant_cast<QImage>(offered->imageData()).size(), QSize(2000, 1000));
+    EXPECT_FLOAT_EQ(pixel_factor_x, 2.0f);
+
+    window->write_bitmap();
+    const QSize expected(window->Image1->width(),
+                         window->Image1->height() - window->status_panel->height() - window->Panel2->height());
+    EXPECT_EQ(clipboard.image().size(), expected);
+}
+
+TEST_F(main_view_output_test, write_metafile_makes_its_folder_and_two_sizes)
+{
+    window->metafile_folder = path(QStringLiteral("user/temp"));
+    window->write_metafile();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("user/temp/klein.emf"))));
+    add_page();
+    window->write_metafile();
+    const QByteArray small = file_bytes(path(QStringLiteral("user/temp/klein.emf")));
+    const QByteArray large = file_bytes(path(QStringLiteral("user/temp/gross.emf")));
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    ASSERT_GT(small.size(), 88);
+    ASSERT_GT(large.size(), 88);
+    // The bounds of the header: right and bottom, ten times as large.
+    const auto bound = [](const QByteArray& emf, int offset) {
+        int32_t value = 0;
+        std::memcpy(&value, emf.constData() + offset, 4);
+        return value;
+    };
+    EXPECT_EQ(bound(large, 16) + 1, 10 * (bound(small, 16) + 1));
+    EXPECT_EQ(bound(large, 20) + 1, 10 * (bound(small, 20) + 1));
+}
+
+class printing_test : public main_view_output_test {
+protected:
+    void SetUp() override
+    {
+        main_view_output_test::SetUp();
+        QPrinter& printer = the_printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path(QStringLiteral("printed.pdf")));
+        printer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
+        former_width_ = pagewidth;
+        former_height_ = pageheight;
+    }
+    void TearDown() override
+    {
+        the_printer().setOutputFileName(QString());
+        pagewidth = former_width_;
+        pageheight = former_height_;
+        main_view_output_test::TearDown();
+    }
+
+private:
+    float former_width_ = 0.0f;
+    float former_height_ = 0.0f;
+};
+
+TEST_F(printing_test, the_page_prints_only_on_paper_of_the_program_page)
+{
+    const QString printed = path(QStringLiteral("printed.pdf"));
+    pagewidth = 297.0f;
+    pageheight = 210.0f;
+    window->printerbuttonClick();
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("No view defined yet - nothing to print!")});
+    add_page();
+    scripted_dialogs().clear();
+    pagewidth = 210.0f;
+    pageheight = 297.0f;
+    window->printerbuttonClick();
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral(
+                  "Printer paper dimensions different from program paper dimensions! Do printer setup!")});
+    EXPECT_FALSE(QFileInfo::exists(printed));
+
+    scripted_dialogs().clear();
+    pagewidth = 297.0f;
+    pageheight = 210.0f;
+    window->printerbuttonClick();
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    const QStringList info = pdf_info(printed);
+    ASSERT_EQ(info.size(), 2);
+    EXPECT_EQ(info[0], QStringLiteral("Pages: 1"));
+    EXPECT_TRUE(info[1].startsWith(QStringLiteral("Page size: 842 x 595 pts"))) << info[1].toStdString();
+    EXPECT_FLOAT_EQ(pixel_factor_x, float(the_printer().width()) * 1e-4f);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The view command queue: view elements leave one command text for the window when they are
+// clicked, and the window runs it right after the click. Three of the commands step through the
+// presentation pages, which belong here with their buttons and page list.
+
+#include "engine/keldo_98_main.h"
+
+#include "foundation/folders.h"
+#include "foundation/shell.h"
+#include "foundation/string_list_file.h"
+#include "foundation/user_dialogs.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QToolButton>
+
+namespace {
+namespace view_commands_unit {
+
+const QString load_prefix = QStringLiteral("Load ");
+const QString sql_load_prefix = QStringLiteral("SQL_load");
+const QString shell_prefix = QStringLiteral("Shellexecute ");
+
+}  // namespace view_commands_unit
+}  // namespace
+
+void TKELDO_98_main::process_view_command()
+{
+    using namespace view_commands_unit;
+    const QString command = view_command;
+    if (command == QStringLiteral("Automation")) {
+        toggle_automation_timer();
+    } else if (command == QStringLiteral("Animation")) {
+        Repeatparameteranimation1Click();
+    } else if (command == QStringLiteral("Variation")) {
+        Repeatparametervariation1Click();
+    } else if (command == QStringLiteral("Fluctuation")) {
+        Repeatparameterfluctuation1Click();
+    } else if (command == QStringLiteral("Next presentation page")) {
+        presentation_nextClick();
+    } else if (command == QStringLiteral("Previous presentation page")) {
+        presentation_previousClick();
+    } else if (command == QStringLiteral("Presentation start")) {
+        presentation_start();
+    } else if (command == QStringLiteral("Acquire")) {
+        acquire_spectra();
+    } else if (command == QStringLiteral("Start button action")) {
+        if (global_fitting)
+            global_stop();
+        else
+            global_start();
+    } else if (command.startsWith(load_prefix) || command.startsWith(sql_load_prefix)) {
+        const bool from_database = command.startsWith(sql_load_prefix);
+        const qsizetype name_start = from_database ? sql_load_prefix.size() + 1 : load_prefix.size();
+        if (command.size() > name_start) {
+            const QString file_name = command.mid(name_start);
+            if (from_database) {
+                // The SQL window's temporary copy: loaded when it is there, then removed.
+                const QString file = configuration_file_of_command(file_name);
+                if (!file.isEmpty() && load_configuration_of_command(file))
+                    refuse(QStringLiteral("Taking over the configuration record of the SQL database"));
+                if (!file.isEmpty())
+                    QFile::remove(local_path(file));
+            } else if (configuration_file_of_command(file_name).isEmpty()) {
+                OpenDialog1.take(file_name);
+                show_message(QStringLiteral("Error: the wanted configuration file \n\r") + file_name +
+                             QStringLiteral("\n\rcould not be found."));
+            } else {
+                load_configuration_of_command(configuration_file_of_command(file_name));
+            }
+            if (!view_command_info.isEmpty()) {
+                setWindowTitle(view_command_info);
+                view_command_info.clear();
+            }
+        }
+    } else if (command.startsWith(shell_prefix)) {
+        if (command.size() <= shell_prefix.size())
+            show_message(QStringLiteral("Error processing the command below:\n\r") + command);
+        else
+            shell_open(command.mid(shell_prefix.size()));
+    }
+    view_command.clear();
+    view_command_parameter.clear();
+    view_command_info.clear();
+}
+
+QString TKELDO_98_main::configuration_file_of_command(const QString& file_name)
+{
+    const QString found = path_with_existing_case(file_name);
+    return QFileInfo(found).isFile() ? found : QString();
+}
+
+bool TKELDO_98_main::load_configuration_of_command(const QString& file_name)
+{
+    OpenDialog1.take(file_name);
+    const bool loaded = load_configuration();
+    if (loaded)
+        history_snapshot();
+    return loaded;
+}
+
+// ---- Presentation pages ----
+
+void TKELDO_98_main::Showpresentation1Click()
+{
+    const QString chosen = BrowseForFolder(QStringLiteral("Select presentation folder"), presentation_path, false);
+    if (chosen.isEmpty())
+        return;
+    presentation_path = chosen;
+    for (QWidget* control : std::initializer_list<QWidget*>{presentation_previous, presentation_pages, presentation_next})
+        control->show();
+    Onresize();
+    QStringList pages;
+    load_string_list(check_path_for_backslash(presentation_path) + QStringLiteral("the_show.txt"), pages);
+    presentation_pages->clear();
+    presentation_pages->addItems(pages);
+    presentation_pages->setCurrentIndex(pages.isEmpty() ? -1 : 0);
+    update_presentation();
+}
+
+void TKELDO_98_main::presentation_start()
+{
+    presentation_pages->setCurrentIndex(presentation_pages->count() > 0 ? 0 : -1);
+    update_presentation();
+}
+
+void TKELDO_98_main::presentation_nextClick()
+{
+    last_presentation_index = presentation_pages->currentIndex();
+    if (last_presentation_index < presentation_pages->count() - 1)
+        presentation_pages->setCurrentIndex(last_presentation_index + 1);
+    update_presentation();
+}
+
+void TKELDO_98_main::presentation_previousClick()
+{
+    last_presentation_index = presentation_pages->currentIndex();
+    if (last_presentation_index > 0)
+        presentation_pages->setCurrentIndex(last_presentation_index - 1);
+    update_presentation();
+}
+
+void TKELDO_98_main::presentation_pagesChange()
+{
+    update_presentation();
+}
