@@ -45,6 +45,7 @@ int32_t tec5_default_initialize_mode = 1;
 QString tec5_default_ini_file;
 float thickness_slider_range = 5.0f;
 QString devuriraded_default_connection_string;
+QString json_exchange_file;
 QString bulk_analysis_path;
 QString default_name_reflectance_normal_orientation = QStringLiteral("R");
 QString default_name_reflectance_reversed_orientation = QStringLiteral("R");
@@ -143,6 +144,7 @@ const std::vector<default_value_entry>& default_value_table()
         string_default{"Tec5 ini file", &tec5_default_ini_file, "", ""},
         single_default{"Thickness slider range", &thickness_slider_range, 3.0f, 5.0f},
         string_default{"DevuRiraded connection string", &devuriraded_default_connection_string, "", ""},
+        string_default{"JSON exchange file", &json_exchange_file, "", ""},
         string_default{"Bulk analysis path", &bulk_analysis_path, "", ""},
         string_default{"Default name reflectance normal orientation", &default_name_reflectance_normal_orientation,
                        "R", "R"},

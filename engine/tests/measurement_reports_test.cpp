@@ -1,7 +1,9 @@
 #include "engine/tests/engine_window_fixture.h"
 
 #include "foundation/message_board.h"
+#include "foundation/number_text.h"
 #include "foundation/string_list_file.h"
+#include "foundation/timing.h"
 #include "objects/fields/generic_y_field.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
