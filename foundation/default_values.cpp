@@ -144,7 +144,6 @@ const std::vector<default_value_entry>& default_value_table()
         string_default{"Tec5 ini file", &tec5_default_ini_file, "", ""},
         single_default{"Thickness slider range", &thickness_slider_range, 3.0f, 5.0f},
         string_default{"DevuRiraded connection string", &devuriraded_default_connection_string, "", ""},
-        string_default{"JSON exchange file", &json_exchange_file, "", ""},
         string_default{"Bulk analysis path", &bulk_analysis_path, "", ""},
         string_default{"Default name reflectance normal orientation", &default_name_reflectance_normal_orientation,
                        "R", "R"},
@@ -154,6 +153,7 @@ const std::vector<default_value_entry>& default_value_table()
                        &default_name_transmittance_normal_orientation, "T", "T"},
         string_default{"Default name transmittance reversed orientation",
                        &default_name_transmittance_reversed_orientation, "T", "T"},
+        string_default{"JSON exchange file", &json_exchange_file, "", ""},
     };
     return table;
 }
