@@ -68,18 +68,3 @@ bool TKELDO_98_main::export_all_spectra_to_batch_control_column(int32_t)
     refuse(QStringLiteral("Writing spectra to the page of input spectra"));
     return false;
 }
-
-bool TKELDO_98_main::import_outside_positions(outside_file kind, QString&, std::vector<float>&)
-{
-    refuse(kind == outside_file::optoplex_ngq
-               ? QStringLiteral("The import of Optoplex NGQ files")
-               : QStringLiteral("The import of all spectra of Von Ardenne exsitu files"));
-    return false;
-}
-
-bool TKELDO_98_main::extract_optoplex_51_pane(int32_t pane_id, QString&)
-{
-    optoplex_51_pane_id = pane_id;
-    refuse(QStringLiteral("The extraction of single spectra from Optoplex 5.1 files"));
-    return false;
-}

@@ -14,6 +14,7 @@
 #include "fitting/batch_engine.h"
 #include "fitting/special_computation_engine.h"
 #include "foundation/engine_services.h"
+#include "foundation/sprachen.h"
 #include "integral_quantities/main_window_service.h"
 #include "materials/engine_main_window_service.h"
 #include "objects/generic_keldo_object.h"
@@ -61,6 +62,7 @@ class nv_special_computations_list;
 class Tfit_parameter_list;
 class Treport_window;
 class Tbatch_control;
+class Toptoplex_sql_access_form;
 class fit_parameter;
 class master_parameter;
 class Tlayer_controller;
@@ -492,6 +494,60 @@ public:
     int32_t undo_count = 0;
     // Number, two blanks, date and time, three blanks, the configuration file; oldest first.
     QStringList configuration_history_list;
+
+    // ---- Outside measurement files, JSON exchange and history (outside_measurements.cpp) ----
+    // Optoplex csv result files split into single x-y files (in the folder of the pane, in
+    // "single files", or beside a single file).
+    // The "Import" and "Export" menu entries of these files, and of the history.
+    void create_outside_data_menus();
+    void extract_single_spectra_from_optoplex_csv_files_by_pane_id(int32_t pane_id);
+    void extract_single_spectra_from_optoplex_csv_files();
+    void extract_single_spectra_from_single_optoplex_csv_file();
+    void import_all_spectra_from_woollam_dat_file();
+    // Von Ardenne files; false when nothing was imported (cancel, missing structure).
+    bool Import_all_spectra_from_ardenne_exsitu_file(bool pane_wizard);
+    bool Import_all_spectra_from_ardenne_insitu_file();
+    void export_simulated_spectra_to_von_ardenne_exsitu_file();
+    bool optoplex_ngq_import();
+    bool optoplex_IIC_exsitu_import();
+    void Importallspectrafromascanfile1Click();
+    void ImportallspectrafromoneWVASE32ASCIIfile1Click();
+    void Import_all_spectra_from_tohospec3100_ascii_file();
+    void ImportallspectrafromSentechSpectraRayfiles1Click();
+    void import_all_spectra_from_window_text_file();
+    void Importallspectrafromworkbookblock1Click();
+    void Importallspectrafromworkbookcolumn1Click();
+    // The exchange file: the setting "JSON exchange file", else "test_json.json" in the user folder.
+    static QString json_exchange_file_name();
+    bool json_export_fit_parameters();
+    bool json_import_fit_parameters();
+    void save_von_ardenne_positions(int32_t n, const QStringList& texts);
+    void show_configuration_history();
+    // Loads the snapshot of the history line; saving then goes to the configuration file it names.
+    bool load_history_file(const QString& line);
+    bool back_to_last_snapshot();
+    // ---- The DevuRiraded and Corona databases (outside_databases.cpp) ----
+    static QString devuriraded_translation_file();
+    void set_thin_process_spectrum_nickname(const QString& devuriraded_name, const QString& engine_name);
+    void thin_process_connect();
+    void thin_process_database_select_sample();
+    void thin_process_database_get_spectra_from_position(const QString& x, const QString& y);
+    void import_all_spectra_from_zeiss_database();
+    void select_spectra_from_zeiss_database(const QString& search_text);
+    void connect_to_corona_database();
+    void import_all_spectra_from_Zeiss_corona_database();
+    void export_measured_spectra_to_Zeiss_corona_database();
+    void export_simulated_spectra_to_Zeiss_corona_database();
+    // The nickname table made when missing (loaded from its file when that exists), and the
+    // DevuRiraded window made when missing.
+    sprachen& devuriraded_nickname_table();
+    Toptoplex_sql_access_form& devuriraded_window();
+    std::unique_ptr<sprachen> devuriraded_nicknames;
+    bool optoplex_51_path_search = true;
+    QString von_ardenne_last_file;
+    int32_t von_ardenne_first_position_column = 0;
+    int32_t von_ardenne_no_positions = 0;
+    std::vector<int32_t> von_ardenne_positions;
 
     // ---- Text functions (text_functions.cpp) ----
     // A text beginning with "_function" (any letter case) gives the value of the function named
@@ -1032,8 +1088,8 @@ public:
     }
     // What shows the sample description is the view page.
     void database_sample_description_changed() override { view_update(); }
-    // The window holds no table of DevuRiraded names: result names are the spectra's own.
-    const sprachen* devuriraded_spectrum_nicknames() const override { return nullptr; }
+    // Null until the table is first used.
+    const sprachen* devuriraded_spectrum_nicknames() const override { return devuriraded_nicknames.get(); }
 
     // ---- spectra_main_window ----
     bool owns(const generic_keldo_object& object) const override;

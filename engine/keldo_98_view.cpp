@@ -177,6 +177,7 @@ void TKELDO_98_main::create_menus()
     auto* start_configuration = new QAction(QStringLiteral("Start configuration"), this);
     File1->insertAction(before_old_filenames, start_configuration);
     connect(start_configuration, &QAction::triggered, this, [this] { Startconfiguration1Click(); });
+    create_outside_data_menus();
     QMenu* lists = MainMenu1->addMenu(QStringLiteral("Lists"));
     lists->addAction(QStringLiteral("Layer stacks"), this, [this] { Layerstacks1Click(); });
     lists->addAction(QStringLiteral("Master parameters"), this, [this] { Masterparameters1Click(); });

@@ -45,6 +45,7 @@ int32_t tec5_default_initialize_mode = 1;
 QString tec5_default_ini_file;
 float thickness_slider_range = 5.0f;
 QString devuriraded_default_connection_string;
+QString json_exchange_file;
 QString bulk_analysis_path;
 QString default_name_reflectance_normal_orientation = QStringLiteral("R");
 QString default_name_reflectance_reversed_orientation = QStringLiteral("R");
@@ -152,6 +153,7 @@ const std::vector<default_value_entry>& default_value_table()
                        &default_name_transmittance_normal_orientation, "T", "T"},
         string_default{"Default name transmittance reversed orientation",
                        &default_name_transmittance_reversed_orientation, "T", "T"},
+        string_default{"JSON exchange file", &json_exchange_file, "", ""},
     };
     return table;
 }

@@ -59,6 +59,8 @@ extern QString tec5_default_ini_file;
 // Range of the parameter sliders of the fit parameters.
 extern float thickness_slider_range;
 extern QString devuriraded_default_connection_string;
+// The file of the JSON exchange of fit-parameter values; empty for "test_json.json" in the user folder.
+extern QString json_exchange_file;
 // Root folder of bulk analysis.
 extern QString bulk_analysis_path;
 // Default spectrum names.

@@ -119,6 +119,11 @@ void Toptoplex_sql_access_form::browse(const browsing& button, const QVariantLis
     activity_message(QString::fromLatin1(button.activity));
 }
 
+bool Toptoplex_sql_access_form::run_statement(const QString& statement, const QVariantList& values)
+{
+    return open_connection() && run_query(statement, values);
+}
+
 void Toptoplex_sql_access_form::execute_sql_command()
 {
     if (!open_connection())

@@ -41,6 +41,8 @@ public:
     void connect_to_optoplex();
     void disconnect_from_database();
     void execute_sql_command();
+    // Runs the statement with the values bound after connecting; false when either failed.
+    bool run_statement(const QString& statement, const QVariantList& values);
     // A line of the activity memo, which keeps the newest 999 when it grows past 1000.
     void activity_message(const QString& text);
     // The spectrum of the one result of that load, position, run and spectrum name (through the

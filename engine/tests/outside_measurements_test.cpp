@@ -1,0 +1,341 @@
+#include "engine/demo_configuration.h"
+#include "engine/outside_file_dialogs.h"
+#include "engine/outside_measurement_files.h"
+#include "engine/tests/engine_window_fixture.h"
+#include "fitting/fit_parameter.h"
+#include "fitting/fit_parameter_list.h"
+#include "foundation/default_values.h"
+#include "foundation/modal_dialog.h"
+#include "foundation/string_list_file.h"
+#include "objects/generic_list.h"
+#include "spectra/spectra_list.h"
+#include "spectra/spectrum_simulation.h"
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace {
+
+QStringList read_lines(const QString& file)
+{
+    QStringList lines;
+    load_string_list(file, lines);
+    return lines;
+}
+
+TEST(optoplex_csv_files, a_spectrum_line_becomes_one_file_named_by_pane_channel_and_rounded_position)
+{
+    QTemporaryDir folder;
+    const QString root = folder.filePath("optoplex");
+    QDir().mkpath(root + "/run1");
+    save_string_list({"title", "Result Channel;T", "a;Plate Id;c;d;x;y;400;410",
+                      "1;17;c;d;12.4;30.5;88.5;87.25", "1;18;c;d;1;2;50;51", "1;17;c;d;3"},
+                     root + "/run1/result.csv");
+    // Without its markers a file gives nothing.
+    save_string_list({"title", "1;17;c;d;12.4;30.5;88.5;87.25"}, root + "/run1/other.csv");
+    const QString pane = QDir(root).filePath("17");
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(outside_files::extract_optoplex_csv_folders(root, pane, 17), 1);
+        EXPECT_EQ(QDir(pane).entryList(QDir::Files), QStringList{"17___T___12___30___0.xy"});
+        EXPECT_EQ(read_lines(pane + "/17___T___12___30___0.xy"), (QStringList{"400,88.5", "410,87.25"}));
+    }
+    EXPECT_EQ(outside_files::extract_optoplex_csv_folders(root, root + "/single files", std::nullopt), 2);
+    EXPECT_EQ(outside_files::optoplex_single_file_name("5", "R", 2.5f, 3.5f), "5___R___2___4___0.xy");
+}
+
+TEST(optoplex_csv_files, a_single_file_gives_one_file_per_measurement_line_of_each_block_but_later_qelm_blocks)
+{
+    QStringList lines{"head", "Stamp;x", "p;42;first;m1", "p;42;first;m2", "p;p;p;mean", "", "", "",
+                      "1,000;1,010", "", "0.5;0.25", "0.6;0.35"};
+    while (lines.size() < 4 + 39)
+        lines << "";
+    lines << "p;42;QELM block;m1" << "p;p;p;MEAN";
+    QTemporaryDir folder;
+    QString pane;
+    QString written;
+    ASSERT_TRUE(outside_files::extract_single_optoplex_csv_lines(lines, folder.path(), pane, written));
+    EXPECT_EQ(pane, "42");
+    EXPECT_EQ(QDir(written).entryList(QDir::Files),
+              (QStringList{"42___first___0___m1___0.xy", "42___first___0___m2___0.xy"}));
+    EXPECT_EQ(read_lines(written + "/42___first___0___m2___0.xy"), (QStringList{"1000;0.6", "1010;0.35"}));
+    EXPECT_EQ(read_lines(written + "/42___first___0___m1___0.xy"), (QStringList{"1000;0.5", "1010;0.25"}));
+    EXPECT_FALSE(outside_files::extract_single_optoplex_csv_lines({"head", "no marker"}, folder.path(), pane, written));
+}
+
+TEST(woollam_files, a_position_on_many_lines_is_offered_once_in_first_occurrence_order)
+{
+    const QStringList lines{"E 500 1 2 3 4 5 10 20", "uR 500 1 2 3 7 8", "E\t600\t1\t2\t3\t4\t5\t10\t20",
+                            "E 500 1 2 3 4 5 11 20", "E 700 1 2 3 4 5 10 20"};
+    EXPECT_EQ(outside_files::woollam_positions(lines), (QStringList{"10 20", "11 20"}));
+    EXPECT_EQ(outside_files::woollam_ellipsometry_lines(lines, "10 20").size(), 3);
+}
+
+TEST(position_resolved_files, plate_numbers_of_optoplex_file_names)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"run3_Plate12.csv", "Plate12"}, {"run3.csv", "run3"}, {"run3", ""}, {"Plate7_x", ""}};
+    for (const auto& [name, plate] : cases)
+        EXPECT_EQ(outside_files::plate_number(name), plate) << name.toStdString();
+}
+
+TEST(position_resolved_files, von_ardenne_positions_and_their_glass_detection)
+{
+    QStringList lines = outside_files::von_ardenne_exsitu_header();
+    outside_files::von_ardenne_positions found = outside_files::find_von_ardenne_positions(lines, false, 98, 2);
+    EXPECT_EQ(found.first_column, 4);
+    // The colour lines of a written file hold 0.0, not above the reflectance limit.
+    EXPECT_EQ(found.texts, QStringList{"---"});
+    EXPECT_TRUE(found.errors.isEmpty());
+
+    lines[7] = "Measurement position x [mm],,,10,20,30,,50";
+    lines[22] = "Y,,,5,5,5,5,5";
+    lines[28] = "Y,,,50,98,97.9,50,50";
+    found = outside_files::find_von_ardenne_positions(lines, false, 98, 2);
+    EXPECT_EQ(found.texts, (QStringList{"10", "---", "30", "---", "50"}));
+    lines[22] = "Y,,,2,2.1,5,5,5";
+    EXPECT_EQ(outside_files::find_von_ardenne_positions(lines, false, 98, 2).texts,
+              (QStringList{"---", "---", "30", "---", "50"}));
+    lines[10] = "Sub-ID,,,1,2";
+    EXPECT_EQ(outside_files::find_von_ardenne_positions(lines, true, 98, 2).texts, (QStringList{"1", "---"}));
+
+    const std::pair<QStringList, QStringList> broken[] = {
+        {{"nothing"}, {"Error: row with measurement positions could not be found!"}},
+        {{"Measurement position x [mm],a,b"}, {"Error: column with first position could not be found!"}},
+        {{"Measurement position,,,1"},
+         {"Error: line \"transmittance\" not found!", "Error: line with transmittance Y values not found!"}},
+        {{"Measurement position,,,1", "Transmittance", "Y,,,1"},
+         {"Error: line \"Reflectance\" not found!", "Error: line with reflectance Y values not found!"}},
+        {{"Measurement position,,,1", "Transmittance", "Y,,,1", "Reflectance coating"},
+         {"Error: line with reflectance Y values not found!"}},
+    };
+    for (const auto& [file, errors] : broken)
+        EXPECT_EQ(outside_files::find_von_ardenne_positions(file, false, 98, 2).errors, errors);
+}
+
+TEST(position_resolved_files, optoplex_positions_follow_the_stamp_line_while_they_are_integers)
+{
+    EXPECT_EQ(outside_files::optoplex_exsitu_positions({"x", "STAMPED;a", "a;b;c;3", "a;b;c;7", "a;b;c;x", "a;b;c;9"}),
+              (QStringList{"3", "7"}));
+    EXPECT_TRUE(outside_files::optoplex_exsitu_positions({"a;b;c;3"}).isEmpty());
+}
+
+TEST(json_exchange, values_read_back_by_exact_name_and_no_json_object_changes_nothing)
+{
+    const QByteArray json = outside_files::fit_parameters_to_json({{"d", 123.456f}, {"n", -1e-7f}});
+    EXPECT_TRUE(json.contains("\"d\": \"123.456\""));
+    const auto members = outside_files::fit_parameters_from_json(json);
+    ASSERT_TRUE(members);
+    ASSERT_EQ(members->size(), 2u);
+    EXPECT_EQ(static_cast<float>((*members)[0].second), 123.456f);
+    EXPECT_EQ(static_cast<float>((*members)[1].second), -1e-7f);
+    EXPECT_FALSE(outside_files::fit_parameters_from_json("[1, 2]"));
+    EXPECT_FALSE(outside_files::fit_parameters_from_json("no json"));
+    EXPECT_TRUE(outside_files::fit_parameters_from_json("{\"a\": \"x\"}")->empty());
+}
+
+class outside_measurements_test : public engine_window_test {
+protected:
+    void SetUp() override
+    {
+        engine_window_test::SetUp();
+        build_demo_configuration(*window);
+        previous_runner_ = install_modal_runner([this](QDialog& dialog) {
+            shown_ = &dialog;
+            if (auto* import = dynamic_cast<Tvonardenne_exsitu_import_dialog*>(&dialog)) {
+                for (int i = 0; i < import->position_selector->count(); ++i)
+                    offered_ << import->position_selector->itemText(i);
+                import->merge_selection->setChecked(merge_);
+            }
+            dialog.done(answer_);
+            return answer_;
+        });
+        saved_merge_ = vonardenne_exsitu_default_merge;
+        saved_index_ = vonardenne_exsitu_default_position_index;
+    }
+    void TearDown() override
+    {
+        install_modal_runner(previous_runner_);
+        vonardenne_exsitu_default_merge = saved_merge_;
+        vonardenne_exsitu_default_position_index = saved_index_;
+        engine_window_test::TearDown();
+    }
+    TSpectrum_simulation& spectrum(int i) const { return *window->the_spectra->spectrum(i); }
+
+    modal_runner previous_runner_;
+    QDialog* shown_ = nullptr;
+    int answer_ = QDialog::Accepted;
+    bool merge_ = false;
+    bool saved_merge_ = false;
+    int32_t saved_index_ = 0;
+    QStringList offered_;
+};
+
+TEST_F(outside_measurements_test, a_written_von_ardenne_file_holds_one_block_per_spectrum_and_imports_again)
+{
+    rename_object(spectrum(0), "Reflectance coating");
+    rename_object(spectrum(1), "Transmittance");
+    const QString file = path("pane17.csv");
+    scripted_dialogs().queue_file(file);
+    window->export_simulated_spectra_to_von_ardenne_exsitu_file();
+    const QStringList lines = read_lines(file);
+    ASSERT_EQ(lines.size(), 33 + 2 * 124);
+    EXPECT_EQ(lines[2], QStringLiteral("Observer angle,10°,,"));
+    EXPECT_EQ(lines[33], "Reflectance coating");
+    EXPECT_EQ(lines[33 + 124], "Transmittance");
+    EXPECT_EQ(lines[35], "380,,," + QString::number(double(spectrum(0).interpol(10000000.0f / 380.0f)), 'f', 4));
+    EXPECT_EQ(lines.count("Reflectance glass"), 1);  // the colour block of the header only
+
+    // Cancel keeps every measurement.
+    std::vector<float> before = spectrum(1).experiment->y_data;
+    answer_ = QDialog::Rejected;
+    scripted_dialogs().queue_file(file);
+    EXPECT_FALSE(window->Import_all_spectra_from_ardenne_exsitu_file(false));
+    EXPECT_EQ(offered_, QStringList{"---"});
+    EXPECT_EQ(spectrum(1).experiment->y_data, before);
+
+    answer_ = QDialog::Accepted;
+    merge_ = true;
+    scripted_dialogs().queue_file(file);
+    EXPECT_TRUE(window->Import_all_spectra_from_ardenne_exsitu_file(false));
+    EXPECT_EQ(window->sample_description(), "pane17, Pos. ---");
+    EXPECT_EQ(window->von_ardenne_first_position_column, 4);
+    EXPECT_EQ(window->von_ardenne_import_path, QFileInfo(file).absolutePath());
+    EXPECT_EQ(spectrum(1).experiment->no_points, 121);
+    EXPECT_NEAR(spectrum(1).experiment->interpol(10000000.0f / 500.0f), spectrum(1).interpol(10000000.0f / 500.0f),
+                1e-4);
+}
+
+TEST_F(outside_measurements_test, a_file_without_positions_leaves_every_spectrum_as_it_was)
+{
+    rename_object(spectrum(1), "Transmittance");
+    save_string_list({"Recipe name,VA default,,"}, path("broken.csv"));
+    const std::vector<float> before = spectrum(1).experiment->y_data;
+    scripted_dialogs().queue_file(path("broken.csv"));
+    EXPECT_FALSE(window->Import_all_spectra_from_ardenne_exsitu_file(false));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{"Error: row with measurement positions could not be found!"});
+    EXPECT_EQ(spectrum(1).experiment->y_data, before);
+    EXPECT_EQ(shown_, nullptr);
+}
+
+TEST_F(outside_measurements_test, an_optoplex_import_takes_the_plate_number_and_remembers_its_own_folder)
+{
+    QDir().mkpath(path("ngq"));
+    const QString file = path("ngq/run3_Plate12.csv");
+    save_string_list({"stamp;x", "a;b;c;1", "a;b;c;2"}, file);
+    window->von_ardenne_import_path = "kept";
+    scripted_dialogs().queue_file(file);
+    EXPECT_TRUE(window->optoplex_ngq_import());
+    EXPECT_EQ(offered_, (QStringList{"1", "2"}));
+    EXPECT_EQ(window->sample_description(), "Plate12");
+    EXPECT_EQ(window->optoplex_ngq_import_path, QFileInfo(file).absolutePath());
+    EXPECT_EQ(window->von_ardenne_import_path, "kept");
+    EXPECT_EQ(window->von_ardenne_positions, (std::vector<int32_t>{1, 2}));
+    scripted_dialogs().queue_cancel();
+    EXPECT_FALSE(window->optoplex_ngq_import());
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"No file selected - no import action!"});
+}
+
+TEST_F(outside_measurements_test, the_pane_extraction_of_the_batch_window_fills_the_pane_folder)
+{
+    QDir().mkpath(path("optoplex/run"));
+    save_string_list({"t", "Result Channel;R", "a;Plate Id;c;d;x;y;400", "1;5;c;d;1;1;0.5"},
+                     path("optoplex/run/a.csv"));
+    scripted_dialogs().queue_text(path("optoplex"));
+    QString folder;
+    ASSERT_TRUE(window->extract_optoplex_51_pane(5, folder));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"5___R___1___1___0.xy"});
+    scripted_dialogs().queue_cancel();
+    EXPECT_FALSE(window->extract_optoplex_51_pane(5, folder));
+}
+
+TEST_F(outside_measurements_test, sentech_sets_and_window_text_files_fill_the_spectra_of_their_names)
+{
+    save_string_list({"400 0.1", "500 0.2", "600 0.3"}, path("R_pane4.csv"));
+    save_string_list({"400 0.7", "500 0.8", "600 0.9"}, path("T_pane4.csv"));
+    scripted_dialogs().queue_file(path("R_pane4.csv"));
+    window->ImportallspectrafromSentechSpectraRayfiles1Click();
+    EXPECT_EQ(window->sample_description(), "pane4");
+    EXPECT_NEAR(spectrum(0).experiment->interpol(10000000.0f / 500.0f), 0.2f, 1e-4);
+    EXPECT_NEAR(spectrum(1).experiment->interpol(10000000.0f / 500.0f), 0.8f, 1e-4);
+
+    rename_object(spectrum(0), "r");
+    const std::vector<float> before = spectrum(0).experiment->y_data;
+    save_string_list({"400 0.5", "500 0.5", "600 0.5"}, path("R_pane5.csv"));
+    scripted_dialogs().queue_file(path("R_pane5.csv"));
+    window->ImportallspectrafromSentechSpectraRayfiles1Click();
+    EXPECT_EQ(spectrum(0).experiment->y_data, before);
+}
+
+TEST_F(outside_measurements_test, json_exchange_keeps_values_and_a_renamed_parameter_keeps_its_own)
+{
+    json_exchange_file = path("exchange.json");
+    Tfit_parameter_list& parameters = *window->fit_parameters;
+    ASSERT_GE(parameters.no_fit_parameters(), 2);
+    std::vector<float> values;
+    for (int32_t i = 0; i < parameters.no_fit_parameters(); ++i)
+        values.push_back(parameters.fit_parameter_value(i));
+    ASSERT_TRUE(window->json_export_fit_parameters());
+    parameters.set_fit_parameter_value_by_index(0, values[0] * 2 + 1);
+    parameters.set_fit_parameter_value_by_index(1, values[1] * 2 + 1);
+    parameters.items[1]->short_name = "renamed";
+    ASSERT_TRUE(window->json_import_fit_parameters());
+    EXPECT_EQ(parameters.fit_parameter_value(0), values[0]);
+    EXPECT_EQ(parameters.fit_parameter_value(1), values[1] * 2 + 1);
+
+    write_file_bytes(path("exchange.json"), "[1]");
+    EXPECT_FALSE(window->json_import_fit_parameters());
+    json_exchange_file = path("missing.json");
+    EXPECT_FALSE(window->json_import_fit_parameters());
+    EXPECT_EQ(parameters.fit_parameter_value(0), values[0]);
+    json_exchange_file.clear();
+}
+
+TEST_F(outside_measurements_test, going_back_loads_the_first_snapshot_and_saving_goes_to_its_configuration)
+{
+    window->configuration_history_list.clear();
+    EXPECT_FALSE(window->back_to_last_snapshot());
+    window->OpenDialog1.file_name = path("first.q98");
+    ASSERT_TRUE(window->history_snapshot());
+    const float first = spectrum(0).incidence_angle;
+    spectrum(0).incidence_angle = first + 10;
+    window->OpenDialog1.file_name = path("second.q98");
+    ASSERT_TRUE(window->history_snapshot());
+    ASSERT_EQ(window->configuration_history_list.size(), 2);
+    EXPECT_TRUE(window->back_to_last_snapshot());
+    EXPECT_EQ(window->the_spectra->spectrum(0)->incidence_angle, first);
+    const QString line = window->configuration_history_list.first();
+    EXPECT_TRUE(window->windowTitle().endsWith(' ' + line));
+    EXPECT_EQ(window->ObjectSaveDialog.file_name, path("first.q98"));
+    EXPECT_FALSE(window->load_history_file("99999  x   y"));
+    EXPECT_TRUE(scripted_dialogs().messages().last().endsWith("99999 not found."));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(outside_measurements_test, devuriraded_names_are_kept_per_engine_name_in_the_translation_file)
+{
+    const QString file = local_path(TKELDO_98_main::devuriraded_translation_file());
+    QFile::remove(file);
+    window->set_thin_process_spectrum_nickname("Transmission", "T");
+    window->set_thin_process_spectrum_nickname("Reflection", "R");
+    window->set_thin_process_spectrum_nickname("Trans", "T");
+    const sprachen* table = window->devuriraded_spectrum_nicknames();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->meine_liste[0], (QStringList{"Optoplex name", "ZUNA name"}));
+    EXPECT_EQ(table->nickname("T", 1), "Trans");
+    EXPECT_EQ(table->meine_liste.size(), 3u);
+
+    // A new window reads the file; a DevuRiraded name held already keeps its one row.
+    auto read = make_window();
+    read->set_thin_process_spectrum_nickname("Reflection", "R2");
+    EXPECT_EQ(read->devuriraded_spectrum_nicknames()->meine_liste.size(), 3u);
+    EXPECT_EQ(read->devuriraded_spectrum_nicknames()->nickname("R2", 1), "Reflection");
+    EXPECT_EQ(read->devuriraded_spectrum_nicknames()->nickname("T", 1), "Trans");
+    QFile::remove(file);
+}
+
+}  // namespace
