@@ -1,5 +1,6 @@
 #include "acquire/keldo_main_window.h"
 
+#include "acquire/avantes_multi_spectrometer.h"
 #include "acquire/generic_spectrometer.h"
 #include "acquire/spectrometer_list.h"
 #include "foundation/wait_cursor.h"
@@ -101,4 +102,13 @@ void Tkeldo_main_window::acquire_reference_spectra()
 void Tkeldo_main_window::execute_device_triggers()
 {
     the_spectrometers().execute_triggers();
+}
+
+bool Tkeldo_main_window::bulk_analysis_stop_running_measurement()
+{
+    auto* first = dynamic_cast<avantes_ethernet_double*>(the_spectrometers().device(0));
+    if (!first || !first->the_avantes_spectrometers->measurement_in_progress_flag)
+        return false;
+    first->the_avantes_spectrometers->btnStopMeasurementClick();
+    return true;
 }

@@ -1,10 +1,14 @@
 #include "acquire/keldo_main_window.h"
 
 #include "acquire/tests/acquire_fixture.h"
+#include "acquire/tests/avaspec_fixture.h"
 
+#include "acquire/avantes_multi_spectrometer.h"
+#include "acquire/device_kinds.h"
 #include "acquire/generic_spectrometer.h"
 #include "acquire/spectrometer_list.h"
 #include "fitting/master_parameters.h"
+#include "foundation/bulk_analysis.h"
 #include "foundation/folders.h"
 #include "foundation/input_dialogs.h"
 #include "test_support/manual_ticks.h"
@@ -106,6 +110,48 @@ TEST(keldo_main_window, a_device_due_for_calibration_stops_the_script)
         window.Donotactivatehardwarecomponentswhenloading1Click();
         EXPECT_FALSE(initizaliz_hardware_components_when_loading);
         initizaliz_hardware_components_when_loading = true;
+    }
+    reset_device_kind_table();
+}
+
+class keldo_main_window_avantes : public avaspec_test {};
+
+// The custom acquisition's first step: only a running measurement of an Avantes Ethernet two-channel
+// device first in the device list is stopped, and then nothing else happens.
+TEST_F(keldo_main_window_avantes, the_custom_acquisition_stops_a_running_two_channel_measurement_first)
+{
+    ASSERT_TRUE(create_startup_folders());
+    reset_device_kind_table();
+    provide_avantes_multi_spectrometer_kinds();
+    add_device(avs_port_ethernet, QStringLiteral("ETH0000001"));
+    add_device(avs_port_ethernet, QStringLiteral("ETH0000002"));
+    {
+        Tkeldo_main_window window;
+        window.FormCreate({QStringLiteral("-Embedding")});
+        EXPECT_FALSE(window.bulk_analysis_stop_running_measurement());
+
+        nv_spectrometer_list& devices = window.the_spectrometers();
+        auto* made = dynamic_cast<avantes_ethernet_double*>(devices.create_device(QStringLiteral("Avantes Ethernet double")));
+        ASSERT_NE(made, nullptr);
+        avantes_ethernet_double& avantes = *made;
+        const auto stops = [&] { return simulator->call_log.filter(QStringLiteral("AVS_StopMeasure")).size(); };
+        const qsizetype before = stops();
+        EXPECT_FALSE(window.bulk_analysis_stop_running_measurement());
+        EXPECT_EQ(stops(), before);
+
+        avantes.the_avantes_spectrometers->measurement_in_progress_flag = true;
+        bulk_analysis_file_processing_mode = 3;
+        window.set_sample_description(QStringLiteral("kept"));
+        window.bulk_analysis_acquire_custom1(QStringLiteral("P_1"), QStringLiteral("7"), 2026, 1, 2, 3, 4, 5, 0);
+        EXPECT_GT(stops(), before);
+        EXPECT_EQ(bulk_analysis_file_processing_mode, 3);
+        EXPECT_EQ(window.sample_description(), QStringLiteral("kept"));
+        bulk_analysis_file_processing_mode = 0;
+        avantes.the_avantes_spectrometers->measurement_in_progress_flag = false;
+        while (devices.count() > 0) {
+            devices.grid_row = 1;
+            devices.delete_item();
+        }
     }
     reset_device_kind_table();
 }
