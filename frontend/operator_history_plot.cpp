@@ -33,12 +33,7 @@ void draw_operator_history_plot(drawing_target& canvas, operator_page_data& page
     if (!src.line.is_parameter(parameter))
         return;
 
-    const int32_t ox = pixel_offset_x;
-    const int32_t oy = pixel_offset_y;
-    const int32_t l = pixel_round(0.2L * pixel_maxx);
-    const int32_t t = pixel_round(0.1L * pixel_maxy);
-    const int32_t w = pixel_round(0.75L * pixel_maxx);
-    const int32_t h = pixel_round(0.8L * pixel_maxy);
+    const auto [ox, oy, l, t, w, h] = current_page_plot_frame();
     const int32_t c = oy + t + h / 2;
     const int32_t top = oy + t;
 

@@ -59,12 +59,7 @@ void draw_operator_profile_plot(drawing_target& canvas, operator_page_data& page
     canvas.select_font(font);
     canvas.set_background_transparent(true);
     canvas.set_text_color(0);
-    const int32_t ox = pixel_offset_x;
-    const int32_t oy = pixel_offset_y;
-    const int32_t l = pixel_round(0.2L * pixel_maxx);
-    const int32_t t = pixel_round(0.1L * pixel_maxy);
-    const int32_t w = pixel_round(0.75L * pixel_maxx);
-    const int32_t h = pixel_round(0.8L * pixel_maxy);
+    const auto [ox, oy, l, t, w, h] = current_page_plot_frame();
     const int32_t text_offset = canvas.text_extent(QStringLiteral("M")).height() / 2;
     const int32_t xl = ox + l;
     const int32_t yt = oy + t;

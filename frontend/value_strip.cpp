@@ -4,6 +4,7 @@
 #include "coating_line/product_folders.h"
 #include "foundation/number_text.h"
 #include "foundation/plot/axis_ticks.h"
+#include "foundation/plot/page_transform.h"
 #include "foundation/rounding.h"
 
 #include <QPolygon>
@@ -87,6 +88,12 @@ float strip_amplitude(float target, float lower, float upper, bool quality)
     if (quality)
         return (upper - lower) * 0.5f;
     return upper - target >= target - lower ? 2.0f * (upper - target) : 2.0f * (target - lower);
+}
+
+page_plot_frame current_page_plot_frame()
+{
+    return {pixel_offset_x, pixel_offset_y, pixel_round(0.2L * pixel_maxx), pixel_round(0.1L * pixel_maxy),
+            pixel_round(0.75L * pixel_maxx), pixel_round(0.8L * pixel_maxy)};
 }
 
 parameter_limits page_plot_limits(const coating_line& line, const QString& parameter)

@@ -53,6 +53,13 @@ float strip_amplitude(float target, float lower, float upper, bool quality);
 // would all be 0 and leave no scale.
 parameter_limits page_plot_limits(const coating_line& line, const QString& parameter);
 
+// The frame of an operator-page plot in the current pixel area: the area's offsets and the frame's
+// left and top margins, width and height (20 %, 10 %, 75 % and 80 % of the area).
+struct page_plot_frame {
+    int32_t ox, oy, l, t, w, h;
+};
+page_plot_frame current_page_plot_frame();
+
 // Decimals of a parameter's labels: those of the product's table, 2 where it has none.
 int32_t strip_decimals(const QString& parameter);
 
