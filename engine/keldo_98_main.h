@@ -13,6 +13,7 @@
 
 #include "fitting/batch_engine.h"
 #include "fitting/special_computation_engine.h"
+#include "foundation/automation_clock.h"
 #include "foundation/engine_services.h"
 #include "foundation/sprachen.h"
 #include "integral_quantities/main_window_service.h"
@@ -1349,9 +1350,6 @@ private:
     // A log file that could not be written is said once per automation run.
     bool log_file_failure_said_ = false;
 };
-
-// The milliseconds since the automation timer was started, counted in intervals.
-inline int32_t automation_time = 0;
 
 // "The" engine main window while one exists, else null.
 inline TKELDO_98_main* KELDO_98_main = nullptr;

@@ -11,8 +11,10 @@
 #include "views/lines_kinds.h"
 #include "views/lines_view.h"
 #include "views/multiple_spectra_view.h"
+#include "views/optical_symbols.h"
 #include "views/parameter_views.h"
 #include "views/rectangle_views.h"
+#include "views/shapes.h"
 #include "views/status_views.h"
 #include "views/text_view.h"
 #include "views/value_views.h"
@@ -63,6 +65,16 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<rectangle>("rectangle"),
         row<fit_parameter_list_view>("fit_parameter_list_view"),
         row<value_to_color>("value_to_color"),
+        row<plateau>("plateau"),
+        row<background>("background"),
+        row<color_gradient_vertical>("color_gradient_vertical"),
+        row<color_gradient_horizontal>("color_gradient_horizontal"),
+        row<ellipse>("ellipse"),
+        row<polygon>("polygon"),
+        row<goniometer>("goniometer"),
+        row<beam>("beam"),
+        row<light_source>("light_source"),
+        row<detector>("detector"),
         row<view_grid>("view_grid"),
         row<active_view_grid>("active_view_grid"),
         row<script_grid>("script_grid"),

@@ -140,6 +140,26 @@ private:
     bool scaling_ = false;
 };
 
+// The element alone drawn on a white picture of that size, the pixel factors set for it.
+inline QImage element_picture(generic_view& element, int width, int height)
+{
+    set_pixel_factors(width, height);
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        painter_drawing_target canvas(picture);
+        element.draw(canvas);
+    }
+    return picture;
+}
+
+// The pixel's colour as a colour value.
+inline color_ref pixel_colour(const QImage& picture, int x, int y)
+{
+    const QRgb p = picture.pixel(x, y);
+    return rgb_color(uint8_t(qRed(p)), uint8_t(qGreen(p)), uint8_t(qBlue(p)));
+}
+
 // What the element or page writes as its stream.
 inline QByteArray stored_bytes(generic_keldo_object& object)
 {
