@@ -51,6 +51,13 @@ TEST(optoplex_csv_files, a_spectrum_line_becomes_one_file_named_by_pane_channel_
     }
     EXPECT_EQ(outside_files::extract_optoplex_csv_folders(root, root + "/single files", std::nullopt), 2);
     EXPECT_EQ(outside_files::optoplex_single_file_name("5", "R", 2.5f, 3.5f), "5___R___2___4___0.xy");
+
+    // A pane id that would lead out of the folder gives no file.
+    save_string_list({"title", "Result Channel;T", "a;Plate Id;c;d;x;y;400", "1;../../up;c;d;1;1;0.5",
+                      "1;18;c;d;1;2;50"},
+                     root + "/run1/result.csv");
+    EXPECT_EQ(outside_files::extract_optoplex_csv_folders(root, root + "/all", std::nullopt), 1);
+    EXPECT_EQ(QDir(root + "/all").entryList(QDir::Files), QStringList{"18___T___1___2___0.xy"});
 }
 
 TEST(optoplex_csv_files, a_single_file_gives_one_file_per_measurement_line_of_each_block_but_later_qelm_blocks)
@@ -70,6 +77,12 @@ TEST(optoplex_csv_files, a_single_file_gives_one_file_per_measurement_line_of_ea
     EXPECT_EQ(read_lines(written + "/42___first___0___m2___0.xy"), (QStringList{"1000;0.6", "1010;0.35"}));
     EXPECT_EQ(read_lines(written + "/42___first___0___m1___0.xy"), (QStringList{"1000;0.5", "1010;0.25"}));
     EXPECT_FALSE(outside_files::extract_single_optoplex_csv_lines({"head", "no marker"}, folder.path(), pane, written));
+    // Nor does a pane id that is no plain folder name, or a measurement named with a folder in it.
+    EXPECT_FALSE(outside_files::extract_single_optoplex_csv_lines({"head", "stamp", "p;..;x;m1", "p;p;p;mean"},
+                                                                  folder.path(), pane, written));
+    lines[2] = "p;43;first;../m1";
+    ASSERT_TRUE(outside_files::extract_single_optoplex_csv_lines(lines, folder.path(), pane, written));
+    EXPECT_EQ(QDir(written).entryList(QDir::Files), QStringList{"43___first___0___m2___0.xy"});
 }
 
 TEST(woollam_files, a_position_on_many_lines_is_offered_once_in_first_occurrence_order)
