@@ -254,8 +254,13 @@ bool import_into_pane_wizard(TKELDO_98_main& window, const QString& file, int32_
         {wizard.my_permivo->refl, QStringLiteral("Reflectance coating")},
         {wizard.my_permivo->trans, QStringLiteral("Transmittance")}};
     for (const auto& [spectrum, block] : blocks) {
-        spectrum->vonardenne_exsitu_import(local_path(file), block, window.von_ardenne_first_position_column,
-                                           position);
+        try {
+            spectrum->vonardenne_exsitu_import(local_path(file), block, window.von_ardenne_first_position_column,
+                                               position);
+        } catch (const std::exception& failure) {
+            show_message(QString::fromLocal8Bit(failure.what()));
+            return false;
+        }
         spectrum->auto_scale_graphics(true, true);
     }
     wizard.current_step = 1;
