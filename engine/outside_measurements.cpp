@@ -42,6 +42,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 
 #include <exception>
 
@@ -270,12 +271,16 @@ bool import_into_pane_wizard(TKELDO_98_main& window, const QString& file, int32_
 }
 
 // The import of a Von Ardenne ex-situ or in-situ file, into the spectra or into the pane wizard;
-// false when nothing was imported.
+// false when nothing was imported. A cancelled file dialog ends it without anything else.
 bool import_von_ardenne_file(TKELDO_98_main& window, bool insitu, bool pane_wizard)
 {
     const QString file = pick_file(window.von_ardenne_import_path);
     if (file.isEmpty())
         return false;
+    const auto recompute = qScopeGuard([&window] {
+        window.update_data();
+        window.update_plot();
+    });
     window.von_ardenne_import_path = folder_of(file);
     QStringList lines;
     load_string_list(local_path(file), lines);
@@ -365,18 +370,12 @@ bool import_optoplex_file(TKELDO_98_main& window, bool iic)
 
 bool TKELDO_98_main::Import_all_spectra_from_ardenne_exsitu_file(bool pane_wizard)
 {
-    const bool imported = import_von_ardenne_file(*this, false, pane_wizard);
-    update_data();
-    update_plot();
-    return imported;
+    return import_von_ardenne_file(*this, false, pane_wizard);
 }
 
 bool TKELDO_98_main::Import_all_spectra_from_ardenne_insitu_file()
 {
-    const bool imported = import_von_ardenne_file(*this, true, false);
-    update_data();
-    update_plot();
-    return imported;
+    return import_von_ardenne_file(*this, true, false);
 }
 
 bool TKELDO_98_main::optoplex_ngq_import()

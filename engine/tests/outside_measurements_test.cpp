@@ -230,6 +230,7 @@ TEST_F(outside_measurements_test, a_written_von_ardenne_file_holds_one_block_per
     const QStringList lines = read_lines(file);
     ASSERT_EQ(lines.size(), 33 + 2 * 124);
     EXPECT_EQ(lines[2], QStringLiteral("Observer angle,10°,,"));
+    EXPECT_TRUE(file_bytes(file).contains("Observer angle,10\xB0,,\r\n"));
     EXPECT_EQ(lines[33], "Reflectance coating");
     EXPECT_EQ(lines[33 + 124], "Transmittance");
     EXPECT_EQ(lines[35], "380,,," + QString::number(double(spectrum(0).interpol(10000000.0f / 380.0f)), 'f', 4));
@@ -266,6 +267,13 @@ TEST_F(outside_measurements_test, a_file_without_positions_leaves_every_spectrum
               QStringList{"Error: row with measurement positions could not be found!"});
     EXPECT_EQ(spectrum(1).experiment->y_data, before);
     EXPECT_EQ(shown_, nullptr);
+
+    // A cancelled file dialog ends the import without anything else, not even a recomputation.
+    std::fill(spectrum(1).y_data.begin(), spectrum(1).y_data.end(), 0.0f);
+    scripted_dialogs().queue_cancel();
+    EXPECT_FALSE(window->Import_all_spectra_from_ardenne_exsitu_file(false));
+    EXPECT_EQ(spectrum(1).y_data, std::vector<float>(spectrum(1).y_data.size(), 0.0f));
+    EXPECT_EQ(scripted_dialogs().messages().size(), 1);
 }
 
 TEST_F(outside_measurements_test, an_optoplex_import_takes_the_plate_number_and_remembers_its_own_folder)
