@@ -139,7 +139,10 @@ void TKELDO_98_main::show_devuriraded_window_modally()
 
 void TKELDO_98_main::thin_process_connect()
 {
-    devuriraded_window().connect_to_optoplex();
+    // The window's "Connect" disconnects a window that is connected: here the connection stays.
+    Toptoplex_sql_access_form& window = devuriraded_window();
+    if (!window.connected())
+        window.connect_to_optoplex();
 }
 
 void TKELDO_98_main::thin_process_database_select_sample()

@@ -78,6 +78,10 @@ TEST_F(outside_database_windows_test, devuriraded_searches_bind_the_load_id_and_
     EXPECT_EQ(form.current_query().statement, "select * from spectra\n\rwhere LoadId like ?\n\rorder by timestamp");
     EXPECT_EQ(form.current_query().values, QVariantList{"%L'1%"});
     EXPECT_TRUE(scripted_dialogs().messages().last().startsWith("select * from spectra"));
+    // Connecting again keeps the connection.
+    EXPECT_TRUE(form.connected());
+    window->thin_process_database_get_spectra_from_position("1", "2");
+    EXPECT_TRUE(form.connected());
     form.hide();
     // Hidden after a use that was not modal, the string is not taken back.
     form.connection_string_editor->setText(connection_string + ";");
