@@ -539,10 +539,17 @@ public:
     void import_all_spectra_from_Zeiss_corona_database();
     void export_measured_spectra_to_Zeiss_corona_database();
     void export_simulated_spectra_to_Zeiss_corona_database();
+    // The DevuRiraded window's connection string (the window made without the default one when
+    // missing).
+    QString optoplex_corona_connection_string();
+    void set_optoplex_corona_connection_string(const QString& text);
     // The nickname table made when missing (loaded from its file when that exists), and the
-    // DevuRiraded window made when missing.
+    // DevuRiraded window made when missing, with the default connection string unless told not to.
     sprachen& devuriraded_nickname_table();
-    Toptoplex_sql_access_form& devuriraded_window();
+    Toptoplex_sql_access_form& devuriraded_window(bool with_default_connection = true);
+    // Shows the DevuRiraded window modally; once the user has closed it, its connection string
+    // becomes the default and the window recomputes and redraws.
+    void show_devuriraded_window_modally();
     std::unique_ptr<sprachen> devuriraded_nicknames;
     bool optoplex_51_path_search = true;
     QString von_ardenne_last_file;
@@ -1195,8 +1202,6 @@ public:
     QString ado_connection_string, ado_default_database, ado_results_query;
     // The results query as the configuration holds it (written back as read).
     QString ado_results_query_stored;
-    // The connection string of the results SQL access window, kept until that window exists.
-    QString optoplex_corona_connection_string;
     QString series_product = QStringLiteral("---"), series_sample = QStringLiteral("---");
     int32_t series_n = 0, series_count = 0;
     QString pre_fit_script;
