@@ -69,6 +69,11 @@ QSizeF emf_picture::frame_size() const
     return {edge(2) - edge(0), edge(3) - edge(1)};
 }
 
+bool emf_picture::starts_with_header(const QByteArray& head)
+{
+    return emf_picture_unit::has_emf_header(head);
+}
+
 bool emf_picture::is_whole_metafile() const
 {
     using namespace emf_picture_unit;

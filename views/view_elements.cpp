@@ -10,6 +10,7 @@
 #include "views/layer_stack_view.h"
 #include "views/lines_kinds.h"
 #include "views/lines_view.h"
+#include "views/metafile_view.h"
 #include "views/multiple_spectra_view.h"
 #include "views/parameter_views.h"
 #include "views/rectangle_views.h"
@@ -69,6 +70,7 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<text_grid>("text_grid"),
         row<active_layer_stack_view>("active_layer_stack_view"),
         row<active_material_list_view>("active_material_list_view"),
+        row<metafile_view>("metafile_view"),
     };
     return classes;
 }
