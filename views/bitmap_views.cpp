@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
 #include <QtEndian>
@@ -63,10 +64,17 @@ float ratio_of(const QImage& picture)
     return picture_ratio(picture.width(), picture.height());
 }
 
+// Names come from stored pages: only plain files are read (a device would never end).
+QString plain_file(const QString& file_name)
+{
+    const QString path = path_with_existing_case(local_path(file_name));
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
 QImage image_from_file(const QString& file_name)
 {
-    QImageReader reader(path_with_existing_case(local_path(file_name)));
-    return reader.read();
+    const QString path = plain_file(file_name);
+    return path.isEmpty() ? QImage() : QImageReader(path).read();
 }
 
 }  // namespace bitmap_views_unit
@@ -215,8 +223,9 @@ void slide_show::load_config(QIODevice& stream)
 void slide_show::load_file_list()
 {
     the_files.clear();
-    if (!bitmap_files.isEmpty())
-        load_string_list(path_with_existing_case(local_path(bitmap_files)), the_files);
+    const QString list_file = bitmap_views_unit::plain_file(bitmap_files);
+    if (!list_file.isEmpty())
+        load_string_list(list_file, the_files);
     bitmap_index = 0;
 }
 
