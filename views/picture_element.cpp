@@ -2,10 +2,11 @@
 
 #include "foundation/byte_stream.h"
 #include "foundation/folders.h"
+#include "foundation/object_generation.h"
 #include "foundation/rounding.h"
 #include "foundation/user_dialogs.h"
 
-#include <QByteArray>
+#include <QSaveFile>
 
 namespace {
 namespace picture_element_unit {
@@ -88,6 +89,32 @@ void picture_element::set_source_file(const QString& name)
     source_file = name.left(picture_element_unit::longest_source_name);
 }
 
+void picture_element::store_config(QIODevice& stream)
+{
+    generic_view::store_config(stream);
+    write_source_name(stream, source_file);
+    store_picture(stream);
+    if (generation_above(program_object_version, ratio_generation())) {
+        write_single(stream, image_ratio);
+        write_bool(stream, keep_aspect_ratio);
+    }
+}
+
+void picture_element::load_config(QIODevice& stream)
+{
+    generic_view::load_config(stream);
+    source_file = read_source_name(stream);
+    load_picture_from_stream(stream);
+    if (generation_above(file_object_version, ratio_generation())) {
+        image_ratio = read_single(stream);
+        keep_aspect_ratio = read_bool(stream);
+    } else {
+        const QSizeF picture = picture_size();
+        image_ratio = picture_ratio(picture.width(), picture.height());
+        keep_aspect_ratio = false;
+    }
+}
+
 QString picture_element::column_name(int32_t column)
 {
     return column == 6 ? source_file : generic_view::column_name(column);
@@ -124,9 +151,14 @@ QString picture_element::choose_picture_file(const QString& pattern)
                                     filter_index);
 }
 
-QString picture_element::choose_export_file(const QString& pattern)
+void picture_element::export_to_chosen_file(const QString& pattern, const QByteArray& bytes)
 {
     int filter_index = 1;
-    return dialogs().save_file_name(QString(), picture_element_unit::pictures_folder_pattern(pattern), QString(),
-                                    filter_index);
+    const QString chosen =
+        dialogs().save_file_name(QString(), picture_element_unit::pictures_folder_pattern(pattern), QString(), filter_index);
+    if (chosen.isEmpty())
+        return;
+    QSaveFile file(local_path(chosen));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        show_message(QStringLiteral("Error: ") + chosen + QStringLiteral(" could not be written!"));
 }
