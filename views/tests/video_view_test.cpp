@@ -193,3 +193,30 @@ TEST_F(video_views, drawing_places_the_panel_and_bar_and_plays)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(program_media_player, its_bar_and_display_follow_the_windows_given_without_playing)
+{
+    const std::unique_ptr<media_player> player = make_media_player();
+    player->set_file_name(QStringLiteral("/videos/clip.mp4"));
+    EXPECT_EQ(player->file_name(), QStringLiteral("/videos/clip.mp4"));
+    EXPECT_GT(player->height(), 0);
+    QWidget page;
+    QWidget display(&page);
+    player->set_bar_geometry(&page, QRect(10, 200, 300, player->height()));
+    player->set_display(&display);
+    player->set_display_rect(QRect(0, 0, 120, 90));
+    player->set_visible(true);
+    const QList<QWidget*> bars = page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(bars.size(), 2);
+    const QWidget* bar = bars[0] == &display ? bars[1] : bars[0];
+    EXPECT_EQ(bar->geometry(), QRect(10, 200, 300, player->height()));
+    const QList<QWidget*> shown = display.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0]->geometry(), QRect(0, 0, 120, 90));
+    player->set_display(nullptr);
+    EXPECT_TRUE(display.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
+}
+
+}  // namespace
