@@ -240,13 +240,13 @@ void slide_show::draw(drawing_target& canvas)
         if (!h)
             return;
         box.bottom = static_cast<int32_t>((int64_t(box.top) + box.bottom + *h) / 2);
-        box.top = box.bottom - *h;
+        box.top = static_cast<int32_t>(int64_t(box.bottom) - *h);
     } else {
         const std::optional<int32_t> w = int32_nearest(box_height / f);
         if (!w)
             return;
         box.right = static_cast<int32_t>((int64_t(box.left) + box.right + *w) / 2);
-        box.left = box.right - *w;
+        box.left = static_cast<int32_t>(int64_t(box.right) - *w);
     }
     canvas.stretch_picture(box, the_bitmap);
 }

@@ -63,7 +63,7 @@ void metafile_view::load_metafile(QIODevice& stream)
         }
     }
     // Without a header the metafile's length is unknown: nothing of the stream is taken.
-    if (!emf_picture::starts_with_header(stream.peek(52))) {
+    if (!emf_picture::stream_starts_with_header(stream)) {
         the_metafile.clear();
         say_invalid_graphic();
         return;

@@ -45,14 +45,14 @@ void fit_to_aspect_ratio(device_rect& box, float ratio)
             return;
         const int64_t gap = int64_t(box.bottom) - box.top - *h;
         box.top = static_cast<int32_t>(box.top + gap / 2);
-        box.bottom = box.top + *h;
+        box.bottom = static_cast<int32_t>(int64_t(box.top) + *h);
     } else {
         const std::optional<int32_t> w = int32_nearest(box_height / ratio);
         if (!w)
             return;
         const int64_t gap = int64_t(box.right) - box.left - *w;
         box.left = static_cast<int32_t>(box.left + gap / 2);
-        box.right = box.left + *w;
+        box.right = static_cast<int32_t>(int64_t(box.left) + *w);
     }
 }
 
