@@ -3,6 +3,7 @@
 #include "integral_quantities/virtual_tower.h"
 #include "views/emf_picture.h"
 #include "views/active_model_views.h"
+#include "views/bitmap_views.h"
 #include "views/field_view.h"
 #include "views/fit_parameter_list_view.h"
 #include "views/glazing_view.h"
@@ -10,14 +11,17 @@
 #include "views/layer_stack_view.h"
 #include "views/lines_kinds.h"
 #include "views/lines_view.h"
+#include "views/metafile_view.h"
 #include "views/multiple_spectra_view.h"
 #include "views/optical_symbols.h"
 #include "views/parameter_views.h"
+#include "views/picture_buttons.h"
 #include "views/rectangle_views.h"
 #include "views/shapes.h"
 #include "views/status_views.h"
 #include "views/text_view.h"
 #include "views/value_views.h"
+#include "views/video_view.h"
 #include "views/view_grids.h"
 #include "views/view_element_factory.h"
 
@@ -81,6 +85,22 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<text_grid>("text_grid"),
         row<active_layer_stack_view>("active_layer_stack_view"),
         row<active_material_list_view>("active_material_list_view"),
+        row<metafile_view>("metafile_view"),
+        row<bitmap_view>("bitmap_view"),
+        row<bitmap_view_no_stretch>("bitmap_view_no_stretch"),
+        row<slide_show>("slide_show"),
+        row<animation_button>("animation_button"),
+        row<automation_button>("automation_button"),
+        row<variation_button>("variation_button"),
+        row<fluctuation_button>("fluctuation_button"),
+        row<project_control>("project_control"),
+        row<next_configuration_button>("next_configuration_button"),
+        row<previous_configuration_button>("previous_configuration_button"),
+        row<next_view_button>("next_view_button"),
+        row<previous_view_button>("previous_view_button"),
+        row<acquire_button>("acquire_button"),
+        row<start_button>("start_button"),
+        row<video_view>("video_view"),
     };
     return classes;
 }
