@@ -12,7 +12,7 @@ public:
     // As number_from_string: the same result, the same value.
     bool read(const QString& text, float& value)
     {
-        if (!known_ || text != text_) {
+        if (!known_ || !(same_characters(text) || text == text_)) {
             valid_ = number_from_string(text, value_);
             text_ = text;
             known_ = true;
@@ -22,6 +22,12 @@ public:
     }
 
 private:
+    // The kept copy shares the characters of the text it was taken from.
+    bool same_characters(const QString& text) const
+    {
+        return text.constData() == text_.constData() && text.size() == text_.size();
+    }
+
     QString text_;
     float value_ = 0.0f;
     bool valid_ = false;
