@@ -23,6 +23,9 @@
 #include "spectra/outside_database_services.h"
 #include "spectra/spectra_main_window.h"
 #include "views/value_views.h"
+#include "views/media_player.h"
+#include "views/video_view.h"
+#include "views/view_button_owner.h"
 #include "views/view_owner.h"
 #include "views/workbook_owner.h"
 
@@ -87,6 +90,8 @@ class TKELDO_98_main : public Tgeneric_keldo_object,
                        public view_owner,
                        public view_engine_services,
                        public view_measurement_series,
+                       public view_button_owner,
+                       public view_video_owner,
                        public main_window_service,
                        public spectra_main_window,
                        public view_value_lists,
@@ -263,6 +268,10 @@ public:
     QPushButton* start_button = nullptr;
 
     // ---- Views and drawing ----
+    // The video views' media player, made at its first use; it shows into panels over Image1.
+    media_player& the_player() override;
+    QWidget* page_panel() override { return Image1; }
+    QString configuration_file_name() const override;
     virtual void view_update();
     void external_view_update(QImage& picture);
     void show_spectra();
@@ -293,6 +302,7 @@ public:
     // The view command queue (view_commands.cpp): the one command an element leaves after a click,
     // compared case-sensitively; the three texts are empty afterwards whatever happened.
     virtual void process_view_command();
+    void set_view_command(const QString& command) override { view_command = command; }
     QString view_command;
     QString view_command_parameter;
     // The caption after a loading command.
@@ -320,8 +330,8 @@ public:
     virtual void flip_tablet_panel_state();
     // The next (previous) page, round the end, when the views list lets it be shown; nothing
     // without a current page.
-    void show_next_view();
-    void show_previous_view();
+    void show_next_view() override;
+    void show_previous_view() override;
     void view_buttonClick();
     // Back from an embedded object window to the main view.
     void view_on();
@@ -603,8 +613,9 @@ public:
     void start_automation_timer();
     // The timer off, then update_data and update_plot.
     void stop_automation_timer();
-    void toggle_automation_timer();
-    bool automation_timer_is_on() const { return automation_timer.isActive(); }
+    void toggle_automation_timer() override;
+    bool automation_timer_is_on() const override { return automation_timer.isActive(); }
+    int32_t automation_clock() const override;
     // One interval: the step processed while the maximum time (0 or less: none) is not exceeded;
     // beyond it the timer off and, with automation_cycle, on again from step 0.
     void automation_timerTimer();
@@ -1224,6 +1235,8 @@ public:
     // The main view's status panel: deviation, rating, sample, fit label.
     QWidget* status_panel = nullptr;
     QWidget* Panel3 = nullptr;
+    // Made at its first use (the_player); tests put a player of their own in its place.
+    std::unique_ptr<media_player> video_player;
     QLabel* Panel4 = nullptr;
     // Beside the tree: where an object window is shown.
     QWidget* object_area = nullptr;

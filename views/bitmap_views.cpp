@@ -3,7 +3,6 @@
 #include "foundation/byte_stream.h"
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
-#include "foundation/object_generation.h"
 #include "foundation/stream_string.h"
 #include "foundation/string_list_file.h"
 #include "foundation/user_dialogs.h"
@@ -11,8 +10,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -21,7 +20,6 @@
 namespace {
 namespace bitmap_views_unit {
 
-constexpr long double ratio_above = 3.23L;
 constexpr int file_header_size = 14;
 constexpr int info_header_size = 40;
 
@@ -58,15 +56,17 @@ QImage read_bmp_file(QIODevice& stream)
     return QImage::fromData(bytes, "BMP");
 }
 
-float ratio_of(const QImage& picture)
+// Names come from stored pages: only plain files are read (a device would never end).
+QString plain_file(const QString& file_name)
 {
-    return picture_ratio(picture.width(), picture.height());
+    const QString path = path_with_existing_case(local_path(file_name));
+    return QFileInfo(path).isFile() ? path : QString();
 }
 
 QImage image_from_file(const QString& file_name)
 {
-    QImageReader reader(path_with_existing_case(local_path(file_name)));
-    return reader.read();
+    const QString path = plain_file(file_name);
+    return path.isEmpty() ? QImage() : QImageReader(path).read();
 }
 
 }  // namespace bitmap_views_unit
@@ -79,38 +79,21 @@ bitmap_view::bitmap_view()
     set_kind("Bitmap view", "No picture yet", 100, 100, 4000, 4000);
 }
 
-void bitmap_view::store_config(QIODevice& stream)
+void bitmap_view::store_picture(QIODevice& stream)
 {
-    using namespace bitmap_views_unit;
-    generic_view::store_config(stream);
-    write_source_name(stream, source_file);
-    const QByteArray bitmap = bmp_file(the_bitmap);
+    const QByteArray bitmap = bitmap_views_unit::bmp_file(the_bitmap);
     write_bytes(stream, bitmap.constData(), bitmap.size());
-    if (generation_above(program_object_version, ratio_above)) {
-        write_single(stream, image_ratio);
-        write_bool(stream, keep_aspect_ratio);
-    }
 }
 
-void bitmap_view::load_config(QIODevice& stream)
+void bitmap_view::load_picture_from_stream(QIODevice& stream)
 {
-    using namespace bitmap_views_unit;
-    generic_view::load_config(stream);
-    source_file = read_source_name(stream);
-    the_bitmap = read_bmp_file(stream);
-    if (generation_above(file_object_version, ratio_above)) {
-        image_ratio = read_single(stream);
-        keep_aspect_ratio = read_bool(stream);
-    } else {
-        image_ratio = ratio_of(the_bitmap);
-        keep_aspect_ratio = false;
-    }
+    the_bitmap = bitmap_views_unit::read_bmp_file(stream);
 }
 
 void bitmap_view::take_picture(const QImage& picture, const QString& source)
 {
     the_bitmap = picture;
-    image_ratio = bitmap_views_unit::ratio_of(picture);
+    image_ratio = picture_ratio(picture.width(), picture.height());
     set_source_file(source);
 }
 
@@ -158,13 +141,7 @@ void bitmap_view::copy_action()
 
 void bitmap_view::export_action()
 {
-    const QString chosen = choose_export_file(QStringLiteral("*.bmp"));
-    if (chosen.isEmpty())
-        return;
-    QSaveFile file(local_path(chosen));
-    const QByteArray written = bitmap_views_unit::bmp_file(the_bitmap);
-    if (!file.open(QIODevice::WriteOnly) || file.write(written) != written.size() || !file.commit())
-        show_message(QStringLiteral("Error: ") + chosen + QStringLiteral(" could not be written!"));
+    export_to_chosen_file(QStringLiteral("*.bmp"), bitmap_views_unit::bmp_file(the_bitmap));
 }
 
 void bitmap_view::draw(drawing_target& canvas)
@@ -215,8 +192,9 @@ void slide_show::load_config(QIODevice& stream)
 void slide_show::load_file_list()
 {
     the_files.clear();
-    if (!bitmap_files.isEmpty())
-        load_string_list(path_with_existing_case(local_path(bitmap_files)), the_files);
+    const QString list_file = bitmap_views_unit::plain_file(bitmap_files);
+    if (!list_file.isEmpty())
+        load_string_list(list_file, the_files);
     bitmap_index = 0;
 }
 
@@ -262,13 +240,13 @@ void slide_show::draw(drawing_target& canvas)
         if (!h)
             return;
         box.bottom = static_cast<int32_t>((int64_t(box.top) + box.bottom + *h) / 2);
-        box.top = box.bottom - *h;
+        box.top = static_cast<int32_t>(int64_t(box.bottom) - *h);
     } else {
         const std::optional<int32_t> w = int32_nearest(box_height / f);
         if (!w)
             return;
         box.right = static_cast<int32_t>((int64_t(box.left) + box.right + *w) / 2);
-        box.left = box.right - *w;
+        box.left = static_cast<int32_t>(int64_t(box.right) - *w);
     }
     canvas.stretch_picture(box, the_bitmap);
 }

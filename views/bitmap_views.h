@@ -18,12 +18,6 @@ public:
     // A null image while there is no picture.
     QImage the_bitmap;
 
-    // The base, the source name (256 bytes), the bitmap as a BMP file, then from generation 3.23
-    // (exclusive) the ratio and the aspect flag; an older stream gives the bitmap's ratio and no
-    // aspect keeping. The BMP's length is its header's size field: a header that is no BMP, or a
-    // length past the stream, fails the read.
-    void store_config(QIODevice& stream) override;
-    void load_config(QIODevice& stream) override;
     // A bitmap file chosen in the "pictures" folder, then the question whether to keep the aspect
     // ratio (asked also after a cancel).
     void edit() override;
@@ -42,6 +36,13 @@ public:
     void clear_picture() override { the_bitmap = QImage(); }
 
 protected:
+    // The ratio is stored above generation 3.23; the picture as a BMP file, whose length is its
+    // header's size field: a header that is no BMP, or a length past the stream, fails the read.
+    long double ratio_generation() const override { return 3.23L; }
+    void store_picture(QIODevice& stream) override;
+    void load_picture_from_stream(QIODevice& stream) override;
+    QSizeF picture_size() const override { return the_bitmap.size(); }
+
     // The image becomes the picture with its ratio and the source name.
     void take_picture(const QImage& picture, const QString& source);
 };

@@ -78,9 +78,10 @@ QSizeF emf_picture::frame_size() const
     return {edge(2) - edge(0), edge(3) - edge(1)};
 }
 
-bool emf_picture::starts_with_header(const QByteArray& head)
+bool emf_picture::stream_starts_with_header(QIODevice& stream)
 {
-    return emf_picture_unit::has_emf_header(head);
+    using namespace emf_picture_unit;
+    return has_emf_header(stream.peek(header_start));
 }
 
 bool emf_picture::is_whole_metafile() const

@@ -33,8 +33,8 @@ public:
     // Whether the bytes are one whole metafile: the EMF header stating their length, and records
     // that fill it up to the end record.
     bool is_whole_metafile() const;
-    // Whether the bytes begin with an EMF header: its record type and signature.
-    static bool starts_with_header(const QByteArray& head);
+    // Whether the stream goes on with an EMF header (record type and signature); nothing is read.
+    static bool stream_starts_with_header(QIODevice& stream);
 
     // The bytes as they are; an empty picture, or bytes that are no whole metafile (a file of
     // another kind loaded as the picture), are written as a metafile without records, so that the

@@ -12,13 +12,11 @@
 #include <QClipboard>
 #include <QFile>
 #include <QMimeData>
-#include <QSaveFile>
 
 namespace {
 namespace metafile_view_unit {
 
 constexpr long double empty_flag_above = 2.72L;
-constexpr long double ratio_above = 3.52L;
 
 // The metafile in its stored form: the bytes of a whole metafile, else one without records.
 QByteArray stored_form(const emf_picture& picture)
@@ -43,34 +41,6 @@ metafile_view::metafile_view()
     image_ratio = 1.0f;
 }
 
-void metafile_view::store_config(QIODevice& stream)
-{
-    using namespace metafile_view_unit;
-    generic_view::store_config(stream);
-    write_source_name(stream, source_file);
-    save_metafile(stream);
-    if (generation_above(program_object_version, ratio_above)) {
-        write_single(stream, image_ratio);
-        write_bool(stream, keep_aspect_ratio);
-    }
-}
-
-void metafile_view::load_config(QIODevice& stream)
-{
-    using namespace metafile_view_unit;
-    generic_view::load_config(stream);
-    source_file = read_source_name(stream);
-    load_metafile(stream);
-    if (generation_above(file_object_version, ratio_above)) {
-        image_ratio = read_single(stream);
-        keep_aspect_ratio = read_bool(stream);
-    } else {
-        const QSizeF frame = the_metafile.frame_size();
-        image_ratio = picture_ratio(frame.width(), frame.height());
-        keep_aspect_ratio = false;
-    }
-}
-
 void metafile_view::save_metafile(QIODevice& stream)
 {
     using namespace metafile_view_unit;
@@ -93,7 +63,7 @@ void metafile_view::load_metafile(QIODevice& stream)
         }
     }
     // Without a header the metafile's length is unknown: nothing of the stream is taken.
-    if (!emf_picture::starts_with_header(stream.peek(52))) {
+    if (!emf_picture::stream_starts_with_header(stream)) {
         the_metafile.clear();
         say_invalid_graphic();
         return;
@@ -171,13 +141,7 @@ void metafile_view::copy_action()
 
 void metafile_view::export_action()
 {
-    const QString chosen = choose_export_file(QStringLiteral("*.emf"));
-    if (chosen.isEmpty())
-        return;
-    QSaveFile file(local_path(chosen));
-    const QByteArray written = metafile_view_unit::stored_form(the_metafile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(written) != written.size() || !file.commit())
-        show_message(QStringLiteral("Error: ") + chosen + QStringLiteral(" could not be written!"));
+    export_to_chosen_file(QStringLiteral("*.emf"), metafile_view_unit::stored_form(the_metafile));
 }
 
 void metafile_view::draw(drawing_target& canvas)

@@ -17,12 +17,7 @@ public:
     // sets it again.
     bool empty = true;
 
-    // The base, the source name (256 bytes), the metafile (save_metafile), then from generation
-    // 3.52 (exclusive) the ratio and the aspect flag. An older stream gives the loaded picture's
-    // ratio and no aspect keeping.
-    void store_config(QIODevice& stream) override;
-    void load_config(QIODevice& stream) override;
-    // Up to generation 2.72 the metafile itself; above it the empty flag, then the metafile only
+    // The picture's part of the stream: up to generation 2.72 the metafile itself; above it the empty flag, then the metafile only
     // when there is one. A metafile that does not parse says "EInvalidGraphic error handled" and
     // leaves the picture empty; one whose stated length runs past the stream fails the read.
     virtual void save_metafile(QIODevice& stream);
@@ -49,6 +44,13 @@ public:
     bool load_from_file(const QString& file_name);
     void load_picture(const QString& file_name) override;
     void clear_picture() override { the_metafile.clear(); }
+
+protected:
+    // The ratio is stored above generation 3.52; the picture is save_metafile's.
+    long double ratio_generation() const override { return 3.52L; }
+    void store_picture(QIODevice& stream) override { save_metafile(stream); }
+    void load_picture_from_stream(QIODevice& stream) override { load_metafile(stream); }
+    QSizeF picture_size() const override { return the_metafile.frame_size(); }
 
 private:
     // The bytes become the picture when they are one whole metafile: the ratio from its frame, the

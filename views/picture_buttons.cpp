@@ -23,9 +23,10 @@ constexpr long double show_time_above = 2.91L;
 // ---- picture_button ----
 
 void picture_button::set_button(const char* type, const char* name, int32_t new_left, int32_t new_top,
-                                int32_t new_width, int32_t new_height, const char* picture_file)
+                                int32_t new_width, int32_t new_height, const char* picture_file, const char* word)
 {
     set_kind(type, name, new_left, new_top, new_width, new_height);
+    command_word = QString::fromLatin1(word);
     QFile file(path_with_existing_case(executable_directory() + QStringLiteral("pictures/") +
                                        QString::fromLatin1(picture_file)));
     if (!file.open(QIODevice::ReadOnly))
@@ -49,39 +50,29 @@ void picture_button::send_view_command(const QString& word) const
         owner->set_view_command(word);
 }
 
+void picture_button::click(int32_t, int32_t, bool)
+{
+    send_view_command(command_word);
+}
+
 // ---- Command buttons ----
 
 animation_button::animation_button()
 {
     set_button("Parameter animation button", "Start animation", 1000, 9500, 500, 500,
-               "parameter_animation_button.emf");
-}
-
-void animation_button::click(int32_t, int32_t, bool)
-{
-    send_view_command(QStringLiteral("Animation"));
+               "parameter_animation_button.emf", "Animation");
 }
 
 variation_button::variation_button()
 {
     set_button("Parameter variation button", "Start parameter variation", 1500, 9500, 500, 500,
-               "parameter_variation_button.emf");
-}
-
-void variation_button::click(int32_t, int32_t, bool)
-{
-    send_view_command(QStringLiteral("Variation"));
+               "parameter_variation_button.emf", "Variation");
 }
 
 fluctuation_button::fluctuation_button()
 {
     set_button("Parameter fluctuation button", "Start fluctuation", 2000, 9500, 500, 500,
-               "parameter_fluctuation_button.emf");
-}
-
-void fluctuation_button::click(int32_t, int32_t, bool)
-{
-    send_view_command(QStringLiteral("Fluctuation"));
+               "parameter_fluctuation_button.emf", "Fluctuation");
 }
 
 project_control::project_control()
@@ -108,43 +99,23 @@ void project_control::click(int32_t x, int32_t, bool)
 next_configuration_button::next_configuration_button()
 {
     set_button("Next configuration button", "Next configuration", 500, 9500, 500, 500,
-               "next_configuration_button.emf");
-}
-
-void next_configuration_button::click(int32_t, int32_t, bool)
-{
-    send_view_command(QStringLiteral("Next presentation page"));
+               "next_configuration_button.emf", "Next presentation page");
 }
 
 previous_configuration_button::previous_configuration_button()
 {
     set_button("Previous configuration button", "Previous configuration", 0, 9500, 500, 500,
-               "previous_configuration_button.emf");
-}
-
-void previous_configuration_button::click(int32_t, int32_t, bool)
-{
-    send_view_command(QStringLiteral("Previous presentation page"));
+               "previous_configuration_button.emf", "Previous presentation page");
 }
 
 acquire_button::acquire_button()
 {
-    set_button("Acquire button", "Acquire spectra", 100, 100, 2000, 1000, "acquire_button.emf");
-}
-
-void acquire_button::click(int32_t, int32_t, bool)
-{
-    send_view_command(QStringLiteral("Acquire"));
+    set_button("Acquire button", "Acquire spectra", 100, 100, 2000, 1000, "acquire_button.emf", "Acquire");
 }
 
 start_button::start_button()
 {
-    set_button("Start button", "Start simulation", 100, 100, 2000, 1000, "start_button.emf");
-}
-
-void start_button::click(int32_t, int32_t, bool)
-{
-    send_view_command(QStringLiteral("Start button action"));
+    set_button("Start button", "Start simulation", 100, 100, 2000, 1000, "start_button.emf", "Start button action");
 }
 
 // ---- View paging ----

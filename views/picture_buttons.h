@@ -9,23 +9,32 @@
 
 class view_button_owner;
 
-// What every button shares: its frame, names and picture at creation, and its owner.
+// What every button shares: its frame, names and picture at creation, its owner and, for the
+// command buttons, the word a click leaves.
 class picture_button : public metafile_view {
+public:
+    // The button's command word replaces the pending view command (when the engine main window
+    // owns the element).
+    void click(int32_t x, int32_t y, bool move) override;
+
 protected:
-    // The type name, the name and the frame, then the picture from the "pictures" folder when the
-    // file is there (the source name stays empty; a missing file keeps the picture there is).
+    // The type name, the name, the frame and the command word, then the picture from the
+    // "pictures" folder when the file is there (the source name stays empty; a missing file keeps
+    // the picture there is).
     void set_button(const char* type, const char* name, int32_t new_left, int32_t new_top, int32_t new_width,
-                    int32_t new_height, const char* picture_file);
+                    int32_t new_height, const char* picture_file, const char* word = "");
     // The engine main window owning the element; null for another owner.
     view_button_owner* button_owner() const;
     // The word replaces the pending view command, when the engine main window owns the element.
     void send_view_command(const QString& word) const;
+
+private:
+    QString command_word;
 };
 
 class animation_button : public picture_button {
 public:
     animation_button();
-    void click(int32_t x, int32_t y, bool move) override;
 };
 
 class automation_button : public picture_button {
@@ -50,13 +59,11 @@ public:
 class variation_button : public picture_button {
 public:
     variation_button();
-    void click(int32_t x, int32_t y, bool move) override;
 };
 
 class fluctuation_button : public picture_button {
 public:
     fluctuation_button();
-    void click(int32_t x, int32_t y, bool move) override;
 };
 
 class project_control : public picture_button {
@@ -71,7 +78,6 @@ public:
 class next_configuration_button : public picture_button {
 public:
     next_configuration_button();
-    void click(int32_t x, int32_t y, bool move) override;
 };
 
 class next_view_button : public picture_button {
@@ -90,17 +96,14 @@ public:
 class previous_configuration_button : public next_configuration_button {
 public:
     previous_configuration_button();
-    void click(int32_t x, int32_t y, bool move) override;
 };
 
 class acquire_button : public next_configuration_button {
 public:
     acquire_button();
-    void click(int32_t x, int32_t y, bool move) override;
 };
 
 class start_button : public next_configuration_button {
 public:
     start_button();
-    void click(int32_t x, int32_t y, bool move) override;
 };

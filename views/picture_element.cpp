@@ -2,10 +2,11 @@
 
 #include "foundation/byte_stream.h"
 #include "foundation/folders.h"
+#include "foundation/object_generation.h"
 #include "foundation/rounding.h"
 #include "foundation/user_dialogs.h"
 
-#include <QByteArray>
+#include <QSaveFile>
 
 namespace {
 namespace picture_element_unit {
@@ -44,14 +45,14 @@ void fit_to_aspect_ratio(device_rect& box, float ratio)
             return;
         const int64_t gap = int64_t(box.bottom) - box.top - *h;
         box.top = static_cast<int32_t>(box.top + gap / 2);
-        box.bottom = box.top + *h;
+        box.bottom = static_cast<int32_t>(int64_t(box.top) + *h);
     } else {
         const std::optional<int32_t> w = int32_nearest(box_height / ratio);
         if (!w)
             return;
         const int64_t gap = int64_t(box.right) - box.left - *w;
         box.left = static_cast<int32_t>(box.left + gap / 2);
-        box.right = box.left + *w;
+        box.right = static_cast<int32_t>(int64_t(box.left) + *w);
     }
 }
 
@@ -86,6 +87,32 @@ void say_picture_not_opened(const QString& file_name)
 void picture_element::set_source_file(const QString& name)
 {
     source_file = name.left(picture_element_unit::longest_source_name);
+}
+
+void picture_element::store_config(QIODevice& stream)
+{
+    generic_view::store_config(stream);
+    write_source_name(stream, source_file);
+    store_picture(stream);
+    if (generation_above(program_object_version, ratio_generation())) {
+        write_single(stream, image_ratio);
+        write_bool(stream, keep_aspect_ratio);
+    }
+}
+
+void picture_element::load_config(QIODevice& stream)
+{
+    generic_view::load_config(stream);
+    source_file = read_source_name(stream);
+    load_picture_from_stream(stream);
+    if (generation_above(file_object_version, ratio_generation())) {
+        image_ratio = read_single(stream);
+        keep_aspect_ratio = read_bool(stream);
+    } else {
+        const QSizeF picture = picture_size();
+        image_ratio = picture_ratio(picture.width(), picture.height());
+        keep_aspect_ratio = false;
+    }
 }
 
 QString picture_element::column_name(int32_t column)
@@ -124,9 +151,14 @@ QString picture_element::choose_picture_file(const QString& pattern)
                                     filter_index);
 }
 
-QString picture_element::choose_export_file(const QString& pattern)
+void picture_element::export_to_chosen_file(const QString& pattern, const QByteArray& bytes)
 {
     int filter_index = 1;
-    return dialogs().save_file_name(QString(), picture_element_unit::pictures_folder_pattern(pattern), QString(),
-                                    filter_index);
+    const QString chosen =
+        dialogs().save_file_name(QString(), picture_element_unit::pictures_folder_pattern(pattern), QString(), filter_index);
+    if (chosen.isEmpty())
+        return;
+    QSaveFile file(local_path(chosen));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        show_message(QStringLiteral("Error: ") + chosen + QStringLiteral(" could not be written!"));
 }

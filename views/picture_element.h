@@ -6,7 +6,9 @@
 #include "views/generic_view.h"
 #include "views/view_element_roles.h"
 
+#include <QByteArray>
 #include <QIODevice>
+#include <QSizeF>
 #include <QString>
 
 class picture_element : public generic_view, public view_picture_element {
@@ -20,6 +22,11 @@ public:
     // The name cut to 255 characters.
     void set_source_file(const QString& name);
 
+    // The base, the source name (256 bytes), the picture, then above the kind's ratio generation the
+    // ratio and the aspect flag. An older stream gives the picture's own ratio and no aspect keeping.
+    void store_config(QIODevice& stream) override;
+    void load_config(QIODevice& stream) override;
+
     // 6 the source; the rest as the base.
     QString column_name(int32_t column) override;
     void set_keep_aspect_ratio(bool flag) override { keep_aspect_ratio = flag; }
@@ -27,6 +34,13 @@ public:
     bool execute_command(const QString& the_command) override;
 
 protected:
+    // The kind's part of the stream frame.
+    virtual long double ratio_generation() const = 0;
+    virtual void store_picture(QIODevice& stream) = 0;
+    virtual void load_picture_from_stream(QIODevice& stream) = 0;
+    // Width and height of the picture; empty without one.
+    virtual QSizeF picture_size() const = 0;
+
     // The frame in pixels, shrunk to the picture's aspect ratio and centred when keep_aspect_ratio.
     device_rect picture_rect() const;
     // The Yes/No question "Keep aspect ratio?" with the caption; sets or clears keep_aspect_ratio.
@@ -34,8 +48,9 @@ protected:
     // The file chosen in the open dialog started in the program's "pictures" folder with the
     // pattern ("*.bmp", "*.emf"); empty when cancelled.
     static QString choose_picture_file(const QString& pattern);
-    // The save dialog likewise; empty when cancelled.
-    static QString choose_export_file(const QString& pattern);
+    // The bytes to the file chosen in the save dialog started in the "pictures" folder with the
+    // pattern; a file that cannot be written is said.
+    static void export_to_chosen_file(const QString& pattern, const QByteArray& bytes);
 };
 
 // The frame in pixels: each edge round(v × pixel factor).

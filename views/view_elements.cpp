@@ -20,6 +20,7 @@
 #include "views/status_views.h"
 #include "views/text_view.h"
 #include "views/value_views.h"
+#include "views/video_view.h"
 #include "views/view_grids.h"
 #include "views/view_element_factory.h"
 
@@ -90,6 +91,7 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<previous_view_button>("previous_view_button"),
         row<acquire_button>("acquire_button"),
         row<start_button>("start_button"),
+        row<video_view>("video_view"),
     };
     return classes;
 }

@@ -262,11 +262,14 @@ TEST_F(bitmap_views, a_slide_show_steps_through_its_list_and_centres_each_slide)
     EXPECT_EQ(empty.bitmap_index, 0);
     empty.next_slide();
     EXPECT_EQ(empty.bitmap_index, 0);
-    show.bitmap_files = folder.filePath(QStringLiteral("gone.txt"));
-    slide_show listless;
-    load_bytes(listless, stored_bytes(show), program_object_version);
-    EXPECT_TRUE(listless.the_files.isEmpty());
-    EXPECT_TRUE(drawn(listless).empty());
+    // A missing list file, or a name that is no plain file, loads as an empty list.
+    for (const QString& name : {folder.filePath(QStringLiteral("gone.txt")), QStringLiteral("/dev/zero")}) {
+        show.bitmap_files = name;
+        slide_show listless;
+        load_bytes(listless, stored_bytes(show), program_object_version);
+        EXPECT_TRUE(listless.the_files.isEmpty());
+        EXPECT_TRUE(drawn(listless).empty());
+    }
 }
 
 TEST_F(bitmap_views, the_slide_show_dialog_takes_a_list_and_only_a_positive_interval)
