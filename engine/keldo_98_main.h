@@ -90,6 +90,7 @@ class TKELDO_98_main : public Tgeneric_keldo_object,
                        public engine_main_window_service,
                        public view_owner,
                        public view_engine_services,
+                       public view_measurement_series,
                        public view_button_owner,
                        public view_video_owner,
                        public main_window_service,
@@ -1121,6 +1122,10 @@ public:
     int32_t measurement_series_n() const override { return series_n; }
     QString measurement_series_product() const override { return series_product; }
     QString measurement_series_sample() const override { return series_sample; }
+    void set_measurement_series_product(const QString& product) override { series_product = product; }
+    void set_measurement_series_sample(const QString& sample) override { series_sample = sample; }
+    void set_measurement_series_n(int32_t n) override { series_n = n; }
+    void set_measurement_series_count(int32_t count) override { series_count = count; }
     QString default_name_of_spectrum_object(const TSpectrum_simulation& spectrum) const override;
 
     // ---- The lists, created by FormCreate in this order, owned by the window ----

@@ -44,6 +44,20 @@ public:
     // left in the stream hold (stream_read_error otherwise; the picture is then unchanged).
     void load(QIODevice& stream);
 
+    // The metafile block of the picture elements: up to generation 2.72 the metafile alone; above
+    // it one byte, 1 for an empty picture, and only after a 0 the metafile.
+    void store_block(QIODevice& stream) const;
+    // A byte other than 0 or 1, or a metafile the stream does not hold, raises stream_read_error
+    // and leaves the picture unchanged; a 1 clears it.
+    void load_block(QIODevice& stream);
+
+    // The file's bytes become the picture when they begin with an EMF header; false (and the
+    // picture unchanged) otherwise.
+    bool load_file(const QString& file_name);
+    // The clipboard's metafile becomes the picture; false (and the picture unchanged) when the
+    // clipboard holds none.
+    bool paste_from_clipboard();
+
     // The picture stretched into the rectangle (device pixels); nothing for an empty picture, one
     // that is no whole metafile or one the converter refuses.
     void draw(drawing_target& canvas, const device_rect& bounds) const;

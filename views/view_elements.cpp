@@ -13,6 +13,7 @@
 #include "views/lines_view.h"
 #include "views/metafile_view.h"
 #include "views/multiple_spectra_view.h"
+#include "views/operator_panels.h"
 #include "views/optical_symbols.h"
 #include "views/parameter_views.h"
 #include "views/picture_buttons.h"
@@ -41,6 +42,8 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<field_view>("field_view"),
         row<x_y_chart>("x_y_chart"),
         row<multiple_spectra_view>("multiple_spectra_view"),
+        row<spectrometer_view>("spectrometer_view"),
+        row<measurement_series_view>("measurement_series_view"),
         row<text_view>("text_view"),
         row<external_text_view>("external_text_view"),
         row<clock_view>("clock_view"),
