@@ -155,7 +155,7 @@ void config_db_grid::mouseReleaseEvent(QMouseEvent* event)
 }
 
 config_db_field_edit::config_db_field_edit(sql_dataset_model& source, const QString& field, QWidget* parent)
-    : QLineEdit(parent), source_(source), field_(field)
+    : QLineEdit(parent), source_(&source), field_(field)
 {
     connect(&source, &sql_dataset_model::current_row_changed, this, &config_db_field_edit::show_field);
     connect(&source, &QAbstractItemModel::modelReset, this, &config_db_field_edit::show_field);
@@ -164,14 +164,14 @@ config_db_field_edit::config_db_field_edit(sql_dataset_model& source, const QStr
 
 void config_db_field_edit::show_field()
 {
-    sql_dataset* query = source_.dataset();
+    sql_dataset* query = source_ ? source_->dataset() : nullptr;
     setText(query ? query->text(field_) : QString());
     setModified(false);
 }
 
 void config_db_field_edit::post_change()
 {
-    sql_dataset* query = source_.dataset();
+    sql_dataset* query = source_ ? source_->dataset() : nullptr;
     if (!isModified() || !query || query->row() < 0)
         return;
     setModified(false);

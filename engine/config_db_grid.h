@@ -56,7 +56,7 @@ public:
 
     // The grid shows the model's query and keeps its current row.
     void set_source(sql_dataset_model* source);
-    sql_dataset_model* source() const { return source_; }
+    sql_dataset_model* source() const { return source_.data(); }
     // Drag on the first move after a press rather than after the usual distance.
     void set_drag_at_once(bool at_once) { drag_at_once_ = at_once; }
 
@@ -71,7 +71,7 @@ protected:
 
 private:
     void follow_current_row(int row);
-    sql_dataset_model* source_ = nullptr;
+    QPointer<sql_dataset_model> source_;
     bool drag_at_once_ = false;
     bool pressed_ = false;
     QPoint press_position_;
@@ -88,7 +88,7 @@ public:
 private:
     void show_field();
     void post_change();
-    sql_dataset_model& source_;
+    QPointer<sql_dataset_model> source_;
     QString field_;
 };
 
