@@ -164,6 +164,8 @@ private:
     void log(const QString& line);
     // Closes the queries of one server when its connection goes.
     void close_queries(bool mysql);
+    // The six page sources to the queries of one server.
+    void bind_datasources(bool mysql);
     bool activate_ado_queries();
     // Replaces the statement of the connected server's query of a role and opens it.
     bool run_statement(sql_dataset& mysql_query, sql_dataset& ado_query, const QString& mysql_statement,
