@@ -178,4 +178,6 @@ private:
     bool search_materials(const QString& keyword);
     QWidget* owner_;
     QString last_error_;
+    // While a material question runs on the material query, the page's picture stays.
+    bool material_lookup_ = false;
 };

@@ -318,6 +318,13 @@ TEST_F(config_db_configurations_test, material_questions_leave_the_page_as_it_wa
             {QString::fromLatin1(name), QStringLiteral("Drude"), std::strcmp(name, "Ag") ? QVariant(QStringLiteral("oxide")) : QVariant()}));
     ASSERT_TRUE(database->MySQL_Connection.exec(
         QStringLiteral("insert into material_png (material_idx, png) values (1, ?)"), {png}));
+    // ZnO has a picture of its own, which a question about it does not show.
+    QByteArray other_png;
+    QBuffer other_buffer(&other_png);
+    other_buffer.open(QIODevice::WriteOnly);
+    QImage(2, 2, QImage::Format_RGB32).save(&other_buffer, "PNG");
+    ASSERT_TRUE(database->MySQL_Connection.exec(
+        QStringLiteral("insert into material_png (material_idx, png) values (3, ?)"), {other_png}));
     ASSERT_TRUE(database->show_all_materials());
     EXPECT_EQ(database->material_name->text(), QStringLiteral("TiO2"));
     ASSERT_FALSE(database->material_picture->pixmap().isNull());
@@ -335,6 +342,8 @@ TEST_F(config_db_configurations_test, material_questions_leave_the_page_as_it_wa
     EXPECT_EQ(database->SQL_material_query.statement(), QStringLiteral("select * from material"));
     EXPECT_EQ(database->SQL_material_query.row(), 1);
     EXPECT_EQ(database->DataSource_material.rowCount(), 3);
+    EXPECT_EQ(database->material_name->text(), QStringLiteral("Ag"));
+    EXPECT_EQ(database->material_picture->pixmap().cacheKey(), shown_picture);
 
     // The keyword looks into tag and name; an empty one lists every row with either.
     database->material_search_editor->setText(QStringLiteral("oxi"));
