@@ -120,10 +120,11 @@ void Tconfig_db_window::close_queries(bool mysql)
     connection.close();
 }
 
-bool Tconfig_db_window::mysql_connect(const sql_connection_settings& profile)
+bool Tconfig_db_window::mysql_connect(const sql_connection_settings& profile, const QString& server_text)
 {
     const wait_cursor hourglass;
-    log(QStringLiteral("Connecting to ") + profile.host + QStringLiteral(" ..."));
+    const QString server = server_text.isEmpty() ? profile.host : server_text;
+    log(QStringLiteral("Connecting to ") + server + QStringLiteral(" ..."));
     close_queries(false);
     sql_connection_settings settings = profile;
     settings.kind = sql_server_kind::mariadb;
@@ -133,20 +134,22 @@ bool Tconfig_db_window::mysql_connect(const sql_connection_settings& profile)
         return false;
     }
     set_mysql_datasources();
-    log(QStringLiteral("Connected to ") + profile.host);
+    log(QStringLiteral("Connected to ") + server);
     return true;
 }
 
 bool Tconfig_db_window::mysql_connect_1()
 {
-    return mysql_connect(config_db_window_unit::profile_of(*server_editor, *user_editor, *password_editor,
-                                                           *database_editor));
+    return mysql_connect(
+        config_db_window_unit::profile_of(*server_editor, *user_editor, *password_editor, *database_editor),
+        server_editor->text());
 }
 
 bool Tconfig_db_window::mysql_connect_2()
 {
-    return mysql_connect(config_db_window_unit::profile_of(*server2_editor, *user2_editor, *password2_editor,
-                                                           *database2_editor));
+    return mysql_connect(
+        config_db_window_unit::profile_of(*server2_editor, *user2_editor, *password2_editor, *database2_editor),
+        server2_editor->text());
 }
 
 bool Tconfig_db_window::demo_connect()

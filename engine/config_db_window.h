@@ -46,7 +46,8 @@ public:
     // ---- Connecting ----
     // A MySQL profile: closes the SQL Server connection, opens this one, creates the tables it
     // lacks and binds the pages to the MySQL queries. A failed connect only writes its logbook line.
-    bool mysql_connect(const sql_connection_settings& profile);
+    // The logbook names the server as typed (server_text), else the profile's host.
+    bool mysql_connect(const sql_connection_settings& profile, const QString& server_text = QString());
     // "Connect" of the first and of the second profile: the profile from its four editors.
     bool mysql_connect_1();
     bool mysql_connect_2();
