@@ -397,8 +397,9 @@ TEST_F(config_db_configurations_test, a_stack_row_dropped_on_the_object_tree_app
                                               {QStringLiteral("Stored 'stack'"), stored}));
     ASSERT_TRUE(database->ADO_layer_stack_query.refresh());
 
-    QTreeWidget tree;
-    tree.setObjectName(QStringLiteral("object_treeview"));
+    // The engine's object tree, with a list node and the stack's node below it.
+    QTreeWidget& tree = *window->object_treeview;
+    ASSERT_EQ(tree.objectName(), QStringLiteral("object_treeview"));
     auto* root = new QTreeWidgetItem(&tree, {QStringLiteral("Current objects")});
     auto* list_node = new QTreeWidgetItem(root, {QStringLiteral("Layer stacks")});
     const bool tree_was_used = use_treeview;
