@@ -67,6 +67,7 @@ class Tfit_parameter_list;
 class Treport_window;
 class Tbatch_control;
 class Toptoplex_sql_access_form;
+class Tconfig_db_window;
 class fit_parameter;
 class master_parameter;
 class Tlayer_controller;
@@ -1232,6 +1233,9 @@ public:
     // Selects the configuration record of that idx in the SQL window and loads its content: on MySQL
     // here, on SQL Server through "SQL_load". False when nothing was loaded.
     bool load_sql_database_configuration_by_index(int32_t index);
+    // The SQL database window, made once and owned by this window, with the two stored MySQL
+    // profiles put into its editors (and, when it is made, the SQL Server texts).
+    Tconfig_db_window& generate_sql_database_window();
     // Mouse states of the view.
     bool shift_action = false, shift_sector = false, slider_action = false, tree_view_drag = false;
     int32_t shift_start_x = 0, shift_start_y = 0;
@@ -1325,6 +1329,8 @@ private:
     void create_menus();
     void create_lists();
     void read_connection_files();
+    // When the SQL database window exists: its connection texts into the fields and the eleven files.
+    void write_connection_files();
     friend class engine_window_scope;
     void register_services();
     void unregister_services();
@@ -1368,6 +1374,7 @@ private:
     QPoint tree_drag_start_;
     QPointer<QWidget> embedded_parent_;
     QStringList mysql_settings_;
+    Tconfig_db_window* sql_database_window_ = nullptr;
     // The generation a save writes; 0 for none chosen.
     float save_generation_ = 0.0f;
     // A log file that could not be written is said once per automation run.
