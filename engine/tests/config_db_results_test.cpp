@@ -9,11 +9,25 @@
 
 namespace {
 
+// Notes what the view label "status" is told.
+class status_window : public TKELDO_98_main {
+public:
+    void set_view_label(const QString& label, const QString& text) override
+    {
+        if (label == QStringLiteral("status"))
+            statuses << text;
+    }
+    QStringList statuses;
+};
+
 class config_db_results_test : public engine_window_test {
 protected:
     void SetUp() override
     {
         engine_window_test::SetUp();
+        window.reset();
+        window = std::make_unique<status_window>();
+        window->FormCreate();
         build_demo_configuration(*window);
         // 3 fit parameters, 1 optical function, 2 final numbers.
         window->fit_parameters->new_fit_parameter(target_layer, 0, -1, -1, 1);
@@ -58,6 +72,7 @@ protected:
             "display_width) values (60, 'fp1', 'other configuration', '', 10), (59, 'fp2', 'ITO plasma', '', 0), "
             "(59, 'fp1', 'ITO thickness', '0.0', 60), (59, 'fp1', 'second name', '', 5)")));
     }
+    const QStringList& statuses() const { return static_cast<const status_window&>(*window).statuses; }
     static QString results_table() { return config_db_schema::results_table_name_root() + QStringLiteral("59"); }
     QSqlRecord stored_result()
     {
@@ -88,6 +103,7 @@ TEST_F(config_db_results_test, mysql_keeps_no_results)
     EXPECT_TRUE(database.MySQL_Connection.columns(results_table()).isEmpty());
     window->write_fit_results_to_sql_table();
     EXPECT_EQ(take_messages(), QStringList{QStringLiteral("Error wrting to SQL database - try again!")});
+    EXPECT_TRUE(statuses().isEmpty());
     EXPECT_EQ(db.count(database, QStringLiteral("sample")), 1);
     EXPECT_EQ(db.count(database, QStringLiteral("spectrum")), 2);
 }
@@ -128,6 +144,7 @@ TEST_F(config_db_results_test, results_are_written_and_read_back_for_their_confi
     window->set_fit_parameter(1, 8.5e-6f);
     window->write_fit_results_to_sql_table();
     EXPECT_TRUE(take_messages().isEmpty());
+    EXPECT_EQ(statuses(), QStringList{QStringLiteral("results written to SQL database!")});
     EXPECT_EQ(db.count(database, QStringLiteral("sample")), 1);
     const QSqlRecord row = stored_result();
     EXPECT_EQ(row.value(QStringLiteral("zuna_idx")).toInt(), 59);
@@ -172,6 +189,32 @@ TEST_F(config_db_results_test, results_are_written_and_read_back_for_their_confi
     EXPECT_EQ(database.current_sample_state.value(QStringLiteral("idx")).toInt(), 3);
     EXPECT_EQ(database.current_sample.value(QStringLiteral("name")).toString(), QStringLiteral("Pane 7"));
     EXPECT_EQ(database.current_position.value(QStringLiteral("idx")).toInt(), window->sample_position_idx);
+}
+
+// By index on SQL Server: through "SQL_load", which takes over the record; nothing without a
+// connection.
+TEST_F(config_db_results_test, a_configuration_loads_by_index_over_sql_server)
+{
+    ASSERT_TRUE(db.open_odbc_side(database)) << database.Ado_Connection.last_error().toStdString();
+    ASSERT_TRUE(database.Ado_Connection.exec(
+        QStringLiteral("insert into zuna (filename, tag, generation) values (?, ?, 3.28)"),
+        {QStringLiteral("demo 'D'"), QStringLiteral("t")}));
+    ASSERT_TRUE(database.Ado_Connection.exec(
+        QStringLiteral("insert into zuna_blob (configuration_idx, data) values (59, ?)"), {demo_configuration_bytes()}));
+    window->database_configuration_idx = -1;
+    window->the_spectra->clear();
+
+    ASSERT_TRUE(window->load_sql_database_configuration_by_index(59));
+    EXPECT_TRUE(take_messages().isEmpty());
+    EXPECT_EQ(window->the_spectra->count(), 2);
+    EXPECT_EQ(window->database_configuration_idx, 59);
+    EXPECT_EQ(window->sql_database_name, QStringLiteral("demo 'D'"));
+    EXPECT_EQ(window->windowTitle(), application_name() + QStringLiteral("   SQL import: demo 'D'"));
+
+    database.Ado_Connection.close();
+    window->database_configuration_idx = -1;
+    EXPECT_FALSE(window->load_sql_database_configuration_by_index(59));
+    EXPECT_EQ(window->database_configuration_idx, -1);
 }
 
 }  // namespace
