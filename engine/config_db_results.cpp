@@ -20,7 +20,7 @@ using config_db_schema::line_break;
 bool Tconfig_db_window::generate_results_table_by_name(const QString& table, const QStringList& result_columns,
                                                        int32_t configuration_idx)
 {
-    if (mysql_side() || !Ado_Connection.is_open())
+    if (mysql_connected() || !Ado_Connection.is_open())
         return true;
     // A table that exists keeps its columns, whatever the caller asks for.
     QStringList fields = Ado_Connection.columns(table);

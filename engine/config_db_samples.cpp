@@ -103,7 +103,7 @@ std::optional<QList<QSqlRecord>> Tconfig_db_window::rows_of(const QString& mysql
     sql_connection* connection = active_connection();
     if (!connection)
         return std::nullopt;
-    std::optional<QSqlQuery> query = connection->select(mysql_side() ? mysql_statement : sql_server_statement, values);
+    std::optional<QSqlQuery> query = connection->select(mysql_connected() ? mysql_statement : sql_server_statement, values);
     if (!query) {
         refused(*connection);
         return std::nullopt;
@@ -161,11 +161,11 @@ bool Tconfig_db_window::save_sample_and_spectra_to_database(TKELDO_98_main& engi
     if (position < 0)
         return false;
     engine.sample_position_idx = position;
-    if (!mysql_side() && !current_sample_state.isEmpty())
+    if (!mysql_connected() && !current_sample_state.isEmpty())
         engine.sample_state_index = current_sample_state.value(QStringLiteral("idx")).toInt();
 
     const QString insert_spectrum =
-        mysql_side() ? QStringLiteral("insert into spectrum (probehead, sample_position_idx, sample_state, unit, "
+        mysql_connected() ? QStringLiteral("insert into spectrum (probehead, sample_position_idx, sample_state, unit, "
                                       "no_points, minimum, maximum, tag) values (?, ?, ?, ?, ?, ?, ?, ?)")
                      : QStringLiteral("insert into spectrum (\"probehead\", \"sample_position_idx\", \"sample_state\", "
                                       "\"unit\", \"no_points\", \"minimum\", \"maximum\", \"tag\", \"date\") "
@@ -182,21 +182,21 @@ bool Tconfig_db_window::save_sample_and_spectra_to_database(TKELDO_98_main& engi
         QVariantList values{sql_text(spectrum->name()), position, engine.sample_state_index,
                             sql_text(unitstring_from_unit(measured.spectral_unit)), measured.no_points,
                             double(measured.min), double(measured.max), sql_text(tag_editor)};
-        if (!mysql_side())
+        if (!mysql_connected())
             values << QDateTime::currentDateTime();
         if (!connection->exec(insert_spectrum, values))
             return refused(*connection);
         const int32_t spectrum_idx = inserted_key(*connection);
         const std::optional<QVariant> blob =
-            connection->select_value(mysql_side()
+            connection->select_value(mysql_connected()
                                          ? QStringLiteral("select idx from spectrum_blob where spectrum_idx = ?")
                                          : QStringLiteral("select \"idx\" from spectrum_blob where \"spectrum_idx\" = ?"),
                                      {spectrum_idx});
         const bool stored =
-            blob ? connection->exec(mysql_side() ? QStringLiteral("update spectrum_blob set data = ? where idx = ?")
+            blob ? connection->exec(mysql_connected() ? QStringLiteral("update spectrum_blob set data = ? where idx = ?")
                                                  : QStringLiteral("update spectrum_blob set \"data\" = ? where \"idx\" = ?"),
                                     {*content, *blob})
-                 : connection->exec(mysql_side()
+                 : connection->exec(mysql_connected()
                                         ? QStringLiteral("insert into spectrum_blob (spectrum_idx, data) values (?, ?)")
                                         : QStringLiteral("insert into spectrum_blob (\"spectrum_idx\", \"data\") values (?, ?)"),
                                     {spectrum_idx, *content});
@@ -215,7 +215,7 @@ bool Tconfig_db_window::load_sample_and_spectra_from_database(TKELDO_98_main& en
     const auto rows =
         rows_of(QStringLiteral("select * from spectrum where `sample_position_idx` = ?"),
                 QStringLiteral("select * from spectrum where \"sample_position_idx\" = ? and \"sample_state\" = ?"),
-                mysql_side() ? QVariantList{position}
+                mysql_connected() ? QVariantList{position}
                              : QVariantList{position, current_spectrum.value(QStringLiteral("sample_state"))});
     if (!rows)
         return false;
