@@ -23,31 +23,39 @@ bool Tconfig_db_window::generate_results_table_by_name(const QString& table, con
     if (mysql_connected() || !Ado_Connection.is_open())
         return true;
     // A table that exists keeps its columns, whatever the caller asks for.
-    QStringList fields = Ado_Connection.columns(table);
-    if (fields.isEmpty()) {
-        if (!Ado_Connection.exec(config_db_schema::results_table_batch(table, result_columns)))
-            return refused(Ado_Connection);
-        fields = Ado_Connection.columns(table);
-    }
-    const auto names = rows_of({}, QStringLiteral("select * from parameter_name") + line_break
-                                       + QStringLiteral("where configuration_idx=?"),
-                               {configuration_idx});
-    if (!names)
+    if (Ado_Connection.columns(table).isEmpty()
+        && !Ado_Connection.exec(config_db_schema::results_table_batch(table, result_columns)))
+        return refused(Ado_Connection);
+    if (!open_statement(ADO_name_query, QStringLiteral("select * from parameter_name") + line_break
+                                            + QStringLiteral("where configuration_idx=?"),
+                        {configuration_idx})
+        || !open_statement(ADO_results_query, QStringLiteral("select * from ") + table))
         return false;
-    results_table = table;
-    current_result = QSqlRecord();
-    results_columns.clear();
-    for (const QString& field : fields) {
-        results_column& column = results_columns.emplace_back(results_column{field, field, 0, {}});
-        for (const QSqlRecord& name : *names)
-            if (name.value(QStringLiteral("column_name")).toString() == field) {
-                column.title = name.value(QStringLiteral("parameter_name")).toString();
-                column.width = name.value(QStringLiteral("display_width")).toInt();
-                column.display_format = name.value(QStringLiteral("display_format")).toString();
-                break;
-            }
+    // Each column takes title, width and format of the first column name that names it.
+    for (int column = 0; column < Datasource_results.columnCount(); ++column) {
+        const QString field = Datasource_results.field_of_column(column);
+        for (int row = 0; row < ADO_name_query.record_count(); ++row) {
+            const QSqlRecord& name = ADO_name_query.record(row);
+            if (name.value(QStringLiteral("column_name")).toString() != field)
+                continue;
+            Datasource_results.set_title(field, name.value(QStringLiteral("parameter_name")).toString());
+            results_grid->setColumnWidth(column, name.value(QStringLiteral("display_width")).toInt());
+            if (const QString format = name.value(QStringLiteral("display_format")).toString(); !format.isEmpty())
+                Datasource_results.set_display_format(field, format);
+            break;
+        }
     }
     return true;
+}
+
+void Tconfig_db_window::show_results_method()
+{
+    const QVariant configuration = ADO_results_query.field(QStringLiteral("zuna_idx"));
+    const auto rows = configuration.isNull()
+                          ? std::nullopt
+                          : rows_of(QStringLiteral("select filename from zuna where idx = ?"),
+                                    QStringLiteral("select \"filename\" from zuna where \"idx\" = ?"), {configuration});
+    results_method->setText(rows && !rows->isEmpty() ? rows->first().value(0).toString() : QString());
 }
 
 // ---- The main window's results ----
@@ -103,44 +111,37 @@ void TKELDO_98_main::write_fit_results_to_sql_table()
         break;
     }
     // The row goes into the table the results grid shows, which only SQL Server has.
-    sql_connection& connection = database->Ado_Connection;
-    if (database->mysql_connected() || !connection.is_open() || database->results_table.isEmpty()) {
+    sql_dataset& results = database->ADO_results_query;
+    if (database->mysql_connected() || !results.is_open()) {
         fail();
         return;
     }
-    QStringList columns{QStringLiteral("zuna_idx"),     QStringLiteral("sample"),       QStringLiteral("position_x"),
-                        QStringLiteral("position_y"),   QStringLiteral("position_z"),   QStringLiteral("position_index"),
-                        QStringLiteral("sample_state"), QStringLiteral("operator"),     QStringLiteral("tag"),
-                        QStringLiteral("time"),         QStringLiteral("deviation"),    QStringLiteral("fit_quality")};
-    QVariantList values{database_configuration_idx,
-                        sql_text(sample_description_text),
-                        round_to_int32(sample_x),
-                        round_to_int32(sample_y),
-                        round_to_int32(sample_z),
-                        sample_position_idx,
-                        database->current_sample_state.value(QStringLiteral("idx")),
-                        sql_text(username_text),
-                        sql_text(database->tag_editor),
-                        QDateTime::currentDateTime(),
-                        double(fit_deviation()),
-                        sql_text(rating_text)};
-    const QStringList results = config_db_schema::fit_result_columns(
+    const QVariantList general{database_configuration_idx,
+                               sql_text(sample_description_text),
+                               round_to_int32(sample_x),
+                               round_to_int32(sample_y),
+                               round_to_int32(sample_z),
+                               sample_position_idx,
+                               database->current_sample_state().value(QStringLiteral("idx")),
+                               sql_text(username_text),
+                               sql_text(database->tag_editor->text()),
+                               QDateTime::currentDateTime(),
+                               double(fit_deviation()),
+                               sql_text(rating_text)};
+    const char* general_columns[] = {"zuna_idx",     "sample",   "position_x", "position_y", "position_z", "position_index",
+                                     "sample_state", "operator", "tag",        "time",       "deviation",  "fit_quality"};
+    bool stored = results.append();
+    for (qsizetype i = 0; stored && i < general.size(); ++i)
+        stored = results.set_field(QString::fromLatin1(general_columns[i]), general[i]);
+    const QStringList columns = config_db_schema::fit_result_columns(
         no_fit_parameters(), no_optical_functions(), final_numbers->no_final_numbers());
-    const workbook_values kinds[] = {workbook_values::fit_parameters, workbook_values::optical_functions,
-                                     workbook_values::final_numbers};
-    for (const workbook_values kind : kinds)
-        for (int32_t n = 1; n <= workbook_value_count(kind); ++n)
-            values << double(workbook_value(kind, n));
-    columns << results;
-    QStringList quoted, places;
-    for (const QString& column : columns) {
-        quoted << connection.escape_identifier(column);
-        places << QStringLiteral("?");
-    }
-    if (!connection.exec(QStringLiteral("insert into ") + connection.escape_identifier(database->results_table)
-                             + QStringLiteral(" (") + quoted.join(QStringLiteral(", ")) + QStringLiteral(") values (")
-                             + places.join(QStringLiteral(", ")) + u')',
-                         values)) {
+    qsizetype column = 0;
+    for (const workbook_values kind :
+         {workbook_values::fit_parameters, workbook_values::optical_functions, workbook_values::final_numbers})
+        for (int32_t n = 1; stored && n <= workbook_value_count(kind); ++n)
+            stored = results.set_field(columns[column++], double(workbook_value(kind, n)));
+    if (!stored || !results.post()) {
+        results.cancel();
         fail();
         return;
     }
@@ -154,11 +155,11 @@ void TKELDO_98_main::read_fit_results_from_sql_table()
         refuse(QStringLiteral("Reading results without the SQL database window"));
         return;
     }
-    if (database->current_result.isEmpty()) {
+    const QSqlRecord row = database->ADO_results_query.current_record();
+    if (row.isEmpty()) {
         show_message(QStringLiteral("Error: No results row selected."));
         return;
     }
-    const QSqlRecord& row = database->current_result;
     const auto value = [&row](const QString& column) { return row.value(column); };
     const bool same_configuration = value(QStringLiteral("zuna_idx")).toInt() == database_configuration_idx;
     // Every fit parameter needs its column before anything changes.
@@ -179,7 +180,7 @@ void TKELDO_98_main::read_fit_results_from_sql_table()
     sample_position_idx = value(QStringLiteral("position_index")).toInt();
     sample_state_index = value(QStringLiteral("sample_state")).toInt();
     username_text = value(QStringLiteral("operator")).toString();
-    database->tag_editor = value(QStringLiteral("tag")).toString();
+    database->tag_editor->setText(value(QStringLiteral("tag")).toString());
     if (!same_configuration) {
         show_message(QStringLiteral(
             "Error: Results table was made for a different configuration. No data are imported!"));
@@ -187,9 +188,7 @@ void TKELDO_98_main::read_fit_results_from_sql_table()
     }
     for (size_t i = 0; i < parameters.size(); ++i)
         set_fit_parameter(int32_t(i) + 1, parameters[i]);
-    database->select_sample(sample_description_text);
-    database->select_position(sample_position_idx);
-    if (!database->load_sample_and_spectra_from_database(*this))
+    if (!database->select_sample(sample_description_text) || !database->select_position(sample_position_idx)
+        || !database->load_sample_and_spectra_from_database(*this) || !database->locate_sample_state(sample_state_index))
         show_message(database->last_error());
-    database->locate_sample_state(sample_state_index);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/config_db_window.h"
 
+#include "engine/config_db_schema.h"
 #include "engine/keldo_98_main.h"
 #include "foundation/folders.h"
 #include "foundation/spectral_unit.h"
@@ -46,15 +47,6 @@ void import_spc_content(Tgeneric_y_field& measured, const QByteArray& content)
     QFile::remove(file_name);
 }
 
-// The key the server gave the row just inserted: MySQL reports it with the insert; over ODBC the
-// session's last identity is asked for.
-int32_t inserted_key(sql_connection& connection)
-{
-    if (connection.kind() != sql_server_kind::sql_server)
-        return connection.last_insert_id().toInt();
-    return connection.select_value(QStringLiteral("select @@IDENTITY")).value_or(0).toInt();
-}
-
 std::vector<TSpectrum_simulation*> spectrum_objects(const Tspectra_list& list)
 {
     std::vector<TSpectrum_simulation*> found;
@@ -89,6 +81,7 @@ void load_spectrum(TKELDO_98_main& engine, const stored_spectrum& stored)
 }  // namespace
 
 using namespace config_db_samples_unit;
+using config_db_schema::line_break;
 
 bool Tconfig_db_window::refused(const sql_connection& connection)
 {
@@ -116,60 +109,168 @@ std::optional<QList<QSqlRecord>> Tconfig_db_window::rows_of(const QString& mysql
 
 // ---- Samples, positions and states ----
 
-QList<QSqlRecord> Tconfig_db_window::sample_states()
+QSqlRecord Tconfig_db_window::current_sample()
 {
-    return rows_of(QStringLiteral("Select * from sample_state"), QStringLiteral("Select * from sample_state"), {})
-        .value_or(QList<QSqlRecord>());
+    const sql_dataset* query = query_of(SQL_sample_query, ADO_sample_query);
+    return query ? query->current_record() : QSqlRecord();
 }
 
-void Tconfig_db_window::locate_sample_state(int32_t index)
+QSqlRecord Tconfig_db_window::current_position()
 {
-    const QList<QSqlRecord> states = sample_states();
-    current_sample_state = states.isEmpty() ? QSqlRecord() : states.last();
-    for (const QSqlRecord& state : states)
-        if (state.value(QStringLiteral("idx")).toInt() >= index) {
-            current_sample_state = state;
-            break;
-        }
+    const sql_dataset* query = query_of(SQL_sample_position_query, ADO_sample_position_query);
+    return query ? query->current_record() : QSqlRecord();
+}
+
+QSqlRecord Tconfig_db_window::current_sample_state()
+{
+    const sql_dataset* query = query_of(SQL_sample_state_query, ADO_sample_state_query);
+    return query ? query->current_record() : QSqlRecord();
+}
+
+QSqlRecord Tconfig_db_window::current_spectrum()
+{
+    const sql_dataset* query = query_of(SQL_spectrum_query, ADO_spectrum_Query);
+    return query ? query->current_record() : QSqlRecord();
+}
+
+bool Tconfig_db_window::update_sample_selection()
+{
+    return run_statement(SQL_sample_position_query, ADO_sample_position_query,
+                         QStringLiteral("select * from sample_position where `sample_idx` = ?"),
+                         QStringLiteral("select * from sample_position where \"sample_idx\" = ?"),
+                         {current_sample().value(QStringLiteral("idx"))})
+           && select_spectra_for_current_position();
+}
+
+bool Tconfig_db_window::select_spectra_for_current_position()
+{
+    if (!run_statement(SQL_spectrum_query, ADO_spectrum_Query,
+                       QStringLiteral("select * from spectrum where `sample_position_idx` = ?"),
+                       QStringLiteral("select * from spectrum where \"sample_position_idx\" = ?"),
+                       {current_position().value(QStringLiteral("idx"))}))
+        return false;
+    if (TKELDO_98_main* window = engine()) {
+        window->update_data();
+        window->update_plot();
+    }
+    return true;
+}
+
+bool Tconfig_db_window::search_sample_by_keyword()
+{
+    return run_statement(SQL_sample_query, ADO_sample_query,
+                         QStringLiteral("select * from sample") + line_break + QStringLiteral("where description like ?"),
+                         QStringLiteral("select * from sample") + line_break
+                             + QStringLiteral("where \"description\" like ?"),
+                         {u'%' + sample_keyword_editor->text() + u'%'});
+}
+
+bool Tconfig_db_window::search_spectrum_by_keyword()
+{
+    return run_statement(SQL_spectrum_query, ADO_spectrum_Query,
+                         QStringLiteral("select * from spectrum") + line_break + QStringLiteral("where tag like ?"),
+                         QStringLiteral("select * from spectrum") + line_break + QStringLiteral("where \"tag\" like ?"),
+                         {u'%' + spectrum_keyword_editor->text() + u'%'});
+}
+
+bool Tconfig_db_window::show_all_of(sql_dataset& mysql_query, sql_dataset& ado_query, const QString& statement)
+{
+    // The demo connection keeps every query read-only; its file refuses writes in any case.
+    if (MySQL_Connection.is_open() && MySQL_Connection.kind() != sql_server_kind::sqlite)
+        mysql_query.set_read_only(false);
+    return run_statement(mysql_query, ado_query, statement, statement);
+}
+
+bool Tconfig_db_window::show_all_samples()
+{
+    return show_all_of(SQL_sample_query, ADO_sample_query, QStringLiteral("Select * from sample"));
+}
+
+bool Tconfig_db_window::show_all_positions()
+{
+    return show_all_of(SQL_sample_position_query, ADO_sample_position_query,
+                       QStringLiteral("Select * from sample_position"));
+}
+
+bool Tconfig_db_window::show_all_spectra()
+{
+    return show_all_of(SQL_spectrum_query, ADO_spectrum_Query, QStringLiteral("Select * from spectrum"));
+}
+
+bool Tconfig_db_window::show_all_sample_states()
+{
+    return show_all_of(SQL_sample_state_query, ADO_sample_state_query, QStringLiteral("Select * from sample_state"));
+}
+
+bool Tconfig_db_window::locate_sample_state(int32_t index)
+{
+    sql_dataset* states = query_of(SQL_sample_state_query, ADO_sample_state_query);
+    if (!states || !open_statement(*states, QStringLiteral("select * from sample_state")))
+        return false;
+    for (int row = 0; row < states->record_count(); ++row)
+        if (states->record(row).value(QStringLiteral("idx")).toInt() >= index)
+            return states->move_to(row);
+    return states->last();
 }
 
 bool Tconfig_db_window::select_sample(const QString& name)
 {
-    const auto rows = rows_of(QStringLiteral("select * from sample where `name` = ?"),
-                              QStringLiteral("select * from sample where \"name\" = ?"), {name});
-    current_sample = rows && !rows->isEmpty() ? rows->first() : QSqlRecord();
-    return !current_sample.isEmpty();
+    sql_dataset* samples = query_of(SQL_sample_query, ADO_sample_query);
+    return samples
+           && open_statement(*samples, statement_of(QStringLiteral("select * from sample where `name` = ?"),
+                                                    QStringLiteral("select * from sample where \"name\" = ?")),
+                             {name});
 }
 
 bool Tconfig_db_window::select_position(int32_t idx)
 {
-    const auto rows = rows_of(QStringLiteral("select * from sample_position where `idx` = ?"),
-                              QStringLiteral("select * from sample_position where \"idx\" = ?"), {idx});
-    current_position = rows && !rows->isEmpty() ? rows->first() : QSqlRecord();
-    return !current_position.isEmpty();
+    sql_dataset* positions = query_of(SQL_sample_position_query, ADO_sample_position_query);
+    return positions
+           && open_statement(*positions,
+                             statement_of(QStringLiteral("select * from sample_position where `idx` = ?"),
+                                          QStringLiteral("select * from sample_position where \"idx\" = ?")),
+                             {idx});
+}
+
+void Tconfig_db_window::show_sample(const QString& name, const QString& x, const QString& y, const QString& z)
+{
+    shown_sample->setText(name);
+    shown_position_x->setText(x);
+    shown_position_y->setText(y);
+    shown_position_z->setText(z);
+}
+
+void Tconfig_db_window::show_spectrum_state()
+{
+    const QVariant state = current_spectrum().value(QStringLiteral("sample_state"));
+    const auto rows = state.isNull() ? std::nullopt
+                                     : rows_of(QStringLiteral("select description from sample_state where state = ?"),
+                                               QStringLiteral("select \"description\" from sample_state where \"state\" = ?"),
+                                               {state});
+    spectrum_state->setText(rows && !rows->isEmpty() ? rows->first().value(0).toString() : QString());
 }
 
 // ---- Spectra ----
 
 bool Tconfig_db_window::save_sample_and_spectra_to_database(TKELDO_98_main& engine)
 {
-    sql_connection* connection = active_connection();
-    if (!connection)
+    sql_dataset* spectra = query_of(SQL_spectrum_query, ADO_spectrum_Query);
+    if (!spectra)
         return true;
-    const int32_t position = save_sample_and_position(engine.sample_description_text, sample_description_editor,
+    sql_dataset& blobs = *query_of(SQL_blob_query, ADO_blob_query);
+    const int32_t position = save_sample_and_position(engine.sample_description_text, sample_description_editor->text(),
                                                       engine.sample_x, engine.sample_y, engine.sample_z);
     if (position < 0)
         return false;
     engine.sample_position_idx = position;
-    if (!mysql_connected() && !current_sample_state.isEmpty())
-        engine.sample_state_index = current_sample_state.value(QStringLiteral("idx")).toInt();
-
-    const QString insert_spectrum =
-        mysql_connected() ? QStringLiteral("insert into spectrum (probehead, sample_position_idx, sample_state, unit, "
-                                      "no_points, minimum, maximum, tag) values (?, ?, ?, ?, ?, ?, ?, ?)")
-                     : QStringLiteral("insert into spectrum (\"probehead\", \"sample_position_idx\", \"sample_state\", "
-                                      "\"unit\", \"no_points\", \"minimum\", \"maximum\", \"tag\", \"date\") "
-                                      "values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    if (!mysql_connected()) {
+        if (const QSqlRecord state = current_sample_state(); !state.isEmpty())
+            engine.sample_state_index = state.value(QStringLiteral("idx")).toInt();
+    }
+    const auto refused_by = [this](const sql_dataset& query) {
+        last_error_ = query.last_error();
+        return false;
+    };
     for (TSpectrum_simulation* spectrum : spectrum_objects(*engine.the_spectra)) {
         Tgeneric_y_field& measured = *spectrum->experiment;
         // Written first, so that a measurement the format cannot hold leaves no row without content.
@@ -179,74 +280,78 @@ bool Tconfig_db_window::save_sample_and_spectra_to_database(TKELDO_98_main& engi
                           + QStringLiteral(" could not be written as an SPC file.");
             return false;
         }
-        QVariantList values{sql_text(spectrum->name()), position, engine.sample_state_index,
-                            sql_text(unitstring_from_unit(measured.spectral_unit)), measured.no_points,
-                            double(measured.min), double(measured.max), sql_text(tag_editor)};
-        if (!mysql_connected())
-            values << QDateTime::currentDateTime();
-        if (!connection->exec(insert_spectrum, values))
-            return refused(*connection);
-        const int32_t spectrum_idx = inserted_key(*connection);
-        const std::optional<QVariant> blob =
-            connection->select_value(mysql_connected()
-                                         ? QStringLiteral("select idx from spectrum_blob where spectrum_idx = ?")
-                                         : QStringLiteral("select \"idx\" from spectrum_blob where \"spectrum_idx\" = ?"),
-                                     {spectrum_idx});
-        const bool stored =
-            blob ? connection->exec(mysql_connected() ? QStringLiteral("update spectrum_blob set data = ? where idx = ?")
-                                                 : QStringLiteral("update spectrum_blob set \"data\" = ? where \"idx\" = ?"),
-                                    {*content, *blob})
-                 : connection->exec(mysql_connected()
-                                        ? QStringLiteral("insert into spectrum_blob (spectrum_idx, data) values (?, ?)")
-                                        : QStringLiteral("insert into spectrum_blob (\"spectrum_idx\", \"data\") values (?, ?)"),
-                                    {spectrum_idx, *content});
+        if (!spectra->open() || !spectra->append() || !spectra->set_field(QStringLiteral("probehead"), sql_text(spectrum->name()))
+            || !spectra->set_field(QStringLiteral("sample_position_idx"), position)
+            || !spectra->set_field(QStringLiteral("sample_state"), engine.sample_state_index)
+            || !spectra->set_field(QStringLiteral("unit"), sql_text(unitstring_from_unit(measured.spectral_unit)))
+            || !spectra->set_field(QStringLiteral("no_points"), measured.no_points)
+            || !spectra->set_field(QStringLiteral("minimum"), double(measured.min))
+            || !spectra->set_field(QStringLiteral("maximum"), double(measured.max))
+            || !spectra->set_field(QStringLiteral("tag"), sql_text(tag_editor->text()))
+            || (!mysql_connected() && !spectra->set_field(QStringLiteral("date"), QDateTime::currentDateTime()))
+            || !spectra->post())
+            return refused_by(*spectra);
+        const QVariant spectrum_idx = spectra->field(QStringLiteral("idx"));
+        if (!open_statement(blobs,
+                            statement_of(QStringLiteral("select * from spectrum_blob where spectrum_idx = ?"),
+                                         QStringLiteral("select * from spectrum_blob where \"spectrum_idx\" = ?")),
+                            {spectrum_idx}))
+            return false;
+        const bool stored = (blobs.is_empty() ? blobs.append() : blobs.edit())
+                            && blobs.set_field(QStringLiteral("data"), *content)
+                            && blobs.set_field(QStringLiteral("spectrum_idx"), spectrum_idx) && blobs.post();
+        blobs.close();
         if (!stored)
-            return refused(*connection);
+            return refused_by(blobs);
     }
     return true;
 }
 
 bool Tconfig_db_window::load_sample_and_spectra_from_database(TKELDO_98_main& engine)
 {
-    if (!active_connection() || current_position.isEmpty())
+    sql_dataset* spectra = query_of(SQL_spectrum_query, ADO_spectrum_Query);
+    const QSqlRecord position = current_position();
+    if (!spectra || position.isEmpty())
         return true;
-    const QVariant position = current_position.value(QStringLiteral("idx"));
+    const QSqlRecord sample = current_sample();
+    const QVariant state = current_spectrum().value(QStringLiteral("sample_state"));
     // MySQL brings the spectra of every state, SQL Server those of the current spectrum's state.
-    const auto rows =
-        rows_of(QStringLiteral("select * from spectrum where `sample_position_idx` = ?"),
-                QStringLiteral("select * from spectrum where \"sample_position_idx\" = ? and \"sample_state\" = ?"),
-                mysql_connected() ? QVariantList{position}
-                             : QVariantList{position, current_spectrum.value(QStringLiteral("sample_state"))});
-    if (!rows)
+    if (!open_statement(*spectra,
+                        statement_of(QStringLiteral("select * from spectrum where `sample_position_idx` = ?"),
+                                     QStringLiteral("select * from spectrum where \"sample_position_idx\" = ? and "
+                                                    "\"sample_state\" = ?")),
+                        mysql_connected() ? QVariantList{position.value(QStringLiteral("idx"))}
+                                          : QVariantList{position.value(QStringLiteral("idx")), state}))
         return false;
-    std::vector<stored_spectrum> spectra;
-    for (const QSqlRecord& row : *rows) {
-        stored_spectrum& stored = spectra.emplace_back(stored_spectrum{
-            row.value(QStringLiteral("probehead")).toString(), unit_from_string(row.value(QStringLiteral("unit")).toString()), {}});
-        if (!fetch_spectrum_content(row, stored.content))
+    std::vector<stored_spectrum> stored;
+    for (int row = 0; row < spectra->record_count(); ++row) {
+        const QSqlRecord& record = spectra->record(row);
+        stored_spectrum& one = stored.emplace_back(stored_spectrum{record.value(QStringLiteral("probehead")).toString(),
+                                                                   unit_from_string(record.value(QStringLiteral("unit")).toString()),
+                                                                   {}});
+        if (!fetch_spectrum_content(record, one.content))
             return false;
     }
-    if (!rows->isEmpty())
-        current_spectrum = rows->last();
 
-    engine.sample_x = current_position.value(QStringLiteral("position_x")).toFloat();
-    engine.sample_y = current_position.value(QStringLiteral("position_y")).toFloat();
-    engine.sample_z = current_position.value(QStringLiteral("position_z")).toFloat();
-    if (!current_sample.isEmpty())
-        engine.sample_description_text = current_sample.value(QStringLiteral("name")).toString();
-    for (const stored_spectrum& spectrum : spectra)
-        load_spectrum(engine, spectrum);
+    engine.sample_x = position.value(QStringLiteral("position_x")).toFloat();
+    engine.sample_y = position.value(QStringLiteral("position_y")).toFloat();
+    engine.sample_z = position.value(QStringLiteral("position_z")).toFloat();
+    if (!sample.isEmpty())
+        engine.sample_description_text = sample.value(QStringLiteral("name")).toString();
+    for (const stored_spectrum& one : stored)
+        load_spectrum(engine, one);
     engine.sample_description_has_changed();
     return true;
 }
 
 bool Tconfig_db_window::import_this_spectrum(TKELDO_98_main& engine)
 {
-    if (!active_connection() || current_spectrum.isEmpty())
+    const QSqlRecord row = current_spectrum();
+    if (row.isEmpty())
         return true;
-    stored_spectrum stored{current_spectrum.value(QStringLiteral("probehead")).toString(),
-                           unit_from_string(current_spectrum.value(QStringLiteral("unit")).toString()), {}};
-    if (!fetch_spectrum_content(current_spectrum, stored.content))
+    stored_spectrum stored{row.value(QStringLiteral("probehead")).toString(),
+                           unit_from_string(row.value(QStringLiteral("unit")).toString()), {}};
+    if (!fetch_spectrum_content(row, stored.content))
         return false;
     load_spectrum(engine, stored);
     return true;
@@ -254,11 +359,14 @@ bool Tconfig_db_window::import_this_spectrum(TKELDO_98_main& engine)
 
 bool Tconfig_db_window::fetch_spectrum_content(const QSqlRecord& row, std::optional<QByteArray>& content)
 {
-    const auto blobs = rows_of(QStringLiteral("select * from spectrum_blob where spectrum_idx = ?"),
-                               QStringLiteral("select * from spectrum_blob where \"spectrum_idx\" = ?"),
-                               {row.value(QStringLiteral("idx"))});
-    if (!blobs)
+    sql_dataset* blobs = query_of(SQL_blob_query, ADO_blob_query);
+    if (!blobs
+        || !open_statement(*blobs,
+                           statement_of(QStringLiteral("select * from spectrum_blob where spectrum_idx = ?"),
+                                        QStringLiteral("select * from spectrum_blob where \"spectrum_idx\" = ?")),
+                           {row.value(QStringLiteral("idx"))}))
         return false;
-    content = blobs->isEmpty() ? std::nullopt : std::optional(blobs->first().value(QStringLiteral("data")).toByteArray());
+    content = blobs->is_empty() ? std::nullopt : std::optional(blobs->field(QStringLiteral("data")).toByteArray());
+    blobs->close();
     return true;
 }

@@ -136,7 +136,7 @@ bool TKELDO_98_main::save_configuration()
 {
     using namespace keldo_98_files_unit;
     const QString file = ObjectSaveDialog.file_name;
-    float generation = current_program_object_version;
+    float generation = program_object_version;
     if (QFileInfo(file).suffix().toUpper() == QStringLiteral("Q98")) {
         generation = 1.0f;
     } else {

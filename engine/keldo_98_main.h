@@ -63,6 +63,7 @@ class Tfit_parameter_list;
 class Treport_window;
 class Tbatch_control;
 class Toptoplex_sql_access_form;
+class Tconfig_db_window;
 class fit_parameter;
 class master_parameter;
 class Tlayer_controller;
@@ -1225,6 +1226,9 @@ public:
     // The results table of the configuration created when missing and opened; the configuration
     // that does not come from the database, or a missing database window, has been said.
     results_table_state open_fit_results_table();
+    // The SQL database window, made once and owned by this window, with the two stored MySQL
+    // profiles put into its editors (and, when it is made, the SQL Server texts).
+    Tconfig_db_window& generate_sql_database_window();
     // Mouse states of the view.
     bool shift_action = false, shift_sector = false, slider_action = false, tree_view_drag = false;
     int32_t shift_start_x = 0, shift_start_y = 0;
@@ -1359,6 +1363,7 @@ private:
     QPoint tree_drag_start_;
     QPointer<QWidget> embedded_parent_;
     QStringList mysql_settings_;
+    Tconfig_db_window* sql_database_window_ = nullptr;
     // The generation a save writes; 0 for none chosen.
     float save_generation_ = 0.0f;
     // A log file that could not be written is said once per automation run.

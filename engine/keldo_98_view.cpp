@@ -3,6 +3,7 @@
 // window shown beside it.
 
 #include "engine/keldo_98_main.h"
+#include "engine/config_db_window.h"
 
 #include "engine/about_box.h"
 #include "engine/password_files.h"
@@ -187,6 +188,7 @@ void TKELDO_98_main::create_menus()
     lists->addAction(QStringLiteral("Arrange spectra windows and layer stacks"), this,
                      [this] { arrange_spectra_windows_and_layer_stacks(); });
     lists->addAction(QStringLiteral("Add lines"), this, [this] { Lines1Click(); });
+    lists->addAction(QStringLiteral("MySQL database"), this, [this] { generate_sql_database_window().show(); });
 
     QMenu* view = MainMenu1->addMenu(QStringLiteral("View"));
     view->addAction(QStringLiteral("Create view of spectra"), this, [this] { Createviewofspectra1Click(); });

@@ -104,20 +104,16 @@ Tconfig_db_window* connected_database_window()
     return window && window->active_connection() ? window : nullptr;
 }
 
-// The window's sample states by description, its current one chosen (located first by the index
-// when it has none).
-QList<QSqlRecord> fill_sample_states(QComboBox& box, Tconfig_db_window& window, int32_t index)
+// The states of the window's sample-state query by description, its current one chosen (the
+// query run and moved first by the index when it has none).
+sql_dataset* fill_sample_states(QComboBox& box, Tconfig_db_window& window, int32_t index)
 {
-    if (window.current_sample_state.isEmpty())
-        window.locate_sample_state(index);
-    const QList<QSqlRecord> states = window.sample_states();
-    const QVariant current = window.current_sample_state.value(QStringLiteral("idx"));
-    for (const QSqlRecord& state : states) {
-        const QVariant idx = state.value(QStringLiteral("idx"));
-        box.addItem(state.value(QStringLiteral("description")).toString(), idx);
-        if (current.isValid() && idx == current)
-            box.setCurrentIndex(box.count() - 1);
-    }
+    sql_dataset* states = window.query_of(window.SQL_sample_state_query, window.ADO_sample_state_query);
+    if (!states || ((!states->is_open() || states->row() < 0) && !window.locate_sample_state(index)))
+        return nullptr;
+    for (int row = 0; row < states->record_count(); ++row)
+        box.addItem(states->record(row).value(QStringLiteral("description")).toString());
+    box.setCurrentIndex(states->row());
     return states;
 }
 
@@ -132,9 +128,9 @@ bool TKELDO_98_main::edit_sample_description()
     dialog.z_editor->setText(sample_position_z_as_string());
     dialog.show_orientation(sample_reversed_orientation);
     Tconfig_db_window* database = sample_dialog_unit::connected_database_window();
-    const QList<QSqlRecord> states =
+    sql_dataset* states =
         database ? sample_dialog_unit::fill_sample_states(*dialog.set_sample_state, *database, sample_state_index)
-                 : QList<QSqlRecord>();
+                 : nullptr;
     dialog.place_in_lower_right_corner();
 
     std::array<float, 3> positions{};
@@ -156,11 +152,11 @@ bool TKELDO_98_main::edit_sample_description()
     sample_y = positions[1];
     sample_z = positions[2];
     sample_reversed_orientation = !dialog.original_orientation->isChecked();
-    if (const int chosen = dialog.set_sample_state->currentIndex(); database && chosen >= 0) {
+    if (const int chosen = dialog.set_sample_state->currentIndex(); states && chosen >= 0) {
         // The choice moves the window's current state; only SQL Server takes it as the sample's.
-        database->current_sample_state = states[chosen];
+        states->move_to(chosen);
         if (!database->mysql_connected())
-            sample_state_index = database->current_sample_state.value(QStringLiteral("idx")).toInt();
+            sample_state_index = states->field(QStringLiteral("idx")).toInt();
     }
     sample_description_has_changed();
     return true;
@@ -189,8 +185,6 @@ void TKELDO_98_main::sample_description_has_changed()
     auto* database = dynamic_cast<Tconfig_db_window*>(MySQL_database_window);
     if (!database)
         return;
-    database->shown_sample = sample_description_text;
-    database->shown_position_x = sample_position_x_as_string();
-    database->shown_position_y = sample_position_y_as_string();
-    database->shown_position_z = sample_position_z_as_string();
+    database->show_sample(sample_description_text, sample_position_x_as_string(), sample_position_y_as_string(),
+                          sample_position_z_as_string());
 }

@@ -23,9 +23,9 @@ public:
     sql_connection* active_connection();
     // Whether the material table holds a row of that name (letter case as the table's collation
     // compares it).
-    bool material_exists(const QString& name);
+    virtual bool material_exists(const QString& name);
     // The type column of the row of that name; empty when there is none.
-    QString object_type(const QString& name);
+    virtual QString object_type(const QString& name);
     // Creates the tables "material", "material_blob", "material_png" and "layer_stack" on the
     // connection where they are missing; false with the connection's error otherwise.
     static bool create_tables(sql_connection& connection);

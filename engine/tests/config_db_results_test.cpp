@@ -43,7 +43,7 @@ protected:
         window->sample_y = 2.5f;
         window->sample_z = -0.4f;
         window->username_text = QStringLiteral("operator 'O'");
-        database.tag_editor = QStringLiteral("line 3");
+        database.tag_editor->setText(QStringLiteral("line 3"));
     }
     QStringList take_messages()
     {
@@ -72,6 +72,13 @@ protected:
             "display_width) values (60, 'fp1', 'other configuration', '', 10), (59, 'fp2', 'ITO plasma', '', 0), "
             "(59, 'fp1', 'ITO thickness', '0.0', 60), (59, 'fp1', 'second name', '', 5)")));
     }
+    // The stored result row made one of that configuration, and the results grid shown again.
+    void set_zuna_idx(int32_t idx)
+    {
+        ASSERT_TRUE(database.Ado_Connection.exec(QStringLiteral("update \"") + results_table()
+                                                 + QStringLiteral("\" set zuna_idx = ?"), {idx}));
+        ASSERT_TRUE(database.ADO_results_query.refresh());
+    }
     const QStringList& statuses() const { return static_cast<const status_window&>(*window).statuses; }
     static QString results_table() { return config_db_schema::results_table_name_root() + QStringLiteral("59"); }
     QSqlRecord stored_result()
@@ -99,7 +106,7 @@ TEST_F(config_db_results_test, a_configuration_not_from_the_database_gets_no_tab
 TEST_F(config_db_results_test, mysql_keeps_no_results)
 {
     EXPECT_TRUE(window->generate_sql_table_for_fit_results());
-    EXPECT_TRUE(database.results_table.isEmpty());
+    EXPECT_FALSE(database.ADO_results_query.is_open());
     EXPECT_TRUE(database.MySQL_Connection.columns(results_table()).isEmpty());
     window->write_fit_results_to_sql_table();
     EXPECT_EQ(take_messages(), QStringList{QStringLiteral("Error wrting to SQL database - try again!")});
@@ -130,16 +137,14 @@ TEST_F(config_db_results_test, results_are_written_and_read_back_for_their_confi
     database.locate_sample_state(0);
 
     ASSERT_TRUE(window->generate_sql_table_for_fit_results());
-    EXPECT_EQ(database.results_table, results_table());
+    EXPECT_EQ(database.ADO_results_query.table(), results_table());
     QStringList titles;
-    for (const Tconfig_db_window::results_column& column : database.results_columns)
-        titles << column.title;
+    for (int column = 0; column < database.Datasource_results.columnCount(); ++column)
+        titles << database.Datasource_results.headerData(column, Qt::Horizontal).toString();
     EXPECT_EQ(titles.join(u','), QStringLiteral("idx,zuna_idx,sample,position_x,position_y,position_z,position_index,"
                                                 "sample_state,operator,tag,time,deviation,fit_quality,ITO thickness,"
                                                 "ITO plasma,fp3,of1,fn1,fn2"));
-    EXPECT_EQ(database.results_columns[13].width, 60);
-    EXPECT_EQ(database.results_columns[13].display_format, QStringLiteral("0.0"));
-    EXPECT_TRUE(database.results_columns[14].display_format.isEmpty());
+    EXPECT_EQ(database.results_grid->columnWidth(13), 60);
 
     window->set_fit_parameter(1, 8.5e-6f);
     window->write_fit_results_to_sql_table();
@@ -162,12 +167,16 @@ TEST_F(config_db_results_test, results_are_written_and_read_back_for_their_confi
         EXPECT_EQ(row.value(QStringLiteral("fp") + QString::number(n)).toFloat(), window->fitparameter(n));
     EXPECT_EQ(row.value(QStringLiteral("of1")).toFloat(), window->optical_function(1));
     EXPECT_EQ(row.value(QStringLiteral("fn2")).toFloat(), window->final_numbers->final_number_value(2));
+    // The grid shows the new row, "fp1" with one decimal.
+    ASSERT_EQ(database.Datasource_results.rowCount(), 1);
+    EXPECT_EQ(database.Datasource_results.index(0, 13).data().toString(),
+              QString::number(double(window->fitparameter(1)), 'f', 1));
+    EXPECT_EQ(database.Datasource_results.index(0, 2).data().toString(), QStringLiteral("Pane 7"));
 
     // Another configuration's row: the message, the general columns, no fit parameter.
     window->set_fit_parameter(1, 7.0e-6f);
     window->sample_description_text = QStringLiteral("elsewhere");
-    database.current_result = row;
-    database.current_result.setValue(QStringLiteral("zuna_idx"), 60);
+    set_zuna_idx(60);
     window->read_fit_results_from_sql_table();
     EXPECT_EQ(take_messages(), QStringList{QStringLiteral(
                                    "Error: Results table was made for a different configuration. No data are imported!")});
@@ -177,8 +186,8 @@ TEST_F(config_db_results_test, results_are_written_and_read_back_for_their_confi
     // Its own configuration's row: fit parameters, sample, position and state.
     window->sample_description_text = QStringLiteral("elsewhere");
     window->sample_state_index = 0;
-    database.current_sample_state = QSqlRecord();
-    database.current_result = row;
+    database.ADO_sample_state_query.close();
+    set_zuna_idx(59);
     window->read_fit_results_from_sql_table();
     EXPECT_TRUE(take_messages().isEmpty());
     EXPECT_EQ(window->fitparameter(1), 8.5e-6f);
@@ -186,9 +195,9 @@ TEST_F(config_db_results_test, results_are_written_and_read_back_for_their_confi
     // The position row gives the position as stored, not as rounded in the results row.
     EXPECT_EQ(window->sample_x, 12.6f);
     EXPECT_EQ(window->sample_state_index, 3);
-    EXPECT_EQ(database.current_sample_state.value(QStringLiteral("idx")).toInt(), 3);
-    EXPECT_EQ(database.current_sample.value(QStringLiteral("name")).toString(), QStringLiteral("Pane 7"));
-    EXPECT_EQ(database.current_position.value(QStringLiteral("idx")).toInt(), window->sample_position_idx);
+    EXPECT_EQ(database.current_sample_state().value(QStringLiteral("idx")).toInt(), 3);
+    EXPECT_EQ(database.current_sample().value(QStringLiteral("name")).toString(), QStringLiteral("Pane 7"));
+    EXPECT_EQ(database.current_position().value(QStringLiteral("idx")).toInt(), window->sample_position_idx);
 }
 
 // By index on SQL Server: through "SQL_load", which takes over the record; nothing without a

@@ -26,8 +26,8 @@ protected:
         window->sample_x = 12.6f;
         window->sample_y = 0.1f;
         window->sample_z = -3.3f;
-        database.sample_description_editor = QStringLiteral("float glass");
-        database.tag_editor = QStringLiteral("first run");
+        database.sample_description_editor->setText(QStringLiteral("float glass"));
+        database.tag_editor->setText(QStringLiteral("first run"));
     }
 
     TSpectrum_simulation& spectrum(int32_t index) { return *window->the_spectra->spectrum(index); }
@@ -58,6 +58,13 @@ protected:
         while (query && query->next())
             found.push_back(query->record());
         return found;
+    }
+    // The spectrum query of the connected server shows the spectra the condition selects.
+    void show_spectra(const QString& condition)
+    {
+        sql_dataset& spectra = *database.query_of(database.SQL_spectrum_query, database.ADO_spectrum_Query);
+        spectra.set_statement(QStringLiteral("select * from spectrum where ") + condition);
+        ASSERT_TRUE(spectra.open()) << spectra.last_error().toStdString();
     }
     void add_sample_states()
     {
@@ -139,7 +146,7 @@ TEST_F(config_db_samples_test, loading_matches_names_in_any_case_and_takes_the_s
         SCOPED_TRACE(odbc ? "SQL Server statements over ODBC" : "MySQL statements");
         if (odbc) {
             ASSERT_TRUE(db.open_odbc_side(database)) << database.Ado_Connection.last_error().toStdString();
-            database.current_spectrum = rows(QStringLiteral("select * from spectrum where sample_state = 1")).front();
+            show_spectra(QStringLiteral("sample_state = 1"));
         }
         spectrum(1).change_name(odbc ? QStringLiteral("T") : QStringLiteral("Not stored"));
         for (int32_t i = 0; i < 3; ++i) {
@@ -156,8 +163,8 @@ TEST_F(config_db_samples_test, loading_matches_names_in_any_case_and_takes_the_s
         EXPECT_EQ(window->sample_x, 12.6f);
         EXPECT_EQ(window->sample_y, 0.1f);
         EXPECT_EQ(window->sample_z, -3.3f);
-        EXPECT_EQ(database.shown_sample, sample);
-        EXPECT_EQ(database.shown_position_x, QStringLiteral("12.60"));
+        EXPECT_EQ(database.shown_sample->text(), sample);
+        EXPECT_EQ(database.shown_position_x->text(), QStringLiteral("12.60"));
         // "R" and "r" both take every row of either name: the last one loaded wins.
         const float last_r = odbc ? 0.125f : 0.0625f;
         EXPECT_EQ(measured(0), std::vector<float>(5, last_r));
@@ -169,8 +176,7 @@ TEST_F(config_db_samples_test, loading_matches_names_in_any_case_and_takes_the_s
 
     // "Take this!": the current spectrum row alone.
     measure(1, 0.0f);
-    database.current_spectrum =
-        rows(QStringLiteral("select * from spectrum where probehead = 'T' and sample_state = 2")).front();
+    show_spectra(QStringLiteral("probehead = 'T' and sample_state = 2"));
     ASSERT_TRUE(database.import_this_spectrum(*window));
     EXPECT_EQ(measured(1), std::vector<float>(5, 0.375f));
 }
@@ -203,7 +209,7 @@ TEST_F(config_db_samples_test, without_connection_nothing_happens)
     measure_all(0.5f, 0.25f, 0.125f);
     EXPECT_TRUE(database.save_sample_and_spectra_to_database(*window));
     EXPECT_TRUE(database.load_sample_and_spectra_from_database(*window));
-    EXPECT_TRUE(database.sample_states().isEmpty());
+    EXPECT_FALSE(database.locate_sample_state(0));
     EXPECT_FALSE(database.select_sample(window->sample_description_text));
     EXPECT_EQ(window->sample_position_idx, 0);
     EXPECT_EQ(measured(0), std::vector<float>(5, 0.5f));

@@ -374,7 +374,8 @@ TEST_F(script_services_test, sample_states_come_from_the_database_window)
         ASSERT_TRUE(connection->exec(QStringLiteral("create table sample_state (idx int, state int, description text)")));
         ASSERT_TRUE(connection->exec(QStringLiteral("insert into sample_state values (1, 1, 'new'), (4, 2, 'coated'), "
                                                     "(6, 3, 'broken')")));
-        database.current_sample_state = QSqlRecord();
+        for (sql_dataset* states : {&database.SQL_sample_state_query, &database.ADO_sample_state_query})
+            states->close();
         window->sample_state_index = sql_server ? 3 : 2;
         states.clear();
         shown = 0;
@@ -382,10 +383,10 @@ TEST_F(script_services_test, sample_states_come_from_the_database_window)
         EXPECT_TRUE(window->edit_sample_description());
         EXPECT_EQ(states, (QStringList{"new", "coated", "broken", "coated"}));
         EXPECT_EQ(window->sample_state_index, sql_server ? 6 : 2);
-        EXPECT_EQ(database.current_sample_state.value(QStringLiteral("idx")).toInt(), 6);
+        EXPECT_EQ(database.current_sample_state().value(QStringLiteral("idx")).toInt(), 6);
     }
-    EXPECT_EQ(database.shown_sample, window->sample_description_text);
-    EXPECT_EQ(database.shown_position_x, QStringLiteral("0.00"));
+    EXPECT_EQ(database.shown_sample->text(), window->sample_description_text);
+    EXPECT_EQ(database.shown_position_x->text(), QStringLiteral("0.00"));
 
     // The window's current state is shown, whatever the sample's index.
     states.clear();
