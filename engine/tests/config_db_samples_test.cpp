@@ -215,4 +215,59 @@ TEST_F(config_db_samples_test, without_connection_nothing_happens)
     EXPECT_EQ(measured(0), std::vector<float>(5, 0.5f));
 }
 
+// The sample page's grids are chained: a sample shows its positions, a position its spectra.
+// Keywords with quotes find what holds them; "Show all" shows every row again.
+TEST_F(config_db_samples_test, the_grids_follow_sample_then_position_and_keywords_keep_their_quotes)
+{
+    name_spectra({QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("Back")});
+    measure_all(0.5f, 0.25f, 0.125f);
+    ASSERT_TRUE(database.MySQL_Connection.exec(
+        QStringLiteral("insert into sample_state (idx, state, description) values (1, 1, 'new'), (4, 2, 'coated')")));
+    window->sample_state_index = 2;
+    database.sample_description_editor->setText(QStringLiteral("float glass 'A'"));
+    ASSERT_TRUE(database.save_sample_and_spectra_to_database(*window));
+    window->sample_x = 1.0f;
+    database.tag_editor->setText(QStringLiteral("it's \"tagged\""));
+    ASSERT_TRUE(database.save_sample_and_spectra_to_database(*window));
+    const QString first_sample = window->sample_description_text;
+    window->sample_description_text = QStringLiteral("other");
+    database.sample_description_editor->setText(QStringLiteral("glass"));
+    ASSERT_TRUE(database.save_sample_and_spectra_to_database(*window));
+
+    for (const bool odbc : {false, true}) {
+        SCOPED_TRACE(odbc ? "SQL Server statements over ODBC" : "MySQL statements");
+        if (odbc) {
+            ASSERT_TRUE(db.open_odbc_side(database)) << database.Ado_Connection.last_error().toStdString();
+            database.set_ado_datasources();
+        }
+        database.sample_keyword_editor->setText(QStringLiteral("glass 'A"));
+        ASSERT_TRUE(database.search_sample_by_keyword());
+        EXPECT_EQ(database.DataSource_sample.rowCount(), 1);
+        EXPECT_EQ(database.current_sample().value(QStringLiteral("name")).toString(), first_sample);
+        ASSERT_TRUE(database.update_sample_selection());
+        EXPECT_EQ(database.DataSource_sample_position.rowCount(), 2);
+        EXPECT_EQ(database.DataSource_spectrum.rowCount(), 3);
+        EXPECT_EQ(database.current_spectrum().value(QStringLiteral("sample_position_idx")),
+                  database.current_position().value(QStringLiteral("idx")));
+        EXPECT_EQ(database.spectrum_state->text(), QStringLiteral("coated"));
+
+        database.query_of(database.SQL_sample_position_query, database.ADO_sample_position_query)->move_to(1);
+        ASSERT_TRUE(database.select_spectra_for_current_position());
+        EXPECT_EQ(database.DataSource_spectrum.rowCount(), 3);
+        EXPECT_EQ(database.current_spectrum().value(QStringLiteral("tag")).toString(), QStringLiteral("it's \"tagged\""));
+
+        database.spectrum_keyword_editor->setText(QStringLiteral("'s \"tag"));
+        ASSERT_TRUE(database.search_spectrum_by_keyword());
+        EXPECT_EQ(database.DataSource_spectrum.rowCount(), 6);
+        ASSERT_TRUE(database.show_all_spectra());
+        EXPECT_EQ(database.DataSource_spectrum.rowCount(), 9);
+        ASSERT_TRUE(database.show_all_samples());
+        EXPECT_EQ(database.DataSource_sample.rowCount(), 2);
+        ASSERT_TRUE(database.show_all_positions());
+        EXPECT_EQ(database.DataSource_sample_position.rowCount(), 3);
+        ASSERT_TRUE(database.show_all_sample_states());
+        EXPECT_EQ(database.DataSource_sample_state.rowCount(), 2);
+    }
+}
+
 }  // namespace
