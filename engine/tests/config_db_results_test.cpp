@@ -134,6 +134,8 @@ TEST_F(config_db_results_test, results_are_written_and_read_back_for_their_confi
     make_tables();
     ASSERT_TRUE(db.open_odbc_side(database)) << database.Ado_Connection.last_error().toStdString();
     ASSERT_TRUE(database.Ado_Connection.exec(QStringLiteral("insert into sample_state (idx, description) values (3, 'new')")));
+    ASSERT_TRUE(database.Ado_Connection.exec(QStringLiteral("insert into zuna (filename, generation) values (?, 2)"),
+                                             {QStringLiteral("coating 'X'")}));
     database.locate_sample_state(0);
 
     ASSERT_TRUE(window->generate_sql_table_for_fit_results());
@@ -172,6 +174,8 @@ TEST_F(config_db_results_test, results_are_written_and_read_back_for_their_confi
     EXPECT_EQ(database.Datasource_results.index(0, 13).data().toString(),
               QString::number(double(window->fitparameter(1)), 'f', 1));
     EXPECT_EQ(database.Datasource_results.index(0, 2).data().toString(), QStringLiteral("Pane 7"));
+    // "Method:" names the configuration of the current result.
+    EXPECT_EQ(database.results_method->text(), QStringLiteral("coating 'X'"));
 
     // Another configuration's row: the message, the general columns, no fit parameter.
     window->set_fit_parameter(1, 7.0e-6f);
