@@ -47,6 +47,12 @@ void import_spc_content(Tgeneric_y_field& measured, const QByteArray& content)
     QFile::remove(file_name);
 }
 
+// The current row of the connected server's query; empty without a connection.
+QSqlRecord current_record_of(const sql_dataset* query)
+{
+    return query ? query->current_record() : QSqlRecord();
+}
+
 std::vector<TSpectrum_simulation*> spectrum_objects(const Tspectra_list& list)
 {
     std::vector<TSpectrum_simulation*> found;
@@ -111,26 +117,22 @@ std::optional<QList<QSqlRecord>> Tconfig_db_window::rows_of(const QString& mysql
 
 QSqlRecord Tconfig_db_window::current_sample()
 {
-    const sql_dataset* query = query_of(SQL_sample_query, ADO_sample_query);
-    return query ? query->current_record() : QSqlRecord();
+    return current_record_of(query_of(SQL_sample_query, ADO_sample_query));
 }
 
 QSqlRecord Tconfig_db_window::current_position()
 {
-    const sql_dataset* query = query_of(SQL_sample_position_query, ADO_sample_position_query);
-    return query ? query->current_record() : QSqlRecord();
+    return current_record_of(query_of(SQL_sample_position_query, ADO_sample_position_query));
 }
 
 QSqlRecord Tconfig_db_window::current_sample_state()
 {
-    const sql_dataset* query = query_of(SQL_sample_state_query, ADO_sample_state_query);
-    return query ? query->current_record() : QSqlRecord();
+    return current_record_of(query_of(SQL_sample_state_query, ADO_sample_state_query));
 }
 
 QSqlRecord Tconfig_db_window::current_spectrum()
 {
-    const sql_dataset* query = query_of(SQL_spectrum_query, ADO_spectrum_Query);
-    return query ? query->current_record() : QSqlRecord();
+    return current_record_of(query_of(SQL_spectrum_query, ADO_spectrum_Query));
 }
 
 bool Tconfig_db_window::update_sample_selection()

@@ -132,7 +132,7 @@ public:
     bool drop_material_on(QWidget* target);
 
     // ---- Samples, positions, states and spectra (config_db_samples.cpp; the pages in
-    // config_db_sample_pages.cpp) ----
+    // config_db_pages.cpp) ----
     // The chain of the sample page: the positions of the current sample, then the spectra of the
     // current position, after which the owner recomputes and redraws.
     bool update_sample_selection();
