@@ -327,13 +327,13 @@ QWidget* Tconfig_db_window::create_sample_page()
     connect(add_button(*position_buttons, QStringLiteral("Show all")), &QPushButton::clicked, this,
             [this] { show_all_positions(); });
     connect(add_button(*position_buttons, QStringLiteral("Save sample, position and spectra to database")),
-            &QPushButton::clicked, this, [this] {
-                if (TKELDO_98_main* window = engine(); window && !save_sample_and_spectra_to_database(*window))
-                    show_message(last_error_);
-            });
+            &QPushButton::clicked, this,
+            [this] { on_engine([this](TKELDO_98_main& window) { return save_sample_and_spectra_to_database(window); }); });
     connect(add_button(*position_buttons, QStringLiteral("Edit sample")), &QPushButton::clicked, this, [this] {
-        if (TKELDO_98_main* window = engine())
-            window->edit_sample_description();
+        on_engine([](TKELDO_98_main& window) {
+            window.edit_sample_description();
+            return true;
+        });
     });
     auto* fields = new QFormLayout;
     positions->addLayout(fields);
@@ -355,10 +355,8 @@ QWidget* Tconfig_db_window::create_sample_page()
     spectrum_state = new QLabel;
     fields->addRow(QStringLiteral("Sample state:"), spectrum_state);
     connect(add_button(*positions, QStringLiteral("Load spectra taken at this position from database")),
-            &QPushButton::clicked, this, [this] {
-                if (TKELDO_98_main* window = engine(); window && !load_sample_and_spectra_from_database(*window))
-                    show_message(last_error_);
-            });
+            &QPushButton::clicked, this,
+            [this] { on_engine([this](TKELDO_98_main& window) { return load_sample_and_spectra_from_database(window); }); });
     DataSource_sample_position.set_columns({"idx", "sample_idx", "position_x", "position_y", "position_z"});
     position_grid = add_grid(*positions, DataSource_sample_position, QStringLiteral("position_grid"));
     connect(position_grid, &QAbstractItemView::doubleClicked, this,
@@ -396,10 +394,8 @@ QWidget* Tconfig_db_window::create_spectrum_page()
     connect(add_button(*buttons, QStringLiteral("Search spectrum by keyword:")), &QPushButton::clicked, this,
             [this] { search_spectrum_by_keyword(); });
     spectrum_keyword_editor = add_editor(*buttons, QStringLiteral("spectrum_keyword_editor"));
-    connect(add_button(*buttons, QStringLiteral("Take this!")), &QPushButton::clicked, this, [this] {
-        if (TKELDO_98_main* window = engine(); window && !import_this_spectrum(*window))
-            show_message(last_error_);
-    });
+    connect(add_button(*buttons, QStringLiteral("Take this!")), &QPushButton::clicked, this,
+            [this] { on_engine([this](TKELDO_98_main& window) { return import_this_spectrum(window); }); });
     DataSource_spectrum.set_columns({"idx", "probehead", "date", "sample_position_idx", "sample_state", "parameter1",
                                      "parameter2", "parameter3", "unit", "no_points", "minimum", "maximum", "tag",
                                      "data"});
@@ -414,18 +410,24 @@ QWidget* Tconfig_db_window::create_results_page()
     auto* layout = new QVBoxLayout(page);
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons);
+    // The owner's operations on its results table.
+    const std::pair<const char*, void (TKELDO_98_main::*)()> operations[] = {
+        {"Write to results table", &TKELDO_98_main::write_fit_results_to_sql_table},
+        {"Read results from table", &TKELDO_98_main::read_fit_results_from_sql_table}};
     connect(add_button(*buttons, QStringLiteral("Generate/open results table")), &QPushButton::clicked, this, [this] {
-        if (TKELDO_98_main* window = engine())
-            window->generate_sql_table_for_fit_results();
+        on_engine([](TKELDO_98_main& window) {
+            window.generate_sql_table_for_fit_results();
+            return true;
+        });
     });
-    connect(add_button(*buttons, QStringLiteral("Write to results table")), &QPushButton::clicked, this, [this] {
-        if (TKELDO_98_main* window = engine())
-            window->write_fit_results_to_sql_table();
-    });
-    connect(add_button(*buttons, QStringLiteral("Read results from table")), &QPushButton::clicked, this, [this] {
-        if (TKELDO_98_main* window = engine())
-            window->read_fit_results_from_sql_table();
-    });
+    for (const auto& [caption, operation] : operations)
+        connect(add_button(*buttons, QString::fromLatin1(caption)), &QPushButton::clicked, this,
+                [this, operation] {
+                    on_engine([operation](TKELDO_98_main& window) {
+                        (window.*operation)();
+                        return true;
+                    });
+                });
     auto* method = new QFormLayout;
     layout->addLayout(method);
     results_method = new QLabel;
@@ -435,4 +437,10 @@ QWidget* Tconfig_db_window::create_results_page()
     layout->addWidget(new config_db_navigator(DataSource_names));
     name_grid = add_grid(*layout, DataSource_names, QStringLiteral("name_grid"));
     return page;
+}
+
+void Tconfig_db_window::on_engine(const std::function<bool(TKELDO_98_main&)>& operation)
+{
+    if (TKELDO_98_main* window = engine(); window && !operation(*window))
+        show_message(last_error_);
 }

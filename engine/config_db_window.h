@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // A text as a statement value: empty rather than NULL, as no editor or name of the model holds NULL.
@@ -242,6 +243,8 @@ private:
     QWidget* create_spectrum_page();
     QWidget* create_results_page();
     void show_spectrum_state();
+    // A button's operation on the owner engine window; its failure is said.
+    void on_engine(const std::function<bool(TKELDO_98_main&)>& operation);
     // "Show all" of a role: the statement on the connected server's query, made writable first on
     // MySQL.
     bool show_all_of(sql_dataset& mysql_query, sql_dataset& ado_query, const QString& statement);

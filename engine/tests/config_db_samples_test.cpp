@@ -5,7 +5,9 @@
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 
 #include <algorithm>
 
@@ -268,6 +270,31 @@ TEST_F(config_db_samples_test, the_grids_follow_sample_then_position_and_keyword
         ASSERT_TRUE(database.show_all_sample_states());
         EXPECT_EQ(database.DataSource_sample_state.rowCount(), 2);
     }
+}
+
+// The window of an engine main window: its pages in order, the Spectrum page in front, and the sample
+// page's buttons acting on the owner.
+TEST_F(config_db_samples_test, the_pages_and_their_buttons_reach_the_owner)
+{
+    auto* owned = new Tconfig_db_window(window.get());
+    QStringList pages;
+    for (int i = 0; i < owned->pages->count(); ++i)
+        pages << owned->pages->tabText(i);
+    EXPECT_EQ(pages.join(u','), QStringLiteral("Configuration,Material,Layer stack,Spectrum,Sample,Sample state,"
+                                               "Fit results,Settings"));
+    EXPECT_EQ(owned->pages->currentWidget(), owned->spectrum_page);
+    ASSERT_TRUE(owned->mysql_connect(db.profile)) << owned->last_error().toStdString();
+    const auto click = [owned](const char* caption) {
+        for (QPushButton* button : owned->findChildren<QPushButton*>())
+            if (button->text() == QString::fromLatin1(caption)) {
+                button->click();
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(click("Save sample, position and spectra to database"));
+    EXPECT_EQ(db.count(*owned, QStringLiteral("spectrum")), 3);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
 }
 
 }  // namespace
