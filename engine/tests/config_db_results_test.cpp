@@ -147,6 +147,7 @@ TEST_F(config_db_results_test, results_are_written_and_read_back_for_their_confi
                                                 "sample_state,operator,tag,time,deviation,fit_quality,ITO thickness,"
                                                 "ITO plasma,fp3,of1,fn1,fn2"));
     EXPECT_EQ(database.results_grid->columnWidth(13), 60);
+    EXPECT_GT(database.results_grid->columnWidth(14), 0);
 
     window->set_fit_parameter(1, 8.5e-6f);
     window->write_fit_results_to_sql_table();
