@@ -8,8 +8,8 @@
 #include "foundation/folders.h"
 #include "foundation/object_generation.h"
 #include "foundation/user_dialogs.h"
+#include "foundation/wait_cursor.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
@@ -23,14 +23,6 @@ namespace config_db_configurations_unit {
 constexpr int save_this_version = 1;
 
 const QString no_content = QStringLiteral("Problem: No configuration content found in database.");
-
-class wait_cursor {
-public:
-    wait_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~wait_cursor() { QApplication::restoreOverrideCursor(); }
-    wait_cursor(const wait_cursor&) = delete;
-    wait_cursor& operator=(const wait_cursor&) = delete;
-};
 
 // What saving into a record changes only for its duration: the save dialog's file and type, the
 // window caption, the generation written, the cursor and the temporary file.

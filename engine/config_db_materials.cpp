@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 
 using config_db_schema::line_break;
@@ -119,6 +120,7 @@ QSqlRecord Tconfig_db_window::material_row(const QString& name)
     const QVariantList values = materials->values();
     const bool was_open = materials->is_open();
     const int row = materials->row();
+    const QScopedValueRollback picture_kept(material_lookup_, true);
     materials->set_statement(statement_of(QStringLiteral("select * from material where `name` = ?"),
                                           QStringLiteral("select * from material where \"name\" = ?")),
                              {name});

@@ -219,7 +219,7 @@ QWidget* Tconfig_db_window::create_material_page()
         comment->setPlainText(text("comment"));
         object_notes->setPlainText(text("object_notes"));
         material_tags->setText(text("tag"));
-        if (query == &SQL_material_query)
+        if (query == &SQL_material_query && !material_lookup_)
             update_material_form();
     });
     return page;

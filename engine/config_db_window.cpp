@@ -5,6 +5,7 @@
 #include "foundation/folders.h"
 #include "foundation/sql_connection_string.h"
 #include "foundation/user_dialogs.h"
+#include "foundation/wait_cursor.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -13,19 +14,12 @@
 #include <QListWidget>
 #include <QTabWidget>
 
+#include <tuple>
+
 using config_db_schema::line_break;
 
 namespace {
 namespace config_db_window_unit {
-
-// The hourglass for the life of an operation.
-class wait_cursor {
-public:
-    wait_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~wait_cursor() { QApplication::restoreOverrideCursor(); }
-    wait_cursor(const wait_cursor&) = delete;
-    wait_cursor& operator=(const wait_cursor&) = delete;
-};
 
 // A profile's server editor holds a host, optionally followed by ":" and a port.
 sql_connection_settings profile_of(const QLineEdit& server, const QLineEdit& user, const QLineEdit& password,
@@ -126,10 +120,11 @@ void Tconfig_db_window::close_queries(bool mysql)
     connection.close();
 }
 
-bool Tconfig_db_window::mysql_connect(const sql_connection_settings& profile)
+bool Tconfig_db_window::mysql_connect(const sql_connection_settings& profile, const QString& server_text)
 {
-    const config_db_window_unit::wait_cursor hourglass;
-    log(QStringLiteral("Connecting to ") + profile.host + QStringLiteral(" ..."));
+    const wait_cursor hourglass;
+    const QString server = server_text.isEmpty() ? profile.host : server_text;
+    log(QStringLiteral("Connecting to ") + server + QStringLiteral(" ..."));
     close_queries(false);
     sql_connection_settings settings = profile;
     settings.kind = sql_server_kind::mariadb;
@@ -139,20 +134,22 @@ bool Tconfig_db_window::mysql_connect(const sql_connection_settings& profile)
         return false;
     }
     set_mysql_datasources();
-    log(QStringLiteral("Connected to ") + profile.host);
+    log(QStringLiteral("Connected to ") + server);
     return true;
 }
 
 bool Tconfig_db_window::mysql_connect_1()
 {
-    return mysql_connect(config_db_window_unit::profile_of(*server_editor, *user_editor, *password_editor,
-                                                           *database_editor));
+    return mysql_connect(
+        config_db_window_unit::profile_of(*server_editor, *user_editor, *password_editor, *database_editor),
+        server_editor->text());
 }
 
 bool Tconfig_db_window::mysql_connect_2()
 {
-    return mysql_connect(config_db_window_unit::profile_of(*server2_editor, *user2_editor, *password2_editor,
-                                                           *database2_editor));
+    return mysql_connect(
+        config_db_window_unit::profile_of(*server2_editor, *user2_editor, *password2_editor, *database2_editor),
+        server2_editor->text());
 }
 
 bool Tconfig_db_window::demo_connect()
@@ -162,7 +159,7 @@ bool Tconfig_db_window::demo_connect()
 
 bool Tconfig_db_window::demo_connect(const QString& file)
 {
-    const config_db_window_unit::wait_cursor hourglass;
+    const wait_cursor hourglass;
     log(QStringLiteral("Connecting to demo server ..."));
     close_queries(false);
     sql_connection_settings demo;
@@ -211,7 +208,7 @@ bool Tconfig_db_window::after_connect_action(bool read_only)
 
 bool Tconfig_db_window::ado_connect(const QString& connection_string, const QString& default_database)
 {
-    const config_db_window_unit::wait_cursor hourglass;
+    const wait_cursor hourglass;
     log(QStringLiteral("Connecting to Microsoft SQL server ..."));
     close_queries(true);
     close_queries(false);
@@ -246,22 +243,26 @@ bool Tconfig_db_window::activate_ado_queries()
 
 void Tconfig_db_window::set_mysql_datasources()
 {
-    DataSource_zuna.set_dataset(&SQL_zuna_query);
-    DataSource_material.set_dataset(&SQL_material_query);
-    DataSource_sample.set_dataset(&SQL_sample_query);
-    DataSource_sample_position.set_dataset(&SQL_sample_position_query);
-    DataSource_sample_state.set_dataset(&SQL_sample_state_query);
-    DataSource_spectrum.set_dataset(&SQL_spectrum_query);
+    bind_datasources(true);
 }
 
 void Tconfig_db_window::set_ado_datasources()
 {
-    DataSource_zuna.set_dataset(&ADO_zuna_query);
-    DataSource_material.set_dataset(&ado_material_query);
-    DataSource_sample.set_dataset(&ADO_sample_query);
-    DataSource_sample_position.set_dataset(&ADO_sample_position_query);
-    DataSource_sample_state.set_dataset(&ADO_sample_state_query);
-    DataSource_spectrum.set_dataset(&ADO_spectrum_Query);
+    bind_datasources(false);
+}
+
+void Tconfig_db_window::bind_datasources(bool mysql)
+{
+    const std::tuple<sql_dataset_model*, sql_dataset*, sql_dataset*> roles[] = {
+        {&DataSource_zuna, &SQL_zuna_query, &ADO_zuna_query},
+        {&DataSource_material, &SQL_material_query, &ado_material_query},
+        {&DataSource_sample, &SQL_sample_query, &ADO_sample_query},
+        {&DataSource_sample_position, &SQL_sample_position_query, &ADO_sample_position_query},
+        {&DataSource_sample_state, &SQL_sample_state_query, &ADO_sample_state_query},
+        {&DataSource_spectrum, &SQL_spectrum_query, &ADO_spectrum_Query},
+    };
+    for (const auto& [source, mysql_query, ado_query] : roles)
+        source->set_dataset(mysql ? mysql_query : ado_query);
 }
 
 // ---- The server rule ----

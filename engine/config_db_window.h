@@ -55,7 +55,8 @@ public:
     // ---- Connecting ----
     // A MySQL profile: closes the SQL Server connection, opens this one, creates the tables it
     // lacks and binds the pages to the MySQL queries. A failed connect only writes its logbook line.
-    bool mysql_connect(const sql_connection_settings& profile);
+    // The logbook names the server as typed (server_text), else the profile's host.
+    bool mysql_connect(const sql_connection_settings& profile, const QString& server_text = QString());
     // "Connect" of the first and of the second profile: the profile from its four editors.
     bool mysql_connect_1();
     bool mysql_connect_2();
@@ -229,6 +230,8 @@ private:
     void log(const QString& line);
     // Closes the queries of one server when its connection goes.
     void close_queries(bool mysql);
+    // The six page sources to the queries of one server.
+    void bind_datasources(bool mysql);
     bool activate_ado_queries();
     // Replaces the statement of the connected server's query of a role and opens it.
     bool run_statement(sql_dataset& mysql_query, sql_dataset& ado_query, const QString& mysql_statement,
@@ -262,4 +265,6 @@ private:
     bool search_materials(const QString& keyword);
     QWidget* owner_;
     QString last_error_;
+    // While a material question runs on the material query, the page's picture stays.
+    bool material_lookup_ = false;
 };

@@ -1320,6 +1320,8 @@ private:
     void create_menus();
     void create_lists();
     void read_connection_files();
+    // When the SQL database window exists: its connection texts into the fields and the eleven files.
+    void write_connection_files();
     friend class engine_window_scope;
     void register_services();
     void unregister_services();

@@ -104,6 +104,7 @@ void TKELDO_98_main::create_controls()
     area->setContentsMargins(0, 0, 0, 0);
     area->setSpacing(0);
     object_treeview = new QTreeWidget(Panel3);
+    object_treeview->setObjectName(QStringLiteral("object_treeview"));
     object_treeview->setHeaderHidden(true);
     object_treeview->setStyleSheet(QStringLiteral("QTreeWidget { background: rgb(80,80,80); color: white; }"));
     object_treeview->hide();

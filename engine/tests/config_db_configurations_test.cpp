@@ -1,5 +1,7 @@
 #include "engine/tests/engine_window_fixture.h"
 #include "engine/config_db_window.h"
+#include "engine/password_files.h"
+#include "foundation/default_values.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/sql_connection_string.h"
 #include "layers/layer_controller.h"
@@ -316,6 +318,13 @@ TEST_F(config_db_configurations_test, material_questions_leave_the_page_as_it_wa
             {QString::fromLatin1(name), QStringLiteral("Drude"), std::strcmp(name, "Ag") ? QVariant(QStringLiteral("oxide")) : QVariant()}));
     ASSERT_TRUE(database->MySQL_Connection.exec(
         QStringLiteral("insert into material_png (material_idx, png) values (1, ?)"), {png}));
+    // ZnO has a picture of its own, which a question about it does not show.
+    QByteArray other_png;
+    QBuffer other_buffer(&other_png);
+    other_buffer.open(QIODevice::WriteOnly);
+    QImage(2, 2, QImage::Format_RGB32).save(&other_buffer, "PNG");
+    ASSERT_TRUE(database->MySQL_Connection.exec(
+        QStringLiteral("insert into material_png (material_idx, png) values (3, ?)"), {other_png}));
     ASSERT_TRUE(database->show_all_materials());
     EXPECT_EQ(database->material_name->text(), QStringLiteral("TiO2"));
     ASSERT_FALSE(database->material_picture->pixmap().isNull());
@@ -333,6 +342,8 @@ TEST_F(config_db_configurations_test, material_questions_leave_the_page_as_it_wa
     EXPECT_EQ(database->SQL_material_query.statement(), QStringLiteral("select * from material"));
     EXPECT_EQ(database->SQL_material_query.row(), 1);
     EXPECT_EQ(database->DataSource_material.rowCount(), 3);
+    EXPECT_EQ(database->material_name->text(), QStringLiteral("Ag"));
+    EXPECT_EQ(database->material_picture->pixmap().cacheKey(), shown_picture);
 
     // The keyword looks into tag and name; an empty one lists every row with either.
     database->material_search_editor->setText(QStringLiteral("oxi"));
@@ -386,8 +397,9 @@ TEST_F(config_db_configurations_test, a_stack_row_dropped_on_the_object_tree_app
                                               {QStringLiteral("Stored 'stack'"), stored}));
     ASSERT_TRUE(database->ADO_layer_stack_query.refresh());
 
-    QTreeWidget tree;
-    tree.setObjectName(QStringLiteral("object_treeview"));
+    // The engine's object tree, with a list node and the stack's node below it.
+    QTreeWidget& tree = *window->object_treeview;
+    ASSERT_EQ(tree.objectName(), QStringLiteral("object_treeview"));
     auto* root = new QTreeWidgetItem(&tree, {QStringLiteral("Current objects")});
     auto* list_node = new QTreeWidgetItem(root, {QStringLiteral("Layer stacks")});
     const bool tree_was_used = use_treeview;
@@ -414,6 +426,56 @@ TEST_F(config_db_configurations_test, a_stack_row_dropped_on_the_object_tree_app
     EXPECT_EQ(window->stacks->count(), stacks_before + 1);
     EXPECT_EQ(use_sql_database, sql_materials_before);
     EXPECT_TRUE(QDir(application_directory()).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The connection settings: read into the window's editors when it is made, written back when the
+// main window closes, and not written at all when the window was never made.
+class config_db_settings_test : public engine_window_test {
+protected:
+    static QString file(const char* name) { return file_in_application_directory(QString::fromLatin1(name)); }
+    void close_asking_nothing(TKELDO_98_main& main)
+    {
+        const bool asked_before = do_not_ask_if_exit;
+        do_not_ask_if_exit = true;
+        main.close();
+        do_not_ask_if_exit = asked_before;
+    }
+};
+
+TEST_F(config_db_settings_test, connection_texts_go_to_the_editors_and_back_to_their_files)
+{
+    for (const char* name : {"mysql_1.bin", "mysql_2.bin", "mysql2_2.bin", "ado1.bin", "ado2.bin", "ado3.bin"})
+        QFile::remove(local_path(file(name)));
+    close_asking_nothing(*window);
+    EXPECT_FALSE(QFileInfo::exists(local_path(file("mysql_1.bin"))));
+
+    write_password_to_file(QStringLiteral("db.example:3307"), file("mysql_1.bin"));
+    write_password_to_file(QStringLiteral("Provider=SQLOLEDB;Data Source=lab\\sql"), file("ado1.bin"));
+    write_password_to_file(QStringLiteral("select * from \"KELDO_results_59\""), file("ado3.bin"));
+    std::unique_ptr<TKELDO_98_main> main = make_window();
+    Tconfig_db_window& database = main->generate_sql_database_window();
+    EXPECT_EQ(&main->generate_sql_database_window(), &database);
+    EXPECT_EQ(database.server_editor->text(), QStringLiteral("db.example:3307"));
+    EXPECT_EQ(database.password_editor->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(database.ado_connection_string_editor->text(), QStringLiteral("Provider=SQLOLEDB;Data Source=lab\\sql"));
+    EXPECT_EQ(database.ADO_results_query.statement(), QStringLiteral("select * from \"KELDO_results_59\""));
+
+    database.user2_editor->setText(QStringLiteral("operator 'B'"));
+    database.ado_default_database_editor->setText(QStringLiteral("ZUNA_demo"));
+    close_asking_nothing(*main);
+    QString text;
+    ASSERT_TRUE(read_password_from_file(text, file("mysql2_2.bin")));
+    EXPECT_EQ(text, QStringLiteral("operator 'B'"));
+    ASSERT_TRUE(read_password_from_file(text, file("ado2.bin")));
+    EXPECT_EQ(text, QStringLiteral("ZUNA_demo"));
+    ASSERT_TRUE(read_password_from_file(text, file("mysql_1.bin")));
+    EXPECT_EQ(text, QStringLiteral("db.example:3307"));
+    ASSERT_TRUE(read_password_from_file(text, file("ado3.bin")));
+    EXPECT_EQ(text, QStringLiteral("select * from \"KELDO_results_59\""));
 }
 
 }  // namespace

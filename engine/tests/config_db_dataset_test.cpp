@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QApplication>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -204,5 +208,56 @@ TEST_P(config_db_dataset_test, the_grid_shows_the_rows_and_keeps_the_current_row
 
 INSTANTIATE_TEST_SUITE_P(servers, config_db_dataset_test, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "odbc" : "mysql"; });
+
+}  // namespace
+
+namespace {
+
+// A press on a grid row makes it current and starts a drag once the mouse has moved the usual
+// distance, or at once on the first move where the grid asks for that; where the drag ends is
+// reported.
+TEST(config_db_grid_drag, a_press_and_a_move_start_the_drag)
+{
+    sql_connection connection;
+    sql_connection_settings memory;
+    memory.database = QStringLiteral(":memory:");
+    ASSERT_TRUE(connection.open(memory));
+    ASSERT_TRUE(connection.exec(QStringLiteral("create table layer_stack (idx integer primary key, description text)")));
+    ASSERT_TRUE(connection.exec(QStringLiteral("insert into layer_stack (description) values ('a'), ('b'), ('c')")));
+    sql_dataset stacks(connection, QStringLiteral("select * from layer_stack"));
+    ASSERT_TRUE(stacks.open());
+    sql_dataset_model source;
+    source.set_dataset(&stacks);
+    config_db_grid grid;
+    grid.resize(300, 200);
+    grid.set_source(&source);
+    grid.show();
+    QSignalSpy dropped(&grid, &config_db_grid::row_dropped);
+    const QPoint row_1 = grid.visualRect(source.index(1, 1)).center();
+    const auto press_and_move = [&](int distance, bool drags) {
+        // A drag runs until the button is released.
+        if (drags)
+            QTimer::singleShot(0, &grid, [&grid] {
+                QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5),
+                                    grid.viewport()->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::NoButton,
+                                    Qt::NoModifier);
+                QApplication::sendEvent(grid.viewport(), &release);
+            });
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, row_1);
+        QMouseEvent move(QEvent::MouseMove, QPointF(row_1 + QPoint(distance, 0)),
+                         grid.viewport()->mapToGlobal(QPointF(row_1 + QPoint(distance, 0))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &move);
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, row_1 + QPoint(distance, 0));
+    };
+    press_and_move(1, false);
+    EXPECT_EQ(stacks.row(), 1);
+    EXPECT_EQ(dropped.count(), 0);
+    press_and_move(QApplication::startDragDistance() + 2, true);
+    EXPECT_EQ(dropped.count(), 1);
+    grid.set_drag_at_once(true);
+    press_and_move(1, true);
+    EXPECT_EQ(dropped.count(), 2);
+}
 
 }  // namespace

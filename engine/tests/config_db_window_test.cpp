@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -70,6 +71,11 @@ TEST_F(config_db_window_test, a_failed_connect_only_writes_its_logbook_line)
     EXPECT_EQ(window.logbook(), (QStringList{"Not connected yet ...", "Connecting to nowhere ...",
                                              "No connection to SQL server", "Connecting to Microsoft SQL server ...",
                                              "Could not connect to Microsoft SQL server"}));
+    // A profile's editors: the server as typed, with a port after ":".
+    window.server2_editor->setText(QStringLiteral("nowhere.invalid:3307"));
+    window.user2_editor->setText(QStringLiteral("root"));
+    EXPECT_FALSE(window.mysql_connect_2());
+    EXPECT_EQ(window.logbook().mid(5), (QStringList{"Connecting to nowhere.invalid:3307 ...", "No connection to SQL server"}));
     // With no connection open nothing is sent and nothing found.
     EXPECT_EQ(window.active_connection(), nullptr);
     EXPECT_EQ(window.sample_index(QStringLiteral("pane 1")), 0);
