@@ -79,7 +79,23 @@ QVariant sql_dataset_model::data(const QModelIndex& index, int role) const
         return value.isNull() ? QString() : QStringLiteral("(BLOB)");
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    return value.toString();
+    const QString format = display_formats_.value(record.fieldName(field).toLower());
+    bool number = false;
+    const double x = value.toDouble(&number);
+    if (format.isEmpty() || !number || value.isNull())
+        return value.toString();
+    const qsizetype point = format.indexOf(u'.');
+    int decimals = 0;
+    for (qsizetype i = point + 1; point >= 0 && i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i)
+        ++decimals;
+    return QString::number(x, format.contains(u'E', Qt::CaseInsensitive) ? 'E' : 'f', decimals);
+}
+
+void sql_dataset_model::set_display_format(const QString& field, const QString& format)
+{
+    display_formats_.insert(field.toLower(), format);
+    if (columnCount() > 0 && rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 QVariant sql_dataset_model::headerData(int section, Qt::Orientation orientation, int role) const

@@ -30,6 +30,9 @@ public:
     void set_columns(const QStringList& fields);
     // The title of a field's column in place of its name.
     void set_title(const QString& field, const QString& title);
+    // How a number of the field is shown: the digits after the point of a mask such as "0.00", in
+    // exponent form when the mask has an "E".
+    void set_display_format(const QString& field, const QString& format);
     QString field_of_column(int column) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -46,6 +49,7 @@ private:
     QPointer<sql_dataset> dataset_;
     QStringList columns_;
     QHash<QString, QString> titles_;
+    QHash<QString, QString> display_formats_;
 };
 
 class config_db_grid : public QTableView {

@@ -3,12 +3,14 @@
 #include "engine/config_db_window.h"
 
 #include "engine/keldo_98_main.h"
+#include "foundation/user_dialogs.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -45,6 +47,14 @@ QLineEdit* profile_editor(QFormLayout& form, const QString& label, const QString
     return editor;
 }
 
+QLineEdit* add_editor(QBoxLayout& layout, const QString& name)
+{
+    auto* editor = new QLineEdit;
+    editor->setObjectName(name);
+    layout.addWidget(editor, 1);
+    return editor;
+}
+
 }  // namespace config_db_pages_unit
 }  // namespace
 
@@ -56,11 +66,20 @@ void Tconfig_db_window::create_pages()
     configuration_page = create_configuration_page();
     material_page = create_material_page();
     layer_stack_page = create_layer_stack_page();
+    spectrum_page = create_spectrum_page();
+    sample_page = create_sample_page();
+    sample_state_page = create_sample_state_page();
+    results_page = create_results_page();
     settings_page = create_settings_page();
     pages->addTab(configuration_page, QStringLiteral("Configuration"));
     pages->addTab(material_page, QStringLiteral("Material"));
     pages->addTab(layer_stack_page, QStringLiteral("Layer stack"));
+    pages->addTab(spectrum_page, QStringLiteral("Spectrum"));
+    pages->addTab(sample_page, QStringLiteral("Sample"));
+    pages->addTab(sample_state_page, QStringLiteral("Sample state"));
+    pages->addTab(results_page, QStringLiteral("Fit results"));
     pages->addTab(settings_page, QStringLiteral("Settings"));
+    pages->setCurrentWidget(spectrum_page);
     resize(900, 600);
 }
 
@@ -277,4 +296,151 @@ QWidget* Tconfig_db_window::create_settings_page()
     logbook_list->addItem(QStringLiteral("Not connected yet ..."));
     layout->addWidget(logbook_list, 1);
     return page;
+}
+
+// ---- The sample page chains its grids: a sample chosen shows its positions, a position its spectra ----
+
+QWidget* Tconfig_db_window::create_sample_page()
+{
+    using namespace config_db_pages_unit;
+    auto* page = new QWidget;
+    auto* layout = new QHBoxLayout(page);
+
+    auto* samples = new QVBoxLayout;
+    layout->addLayout(samples, 1);
+    samples->addWidget(new config_db_navigator(DataSource_sample));
+    auto* sample_search = new QHBoxLayout;
+    samples->addLayout(sample_search);
+    connect(add_button(*sample_search, QStringLiteral("Show all")), &QPushButton::clicked, this,
+            [this] { show_all_samples(); });
+    connect(add_button(*sample_search, QStringLiteral("Search for keyword:")), &QPushButton::clicked, this,
+            [this] { search_sample_by_keyword(); });
+    sample_keyword_editor = add_editor(*sample_search, QStringLiteral("sample_keyword_editor"));
+    sample_grid = add_grid(*samples, DataSource_sample, QStringLiteral("sample_grid"));
+    connect(sample_grid, &QAbstractItemView::doubleClicked, this, [this] { update_sample_selection(); });
+
+    auto* positions = new QVBoxLayout;
+    layout->addLayout(positions, 1);
+    positions->addWidget(new config_db_navigator(DataSource_sample_position));
+    auto* position_buttons = new QHBoxLayout;
+    positions->addLayout(position_buttons);
+    connect(add_button(*position_buttons, QStringLiteral("Show all")), &QPushButton::clicked, this,
+            [this] { show_all_positions(); });
+    connect(add_button(*position_buttons, QStringLiteral("Save sample, position and spectra to database")),
+            &QPushButton::clicked, this,
+            [this] { on_engine([this](TKELDO_98_main& window) { return save_sample_and_spectra_to_database(window); }); });
+    connect(add_button(*position_buttons, QStringLiteral("Edit sample")), &QPushButton::clicked, this, [this] {
+        on_engine([](TKELDO_98_main& window) {
+            window.edit_sample_description();
+            return true;
+        });
+    });
+    auto* fields = new QFormLayout;
+    positions->addLayout(fields);
+    shown_sample = new QLabel;
+    shown_position_x = new QLabel;
+    shown_position_y = new QLabel;
+    shown_position_z = new QLabel;
+    fields->addRow(QStringLiteral("Sample:"), shown_sample);
+    auto* shown_positions = new QHBoxLayout;
+    for (QLabel* label : {shown_position_x, shown_position_y, shown_position_z})
+        shown_positions->addWidget(label);
+    fields->addRow(QStringLiteral("Position:"), shown_positions);
+    sample_description_editor = new QLineEdit;
+    sample_description_editor->setObjectName(QStringLiteral("sample_description_editor"));
+    fields->addRow(QStringLiteral("Sample description:"), sample_description_editor);
+    tag_editor = new QLineEdit;
+    tag_editor->setObjectName(QStringLiteral("tag_editor"));
+    fields->addRow(QStringLiteral("Spectrum tags:"), tag_editor);
+    spectrum_state = new QLabel;
+    fields->addRow(QStringLiteral("Sample state:"), spectrum_state);
+    connect(add_button(*positions, QStringLiteral("Load spectra taken at this position from database")),
+            &QPushButton::clicked, this,
+            [this] { on_engine([this](TKELDO_98_main& window) { return load_sample_and_spectra_from_database(window); }); });
+    DataSource_sample_position.set_columns({"idx", "sample_idx", "position_x", "position_y", "position_z"});
+    position_grid = add_grid(*positions, DataSource_sample_position, QStringLiteral("position_grid"));
+    connect(position_grid, &QAbstractItemView::doubleClicked, this,
+            [this] { select_spectra_for_current_position(); });
+    sample_spectrum_grid = add_grid(*positions, DataSource_spectrum, QStringLiteral("sample_spectrum_grid"));
+    // The state of the current spectrum by its description.
+    connect(&DataSource_spectrum, &sql_dataset_model::current_row_changed, this, [this] { show_spectrum_state(); });
+    return page;
+}
+
+QWidget* Tconfig_db_window::create_sample_state_page()
+{
+    using namespace config_db_pages_unit;
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    connect(add_button(*buttons, QStringLiteral("Show all")), &QPushButton::clicked, this,
+            [this] { show_all_sample_states(); });
+    buttons->addWidget(new config_db_navigator(DataSource_sample_state), 1);
+    sample_state_grid = add_grid(*layout, DataSource_sample_state, QStringLiteral("sample_state_grid"));
+    return page;
+}
+
+QWidget* Tconfig_db_window::create_spectrum_page()
+{
+    using namespace config_db_pages_unit;
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(new config_db_navigator(DataSource_spectrum));
+    auto* buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    connect(add_button(*buttons, QStringLiteral("Show all")), &QPushButton::clicked, this,
+            [this] { show_all_spectra(); });
+    connect(add_button(*buttons, QStringLiteral("Search spectrum by keyword:")), &QPushButton::clicked, this,
+            [this] { search_spectrum_by_keyword(); });
+    spectrum_keyword_editor = add_editor(*buttons, QStringLiteral("spectrum_keyword_editor"));
+    connect(add_button(*buttons, QStringLiteral("Take this!")), &QPushButton::clicked, this,
+            [this] { on_engine([this](TKELDO_98_main& window) { return import_this_spectrum(window); }); });
+    DataSource_spectrum.set_columns({"idx", "probehead", "date", "sample_position_idx", "sample_state", "parameter1",
+                                     "parameter2", "parameter3", "unit", "no_points", "minimum", "maximum", "tag",
+                                     "data"});
+    spectrum_grid = add_grid(*layout, DataSource_spectrum, QStringLiteral("spectrum_grid"));
+    return page;
+}
+
+QWidget* Tconfig_db_window::create_results_page()
+{
+    using namespace config_db_pages_unit;
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    // The owner's operations on its results table.
+    const std::pair<const char*, void (TKELDO_98_main::*)()> operations[] = {
+        {"Write to results table", &TKELDO_98_main::write_fit_results_to_sql_table},
+        {"Read results from table", &TKELDO_98_main::read_fit_results_from_sql_table}};
+    connect(add_button(*buttons, QStringLiteral("Generate/open results table")), &QPushButton::clicked, this, [this] {
+        on_engine([](TKELDO_98_main& window) {
+            window.generate_sql_table_for_fit_results();
+            return true;
+        });
+    });
+    for (const auto& [caption, operation] : operations)
+        connect(add_button(*buttons, QString::fromLatin1(caption)), &QPushButton::clicked, this,
+                [this, operation] {
+                    on_engine([operation](TKELDO_98_main& window) {
+                        (window.*operation)();
+                        return true;
+                    });
+                });
+    auto* method = new QFormLayout;
+    layout->addLayout(method);
+    results_method = new QLabel;
+    method->addRow(QStringLiteral("Method:"), results_method);
+    connect(&Datasource_results, &sql_dataset_model::current_row_changed, this, [this] { show_results_method(); });
+    results_grid = add_grid(*layout, Datasource_results, QStringLiteral("results_grid"));
+    layout->addWidget(new config_db_navigator(DataSource_names));
+    name_grid = add_grid(*layout, DataSource_names, QStringLiteral("name_grid"));
+    return page;
+}
+
+void Tconfig_db_window::on_engine(const std::function<bool(TKELDO_98_main&)>& operation)
+{
+    if (TKELDO_98_main* window = engine(); window && !operation(*window))
+        show_message(last_error_);
 }

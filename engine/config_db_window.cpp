@@ -295,8 +295,17 @@ bool Tconfig_db_window::run_statement(sql_dataset& mysql_query, sql_dataset& ado
     sql_dataset* query = query_of(mysql_query, ado_query);
     if (!query)
         return false;
-    query->set_statement(statement_of(mysql_statement, ado_statement), values);
-    return query->open() || report_query_error(*query);
+    return open_statement(*query, statement_of(mysql_statement, ado_statement), values)
+           || report_query_error(*query);
+}
+
+bool Tconfig_db_window::open_statement(sql_dataset& query, const QString& statement, const QVariantList& values)
+{
+    query.set_statement(statement, values);
+    if (query.open())
+        return true;
+    last_error_ = query.last_error();
+    return false;
 }
 
 void Tconfig_db_window::keyReleaseEvent(QKeyEvent* event)
@@ -352,19 +361,20 @@ int32_t Tconfig_db_window::save_sample_and_position(const QString& name, const Q
     sql_connection* connection = active_connection();
     if (!connection)
         return 0;
-    const auto refused = [&] {
-        last_error_ = connection->last_error();
-        return -1;
-    };
     if (!sample_exists(name)
-        && !connection->exec(QStringLiteral("insert into sample (name, description) values (?, ?)"), {name, description}))
-        return refused();
+        && !connection->exec(QStringLiteral("insert into sample (name, description) values (?, ?)"),
+                             {name, description})) {
+        refused(*connection);
+        return -1;
+    }
     if (const int32_t position = sample_position_index(name, x, y, z); position > 0)
         return position;
     if (!connection->exec(
             QStringLiteral("insert into sample_position (sample_idx, position_x, position_y, position_z) values (?, ?, ?, ?)"),
-            {sample_index(name), double(x), double(y), double(z)}))
-        return refused();
+            {sample_index(name), double(x), double(y), double(z)})) {
+        refused(*connection);
+        return -1;
+    }
     // Found again rather than taken from the insert: not every ODBC driver reports the new key.
     return sample_position_index(name, x, y, z);
 }

@@ -11,12 +11,21 @@
 #include "engine/config_db_grid.h"
 #include "materials/config_db_access.h"
 
+#include <QList>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+
+// A text as a statement value: empty rather than NULL, as no editor or name of the model holds NULL.
+inline QString sql_text(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
 
 class QComboBox;
 class QLabel;
@@ -124,6 +133,52 @@ public:
     // A material row dropped on a tree of an engine main window is imported into its material list.
     bool drop_material_on(QWidget* target);
 
+    // ---- Samples, positions, states and spectra (config_db_samples.cpp; the pages in
+    // config_db_pages.cpp) ----
+    // The chain of the sample page: the positions of the current sample, then the spectra of the
+    // current position, after which the owner recomputes and redraws.
+    bool update_sample_selection();
+    bool select_spectra_for_current_position();
+    bool search_sample_by_keyword();
+    bool search_spectrum_by_keyword();
+    // "Show all" of the samples, positions, spectra and sample states.
+    bool show_all_samples();
+    bool show_all_positions();
+    bool show_all_spectra();
+    bool show_all_sample_states();
+    // The sample query selects the samples of that name, the position query the position of that
+    // idx; false when the server refused the statement.
+    bool select_sample(const QString& name);
+    bool select_position(int32_t idx);
+    // The sample-state query runs and moves to the first state whose idx is at least the index, else
+    // to its last.
+    bool locate_sample_state(int32_t index);
+    // The current rows of the connected server's queries; empty without one.
+    QSqlRecord current_sample();
+    QSqlRecord current_position();
+    QSqlRecord current_sample_state();
+    QSqlRecord current_spectrum();
+    // The engine's sample, its position and the measured data of every spectrum object, in list
+    // order, under the engine's sample state. False when the server refused a statement (the
+    // reason is in last_error) or a measurement could not be written.
+    bool save_sample_and_spectra_to_database(TKELDO_98_main& engine);
+    // The current sample and position into the engine, and the spectra measured there (on SQL
+    // Server only those of the current spectrum row's state) into the spectrum objects of their
+    // names. False, with the engine unchanged, when the server refused a statement.
+    bool load_sample_and_spectra_from_database(TKELDO_98_main& engine);
+    // The current spectrum row into every spectrum object of its name.
+    bool import_this_spectrum(TKELDO_98_main& engine);
+    // The labels of the engine's sample and its three positions.
+    void show_sample(const QString& name, const QString& x, const QString& y, const QString& z);
+
+    // ---- Fit results (config_db_results.cpp) ----
+    // SQL Server only: creates the results table with these result columns unless it exists, opens
+    // it and the configuration's column names, and gives the results grid their titles, widths and
+    // display formats. With MySQL connected nothing happens. False when the server refused a
+    // statement.
+    bool generate_results_table_by_name(const QString& table, const QStringList& result_columns,
+                                        int32_t configuration_idx);
+
     // ---- Queries (MySQL, then SQL Server) and page data sources ----
     sql_dataset SQL_zuna_query, SQL_material_query, SQL_sample_query, SQL_sample_position_query,
         SQL_sample_state_query, SQL_spectrum_query, SQL_blob_query;
@@ -152,6 +207,16 @@ public:
               *database2_editor = nullptr;
     QLineEdit *ado_connection_string_editor = nullptr, *ado_default_database_editor = nullptr;
     QListWidget* logbook_list = nullptr;
+    QWidget *sample_page = nullptr, *sample_state_page = nullptr, *spectrum_page = nullptr, *results_page = nullptr;
+    config_db_grid *sample_grid = nullptr, *position_grid = nullptr, *sample_spectrum_grid = nullptr,
+                   *spectrum_grid = nullptr, *sample_state_grid = nullptr, *results_grid = nullptr,
+                   *name_grid = nullptr;
+    QLineEdit *sample_keyword_editor = nullptr, *sample_description_editor = nullptr, *tag_editor = nullptr,
+              *spectrum_keyword_editor = nullptr;
+    // The sample and its positions; the state of the current spectrum; the configuration of the
+    // current result.
+    QLabel *shown_sample = nullptr, *shown_position_x = nullptr, *shown_position_y = nullptr,
+           *shown_position_z = nullptr, *spectrum_state = nullptr, *results_method = nullptr;
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -172,8 +237,29 @@ private:
     bool run_statement(sql_dataset& mysql_query, sql_dataset& ado_query, const QString& mysql_statement,
                        const QString& ado_statement, const QVariantList& values = {});
     bool report_query_error(const sql_dataset& query);
+    // The query given the statement and opened; false with last_error when the server refused it.
+    bool open_statement(sql_dataset& query, const QString& statement, const QVariantList& values = {});
     // The first column of the statement's first row as an integer, 0 without a row or connection.
     int32_t first_index(const QString& mysql_statement, const QString& sql_server_statement, const QVariantList& values);
+    QWidget* create_sample_page();
+    QWidget* create_sample_state_page();
+    QWidget* create_spectrum_page();
+    QWidget* create_results_page();
+    void show_spectrum_state();
+    // A button's operation on the owner engine window; its failure is said.
+    void on_engine(const std::function<bool(TKELDO_98_main&)>& operation);
+    // "Show all" of a role: the statement on the connected server's query, made writable first on
+    // MySQL.
+    bool show_all_of(sql_dataset& mysql_query, sql_dataset& ado_query, const QString& statement);
+    void show_results_method();
+    // The rows of the statement of the connected server; nullopt without connection, and with
+    // last_error when the server refused it.
+    std::optional<QList<QSqlRecord>> rows_of(const QString& mysql_statement, const QString& sql_server_statement,
+                                             const QVariantList& values);
+    // The content of the spectrum row, none when it has no content row; false when refused.
+    bool fetch_spectrum_content(const QSqlRecord& row, std::optional<QByteArray>& content);
+    // The text of the connection's error, kept in last_error; gives false.
+    bool refused(const sql_connection& connection);
     // The material query's rows for that name, with the query's own statement restored afterwards.
     QSqlRecord material_row(const QString& name);
     bool search_materials(const QString& keyword);

@@ -917,6 +917,8 @@ public:
     // The SQL database window, when there is one, shows the sample and its positions.
     void sample_description_has_changed();
     int32_t sample_state_index = 0;
+    // The idx of the sample position row last found or created in the SQL database.
+    int32_t sample_position_idx = 0;
 
     // ---- Later parts of the window: each refuses with a message ----
     void refuse(const QString& operation) const;
@@ -1233,6 +1235,19 @@ public:
     // Selects the configuration record of that idx in the SQL window and loads its content: on MySQL
     // here, on SQL Server through "SQL_load". False when nothing was loaded.
     bool load_sql_database_configuration_by_index(int32_t index);
+    // ---- Fit results in the SQL database (config_db_results.cpp): one table per configuration of
+    // the database, one row per result ----
+    // Creates (when missing) and opens the results table of the configuration; false with a message
+    // when the configuration does not come from the database.
+    virtual bool generate_sql_table_for_fit_results();
+    // Stores the sample with its spectra and a row of the fit's results.
+    virtual void write_fit_results_to_sql_table();
+    // The current results row back into the fit parameters, the sample and its spectra.
+    virtual void read_fit_results_from_sql_table();
+    enum class results_table_state { not_from_database, refused, open };
+    // The results table of the configuration created when missing and opened; the configuration
+    // that does not come from the database, or a missing database window, has been said.
+    results_table_state open_fit_results_table();
     // The SQL database window, made once and owned by this window, with the two stored MySQL
     // profiles put into its editors (and, when it is made, the SQL Server texts).
     Tconfig_db_window& generate_sql_database_window();

@@ -17,9 +17,6 @@ public:
     sql_connection MySQL_Connection;
     sql_connection Ado_Connection;
     QString caption = QStringLiteral("SQL database");
-    // The sample of the engine main window and its three positions, as the sample page shows them.
-    QString shown_sample;
-    QString shown_position_x, shown_position_y, shown_position_z;
 
     // The connection the materials use: the MySQL one while it is open, else the SQL Server one
     // while that is open; null while neither is.
