@@ -438,6 +438,27 @@ public:
     virtual void write_additional_default_values();
     QAction* Ignoremainwindowsettings = nullptr;
 
+    // ---- Cloud access (cloud_transfer.cpp): configurations on FTP sites through the cloud access
+    // dialog; the entry of the last successful download or upload ----
+    // The selected site's file loaded through a temporary file in the per-user folder.
+    void download_configuration();
+    // The configuration saved into a temporary file in the per-user folder and put onto the
+    // selected site.
+    void upload_configuration();
+    void set_download_caption();
+    void set_upload_caption();
+    // The caption (in lower case) begins with "download" or "upload".
+    bool cloud_configuration() const;
+    // Saved through a temporary file of the upload folder and put onto the site; the temporary file
+    // stays when the upload fails.
+    bool upload_cloud_configuration(const QString& website, const QString& user, const QString& remote_file,
+                                    const QString& password);
+    // "Cloud access": the dialog, with this window as its owner.
+    void Download1Click();
+    // "Upload": the configuration onto the selected site, then a history snapshot.
+    void Upload1Click();
+    QString ftp_last_website, ftp_last_user, ftp_last_password, ftp_last_filename;
+
     // ---- Database folder ----
     void update_database_path();
 

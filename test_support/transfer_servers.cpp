@@ -18,6 +18,7 @@ const char* const server_script = R"(
 import http.server, logging, os, sys, threading, time
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.log import config_logging
 from pyftpdlib.servers import FTPServer
 
 root, ports_file = sys.argv[1], sys.argv[2]
@@ -25,7 +26,6 @@ authorizer = DummyAuthorizer()
 authorizer.add_user('tester', 'secret', os.path.join(root, 'ftp'), perm='elradfmwMT')
 FTPHandler.authorizer = authorizer
 FTPHandler.auth_failed_timeout = 0.01
-logging.getLogger('pyftpdlib').setLevel(logging.ERROR)
 ftp = FTPServer(('127.0.0.1', 0), FTPHandler)
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -65,6 +65,7 @@ threading.Thread(target=web.serve_forever, daemon=True).start()
 with open(ports_file + '.tmp', 'w') as f:
     f.write('%d %d\n' % (ftp.socket.getsockname()[1], web.server_address[1]))
 os.rename(ports_file + '.tmp', ports_file)
+config_logging(level=logging.ERROR)
 ftp.serve_forever()
 )";
 
