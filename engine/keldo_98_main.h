@@ -23,6 +23,7 @@
 #include "spectra/outside_database_services.h"
 #include "spectra/spectra_main_window.h"
 #include "views/value_views.h"
+#include "views/view_jump_owner.h"
 #include "views/view_owner.h"
 #include "views/workbook_owner.h"
 
@@ -86,6 +87,7 @@ class TKELDO_98_main : public Tgeneric_keldo_object,
                        public engine_main_window_service,
                        public view_owner,
                        public view_engine_services,
+                       public view_jump_owner,
                        public main_window_service,
                        public spectra_main_window,
                        public view_value_lists,
@@ -305,6 +307,9 @@ public:
     // Shows the selected presentation page; the engine window has none of its own.
     virtual void update_presentation() {}
     QString presentation_path;
+    // The presentation path lies in the database folder, or on the template website.
+    bool presentation_path_refers_to_database = false;
+    bool presentation_path_refers_to_website = false;
     int32_t last_presentation_index = 0;
     QComboBox* presentation_pages = nullptr;
     QToolButton* presentation_previous = nullptr;
@@ -940,6 +945,21 @@ public:
     bool fit_running() override { return fitting_flag; }
     void set_model_errors() override;
     bool function_evaluation(const QString& text, float& value) override;
+
+    // ---- view_jump_owner (view_commands.cpp) ----
+    void set_view_command(const QString& command) override { view_command = command; }
+    void set_view_command_info(const QString& info) override { view_command_info = info; }
+    void set_presentation_path_refers_to(bool database, bool website) override;
+    void set_presentation_path(const QString& path) override { presentation_path = path; }
+    QString presentation_folder() const override { return presentation_path; }
+    QString take_ftp_download(const QString& website, const QString& user, const QString& password,
+                              const QString& file_name) override;
+    void refresh_database_path() override { update_database_path(); }
+    QString program_directory() const override { return program_folder(); }
+    bool run_script_line(const QString& line) override { return process_script_line(line); }
+    void select_view_page(const QString& caption) override;
+    bool coating_design_window() const override { return is_coating_design_window(); }
+    bool password_passes(const QString& stored_password) override;
 
     // ---- view_owner ----
     generic_list* source_list(view_source_list which) override;
