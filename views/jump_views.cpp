@@ -87,6 +87,32 @@ QString configuration_file_of_link(const QString& program_folder, const QString&
     return link_is_absolute(link) ? link : program_folder + link;
 }
 
+void load_website_configuration(view_jump_owner& owner, const QString& link)
+{
+    using namespace jump_views_unit;
+    const QString local = with_extension_of(file_in_application_directory(configuration_download), link);
+    if (!download_template(link, local)) {
+        owner.set_view_command(QString());
+        return;
+    }
+    owner.set_presentation_path_refers_to(false, true);
+    owner.set_presentation_path(link_folder_part(link));
+    owner.set_view_command(load_prefix + local);
+}
+
+void load_database_configuration(view_jump_owner& owner, const QString& link)
+{
+    owner.set_presentation_path_refers_to(true, false);
+    owner.set_presentation_path(link_folder_part(link));
+    owner.set_view_command(jump_views_unit::load_prefix + database_template_file(link));
+}
+
+void load_configuration_file(view_jump_owner& owner, const QString& link)
+{
+    owner.set_presentation_path_refers_to(false, false);
+    owner.set_view_command(jump_views_unit::load_prefix + configuration_file_of_link(owner.program_directory(), link));
+}
+
 // ---- jump_source_flags ----
 
 void jump_source_flags::store_flags(QIODevice& stream, long double above) const
@@ -157,28 +183,15 @@ void jump_to_configuration::edit()
 
 void jump_to_configuration::click(int32_t, int32_t, bool)
 {
-    using namespace jump_views_unit;
     view_jump_owner* owner = engine();
     if (!owner)
         return;
-    const QString& link = the_external_file;
-    if (ftp_check) {
-        const QString local = with_extension_of(file_in_application_directory(configuration_download), link);
-        if (!download_template(link, local)) {
-            owner->set_view_command(QString());
-            return;
-        }
-        owner->set_presentation_path_refers_to(false, true);
-        owner->set_presentation_path(link_folder_part(link));
-        owner->set_view_command(load_prefix + local);
-    } else if (database_check) {
-        owner->set_presentation_path_refers_to(true, false);
-        owner->set_presentation_path(link_folder_part(link));
-        owner->set_view_command(load_prefix + database_template_file(link));
-    } else {
-        owner->set_presentation_path_refers_to(false, false);
-        owner->set_view_command(load_prefix + configuration_file_of_link(owner->program_directory(), link));
-    }
+    if (ftp_check)
+        load_website_configuration(*owner, the_external_file);
+    else if (database_check)
+        load_database_configuration(*owner, the_external_file);
+    else
+        load_configuration_file(*owner, the_external_file);
 }
 
 // ---- launch_external_file ----

@@ -99,3 +99,12 @@ bool download_template(const QString& link, const QString& local_file);
 QString configuration_file_of_link(const QString& program_folder, const QString& link);
 // A network path, a drive letter or a path from the root.
 bool link_is_absolute(const QString& link);
+
+// The three places a configuration jump loads from, each telling the window where the presentation
+// path points and leaving its load command. From the template website: downloaded into the
+// per-user folder, with the link's extension; a failed download leaves no command.
+void load_website_configuration(view_jump_owner& owner, const QString& link);
+// From the database folder's "config_templates".
+void load_database_configuration(view_jump_owner& owner, const QString& link);
+// As written or from the program folder; the presentation path stays.
+void load_configuration_file(view_jump_owner& owner, const QString& link);

@@ -12,6 +12,7 @@
 #include "views/layer_stack_view.h"
 #include "views/lines_kinds.h"
 #include "views/lines_view.h"
+#include "views/list_views.h"
 #include "views/multiple_spectra_view.h"
 #include "views/parameter_views.h"
 #include "views/rectangle_views.h"
@@ -81,6 +82,9 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<jump_to_database_configuration>("jump_to_database_configuration"),
         row<jump_to_halvik_configuration>("jump_to_halvik_configuration"),
         row<jump_to_ftp_configuration>("jump_to_ftp_configuration"),
+        row<list_view>("list_view"),
+        row<jump_to_configuration_list>("jump_to_configuration_list"),
+        row<script_collection>("script_collection"),
     };
     return classes;
 }

@@ -6,10 +6,15 @@
 
 #include "foundation/default_values.h"
 #include "foundation/foundation_startup.h"
+#include "foundation/sprachen.h"
+#include "materials/df_list.h"
 #include "test_support/transfer_servers.h"
 #include "views/action_views.h"
 #include "views/jump_views.h"
+#include "views/list_views.h"
 #include "views/views_list.h"
+
+#include <set>
 
 #include <QDir>
 
@@ -57,8 +62,13 @@ protected:
     // A new page of the window's, where add puts its elements.
     void new_page()
     {
+        std::set<TView_list*> before;
+        for (int32_t i = 0; i < window->views->count(); ++i)
+            before.insert(window->views->page(i));
         window->views->new_item(QString());
-        page = window->views->page(window->views->count() - 1);
+        for (int32_t i = 0; i < window->views->count(); ++i)
+            if (!before.contains(window->views->page(i)))
+                page = window->views->page(i);
     }
     template <class Element>
     Element& add(const char* type, const QString& target = QString())
@@ -259,6 +269,133 @@ TEST_F(jump_views, a_view_jump_selects_its_page_and_the_start_stop_text_leaves_t
     EXPECT_EQ(command_after_click(start_stop), QStringLiteral("Start button action"));
     auto& link = add<project_page_link>("Presentation page link", QStringLiteral("Page"));
     EXPECT_EQ(command_after_click(link), QStringLiteral("untouched")) << "only the coating-design window";
+}
+
+}  // namespace
+
+namespace {
+
+// The pixel row of the middle of entry line m of a list at the default place and size on a
+// 1000-pixel surface (header line at 48, 28 apart).
+int32_t entry_row(int32_t m)
+{
+    return 48 + 28 * m + 14;
+}
+
+TEST_F(jump_views, a_configuration_list_takes_website_and_database_markers_only_as_written)
+{
+    write_file_bytes(servers.http_root() + QStringLiteral("/config_templates/.mvd"), "nameless");
+    write_file_bytes(servers.http_root() + QStringLiteral("/config_templates/a.kq2"), "named");
+    auto& configurations = add<jump_to_configuration_list>("Jump to configuration list");
+    struct entry_case {
+        const char* target;
+        QString command;
+        bool database, website;
+    };
+    const QString downloaded = file_in_application_directory(QStringLiteral("___configuration_download"));
+    const entry_case cases[] = {
+        {"(website)x.mvd", "Load " + downloaded + ".mvd", false, true},
+        {"(website) a.kq2", "Load " + downloaded + ".kq2", false, true},
+        {"(database) sub\\a.kq2", "Load " + database_file("sub\\a.kq2"), true, false},
+        {"(DATABASE)a", "Load " + program + "(DATABASE)a", false, false},
+        {"c:\\a.kq2", "Load c:\\a.kq2", false, false},
+        {"\\\\srv\\a.kq2", "Load \\\\srv\\a.kq2", false, false},
+        {" \tb.kq2 ", "Load " + program + "b.kq2", false, false},
+        {"", "Load " + program, false, false},
+    };
+    sprachen& table = *configurations.targets;
+    for (const entry_case& c : cases) {
+        table.anzahl_vokabeln_plus();
+        table.meine_liste.back()[1] = QStringLiteral("shown");
+        table.meine_liste.back()[2] = QString::fromLatin1(c.target);
+    }
+    set_pixel_factors(1000, 1000);
+    for (int32_t m = 0; m < int32_t(std::size(cases)); ++m) {
+        const entry_case& c = cases[m];
+        SCOPED_TRACE(c.target);
+        ASSERT_EQ(configurations.object_index(entry_row(m)), m);
+        window->view_command = QStringLiteral("untouched");
+        configurations.click(0, entry_row(m), false);
+        EXPECT_EQ(window->view_command.toStdString(), c.command.toStdString());
+        EXPECT_EQ(window->presentation_path_refers_to_database, c.database);
+        EXPECT_EQ(window->presentation_path_refers_to_website, c.website);
+    }
+    EXPECT_EQ(file_bytes(downloaded + QStringLiteral(".mvd")), QByteArray("nameless")) << "the x was skipped";
+    EXPECT_EQ(file_bytes(downloaded + QStringLiteral(".kq2")), QByteArray("named"));
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(configurations.display_mode, 0) << "entries never fold the list";
+}
+
+TEST_F(jump_views, a_script_collection_runs_the_lines_of_the_entry_clicked)
+{
+    auto& scripts = add<script_collection>("Script collection");
+    EXPECT_EQ(scripts.required_object_generation, 4.72f);
+    sprachen& table = *scripts.targets;
+    table.anzahl_vokabeln_plus();
+    table.meine_liste.back()[2] = QStringLiteral("set sample description, one");
+    table.anzahl_vokabeln_plus();
+    table.meine_liste.back()[2] = QStringLiteral("set sample description, two\r\nset sample description, three");
+    set_pixel_factors(1000, 1000);
+    scripts.click(0, entry_row(0), false);
+    EXPECT_EQ(window->sample_description_text, QStringLiteral("one"));
+    // The script redraws the window, which leaves the factors of its own surface.
+    set_pixel_factors(1000, 1000);
+    scripts.click(0, entry_row(1), false);
+    EXPECT_EQ(window->sample_description_text, QStringLiteral("three"));
+    EXPECT_TRUE(window->view_command.isEmpty());
+}
+
+TEST_F(jump_views, a_list_view_binds_by_name_and_opens_the_window_under_the_mouse)
+{
+    ASSERT_TRUE(window->load_old_configuration(shipped_demo_path()));
+    new_page();
+    auto& list = add<list_view>("List view");
+    Tdf_list& materials = *window->the_df_list;
+    ASSERT_GT(materials.count(), 0);
+    list.take_source(&materials);
+    EXPECT_EQ(list.my_list, &materials);
+    EXPECT_EQ(list.my_list_name, window->name_from_object(&materials));
+    EXPECT_EQ(list.column_name(6), materials.windowTitle());
+
+    // The page read back binds its copy by the name.
+    const QByteArray bytes = [&] {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        page->store_config(buffer);
+        return buffer.data();
+    }();
+    TView_list copy;
+    copy.the_boss = window.get();
+    {
+        QByteArray readable = bytes;
+        QBuffer buffer(&readable);
+        buffer.open(QIODevice::ReadOnly);
+        const file_generation_scope stored(program_object_version);
+        copy.load_config(buffer);
+    }
+    auto* bound = dynamic_cast<list_view*>(copy.element(0));
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->my_list, &materials);
+
+    set_pixel_factors(1000, 1000);
+    materials.hide();
+    bound->click(0, 48, false);
+    EXPECT_TRUE(materials.isVisible()) << "the header line shows the list's own window";
+    auto* first = dynamic_cast<nv_generic_keldo_object*>(materials.item(0));
+    ASSERT_NE(first, nullptr);
+    first->hide();
+    bound->click(0, 76, false);
+    EXPECT_TRUE(first->visible()) << "the first row shows the first item's view";
+    first->hide();
+    materials.hide();
+
+    // A name that no longer names a list leaves the element unbound: no drawing, no click.
+    bound->my_list_name = QStringLiteral("renamed meanwhile");
+    bound->update_pointers();
+    EXPECT_EQ(bound->my_list, nullptr);
+    bound->click(0, 48, false);
+    EXPECT_FALSE(materials.isVisible());
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join(u'|').toStdString();
 }
 
 }  // namespace
