@@ -5,12 +5,17 @@
 #include "views/tests/view_runtime_fixture.h"
 
 #include "foundation/byte_stream.h"
+#include "foundation/folders.h"
 #include "foundation/object_generation.h"
 #include "foundation/sprachen.h"
+#include "integral_quantities/int_quant_list.h"
+#include "integral_quantities/integral_quantity.h"
 #include "objects/nv_generic_list.h"
+#include "views/jump_views.h"
 #include "views/list_views.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +38,23 @@ struct table_list : nv_generic_list {
     int32_t list_view_column_alignment(int32_t column) override { return std::array{-1, 0, 1, 7}[column - 1]; }
     float list_view_column_offset_fraction(int32_t column) override { return float(column - 1) / 4; }
     float list_view_column_width_fraction(int32_t) override { return 0.25f; }
+};
+
+// A quantity with a fixed value; one that gives no number is left out of the table.
+class fixed_quantity : public integral_quantity {
+public:
+    fixed_quantity()
+    {
+        type_spec.assign(QStringLiteral("Light transmittance"));
+        thevalue = 0.75f;
+        target_value = 0.8f;
+        valid_result = true;
+    }
+    void compute() override {}
+};
+class wordless_quantity : public fixed_quantity {
+public:
+    bool gives_numerical_value() const override { return false; }
 };
 
 class list_views : public view_runtime {
@@ -234,6 +256,61 @@ TEST_F(list_views, a_word_table_whose_counts_exceed_the_bytes_left_fails_the_rea
         EXPECT_THROW(reader.load_config(buffer), stream_read_error) << columns << " x " << rows;
         EXPECT_EQ(reader.targets->anzahl_vokabeln, 1) << "the table stays as it was";
     }
+}
+
+TEST_F(list_views, the_integral_quantity_list_is_drawn_as_its_own_table)
+{
+    Tint_quant_list quantities;
+    const auto add_quantity = [&](auto made) -> integral_quantity& {
+        using kind = typename decltype(made)::element_type;
+        quantities.item_kinds.push_back({QStringLiteral("Test kind"), [](generic_keldo_object&) {
+                                             return std::unique_ptr<generic_keldo_object>(std::make_unique<kind>());
+                                         }});
+        quantities.grid_row = 0;
+        quantities.new_item(QStringLiteral("Test kind"));
+        quantities.item_kinds.pop_back();
+        return dynamic_cast<integral_quantity&>(*quantities.item(quantities.count() - 1));
+    };
+    integral_quantity& optimised = add_quantity(std::make_unique<fixed_quantity>());
+    optimised.optimization = true;
+    add_quantity(std::make_unique<wordless_quantity>());
+    integral_quantity& plain = add_quantity(std::make_unique<fixed_quantity>());
+    auto& list = add<list_view>("List view", "Quantities");
+    list.my_list = &quantities;
+    list.display_mode = 2;
+    const auto log = drawn(list);
+    const QStringList expected{"Quantities",
+                               "Integral quantity",
+                               "Current value",
+                               "Target value",
+                               optimised.name_plus_unit(),
+                               optimised.value_string_no_unit(),
+                               optimised.target_value_string(),
+                               plain.name_plus_unit(),
+                               plain.value_string_no_unit()};
+    EXPECT_EQ(texts_of(log), expected);
+    const auto entries = of_kind(log, recorded_primitive::kind::text);
+    EXPECT_EQ(entries[1].points[0], QPoint(16, 48));
+    EXPECT_EQ(entries[2].points[0], QPoint(x_of(0.5L), 48));
+    EXPECT_EQ(entries[6].points[0], QPoint(x_of(0.75L), 76));
+    EXPECT_EQ(entries[7].points[0].y(), 104);
+    const auto found = rectangles(log);
+    ASSERT_EQ(found.size(), 2u) << "the background and the band of the first shown row";
+    EXPECT_EQ(found[0].bottom(), 10 + 5 * 28);
+    EXPECT_EQ(list.select_height, int32_t(std::nearbyint(4 * 28 / pixel_factor_y)));
+}
+
+TEST(jump_links, files_beside_the_program_go_to_the_user_folder_when_the_program_folder_is_not_writable)
+{
+    QTemporaryDir program;
+    const QString folder = program.path() + u'/';
+    EXPECT_EQ(file_beside_program(folder, QStringLiteral("a.mvd")), folder + QStringLiteral("a.mvd"));
+    EXPECT_EQ(file_beside_program(folder + QStringLiteral("missing/"), QStringLiteral("a.mvd")),
+              file_in_application_directory(QStringLiteral("a.mvd")));
+    EXPECT_EQ(link_folder_part(QStringLiteral("c:\\x\\y.kq2")), QStringLiteral("c:\\x\\"));
+    EXPECT_EQ(link_folder_part(QStringLiteral("y.kq2")), QString());
+    EXPECT_EQ(with_extension_of(QStringLiteral("/u/___d.mvd"), QStringLiteral("a.b/c")), QStringLiteral("/u/___d"));
+    EXPECT_EQ(with_extension_of(QStringLiteral("/u/___d.mvd"), QStringLiteral("x.KQ2")), QStringLiteral("/u/___d.KQ2"));
 }
 
 }  // namespace
