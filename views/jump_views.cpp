@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 namespace jump_views_unit {
 
@@ -130,6 +132,26 @@ void jump_source_flags::load_flags(QIODevice& stream, long double above)
     ftp_check = stored && read_bool(stream);
 }
 
+QString jump_source_flags::source_file(view_jump_owner& owner, const QString& link, bool with_link_extension,
+                                       bool absolute_as_written) const
+{
+    using namespace jump_views_unit;
+    if (ftp_check) {
+        QString local = file_beside_program(owner.program_directory(), configuration_download);
+        if (with_link_extension)
+            local = with_extension_of(local, link);
+        return download_template(link, local) ? local : QString();
+    }
+    QString file;
+    if (database_check)
+        file = database_template_file(link);
+    else if (absolute_as_written && link_is_absolute(link))
+        return link;
+    else
+        file = owner.program_directory() + link;
+    return file_exists(file) ? file : QString();
+}
+
 void jump_source_flags::ask_file_and_flags(QString& file_name, const QString& caption, const QString& description,
                                            const QString& database_label, int file_type_index)
 {
@@ -212,30 +234,14 @@ void launch_external_file::edit()
 
 void launch_external_file::click(int32_t, int32_t, bool)
 {
-    using namespace jump_views_unit;
     view_jump_owner* owner = engine();
     if (!owner)
         return;
-    const QString& link = the_external_file;
-    QString file;
-    if (ftp_check) {
-        const QString local =
-            with_extension_of(file_beside_program(owner->program_directory(), configuration_download), link);
-        if (!download_template(link, local)) {
-            owner->set_view_command(QString());
-            return;
-        }
-        file = local;
-    } else if (database_check) {
-        if (file_exists(database_template_file(link)))
-            file = database_template_file(link);
-    } else if (link_is_absolute(link)) {
-        file = link;
-    } else if (file_exists(owner->program_directory() + link)) {
-        file = owner->program_directory() + link;
-    }
+    const QString file = source_file(*owner, the_external_file, true, true);
     if (!file.isEmpty())
-        owner->set_view_command(shell_prefix + file);
+        owner->set_view_command(jump_views_unit::shell_prefix + file);
+    else if (ftp_check)
+        owner->set_view_command(QString());
 }
 
 // ---- jump_to_database_configuration ----
@@ -267,24 +273,12 @@ void jump_to_database_configuration::edit()
 
 void jump_to_database_configuration::click(int32_t, int32_t, bool)
 {
-    using namespace jump_views_unit;
     view_jump_owner* owner = engine();
     if (!owner)
         return;
-    const QString& link = the_external_file;
-    QString file;
-    if (ftp_check) {
-        const QString local = file_beside_program(owner->program_directory(), configuration_download);
-        if (download_template(link, local))
-            file = local;
-    } else if (database_check) {
-        if (file_exists(database_template_file(link)))
-            file = database_template_file(link);
-    } else if (file_exists(owner->program_directory() + link)) {
-        file = owner->program_directory() + link;
-    }
+    const QString file = source_file(*owner, the_external_file, false, false);
     if (!file.isEmpty())
-        owner->set_view_command(load_prefix + file);
+        owner->set_view_command(jump_views_unit::load_prefix + file);
 }
 
 // ---- jump_to_halvik_configuration ----

@@ -17,6 +17,12 @@ public:
 protected:
     void store_flags(QIODevice& stream, long double above) const;
     void load_flags(QIODevice& stream, long double above);
+    // The file a launch or a database jump opens: downloaded from the template website beside the
+    // program (with the link's extension when asked), else the database folder's template, else
+    // the link as written when it is absolute and that is asked, else the program folder's file;
+    // empty after a failed download or for a file that does not exist.
+    QString source_file(view_jump_owner& owner, const QString& link, bool with_link_extension,
+                        bool absolute_as_written) const;
     // The jump dialog captioned so on the file name and both switches, taken back whichever
     // button closes it; with a database label its text.
     void ask_file_and_flags(QString& file_name, const QString& caption, const QString& description,
