@@ -27,6 +27,7 @@
 #include "views/media_player.h"
 #include "views/video_view.h"
 #include "views/view_button_owner.h"
+#include "views/view_jump_owner.h"
 #include "views/view_owner.h"
 #include "views/workbook_owner.h"
 
@@ -94,6 +95,7 @@ class TKELDO_98_main : public Tgeneric_keldo_object,
                        public view_measurement_series,
                        public view_button_owner,
                        public view_video_owner,
+                       public view_jump_owner,
                        public main_window_service,
                        public spectra_main_window,
                        public view_value_lists,
@@ -318,6 +320,9 @@ public:
     // Shows the selected presentation page; the engine window has none of its own.
     virtual void update_presentation() {}
     QString presentation_path;
+    // The presentation path lies in the database folder, or on the template website.
+    bool presentation_path_refers_to_database = false;
+    bool presentation_path_refers_to_website = false;
     int32_t last_presentation_index = 0;
     QComboBox* presentation_pages = nullptr;
     QToolButton* presentation_previous = nullptr;
@@ -450,6 +455,27 @@ public:
     virtual void read_additional_default_values();
     virtual void write_additional_default_values();
     QAction* Ignoremainwindowsettings = nullptr;
+
+    // ---- Cloud access (cloud_transfer.cpp): configurations on FTP sites through the cloud access
+    // dialog; the entry of the last successful download or upload ----
+    // The selected site's file loaded through a temporary file in the per-user folder.
+    void download_configuration();
+    // The configuration saved into a temporary file in the per-user folder and put onto the
+    // selected site.
+    void upload_configuration();
+    void set_download_caption();
+    void set_upload_caption();
+    // The caption (in lower case) begins with "download" or "upload".
+    bool cloud_configuration() const;
+    // Saved through a temporary file of the upload folder and put onto the site; the temporary file
+    // stays when the upload fails.
+    bool upload_cloud_configuration(const QString& website, const QString& user, const QString& remote_file,
+                                    const QString& password);
+    // "Cloud access": the dialog, with this window as its owner.
+    void Download1Click();
+    // "Upload": the configuration onto the selected site, then a history snapshot.
+    void Upload1Click();
+    QString ftp_last_website, ftp_last_user, ftp_last_password, ftp_last_filename;
 
     // ---- Database folder ----
     void update_database_path();
@@ -942,6 +968,21 @@ public:
     bool fit_running() override { return fitting_flag; }
     void set_model_errors() override;
     bool function_evaluation(const QString& text, float& value) override;
+
+    // ---- view_jump_owner (view_commands.cpp) ----
+    void set_view_command(const QString& command) override { view_command = command; }
+    void set_view_command_info(const QString& info) override { view_command_info = info; }
+    void set_presentation_path_refers_to(bool database, bool website) override;
+    void set_presentation_path(const QString& path) override { presentation_path = path; }
+    QString presentation_folder() const override { return presentation_path; }
+    QString take_ftp_download(const QString& website, const QString& user, const QString& password,
+                              const QString& file_name) override;
+    void refresh_database_path() override { update_database_path(); }
+    QString program_directory() const override { return program_folder(); }
+    bool run_script_line(const QString& line) override { return process_script_line(line); }
+    void select_view_page(const QString& caption) override;
+    bool coating_design_window() const override { return is_coating_design_window(); }
+    bool password_passes(const QString& stored_password) override;
 
     // ---- view_owner ----
     generic_list* source_list(view_source_list which) override;

@@ -179,6 +179,12 @@ void TKELDO_98_main::create_menus()
     auto* start_configuration = new QAction(QStringLiteral("Start configuration"), this);
     File1->insertAction(before_old_filenames, start_configuration);
     connect(start_configuration, &QAction::triggered, this, [this] { Startconfiguration1Click(); });
+    auto* upload = new QAction(QStringLiteral("Upload"), this);
+    File1->insertAction(before_old_filenames, upload);
+    connect(upload, &QAction::triggered, this, [this] { Upload1Click(); });
+    auto* cloud_access = new QAction(QStringLiteral("Cloud access"), this);
+    File1->insertAction(before_old_filenames, cloud_access);
+    connect(cloud_access, &QAction::triggered, this, [this] { Download1Click(); });
     create_outside_data_menus();
     QMenu* lists = MainMenu1->addMenu(QStringLiteral("Lists"));
     lists->addAction(QStringLiteral("Layer stacks"), this, [this] { Layerstacks1Click(); });

@@ -5,6 +5,8 @@
 #include "engine/keldo_98_main.h"
 
 #include "engine/config_db_window.h"
+#include "engine/password_files.h"
+#include "views/views_list.h"
 
 #include "foundation/folders.h"
 #include "foundation/shell.h"
@@ -85,6 +87,33 @@ void TKELDO_98_main::process_view_command()
     view_command.clear();
     view_command_parameter.clear();
     view_command_info.clear();
+}
+
+void TKELDO_98_main::set_presentation_path_refers_to(bool database, bool website)
+{
+    presentation_path_refers_to_database = database;
+    presentation_path_refers_to_website = website;
+}
+
+QString TKELDO_98_main::take_ftp_download(const QString& website, const QString& user, const QString& password,
+                                          const QString& file_name)
+{
+    ftp_last_website = website;
+    ftp_last_user = user;
+    ftp_last_password = password;
+    ftp_last_filename = file_name;
+    set_download_caption();
+    return windowTitle();
+}
+
+void TKELDO_98_main::select_view_page(const QString& caption)
+{
+    views->select_view(caption);
+}
+
+bool TKELDO_98_main::password_passes(const QString& stored_password)
+{
+    return check_password(stored_password);
 }
 
 QString TKELDO_98_main::configuration_file_of_command(const QString& file_name)

@@ -2,15 +2,18 @@
 
 #include "integral_quantities/virtual_tower.h"
 #include "views/emf_picture.h"
+#include "views/action_views.h"
 #include "views/active_model_views.h"
 #include "views/bitmap_views.h"
 #include "views/field_view.h"
 #include "views/fit_parameter_list_view.h"
 #include "views/glazing_view.h"
 #include "views/int_quant_view.h"
+#include "views/jump_views.h"
 #include "views/layer_stack_view.h"
 #include "views/lines_kinds.h"
 #include "views/lines_view.h"
+#include "views/list_views.h"
 #include "views/metafile_view.h"
 #include "views/multiple_spectra_view.h"
 #include "views/operator_panels.h"
@@ -104,6 +107,19 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<acquire_button>("acquire_button"),
         row<start_button>("start_button"),
         row<video_view>("video_view"),
+        row<external_action_view>("external_action_view"),
+        row<start_stop_action_view>("start_stop_action_view"),
+        row<script_view>("script_view"),
+        row<project_page_link>("project_page_link"),
+        row<jump_to_view>("jump_to_view"),
+        row<jump_to_configuration>("jump_to_configuration"),
+        row<launch_external_file>("launch_external_file"),
+        row<jump_to_database_configuration>("jump_to_database_configuration"),
+        row<jump_to_halvik_configuration>("jump_to_halvik_configuration"),
+        row<jump_to_ftp_configuration>("jump_to_ftp_configuration"),
+        row<list_view>("list_view"),
+        row<jump_to_configuration_list>("jump_to_configuration_list"),
+        row<script_collection>("script_collection"),
     };
     return classes;
 }
