@@ -509,10 +509,10 @@ TEST_F(main_view_test, at_most_one_tablet_modifier_is_on_and_captioned_red)
     EXPECT_FALSE(tablet_ctrl_down);
     EXPECT_TRUE(window->ctrl_button->styleSheet().contains(QStringLiteral("color: white")));
 
-    // The keys of the window's keyboard table are refused until that table exists.
+    // The tablet's key buttons reach the window's key table.
     window->f_buttonClick();
-    ASSERT_EQ(take_messages().size(), 1);
-    EXPECT_EQ(w().global_starts, 0);
+    EXPECT_TRUE(take_messages().isEmpty());
+    EXPECT_EQ(w().global_starts, 1);
 
     window->flip_tablet_panel_state();
     EXPECT_FALSE(window->tablet_panel->isHidden());
