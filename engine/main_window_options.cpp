@@ -66,6 +66,17 @@ int32_t ask_rating_level(const QString& caption)
     return 0;
 }
 
+// Asks, each time preset with the value, until read takes the entry. A cancelled box gives the preset.
+void ask_until_read(const QString& caption, const QString& prompt, const QString& preset,
+                    const std::function<bool(const QString&)>& read)
+{
+    QString entry;
+    do {
+        entry = preset;
+        dialogs().input_box(caption, prompt, entry);
+    } while (!read(entry));
+}
+
 }  // namespace main_window_options_unit
 }  // namespace
 
@@ -414,14 +425,11 @@ void TKELDO_98_main::Showsettings1Click()
 
 void TKELDO_98_main::imerintervalforcheckingfitparametersetchange1Click()
 {
-    const QString preset = QString::number(fp_set_interval_ms);
     int32_t value = 0;
-    QString entry;
-    do {
-        entry = preset;
-        dialogs().input_box(QStringLiteral("Fit parameter sets"),
-                            QStringLiteral("Enter time interval for checking fit activity: "), entry);
-    } while (!integer_from_string(entry, value));
+    ask_until_read(QStringLiteral("Fit parameter sets"), QStringLiteral("Enter time interval for checking fit activity: "),
+                   QString::number(fp_set_interval_ms), [&value](const QString& entry) {
+                       return integer_from_string(entry, value);
+                   });
     // A timer interval below 0 is no interval: such an entry leaves the interval as it was.
     if (value < 0)
         return;
@@ -431,13 +439,13 @@ void TKELDO_98_main::imerintervalforcheckingfitparametersetchange1Click()
 
 void TKELDO_98_main::imethreshold1Click()
 {
-    const QString preset = single_to_string(time_threshold, 0, 5);
-    float value = 0.0f;
-    QString entry;
-    do {
-        entry = preset;
-        dialogs().input_box(QStringLiteral("Fit procedure"),
-                            QStringLiteral("Enter time threshold in s (0 for no limitation): "), entry);
-    } while (!number_from_string(entry, value));
-    time_threshold = value;
+    ask_until_read(QStringLiteral("Fit procedure"), QStringLiteral("Enter time threshold in s (0 for no limitation): "),
+                   single_to_string(time_threshold, 0, 5),
+                   [this](const QString& entry) {
+                       float value = 0.0f;
+                       const bool read = number_from_string(entry, value);
+                       if (read)
+                           time_threshold = value;
+                       return read;
+                   });
 }

@@ -23,23 +23,13 @@
 
 namespace {
 
-class main_view_test : public engine_window_test {
+class main_view_test : public counting_window_test {
 protected:
-    void SetUp() override
-    {
-        engine_window_test::SetUp();
-        window.reset();
-        window = std::make_unique<counting_window>();
-        window->FormCreate();
-        scripted_dialogs().clear();
-    }
     void TearDown() override
     {
         tablet_shift_down = tablet_shift_alt_down = tablet_ctrl_down = false;
-        engine_window_test::TearDown();
+        counting_window_test::TearDown();
     }
-
-    counting_window& w() { return static_cast<counting_window&>(*window); }
 
     // A page appended to the views, the current one when it is the first.
     TView_list& add_page(const QString& caption = QString())

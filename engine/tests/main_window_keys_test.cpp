@@ -26,23 +26,13 @@ public:
     }
 };
 
-class main_window_keys_test : public engine_window_test {
+class main_window_keys_test : public counting_window_test {
 protected:
-    void SetUp() override
-    {
-        engine_window_test::SetUp();
-        window.reset();
-        window = std::make_unique<counting_window>();
-        window->FormCreate();
-        scripted_dialogs().clear();
-    }
     void TearDown() override
     {
         window->set_active_view_object(nullptr);
-        engine_window_test::TearDown();
+        counting_window_test::TearDown();
     }
-
-    counting_window& w() { return static_cast<counting_window&>(*window); }
 
     void key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { window->process_key_input(code, modifiers); }
 
