@@ -46,6 +46,7 @@
 #include <vector>
 
 class QComboBox;
+class QMenu;
 class QSqlRecord;
 class QPushButton;
 class QScrollBar;
@@ -945,6 +946,69 @@ public:
     int32_t sample_state_index = 0;
     // The idx of the sample position row last found or created in the SQL database.
     int32_t sample_position_idx = 0;
+
+    // ---- Keyboard commands (main_window_keys.cpp) ----
+    // The window's key table: every key pressed while the window is active reaches it before the
+    // control with the focus. A key held with exactly one of Alt or Ctrl does nothing; Shift, no
+    // modifier or several pass. Letters and digits match the unshifted key.
+    void process_key_input(int& key, Qt::KeyboardModifiers shift) override;
+    // A sizeable border when the window has none; otherwise no border, no button panel and no menu.
+    void flip_presentation_state();
+    // Shows or hides the status panel with the check mark of "Statusbar".
+    void StatusbarClick();
+
+    // ---- Option menus (main_window_options.cpp) ----
+    void create_option_menus(QMenu& options);
+    // The check marks of the switches a configuration holds, after loading one.
+    void update_option_check_marks();
+    // The configuration "config_templates/template_overview.kq2" of the database folder, after the
+    // question; "No templates found in database!" when it is missing.
+    void Fromdatabasetemplate1Click();
+    void Fromwebsitetemplate1Click();
+    void synchronize_batch_control(bool bottom);
+    void Batchcontrolalwaysontop1Click();
+    // Four input boxes; an answer that reads as a whole number above 0 is applied at once.
+    void Mainwindowdimensions1Click();
+    // 1 to 255 becomes the language and the controls are translated; anything else is refused.
+    void Language1Click();
+    void Laptopdimensions1Click();
+    void Presentationstyle1Click();
+    void Laptoppresentationstyle1Click();
+    void Parameterfluctuationsettings1Click();
+    // The word table of DevuRiraded and engine spectrum names, edited and saved to its file.
+    void Edittranslationtableforspectrumnames1Click();
+    void Fitspectradonotcomputeopticalfunctionsandintegralquantities1Click();
+    void Optimizeintegralquantitiesignoremeasuredspectra1Click();
+    void do_not_change_database_when_loading_configuration_checkClick();
+    void automatic_update_after_loading_checkClick();
+    void Automatic_graphics_title_generation_checkClick();
+    // The font dialog with font_string; on OK set_default_font.
+    void Font1Click();
+    void set_default_font(const QString& name);
+    void edit_username();
+    void edit_default_home_configuration();
+    void Usecurrentmodelforcomputationofconfidencelimits1Click();
+    // The rating levels 1 to 5: their descriptions, thresholds and a summary.
+    void Changeleveldescription1Click();
+    void Changelevelthreshold1Click();
+    void Showsettings1Click();
+    // Input boxes asked until the entry is a whole number (the interval of fp_set_timer in ms) or
+    // a number (time_threshold in s).
+    void imerintervalforcheckingfitparametersetchange1Click();
+    void imethreshold1Click();
+    QAction* Saveacquiredspectra1 = nullptr;
+    QAction* Startfitafteracquiring1 = nullptr;
+    QAction* Synchronizeright1 = nullptr;
+    QAction* Synchronizebottom1 = nullptr;
+    QAction* Batchcontrolalwaysontop1 = nullptr;
+    QAction* Suppressmaterialnames1 = nullptr;
+    QAction* Suppressthickness1 = nullptr;
+    QAction* Tabletmode1 = nullptr;
+    QAction* do_not_change_database_when_loading_configuration_check = nullptr;
+    QAction* automatic_update_after_loading_check = nullptr;
+    QAction* Automatic_graphics_title_generation_check = nullptr;
+    QAction* Showslidersafterloading1 = nullptr;
+    QAction* Showspectraafterloading1 = nullptr;
 
     // ---- Later parts of the window: each refuses with a message ----
     void refuse(const QString& operation) const;

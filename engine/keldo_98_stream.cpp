@@ -1148,5 +1148,6 @@ void TKELDO_98_main::after_stream_read(bool complete)
     views->select_first_field();
     automatic_substrate_update_index = -1;
     update_use_control_characters();
+    update_option_check_marks();
     view_update();
 }

@@ -239,7 +239,7 @@ void TKELDO_98_main::create_menus()
     Acquirespectraatautomationsteps1->setCheckable(true);
     automation->addAction(QStringLiteral("Time interval"), this, [this] { set_automation_time_interval(); });
     automation->addAction(QStringLiteral("Time maximum"), this, [this] { set_automation_maximum_time(); });
-    automation->addAction(QStringLiteral("Automation settings"), this, [this] { set_timer_parameters(); });
+    automation->addAction(QStringLiteral("Timer parameters"), this, [this] { set_timer_parameters(); });
 
     QMenu* actions = MainMenu1->addMenu(QStringLiteral("Actions"));
     actions->addAction(QStringLiteral("Parameter variation"), this, [this] { Parametervariation1Click(); });
@@ -299,6 +299,7 @@ void TKELDO_98_main::create_menus()
         options->addAction(QStringLiteral("Ignore main window settings after import of configuration file"));
     Ignoremainwindowsettings->setCheckable(true);
     connect(Ignoremainwindowsettings, &QAction::toggled, this, [this](bool ignore) { position_update = !ignore; });
+    create_option_menus(*options);
     Exit2->disconnect();
     connect(Exit2, &QAction::triggered, this, [this] { Exit1Click(); });
 }
@@ -547,11 +548,11 @@ void TKELDO_98_main::control_chars_configurationClick()
     use_subscript_superscript_control_chars = !use_subscript_superscript_control_chars;
     ignore_control_char_file_setting = false;
     update_use_control_characters();
-    show_message(use_subscript_superscript_control_chars
+    show_message(translate(use_subscript_superscript_control_chars
                      ? QStringLiteral("Control characters for superscripts and subscripts are switched on for this "
                                       "configuration.")
                      : QStringLiteral("Control characters for superscripts and subscripts are switched off for this "
-                                      "configuration."));
+                                      "configuration.")));
 }
 
 void TKELDO_98_main::control_chars_choice(bool always)
@@ -559,10 +560,10 @@ void TKELDO_98_main::control_chars_choice(bool always)
     ignore_control_char_file_setting = true;
     always_use_control_chars = always;
     update_use_control_characters();
-    show_message(always ? QStringLiteral("Control characters for superscripts and subscripts are switched on, "
+    show_message(translate(always ? QStringLiteral("Control characters for superscripts and subscripts are switched on, "
                                          "independent of configuration setting.")
                         : QStringLiteral("Control characters for superscripts and subscripts are switched off, "
-                                         "independent of configuration setting."));
+                                         "independent of configuration setting.")));
 }
 
 namespace {

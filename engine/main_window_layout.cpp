@@ -337,11 +337,6 @@ void TKELDO_98_main::Menu1Click()
     Menuvisibleatstart->setChecked(menu_visible);
 }
 
-void TKELDO_98_main::send_key(int)
-{
-    refuse(QStringLiteral("The keyboard commands of the main window"));
-}
-
 void TKELDO_98_main::send_function_key(int key)
 {
     if (object_treeview->isHidden()) {

@@ -5,6 +5,7 @@
 // the presentation call, and a desktop handler that keeps the addresses it is asked to open.
 
 #include "engine/keldo_98_main.h"
+#include "engine/tests/engine_window_fixture.h"
 #include "views/generic_view.h"
 
 #include <QList>
@@ -56,4 +57,19 @@ public:
 
 public slots:
     void open(const QUrl& url) { urls.append(url); }
+};
+
+// The engine window fixture with a counting window in place of the plain one.
+class counting_window_test : public engine_window_test {
+protected:
+    void SetUp() override
+    {
+        engine_window_test::SetUp();
+        window.reset();
+        window = std::make_unique<counting_window>();
+        window->FormCreate();
+        scripted_dialogs().clear();
+    }
+
+    counting_window& w() { return static_cast<counting_window&>(*window); }
 };

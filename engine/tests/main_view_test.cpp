@@ -23,23 +23,13 @@
 
 namespace {
 
-class main_view_test : public engine_window_test {
+class main_view_test : public counting_window_test {
 protected:
-    void SetUp() override
-    {
-        engine_window_test::SetUp();
-        window.reset();
-        window = std::make_unique<counting_window>();
-        window->FormCreate();
-        scripted_dialogs().clear();
-    }
     void TearDown() override
     {
         tablet_shift_down = tablet_shift_alt_down = tablet_ctrl_down = false;
-        engine_window_test::TearDown();
+        counting_window_test::TearDown();
     }
-
-    counting_window& w() { return static_cast<counting_window&>(*window); }
 
     // A page appended to the views, the current one when it is the first.
     TView_list& add_page(const QString& caption = QString())
@@ -509,10 +499,10 @@ TEST_F(main_view_test, at_most_one_tablet_modifier_is_on_and_captioned_red)
     EXPECT_FALSE(tablet_ctrl_down);
     EXPECT_TRUE(window->ctrl_button->styleSheet().contains(QStringLiteral("color: white")));
 
-    // The keys of the window's keyboard table are refused until that table exists.
+    // The tablet's key buttons reach the window's key table.
     window->f_buttonClick();
-    ASSERT_EQ(take_messages().size(), 1);
-    EXPECT_EQ(w().global_starts, 0);
+    EXPECT_TRUE(take_messages().isEmpty());
+    EXPECT_EQ(w().global_starts, 1);
 
     window->flip_tablet_panel_state();
     EXPECT_FALSE(window->tablet_panel->isHidden());

@@ -3,6 +3,7 @@
 // global fits, and the wizard's refusals.
 
 #include "engine/tests/engine_window_fixture.h"
+#include "fitting/fit_parameter_list.h"
 
 #include "fitting/fit_parameter_list.h"
 #include "foundation/default_values.h"

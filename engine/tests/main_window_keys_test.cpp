@@ -1,0 +1,365 @@
+#include "engine/font_choice.h"
+#include "engine/tests/engine_window_fixture.h"
+#include "engine/tests/main_view_probe.h"
+#include "foundation/default_values.h"
+#include "foundation/folders.h"
+#include "foundation/foundation_startup.h"
+#include "foundation/plot/page_transform.h"
+#include "foundation/sprachen.h"
+#include "layers/layer_stack_list.h"
+#include "views/view_list.h"
+#include "views/views_list.h"
+
+#include <QAction>
+#include <QMenuBar>
+
+namespace {
+
+// A view element that keeps the commands it is sent.
+class command_probe final : public generic_view {
+public:
+    QStringList commands;
+    bool execute_command(const QString& the_command) override
+    {
+        commands << the_command;
+        return true;
+    }
+};
+
+class main_window_keys_test : public counting_window_test {
+protected:
+    void TearDown() override
+    {
+        window->set_active_view_object(nullptr);
+        counting_window_test::TearDown();
+    }
+
+    void key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { window->process_key_input(code, modifiers); }
+
+    // How often the password was asked since the last call.
+    static int password_questions()
+    {
+        int asked = 0;
+        for (const auto& shown : scripted_dialogs().log)
+            asked += shown.caption == QStringLiteral("Password Dialog") ? 1 : 0;
+        scripted_dialogs().clear();
+        return asked;
+    }
+
+    static QStringList take_messages()
+    {
+        const QStringList shown = scripted_dialogs().messages();
+        scripted_dialogs().clear();
+        return shown;
+    }
+
+    void add_pages(int count)
+    {
+        for (int k = 0; k < count; ++k) {
+            auto page = std::make_unique<TView_list>();
+            page->the_boss = window.get();
+            window->views->the_list.push_back(std::move(page));
+        }
+        window->views->grid_row = 1;
+    }
+};
+
+TEST_F(main_window_keys_test, locked_keys_ask_for_the_password_each_time_and_the_others_never)
+{
+    window->keldo_password = QStringLiteral("pw");
+    const bool status_shown = window->Statusbar->isChecked();
+    struct locked_case {
+        int key;
+        const char* name;
+    };
+    // The password box is cancelled: the step does nothing.
+    for (const locked_case& c : {locked_case{Qt::Key_B, "B"}, {Qt::Key_E, "E"}, {Qt::Key_G, "G"}, {Qt::Key_H, "H"},
+                                 {Qt::Key_M, "M"}, {Qt::Key_O, "O"}, {Qt::Key_P, "P"}, {Qt::Key_S, "S"},
+                                 {Qt::Key_V, "V"}, {Qt::Key_F7, "F7"}}) {
+        for (int time = 0; time < 2; ++time) {
+            key(c.key);
+            EXPECT_EQ(password_questions(), 1) << c.name;
+        }
+    }
+    EXPECT_EQ(window->Statusbar->isChecked(), status_shown);
+    EXPECT_FALSE(window->MainMenu1->isHidden());
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    for (const locked_case& c : {locked_case{Qt::Key_A, "A"}, {Qt::Key_C, "C"}, {Qt::Key_F, "F"}, {Qt::Key_K, "K"},
+                                 {Qt::Key_R, "R"}, {Qt::Key_T, "T"}, {Qt::Key_Return, "Return"},
+                                 {Qt::Key_Up, "Up"}, {Qt::Key_5, "5"}, {Qt::Key_F4, "F4"}}) {
+        key(c.key);
+        EXPECT_EQ(password_questions(), 0) << c.name;
+    }
+    EXPECT_EQ(w().global_starts, 1);
+    EXPECT_TRUE(window->automation_timer_is_on());
+    key(Qt::Key_T);
+    EXPECT_FALSE(window->automation_timer_is_on());
+
+    // The right password lets the step run.
+    scripted_dialogs().queue_text(QStringLiteral("pw"));
+    key(Qt::Key_S);
+    EXPECT_NE(window->Statusbar->isChecked(), status_shown);
+    scripted_dialogs().queue_text(QStringLiteral("pw"));
+    key(Qt::Key_M);
+    EXPECT_TRUE(window->MainMenu1->isHidden());
+}
+
+TEST_F(main_window_keys_test, one_of_alt_or_ctrl_alone_suppresses_a_key)
+{
+    const bool shown = window->Statusbar->isChecked();
+    key(Qt::Key_S, Qt::ControlModifier);
+    key(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(window->Statusbar->isChecked(), shown);
+    key(Qt::Key_S, Qt::ShiftModifier);
+    EXPECT_NE(window->Statusbar->isChecked(), shown);
+    EXPECT_EQ(window->status_panel->isHidden(), shown);
+    key(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(window->Statusbar->isChecked(), shown);
+
+    // The tablet button sends the key without modifier.
+    key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(w().global_starts, 0);
+    window->send_key(Qt::Key_F);
+    EXPECT_EQ(w().global_starts, 1);
+    window->global_fitting = true;
+    window->send_key(Qt::Key_F);
+    EXPECT_EQ(w().global_stops, 1);
+}
+
+TEST_F(main_window_keys_test, grid_and_home_keys_do_nothing_during_a_global_fit)
+{
+    window->keldo_password = QStringLiteral("pw");
+    window->global_fitting = true;
+    scripted_dialogs().queue_text(QStringLiteral("pw"));
+    key(Qt::Key_G);
+    scripted_dialogs().queue_text(QStringLiteral("pw"));
+    key(Qt::Key_H);
+    EXPECT_EQ(password_questions(), 0);
+}
+
+TEST_F(main_window_keys_test, element_keys_go_to_the_focused_element_else_the_views_page)
+{
+    add_pages(3);
+    command_probe element;
+    window->set_active_view_object(&element);
+    key(Qt::Key_Left);
+    key(Qt::Key_Right);
+    key(Qt::Key_Up);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    key(Qt::Key_Enter, Qt::KeypadModifier);
+    key(Qt::Key_F5);
+    key(Qt::Key_3);
+    // Shift turns 1 into a symbol; the key is still 1.
+    key(Qt::Key_Exclam, Qt::ShiftModifier);
+    // The digits of the numeric pad are not in the table.
+    key(Qt::Key_7, Qt::KeypadModifier);
+    EXPECT_EQ(element.commands, (QStringList{"cursor left", "cursor right", "cursor up", "cursor down", "return",
+                                             "return", "f5", "3", "1"}));
+    EXPECT_EQ(window->views->grid_row, 1);
+
+    window->set_active_view_object(nullptr);
+    key(Qt::Key_Left);
+    EXPECT_EQ(window->views->grid_row, 3);
+    key(Qt::Key_Right);
+    EXPECT_EQ(window->views->grid_row, 1);
+}
+
+TEST_F(main_window_keys_test, presentation_key_removes_border_menu_and_button_panel_and_back)
+{
+    key(Qt::Key_P);
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(window->MainMenu1->isHidden());
+    EXPECT_TRUE(window->Panel2->isHidden());
+    EXPECT_FALSE(window->menu_visible);
+    EXPECT_FALSE(window->Menuvisibleatstart->isChecked());
+    key(Qt::Key_P);
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+TEST_F(main_window_keys_test, language_takes_1_to_255_and_refuses_anything_else)
+{
+    const uint8_t before = language;
+    for (const char* answer : {"0", "-3", "abc", "256"}) {
+        scripted_dialogs().queue_text(QString::fromLatin1(answer));
+        window->Language1Click();
+        EXPECT_EQ(take_messages(), QStringList{QStringLiteral("Language: ") + QString::fromLatin1(answer) +
+                                               QStringLiteral(".  This value is not accepted. Please try again!")});
+        EXPECT_EQ(language, before);
+    }
+    scripted_dialogs().queue_text(QStringLiteral("7"));
+    window->Language1Click();
+    EXPECT_EQ(language, 7);
+    EXPECT_TRUE(take_messages().isEmpty());
+    language = before;
+}
+
+TEST_F(main_window_keys_test, main_window_dimensions_apply_whole_numbers_above_zero)
+{
+    window->resize(900, 600);
+    window->move(10, 20);
+    for (const char* answer : {"30", "40", "0", "500"})
+        scripted_dialogs().queue_text(QString::fromLatin1(answer));
+    window->Mainwindowdimensions1Click();
+    EXPECT_EQ(scripted_dialogs().log[2].text, QStringLiteral("Width"));
+    EXPECT_EQ(window->pos(), QPoint(30, 40));
+    EXPECT_EQ(window->width(), 900);
+    EXPECT_EQ(window->height(), 500);
+}
+
+TEST_F(main_window_keys_test, batch_window_synchronisation_is_right_or_bottom)
+{
+    window->synchronize_batch_control(false);
+    EXPECT_TRUE(window->synchronize_batch_right);
+    window->synchronize_batch_control(true);
+    EXPECT_TRUE(window->synchronize_batch_bottom);
+    EXPECT_FALSE(window->synchronize_batch_right);
+    EXPECT_FALSE(window->Synchronizeright1->isChecked());
+    EXPECT_TRUE(window->Synchronizebottom1->isChecked());
+    window->synchronize_batch_control(true);
+    EXPECT_FALSE(window->synchronize_batch_bottom);
+    EXPECT_FALSE(window->synchronize_batch_right);
+}
+
+TEST_F(main_window_keys_test, database_template_is_asked_for_and_loaded)
+{
+    QTemporaryDir folder;
+    const QString saved_database = database_path;
+    database_path = folder.path();
+    window->Fromdatabasetemplate1Click();
+    EXPECT_EQ(take_messages(), QStringList{QStringLiteral("No templates found in database!")});
+
+    QDir().mkpath(folder.filePath("config_templates"));
+    const QString file = folder.filePath("config_templates/template_overview.kq2");
+    ASSERT_TRUE(QFile::copy(shipped_demo_path(), file));
+    const QStringList history = window->configuration_history_list;
+    window->Fromdatabasetemplate1Click();  // answered No
+    EXPECT_EQ(window->configuration_history_list, history);
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_button(dialog_answer::yes);
+    window->Fromdatabasetemplate1Click();
+    database_path = saved_database;
+    EXPECT_EQ(window->OpenDialog1.file_name, file);
+    EXPECT_GT(window->stacks->count(), 0);
+    ASSERT_EQ(window->configuration_history_list.size(), history.size() + 1);
+}
+
+// ---- Option menus ----
+
+TEST_F(main_window_keys_test, control_character_choices_leave_the_configurations_own_after_always)
+{
+    use_subscript_superscript_control_chars = false;
+    window->control_chars_choice(true);
+    EXPECT_TRUE(window->Always1->isChecked());
+    window->control_chars_configurationClick();
+    EXPECT_FALSE(ignore_control_char_file_setting);
+    EXPECT_TRUE(use_subscript_superscript_control_chars);
+    EXPECT_TRUE(window->Doitinthisconfiguration->isChecked());
+    EXPECT_FALSE(window->Always1->isChecked());
+    EXPECT_FALSE(window->Never1->isChecked());
+    EXPECT_EQ(take_messages().last(), QStringLiteral("Control characters for superscripts and subscripts are "
+                                                     "switched on for this configuration."));
+}
+
+TEST_F(main_window_keys_test, switches_show_their_confirmation_and_check_marks)
+{
+    const bool database_flag = do_not_change_database_when_loading_configuration;
+    window->do_not_change_database_when_loading_configuration_checkClick();
+    window->do_not_change_database_when_loading_configuration_checkClick();
+    EXPECT_EQ(do_not_change_database_when_loading_configuration, database_flag);
+    const QStringList texts{QStringLiteral("Database is not changed when a new configuration is loaded"),
+                            QStringLiteral("Database is eventually changed when a new configuration is loaded")};
+    EXPECT_EQ(take_messages(), (database_flag ? QStringList{texts[1], texts[0]} : texts));
+
+    skip_automatic_graphics_title_generation = true;
+    window->Automatic_graphics_title_generation_checkClick();
+    EXPECT_FALSE(skip_automatic_graphics_title_generation);
+    EXPECT_TRUE(window->Automatic_graphics_title_generation_check->isChecked());
+    EXPECT_EQ(take_messages(), QStringList{QStringLiteral("Automatic graphics title generation switched on!")});
+
+    window->Fitspectradonotcomputeopticalfunctionsandintegralquantities1Click();
+    EXPECT_TRUE(window->exclude_int_quants_from_fit && window->exclude_optical_functions_from_fit &&
+                window->fit_spectra_ignoring_int_quant_optimization);
+    window->Optimizeintegralquantitiesignoremeasuredspectra1Click();
+    EXPECT_FALSE(window->exclude_int_quants_from_fit || window->exclude_optical_functions_from_fit ||
+                 window->fit_spectra_ignoring_int_quant_optimization);
+}
+
+TEST_F(main_window_keys_test, user_name_font_and_fit_timing_boxes)
+{
+    window->username_text = QStringLiteral("Anna");
+    window->edit_username();
+    EXPECT_EQ(window->username_text, QStringLiteral("Anna"));
+    scripted_dialogs().queue_text(QStringLiteral("Ben"));
+    window->edit_username();
+    EXPECT_EQ(window->username_text, QStringLiteral("Ben"));
+
+    const QString font_before = font_string;
+    QStringList offered;
+    QString answer = QStringLiteral("Courier New");
+    const font_chooser program_chooser = install_font_chooser([&](const QString& caption, QString& name) {
+        offered << caption + u':' + name;
+        if (answer.isEmpty())
+            return false;
+        name = answer;
+        return true;
+    });
+    window->Font1Click();
+    EXPECT_EQ(font_string, QStringLiteral("Courier New"));
+    EXPECT_EQ(font_info.face_name, QStringLiteral("Courier New"));
+    answer.clear();
+    window->Font1Click();
+    EXPECT_EQ(font_string, QStringLiteral("Courier New"));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Font:") + font_before, QStringLiteral("Font:Courier New")}));
+    install_font_chooser(program_chooser);
+    window->set_default_font(font_before);
+
+    // Asked again until the entry is a whole number (a number for the threshold).
+    scripted_dialogs().clear();
+    for (const char* answer : {"fast", "2.5", "250"})
+        scripted_dialogs().queue_text(QString::fromLatin1(answer));
+    window->imerintervalforcheckingfitparametersetchange1Click();
+    EXPECT_EQ(window->fp_set_interval_ms, 250);
+    EXPECT_EQ(window->fp_set_timer.interval(), 250);
+    EXPECT_EQ(scripted_dialogs().log.size(), 3u);
+    for (const char* answer : {"x", "2.5"})
+        scripted_dialogs().queue_text(QString::fromLatin1(answer));
+    window->imethreshold1Click();
+    EXPECT_FLOAT_EQ(window->time_threshold, 2.5f);
+}
+
+TEST_F(main_window_keys_test, rating_levels_take_descriptions_and_thresholds_above_zero)
+{
+    scripted_dialogs().queue_text(QStringLiteral("6"));
+    window->Changeleveldescription1Click();
+    EXPECT_EQ(take_messages(),
+              (QStringList{QStringLiteral("Selected level: 6.  This level does not exist. Please try again!")}));
+    scripted_dialogs().queue_text(QStringLiteral("2"));
+    scripted_dialogs().queue_text(QStringLiteral("Fine"));
+    window->Changeleveldescription1Click();
+    EXPECT_EQ(window->rating_table[1].text, QStringLiteral("Fine"));
+    EXPECT_EQ(scripted_dialogs().log[1].text, QStringLiteral("Change description of rating level 2"));
+
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_text(QStringLiteral("3"));
+    scripted_dialogs().queue_text(QStringLiteral("-1"));
+    window->Changelevelthreshold1Click();
+    EXPECT_EQ(take_messages(), QStringList{QStringLiteral("Selected level threshold: -1.  This value is not allowed. "
+                                                          "Please try again!")});
+    EXPECT_FLOAT_EQ(window->rating_table[2].threshold, 1e-3f);
+    scripted_dialogs().queue_text(QStringLiteral("3"));
+    scripted_dialogs().queue_text(QStringLiteral("0.002"));
+    window->Changelevelthreshold1Click();
+    EXPECT_FLOAT_EQ(window->rating_table[2].threshold, 0.002f);
+
+    scripted_dialogs().clear();
+    window->Showsettings1Click();
+    const QStringList lines = take_messages().first().split(QStringLiteral("\n\r"));
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines[2], QStringLiteral("Level  Threshold    Description"));
+    EXPECT_EQ(lines[4], QStringLiteral("2        0.0001000  Fine"));
+    EXPECT_EQ(lines[9], QStringLiteral("Rating information is displayed"));
+}
+
+}  // namespace
