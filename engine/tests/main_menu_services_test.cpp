@@ -125,6 +125,22 @@ TEST_F(main_menu_services_test, default_names_debug_switch_and_the_merge_check_m
     EXPECT_EQ(window->Mergesamplenameandindex1->isChecked(), !merged);
 }
 
+TEST_F(main_menu_services_test, a_new_password_keeps_thirty_characters_and_may_be_empty)
+{
+    const QString long_password(35, u'x');
+    for (const QString& entry : {QString(), long_password, long_password})
+        scripted_dialogs().queue_text(entry);
+    scripted_dialogs().queue_button(dialog_answer::ok);
+    window->Password1Click();
+    EXPECT_EQ(window->keldo_password, QString(30, u'x'));
+    for (const QString& entry : {QString(30, u'x'), QString(), QString()})
+        scripted_dialogs().queue_text(entry);
+    scripted_dialogs().queue_button(dialog_answer::ok);
+    window->Password1Click();
+    EXPECT_TRUE(window->keldo_password.isEmpty());
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList(2, QStringLiteral("Success!   Password has been changed!")));
+}
+
 TEST_F(main_menu_services_test, list_windows_open_only_with_the_password)
 {
     window->keldo_password = QStringLiteral("secret");
