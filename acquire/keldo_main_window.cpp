@@ -47,6 +47,11 @@ void Tkeldo_main_window::Donotactivatehardwarecomponentswhenloading1Click()
     initizaliz_hardware_components_when_loading = false;
 }
 
+void Tkeldo_main_window::Activatehardwarecomponentswhenloading1Click()
+{
+    initizaliz_hardware_components_when_loading = true;
+}
+
 void Tkeldo_main_window::opc_send_integer(const QString& device_name, const QString& tag, int32_t value)
 {
     the_spectrometers().opc_send_integer(device_name, tag, value);

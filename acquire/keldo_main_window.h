@@ -29,6 +29,7 @@ public:
     void angle_dependent_reference(bool store, const QString& device_name, int32_t channel, float x,
                                    float y) override;
     void Donotactivatehardwarecomponentswhenloading1Click() override;
+    void Activatehardwarecomponentswhenloading1Click() override;
     void acquire_spectra() override;
     // The batch fit acquires through the devices as well.
     bool batch_acquire_spectra() override

@@ -68,6 +68,8 @@ class nv_special_computations_list;
 class Tfit_parameter_list;
 class Treport_window;
 class Tbatch_control;
+class poi_substrate;
+class QMenu;
 class Toptoplex_sql_access_form;
 class Tconfig_db_window;
 class fit_parameter;
@@ -931,6 +933,54 @@ public:
     void set_tec5_specific_ini_file();
     // Hardware components stay untouched while configurations load; the device layer's window.
     virtual void Donotactivatehardwarecomponentswhenloading1Click();
+    virtual void Activatehardwarecomponentswhenloading1Click();
+    // ---- List windows, help, settings boxes and outside-instance tests (main_menu_services.cpp) ----
+    // Adds the items of the list windows and boards, the help pages, the debug switch, the settings
+    // boxes and the outside instances to the menus made by create_menus.
+    void create_menu_services(QMenu& lists, QMenu& options, QMenu& help);
+    // The list's window, when the configuration password is given (or none is set).
+    void show_after_password(Tgeneric_keldo_object& list);
+    void Dielectricfunctions1Click();
+    void Spectra1Click();
+    void Fitparameters1Click();
+    void Messageboard2Click();
+    void Showfirstlayerstack1Click();
+    void Report1Click();
+    void save_simulated_spectra_as_target_spectra();
+    void Mergesamplenameandindex1Click();
+    void Clearfitstatistics1Click();
+    void Password1Click();
+    // The help file "keldo3.chm" in the program folder, or a web page; a missing file or an empty
+    // address gives one message and starts nothing.
+    void KELDOonlinehelp2Click();
+    void open_web_page(const QString& address);
+    void set_debug_information(bool on);
+    void transmittancespectranormalsampleorientation1Click();
+    void transmittancespectrasamplereversed1Click();
+    // Asks until the text is a number above 0; a cancelled box keeps the minimum.
+    void SetminimumvalueforgammainOJLmodels1Click();
+    void Methodfile1Click();
+    void copy_client_configuration_to_all_instances();
+    // "Index   Server respone" and one line per instance with its answer (an instance that does not
+    // answer is listed as such); the text is shown and returned.
+    QString check_if_servers_are_alive();
+    void test_batch_control();
+    void test_batch_control_2();
+    // "fit deviation" (any letter case), else a fit parameter, else an optical function; 0 when
+    // nobody knows the text.
+    virtual float get_number_from_search_string(const QString& text);
+    // The measured reflectance and transmittance interpolated on n points from minimum to maximum
+    // in the unit; null when an index names no spectrum.
+    std::unique_ptr<poi_substrate> generate_substrate_poi(int32_t n, spec_unit_type unit, int32_t transmittance_index,
+                                                          int32_t reflectance_index, float thickness_cm,
+                                                          float maximum, float minimum);
+    // Stack and layer counted from 1; 0 takes the first stack and selects no layer.
+    void import_pane_wizard_spectra_from_window_text_file(int32_t stack_number, int32_t layer_number);
+    QString news_address = QStringLiteral("https://help.tovra.example/keldo/news.html");
+    QString first_steps_address = QStringLiteral("https://help.tovra.example/keldo/first_steps.html");
+    QString video_tutorials_address = QStringLiteral("https://help.tovra.example/keldo/video_tutorials.html");
+    QAction* Mergesamplenameandindex1 = nullptr;
+
     // Nothing here; the coating-design window overrides them.
     virtual void edit_climate() {}
     virtual void edit_window_tilt_angle() {}

@@ -295,11 +295,16 @@ void TKELDO_98_main::create_menus()
                             [this] { reflectancespectranormalsampleorientation1Click(); });
     export_names->addAction(QStringLiteral("reflectance spectra (sample reversed)"), this,
                             [this] { reflectancespectrasamplereversed1Click(); });
+    export_names->addAction(QStringLiteral("transmittance spectra (normal sample orientation)"), this,
+                            [this] { transmittancespectranormalsampleorientation1Click(); });
+    export_names->addAction(QStringLiteral("transmittance spectra (sample reversed)"), this,
+                            [this] { transmittancespectrasamplereversed1Click(); });
     Ignoremainwindowsettings =
         options->addAction(QStringLiteral("Ignore main window settings after import of configuration file"));
     Ignoremainwindowsettings->setCheckable(true);
     connect(Ignoremainwindowsettings, &QAction::toggled, this, [this](bool ignore) { position_update = !ignore; });
     create_option_menus(*options);
+    create_menu_services(*lists, *options, *help);
     Exit2->disconnect();
     connect(Exit2, &QAction::triggered, this, [this] { Exit1Click(); });
 }
@@ -594,22 +599,33 @@ void TKELDO_98_main::reflectancespectrasamplereversed1Click()
         default_name_reflectance_reversed_orientation);
 }
 
+void TKELDO_98_main::transmittancespectranormalsampleorientation1Click()
+{
+    keldo_98_view_unit::ask_default_name(
+        QStringLiteral("Default name for transmittance spectra (normal sample orientation): "),
+        default_name_transmittance_normal_orientation);
+}
+
+void TKELDO_98_main::transmittancespectrasamplereversed1Click()
+{
+    keldo_98_view_unit::ask_default_name(
+        QStringLiteral("Default name for transmittance spectra (reversed sample orientation): "),
+        default_name_transmittance_reversed_orientation);
+}
+
 void TKELDO_98_main::Layerstacks1Click()
 {
-    if (check_password(keldo_password))
-        stacks->show_in_new_window();
+    show_after_password(*stacks);
 }
 
 void TKELDO_98_main::Masterparameters1Click()
 {
-    if (check_password(keldo_password))
-        masters->show_in_new_window();
+    show_after_password(*masters);
 }
 
 void TKELDO_98_main::Views1Click()
 {
-    if (check_password(keldo_password))
-        views->show_in_new_window();
+    show_after_password(*views);
 }
 
 bool TKELDO_98_main::eventFilter(QObject* watched, QEvent* event)

@@ -238,18 +238,28 @@ namespace outside_measurements_unit {
 const QStringList von_ardenne_names{QStringLiteral("reflectance glass"), QStringLiteral("reflectance coating"),
                                     QStringLiteral("transmittance")};
 
-// The reflectance and transmittance of the pane wizard of the first layer stack (made when the
-// stack has none) from the position of the file; the wizard is shown at its first step. False,
-// after saying so, without a layer stack.
-bool import_into_pane_wizard(TKELDO_98_main& window, const QString& file, int32_t position)
+// The layer stack at the 0-based index with its pane wizard, made when it has none; null, after
+// saying so, without that stack.
+Tlayer_controller* stack_with_pane_wizard(TKELDO_98_main& window, int32_t index)
 {
-    Tlayer_controller* stack = window.stacks ? window.stacks->stack(0) : nullptr;
+    Tlayer_controller* stack = window.stacks ? window.stacks->stack(index) : nullptr;
     if (!stack) {
         show_message(QStringLiteral("Error: No layer stack found. Pane wizard could not be started."));
-        return false;
+        return nullptr;
     }
     if (!stack->the_pane_wizard)
         stack->the_pane_wizard = new Tpane_wizard(&window);
+    return stack;
+}
+
+// The reflectance and transmittance of the pane wizard of the first layer stack from the position
+// of the file; the wizard is shown at its first step. False, after saying so, without a layer
+// stack.
+bool import_into_pane_wizard(TKELDO_98_main& window, const QString& file, int32_t position)
+{
+    Tlayer_controller* stack = stack_with_pane_wizard(window, 0);
+    if (!stack)
+        return false;
     Tpane_wizard& wizard = *stack->the_pane_wizard;
     const std::pair<measured_spectrum_form*, QString> blocks[] = {
         {wizard.my_permivo->refl, QStringLiteral("Reflectance coating")},
@@ -697,6 +707,41 @@ bool TKELDO_98_main::back_to_last_snapshot()
     return load_history_file(configuration_history_list[configuration_history_list.size() - 2]);
 }
 
+void TKELDO_98_main::import_pane_wizard_spectra_from_window_text_file(int32_t stack_number, int32_t layer_number)
+{
+    using namespace outside_measurements_unit;
+    const auto update = qScopeGuard([this] {
+        update_data();
+        update_plot();
+    });
+    const QString file = pick_file(sentech_import_path);
+    if (file.isEmpty())
+        return;
+    sentech_import_path = folder_of(file);
+    Tlayer_controller* stack = stack_with_pane_wizard(*this, stack_number > 0 ? stack_number - 1 : 0);
+    if (!stack)
+        return;
+    Tpane_wizard& wizard = *stack->the_pane_wizard;
+    // A window text file holds the transmittance as its first spectrum and the front reflectance
+    // as its second.
+    const std::pair<measured_spectrum_form*, int32_t> spectra[] = {{wizard.my_permivo->refl, 2},
+                                                                   {wizard.my_permivo->trans, 1}};
+    for (const auto& [spectrum, index] : spectra) {
+        try {
+            spectrum->import_window(local_path(file), index);
+        } catch (const std::exception& failure) {
+            show_message(QString::fromLocal8Bit(failure.what()));
+            return;
+        }
+        spectrum->auto_scale_graphics(true, true);
+    }
+    // The stack shows the wizard from its first step.
+    if (layer_number >= 1)
+        stack->start_pane_wizard_for_indexed_layer(layer_number);
+    else
+        stack->start_pane_wizard();
+}
+
 // ---- Menus ----
 
 void TKELDO_98_main::create_outside_data_menus()
@@ -724,6 +769,8 @@ void TKELDO_98_main::create_outside_data_menus()
           &TKELDO_98_main::ImportallspectrafromSentechSpectraRayfiles1Click);
     entry(imports, QStringLiteral("Import all spectra from Window text file"),
           &TKELDO_98_main::import_all_spectra_from_window_text_file);
+    imports->addAction(QStringLiteral("Import pane wizard spectra from Window text file"), this,
+                       [this] { import_pane_wizard_spectra_from_window_text_file(0, 0); });
     entry(imports, QStringLiteral("Import all spectra from workbook block"),
           &TKELDO_98_main::Importallspectrafromworkbookblock1Click);
     entry(imports, QStringLiteral("Import all spectra from workbook column"),

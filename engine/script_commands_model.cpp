@@ -3,6 +3,7 @@
 
 #include "engine/keldo_98_main.h"
 #include "engine/script_interpreter.h"
+#include "foundation/number_text.h"
 
 #include <vector>
 
@@ -102,7 +103,6 @@ const refused_word refused_words[] = {
     {u"import all spectra from a zeiss devuriraded database", script_match::whole_line},
     {u"select spectra from a zeiss devuriraded database", script_match::by_word},
     {u"import all spectra from a von ardenne exsitu file", script_match::whole_line},
-    {u"import pane wizard spectra from window text file", script_match::by_word},
     {u"clear workbook", script_match::whole_line},
     {u"load workbook from file", script_match::by_word},
     {u"save workbook", script_match::whole_line},
@@ -154,6 +154,13 @@ const std::vector<script_command>& model_rows()
             script_command{u"update plot", script_match::whole_line,
                            [](TKELDO_98_main& w, const script_line&) {
                                w.update_plot();
+                               return true;
+                           }},
+            script_command{u"import pane wizard spectra from window text file", script_match::by_word,
+                           [](TKELDO_98_main& w, const script_line& line) {
+                               w.import_pane_wizard_spectra_from_window_text_file(
+                                   integer_from_string_null_as_default(line.lower_item(2)),
+                                   integer_from_string_null_as_default(line.lower_item(3)));
                                return true;
                            }},
         };

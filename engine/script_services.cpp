@@ -330,3 +330,8 @@ void TKELDO_98_main::Donotactivatehardwarecomponentswhenloading1Click()
 {
     refuse(QStringLiteral("Hardware components"));
 }
+
+void TKELDO_98_main::Activatehardwarecomponentswhenloading1Click()
+{
+    refuse(QStringLiteral("Hardware components"));
+}

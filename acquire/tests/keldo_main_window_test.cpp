@@ -109,7 +109,8 @@ TEST(keldo_main_window, a_device_due_for_calibration_stops_the_script)
 
         window.Donotactivatehardwarecomponentswhenloading1Click();
         EXPECT_FALSE(initizaliz_hardware_components_when_loading);
-        initizaliz_hardware_components_when_loading = true;
+        window.Activatehardwarecomponentswhenloading1Click();
+        EXPECT_TRUE(initizaliz_hardware_components_when_loading);
     }
     reset_device_kind_table();
 }

@@ -148,6 +148,25 @@ TEST_F(outside_instances_test, nothing_to_show_without_instances)
     EXPECT_TRUE(instances->log.lines().isEmpty());
 }
 
+TEST_F(outside_instances_test, the_alive_check_lists_every_instance_and_the_batch_tests_reach_the_first)
+{
+    EXPECT_EQ(window->check_if_servers_are_alive(), QStringLiteral("Index   Server respone"));
+    window->test_batch_control();
+    EXPECT_EQ(scripted_dialogs().messages(),
+              (QStringList{"Index   Server respone", "There is no outside instance."}));
+
+    window->generate_ole_servers(2, nullptr, 50, 50, 0);
+    instances->log.clear();
+    window->test_batch_control();
+    EXPECT_EQ(instances->log.lines(), QStringList{"i1 batch_fit_single_sample 5"});
+    // The second instance has ended: it is listed, and the check goes on.
+    instances->made[1].reset();
+    scripted_dialogs().clear();
+    EXPECT_EQ(window->check_if_servers_are_alive(),
+              QStringLiteral("Index   Server respone\n1      \n2      not answering"));
+    EXPECT_EQ(scripted_dialogs().messages().size(), 1);
+}
+
 // A launcher whose program never listens: asked again after 2, 5, 10 and 15 s, given up at 20 s.
 class silent_launcher_window : public TKELDO_98_main {
 public:

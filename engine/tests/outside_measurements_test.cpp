@@ -634,6 +634,36 @@ TEST_F(outside_measurements_test, a_window_text_file_fills_transmission_and_both
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join('|').toStdString();
 }
 
+TEST_F(outside_measurements_test, a_window_text_file_fills_the_pane_wizard_of_the_named_stack)
+{
+    QDir().mkpath(path("window"));
+    const QString file = path("window/pane.DAT");
+    save_string_list({"{ WINDOW optical data }", "0.400 0.71 0.11 0.21", "0.500 0.72 0.12 0.22",
+                      "0.600 0.73 0.13 0.23"},
+                     file);
+    const std::vector<float> measured = spectrum(0).experiment->y_data;
+    scripted_dialogs().queue_file(file);
+    window->process_script_line(QStringLiteral("Import pane wizard spectra from window text file, 1, 0"));
+    EXPECT_EQ(window->sentech_import_path, QFileInfo(file).absolutePath());
+    Tlayer_controller& stack = *window->stacks->stack(0);
+    ASSERT_NE(stack.the_pane_wizard, nullptr);
+    const Tpane_wizard& wizard = *stack.the_pane_wizard;
+    EXPECT_NEAR(wizard.my_permivo->refl->interpol(1e7f / 500.0f), 0.12f, 1e-5);
+    EXPECT_NEAR(wizard.my_permivo->trans->interpol(1e7f / 500.0f), 0.72f, 1e-5);
+    EXPECT_EQ(spectrum(0).experiment->y_data, measured);
+
+    // A stack the configuration does not have.
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_file(file);
+    window->process_script_line(QStringLiteral("import pane wizard spectra from window text file, 7, 1"));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{"Error: No layer stack found. Pane wizard could not be started."});
+    // A cancelled dialog imports nothing.
+    scripted_dialogs().clear();
+    window->import_pane_wizard_spectra_from_window_text_file(0, 0);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+}
+
 TEST_F(outside_measurements_test, a_woollam_file_offers_each_position_once_and_imports_its_ellipsometry_lines)
 {
     window->the_spectra->new_item(QStringLiteral("Ellipsometry spectrum"));
