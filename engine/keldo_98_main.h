@@ -1015,6 +1015,8 @@ public:
     // question; "No templates found in database!" when it is missing.
     void Fromdatabasetemplate1Click();
     void Fromwebsitetemplate1Click();
+    // Asks before the template replaces the configuration; loads it with a history snapshot.
+    void start_from_template(const QString& file);
     void synchronize_batch_control(bool bottom);
     void Batchcontrolalwaysontop1Click();
     // Four input boxes; an answer that reads as a whole number above 0 is applied at once.

@@ -18,6 +18,7 @@
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
 #include "layers/layer_stack_list.h"
+#include "platform/internet/ftp_download_halvik.h"
 #include "views/batch_control_window.h"
 #include "views/views_list.h"
 
@@ -199,16 +200,30 @@ void TKELDO_98_main::Fromdatabasetemplate1Click()
         show_message(QStringLiteral("No templates found in database!"));
         return;
     }
+    start_from_template(file);
+}
+
+void TKELDO_98_main::Fromwebsitetemplate1Click()
+{
+    const QString file = file_in_application_directory(QStringLiteral("___configuration_download.kq2"));
+    if (!http_download(configuration_template_address + QStringLiteral("keldo/template_overview.kq2"), file)) {
+        show_message(QStringLiteral("Error: Download failed ..."));
+        return;
+    }
+    if (!QFileInfo::exists(local_path(file))) {
+        show_message(QStringLiteral("File ") + file + QStringLiteral(" not found!"));
+        return;
+    }
+    start_from_template(file);
+}
+
+void TKELDO_98_main::start_from_template(const QString& file)
+{
     if (!ask_yes_no(QStringLiteral("Are you sure to start with a new configuration? (Current configuration will be lost!)")))
         return;
     OpenDialog1.take(file);
     if (load_configuration())
         history_snapshot();
-}
-
-void TKELDO_98_main::Fromwebsitetemplate1Click()
-{
-    refuse(QStringLiteral("Downloading the template overview from the web server"));
 }
 
 // ---- Batch control window ----

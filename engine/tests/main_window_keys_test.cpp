@@ -7,10 +7,14 @@
 #include "foundation/plot/page_transform.h"
 #include "foundation/sprachen.h"
 #include "layers/layer_stack_list.h"
+#include "test_support/transfer_servers.h"
 #include "views/view_list.h"
 #include "views/views_list.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 
 namespace {
@@ -243,6 +247,35 @@ TEST_F(main_window_keys_test, database_template_is_asked_for_and_loaded)
     EXPECT_EQ(window->OpenDialog1.file_name, file);
     EXPECT_GT(window->stacks->count(), 0);
     ASSERT_EQ(window->configuration_history_list.size(), history.size() + 1);
+}
+
+TEST_F(main_window_keys_test, website_template_is_downloaded_then_asked_for_and_loaded)
+{
+    transfer_servers& servers = transfer_servers::shared();
+    ASSERT_TRUE(servers.running()) << servers.failure().toStdString();
+    const QString saved_address = configuration_template_address;
+    configuration_template_address = servers.http_address() + QStringLiteral("config_templates/");
+    const QString local = file_in_application_directory(QStringLiteral("___configuration_download.kq2"));
+    QFile::remove(local);
+
+    window->Fromwebsitetemplate1Click();
+    const QStringList failure = take_messages();
+    ASSERT_FALSE(failure.isEmpty());
+    EXPECT_EQ(failure.last(), QStringLiteral("Error: Download failed ..."));
+    EXPECT_FALSE(QFileInfo::exists(local));
+
+    QDir().mkpath(servers.http_root() + QStringLiteral("/config_templates/keldo"));
+    ASSERT_TRUE(QFile::copy(shipped_demo_path(),
+                            servers.http_root() + QStringLiteral("/config_templates/keldo/template_overview.kq2")));
+    const QStringList history = window->configuration_history_list;
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_button(dialog_answer::yes);
+    window->Fromwebsitetemplate1Click();
+    configuration_template_address = saved_address;
+    EXPECT_EQ(window->OpenDialog1.file_name, local);
+    EXPECT_GT(window->stacks->count(), 0);
+    EXPECT_EQ(window->configuration_history_list.size(), history.size() + 1);
+    QFile::remove(local);
 }
 
 // ---- Option menus ----
