@@ -177,11 +177,12 @@ ordered_json_object to_ordered_json(const std::vector<json_member>& members)
 {
     ordered_json_object object;
     for (const json_member& member : members) {
+        const QString name = json_unescaped(member.name);
         if (member.value_text.isEmpty())
-            object.add(member.name, to_ordered_json(member.members));
+            object.add(name, to_ordered_json(member.members));
         else
-            object.add(member.name, member.value_text.startsWith(u'"') ? json_unescaped(json_member_text(member))
-                                                                        : member.value_text);
+            object.add(name, member.value_text.startsWith(u'"') ? json_unescaped(json_member_text(member))
+                                                                 : member.value_text);
     }
     return object;
 }

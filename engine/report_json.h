@@ -28,6 +28,6 @@ QString json_member_text(const json_member& member);
 // A JSON string's text (without its quotes) with its escapes resolved.
 QString json_unescaped(const QString& text);
 
-// The members as an ordered JSON object: objects as objects, strings unescaped, every other
-// value as its text.
+// The members as an ordered JSON object: objects as objects, names and strings unescaped, any
+// other value as its text.
 ordered_json_object to_ordered_json(const std::vector<json_member>& members);

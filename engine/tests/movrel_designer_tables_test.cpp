@@ -55,6 +55,7 @@ TEST_F(movrel_designer_tables_test, report_members_in_order_and_a_second_update_
     const QString first_value = json_member_text(member(first, QStringLiteral("integral quantities")).members[0]);
 
     designer->int_quants->quantity(0)->thevalue += 1.0f;
+    designer->int_quants->quantity(1)->nickname = QStringLiteral("q \"x\" \\ y");
     ASSERT_TRUE(designer->update_measurement_report());
     const std::vector<json_member> second = report();
     ASSERT_EQ(second.size(), 4u);
@@ -63,6 +64,15 @@ TEST_F(movrel_designer_tables_test, report_members_in_order_and_a_second_update_
     ASSERT_EQ(quantities.members.size(), 4u);
     EXPECT_EQ(json_member_text(quantities.members[0]), first_value);
     EXPECT_EQ(quantities.members[2].name, quantities.members[0].name);
+    // Quotes and backslashes survive being read back and written again.
+    ASSERT_TRUE(designer->update_measurement_report());
+    const std::vector<json_member> third_report = report();
+    const json_member& third = member(third_report, QStringLiteral("integral quantities"));
+    ASSERT_EQ(third.members.size(), 6u);
+    EXPECT_EQ(third.members[3].name, third.members[5].name);
+    EXPECT_TRUE(json_unescaped(third.members[3].name).contains(QStringLiteral("q \"x\" \\ y")))
+        << third.members[3].name.toStdString();
+    EXPECT_EQ(third.members[1].name, quantities.members[1].name);
     // The earlier spectra keep their values through the rewrite.
     EXPECT_EQ(member(second, QStringLiteral("spectra")).members[0].members.size(),
               member(first, QStringLiteral("spectra")).members[0].members.size());
