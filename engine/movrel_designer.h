@@ -11,6 +11,7 @@
 #include <memory>
 
 class Tint_quant_list;
+class Tquality_check_window;
 
 class TMovrel_designer : public TKELDO_98_main {
     Q_OBJECT
@@ -83,6 +84,10 @@ public:
     void set_window_tilt_angle(int32_t angle) override;
 
     std::unique_ptr<Tint_quant_list> int_quants;
+    // Made on the first call with this window as the one it checks, shown on every call; destroyed
+    // with this window (quality_check_window.cpp).
+    Tquality_check_window& show_quality_check_window();
+    std::unique_ptr<Tquality_check_window> quality_check_window;
 
 protected:
     bool evaluate_in_lists(const QString& object, const QString& argument, float& value) override;

@@ -223,3 +223,13 @@ void Tquality_check_window::quality_check()
     write_cell_number(sheet, 3, 2, total);
     grid_update();
 }
+
+Tquality_check_window& TMovrel_designer::show_quality_check_window()
+{
+    if (!quality_check_window) {
+        quality_check_window = std::make_unique<Tquality_check_window>(program_folder());
+        quality_check_window->my_zuna = this;
+    }
+    quality_check_window->show_as_form();
+    return *quality_check_window;
+}

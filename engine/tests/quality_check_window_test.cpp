@@ -125,4 +125,14 @@ TEST_F(quality_check_window_test, tests_added_checked_stored_and_read_back)
     EXPECT_TRUE(again->configuraton_name_is_ok(QStringLiteral("fourth.mvd")));
 }
 
+TEST_F(quality_check_window_test, made_once_per_design_window_and_shown_again)
+{
+    Tquality_check_window& first = designer->show_quality_check_window();
+    EXPECT_EQ(first.my_zuna, designer.get());
+    EXPECT_TRUE(first.isVisible());
+    first.hide();
+    EXPECT_EQ(&designer->show_quality_check_window(), &first);
+    EXPECT_TRUE(first.isVisible());
+}
+
 }  // namespace
