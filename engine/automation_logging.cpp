@@ -23,15 +23,6 @@ QString log_number(long double value)
     return float_to_text_general(value, 15);
 }
 
-QString memory_used()
-{
-    try {
-        return memory_info();
-    } catch (const std::system_error&) {
-        return QStringLiteral("---");
-    }
-}
-
 }  // namespace
 
 void TKELDO_98_main::write_logging_header()
@@ -65,11 +56,25 @@ void TKELDO_98_main::write_logging_header()
     QFile file(automation_log_file);
     const bool opened = automation_clear_log_file ? file.open(QIODevice::WriteOnly | QIODevice::Truncate)
                                                   : file.open(QIODevice::Append);
-    if (!opened || (automation_clear_log_file && file.write((file_header + QLatin1Char('\n')).toUtf8()) < 0)) {
+    if (!opened || (automation_clear_log_file && file.write((file_header + QLatin1Char('\n')).toUtf8()) < 0))
+        log_file_cannot_be_written(true);
+}
+
+QString TKELDO_98_main::memory_use_text()
+{
+    try {
+        return memory_info();
+    } catch (const std::system_error&) {
+        return QStringLiteral("---");
+    }
+}
+
+void TKELDO_98_main::log_file_cannot_be_written(bool said_by_header)
+{
+    if (said_by_header || !log_file_failure_said_)
         message_board_message(QStringLiteral("The log file ") + automation_log_file +
                               QStringLiteral(" cannot be written."));
-        log_file_failure_said_ = true;
-    }
+    log_file_failure_said_ = true;
 }
 
 bool TKELDO_98_main::write_logging_line()
@@ -93,7 +98,7 @@ bool TKELDO_98_main::write_logging_line()
         for (int32_t i = 1; i <= nn; ++i)
             book.write_cell_number_and_format(logging_sheet, row, nf + no + i + 4, final_numbers->final_number_value(i),
                                               final_numbers->final_number_decimals(i));
-        book.write_cell_text(logging_sheet, row, nf + no + nn + 5, memory_used());
+        book.write_cell_text(logging_sheet, row, nf + no + nn + 5, memory_use_text());
     }
 
     if (!write_to_log_file_is_wanted())
@@ -108,9 +113,6 @@ bool TKELDO_98_main::write_logging_line()
     // Appending needs the file the header made.
     if (file.exists() && file.open(QIODevice::Append) && file.write((line + QLatin1Char('\n')).toUtf8()) >= 0)
         return true;
-    if (!log_file_failure_said_)
-        message_board_message(QStringLiteral("The log file ") + automation_log_file +
-                              QStringLiteral(" cannot be written."));
-    log_file_failure_said_ = true;
+    log_file_cannot_be_written(false);
     return false;
 }

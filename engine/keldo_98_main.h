@@ -828,6 +828,11 @@ public:
     // only); false when the log file could not be written.
     virtual bool write_logging_line();
     bool write_to_log_file_is_wanted() const { return !automation_log_file.isEmpty(); }
+    // "The log file ... cannot be written." on the message board, once until the header is written
+    // again (always when said_by_header).
+    void log_file_cannot_be_written(bool said_by_header);
+    // The process's memory use as text; "---" when it cannot be read.
+    static QString memory_use_text();
 
     // ---- Measurement reports (measurement_reports.cpp): the report folder + the sample
     // description names the report files ----
@@ -847,6 +852,8 @@ public:
     // Through the text functions, with a closing backslash.
     void set_measurement_report_folder(const QString& folder);
     QString measurement_report_file(const QString& extension) const;
+    // The extension of the report that update_measurement_report keeps and the transfer copies.
+    virtual QString measurement_report_extension() const { return QStringLiteral(".csv"); }
     QString measurement_report_folder;
 
     // ---- workbook_owner ----

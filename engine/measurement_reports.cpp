@@ -4,6 +4,7 @@
 
 #include "engine/keldo_98_main.h"
 
+#include "engine/report_json.h"
 #include "foundation/folders.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
@@ -21,147 +22,14 @@
 
 #include <cmath>
 #include <limits>
-#include <optional>
 
 namespace {
 namespace measurement_reports_unit {
 
-// One member of a JSON object as the report conversion reads it: its name and either the JSON
-// text of its value or, for an object, the members of that object in their order.
-struct json_member {
-    QString name;
-    QString value_text;
-    std::vector<json_member> members;
-};
-
-// Reads JSON objects keeping the order of their members and the text of every value.
-class json_reader {
-public:
-    explicit json_reader(const QString& text) : text_(text) {}
-
-    // The members of the one object the text holds; empty when the text is anything else.
-    std::optional<std::vector<json_member>> document()
-    {
-        std::vector<json_member> members;
-        skip_blanks();
-        if (!object(members, 0))
-            return std::nullopt;
-        skip_blanks();
-        if (at_ != text_.size())
-            return std::nullopt;
-        return members;
-    }
-
-private:
-    static constexpr int deepest = 64;
-
-    void skip_blanks()
-    {
-        while (at_ < text_.size() && (text_[at_] == u' ' || text_[at_] == u'\t' || text_[at_] == u'\n' ||
-                                      text_[at_] == u'\r'))
-            ++at_;
-    }
-
-    bool take(QChar c)
-    {
-        skip_blanks();
-        if (at_ >= text_.size() || text_[at_] != c)
-            return false;
-        ++at_;
-        return true;
-    }
-
-    // A string with its quotes.
-    bool string(QString& raw)
-    {
-        skip_blanks();
-        const qsizetype start = at_;
-        if (at_ >= text_.size() || text_[at_] != u'"')
-            return false;
-        for (++at_; at_ < text_.size(); ++at_) {
-            if (text_[at_] == u'\\')
-                ++at_;
-            else if (text_[at_] == u'"') {
-                ++at_;
-                raw = text_.mid(start, at_ - start);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // Any value other than an object, as its text: a string, a number or word, or an array.
-    bool plain_value(QString& raw, int depth)
-    {
-        skip_blanks();
-        if (at_ >= text_.size())
-            return false;
-        if (text_[at_] == u'"')
-            return string(raw);
-        const qsizetype start = at_;
-        if (text_[at_] == u'[') {
-            ++at_;
-            if (take(u']')) {
-                raw = text_.mid(start, at_ - start);
-                return true;
-            }
-            do {
-                QString item;
-                std::vector<json_member> ignored;
-                skip_blanks();
-                if (at_ < text_.size() && text_[at_] == u'{' ? !object(ignored, depth + 1) : !plain_value(item, depth + 1))
-                    return false;
-            } while (take(u','));
-            if (!take(u']'))
-                return false;
-            raw = text_.mid(start, at_ - start);
-            return true;
-        }
-        while (at_ < text_.size() && (text_[at_].isLetterOrNumber() || text_[at_] == u'.' || text_[at_] == u'-' ||
-                                      text_[at_] == u'+'))
-            ++at_;
-        raw = text_.mid(start, at_ - start);
-        return !raw.isEmpty();
-    }
-
-    bool object(std::vector<json_member>& members, int depth)
-    {
-        if (depth > deepest || !take(u'{'))
-            return false;
-        if (take(u'}'))
-            return true;
-        do {
-            json_member member;
-            QString name;
-            if (!string(name) || !take(u':'))
-                return false;
-            member.name = json_string_to_text(name);
-            skip_blanks();
-            if (at_ < text_.size() && text_[at_] == u'{') {
-                if (!object(member.members, depth + 1))
-                    return false;
-            } else if (!plain_value(member.value_text, depth)) {
-                return false;
-            }
-            members.push_back(std::move(member));
-        } while (take(u','));
-        return take(u'}');
-    }
-
-    QString text_;
-    qsizetype at_ = 0;
-};
-
-// The value's text: a string without its quotes, anything else as written.
-QString value_text(const json_member& member)
-{
-    return member.value_text.startsWith(u'"') ? json_string_to_text(member.value_text) : member.value_text;
-}
-
 // The value as a number ("." as decimal separator); NaN when it is none.
 long double value_number(const json_member& member)
 {
-    return float_from_text(value_text(member).trimmed(), std::numeric_limits<long double>::quiet_NaN());
+    return float_from_text(json_member_text(member).trimmed(), std::numeric_limits<long double>::quiet_NaN());
 }
 
 const json_member* member_at(const json_member& object, size_t position)
@@ -207,13 +75,13 @@ void write_spectra(Treport_window& book, const json_member& spectra)
         const json_member* values = member_at(spectrum, 4);
         int32_t count = 0;
         if (points)
-            integer_from_string(value_text(*points).trimmed(), count);
+            integer_from_string(json_member_text(*points).trimmed(), count);
         book.write_cell_text(general, row, 1, spectrum.name);
         if (minimum)
             book.write_cell_number(general, row, 2, value_number(*minimum));
         if (maximum)
             book.write_cell_number(general, row, 3, value_number(*maximum));
-        book.write_cell_text(general, row, 4, unit ? value_text(*unit) : QString());
+        book.write_cell_text(general, row, 4, unit ? json_member_text(*unit) : QString());
         book.write_cell_number(general, row, 5, count);
         ++row;
 
@@ -282,9 +150,9 @@ bool TKELDO_98_main::copy_measurement_report_to_transfer_folder(const QString& f
     QString target = folder;
     if (!target.endsWith(u'\\') && !target.endsWith(u'/'))
         target += u'/';
-    target += sample_description_text + QStringLiteral(".csv");
+    target += sample_description_text + measurement_report_extension();
     // The copy takes its name by a rename that never replaces: a report already waiting there stays.
-    if (safe_filecopy(measurement_report_file(QStringLiteral(".csv")), target))
+    if (safe_filecopy(measurement_report_file(measurement_report_extension()), target))
         return true;
     message_board_message(QFileInfo::exists(local_path(target))
                               ? QStringLiteral("The transfer folder already holds ") + target +
@@ -301,7 +169,7 @@ bool TKELDO_98_main::export_measurement_report_to_excel()
         return false;
     std::optional<std::vector<json_member>> members;
     if (file.open(QIODevice::ReadOnly))
-        members = json_reader(QString::fromUtf8(file.readAll())).document();
+        members = read_json_object(QString::fromUtf8(file.readAll()));
     if (!members) {
         show_message(QStringLiteral("The measurement report ") + measurement_report_file(QStringLiteral(".json")) +
                      QStringLiteral(" is not a JSON object - nothing converted."));
@@ -314,10 +182,10 @@ bool TKELDO_98_main::export_measurement_report_to_excel()
     for (const json_member& member : *members) {
         if (member.name == QStringLiteral("sample")) {
             book.write_cell_text(general, 1, 1, QStringLiteral("Sample:"));
-            book.write_cell_text(general, 1, 2, value_text(member));
+            book.write_cell_text(general, 1, 2, json_member_text(member));
         } else if (member.name == QStringLiteral("last update")) {
             book.write_cell_text(general, 3, 1, QStringLiteral("Last update:"));
-            book.write_cell_text(general, 3, 2, value_text(member));
+            book.write_cell_text(general, 3, 2, json_member_text(member));
         } else if (member.name == QStringLiteral("integral quantities")) {
             write_integral_quantities(book, member);
         } else if (member.name == QStringLiteral("spectra")) {

@@ -1,5 +1,6 @@
 #include "engine/movrel_designer.h"
 
+#include "engine/quality_check_window.h"
 #include "fitting/fit_parameter.h"
 #include "fitting/fit_parameter_list.h"
 #include "fitting/slider.h"
@@ -59,6 +60,7 @@ TMovrel_designer::TMovrel_designer(QWidget* owner) : TKELDO_98_main(owner)
 TMovrel_designer::~TMovrel_designer()
 {
     stop_fit_and_wait();
+    quality_check_window.reset();
 }
 
 // ---- Lifecycle ----

@@ -11,6 +11,7 @@
 #include <memory>
 
 class Tint_quant_list;
+class Tquality_check_window;
 
 class TMovrel_designer : public TKELDO_98_main {
     Q_OBJECT
@@ -46,6 +47,22 @@ public:
     // The design window's presentation pages are not built: refused with a message.
     void update_presentation() override;
 
+    // ---- Result outputs with the integral quantities (movrel_designer_tables.cpp) ----
+    // The sample's ".json" report: "sample", "last update", then the old report's "spectra" and
+    // "integral quantities" objects with the current entries added. A report that holds no object
+    // with those two members is refused with a message and keeps its content.
+    bool update_measurement_report() override;
+    QString measurement_report_extension() const override { return QStringLiteral(".json"); }
+    // "Logging" and the log file with the integral quantities after the fit parameters and a memory
+    // column last; the log file is written anew only when clearing is set or it is missing.
+    void write_logging_header() override;
+    bool write_logging_line() override;
+    // "Colors", one sheet per axis of each nicknamed colour angle variation, "Colors fluctuation".
+    void prepare_writing_variation_results(const QString& parameter_name) override;
+    void write_variation_results(int32_t step, float value) override;
+    void prepare_writing_fluctuation_results() override;
+    void write_fluctuation_results(int32_t run) override;
+
     // ---- The model by name ----
     generic_keldo_object* object_from_name(const QString& name) override;
     QString name_from_object(generic_keldo_object* object) override;
@@ -67,6 +84,10 @@ public:
     void set_window_tilt_angle(int32_t angle) override;
 
     std::unique_ptr<Tint_quant_list> int_quants;
+    // Made on the first call with this window as the one it checks, shown on every call; destroyed
+    // with this window (quality_check_window.cpp).
+    Tquality_check_window& show_quality_check_window();
+    std::unique_ptr<Tquality_check_window> quality_check_window;
 
 protected:
     bool evaluate_in_lists(const QString& object, const QString& argument, float& value) override;
