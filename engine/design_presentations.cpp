@@ -249,6 +249,8 @@ void TMovrel_designer::save_presentation_page_left()
 
 void TMovrel_designer::load_presentation_page()
 {
+    if (presentation_pages->currentIndex() < 0)
+        return;
     const QString name = presentation_pages->itemText(presentation_pages->currentIndex());
     if (presentation_path_refers_to_website) {
         // The template site is reached through the configuration download, which this program
