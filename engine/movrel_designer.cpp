@@ -53,6 +53,7 @@ TMovrel_designer::TMovrel_designer(QWidget* owner) : TKELDO_98_main(owner)
     ObjectSaveDialog.default_extension = QStringLiteral("mvd");
     OpenDialog1.file_name = QStringLiteral("*.mvd");
     ObjectSaveDialog.file_name = QStringLiteral("*.mvd");
+    create_presentation_menus();
 }
 
 // A running fit ends while the quantity list still exists; the list then goes before the engine's
@@ -76,6 +77,9 @@ void TMovrel_designer::FormCreate(const QStringList& arguments)
     TKELDO_98_main::FormCreate(arguments);
     int_quants->the_spectra = the_spectra.get();
     int_quants->create_treeview_item(my_tree_node);
+    the_report = std::make_unique<Treport_list>(this);
+    the_report->create_treeview_item(my_tree_node);
+    the_report->new_report();
     QCoreApplication::processEvents();
     load_start_file_or_command_line(arguments);
     show_rating_flag = true;
@@ -167,7 +171,7 @@ bool TMovrel_designer::load_configuration()
 {
     const QString file = OpenDialog1.file_name;
     if (QFileInfo(file).suffix().toLower() == QStringLiteral("zqp")) {
-        refuse(QStringLiteral("Loading a ZUNA project"));
+        load_project();
         return false;
     }
     const bool loaded = TKELDO_98_main::load_configuration();
@@ -295,18 +299,15 @@ bool TMovrel_designer::evaluate_in_lists(const QString& object, const QString& a
            ask_list(*int_quants, object, argument, value);
 }
 
-void TMovrel_designer::update_presentation()
-{
-    refuse(QStringLiteral("Showing a presentation page of the ZUNA window"));
-}
-
 generic_keldo_object* TMovrel_designer::object_from_name(const QString& name)
 {
     if (generic_keldo_object* found = TKELDO_98_main::object_from_name(name))
         return found;
-    // "presentation" and "project" name the presentation, of which there is none.
-    if (name.toLower() == QStringLiteral("integral quantities"))
+    const QString lower = name.toLower();
+    if (lower == QStringLiteral("integral quantities"))
         return int_quants.get();
+    if (lower == QStringLiteral("presentation") || lower == QStringLiteral("project"))
+        return the_presentation.get();
     return nullptr;
 }
 
@@ -314,14 +315,21 @@ QString TMovrel_designer::name_from_object(generic_keldo_object* object)
 {
     if (object && object == int_quants.get())
         return QStringLiteral("Integral quantities");
+    if (object && object == the_presentation.get())
+        return QStringLiteral("Presentation");
     return TKELDO_98_main::name_from_object(object);
 }
 
 void TMovrel_designer::create_treeview_item(QTreeWidgetItem* node)
 {
     TKELDO_98_main::create_treeview_item(node);
-    if (use_treeview && node && node->treeWidget())
+    if (use_treeview && node && node->treeWidget()) {
         int_quants->create_treeview_item(node);
+        if (the_report)
+            the_report->create_treeview_item(node);
+        if (the_presentation)
+            the_presentation->create_treeview_item(node);
+    }
 }
 
 generic_list* TMovrel_designer::object_list(engine_list which)

@@ -7,13 +7,14 @@
 // Everything not replaced here is the engine window's own code.
 
 #include "engine/keldo_98_main.h"
+#include "views/report_list.h"
 
 #include <memory>
 
 class Tint_quant_list;
 class Tquality_check_window;
 
-class TMovrel_designer : public TKELDO_98_main {
+class TMovrel_designer : public TKELDO_98_main, public presentation_owner {
     Q_OBJECT
 
 public:
@@ -44,8 +45,42 @@ public:
     // with targets the quantities' deviation, added to the spectra's when combined; 0 without a
     // quantity list.
     float fit_deviation() override;
-    // The design window's presentation pages are not built: refused with a message.
+
+    // ---- Presentation and PDF report (design_presentations.cpp) ----
+    // With automatic saving on and local pages, the page left saved (its file kept as "backup_");
+    // then the page chosen loaded; last_presentation_index always names the page shown.
     void update_presentation() override;
+    // The page of the page box loaded: from the database folder, the template site or the
+    // presentation folder.
+    void load_presentation_page();
+    // The presentation list, made on first use.
+    Tpresentation_list& presentation();
+    void Loadpresentation1Click();
+    void Newpresentation1Click();
+    void Savepresentation1Click();
+    void SaveAspresentation1Click();
+    void Addconfigurationtopresentation1Click();
+    // The project file of the open dialog loaded as the presentation and its first page shown.
+    void load_project();
+    // Every report page under the report title on an A4 page of the first view page's aspect.
+    void generate_pdf_report() override;
+    // Every view page of every presentation page, each on an A4 page of its aspect.
+    void generate_pdf_of_whole_presentation();
+    // The current view page added to the PDF report (menu "Add page to PDF report", key D).
+    void add_page_to_pdf_report();
+    void process_key_input(int& key, Qt::KeyboardModifiers shift) override;
+
+    // presentation_owner
+    QStringList presentation_page_names() const override;
+    void set_presentation_page_names(const QStringList& names) override;
+    int32_t presentation_page_index() const override;
+    void set_presentation_page_index(int32_t index) override;
+    void clear_presentation_path_references() override;
+    void take_presentation_folder(const QString& folder) override;
+    void show_presentation_controls() override;
+    void copytoclipboardwmf() override { TKELDO_98_main::copytoclipboardwmf(); }
+    TView_list* first_view_page() override;
+    float drawing_area_ratio() const override;
 
     // ---- Result outputs with the integral quantities (movrel_designer_tables.cpp) ----
     // The sample's ".json" report: "sample", "last update", then the old report's "spectra" and
@@ -88,6 +123,8 @@ public:
     // with this window (quality_check_window.cpp).
     Tquality_check_window& show_quality_check_window();
     std::unique_ptr<Tquality_check_window> quality_check_window;
+    std::unique_ptr<Treport_list> the_report;
+    std::unique_ptr<Tpresentation_list> the_presentation;
 
 protected:
     bool evaluate_in_lists(const QString& object, const QString& argument, float& value) override;
@@ -103,4 +140,10 @@ private:
     static bool engine_configuration(const QString& file_name);
     void store_fit_parameter_windows(QIODevice& stream);
     void load_fit_parameter_windows(QIODevice& stream);
+    void create_presentation_menus();
+    // The page left saved under its name after its file became "backup_" + name.
+    void save_presentation_page_left();
+    // The page size for the view page: A4 pixels at its aspect ratio.
+    QSize pdf_pixels(const TView_list& page) const;
+    QMenu* Presentation1 = nullptr;
 };

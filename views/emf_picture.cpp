@@ -16,6 +16,8 @@
 
 #include <emf2svg.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -177,10 +179,17 @@ void emf_picture::draw(drawing_target& canvas, const device_rect& bounds) const
         renderer_ = std::make_unique<QSvgRenderer>(is_whole_metafile() ? converted_to_svg(bytes) : QByteArray());
         converted_bytes_ = bytes;
     }
-    const qint64 width = qint64(bounds.right) - bounds.left;
-    const qint64 height = qint64(bounds.bottom) - bounds.top;
-    if (!renderer_->isValid() || width <= 0 || height <= 0 || width * height > largest_rendering)
+    qint64 width = qint64(bounds.right) - bounds.left;
+    qint64 height = qint64(bounds.bottom) - bounds.top;
+    if (!renderer_->isValid() || width <= 0 || height <= 0)
         return;
+    // Larger targets (a PDF page at 2500 dots per inch) get the picture rendered smaller and
+    // stretched, rather than none.
+    if (width * height > largest_rendering) {
+        const double shrink = std::sqrt(double(largest_rendering) / (double(width) * double(height)));
+        width = std::max<qint64>(1, qint64(double(width) * shrink));
+        height = std::max<qint64>(1, qint64(double(height) * shrink));
+    }
     QImage picture(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull())
         return;

@@ -103,12 +103,12 @@ TEST_F(movrel_designer_test, own_files_bring_the_list_and_flags_back_and_engine_
     EXPECT_TRUE(read->fit_spectra_ignoring_int_quant_optimization);
     EXPECT_EQ(read->OpenDialog1.file_name, path("demo.kq2"));
 
-    // Projects are not built: refused, and nothing is loaded.
+    // A damaged project makes the presentation, which stays empty, and loads no configuration.
     write_file_bytes(path("show.zqp"), "project");
     scripted_dialogs().queue_button(dialog_answer::ok);
     EXPECT_FALSE(read->load_old_configuration(path("show.zqp")));
-    EXPECT_EQ(scripted_dialogs().messages(),
-              QStringList{QStringLiteral("Loading a ZUNA project is not available in this version of the program.")});
+    EXPECT_EQ(read->object_from_name(QStringLiteral("Project")), read->the_presentation.get());
+    EXPECT_EQ(read->presentation().count(), 0);
     EXPECT_EQ(read->the_spectra->count(), 2);
 }
 

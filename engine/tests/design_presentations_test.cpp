@@ -1,0 +1,213 @@
+#include "engine/demo_configuration.h"
+#include "engine/movrel_designer.h"
+#include "engine/tests/engine_window_fixture.h"
+
+#include "integral_quantities/int_quant_list.h"
+#include "objects/fields/color_factors.h"
+#include "test_support/scripted_user_dialogs.h"
+#include "views/metafile_view.h"
+#include "views/views_list.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+
+namespace {
+
+class design_presentations_test : public engine_window_test {
+protected:
+    void SetUp() override
+    {
+        clear_undo_directory();
+        engine_window_test::SetUp();
+        window.reset();
+        if (!the_color_factors)
+            create_the_color_factors();
+        designer = std::make_unique<TMovrel_designer>();
+        designer->FormCreate({QStringLiteral("-Embedding")});
+        build_demo_configuration(*designer);
+        designer->update_data();
+        scripted_dialogs().clear();
+    }
+    void TearDown() override
+    {
+        designer.reset();
+        engine_window_test::TearDown();
+        clear_undo_directory();
+    }
+
+    // The configuration shown, with that many integral quantities, saved as the page.
+    void save_page(const QString& name, int32_t quantities)
+    {
+        designer->int_quants->clear();
+        for (int32_t i = 0; i < quantities; ++i)
+            designer->int_quants->new_item(QStringLiteral("Color coordinate"));
+        designer->ObjectSaveDialog.take(path(name));
+        designer->ObjectSaveDialog.filter_index = 1;
+        ASSERT_TRUE(designer->save_configuration());
+    }
+    // The number of integral quantities the page file holds, loaded in a second window.
+    int32_t quantities_in(const QString& name)
+    {
+        designer->OpenDialog1.take(path(name));
+        EXPECT_TRUE(designer->load_configuration());
+        return designer->int_quants->count();
+    }
+    void show_page(int32_t index)
+    {
+        designer->set_presentation_page_index(index);
+        designer->update_presentation();
+    }
+    // The presentation folder with the pages, automatic saving off and the first page shown.
+    void open_pages(const QStringList& pages)
+    {
+        Tpresentation_list& show = designer->presentation();
+        designer->presentation_path = folder.path() + QStringLiteral("/");
+        designer->set_presentation_page_names(pages);
+        show.fill_list_from_control();
+        show_page(0);
+    }
+
+    std::unique_ptr<TMovrel_designer> designer;
+};
+
+// pdfinfo's number of pages of the file.
+int pdf_pages(const QString& file)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    info.waitForFinished(20000);
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.section(u':', 1).trimmed().toInt();
+    return -1;
+}
+
+// The first page of the PDF rendered at 60 dots per inch.
+QImage first_pdf_page(const QString& file, const QString& prefix)
+{
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                                              QStringLiteral("1"), QStringLiteral("-singlefile"),
+                                              QStringLiteral("-png"), file, prefix});
+    render.waitForFinished(20000);
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+// Whether the band of rows (fractions of the height) holds a dark pixel.
+bool band_has_ink(const QImage& picture, double from, double to)
+{
+    for (int y = int(from * picture.height()); y < int(to * picture.height()); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) < 230)
+                return true;
+    return false;
+}
+
+TEST_F(design_presentations_test, stepping_with_automatic_saving_keeps_a_backup_and_names_the_page_shown)
+{
+    save_page(QStringLiteral("A.mvd"), 1);
+    save_page(QStringLiteral("B.mvd"), 2);
+    open_pages({QStringLiteral("A.mvd"), QStringLiteral("B.mvd")});
+    EXPECT_EQ(designer->int_quants->count(), 1);
+    EXPECT_EQ(designer->last_presentation_index, 0);
+    EXPECT_TRUE(designer->status_panel->isHidden());
+
+    designer->presentation().automatic_save_option = 1;
+    designer->int_quants->new_item(QStringLiteral("Color coordinate"));  // A changed: 2 quantities
+    designer->int_quants->new_item(QStringLiteral("Color coordinate"));  // 3
+    show_page(1);
+    EXPECT_EQ(designer->int_quants->count(), 2);  // B shown
+    EXPECT_EQ(designer->last_presentation_index, 1);
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("backup_A.mvd"))));
+
+    show_page(0);  // B saved unchanged, A restored as saved
+    EXPECT_EQ(designer->int_quants->count(), 3);
+
+    // Steps with saving off still follow the page shown: switching it on saves under that name.
+    designer->presentation().automatic_save_option = 0;
+    show_page(1);
+    designer->presentation().automatic_save_option = 1;
+    designer->int_quants->clear();  // B changed: none
+    show_page(0);
+    EXPECT_EQ(designer->int_quants->count(), 3);
+    designer->presentation().automatic_save_option = 0;
+    EXPECT_EQ(quantities_in(QStringLiteral("B.mvd")), 0);
+    EXPECT_EQ(quantities_in(QStringLiteral("backup_B.mvd")), 2);
+    EXPECT_EQ(quantities_in(QStringLiteral("backup_A.mvd")), 1);
+    EXPECT_EQ(quantities_in(QStringLiteral("A.mvd")), 3);
+}
+
+TEST_F(design_presentations_test, a_missing_page_keeps_the_configuration_and_says_so)
+{
+    save_page(QStringLiteral("A.mvd"), 1);
+    open_pages({QStringLiteral("A.mvd"), QStringLiteral("gone.mvd")});
+    show_page(1);
+    EXPECT_EQ(designer->int_quants->count(), 1);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Loading of configuration failed!\n\r") + path(QStringLiteral("gone.mvd"))});
+    EXPECT_EQ(designer->last_presentation_index, 1);
+}
+
+TEST_F(design_presentations_test, adding_the_configuration_makes_the_last_page_the_one_shown)
+{
+    save_page(QStringLiteral("A.mvd"), 1);
+    open_pages({QStringLiteral("A.mvd")});
+    designer->int_quants->new_item(QStringLiteral("Color coordinate"));
+    scripted_dialogs().queue_text(QStringLiteral("C.mvd"));
+    designer->Addconfigurationtopresentation1Click();
+    EXPECT_EQ(scripted_dialogs().log.at(0).caption, QStringLiteral("New presentation page"));
+    EXPECT_EQ(designer->presentation_page_names(), (QStringList{"A.mvd", "C.mvd"}));
+    EXPECT_EQ(designer->presentation().element(1)->name(), QStringLiteral("C.mvd"));
+    EXPECT_EQ(designer->last_presentation_index, 1);
+    EXPECT_EQ(designer->int_quants->count(), 2);
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("C.mvd"))));
+}
+
+TEST_F(design_presentations_test, a_titled_report_of_three_pages_gives_three_pdf_pages_with_title_and_frame)
+{
+    ASSERT_GT(designer->views->count(), 0);
+    designer->resize(800, 600);
+    designer->show();
+    QApplication::processEvents();
+    designer->the_report->new_report();
+    for (int i = 0; i < 3; ++i) {
+        int key = Qt::Key_D;
+        designer->process_key_input(key, Qt::NoModifier);
+    }
+    ASSERT_EQ(designer->the_report->count(), 3);
+    EXPECT_FALSE(dynamic_cast<metafile_view&>(*designer->the_report->element(0)).empty);
+    designer->the_report->the_title->object_name = QStringLiteral("TITLE TITLE TITLE TITLE");
+    const QString file = path(QStringLiteral("report.pdf"));
+    scripted_dialogs().queue_file(file);
+    designer->generate_pdf_report();
+    EXPECT_EQ(pdf_pages(file), 3);
+    const QImage page = first_pdf_page(file, path(QStringLiteral("report_page")));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(band_has_ink(page, 0.0, 0.03));    // the title
+    EXPECT_FALSE(band_has_ink(page, 0.6, 1.0));    // below the 400 + 5200 frame: empty
+    EXPECT_TRUE(band_has_ink(page, 0.04, 0.56));   // the picture
+
+    // Without a view page, or cancelled, nothing is written.
+    scripted_dialogs().queue_cancel();
+    designer->generate_pdf_report();
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.pdf")}).size(), 1);
+}
+
+TEST_F(design_presentations_test, the_pdf_of_a_presentation_has_a_page_per_view_page_of_every_page)
+{
+    const int32_t views = designer->views->count();
+    ASSERT_GT(views, 0);
+    save_page(QStringLiteral("A.mvd"), 0);
+    save_page(QStringLiteral("B.mvd"), 0);
+    open_pages({QStringLiteral("A.mvd"), QStringLiteral("B.mvd")});
+    const QString file = path(QStringLiteral("show.pdf"));
+    scripted_dialogs().queue_file(file);
+    designer->generate_pdf_of_whole_presentation();
+    EXPECT_EQ(pdf_pages(file), 2 * views);
+    EXPECT_EQ(designer->last_presentation_index, 1);
+}
+
+}  // namespace
