@@ -8,6 +8,7 @@
 #include "layers/layer.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
+#include "materials/config_db_access.h"
 #include "materials/df_list.h"
 #include "materials/df_model.h"
 #include "materials/susceptibility_controller.h"
@@ -15,6 +16,7 @@
 #include "spectra/spectra_list.h"
 #include "spectra/spectrometer_device.h"
 #include "spectra/spectrum_simulation.h"
+#include "test_support/mariadb_server.h"
 #include "views/field_view.h"
 #include "views/layer_stack_view.h"
 #include "views/view_list.h"
@@ -231,6 +233,48 @@ TEST_F(drag_and_drop_test, stacks_on_spectrum_and_distribution_labels_and_device
               (QStringList{QStringLiteral("Spectrometer Lamp (recording Bright) assigned to spectrum R!"),
                            QStringLiteral("Spectrometer Lamp (recording Dark) assigned to spectrum R!")}));
     spectrum.reset_spectrometer_assignment();
+}
+
+TEST_F(drag_and_drop_test, materials_and_stacks_dropped_on_the_sql_grids_are_exported_into_the_database)
+{
+    mariadb_server& server = mariadb_server::shared();
+    ASSERT_TRUE(server.running()) << server.failure().toStdString();
+    Tconfig_db_access database;
+    ASSERT_TRUE(database.MySQL_Connection.open(server.fresh_database(QStringLiteral("drops"))));
+    ASSERT_TRUE(Tconfig_db_access::create_tables(database.MySQL_Connection));
+    MySQL_database_window = &database;
+    const auto count = [&database](const char* table) {
+        return database.MySQL_Connection.select_value(QStringLiteral("select count(*) from ") + QLatin1String(table))
+            .value_or(QVariant(-1))
+            .toInt();
+    };
+    QTableView materials_grid;
+    materials_grid.setObjectName(QStringLiteral("material_selection"));
+    QTableView stacks_grid;
+    stacks_grid.setObjectName(QStringLiteral("layer_stack_selection"));
+
+    // The stack's materials are not in the tables yet: no record.
+    window->process_dragdrop(&stack(), stacks_grid.viewport(), 5, 5, QString(), -1);
+    EXPECT_EQ(count("layer_stack"), 0);
+    ASSERT_FALSE(scripted_dialogs().messages().isEmpty());
+
+    // A stack on the material grid, a material on the stack grid: nothing.
+    window->process_dragdrop(&stack(), materials_grid.viewport(), 5, 5, QString(), -1);
+    window->process_dragdrop(material(demo_ito_name), stacks_grid.viewport(), 5, 5, QString(), -1);
+    EXPECT_EQ(count("material"), 0);
+
+    for (const QString& name : {demo_ito_name, demo_glass_name})
+        window->process_dragdrop(material(name), materials_grid.viewport(), 5, 5, QString(), -1);
+    EXPECT_EQ(count("material"), 2);
+    EXPECT_TRUE(database.material_exists(demo_ito_name));
+
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_text(QStringLiteral("5.2"));
+    scripted_dialogs().queue_button(dialog_answer::ok);
+    scripted_dialogs().queue_text(QStringLiteral("demo"));
+    window->process_dragdrop(&stack(), stacks_grid.viewport(), 5, 5, QString(), -1);
+    EXPECT_EQ(count("layer_stack"), 1) << scripted_dialogs().messages().join(u'\n').toStdString();
+    MySQL_database_window = nullptr;
 }
 
 }  // namespace
