@@ -11,6 +11,7 @@
 #include "materials/config_db_access.h"
 #include "materials/df_list.h"
 #include "materials/df_model.h"
+#include "materials/mixture_parameters.h"
 #include "materials/susceptibility_controller.h"
 #include "spectra/electric_field_distribution.h"
 #include "spectra/spectra_list.h"
@@ -233,6 +234,24 @@ TEST_F(drag_and_drop_test, stacks_on_spectrum_and_distribution_labels_and_device
               (QStringList{QStringLiteral("Spectrometer Lamp (recording Bright) assigned to spectrum R!"),
                            QStringLiteral("Spectrometer Lamp (recording Dark) assigned to spectrum R!")}));
     spectrum.reset_spectrometer_assignment();
+}
+
+TEST_F(drag_and_drop_test, materials_on_the_labels_of_a_mixture_become_its_matrix_and_particle)
+{
+    TGeneric_Para_mix_df mixture;
+    auto* matrix_label = mixture.findChild<QLabel*>(QStringLiteral("matrix_label"));
+    auto* particle_label = mixture.findChild<QLabel*>(QStringLiteral("particle_label"));
+    ASSERT_TRUE(matrix_label && particle_label);
+    generic_keldo_object* glass = material(demo_glass_name);
+    generic_keldo_object* ito = material(demo_ito_name);
+    window->process_dragdrop(glass, matrix_label, 1, 1, QString(), -1);
+    window->process_dragdrop(ito, particle_label, 1, 1, QString(), -1);
+    EXPECT_EQ(mixture.matrix_df, glass);
+    EXPECT_EQ(mixture.particle_df, ito);
+    EXPECT_TRUE(mixture.matrix && mixture.particle);
+    // A layer stack is no material.
+    window->process_dragdrop(&stack(), matrix_label, 1, 1, QString(), -1);
+    EXPECT_EQ(mixture.matrix_df, glass);
 }
 
 TEST_F(drag_and_drop_test, materials_and_stacks_dropped_on_the_sql_grids_are_exported_into_the_database)
