@@ -21,11 +21,3 @@ public:
     virtual void send_integer(const QString& tag, int32_t value) = 0;
     virtual void send_boolean(const QString& tag, bool value) = 0;
 };
-
-// A device that speaks numbers (the speech reader): the device views show the last one spoken.
-class spoken_number_device {
-public:
-    virtual ~spoken_number_device() = default;
-    // "---" until a number was spoken.
-    virtual QString last_spoken_number() const = 0;
-};

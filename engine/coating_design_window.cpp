@@ -71,7 +71,7 @@ public:
     }
     void set_optoplex_corona_connection_string(const QString& text) override
     {
-        window_->optoplex_corona_connection_string = text;
+        window_->set_optoplex_corona_connection_string(text);
     }
 
 private:

@@ -1,12 +1,77 @@
 #include "engine/config_db_window.h"
 
 #include "engine/config_db_schema.h"
+#include "engine/keldo_98_main.h"
+#include "foundation/folders.h"
 #include "foundation/sql_connection_string.h"
+#include "foundation/user_dialogs.h"
+#include "foundation/wait_cursor.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+
+#include <tuple>
 
 using config_db_schema::line_break;
 
-Tconfig_db_window::Tconfig_db_window()
+namespace {
+namespace config_db_window_unit {
+
+// A profile's server editor holds a host, optionally followed by ":" and a port.
+sql_connection_settings profile_of(const QLineEdit& server, const QLineEdit& user, const QLineEdit& password,
+                                   const QLineEdit& database)
 {
+    sql_connection_settings settings;
+    settings.kind = sql_server_kind::mariadb;
+    settings.host = server.text().trimmed();
+    if (const qsizetype colon = settings.host.lastIndexOf(u':'); colon > 0) {
+        bool number = false;
+        const int port = settings.host.mid(colon + 1).toInt(&number);
+        if (number) {
+            settings.port = port;
+            settings.host.truncate(colon);
+        }
+    }
+    settings.user = user.text();
+    settings.password = password.text();
+    settings.database = database.text();
+    return settings;
+}
+
+}  // namespace config_db_window_unit
+}  // namespace
+
+Tconfig_db_window::Tconfig_db_window(QWidget* owner)
+    : QWidget(owner, Qt::Window),
+      SQL_zuna_query(MySQL_Connection, QStringLiteral("select * from zuna")),
+      SQL_material_query(MySQL_Connection, QStringLiteral("select * from material")),
+      SQL_sample_query(MySQL_Connection, QStringLiteral("select * from sample")),
+      SQL_sample_position_query(MySQL_Connection, QStringLiteral("select * from sample_position")),
+      SQL_sample_state_query(MySQL_Connection),
+      SQL_spectrum_query(MySQL_Connection, QStringLiteral("select * from spectrum")),
+      SQL_blob_query(MySQL_Connection),
+      ADO_zuna_query(Ado_Connection, QStringLiteral("select * from \"zuna\"")),
+      ado_material_query(Ado_Connection, QStringLiteral("select * from \"material\"")),
+      ADO_sample_query(Ado_Connection, QStringLiteral("select * from \"sample\"")),
+      ADO_sample_position_query(Ado_Connection, QStringLiteral("select * from \"sample_position\"")),
+      ADO_sample_state_query(Ado_Connection, QStringLiteral("select * from \"sample_state\"")),
+      ADO_spectrum_Query(Ado_Connection, QStringLiteral("select * from \"spectrum\"")),
+      ADO_blob_query(Ado_Connection, QStringLiteral("select * from \"method\"")),
+      ADO_layer_stack_query(Ado_Connection, QStringLiteral("select * from \"layer_stack\"")),
+      ADO_results_query(Ado_Connection),
+      ADO_name_query(Ado_Connection, QStringLiteral("select * from \"parameter_name\"")),
+      owner_(owner)
+{
+    caption = QStringLiteral("SQL database connection");
+    setWindowTitle(caption);
+    Datasource_layer_stack.set_dataset(&ADO_layer_stack_query);
+    Datasource_results.set_dataset(&ADO_results_query);
+    DataSource_names.set_dataset(&ADO_name_query);
+    create_pages();
     MySQL_database_window = this;
 }
 
@@ -16,37 +81,244 @@ Tconfig_db_window::~Tconfig_db_window()
         MySQL_database_window = nullptr;
 }
 
-bool Tconfig_db_window::mysql_connect(const sql_connection_settings& profile)
+TKELDO_98_main* Tconfig_db_window::engine() const
 {
-    logbook_ << QStringLiteral("Connecting to ") + profile.host + QStringLiteral(" ...");
-    Ado_Connection.close();
+    return dynamic_cast<TKELDO_98_main*>(owner_);
+}
+
+QStringList Tconfig_db_window::logbook() const
+{
+    QStringList lines;
+    for (int i = 0; i < logbook_list->count(); ++i)
+        lines << logbook_list->item(i)->text();
+    return lines;
+}
+
+void Tconfig_db_window::log(const QString& line)
+{
+    logbook_list->addItem(line);
+    logbook_list->scrollToBottom();
+}
+
+QString Tconfig_db_window::demo_database_file()
+{
+    return file_in_executable_directory(QStringLiteral("config_db_demo.sqlite"));
+}
+
+// ---- Connecting ----
+
+void Tconfig_db_window::close_queries(bool mysql)
+{
+    sql_connection& connection = mysql ? MySQL_Connection : Ado_Connection;
+    for (sql_dataset* query :
+         {&SQL_zuna_query, &SQL_material_query, &SQL_sample_query, &SQL_sample_position_query, &SQL_sample_state_query,
+          &SQL_spectrum_query, &SQL_blob_query, &ADO_zuna_query, &ado_material_query, &ADO_sample_query,
+          &ADO_sample_position_query, &ADO_sample_state_query, &ADO_spectrum_Query, &ADO_blob_query,
+          &ADO_layer_stack_query, &ADO_results_query, &ADO_name_query})
+        if (&query->connection() == &connection)
+            query->close();
+    connection.close();
+}
+
+bool Tconfig_db_window::mysql_connect(const sql_connection_settings& profile, const QString& server_text)
+{
+    const wait_cursor hourglass;
+    const QString server = server_text.isEmpty() ? profile.host : server_text;
+    log(QStringLiteral("Connecting to ") + server + QStringLiteral(" ..."));
+    close_queries(false);
     sql_connection_settings settings = profile;
     settings.kind = sql_server_kind::mariadb;
-    if (!MySQL_Connection.open(settings) || !config_db_schema::generate_tables(MySQL_Connection)) {
+    if (!MySQL_Connection.open(settings) || !after_connect_action(false)) {
         last_error_ = MySQL_Connection.last_error();
-        logbook_ << QStringLiteral("No connection to SQL server");
+        log(QStringLiteral("No connection to SQL server"));
         return false;
     }
-    logbook_ << QStringLiteral("Connected to ") + profile.host;
+    set_mysql_datasources();
+    log(QStringLiteral("Connected to ") + server);
+    return true;
+}
+
+bool Tconfig_db_window::mysql_connect_1()
+{
+    return mysql_connect(
+        config_db_window_unit::profile_of(*server_editor, *user_editor, *password_editor, *database_editor),
+        server_editor->text());
+}
+
+bool Tconfig_db_window::mysql_connect_2()
+{
+    return mysql_connect(
+        config_db_window_unit::profile_of(*server2_editor, *user2_editor, *password2_editor, *database2_editor),
+        server2_editor->text());
+}
+
+bool Tconfig_db_window::demo_connect()
+{
+    return demo_connect(demo_database_file());
+}
+
+bool Tconfig_db_window::demo_connect(const QString& file)
+{
+    const wait_cursor hourglass;
+    log(QStringLiteral("Connecting to demo server ..."));
+    close_queries(false);
+    sql_connection_settings demo;
+    demo.kind = sql_server_kind::sqlite;
+    demo.database = file;
+    // Opening a missing SQLite file would create it; the demo database is only ever read.
+    if (!QFileInfo(demo.database).isFile()) {
+        last_error_ = QStringLiteral("The demo database ") + demo.database + QStringLiteral(" is missing.");
+        log(QStringLiteral("No connection to demo server"));
+        return false;
+    }
+    if (!MySQL_Connection.open(demo) || !MySQL_Connection.exec(QStringLiteral("PRAGMA query_only = 1"))
+        || !after_connect_action(true)) {
+        last_error_ = MySQL_Connection.last_error();
+        close_queries(true);
+        log(QStringLiteral("No connection to demo server"));
+        return false;
+    }
+    set_mysql_datasources();
+    log(QStringLiteral("Connected to demo server"));
+    return true;
+}
+
+bool Tconfig_db_window::after_connect_action(bool read_only)
+{
+    if (!read_only && !config_db_schema::generate_tables(MySQL_Connection))
+        return false;
+    const std::pair<sql_dataset*, const char*> queries[] = {
+        {&SQL_zuna_query, "Select * from zuna"},
+        {&SQL_sample_query, "Select * from sample"},
+        {&SQL_sample_position_query, "Select * from sample_position"},
+        {&SQL_spectrum_query, "Select * from spectrum"},
+        {&SQL_material_query, "Select * from material"},
+        {&SQL_sample_state_query, "Select * from sample_state"},
+    };
+    for (const auto& [query, statement] : queries) {
+        query->set_read_only(read_only);
+        query->set_statement(QString::fromLatin1(statement));
+        if (!query->open())
+            return false;
+    }
+    SQL_blob_query.set_read_only(read_only);
+    pages->setCurrentWidget(configuration_page);
     return true;
 }
 
 bool Tconfig_db_window::ado_connect(const QString& connection_string, const QString& default_database)
 {
-    logbook_ << QStringLiteral("Connecting to Microsoft SQL server ...");
-    MySQL_Connection.close();
-    Ado_Connection.close();
+    const wait_cursor hourglass;
+    log(QStringLiteral("Connecting to Microsoft SQL server ..."));
+    close_queries(true);
+    close_queries(false);
     const std::optional<sql_connection_settings> settings =
         settings_from_connection_string(connection_string, default_database, last_error_);
-    if (!settings || !Ado_Connection.open(*settings) || !config_db_schema::generate_ado_tables(Ado_Connection)) {
+    if (!settings || !Ado_Connection.open(*settings) || !config_db_schema::generate_ado_tables(Ado_Connection)
+        || !activate_ado_queries()) {
         if (settings)
             last_error_ = Ado_Connection.last_error();
-        logbook_ << QStringLiteral("Could not connect to Microsoft SQL server");
+        log(QStringLiteral("Could not connect to Microsoft SQL server"));
         return false;
     }
-    logbook_ << QStringLiteral("Connected to Microsoft SQL server");
+    set_ado_datasources();
+    log(QStringLiteral("Connected to Microsoft SQL server"));
+    pages->setCurrentWidget(configuration_page);
     return true;
 }
+
+bool Tconfig_db_window::ado_connect()
+{
+    return ado_connect(ado_connection_string_editor->text(), ado_default_database_editor->text());
+}
+
+bool Tconfig_db_window::activate_ado_queries()
+{
+    for (sql_dataset* query : {&ADO_zuna_query, &ado_material_query, &ADO_layer_stack_query, &ADO_sample_query,
+                               &ADO_sample_position_query, &ADO_sample_state_query, &ADO_spectrum_Query})
+        if (!query->open())
+            return false;
+    return true;
+}
+
+void Tconfig_db_window::set_mysql_datasources()
+{
+    bind_datasources(true);
+}
+
+void Tconfig_db_window::set_ado_datasources()
+{
+    bind_datasources(false);
+}
+
+void Tconfig_db_window::bind_datasources(bool mysql)
+{
+    const std::tuple<sql_dataset_model*, sql_dataset*, sql_dataset*> roles[] = {
+        {&DataSource_zuna, &SQL_zuna_query, &ADO_zuna_query},
+        {&DataSource_material, &SQL_material_query, &ado_material_query},
+        {&DataSource_sample, &SQL_sample_query, &ADO_sample_query},
+        {&DataSource_sample_position, &SQL_sample_position_query, &ADO_sample_position_query},
+        {&DataSource_sample_state, &SQL_sample_state_query, &ADO_sample_state_query},
+        {&DataSource_spectrum, &SQL_spectrum_query, &ADO_spectrum_Query},
+    };
+    for (const auto& [source, mysql_query, ado_query] : roles)
+        source->set_dataset(mysql ? mysql_query : ado_query);
+}
+
+// ---- The server rule ----
+
+sql_dataset* Tconfig_db_window::query_of(sql_dataset& mysql_query, sql_dataset& ado_query)
+{
+    if (MySQL_Connection.is_open())
+        return &mysql_query;
+    if (Ado_Connection.is_open())
+        return &ado_query;
+    return nullptr;
+}
+
+QString Tconfig_db_window::statement_of(const QString& mysql_statement, const QString& ado_statement) const
+{
+    return MySQL_Connection.is_open() ? mysql_statement : ado_statement;
+}
+
+bool Tconfig_db_window::report_query_error(const sql_dataset& query)
+{
+    last_error_ = query.last_error();
+    show_message(last_error_);
+    return false;
+}
+
+bool Tconfig_db_window::run_statement(sql_dataset& mysql_query, sql_dataset& ado_query,
+                                      const QString& mysql_statement, const QString& ado_statement,
+                                      const QVariantList& values)
+{
+    sql_dataset* query = query_of(mysql_query, ado_query);
+    if (!query)
+        return false;
+    return open_statement(*query, statement_of(mysql_statement, ado_statement), values)
+           || report_query_error(*query);
+}
+
+bool Tconfig_db_window::open_statement(sql_dataset& query, const QString& statement, const QVariantList& values)
+{
+    query.set_statement(statement, values);
+    if (query.open())
+        return true;
+    last_error_ = query.last_error();
+    return false;
+}
+
+void Tconfig_db_window::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F7 && QApplication::focusWidget() == this) {
+        if (TKELDO_98_main* window = engine())
+            window->show_view();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+// ---- Samples and positions ----
 
 int32_t Tconfig_db_window::first_index(const QString& mysql_statement, const QString& sql_server_statement,
                                        const QVariantList& values)
@@ -54,7 +326,7 @@ int32_t Tconfig_db_window::first_index(const QString& mysql_statement, const QSt
     sql_connection* connection = active_connection();
     if (!connection)
         return 0;
-    return connection->select_value(mysql_side() ? mysql_statement : sql_server_statement, values)
+    return connection->select_value(statement_of(mysql_statement, sql_server_statement), values)
         .value_or(0)
         .toInt();
 }
@@ -89,47 +361,20 @@ int32_t Tconfig_db_window::save_sample_and_position(const QString& name, const Q
     sql_connection* connection = active_connection();
     if (!connection)
         return 0;
-    const auto refused = [&] {
-        last_error_ = connection->last_error();
-        return -1;
-    };
     if (!sample_exists(name)
-        && !connection->exec(QStringLiteral("insert into sample (name, description) values (?, ?)"), {name, description}))
-        return refused();
+        && !connection->exec(QStringLiteral("insert into sample (name, description) values (?, ?)"),
+                             {name, description})) {
+        refused(*connection);
+        return -1;
+    }
     if (const int32_t position = sample_position_index(name, x, y, z); position > 0)
         return position;
     if (!connection->exec(
             QStringLiteral("insert into sample_position (sample_idx, position_x, position_y, position_z) values (?, ?, ?, ?)"),
-            {sample_index(name), double(x), double(y), double(z)}))
-        return refused();
+            {sample_index(name), double(x), double(y), double(z)})) {
+        refused(*connection);
+        return -1;
+    }
     // Found again rather than taken from the insert: not every ODBC driver reports the new key.
     return sample_position_index(name, x, y, z);
-}
-
-bool Tconfig_db_window::select_configuration(int32_t idx)
-{
-    sql_connection* connection = active_connection();
-    if (!connection)
-        return false;
-    std::optional<QSqlQuery> rows =
-        connection->select(mysql_side() ? QStringLiteral("select * from zuna where idx = ?")
-                                        : QStringLiteral("select * from zuna where \"idx\" = ?"),
-                           {idx});
-    if (!rows || !rows->next())
-        return false;
-    current_configuration = rows->record();
-    return true;
-}
-
-QByteArray Tconfig_db_window::configuration_content(int32_t idx)
-{
-    sql_connection* connection = active_connection();
-    if (!connection)
-        return {};
-    return connection
-        ->select_value(mysql_side() ? QStringLiteral("select data from zuna_blob where configuration_idx = ?")
-                                    : QStringLiteral("select \"data\" from zuna_blob where \"configuration_idx\" = ?"),
-                       {idx})
-        .value_or(QVariant())
-        .toByteArray();
 }

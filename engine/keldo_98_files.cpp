@@ -136,7 +136,7 @@ bool TKELDO_98_main::save_configuration()
 {
     using namespace keldo_98_files_unit;
     const QString file = ObjectSaveDialog.file_name;
-    float generation = current_program_object_version;
+    float generation = program_object_version;
     if (QFileInfo(file).suffix().toUpper() == QStringLiteral("Q98")) {
         generation = 1.0f;
     } else {
@@ -170,9 +170,8 @@ bool TKELDO_98_main::save_configuration()
 
 void TKELDO_98_main::Save1Click()
 {
-    const QString caption = windowTitle().toLower();
-    if (caption.startsWith(QStringLiteral("download")) || caption.startsWith(QStringLiteral("upload"))) {
-        refuse(QStringLiteral("Uploading a cloud configuration"));
+    if (cloud_configuration()) {
+        upload_cloud_configuration(ftp_last_website, ftp_last_user, ftp_last_filename, ftp_last_password);
         return;
     }
     if (!save_configuration())

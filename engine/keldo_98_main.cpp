@@ -1,6 +1,7 @@
 #include "engine/keldo_98_main.h"
 
 #include "views/clock_window.h"
+#include "engine/config_db_window.h"
 #include "engine/fit_routine.h"
 #include "engine/password_files.h"
 #include "fitting/final_number_list.h"
@@ -33,6 +34,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -162,28 +164,59 @@ std::unique_ptr<nv_generic_list> TKELDO_98_main::make_device_list()
     return keldo_98_main_unit::plain_device_list();
 }
 
+namespace {
+namespace keldo_98_connection_files {
+
+// "mysql_1.bin" to "mysql_4.bin", "mysql2_1.bin" to "mysql2_4.bin" (server, user, password and
+// database of the two MySQL servers), then "ado1.bin" to "ado3.bin" (connection string, default
+// database and results query of the SQL Server), in the per-user application folder.
+QStringList connection_files()
+{
+    QStringList files;
+    for (const char* prefix : {"mysql_", "mysql2_"})
+        for (int k = 1; k <= 4; ++k)
+            files << file_in_application_directory(QLatin1String(prefix) + QString::number(k) + QStringLiteral(".bin"));
+    for (int k = 1; k <= 3; ++k)
+        files << file_in_application_directory(QStringLiteral("ado") + QString::number(k) + QStringLiteral(".bin"));
+    return files;
+}
+
+}  // namespace keldo_98_connection_files
+}  // namespace
+
 void TKELDO_98_main::read_connection_files()
 {
-    // Server, user, password and database of the two SQL servers, then the three ADO texts.
-    mysql_settings_.clear();
-    for (const char* prefix : {"mysql_", "mysql2_"})
-        for (int k = 1; k <= 4; ++k) {
-            const QString file = file_in_application_directory(QLatin1String(prefix) + QString::number(k) +
-                                                               QStringLiteral(".bin"));
-            QString text;
-            if (QFileInfo::exists(local_path(file)))
-                read_password_from_file(text, file);
-            mysql_settings_.append(text);
-        }
-    QString* ado[] = {&ado_connection_string, &ado_default_database, &ado_results_query};
-    for (int k = 1; k <= 3; ++k) {
-        const QString file = file_in_application_directory(QStringLiteral("ado") + QString::number(k) +
-                                                           QStringLiteral(".bin"));
-        ado[k - 1]->clear();
+    QStringList texts;
+    for (const QString& file : keldo_98_connection_files::connection_files()) {
+        QString text;
         if (QFileInfo::exists(local_path(file)))
-            read_password_from_file(*ado[k - 1], file);
+            read_password_from_file(text, file);
+        texts << text;
     }
+    mysql_settings_ = texts.mid(0, 8);
+    ado_connection_string = texts[8];
+    ado_default_database = texts[9];
+    ado_results_query = texts[10];
     ado_results_query_stored = ado_results_query;
+}
+
+void TKELDO_98_main::write_connection_files()
+{
+    if (!sql_database_window_)
+        return;
+    const Tconfig_db_window& database = *sql_database_window_;
+    mysql_settings_.clear();
+    for (const QLineEdit* editor :
+         {database.server_editor, database.user_editor, database.password_editor, database.database_editor,
+          database.server2_editor, database.user2_editor, database.password2_editor, database.database2_editor})
+        mysql_settings_ << editor->text();
+    ado_connection_string = database.ado_connection_string_editor->text();
+    ado_default_database = database.ado_default_database_editor->text();
+    ado_results_query = database.ADO_results_query.statement();
+    const QStringList texts = mysql_settings_ + QStringList{ado_connection_string, ado_default_database, ado_results_query};
+    const QStringList files = keldo_98_connection_files::connection_files();
+    for (qsizetype k = 0; k < files.size(); ++k)
+        write_password_to_file(texts[k], files[k]);
 }
 
 void TKELDO_98_main::register_services()
@@ -364,6 +397,7 @@ bool TKELDO_98_main::extra_close_query()
 void TKELDO_98_main::closeEvent(QCloseEvent* event)
 {
     if (FormCloseQuery()) {
+        write_connection_files();
         stop_fit_and_wait();
         event->accept();
     }

@@ -24,6 +24,10 @@
 #include "spectra/outside_database_services.h"
 #include "spectra/spectra_main_window.h"
 #include "views/value_views.h"
+#include "views/media_player.h"
+#include "views/video_view.h"
+#include "views/view_button_owner.h"
+#include "views/view_jump_owner.h"
 #include "views/view_owner.h"
 #include "views/workbook_owner.h"
 #include "views/workbook_view_owner.h"
@@ -66,6 +70,7 @@ class Tfit_parameter_list;
 class Treport_window;
 class Tbatch_control;
 class Toptoplex_sql_access_form;
+class Tconfig_db_window;
 class fit_parameter;
 class master_parameter;
 class Tlayer_controller;
@@ -89,6 +94,10 @@ class TKELDO_98_main : public Tgeneric_keldo_object,
                        public engine_main_window_service,
                        public view_owner,
                        public view_engine_services,
+                       public view_measurement_series,
+                       public view_button_owner,
+                       public view_video_owner,
+                       public view_jump_owner,
                        public main_window_service,
                        public spectra_main_window,
                        public view_value_lists,
@@ -266,6 +275,10 @@ public:
     QPushButton* start_button = nullptr;
 
     // ---- Views and drawing ----
+    // The video views' media player, made at its first use; it shows into panels over Image1.
+    media_player& the_player() override;
+    QWidget* page_panel() override { return Image1; }
+    QString configuration_file_name() const override;
     virtual void view_update();
     void external_view_update(QImage& picture);
     void show_spectra();
@@ -320,6 +333,7 @@ public:
     // The view command queue (view_commands.cpp): the one command an element leaves after a click,
     // compared case-sensitively; the three texts are empty afterwards whatever happened.
     virtual void process_view_command();
+    void set_view_command(const QString& command) override { view_command = command; }
     QString view_command;
     QString view_command_parameter;
     // The caption after a loading command.
@@ -333,6 +347,9 @@ public:
     // Shows the selected presentation page; the engine window has none of its own.
     virtual void update_presentation() {}
     QString presentation_path;
+    // The presentation path lies in the database folder, or on the template website.
+    bool presentation_path_refers_to_database = false;
+    bool presentation_path_refers_to_website = false;
     int32_t last_presentation_index = 0;
     QComboBox* presentation_pages = nullptr;
     QToolButton* presentation_previous = nullptr;
@@ -347,8 +364,8 @@ public:
     virtual void flip_tablet_panel_state();
     // The next (previous) page, round the end, when the views list lets it be shown; nothing
     // without a current page.
-    void show_next_view();
-    void show_previous_view();
+    void show_next_view() override;
+    void show_previous_view() override;
     void view_buttonClick();
     // Back from an embedded object window to the main view.
     void view_on();
@@ -480,6 +497,27 @@ public:
     virtual void write_additional_default_values();
     QAction* Ignoremainwindowsettings = nullptr;
 
+    // ---- Cloud access (cloud_transfer.cpp): configurations on FTP sites through the cloud access
+    // dialog; the entry of the last successful download or upload ----
+    // The selected site's file loaded through a temporary file in the per-user folder.
+    void download_configuration();
+    // The configuration saved into a temporary file in the per-user folder and put onto the
+    // selected site.
+    void upload_configuration();
+    void set_download_caption();
+    void set_upload_caption();
+    // The caption (in lower case) begins with "download" or "upload".
+    bool cloud_configuration() const;
+    // Saved through a temporary file of the upload folder and put onto the site; the temporary file
+    // stays when the upload fails.
+    bool upload_cloud_configuration(const QString& website, const QString& user, const QString& remote_file,
+                                    const QString& password);
+    // "Cloud access": the dialog, with this window as its owner.
+    void Download1Click();
+    // "Upload": the configuration onto the selected site, then a history snapshot.
+    void Upload1Click();
+    QString ftp_last_website, ftp_last_user, ftp_last_password, ftp_last_filename;
+
     // ---- Database folder ----
     void update_database_path();
 
@@ -580,10 +618,17 @@ public:
     void import_all_spectra_from_Zeiss_corona_database();
     void export_measured_spectra_to_Zeiss_corona_database();
     void export_simulated_spectra_to_Zeiss_corona_database();
+    // The DevuRiraded window's connection string (the window made without the default one when
+    // missing).
+    QString optoplex_corona_connection_string();
+    void set_optoplex_corona_connection_string(const QString& text);
     // The nickname table made when missing (loaded from its file when that exists), and the
-    // DevuRiraded window made when missing.
+    // DevuRiraded window made when missing, with the default connection string unless told not to.
     sprachen& devuriraded_nickname_table();
-    Toptoplex_sql_access_form& devuriraded_window();
+    Toptoplex_sql_access_form& devuriraded_window(bool with_default_connection = true);
+    // Shows the DevuRiraded window modally; once the user has closed it, its connection string
+    // becomes the default and the window recomputes and redraws.
+    void show_devuriraded_window_modally();
     std::unique_ptr<sprachen> devuriraded_nicknames;
     bool optoplex_51_path_search = true;
     QString von_ardenne_last_file;
@@ -644,8 +689,9 @@ public:
     void start_automation_timer();
     // The timer off, then update_data and update_plot.
     void stop_automation_timer();
-    void toggle_automation_timer();
-    bool automation_timer_is_on() const { return automation_timer.isActive(); }
+    void toggle_automation_timer() override;
+    bool automation_timer_is_on() const override { return automation_timer.isActive(); }
+    int32_t automation_clock() const override;
     // One interval: the step processed while the maximum time (0 or less: none) is not exceeded;
     // beyond it the timer off and, with automation_cycle, on again from step 0.
     void automation_timerTimer();
@@ -939,6 +985,8 @@ public:
     // The SQL database window, when there is one, shows the sample and its positions.
     void sample_description_has_changed();
     int32_t sample_state_index = 0;
+    // The idx of the sample position row last found or created in the SQL database.
+    int32_t sample_position_idx = 0;
 
     // ---- Later parts of the window: each refuses with a message ----
     void refuse(const QString& operation) const;
@@ -962,6 +1010,21 @@ public:
     bool fit_running() override { return fitting_flag; }
     void set_model_errors() override;
     bool function_evaluation(const QString& text, float& value) override;
+
+    // ---- view_jump_owner (view_commands.cpp) ----
+    void set_view_command(const QString& command) override { view_command = command; }
+    void set_view_command_info(const QString& info) override { view_command_info = info; }
+    void set_presentation_path_refers_to(bool database, bool website) override;
+    void set_presentation_path(const QString& path) override { presentation_path = path; }
+    QString presentation_folder() const override { return presentation_path; }
+    QString take_ftp_download(const QString& website, const QString& user, const QString& password,
+                              const QString& file_name) override;
+    void refresh_database_path() override { update_database_path(); }
+    QString program_directory() const override { return program_folder(); }
+    bool run_script_line(const QString& line) override { return process_script_line(line); }
+    void select_view_page(const QString& caption) override;
+    bool coating_design_window() const override { return is_coating_design_window(); }
+    bool password_passes(const QString& stored_password) override;
 
     // ---- view_owner ----
     generic_list* source_list(view_source_list which) override;
@@ -1147,6 +1210,10 @@ public:
     int32_t measurement_series_n() const override { return series_n; }
     QString measurement_series_product() const override { return series_product; }
     QString measurement_series_sample() const override { return series_sample; }
+    void set_measurement_series_product(const QString& product) override { series_product = product; }
+    void set_measurement_series_sample(const QString& sample) override { series_sample = sample; }
+    void set_measurement_series_n(int32_t n) override { series_n = n; }
+    void set_measurement_series_count(int32_t count) override { series_count = count; }
     QString default_name_of_spectrum_object(const TSpectrum_simulation& spectrum) const override;
 
     // ---- The lists, created by FormCreate in this order, owned by the window ----
@@ -1239,8 +1306,6 @@ public:
     QString ado_connection_string, ado_default_database, ado_results_query;
     // The results query as the configuration holds it (written back as read).
     QString ado_results_query_stored;
-    // The connection string of the results SQL access window, kept until that window exists.
-    QString optoplex_corona_connection_string;
     QString series_product = QStringLiteral("---"), series_sample = QStringLiteral("---");
     int32_t series_n = 0, series_count = 0;
     QString pre_fit_script;
@@ -1255,6 +1320,22 @@ public:
     // Selects the configuration record of that idx in the SQL window and loads its content: on MySQL
     // here, on SQL Server through "SQL_load". False when nothing was loaded.
     bool load_sql_database_configuration_by_index(int32_t index);
+    // ---- Fit results in the SQL database (config_db_results.cpp): one table per configuration of
+    // the database, one row per result ----
+    // Creates (when missing) and opens the results table of the configuration; false with a message
+    // when the configuration does not come from the database.
+    virtual bool generate_sql_table_for_fit_results();
+    // Stores the sample with its spectra and a row of the fit's results.
+    virtual void write_fit_results_to_sql_table();
+    // The current results row back into the fit parameters, the sample and its spectra.
+    virtual void read_fit_results_from_sql_table();
+    enum class results_table_state { not_from_database, refused, open };
+    // The results table of the configuration created when missing and opened; the configuration
+    // that does not come from the database, or a missing database window, has been said.
+    results_table_state open_fit_results_table();
+    // The SQL database window, made once and owned by this window, with the two stored MySQL
+    // profiles put into its editors (and, when it is made, the SQL Server texts).
+    Tconfig_db_window& generate_sql_database_window();
     // Mouse states of the view.
     bool shift_action = false, shift_sector = false, slider_action = false, tree_view_drag = false;
     int32_t shift_start_x = 0, shift_start_y = 0;
@@ -1264,6 +1345,8 @@ public:
     // The main view's status panel: deviation, rating, sample, fit label.
     QWidget* status_panel = nullptr;
     QWidget* Panel3 = nullptr;
+    // Made at its first use (the_player); tests put a player of their own in its place.
+    std::unique_ptr<media_player> video_player;
     QLabel* Panel4 = nullptr;
     // Beside the tree: where an object window is shown.
     QWidget* object_area = nullptr;
@@ -1346,6 +1429,8 @@ private:
     void create_menus();
     void create_lists();
     void read_connection_files();
+    // When the SQL database window exists: its connection texts into the fields and the eleven files.
+    void write_connection_files();
     friend class engine_window_scope;
     void register_services();
     void unregister_services();
@@ -1389,6 +1474,7 @@ private:
     QPoint tree_drag_start_;
     QPointer<QWidget> embedded_parent_;
     QStringList mysql_settings_;
+    Tconfig_db_window* sql_database_window_ = nullptr;
     // The generation a save writes; 0 for none chosen.
     float save_generation_ = 0.0f;
     // A log file that could not be written is said once per automation run.

@@ -3,6 +3,7 @@
 // window shown beside it.
 
 #include "engine/keldo_98_main.h"
+#include "engine/config_db_window.h"
 
 #include "engine/about_box.h"
 #include "engine/password_files.h"
@@ -103,6 +104,7 @@ void TKELDO_98_main::create_controls()
     area->setContentsMargins(0, 0, 0, 0);
     area->setSpacing(0);
     object_treeview = new QTreeWidget(Panel3);
+    object_treeview->setObjectName(QStringLiteral("object_treeview"));
     object_treeview->setHeaderHidden(true);
     object_treeview->setStyleSheet(QStringLiteral("QTreeWidget { background: rgb(80,80,80); color: white; }"));
     object_treeview->hide();
@@ -177,6 +179,12 @@ void TKELDO_98_main::create_menus()
     auto* start_configuration = new QAction(QStringLiteral("Start configuration"), this);
     File1->insertAction(before_old_filenames, start_configuration);
     connect(start_configuration, &QAction::triggered, this, [this] { Startconfiguration1Click(); });
+    auto* upload = new QAction(QStringLiteral("Upload"), this);
+    File1->insertAction(before_old_filenames, upload);
+    connect(upload, &QAction::triggered, this, [this] { Upload1Click(); });
+    auto* cloud_access = new QAction(QStringLiteral("Cloud access"), this);
+    File1->insertAction(before_old_filenames, cloud_access);
+    connect(cloud_access, &QAction::triggered, this, [this] { Download1Click(); });
     create_outside_data_menus();
     QMenu* lists = MainMenu1->addMenu(QStringLiteral("Lists"));
     lists->addAction(QStringLiteral("Layer stacks"), this, [this] { Layerstacks1Click(); });
@@ -188,6 +196,7 @@ void TKELDO_98_main::create_menus()
                      [this] { arrange_spectra_windows_and_layer_stacks(); });
     lists->addAction(QStringLiteral("Add lines"), this, [this] { Lines1Click(); });
     lists->addAction(QStringLiteral("Add jump"), this, [this] { Jump1Click(); });
+    lists->addAction(QStringLiteral("MySQL database"), this, [this] { generate_sql_database_window().show(); });
 
     QMenu* view = MainMenu1->addMenu(QStringLiteral("View"));
     view->addAction(QStringLiteral("Create view of spectra"), this, [this] { Createviewofspectra1Click(); });

@@ -5,6 +5,7 @@
 
 #include "foundation/message_board.h"
 #include "objects/generic_list.h"
+#include "objects/nv_generic_list.h"
 #include "objects/y_field.h"
 #include "objects/formats/spectrum_import_export.h"
 #include "spectra/spectra_list.h"

@@ -15,34 +15,58 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+
+#include <functional>
 
 namespace {
+namespace outside_databases_unit {
 
-// Takes the DevuRiraded window's connection string back into the default when the window is hidden
-// after a modal use.
-class connection_string_taker : public QObject {
+// Runs the action once, when the window is hidden next (not when the system hides it with its
+// minimised owner).
+class on_next_hide : public QObject {
 public:
-    explicit connection_string_taker(Toptoplex_sql_access_form& window) : QObject(&window), window_(window) {}
+    on_next_hide(QWidget& window, std::function<void()> action) : QObject(&window), action_(std::move(action)) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == &window_ && event->type() == QEvent::Hide) {
-            devuriraded_default_connection_string = window_.connection_string_editor->text();
-            window_.setWindowModality(Qt::NonModal);
+        if (watched == parent() && event->type() == QEvent::Hide && !event->spontaneous()) {
+            static_cast<QWidget*>(watched)->setWindowModality(Qt::NonModal);
+            watched->removeEventFilter(this);
+            const std::function<void()> action = std::move(action_);
+            deleteLater();
+            if (action)
+                action();
         }
         return false;
     }
 
 private:
-    Toptoplex_sql_access_form& window_;
+    std::function<void()> action_;
 };
 
-void show_database_window_modally(QWidget& window)
+// Shows the window modal to the application; the action runs when the user has closed it.
+void show_database_window_modally(QWidget& window, std::function<void()> after = {})
 {
+    window.installEventFilter(new on_next_hide(window, std::move(after)));
     window.setWindowModality(Qt::ApplicationModal);
     window.show();
 }
 
+// The process-wide database window, made with the engine window as owner when there is none.
+template <class Window>
+Window& database_window(Window*& global, TKELDO_98_main& owner, bool* made = nullptr)
+{
+    if (made)
+        *made = !global;
+    if (!global)
+        global = new Window(&owner);
+    return *global;
+}
+
+}  // namespace outside_databases_unit
 }  // namespace
+
+using namespace outside_databases_unit;
 
 QString TKELDO_98_main::devuriraded_translation_file()
 {
@@ -79,19 +103,46 @@ void TKELDO_98_main::set_thin_process_spectrum_nickname(const QString& devurirad
     table.save_to_file(devuriraded_translation_file());
 }
 
-Toptoplex_sql_access_form& TKELDO_98_main::devuriraded_window()
+Toptoplex_sql_access_form& TKELDO_98_main::devuriraded_window(bool with_default_connection)
 {
-    if (!optoplex_sql_access_form) {
-        optoplex_sql_access_form = new Toptoplex_sql_access_form(this);
-        optoplex_sql_access_form->connection_string_editor->setText(devuriraded_default_connection_string);
-        optoplex_sql_access_form->installEventFilter(new connection_string_taker(*optoplex_sql_access_form));
-    }
-    return *optoplex_sql_access_form;
+    bool made = false;
+    Toptoplex_sql_access_form& window = database_window(optoplex_sql_access_form, *this, &made);
+    if (made && with_default_connection)
+        window.connection_string_editor->setText(devuriraded_default_connection_string);
+    return window;
+}
+
+QString TKELDO_98_main::optoplex_corona_connection_string()
+{
+    return devuriraded_window(false).connection_string_editor->text();
+}
+
+void TKELDO_98_main::set_optoplex_corona_connection_string(const QString& text)
+{
+    devuriraded_window(false).connection_string_editor->setText(text);
+}
+
+void TKELDO_98_main::show_devuriraded_window_modally()
+{
+    Toptoplex_sql_access_form& window = devuriraded_window();
+    const QPointer<TKELDO_98_main> self(this);
+    show_database_window_modally(window, [self, &window] {
+        // Nothing when the window is hidden because it, or this window, is being deleted.
+        if (!self || optoplex_sql_access_form != &window)
+            return;
+        TKELDO_98_main* const me = self.data();
+        devuriraded_default_connection_string = window.connection_string_editor->text();
+        me->update_data();
+        me->update_plot();
+    });
 }
 
 void TKELDO_98_main::thin_process_connect()
 {
-    devuriraded_window().connect_to_optoplex();
+    // The window's "Connect" disconnects a window that is connected: here the connection stays.
+    Toptoplex_sql_access_form& window = devuriraded_window();
+    if (!window.connected())
+        window.connect_to_optoplex();
 }
 
 void TKELDO_98_main::thin_process_database_select_sample()
@@ -114,35 +165,29 @@ void TKELDO_98_main::thin_process_database_get_spectra_from_position(const QStri
 
 void TKELDO_98_main::import_all_spectra_from_zeiss_database()
 {
-    Toptoplex_sql_access_form& window = devuriraded_window();
+    devuriraded_window();
     devuriraded_nickname_table();
-    show_database_window_modally(window);
-    update_data();
-    update_plot();
+    show_devuriraded_window_modally();
 }
 
 void TKELDO_98_main::select_spectra_from_zeiss_database(const QString& search_text)
 {
     Toptoplex_sql_access_form& window = devuriraded_window();
     devuriraded_nickname_table();
+    // Cancel answers with the search text given.
     QString answer = search_text;
-    if (dialogs().input_box(QStringLiteral("SQL database search"), QStringLiteral("Enter search string for LoadId: "),
-                            answer)) {
-        set_sample_description(answer);
-        const QString statement = QStringLiteral("Select * from spectra where LoadId like ?");
-        window.sql_command_editor->setPlainText(statement);
-        window.run_statement(statement, {u'%' + answer + u'%'});
-    }
-    show_database_window_modally(window);
-    update_data();
-    update_plot();
+    dialogs().input_box(QStringLiteral("SQL database search"), QStringLiteral("Enter search string for LoadId: "),
+                        answer);
+    set_sample_description(answer);
+    const QString statement = QStringLiteral("Select * from spectra where LoadId like ?");
+    window.sql_command_editor->setPlainText(statement);
+    window.run_statement(statement, {u'%' + answer + u'%'});
+    show_devuriraded_window_modally();
 }
 
 void TKELDO_98_main::connect_to_corona_database()
 {
-    if (!optoplex_corona_access_form)
-        optoplex_corona_access_form = new Toptoplex_corona_access_form(this);
-    optoplex_corona_access_form->connect_to_corona();
+    database_window(optoplex_corona_access_form, *this).connect_to_corona();
 }
 
 void TKELDO_98_main::import_all_spectra_from_Zeiss_corona_database()

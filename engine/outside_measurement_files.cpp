@@ -46,6 +46,14 @@ int32_t find_line_beginning(const QStringList& lines, int32_t from, const QStrin
     return find_line(lines, from, [&](const QString& line) { return line.startsWith(start); });
 }
 
+// A name read from a file that stays one name inside the folder written into: not empty, no
+// folder separator, not "." or "..".
+bool single_name(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QStringLiteral(".") &&
+           name != QStringLiteral("..");
+}
+
 }  // namespace
 
 QString optoplex_single_file_name(const QString& pane, const QString& channel, float x, float y)
@@ -84,7 +92,8 @@ int32_t extract_optoplex_csv_lines(const QStringList& lines, const QString& fold
             out.append(semicolon_item(header, 7 + k) + u',' + semicolon_item(line, 7 + k));
         const float x = static_cast<float>(float_from_text(semicolon_item(line, 5), 0.0L));
         const float y = static_cast<float>(float_from_text(semicolon_item(line, 6), 0.0L));
-        if (save_string_list(out, QDir(folder).filePath(optoplex_single_file_name(pane, channel, x, y))))
+        const QString name = optoplex_single_file_name(pane, channel, x, y);
+        if (single_name(name) && save_string_list(out, QDir(folder).filePath(name)))
             ++written;
     }
     return written;
@@ -120,6 +129,8 @@ bool extract_single_optoplex_csv_lines(const QStringList& lines, const QString& 
     if (stamp < 0 || stamp + 1 >= lines.size())
         return false;
     pane_id = semicolon_item(lines[stamp + 1], 2);
+    if (!single_name(pane_id))
+        return false;
     folder = QDir(file_folder).filePath(pane_id);
     QDir().mkpath(folder);
     const auto number_field = [](const QString& line, int32_t n) { return remove_commas(semicolon_item(line, n)); };
@@ -142,10 +153,10 @@ bool extract_single_optoplex_csv_lines(const QStringList& lines, const QString& 
                 const int32_t fields = static_cast<int32_t>(wavelengths.count(u';')) + 1;
                 for (int32_t f = 1; f <= fields; ++f)
                     out.append(number_field(wavelengths, f) + u';' + number_field(values, f));
-                save_string_list(out, QDir(folder).filePath(pane_id + QStringLiteral("___") + name +
-                                                            QStringLiteral("___0___") +
-                                                            semicolon_item(lines[start + j], 4) +
-                                                            QStringLiteral("___0.xy")));
+                const QString file_name = pane_id + QStringLiteral("___") + name + QStringLiteral("___0___") +
+                                          semicolon_item(lines[start + j], 4) + QStringLiteral("___0.xy");
+                if (single_name(file_name))
+                    save_string_list(out, QDir(folder).filePath(file_name));
             }
         }
         first = false;

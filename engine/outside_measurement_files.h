@@ -33,7 +33,9 @@ int32_t extract_optoplex_csv_folders(const QString& root, const QString& folder,
 
 // Splits a single Optoplex csv file (lines read from a file in file_folder) into x-y files
 // ("wavelength;value") in the folder file_folder + pane id, which it creates. False, with nothing
-// written, without the "stamp" line.
+// written, without the "stamp" line or with a pane id that is no plain folder name. Names from the
+// file that would reach outside the folder (a folder separator in them) are skipped, in both
+// extractions.
 bool extract_single_optoplex_csv_lines(const QStringList& lines, const QString& file_folder, QString& pane_id,
                                        QString& folder);
 

@@ -4,7 +4,8 @@
 //
 // The Von Ardenne imports delete the three measurements of their file only once the operator has
 // chosen a position, right before the new data are read: a cancelled dialog or a file without its
-// structure leaves every spectrum as it was.
+// structure leaves every spectrum as it was. The pane-wizard import reads into the wizard and leaves
+// the spectra alone.
 
 #include "engine/keldo_98_main.h"
 
@@ -20,8 +21,12 @@
 #include "foundation/text_items.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
+#include "layers/layer_stack_list.h"
+#include "layers/layer_wizards.h"
+#include "materials/direct_nk_window.h"
 #include "objects/fields/spectra_in_workbooks.h"
 #include "objects/report_window_service.h"
+#include "objects/y_field.h"
 #include "spectra/ellipsometry.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
@@ -37,6 +42,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 
 #include <exception>
 
@@ -232,12 +238,49 @@ namespace outside_measurements_unit {
 const QStringList von_ardenne_names{QStringLiteral("reflectance glass"), QStringLiteral("reflectance coating"),
                                     QStringLiteral("transmittance")};
 
-// The import of a Von Ardenne ex-situ or in-situ file; false when nothing was imported.
-bool import_von_ardenne_file(TKELDO_98_main& window, bool insitu)
+// The reflectance and transmittance of the pane wizard of the first layer stack (made when the
+// stack has none) from the position of the file; the wizard is shown at its first step. False,
+// after saying so, without a layer stack.
+bool import_into_pane_wizard(TKELDO_98_main& window, const QString& file, int32_t position)
+{
+    Tlayer_controller* stack = window.stacks ? window.stacks->stack(0) : nullptr;
+    if (!stack) {
+        show_message(QStringLiteral("Error: No layer stack found. Pane wizard could not be started."));
+        return false;
+    }
+    if (!stack->the_pane_wizard)
+        stack->the_pane_wizard = new Tpane_wizard(&window);
+    Tpane_wizard& wizard = *stack->the_pane_wizard;
+    const std::pair<measured_spectrum_form*, QString> blocks[] = {
+        {wizard.my_permivo->refl, QStringLiteral("Reflectance coating")},
+        {wizard.my_permivo->trans, QStringLiteral("Transmittance")}};
+    for (const auto& [spectrum, block] : blocks) {
+        try {
+            spectrum->vonardenne_exsitu_import(local_path(file), block, window.von_ardenne_first_position_column,
+                                               position);
+        } catch (const std::exception& failure) {
+            show_message(QString::fromLocal8Bit(failure.what()));
+            return false;
+        }
+        spectrum->auto_scale_graphics(true, true);
+    }
+    wizard.current_step = 1;
+    wizard.show();
+    wizard.update();
+    return true;
+}
+
+// The import of a Von Ardenne ex-situ or in-situ file, into the spectra or into the pane wizard;
+// false when nothing was imported. A cancelled file dialog ends it without anything else.
+bool import_von_ardenne_file(TKELDO_98_main& window, bool insitu, bool pane_wizard)
 {
     const QString file = pick_file(window.von_ardenne_import_path);
     if (file.isEmpty())
         return false;
+    const auto recompute = qScopeGuard([&window] {
+        window.update_data();
+        window.update_plot();
+    });
     window.von_ardenne_import_path = folder_of(file);
     QStringList lines;
     load_string_list(local_path(file), lines);
@@ -264,6 +307,8 @@ bool import_von_ardenne_file(TKELDO_98_main& window, bool insitu)
     vonardenne_exsitu_default_merge = dialog.merge_selection->isChecked();
     window.von_ardenne_last_file = file;
     const int32_t position = std::max(dialog.position_selector->currentIndex(), 0);
+    if (pane_wizard)
+        return import_into_pane_wizard(window, file, position);
     Tspectra_list& spectra = *window.the_spectra;
     for (int32_t i = 0; i < spectra.count(); ++i)
         if (TSpectrum_simulation* spectrum = spectra.spectrum(i);
@@ -325,22 +370,12 @@ bool import_optoplex_file(TKELDO_98_main& window, bool iic)
 
 bool TKELDO_98_main::Import_all_spectra_from_ardenne_exsitu_file(bool pane_wizard)
 {
-    if (pane_wizard) {
-        refuse(QStringLiteral("The pane wizard import of Von Ardenne exsitu files"));
-        return false;
-    }
-    const bool imported = import_von_ardenne_file(*this, false);
-    update_data();
-    update_plot();
-    return imported;
+    return import_von_ardenne_file(*this, false, pane_wizard);
 }
 
 bool TKELDO_98_main::Import_all_spectra_from_ardenne_insitu_file()
 {
-    const bool imported = import_von_ardenne_file(*this, true);
-    update_data();
-    update_plot();
-    return imported;
+    return import_von_ardenne_file(*this, true, false);
 }
 
 bool TKELDO_98_main::optoplex_ngq_import()
@@ -415,9 +450,10 @@ void TKELDO_98_main::Importallspectrafromascanfile1Click()
                 TSpectrum_simulation* spectrum = the_spectra->spectrum(k);
                 if (!spectrum || !spectrum->import_measured_data)
                     continue;
-                if (!is_ellipsometry(*spectrum) && k < scan.no_spectra) {
+                // A point count beyond the file's rows of values leaves the spectrum as it was.
+                const int32_t points = k < scan.no_spectra ? scan.no_points[static_cast<size_t>(k)] : 0;
+                if (!is_ellipsometry(*spectrum) && points >= 2 && points <= scan.max_no_points) {
                     Tgeneric_y_field& measured = *spectrum->experiment;
-                    const int32_t points = scan.no_points[static_cast<size_t>(k)];
                     measured.set_range(scan.x_min[static_cast<size_t>(k)], scan.x_max[static_cast<size_t>(k)], points,
                                        measured.spectral_unit);
                     for (int32_t j = 0; j < points && j < static_cast<int32_t>(measured.y_data.size()); ++j)
@@ -553,18 +589,21 @@ void TKELDO_98_main::Importallspectrafromworkbookblock1Click()
 
 void TKELDO_98_main::Importallspectrafromworkbookcolumn1Click()
 {
+    // Each block starts in the current column at the row counted from 0; the next one below the
+    // first empty cell after the points read (cells counted from 1, so the check at row counter r
+    // looks at the row before it).
     if (report_window) {
         const QString sheet = report_window->active_sheet_name();
-        const int column = report_window->col();
+        const int column = report_window->col() + 1;
         int row = 0;
         for (int32_t k = 0; k < the_spectra->count(); ++k) {
             TSpectrum_simulation* spectrum = the_spectra->spectrum(k);
             if (!spectrum)
                 continue;
-            report_window->set_selection(column, row, column, row);
+            report_window->set_selection(column, row + 1, column, row + 1);
             read_measured(*spectrum, [](Tgeneric_y_field& measured) { import_workbook(measured); });
             row += spectrum->experiment->no_points;
-            while (row <= report_window->last_row() && !report_window->cell_is_empty(sheet, row, column))
+            while (row <= report_window->last_row() + 1 && !report_window->cell_is_empty(sheet, row, column))
                 ++row;
         }
     }
@@ -668,6 +707,8 @@ void TKELDO_98_main::create_outside_data_menus()
     };
     imports->addAction(QStringLiteral("Import all spectra from a VON ARDENNE exsitu file"), this,
                        [this] { Import_all_spectra_from_ardenne_exsitu_file(false); });
+    imports->addAction(QStringLiteral("Import pane wizard spectra from a VON ARDENNE exsitu file"), this,
+                       [this] { Import_all_spectra_from_ardenne_exsitu_file(true); });
     imports->addAction(QStringLiteral("Import all spectra from a Von Ardenne insitu file"), this,
                        [this] { Import_all_spectra_from_ardenne_insitu_file(); });
     imports->addAction(QStringLiteral("Import all spectra from an Optoplex NGQ exsitu file"), this,

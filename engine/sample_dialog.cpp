@@ -1,11 +1,11 @@
 #include "engine/sample_dialog.h"
 
+#include "engine/config_db_window.h"
 #include "engine/keldo_98_main.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
 #include "foundation/touch_keyboard.h"
 #include "foundation/user_dialogs.h"
-#include "materials/config_db_access.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -97,33 +97,24 @@ Tsmall_sample_dialog::Tsmall_sample_dialog(QWidget* owner) : Tsample_dialog(owne
 
 namespace sample_dialog_unit {
 
-// The open connection whose sample states the dialog offers: the SQL Server one first.
-sql_connection* sample_state_connection()
+// The SQL database window while it has a connection.
+Tconfig_db_window* connected_database_window()
 {
-    if (!MySQL_database_window)
-        return nullptr;
-    if (MySQL_database_window->Ado_Connection.is_open())
-        return &MySQL_database_window->Ado_Connection;
-    if (MySQL_database_window->MySQL_Connection.is_open())
-        return &MySQL_database_window->MySQL_Connection;
-    return nullptr;
+    auto* window = dynamic_cast<Tconfig_db_window*>(MySQL_database_window);
+    return window && window->active_connection() ? window : nullptr;
 }
 
-// The states by description, the current one the first whose "idx" is at least the index (none
-// when no state has one).
-void fill_sample_states(QComboBox& box, sql_connection& connection, int32_t index)
+// The states of the window's sample-state query by description, its current one chosen (the
+// query run and moved first by the index when it has none).
+sql_dataset* fill_sample_states(QComboBox& box, Tconfig_db_window& window, int32_t index)
 {
-    auto states = connection.select(QStringLiteral("select * from sample_state"));
-    if (!states)
-        return;
-    int current = -1;
-    while (states->next()) {
-        const int32_t idx = states->value(QStringLiteral("idx")).toInt();
-        box.addItem(states->value(QStringLiteral("description")).toString(), idx);
-        if (current < 0 && idx >= index)
-            current = box.count() - 1;
-    }
-    box.setCurrentIndex(current);
+    sql_dataset* states = window.query_of(window.SQL_sample_state_query, window.ADO_sample_state_query);
+    if (!states || ((!states->is_open() || states->row() < 0) && !window.locate_sample_state(index)))
+        return nullptr;
+    for (int row = 0; row < states->record_count(); ++row)
+        box.addItem(states->record(row).value(QStringLiteral("description")).toString());
+    box.setCurrentIndex(states->row());
+    return states;
 }
 
 }  // namespace sample_dialog_unit
@@ -136,9 +127,10 @@ bool TKELDO_98_main::edit_sample_description()
     dialog.y_editor->setText(sample_position_y_as_string());
     dialog.z_editor->setText(sample_position_z_as_string());
     dialog.show_orientation(sample_reversed_orientation);
-    sql_connection* states = sample_dialog_unit::sample_state_connection();
-    if (states)
-        sample_dialog_unit::fill_sample_states(*dialog.set_sample_state, *states, sample_state_index);
+    Tconfig_db_window* database = sample_dialog_unit::connected_database_window();
+    sql_dataset* states =
+        database ? sample_dialog_unit::fill_sample_states(*dialog.set_sample_state, *database, sample_state_index)
+                 : nullptr;
     dialog.place_in_lower_right_corner();
 
     std::array<float, 3> positions{};
@@ -160,8 +152,12 @@ bool TKELDO_98_main::edit_sample_description()
     sample_y = positions[1];
     sample_z = positions[2];
     sample_reversed_orientation = !dialog.original_orientation->isChecked();
-    if (states && states == &MySQL_database_window->Ado_Connection && dialog.set_sample_state->currentIndex() >= 0)
-        sample_state_index = dialog.set_sample_state->currentData().toInt();
+    if (const int chosen = dialog.set_sample_state->currentIndex(); states && chosen >= 0) {
+        // The choice moves the window's current state; only SQL Server takes it as the sample's.
+        states->move_to(chosen);
+        if (!database->mysql_connected())
+            sample_state_index = states->field(QStringLiteral("idx")).toInt();
+    }
     sample_description_has_changed();
     return true;
 }
@@ -186,10 +182,9 @@ bool TKELDO_98_main::small_sample_dialog(const QString& normal_text, const QStri
 
 void TKELDO_98_main::sample_description_has_changed()
 {
-    if (!MySQL_database_window)
+    auto* database = dynamic_cast<Tconfig_db_window*>(MySQL_database_window);
+    if (!database)
         return;
-    MySQL_database_window->shown_sample = sample_description_text;
-    MySQL_database_window->shown_position_x = sample_position_x_as_string();
-    MySQL_database_window->shown_position_y = sample_position_y_as_string();
-    MySQL_database_window->shown_position_z = sample_position_z_as_string();
+    database->show_sample(sample_description_text, sample_position_x_as_string(), sample_position_y_as_string(),
+                          sample_position_z_as_string());
 }

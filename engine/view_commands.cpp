@@ -5,6 +5,8 @@
 #include "engine/keldo_98_main.h"
 
 #include "engine/config_db_window.h"
+#include "engine/password_files.h"
+#include "views/views_list.h"
 
 #include "foundation/folders.h"
 #include "foundation/shell.h"
@@ -14,7 +16,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace {
@@ -87,6 +89,33 @@ void TKELDO_98_main::process_view_command()
     view_command_info.clear();
 }
 
+void TKELDO_98_main::set_presentation_path_refers_to(bool database, bool website)
+{
+    presentation_path_refers_to_database = database;
+    presentation_path_refers_to_website = website;
+}
+
+QString TKELDO_98_main::take_ftp_download(const QString& website, const QString& user, const QString& password,
+                                          const QString& file_name)
+{
+    ftp_last_website = website;
+    ftp_last_user = user;
+    ftp_last_password = password;
+    ftp_last_filename = file_name;
+    set_download_caption();
+    return windowTitle();
+}
+
+void TKELDO_98_main::select_view_page(const QString& caption)
+{
+    views->select_view(caption);
+}
+
+bool TKELDO_98_main::password_passes(const QString& stored_password)
+{
+    return check_password(stored_password);
+}
+
 QString TKELDO_98_main::configuration_file_of_command(const QString& file_name)
 {
     const QString found = path_with_existing_case(file_name);
@@ -105,11 +134,11 @@ bool TKELDO_98_main::load_configuration_of_command(const QString& file_name)
 void TKELDO_98_main::take_over_sql_record()
 {
     auto* database = dynamic_cast<Tconfig_db_window*>(MySQL_database_window);
-    if (!database || database->current_configuration.isEmpty()) {
+    if (!database || database->current_configuration().isEmpty()) {
         refuse(QStringLiteral("Taking over the configuration record of the SQL database"));
         return;
     }
-    take_over_sql_record(database->current_configuration);
+    take_over_sql_record(database->current_configuration());
 }
 
 void TKELDO_98_main::take_over_sql_record(const QSqlRecord& record)
@@ -169,35 +198,34 @@ void TKELDO_98_main::presentation_pagesChange()
     update_presentation();
 }
 
+Tconfig_db_window& TKELDO_98_main::generate_sql_database_window()
+{
+    if (!sql_database_window_) {
+        sql_database_window_ = new Tconfig_db_window(this);
+        sql_database_window_->ado_connection_string_editor->setText(ado_connection_string);
+        sql_database_window_->ado_default_database_editor->setText(ado_default_database);
+        sql_database_window_->ADO_results_query.set_statement(ado_results_query);
+    }
+    Tconfig_db_window& database = *sql_database_window_;
+    QLineEdit* const editors[] = {database.server_editor,  database.user_editor,  database.password_editor,
+                                  database.database_editor, database.server2_editor, database.user2_editor,
+                                  database.password2_editor, database.database2_editor};
+    for (qsizetype k = 0; k < qsizetype(std::size(editors)); ++k)
+        editors[k]->setText(mysql_settings_.value(k));
+    return database;
+}
+
 bool TKELDO_98_main::load_sql_database_configuration_by_index(int32_t index)
 {
     auto* database = dynamic_cast<Tconfig_db_window*>(MySQL_database_window);
     if (!database || !database->select_configuration(index))
         return false;
-    const QByteArray content = database->configuration_content(index);
-    if (content.isEmpty()) {
-        show_message(QStringLiteral("Problem: No configuration content found in database."));
+    const bool mysql = database->mysql_connected();
+    if (!database->load_from_record(*this))
         return false;
-    }
-    QTemporaryFile copy(application_directory() + QStringLiteral("sql_configuration_XXXXXX.kq2"));
-    copy.setAutoRemove(false);
-    if (!copy.open() || copy.write(content) != content.size() || !copy.flush()) {
-        show_message(QStringLiteral("Could not write ") + copy.fileName());
-        QFile::remove(copy.fileName());
-        return false;
-    }
-    copy.close();
-    if (!database->mysql_connected()) {
-        // The view command loads the copy, takes over the record and removes the copy.
-        view_command = QStringLiteral("SQL_load ") + copy.fileName();
-        process_view_command();
-        return database_configuration_idx == index;
-    }
-    const bool loaded = load_configuration_of_command(copy.fileName());
-    QFile::remove(copy.fileName());
-    if (loaded) {
-        take_over_sql_record(database->current_configuration);
-        setWindowTitle(application_name() + QStringLiteral("   MySQL import: ") + sql_database_name);
-    }
-    return loaded;
+    if (mysql)
+        return true;
+    // On SQL Server the view command loads the copy, takes over the record and removes the copy.
+    process_view_command();
+    return database_configuration_idx == index;
 }

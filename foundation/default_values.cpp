@@ -47,6 +47,7 @@ float thickness_slider_range = 5.0f;
 QString devuriraded_default_connection_string;
 QString json_exchange_file;
 QString bulk_analysis_path;
+QString configuration_template_address = QStringLiteral("https://templates.invalid/config_templates/");
 QString default_name_reflectance_normal_orientation = QStringLiteral("R");
 QString default_name_reflectance_reversed_orientation = QStringLiteral("R");
 QString default_name_transmittance_normal_orientation = QStringLiteral("T");
@@ -154,6 +155,8 @@ const std::vector<default_value_entry>& default_value_table()
         string_default{"Default name transmittance reversed orientation",
                        &default_name_transmittance_reversed_orientation, "T", "T"},
         string_default{"JSON exchange file", &json_exchange_file, "", ""},
+        string_default{"Configuration template address", &configuration_template_address,
+                       "https://templates.invalid/config_templates/", "https://templates.invalid/config_templates/"},
     };
     return table;
 }

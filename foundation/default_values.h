@@ -63,6 +63,9 @@ extern QString devuriraded_default_connection_string;
 extern QString json_exchange_file;
 // Root folder of bulk analysis.
 extern QString bulk_analysis_path;
+// The web folder (ending "config_templates/") of the configuration templates that view elements and
+// menus download; its host is set here by the installation.
+extern QString configuration_template_address;
 // Default spectrum names.
 extern QString default_name_reflectance_normal_orientation;
 extern QString default_name_reflectance_reversed_orientation;

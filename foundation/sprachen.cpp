@@ -158,11 +158,11 @@ void sprachen::load_from_stream(QIODevice& stream)
     }
 }
 
-bool sprachen::save_to_file(const QString& file_name) const
+bool sprachen::save_to_file(const QString& file_name, QFileDevice::Permissions permissions) const
 {
     const wait_cursor busy;
     QSaveFile file(local_path(file_name));
-    bool saved = file.open(QIODevice::WriteOnly);
+    bool saved = file.open(QIODevice::WriteOnly) && (!permissions || file.setPermissions(permissions));
     if (saved) {
         try {
             write_bytes(file, word_list_mark.constData(), word_list_mark.size());

@@ -5,6 +5,7 @@
 // column titles and takes part in every lookup. One process-wide table, translations, translates the
 // user interface; further tables serve as small editable multi-column lists.
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -58,8 +59,9 @@ public:
     // Files without the mark are read as generation 3.17. Read errors are swallowed: an unreadable
     // or damaged file leaves the table as far as it was read; file_object_version keeps the file's
     // generation. A save replaces the file in one step; one that fails is reported, leaves the old
-    // file as it was and gives false.
-    bool save_to_file(const QString& file_name) const;
+    // file as it was and gives false. Permissions, when given, are those of the new file from its
+    // first byte on.
+    bool save_to_file(const QString& file_name, QFileDevice::Permissions permissions = {}) const;
     void load_from_file(const QString& file_name);
 
     // Tab-separated text, one line per row. Export writes UTF-16LE with a byte-order mark; import

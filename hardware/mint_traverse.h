@@ -27,6 +27,7 @@ public:
     void edit() override;
     QString name_of_spectrum(int32_t recording) const override;
     QWidget* get_subobject() override;
+    bool counts_as_spectrometer() const override { return false; }
 
 private:
     std::unique_ptr<TMint_control_form> window_;

@@ -33,4 +33,5 @@ public:
     void set_camera_y_offset(uint32_t row) override;
     const QImage& camera_last_frame() const override;
     generic_keldo_object* camera_pixel_data() override;
+    bool counts_as_spectrometer() const override { return false; }
 };

@@ -23,6 +23,7 @@ public:
     // Older files: gain index 2, integration time index 3. Then the controls, and connected.
     void load_config(QIODevice& stream) override;
     void edit() override;
+    bool counts_as_spectrometer() const override { return false; }
     // red, green and blue / clear, clear / 65536; all 0 when clear is 0.
     void acquire() override;
     // "acquire", "light on", "light off".

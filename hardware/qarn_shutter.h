@@ -17,4 +17,5 @@ public:
     bool object_command(const QString& object, const QString& command) override;
     // "channel current" with the output as third word; "overall current".
     bool evaluate_request(const QString& request, float& number) override;
+    bool counts_as_spectrometer() const override { return false; }
 };

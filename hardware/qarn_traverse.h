@@ -32,4 +32,5 @@ public:
     // "position data maximum", "position_mm", "position".
     bool evaluate_request(const QString& request, float& number) override;
     generic_keldo_object* traverse_position_data() override;
+    bool counts_as_spectrometer() const override { return false; }
 };

@@ -3,13 +3,12 @@
 // speech_reader ("Speech reader"): speaks the value of an engine quantity as a whole number at each
 // acquisition, and texts and numbers on script commands.
 
-#include "acquire/device_roles.h"
 #include "acquire/generic_spectrometer.h"
 #include "hardware/speech_reader_form.h"
 
 #include <memory>
 
-class speech_reader : public generic_spectrometer, public spoken_number_device {
+class speech_reader : public generic_spectrometer, public view_spoken_number_device {
 public:
     explicit speech_reader(QWidget* parent_window = nullptr);
     ~speech_reader() override;
@@ -27,6 +26,7 @@ public:
     QString name_of_spectrum(int32_t recording) const override;
     QWidget* get_subobject() override;
     QString last_spoken_number() const override;
+    bool counts_as_spectrometer() const override { return false; }
 
     // The engine's value of the name, rounded to a whole number (halves to even), as text; empty,
     // with a message, when the value is no finite number.

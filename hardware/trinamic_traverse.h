@@ -26,6 +26,7 @@ public:
     void load_config(QIODevice& stream) override;
     void edit() override;
     QWidget* get_subobject() override;
+    bool counts_as_spectrometer() const override { return false; }
     QString name_of_spectrum(int32_t recording) const override;
 
 private:

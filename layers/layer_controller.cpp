@@ -621,8 +621,8 @@ bool Tlayer_controller::prepared_entries_current() const
 {
     if (prepared_entries_.empty() || prepared_entries_.size() != static_cast<size_t>(count()))
         return false;
-    for (int32_t i = 0; i < count(); ++i)
-        if (item(i) != prepared_entries_[static_cast<size_t>(i)].entry)
+    for (size_t i = 0; i < prepared_entries_.size(); ++i)
+        if (the_list[i].get() != prepared_entries_[i].entry)
             return false;
     return true;
 }

@@ -33,11 +33,11 @@ bool material_spectrum::read(generic_keldo_object* material, std::span<const flo
         return true;
     }
     const size_t n = wavenumbers.size();
-    positions_.update(wavenumbers, generation, samples.grid, samples.unit, samples.real.size());
     const bool same = kept_ && generation != 0 && generation == generation_ && same_grid(samples.grid, grid_) &&
                       samples.unit == unit_ && real_read_.size() == n && same_bits(samples.real, real_seen_) &&
                       same_bits(samples.imag, imag_seen_);
     if (!same) {
+        positions_.update(wavenumbers, generation, samples.grid, samples.unit, samples.real.size());
         real_read_.resize(n);
         imag_read_.resize(n);
         for (size_t i = 0; i < n; ++i) {

@@ -193,14 +193,14 @@ template <bool Down>
 
 // ---- Blocks ----
 
-bool valid_run(const flattened_stack& stack, int32_t index_1, int32_t index_2)
+[[gnu::always_inline]] inline bool valid_run(const flattened_stack& stack, int32_t index_1, int32_t index_2)
 {
     return index_1 >= 0 && index_1 < index_2 && index_2 <= stack.last_index();
 }
 
 // Whether layer j lies inside a coherent run, between its first and last boundary: only these
 // films' phase factors are read.
-bool film_of_a_run(const flattened_stack& stack, size_t j)
+[[gnu::always_inline]] inline bool film_of_a_run(const flattened_stack& stack, size_t j)
 {
     const auto index = static_cast<int32_t>(j);
     return std::any_of(stack.interface_list.begin(), stack.interface_list.end(), [&](const an_interface& group) {
@@ -317,7 +317,7 @@ void run_both_ways(const block_arrays& a, size_t g, size_t lower, size_t upper, 
     }
 }
 
-void fill(double* values, size_t count, double value)
+[[gnu::always_inline]] inline void fill(double* values, size_t count, double value)
 {
     for (size_t i = 0; i < count; ++i)
         values[i] = value;

@@ -17,18 +17,15 @@ public:
     sql_connection MySQL_Connection;
     sql_connection Ado_Connection;
     QString caption = QStringLiteral("SQL database");
-    // The sample of the engine main window and its three positions, as the sample page shows them.
-    QString shown_sample;
-    QString shown_position_x, shown_position_y, shown_position_z;
 
     // The connection the materials use: the MySQL one while it is open, else the SQL Server one
     // while that is open; null while neither is.
     sql_connection* active_connection();
     // Whether the material table holds a row of that name (letter case as the table's collation
     // compares it).
-    bool material_exists(const QString& name);
+    virtual bool material_exists(const QString& name);
     // The type column of the row of that name; empty when there is none.
-    QString object_type(const QString& name);
+    virtual QString object_type(const QString& name);
     // Creates the tables "material", "material_blob", "material_png" and "layer_stack" on the
     // connection where they are missing; false with the connection's error otherwise.
     static bool create_tables(sql_connection& connection);

@@ -5,7 +5,13 @@
 
 bool incidence_angle_from_text(const QString& text, float& angle)
 {
-    if (!number_from_string(text, angle)) {
+    const bool is_number = number_from_string(text, angle);
+    return incidence_angle_checked(is_number, angle);
+}
+
+bool incidence_angle_checked(bool is_number, float& angle)
+{
+    if (!is_number) {
         angle = 0.0f;
         show_error_message(QStringLiteral("Check angle of incidence!"));
     } else if (angle < 0.0f) {

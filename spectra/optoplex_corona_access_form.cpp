@@ -62,6 +62,12 @@ Toptoplex_corona_access_form::Toptoplex_corona_access_form(QWidget* owner)
     set_connected_buttons(false);
 }
 
+Toptoplex_corona_access_form::~Toptoplex_corona_access_form()
+{
+    if (optoplex_corona_access_form == this)
+        optoplex_corona_access_form = nullptr;
+}
+
 void Toptoplex_corona_access_form::set_connected_buttons(bool connected)
 {
     connect_button->setEnabled(!connected);

@@ -15,6 +15,8 @@ class Toptoplex_corona_access_form : public outside_database_form {
 
 public:
     explicit Toptoplex_corona_access_form(QWidget* owner = nullptr);
+    // Forgets the process-wide window when it is this one.
+    ~Toptoplex_corona_access_form() override;
 
     QPushButton* connect_button = nullptr;
     QPushButton* disconnect_button = nullptr;

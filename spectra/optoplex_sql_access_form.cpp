@@ -81,6 +81,12 @@ Toptoplex_sql_access_form::Toptoplex_sql_access_form(QWidget* owner)
     set_connected_controls(false);
 }
 
+Toptoplex_sql_access_form::~Toptoplex_sql_access_form()
+{
+    if (optoplex_sql_access_form == this)
+        optoplex_sql_access_form = nullptr;
+}
+
 void Toptoplex_sql_access_form::set_connected_controls(bool connected)
 {
     connect_button->setEnabled(!connected);

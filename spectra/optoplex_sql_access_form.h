@@ -16,6 +16,8 @@ class Toptoplex_sql_access_form : public outside_database_form {
 
 public:
     explicit Toptoplex_sql_access_form(QWidget* owner = nullptr);
+    // Forgets the process-wide window when it is this one.
+    ~Toptoplex_sql_access_form() override;
 
     QPushButton* connect_button = nullptr;
     QPushButton* disconnect_button = nullptr;

@@ -48,11 +48,24 @@ TSpectrum_simulation* Tspectra_list::spectrum(int32_t index) const
 
 // ---- Fit and model ----
 
+Tspectra_list::item_casts Tspectra_list::casts_of(size_t index)
+{
+    generic_keldo_object* object = the_list[index].get();
+    // Another object of another kind may have taken a deleted one's address.
+    const std::type_info* type = object ? &typeid(*object) : nullptr;
+    if (item_casts_.size() < the_list.size())
+        item_casts_.resize(the_list.size());
+    item_casts& casts = item_casts_[index];
+    if (casts.item != object || casts.type != type)
+        casts = {object, type, dynamic_cast<Tgeneric_field*>(object), dynamic_cast<TSpectrum_simulation*>(object)};
+    return casts;
+}
+
 float Tspectra_list::deviation()
 {
     float sum = 0.0f;
-    for (const auto& entry : the_list)
-        if (auto* field = dynamic_cast<Tgeneric_field*>(entry.get()))
+    for (size_t i = 0; i < the_list.size(); ++i)
+        if (Tgeneric_field* field = casts_of(i).field)
             sum = static_cast<float>(sum + static_cast<long double>(field->fit_deviation) * field->spectrum_weight);
     return sum;
 }
@@ -116,11 +129,13 @@ void Tspectra_list::update_data()
 {
     bool names_rebuilt = false;
     for (int32_t i = 0; i < count(); ++i) {
-        auto* field = dynamic_cast<Tgeneric_field*>(item(i));
-        if (!field)
+        const item_casts casts = casts_of(size_t(i));
+        if (!casts.field)
             continue;
-        field->recalc();
-        if (TSpectrum_simulation* computed = spectrum(i); !names_rebuilt && computed && computed->uses_equation()) {
+        casts.field->recalc();
+        // The computation may have changed the list.
+        const item_casts after = i < count() ? casts_of(size_t(i)) : item_casts{};
+        if (TSpectrum_simulation* computed = after.spectrum; !names_rebuilt && computed && computed->uses_equation()) {
             rebuild_formula_name_table();
             names_rebuilt = true;
         }

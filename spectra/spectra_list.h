@@ -16,6 +16,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
+#include <vector>
 
 class Tlayer_stack_list;
 
@@ -173,4 +175,15 @@ private:
     QString report_name(const TSpectrum_simulation& spectrum) const;
 
     grid_drag_gesture drag_gesture_{5};
+
+    // An item as field and as spectrum (null where it is none), cast once while the same object
+    // stays at its place: a cast costs more than computing a spectrum of a few points.
+    struct item_casts {
+        const generic_keldo_object* item = nullptr;
+        const std::type_info* type = nullptr;
+        Tgeneric_field* field = nullptr;
+        TSpectrum_simulation* spectrum = nullptr;
+    };
+    item_casts casts_of(size_t index);
+    std::vector<item_casts> item_casts_;
 };

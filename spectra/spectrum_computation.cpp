@@ -253,9 +253,13 @@ void TSpectrum_simulation::smooth_over_resolution(std::vector<float>& values) co
     constexpr long double widest_half_width = 1e7L;
     if (no_points < 1 || values.empty())
         return;
-    const long double half_width =
-        std::nearbyint(static_cast<long double>(resolution) * 0.5L / (static_cast<long double>(max) - min) * no_points);
-    if (!(half_width > 1) || half_width > widest_half_width)
+    const long double exact_half_width =
+        static_cast<long double>(resolution) * 0.5L / (static_cast<long double>(max) - min) * no_points;
+    // Below 1.5 it rounds to 1 or less; most spectra have no resolution, and the rounding is slow.
+    if (!(exact_half_width >= 1.5L))
+        return;
+    const long double half_width = std::nearbyint(exact_half_width);
+    if (half_width > widest_half_width)
         return;
     const auto h = size_t(half_width);
     const size_t n = values.size();

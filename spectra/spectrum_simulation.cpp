@@ -18,9 +18,6 @@ namespace spectrum_simulation_unit {
 constexpr float default_atr_n = 11.7f;
 constexpr color_ref light_grey = 12632256;
 
-const std::array<const char*, 8> type_texts{"Reflectance", "Transmittance", "ATR",   "Absorbance",
-                                            "Refl.-Absorb.", "1-R-T",       "Rp/Rs", "None"};
-
 // A formula field of the spectrum, set up like the spectrum.
 std::unique_ptr<nv_y_field> companion(TSpectrum_simulation& spectrum, const QString& ending)
 {
@@ -44,8 +41,12 @@ void set_axis_scale(axis_object& axis, const axis_scale& scale)
 
 QString spectrum_type_text(uint8_t spectrum_type)
 {
-    const auto& texts = spectrum_simulation_unit::type_texts;
-    return spectrum_type < texts.size() ? QString::fromLatin1(texts[spectrum_type]) : QString();
+    // Shared, not converted anew: the axis title takes one after every computation.
+    static const std::array<QString, 8> texts{QStringLiteral("Reflectance"),   QStringLiteral("Transmittance"),
+                                              QStringLiteral("ATR"),           QStringLiteral("Absorbance"),
+                                              QStringLiteral("Refl.-Absorb."), QStringLiteral("1-R-T"),
+                                              QStringLiteral("Rp/Rs"),         QStringLiteral("None")};
+    return spectrum_type < texts.size() ? texts[spectrum_type] : QString();
 }
 
 TSpectrum_simulation::TSpectrum_simulation(QWidget* owner) : Ty_field(owner)
@@ -108,8 +109,8 @@ bool TSpectrum_simulation::parameters_ok()
 
 void TSpectrum_simulation::controls_to_parameters()
 {
-    flip_stack = incidence_angle_from_text(angle_text, incidence_angle);
-    if (!number_from_string(atr_n_text, atr_n)) {
+    flip_stack = incidence_angle_checked(angle_number_.read(angle_text, incidence_angle), incidence_angle);
+    if (!atr_n_number_.read(atr_n_text, atr_n)) {
         atr_n = spectrum_simulation_unit::default_atr_n;
         show_error_message(QStringLiteral("Check refractive index of ATR element!"));
     }
@@ -126,8 +127,10 @@ void TSpectrum_simulation::parameters_to_controls()
 void TSpectrum_simulation::update_angles()
 {
     use_angle_distribution = angle_distribution && angle_distribution->no_entries() > 0;
-    head_panel.angle_caption->setEnabled(!use_angle_distribution);
-    head_panel.angle_editor->setEnabled(!use_angle_distribution);
+    // Asked before every computation: a control that would stay as it is is left alone.
+    for (QWidget* control : std::array<QWidget*, 2>{head_panel.angle_caption, head_panel.angle_editor})
+        if (control->testAttribute(Qt::WA_ForceDisabled) != use_angle_distribution)
+            control->setEnabled(!use_angle_distribution);
 }
 
 QString TSpectrum_simulation::formula() const

@@ -17,6 +17,7 @@
 #include "objects/fields/wavenumber_positions.h"
 #include "objects/y_field.h"
 #include "spectra/angle_list.h"
+#include "spectra/remembered_number.h"
 #include "spectra/spectrum_window_controls.h"
 #include "spectra/u_value_object.h"
 
@@ -452,4 +453,7 @@ private:
     r_t_spectrum angle_r_t_;
     // Set while store_config writes the formula section: the formula then holds both formulas.
     bool storing_formulas_ = false;
+    // The angle and ATR texts as last converted.
+    remembered_number angle_number_;
+    remembered_number atr_n_number_;
 };

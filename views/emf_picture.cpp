@@ -1,8 +1,15 @@
 #include "views/emf_picture.h"
 
 #include "foundation/byte_stream.h"
+#include "foundation/clipboard_formats.h"
+#include "foundation/folders.h"
+#include "foundation/object_generation.h"
 #include "foundation/plot/emf_writer.h"
 
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtEndian>
@@ -22,6 +29,8 @@ constexpr int header_start = 52;
 constexpr int signature_offset = 40;
 constexpr int length_offset = 48;
 constexpr int frame_offset = 24;
+// Streams above this generation say whether a picture follows.
+constexpr long double empty_flag_above = 2.72L;
 // Pictures are rendered at most this many pixels large.
 constexpr qint64 largest_rendering = 64LL * 1024 * 1024;
 
@@ -69,6 +78,12 @@ QSizeF emf_picture::frame_size() const
     return {edge(2) - edge(0), edge(3) - edge(1)};
 }
 
+bool emf_picture::stream_starts_with_header(QIODevice& stream)
+{
+    using namespace emf_picture_unit;
+    return has_emf_header(stream.peek(header_start));
+}
+
 bool emf_picture::is_whole_metafile() const
 {
     using namespace emf_picture_unit;
@@ -105,6 +120,51 @@ void emf_picture::load(QIODevice& stream)
     QByteArray read(static_cast<qsizetype>(length), '\0');
     read_bytes(stream, read.data(), read.size());
     bytes = std::move(read);
+}
+
+void emf_picture::store_block(QIODevice& stream) const
+{
+    if (generation_above(program_object_version, emf_picture_unit::empty_flag_above)) {
+        write_uint8(stream, empty() ? 1 : 0);
+        if (empty())
+            return;
+    }
+    store(stream);
+}
+
+void emf_picture::load_block(QIODevice& stream)
+{
+    if (generation_above(file_object_version, emf_picture_unit::empty_flag_above)) {
+        const uint8_t empty_flag = read_uint8(stream);
+        if (empty_flag > 1)
+            throw stream_read_error();
+        if (empty_flag == 1) {
+            clear();
+            return;
+        }
+    }
+    load(stream);
+}
+
+bool emf_picture::load_file(const QString& file_name)
+{
+    QFile file(local_path(file_name));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray read = file.readAll();
+    if (!emf_picture_unit::has_emf_header(read))
+        return false;
+    bytes = std::move(read);
+    return true;
+}
+
+bool emf_picture::paste_from_clipboard()
+{
+    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+    if (!offered || !offered->hasFormat(emf_mime_type()))
+        return false;
+    bytes = offered->data(emf_mime_type());
+    return true;
 }
 
 void emf_picture::draw(drawing_target& canvas, const device_rect& bounds) const

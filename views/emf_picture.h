@@ -33,6 +33,8 @@ public:
     // Whether the bytes are one whole metafile: the EMF header stating their length, and records
     // that fill it up to the end record.
     bool is_whole_metafile() const;
+    // Whether the stream goes on with an EMF header (record type and signature); nothing is read.
+    static bool stream_starts_with_header(QIODevice& stream);
 
     // The bytes as they are; an empty picture, or bytes that are no whole metafile (a file of
     // another kind loaded as the picture), are written as a metafile without records, so that the
@@ -41,6 +43,20 @@ public:
     // One metafile: its header must have the EMF signature and state a length that the bytes
     // left in the stream hold (stream_read_error otherwise; the picture is then unchanged).
     void load(QIODevice& stream);
+
+    // The metafile block of the picture elements: up to generation 2.72 the metafile alone; above
+    // it one byte, 1 for an empty picture, and only after a 0 the metafile.
+    void store_block(QIODevice& stream) const;
+    // A byte other than 0 or 1, or a metafile the stream does not hold, raises stream_read_error
+    // and leaves the picture unchanged; a 1 clears it.
+    void load_block(QIODevice& stream);
+
+    // The file's bytes become the picture when they begin with an EMF header; false (and the
+    // picture unchanged) otherwise.
+    bool load_file(const QString& file_name);
+    // The clipboard's metafile becomes the picture; false (and the picture unchanged) when the
+    // clipboard holds none.
+    bool paste_from_clipboard();
 
     // The picture stretched into the rectangle (device pixels); nothing for an empty picture, one
     // that is no whole metafile or one the converter refuses.

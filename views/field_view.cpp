@@ -24,14 +24,6 @@ bool sized_by_object(const generic_keldo_object* object)
            dynamic_cast<const nv_generic_y_field*>(object);
 }
 
-void show_window_of(generic_keldo_object* object)
-{
-    if (auto* window = dynamic_cast<QWidget*>(object))
-        window->show();
-    else if (auto* plain = dynamic_cast<nv_generic_keldo_object*>(object))
-        plain->show();
-}
-
 }  // namespace
 
 field_view::field_view()
@@ -49,7 +41,7 @@ void field_view::take_source(generic_keldo_object* source)
 
 void field_view::edit()
 {
-    show_window_of(the_field);
+    show_object_window(the_field);
 }
 
 bool field_view::delete_ok(generic_keldo_object* the_object)

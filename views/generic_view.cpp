@@ -8,6 +8,8 @@
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
 
+#include <QWidget>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -408,7 +410,7 @@ void generic_view::update_position()
 }
 
 void generic_view::plot_object_in_frame(drawing_target& canvas, generic_keldo_object* object, bool reasonable_size,
-                                        bool plot)
+                                        bool plot, bool foreign_rectangle)
 {
     const current_dc_scope target(canvas);
     drawing_target* const former_measure = measure_textextent_dc;
@@ -418,7 +420,8 @@ void generic_view::plot_object_in_frame(drawing_target& canvas, generic_keldo_ob
     pixel_offset_x = round_to_int32(static_cast<long double>(pixel_factor_x) * left);
     pixel_offset_y = round_to_int32(static_cast<long double>(pixel_factor_y) * top);
     if (object) {
-        paint_mode = 10;
+        if (foreign_rectangle)
+            paint_mode = 10;
         const float saved_width = pagewidth;
         const float saved_height = pageheight;
         if (reasonable_size) {
@@ -430,8 +433,17 @@ void generic_view::plot_object_in_frame(drawing_target& canvas, generic_keldo_ob
         pagewidth = saved_width;
         pageheight = saved_height;
     }
-    select_pen(1);
+    if (foreign_rectangle)
+        select_pen(1);
     measure_textextent_dc = former_measure;
+}
+
+void show_object_window(generic_keldo_object* object)
+{
+    if (auto* window = dynamic_cast<QWidget*>(object))
+        window->show();
+    else if (auto* plain = dynamic_cast<nv_generic_keldo_object*>(object))
+        plain->show();
 }
 
 void select_upright_font(drawing_target& canvas, int32_t height, color_ref colour)

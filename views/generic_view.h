@@ -159,8 +159,9 @@ protected:
     // frame its pixel rectangle, paint mode 10, the page size the object's reasonable size (unless
     // reasonable_size is off); the page size is restored and pen 1 selected afterwards. Without an
     // object, or with plot off, only the target and the rectangle are set and pen 1 selected.
+    // Without foreign_rectangle the paint mode is left as it is and no pen is selected.
     void plot_object_in_frame(drawing_target& canvas, generic_keldo_object* object, bool reasonable_size = true,
-                              bool plot = true);
+                              bool plot = true, bool foreign_rectangle = true);
 };
 
 // The whole number nearest to x (ties to even) when it is an int32; nothing for failed, infinite
@@ -168,6 +169,9 @@ protected:
 std::optional<int32_t> int32_nearest(long double x);
 // One edge snapped to the grid lines origin + k * cell; nothing when a value has no int32 form.
 std::optional<int32_t> snapped_to_cells(int32_t edge, int32_t origin, float cell);
+
+// The object's window shown (the form of the older model, the view of the newer); nothing for null.
+void show_object_window(generic_keldo_object* object);
 
 // The canvas's font with the face font_string, the height in pixels and no rotation is selected, and
 // the text colour set.

@@ -65,7 +65,7 @@ bool Tjump_to_configuration_dialog::execute()
 
 void Tjump_to_configuration_dialog::Button1Click()
 {
-    int filter_index = 1;
+    int filter_index = file_type_index;
     const QString chosen = dialogs().open_file_name(
         QString(), file_edit->text(),
         QStringLiteral("ZUNA configuration|*.mvd|KELDO configuration|*.kq2|ZUNA project|*.zqp|All files|*.*"),

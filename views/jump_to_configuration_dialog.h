@@ -30,6 +30,9 @@ public:
     QString my_filename;
     bool my_database_check = false;
     bool my_ftp_check = false;
+    // The file type "Select" preselects: 1 ZUNA configuration, 2 KELDO configuration, 3 ZUNA
+    // project, 4 all files.
+    int file_type_index = 1;
 
     // Caption, description, file name and flags into the controls.
     void copy_original_values_to_dialog_of_jump();

@@ -10,6 +10,7 @@
 #include "views/stringlist_editor.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 
@@ -289,9 +290,20 @@ void lines_view::snap_to_grid(generic_view* this_grid)
     }
 }
 
-void lines_view::edit_lines(bool with_memo)
+bool lines_view::edit_lines(bool with_memo, const QString& title, bool with_picture)
 {
     Tstringlist_editor editor;
+    if (!title.isEmpty())
+        editor.setWindowTitle(title);
+    preset_lines_editor(editor, with_memo, with_picture);
+    if (run_modal(editor) != QDialog::Accepted)
+        return false;
+    take_lines_from(editor, with_memo);
+    return true;
+}
+
+void lines_view::preset_lines_editor(Tstringlist_editor& editor, bool with_memo, bool with_picture)
+{
     editor.move(dialog_position_left, dialog_position_top);
     editor.Memo1->setPlainText(the_text.join(QLatin1Char('\n')));
     editor.Memo1->setEnabled(with_memo);
@@ -300,14 +312,22 @@ void lines_view::edit_lines(bool with_memo)
     editor.use_image_check->setChecked(use_metafile);
     editor.font_color = the_color;
     editor.back_color = back_color;
-    editor.my_metafile = &the_metafile.bytes;
-    if (run_modal(editor) != QDialog::Accepted)
-        return;
+    if (with_picture)
+        editor.my_metafile = &the_metafile.bytes;
+    else
+        for (QWidget* control : std::initializer_list<QWidget*>{editor.use_image_check, editor.load_image_button,
+                                                                editor.past_image_button, editor.copy_image_button})
+            control->hide();
+}
+
+void lines_view::take_lines_from(const Tstringlist_editor& editor, bool with_memo)
+{
     if (with_memo)
         the_text = editor.Memo1->toPlainText().split(QLatin1Char('\n'));
     auto_word_wrap = editor.word_wrap_checkbox->isChecked();
     check_back = editor.back_color_check->isChecked();
-    use_metafile = editor.use_image_check->isChecked();
+    if (editor.my_metafile)
+        use_metafile = editor.use_image_check->isChecked();
     the_color = editor.font_color;
     back_color = editor.back_color;
     dialog_position_left = editor.x();

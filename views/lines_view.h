@@ -13,6 +13,8 @@
 
 #include <QStringList>
 
+class Tstringlist_editor;
+
 // The lines of a text: a line break is CR LF, CR or LF.
 QStringList lines_of_text(const QString& text);
 
@@ -69,8 +71,14 @@ public:
 protected:
     // The string list editor: with the memo on the_text, or with the memo disabled for kinds whose
     // lines come from elsewhere (then only the options, colours, picture switch and position are
-    // taken back). The picture loads into the_metafile even when the editor is cancelled.
-    void edit_lines(bool with_memo);
+    // taken back). The picture loads into the_metafile even when the editor is cancelled. A title
+    // replaces the editor's caption; without_picture hides the picture switch and its buttons.
+    // True after OK.
+    bool edit_lines(bool with_memo, const QString& title = QString(), bool with_picture = true);
+    // The editor preset with the element's lines, options, colours and position; then, after OK,
+    // take_lines_from takes them back.
+    void preset_lines_editor(Tstringlist_editor& editor, bool with_memo, bool with_picture);
+    void take_lines_from(const Tstringlist_editor& editor, bool with_memo);
     // The lines as the word wrap, the background and the bold first line place them.
     void draw_lines(drawing_target& canvas, const QStringList& lines);
 

@@ -21,6 +21,9 @@ public:
     virtual void reference_spectrum() = 0;
     virtual void view_edit() = 0;
     virtual QString status() = 0;
+    // False for the kinds that are no spectrometer: the script trigger, camera, shutter, colour
+    // sensor, speech output and the MINT, Trinamic and QARN traverses.
+    virtual bool counts_as_spectrometer() const { return true; }
 };
 
 // The engine's device list.
@@ -78,6 +81,16 @@ public:
     virtual const QImage& camera_last_frame() const = 0;
     // The line scan, a y field.
     virtual generic_keldo_object* camera_pixel_data() = 0;
+    // Takes a frame and its line scan.
+    virtual void acquire() = 0;
+};
+
+// The speech output: the spectrometer view shows the number it spoke last.
+class view_spoken_number_device {
+public:
+    virtual ~view_spoken_number_device() = default;
+    // "---" until a number was spoken.
+    virtual QString last_spoken_number() const = 0;
 };
 
 // A special computation that shows an average spectrum (the colour-fluctuation computation).

@@ -2,23 +2,31 @@
 
 #include "integral_quantities/virtual_tower.h"
 #include "views/emf_picture.h"
+#include "views/action_views.h"
 #include "views/active_model_views.h"
 #include "views/batch_control_views.h"
+#include "views/bitmap_views.h"
 #include "views/field_view.h"
 #include "views/fit_parameter_list_view.h"
 #include "views/glazing_view.h"
 #include "views/int_quant_view.h"
+#include "views/jump_views.h"
 #include "views/layer_stack_view.h"
 #include "views/lines_kinds.h"
 #include "views/lines_view.h"
+#include "views/list_views.h"
+#include "views/metafile_view.h"
 #include "views/multiple_spectra_view.h"
+#include "views/operator_panels.h"
 #include "views/optical_symbols.h"
 #include "views/parameter_views.h"
+#include "views/picture_buttons.h"
 #include "views/rectangle_views.h"
 #include "views/shapes.h"
 #include "views/status_views.h"
 #include "views/text_view.h"
 #include "views/value_views.h"
+#include "views/video_view.h"
 #include "views/view_grids.h"
 #include "views/view_element_factory.h"
 #include "views/workbook_text_view.h"
@@ -49,6 +57,8 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<batch_control_results_view>("batch_control_results_view"),
         row<x_y_chart>("x_y_chart"),
         row<multiple_spectra_view>("multiple_spectra_view"),
+        row<spectrometer_view>("spectrometer_view"),
+        row<measurement_series_view>("measurement_series_view"),
         row<text_view>("text_view"),
         row<external_text_view>("external_text_view"),
         row<clock_view>("clock_view"),
@@ -93,6 +103,35 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<text_grid>("text_grid"),
         row<active_layer_stack_view>("active_layer_stack_view"),
         row<active_material_list_view>("active_material_list_view"),
+        row<metafile_view>("metafile_view"),
+        row<bitmap_view>("bitmap_view"),
+        row<bitmap_view_no_stretch>("bitmap_view_no_stretch"),
+        row<slide_show>("slide_show"),
+        row<animation_button>("animation_button"),
+        row<automation_button>("automation_button"),
+        row<variation_button>("variation_button"),
+        row<fluctuation_button>("fluctuation_button"),
+        row<project_control>("project_control"),
+        row<next_configuration_button>("next_configuration_button"),
+        row<previous_configuration_button>("previous_configuration_button"),
+        row<next_view_button>("next_view_button"),
+        row<previous_view_button>("previous_view_button"),
+        row<acquire_button>("acquire_button"),
+        row<start_button>("start_button"),
+        row<video_view>("video_view"),
+        row<external_action_view>("external_action_view"),
+        row<start_stop_action_view>("start_stop_action_view"),
+        row<script_view>("script_view"),
+        row<project_page_link>("project_page_link"),
+        row<jump_to_view>("jump_to_view"),
+        row<jump_to_configuration>("jump_to_configuration"),
+        row<launch_external_file>("launch_external_file"),
+        row<jump_to_database_configuration>("jump_to_database_configuration"),
+        row<jump_to_halvik_configuration>("jump_to_halvik_configuration"),
+        row<jump_to_ftp_configuration>("jump_to_ftp_configuration"),
+        row<list_view>("list_view"),
+        row<jump_to_configuration_list>("jump_to_configuration_list"),
+        row<script_collection>("script_collection"),
     };
     return classes;
 }

@@ -114,9 +114,9 @@ void TView_list::build_page_menus()
     Importitems_above = import->addAction(QStringLiteral("... above selected object"));
     Importitems_below = import->addAction(QStringLiteral("... below selected object"));
     Importitems_bottom = import->addAction(QStringLiteral("... at bottom"));
-    QMenu* options = File1->addMenu(QStringLiteral("&Options"));
-    Password1 = options->addAction(QStringLiteral("Password"));
-    Mode1 = options->addAction(QStringLiteral("Mode"));
+    Options1 = File1->addMenu(QStringLiteral("&Options"));
+    Password1 = Options1->addAction(QStringLiteral("Password"));
+    Mode1 = Options1->addAction(QStringLiteral("Mode"));
     Paste1 = MainMenu1->addAction(QStringLiteral("Paste"));
     Copy1 = MainMenu1->addAction(QStringLiteral("Copy"));
     Export1 = MainMenu1->addAction(QStringLiteral("Export"));

@@ -18,6 +18,7 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 class view_owner;
 
 // The filter of the view item files' dialogs.
@@ -58,6 +59,8 @@ public:
     QAction* Importitems_top;
     QAction* Importitems_above;
     QAction* Importitems_below;
+    // The File menu's "&Options": Password1 and Mode1.
+    QMenu* Options1;
     QAction* Password1;
     QAction* Mode1;
     QAction* Paste1;

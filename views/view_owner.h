@@ -81,3 +81,18 @@ public:
     // The command offered to the objects of the engine's lists by name; false when none took it.
     virtual bool object_command(const QString& object_name, const QString& command) = 0;
 };
+
+// The measurement series the engine main window keeps for the measurement series panel: product
+// and sample, the planned number of measurements and the number taken (0 while no series runs).
+class view_measurement_series {
+public:
+    virtual ~view_measurement_series() = default;
+    virtual QString measurement_series_product() const = 0;
+    virtual QString measurement_series_sample() const = 0;
+    virtual int32_t measurement_series_n() const = 0;
+    virtual int32_t measurement_series_count() const = 0;
+    virtual void set_measurement_series_product(const QString& product) = 0;
+    virtual void set_measurement_series_sample(const QString& sample) = 0;
+    virtual void set_measurement_series_n(int32_t n) = 0;
+    virtual void set_measurement_series_count(int32_t count) = 0;
+};

@@ -4,7 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -63,6 +71,11 @@ TEST_F(config_db_window_test, a_failed_connect_only_writes_its_logbook_line)
     EXPECT_EQ(window.logbook(), (QStringList{"Not connected yet ...", "Connecting to nowhere ...",
                                              "No connection to SQL server", "Connecting to Microsoft SQL server ...",
                                              "Could not connect to Microsoft SQL server"}));
+    // A profile's editors: the server as typed, with a port after ":".
+    window.server2_editor->setText(QStringLiteral("nowhere.invalid:3307"));
+    window.user2_editor->setText(QStringLiteral("root"));
+    EXPECT_FALSE(window.mysql_connect_2());
+    EXPECT_EQ(window.logbook().mid(5), (QStringList{"Connecting to nowhere.invalid:3307 ...", "No connection to SQL server"}));
     // With no connection open nothing is sent and nothing found.
     EXPECT_EQ(window.active_connection(), nullptr);
     EXPECT_EQ(window.sample_index(QStringLiteral("pane 1")), 0);
@@ -112,6 +125,82 @@ TEST_F(config_db_window_test, saving_twice_at_one_position_finds_sample_and_posi
     }
     EXPECT_EQ(count(QStringLiteral("sample")), 2);
     EXPECT_EQ(count(QStringLiteral("sample_position")), 4);
+}
+
+
+
+// Every page source follows the connected server; a connect closes the other server's connection.
+TEST_F(config_db_window_test, the_page_sources_follow_the_connected_server)
+{
+    ASSERT_TRUE(window.mysql_connect(profile)) << window.last_error().toStdString();
+    const std::vector<std::pair<sql_dataset_model*, std::pair<sql_dataset*, sql_dataset*>>> sources{
+        {&window.DataSource_zuna, {&window.SQL_zuna_query, &window.ADO_zuna_query}},
+        {&window.DataSource_material, {&window.SQL_material_query, &window.ado_material_query}},
+        {&window.DataSource_sample, {&window.SQL_sample_query, &window.ADO_sample_query}},
+        {&window.DataSource_sample_position, {&window.SQL_sample_position_query, &window.ADO_sample_position_query}},
+        {&window.DataSource_sample_state, {&window.SQL_sample_state_query, &window.ADO_sample_state_query}},
+        {&window.DataSource_spectrum, {&window.SQL_spectrum_query, &window.ADO_spectrum_Query}},
+    };
+    for (const auto& [source, queries] : sources) {
+        EXPECT_EQ(source->dataset(), queries.first);
+        EXPECT_TRUE(queries.first->is_open());
+        EXPECT_FALSE(queries.first->read_only());
+    }
+    EXPECT_EQ(window.pages->currentWidget(), window.configuration_page);
+    EXPECT_EQ(window.SQL_zuna_query.statement(), QStringLiteral("Select * from zuna"));
+
+    window.MySQL_Connection.close();
+    ASSERT_TRUE(open_odbc_side());
+    window.set_ado_datasources();
+    for (const auto& [source, queries] : sources)
+        EXPECT_EQ(source->dataset(), queries.second);
+    ASSERT_TRUE(window.mysql_connect(profile));
+    EXPECT_FALSE(window.Ado_Connection.is_open());
+    for (const auto& [source, queries] : sources)
+        EXPECT_EQ(source->dataset(), queries.first);
+}
+
+// The shipped demo database: read with the MySQL statements, nothing created, every write refused.
+TEST(config_db_demo, the_demo_connection_reads_and_refuses_every_write)
+{
+    const QString shipped =
+        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../data/demo/config_db_demo.sqlite"));
+    ASSERT_TRUE(QFileInfo::exists(shipped));
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("demo.sqlite"));
+    ASSERT_TRUE(QFile::copy(shipped, copy));
+    const QByteArray before = [&] {
+        QFile file(copy);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    Tconfig_db_window window;
+    ASSERT_TRUE(window.demo_connect(copy)) << window.last_error().toStdString();
+    EXPECT_EQ(window.logbook(),
+              (QStringList{"Not connected yet ...", "Connecting to demo server ...", "Connected to demo server"}));
+    EXPECT_EQ(window.DataSource_zuna.dataset(), &window.SQL_zuna_query);
+    EXPECT_GE(window.SQL_zuna_query.record_count(), 1);
+    EXPECT_GE(window.SQL_material_query.record_count(), 1);
+    EXPECT_TRUE(window.material_exists(QStringLiteral("ITO")));
+    for (sql_dataset* query : {&window.SQL_zuna_query, &window.SQL_sample_query, &window.SQL_sample_position_query,
+                               &window.SQL_spectrum_query, &window.SQL_material_query, &window.SQL_sample_state_query}) {
+        EXPECT_TRUE(query->read_only());
+        EXPECT_FALSE(query->append());
+    }
+    EXPECT_FALSE(window.generate_new_record());
+    EXPECT_FALSE(window.MySQL_Connection.exec(QStringLiteral("delete from zuna")));
+    EXPECT_FALSE(window.MySQL_Connection.exec(QStringLiteral("create table extra (idx int)")));
+    EXPECT_EQ(window.save_sample_and_position(QStringLiteral("new"), QString(), 1, 2, 3), -1);
+    window.MySQL_Connection.close();
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before);
+
+    // A missing demo file is not created.
+    const QString missing = folder.filePath(QStringLiteral("missing.sqlite"));
+    EXPECT_FALSE(window.demo_connect(missing));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(window.logbook().last(), QStringLiteral("No connection to demo server"));
 }
 
 }  // namespace

@@ -409,7 +409,7 @@ TEST_F(movrel_designer_test, the_operator_program_gets_an_owned_designer_through
     prediction->sample_position_x() = 150.0f;
     EXPECT_EQ(window->sample_position_x(), 150.0f);
     prediction->set_optoplex_corona_connection_string(QStringLiteral("Server=corona"));
-    EXPECT_EQ(window->optoplex_corona_connection_string, QStringLiteral("Server=corona"));
+    EXPECT_EQ(window->optoplex_corona_connection_string(), QStringLiteral("Server=corona"));
     window->show();
     prediction->hide();
     EXPECT_TRUE(window->isHidden());

@@ -1,5 +1,6 @@
 #include "engine/tests/engine_window_fixture.h"
 
+#include "engine/config_db_window.h"
 #include "engine/sample_dialog.h"
 #include "fitting/fit_parameter_list.h"
 #include "foundation/default_values.h"
@@ -10,7 +11,6 @@
 #include "foundation/touch_keyboard.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
-#include "materials/config_db_access.h"
 #include "materials/df_list.h"
 #include "materials/material_database_browser.h"
 #include "materials/material_folder_database.h"
@@ -351,19 +351,13 @@ TEST_F(script_services_test, cancel_changes_nothing_but_is_checked_too)
     EXPECT_TRUE(window->process_script_line(QStringLiteral("edit sample description")));
 }
 
-TEST_F(script_services_test, sample_states_come_from_the_open_connection)
+// The dialog offers the states of the database window and shows its current one; a choice moves
+// the window's current state, and only SQL Server takes it as the sample's.
+TEST_F(script_services_test, sample_states_come_from_the_database_window)
 {
-    Tconfig_db_access database;
-    MySQL_database_window = &database;
+    Tconfig_db_window database;
     sql_connection_settings memory;
     memory.database = QStringLiteral(":memory:");
-    for (sql_connection* connection : {&database.MySQL_Connection, &database.Ado_Connection}) {
-        ASSERT_TRUE(connection->open(memory));
-        ASSERT_TRUE(connection->exec(QStringLiteral("create table sample_state (idx int, state int, description text)")));
-        ASSERT_TRUE(connection->exec(QStringLiteral("insert into sample_state values (1, 1, 'new'), (4, 2, 'coated'), "
-                                                    "(6, 3, 'broken')")));
-    }
-    window->sample_state_index = 3;
     QStringList states;
     const auto pick_broken = [&states](Tsample_dialog& d) {
         for (int i = 0; i < d.set_sample_state->count(); ++i)
@@ -372,23 +366,34 @@ TEST_F(script_services_test, sample_states_come_from_the_open_connection)
         d.set_sample_state->setCurrentIndex(2);
         return int(QDialog::Accepted);
     };
-    // The SQL Server connection's state is taken over.
-    answer_with<Tsample_dialog>({pick_broken});
-    EXPECT_TRUE(window->edit_sample_description());
-    EXPECT_EQ(states, (QStringList{"new", "coated", "broken", "coated"}));
-    EXPECT_EQ(window->sample_state_index, 6);
-    EXPECT_EQ(database.shown_sample, window->sample_description_text);
-    EXPECT_EQ(database.shown_position_x, QStringLiteral("0.00"));
+    for (sql_connection* connection : {&database.Ado_Connection, &database.MySQL_Connection}) {
+        const bool sql_server = connection == &database.Ado_Connection;
+        SCOPED_TRACE(sql_server ? "SQL Server" : "MySQL");
+        database.Ado_Connection.close();
+        ASSERT_TRUE(connection->open(memory));
+        ASSERT_TRUE(connection->exec(QStringLiteral("create table sample_state (idx int, state int, description text)")));
+        ASSERT_TRUE(connection->exec(QStringLiteral("insert into sample_state values (1, 1, 'new'), (4, 2, 'coated'), "
+                                                    "(6, 3, 'broken')")));
+        for (sql_dataset* states : {&database.SQL_sample_state_query, &database.ADO_sample_state_query})
+            states->close();
+        window->sample_state_index = sql_server ? 3 : 2;
+        states.clear();
+        shown = 0;
+        answer_with<Tsample_dialog>({pick_broken});
+        EXPECT_TRUE(window->edit_sample_description());
+        EXPECT_EQ(states, (QStringList{"new", "coated", "broken", "coated"}));
+        EXPECT_EQ(window->sample_state_index, sql_server ? 6 : 2);
+        EXPECT_EQ(database.current_sample_state().value(QStringLiteral("idx")).toInt(), 6);
+    }
+    EXPECT_EQ(database.shown_sample->text(), window->sample_description_text);
+    EXPECT_EQ(database.shown_position_x->text(), QStringLiteral("0.00"));
 
-    // With the MySQL connection alone the state is shown, not taken.
-    database.Ado_Connection.close();
-    window->sample_state_index = 2;
+    // The window's current state is shown, whatever the sample's index.
     states.clear();
     shown = 0;
     answer_with<Tsample_dialog>({pick_broken});
     EXPECT_TRUE(window->edit_sample_description());
-    EXPECT_EQ(states, (QStringList{"new", "coated", "broken", "coated"}));
-    EXPECT_EQ(window->sample_state_index, 2);
+    EXPECT_EQ(states.last(), QStringLiteral("broken"));
 }
 
 TEST_F(script_services_test, small_dialog_sets_name_and_orientation)

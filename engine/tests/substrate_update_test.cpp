@@ -4,6 +4,7 @@
 
 #include "engine/tests/engine_window_fixture.h"
 
+#include "fitting/fit_parameter_list.h"
 #include "foundation/default_values.h"
 #include "foundation/string_list_file.h"
 #include "layers/layer.h"

@@ -339,11 +339,12 @@ TEST_F(DefaultValues, SavedFileReadsBackEveryValueButTheSampleName)
     default_name_transmittance_normal_orientation = "Tf";
     default_name_transmittance_reversed_orientation = "Tb";
     json_exchange_file = "/data/exchange.json";
+    configuration_template_address = "http://127.0.0.1:8080/config_templates/";
     save_default_values();
 
     QStringList lines;
     ASSERT_TRUE(load_string_list(file_in_application_directory("default_values.ini"), lines));
-    ASSERT_EQ(lines.size(), 78);
+    ASSERT_EQ(lines.size(), 80);
     EXPECT_EQ(lines.mid(0, 2), (QStringList{"default pen optical constants real part", "11"}));
     EXPECT_EQ(lines.mid(16, 2), (QStringList{"always use default pens", "1"}));
     EXPECT_EQ(lines.mid(18, 2), (QStringList{"automatic update after loading", "0"}));
@@ -351,6 +352,8 @@ TEST_F(DefaultValues, SavedFileReadsBackEveryValueButTheSampleName)
     EXPECT_EQ(lines.mid(38, 2), (QStringList{"Von Ardenne YR minimum", "0.100000001490116"}));
     EXPECT_EQ(lines.mid(74, 2), (QStringList{"Default name transmittance reversed orientation", "Tb"}));
     EXPECT_EQ(lines.mid(76, 2), (QStringList{"JSON exchange file", "/data/exchange.json"}));
+    EXPECT_EQ(lines.mid(78, 2),
+              (QStringList{"Configuration template address", "http://127.0.0.1:8080/config_templates/"}));
 
     // Overwrite everything, then read the file back.
     remove_files();

@@ -1,6 +1,7 @@
 // The engine program: the engine main window on its own, started on "start.kq2" beside the
 // executable or on the configuration named on the command line.
 #include "acquire/keldo_main_window.h"
+#include "engine/cloud_access_dialog.h"
 #include "engine/movrel_designer.h"
 #include "frontend/program_start.h"
 #include "platform/outside_instances/keldo_server_creator.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("KELDO");
 
     start_program();
+    create_cloud_access_dialog();
 
     int result = 0;
     {
@@ -34,6 +36,7 @@ int main(int argc, char** argv)
         }
         result = QApplication::exec();
     }
+    release_cloud_access_dialog();
     stop_program();
     return result;
 }

@@ -1,8 +1,11 @@
 // View pages and view item files: the first byte chooses a page file or a ".vwi" file; the rest is
 // read into a page holding plain elements (standing for the classes under the names "Rectangle"
-// and "Grid") and the library's own field view, x-y chart and label.
+// and "Grid") and the library's own field view, x-y chart, label and picture elements.
+#include "foundation/plot/emf_writer.h"
 #include "fuzz/object_files.h"
+#include "views/bitmap_views.h"
 #include "views/generic_view.h"
+#include "views/metafile_view.h"
 #include "views/view_element_factory.h"
 #include "views/view_elements.h"
 #include "views/view_list.h"
@@ -34,6 +37,17 @@ std::unique_ptr<TView_list> sample_page()
     page->create_element(QStringLiteral("Field view"));
     page->create_element(QStringLiteral("x-y chart"))->execute_command(QStringLiteral("add pair, 1, 2"));
     page->create_element(QStringLiteral("Label"))->object_name = QStringLiteral("caption");
+    if (auto* picture = dynamic_cast<metafile_view*>(page->create_element(QStringLiteral("Metafile view")))) {
+        picture->the_metafile.bytes = emf_writer(QSize(4, 2)).metafile();
+        picture->empty = false;
+    }
+    if (auto* bitmap = dynamic_cast<bitmap_view*>(page->create_element(QStringLiteral("Bitmap view")))) {
+        bitmap->the_bitmap = QImage(3, 2, QImage::Format_RGB32);
+        bitmap->the_bitmap.fill(Qt::blue);
+    }
+    page->create_element(QStringLiteral("Slide show"));
+    page->create_element(QStringLiteral("Automation button"));
+    page->create_element(QStringLiteral("Video view"));
     page->password = QStringLiteral("p");
     return page;
 }

@@ -57,6 +57,7 @@ TEST_F(speech_reader_test, acquisitions_speak_the_quantity_rounded_halves_to_eve
     reader->acquire();
     EXPECT_TRUE(voice->spoken.isEmpty()) << "an empty field stays silent";
     EXPECT_EQ(reader->last_spoken_number(), QStringLiteral("---"));
+    EXPECT_FALSE(reader->counts_as_spectrometer());
     for (const auto& [name, said] : {std::pair{"half", "2"}, std::pair{"three and a half", "4"}, std::pair{"minus", "-2"}}) {
         reader->main_form()->optical_function_edit->setText(QString::fromLatin1(name));
         reader->acquire();

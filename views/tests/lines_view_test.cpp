@@ -2,12 +2,11 @@
 // area, moving and snapping of a locked element, the stream by generation and its refusals, the
 // picture (converted and rendered, and checked with the converter program) and the editor.
 #include "views/tests/view_runtime_fixture.h"
+#include "views/tests/red_metafile.h"
 
 #include "foundation/byte_stream.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/object_generation.h"
-#include "foundation/plot/emf_writer.h"
-#include "foundation/plot/metafile_drawing_target.h"
 #include "foundation/plot/recording_drawing_target.h"
 #include "foundation/sprachen.h"
 #include "foundation/stream_string.h"
@@ -28,19 +27,6 @@ using namespace view_tests;
 namespace {
 
 using lines_views = view_runtime;
-
-// A metafile of the size, a red rectangle filling it.
-QByteArray red_metafile(QSize size)
-{
-    emf_writer emf(size);
-    {
-        metafile_drawing_target target(emf);
-        target.select_pen({ps_solid, 0, 0, 0x0000FF});
-        target.select_brush({false, 0x0000FF});
-        target.rectangle(0, 0, size.width(), size.height());
-    }
-    return emf.metafile();
-}
 
 TEST_F(lines_views, word_wrap_keeps_words_whole_and_only_the_first_output_line_bold)
 {

@@ -1,0 +1,130 @@
+#include "engine/cloud_access_dialog.h"
+
+#include "engine_window_fixture.h"
+#include "test_support/transfer_servers.h"
+
+#include <QDir>
+
+namespace {
+
+class cloud_transfer : public engine_window_test {
+protected:
+    void SetUp() override
+    {
+        engine_window_test::SetUp();
+        ASSERT_TRUE(servers.running()) << servers.failure().toStdString();
+        QFile::remove(Tcloud_access_dialog::websites_file());
+        create_cloud_access_dialog();
+        cloud_access_dialog->my_boss = window.get();
+    }
+    void TearDown() override
+    {
+        release_cloud_access_dialog();
+        engine_window_test::TearDown();
+    }
+    void select_site(const QString& file_name, const QString& password = transfer_servers::password())
+    {
+        cloud_access_dialog->find_cloud_file(servers.ftp_server(), servers.user(), file_name, password);
+    }
+    // Files left in the per-user folder by the transfers.
+    static QStringList temporary_files()
+    {
+        return QDir(application_directory()).entryList({QStringLiteral("*.tmp")}, QDir::Files) +
+               QDir(upload_directory()).entryList({QStringLiteral("*.tmp")}, QDir::Files);
+    }
+
+    transfer_servers& servers = transfer_servers::shared();
+};
+
+TEST_F(cloud_transfer, the_websites_table_finds_known_rows_and_reads_back_from_a_private_file)
+{
+    Tcloud_access_dialog& sites = *cloud_access_dialog;
+    EXPECT_EQ(sites.windowTitle(), QStringLiteral("Websites"));
+    EXPECT_EQ(sites.words().anzahl_vokabeln, 1) << "without websites.bin only the title row";
+    EXPECT_EQ(sites.words().meine_liste[0],
+              QStringList({QString(), QStringLiteral("Website"), QStringLiteral("User"), QStringLiteral("Password"),
+                           QStringLiteral("Filename"), QStringLiteral("Comment"), QStringLiteral("Date")}));
+
+    sites.find_cloud_file(QStringLiteral("ftp.a"), QStringLiteral("u"), QStringLiteral("x.kq2"), QStringLiteral("p"));
+    sites.find_cloud_file(QStringLiteral("ftp.b"), QStringLiteral("u"), QStringLiteral("y.kq2"), QStringLiteral("p"));
+    sites.find_cloud_file(QStringLiteral("ftp.a"), QStringLiteral("u"), QStringLiteral("x.kq2"), QStringLiteral("p"));
+    EXPECT_EQ(sites.words().anzahl_vokabeln, 3) << "a known combination adds no row";
+    EXPECT_EQ(sites.word_index, 1);
+    sites.find_cloud_file(QStringLiteral("ftp.a"), QStringLiteral("u"), QStringLiteral("x.kq2"), QStringLiteral("P"));
+    EXPECT_EQ(sites.words().anzahl_vokabeln, 4) << "passwords are compared exactly";
+    EXPECT_EQ(sites.word_index, 3);
+    EXPECT_EQ(sites.selected_password(), QStringLiteral("P"));
+
+    sites.reject();
+    const QFileInfo file(Tcloud_access_dialog::websites_file());
+    ASSERT_TRUE(file.exists()) << "closing the dialog saves the table";
+    EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                    QFileDevice::WriteOther),
+              QFileDevice::Permissions()) << "the passwords are readable by their owner only";
+    Tcloud_access_dialog again;
+    EXPECT_EQ(again.words().meine_liste, sites.words().meine_liste);
+}
+
+TEST_F(cloud_transfer, an_uploaded_configuration_downloads_again_and_a_save_puts_it_back_on_its_site)
+{
+    window->sample_description_text = QStringLiteral("uploaded sample");
+    window->setWindowTitle(QStringLiteral("before"));
+    select_site(QStringLiteral("stored.kq2"));
+    window->upload_configuration();
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Upload to ") + servers.ftp_server() + QStringLiteral(": stored.kq2"));
+    EXPECT_EQ(window->ftp_last_filename, QStringLiteral("stored.kq2"));
+    EXPECT_EQ(window->ftp_last_password, servers.password());
+    const QByteArray uploaded = file_bytes(servers.ftp_root() + QStringLiteral("/stored.kq2"));
+    EXPECT_GT(uploaded.size(), 1000);
+
+    window->sample_description_text = QStringLiteral("changed");
+    window->download_configuration();
+    EXPECT_EQ(window->sample_description_text, QStringLiteral("uploaded sample"));
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("Downloaded from ") + servers.ftp_server() + QStringLiteral("    File: stored.kq2"));
+    EXPECT_TRUE(window->cloud_configuration());
+    EXPECT_TRUE(window->OpenDialog1.file_name.isEmpty());
+
+    window->sample_description_text = QStringLiteral("saved back");
+    window->Save1Click();
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("Uploaded to ") + servers.ftp_server() + QStringLiteral("    File: stored.kq2"));
+    window->sample_description_text = QStringLiteral("changed again");
+    window->download_configuration();
+    EXPECT_EQ(window->sample_description_text, QStringLiteral("saved back"));
+    EXPECT_TRUE(temporary_files().isEmpty()) << temporary_files().join(u' ').toStdString();
+}
+
+TEST_F(cloud_transfer, failed_transfers_keep_the_configuration_and_the_caption)
+{
+    window->sample_description_text = QStringLiteral("current");
+    window->setWindowTitle(QStringLiteral("KELDO current.kq2"));
+    select_site(QStringLiteral("not there.kq2"));
+    window->download_configuration();
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Download failed!")});
+    EXPECT_EQ(window->sample_description_text, QStringLiteral("current"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("KELDO current.kq2"));
+
+    scripted_dialogs().clear();
+    window->ObjectSaveDialog.take(path(QStringLiteral("mine.kq2")));
+    select_site(QStringLiteral("x.kq2"), QStringLiteral("wrong"));
+    window->upload_configuration();
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Upload failed!")});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("KELDO current.kq2"));
+    EXPECT_EQ(window->ObjectSaveDialog.file_name, path(QStringLiteral("mine.kq2")));
+    EXPECT_TRUE(window->ftp_last_website.isEmpty());
+    EXPECT_TRUE(temporary_files().isEmpty());
+
+    scripted_dialogs().clear();
+    EXPECT_FALSE(window->upload_cloud_configuration(servers.ftp_server(), servers.user(), QStringLiteral("y.kq2"),
+                                                    QStringLiteral("wrong")));
+    ASSERT_EQ(scripted_dialogs().messages().size(), 1);
+    const QString message = scripted_dialogs().messages().front();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Upload failed!\n\rDestination: ") + servers.ftp_server() +
+                                   QStringLiteral("\n\rFile: y.kq2\n\r\n\rTemporary file: ")))
+        << message.toStdString();
+    EXPECT_EQ(temporary_files().size(), 1) << "the temporary file stays for the user";
+}
+
+}  // namespace
