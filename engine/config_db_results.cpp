@@ -10,6 +10,7 @@
 #include "fitting/final_number_list.h"
 #include "foundation/message_board.h"
 #include "foundation/rounding.h"
+#include "foundation/user_dialogs.h"
 
 #include <QDateTime>
 

@@ -1012,7 +1012,6 @@ public:
     bool function_evaluation(const QString& text, float& value) override;
 
     // ---- view_jump_owner (view_commands.cpp) ----
-    void set_view_command(const QString& command) override { view_command = command; }
     void set_view_command_info(const QString& info) override { view_command_info = info; }
     void set_presentation_path_refers_to(bool database, bool website) override;
     void set_presentation_path(const QString& path) override { presentation_path = path; }

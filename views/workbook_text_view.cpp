@@ -6,8 +6,15 @@
 #include "foundation/plot/page_transform.h"
 #include "foundation/rounding.h"
 #include "foundation/stream_string.h"
+#include "foundation/modal_dialog.h"
 #include "foundation/user_dialogs.h"
+#include "views/list_view_editor.h"
 #include "views/report_w.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
 
 namespace {
 namespace workbook_text_view_unit {
@@ -96,7 +103,22 @@ int32_t workbook_text_view::sector(int32_t x, int32_t y)
 
 void workbook_text_view::edit()
 {
-    show_message(QStringLiteral("The settings of a workbook text are not available in this version."));
+    Tlist_view_editor editor;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        editor.move(screen->geometry().center() - editor.rect().center());
+    editor.font_color = the_color;
+    editor.back_color = background_color;
+    editor.style_selector->setCurrentIndex(display_mode);
+    editor.Title_editor->setText(range_definition.isEmpty() ? name() : range_definition);
+    if (run_modal(editor) == QDialog::Accepted) {
+        the_color = editor.font_color;
+        background_color = editor.back_color;
+        display_mode = editor.style_selector->currentIndex();
+        range_definition = editor.Title_editor->text();
+    }
+    take_range();
+    if (!my_book || !my_book->select_sheet(sheet_name()))
+        show_message(QStringLiteral("Warning: ") + range_definition + QStringLiteral(" is not a valid workbook range!"));
 }
 
 void workbook_text_view::draw_background(drawing_target& canvas, int32_t rows, int32_t row_height)

@@ -37,7 +37,8 @@ public:
     // The whole frame is the hit area.
     bool selected(int32_t x, int32_t y) override;
     int32_t sector(int32_t x, int32_t y) override;
-    // The list view settings dialog is not part of this program yet: refused with a message.
+    // The list view settings dialog on colours, style and the range text; then the range numbers,
+    // and a warning when the window has no sheet of the range's sheet name.
     void edit() override;
 
 private:

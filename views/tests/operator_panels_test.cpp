@@ -5,6 +5,7 @@
 
 #include "foundation/clipboard_formats.h"
 #include "foundation/object_generation.h"
+#include "foundation/plot/page_transform.h"
 #include "foundation/tests/dialog_test_support.h"
 #include "objects/fields/generic_y_field.h"
 #include "objects/nv_generic_list.h"

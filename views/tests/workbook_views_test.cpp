@@ -4,6 +4,7 @@
 #include "views/batch_control_views.h"
 #include "views/workbook_views.h"
 
+#include "foundation/modal_dialog.h"
 #include "foundation/object_generation.h"
 #include "foundation/plot/painter_drawing_target.h"
 #include "spectra/collector_list.h"
@@ -13,10 +14,13 @@
 #include "views/report_w.h"
 #include "views/tests/batch_fixture.h"
 #include "views/tests/view_test_elements.h"
+#include "views/list_view_editor.h"
 #include "views/view_elements.h"
 #include "views/workbook_text_view.h"
 
 #include <QBuffer>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -359,6 +363,28 @@ TEST_F(workbook_views, a_workbook_text_of_one_cell_fills_its_frame_and_old_strea
     EXPECT_EQ(read->range_definition, sheet + QStringLiteral(" (C2:C2)"));
     EXPECT_EQ(read->display_mode, 1);
     EXPECT_EQ(read->background_color, rgb_color(0, 0, 255));
+}
+
+TEST_F(workbook_views, the_workbook_texts_settings_take_the_range_and_warn_of_a_missing_sheet)
+{
+    auto text = make<workbook_text_view>("Workbook text");
+    QString typed = sheet + QStringLiteral(" (B3:D7)");
+    const modal_runner former = install_modal_runner([&typed](QDialog& dialog) {
+        auto& editor = dynamic_cast<Tlist_view_editor&>(dialog);
+        editor.style_selector->setCurrentIndex(2);
+        editor.Title_editor->setText(typed);
+        return int(QDialog::Accepted);
+    });
+    text->edit();
+    EXPECT_EQ((std::array{text->start_row, text->start_col, text->end_row, text->end_col}), (std::array{3, 2, 7, 4}));
+    EXPECT_EQ(text->display_mode, 2);
+    EXPECT_EQ(text->range_definition, typed);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    typed = QStringLiteral("Missing (A1:A2)");
+    text->edit();
+    install_modal_runner(former);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Warning: Missing (A1:A2) is not a valid workbook range!")});
 }
 
 }  // namespace workbook_view_tests
