@@ -66,6 +66,7 @@ public:
     virtual bool accept_value(int32_t column, const QString& text);
     // 1 "First", 2 "Second", others empty.
     QString name_of_spectrum(int32_t recording) const override;
+    int32_t recording_count() const override { return no_spectra; }
     virtual void acquire() {}
     virtual void acquire_1();
     virtual void acquire_2();
@@ -121,7 +122,6 @@ public:
     virtual void connect_to_spectrometer_hardware() {}
     // Renames the device and its tree node.
     virtual void set_new_name(const QString& new_name);
-    virtual generic_keldo_object* default_field() { return nullptr; }
     virtual void adjust_data_acquisition_parameters(int32_t, int32_t, int32_t) {}
     virtual void set_integration_time_using_strings(const QString& channel, const QString& number);
     virtual void set_averaging_using_strings(const QString& channel, const QString& number);

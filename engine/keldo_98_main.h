@@ -30,6 +30,7 @@
 #include "views/view_jump_owner.h"
 #include "views/view_owner.h"
 #include "views/workbook_owner.h"
+#include "views/workbook_view_owner.h"
 
 #include <QLabel>
 #include <QPoint>
@@ -45,6 +46,7 @@
 #include <span>
 #include <vector>
 
+class QLabel;
 class QComboBox;
 class QMenu;
 class QSqlRecord;
@@ -105,7 +107,8 @@ class TKELDO_98_main : public Tgeneric_keldo_object,
                        public special_computation_engine,
                        public workbook_owner,
                        public batch_engine,
-                       public spectra_database_owner {
+                       public spectra_database_owner,
+                       public workbook_view_owner {
     Q_OBJECT
 
 public:
@@ -288,6 +291,30 @@ public:
     void arrange_spectra_windows_and_layer_stacks();
     // "Add lines": a text-lines element on the current page.
     void Lines1Click();
+    // "Add jump": a "Jump to configuration" element on the current page.
+    void Jump1Click();
+
+    // ---- Layer stacks by number (from 1; other numbers do nothing) ----
+    Tlayer_controller* numbered_stack(int32_t stack_number) const;
+    // Every entry goes; the halfspaces come back and the last row is selected.
+    void clear_layer_stack(int32_t stack_number);
+    void select_layer(int32_t stack_number, int32_t row);
+    // The line reader inserts the entry of the definition line at grid row 2 (row + 1).
+    void add_layer_definition_on_top(int32_t stack_number, const QString& line, float external_thermal_conductivity);
+    void insert_layer_definition_on_top(int32_t stack_number, int32_t row, const QString& line,
+                                        float external_thermal_conductivity);
+    // An entry of the kind with the material and the thickness in the unit ("nm", "micron", "mm",
+    // "m", letter case counting; any other unit means centimetres) at grid row 2.
+    void add_layer_on_top(int32_t stack_number, const QString& layer_type, const QString& material, float thickness,
+                          const QString& unit);
+    // The configuration overview (rating settings) in the sheet "Object info"; only level 1 writes.
+    void write_report(report_window_service* window, uint8_t level) override;
+    // The measured spectra taking part in the batch smoothed with the settings of the batch
+    // control's sheet "Input options" (from row 2, two rows for an ellipsometry spectrum).
+    void smooth_data_like_batch_control();
+    // The smoothing operations of that row of "Input options" (groups of three cells from
+    // column 6 to the first empty one) applied to the spectrum's measured data.
+    void apply_batch_smoothing(TSpectrum_simulation& spectrum, int32_t row);
     // The check marks of "Do it in this configuration", "Always" and "Never" after the settings.
     void update_use_control_characters();
     QAction* Doitinthisconfiguration = nullptr;
@@ -448,8 +475,22 @@ public:
     // term of a model goes as its parent with its position there, a device's sub-entry as the
     // device, a top-level entry with index 0, anything else as itself with -1.
     void object_treeviewEndDrag(QObject* target, int32_t x, int32_t y);
-    // The drop of a tree drag: the source object and its position under its parent.
-    virtual void process_dragdrop(generic_keldo_object* source, QObject* target, int32_t index, int32_t x, int32_t y);
+    // The drop of a tree drag on the target at (x, y) in its pixels: the source object, a device
+    // recording's name as extra info, and the source's position under its parent. The rules are
+    // tried in order (grids, labels, a spectrum window, database grids); the first that takes the
+    // drop ends it, and a drop none takes does nothing.
+    virtual void process_dragdrop(generic_keldo_object* source, QObject* target, int32_t x, int32_t y,
+                                  const QString& extra_info, int32_t subobject_index);
+    bool drop_on_grid(QObject* target, generic_keldo_object& source, int32_t x, int32_t y, int32_t subobject_index);
+    bool drop_on_view_page(QObject* target, generic_keldo_object& source, int32_t x, int32_t y,
+                           int32_t subobject_index);
+    bool drop_on_fit_parameters(QObject* target, generic_keldo_object& source, int32_t subobject_index);
+    bool drop_on_label(QLabel& label, generic_keldo_object& source);
+    bool drop_on_spectrum(TSpectrum_simulation& spectrum, generic_keldo_object& source, const QString& extra_info);
+    bool drop_into_database(QObject* target, generic_keldo_object& source);
+    // The spectrum (and the absorption distribution of a photoluminescence spectrum) computes with
+    // the stack and shows its name.
+    void stack_to_spectrum(TSpectrum_simulation& spectrum, Tlayer_controller& stack);
     QTreeWidget* object_treeview = nullptr;
     generic_keldo_object* last_object = nullptr;
 
@@ -498,7 +539,7 @@ public:
     float fitparameter(int32_t n) const;
     QString fitparameter_name(int32_t n) const;
     int32_t fitparameter_decimals(int32_t n) const;
-    int32_t no_fit_parameters() const;
+    int32_t no_fit_parameters() const override;
     // Sends the value to the fit parameter's target at once; nothing is recomputed.
     virtual void set_fit_parameter(int32_t n, float value);
     float optical_function(int32_t n) const;
@@ -686,7 +727,8 @@ public:
     // ---- Sample index and acquisition series (sample_series.cpp); with merge_sample_name_and_index
     // off the index is 0 and the description stays as it is ----
     // The last six characters of the description as a number; 0 when they are none.
-    int32_t get_sample_index() const;
+    int32_t get_sample_index() const override;
+    Tbatch_control* batch_control_window() const override { return the_batch_control.get(); }
     // The description without up to six trailing digits.
     QString sample_name_without_index() const;
     // The name followed by the index padded with "0" to six digits.
@@ -1171,6 +1213,8 @@ public:
     // Not built yet: refused with a message.
     bool import_all_spectra_from_batch_control_column(int32_t column) override;
     bool export_all_spectra_to_batch_control_column(int32_t column) override;
+    // The first row below the row whose column 1 is empty in the batch control's "Input spectra".
+    int32_t first_empty_input_row_below(int32_t row);
     bool import_outside_positions(outside_file kind, QString& file_name, std::vector<float>& positions) override;
     int32_t current_optoplex_51_pane_id() const override { return optoplex_51_pane_id; }
     bool extract_optoplex_51_pane(int32_t pane_id, QString& folder) override;

@@ -195,6 +195,7 @@ void TKELDO_98_main::create_menus()
     lists->addAction(QStringLiteral("Arrange spectra windows and layer stacks"), this,
                      [this] { arrange_spectra_windows_and_layer_stacks(); });
     lists->addAction(QStringLiteral("Add lines"), this, [this] { Lines1Click(); });
+    lists->addAction(QStringLiteral("Add jump"), this, [this] { Jump1Click(); });
     lists->addAction(QStringLiteral("MySQL database"), this, [this] { generate_sql_database_window().show(); });
 
     QMenu* view = MainMenu1->addMenu(QStringLiteral("View"));
@@ -995,11 +996,6 @@ void TKELDO_98_main::show_view()
     show_object_tree();
 }
 
-void TKELDO_98_main::process_dragdrop(generic_keldo_object*, QObject*, int32_t, int32_t, int32_t)
-{
-    refuse(QStringLiteral("Dragging objects from the object tree"));
-}
-
 namespace {
 namespace keldo_98_view_unit {
 
@@ -1024,6 +1020,7 @@ void TKELDO_98_main::object_treeviewEndDrag(QObject* target, int32_t x, int32_t 
     generic_keldo_object* object = node ? object_of_tree_node(node) : nullptr;
     generic_keldo_object* parent = node && node->parent() ? object_of_tree_node(node->parent()) : nullptr;
     generic_keldo_object* source = object;
+    QString extra_info;
     int32_t index = -1;
     if (!parent) {
         if (!object)
@@ -1044,7 +1041,8 @@ void TKELDO_98_main::object_treeviewEndDrag(QObject* target, int32_t x, int32_t 
         index = position_in(*plain_terms, object);
     } else if (position_in(*the_spectrometers_list, parent) >= 0) {
         source = parent;
+        extra_info = node->text(0);
     }
     if (source)
-        process_dragdrop(source, target, index, x, y);
+        process_dragdrop(source, target, x, y, extra_info, index);
 }

@@ -6,11 +6,12 @@
 // owns one; the engine main window shows it as a modal material picker, and DF_Database is the
 // browser that the n,k inversion window and the pane wizard read.
 
-#include <QString>
-#include <QStringList>
+#include "materials/material_drop_targets.h"
 #include "objects/grid_drag.h"
 
 #include <QDialog>
+#include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -33,7 +34,7 @@ struct TDF_Parameter {
     QString name, typ, min, max, su, person, date, comment, matrix, particle;
 };
 
-class TDF_Database : public QDialog {
+class TDF_Database : public QDialog, public database_browser_drop_target {
     Q_OBJECT
 
 public:
@@ -90,6 +91,7 @@ public:
     void update_database_path();
     // Rereads the folder and selects the first entry.
     void update_all();
+    void reread_folder() override { update_all(); }
     void update_filelist();
     void update_paralist();
     int32_t count() const { return int32_t(paralist.size()); }

@@ -305,7 +305,7 @@ void generic_keldo_object::fitparameters_by_level_clear_level(int32_t level)
         fitparameter_by_level[size_t(level) - 1].clear();
 }
 
-void generic_keldo_object::write_report(report_window_service* window, uint8_t level)
+bool generic_keldo_object::select_object_info_sheet(report_window_service* window)
 {
     const QString sheet = QStringLiteral("Object info");
     bool found = window && window->select_sheet(sheet);
@@ -313,11 +313,14 @@ void generic_keldo_object::write_report(report_window_service* window, uint8_t l
         window->create_sheet(sheet);
         found = window->select_sheet(sheet);
     }
-    if (!found) {
+    if (!found)
         show_message(QStringLiteral("Worksheet Object info not found"));
-        return;
-    }
-    if (level != 1)
+    return found;
+}
+
+void generic_keldo_object::write_report(report_window_service* window, uint8_t level)
+{
+    if (!select_object_info_sheet(window) || level != 1)
         return;
     Report_line(QStringLiteral("_____ KELDO object report _____"));
     Report_line(QString());

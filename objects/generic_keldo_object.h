@@ -143,6 +143,9 @@ public:
 
     // ---- Reports and workbooks ----
     virtual void write_report(report_window_service* window, uint8_t level);
+    // Selects the window's sheet "Object info", created when missing; false (with the message
+    // "Worksheet Object info not found") when it cannot be selected.
+    static bool select_object_info_sheet(report_window_service* window);
     virtual void Report_line(const QString& text);
     virtual void export_data_to_workbook() { generate_workbook_page(); }
     virtual void generate_workbook_page();

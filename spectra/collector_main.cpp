@@ -4,6 +4,7 @@
 #include "foundation/foundation_startup.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
+#include "foundation/plot/legend_stream.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/scan_data.h"
 #include "foundation/stream_string.h"
@@ -38,22 +39,6 @@ constexpr long double control_chars_above = 3.34L;
 constexpr long double read_options_above = 3.83L;
 constexpr uint8_t end_mark = 1;
 constexpr double degree = 3.14159265358979323846 / 180.0;
-
-void write_legend(QIODevice& stream, const legend_plotparameter& legend)
-{
-    for (const int32_t value : {legend.top, legend.left, legend.height, legend.mode, legend.width, legend.decimals})
-        write_int32(stream, value);
-    write_bytes(stream, legend.active.data(), qint64(legend.active.size()));
-}
-
-legend_plotparameter read_legend(QIODevice& stream)
-{
-    legend_plotparameter legend;
-    for (int32_t* value : {&legend.top, &legend.left, &legend.height, &legend.mode, &legend.width, &legend.decimals})
-        *value = read_int32(stream);
-    read_bytes(stream, legend.active.data(), qint64(legend.active.size()));
-    return legend;
-}
 
 void write_vector(QIODevice& stream, const vector_3& v)
 {

@@ -15,6 +15,8 @@
 // accept drags of this format; the device list decides what a drop does.
 inline constexpr const char* device_recording_drag_format = "application/x-keldo-device-recording";
 
+class generic_keldo_object;
+
 class spectrometer_device {
 public:
     virtual ~spectrometer_device() = default;
@@ -22,6 +24,11 @@ public:
     virtual QString name() const = 0;
     // The name of one of its recordings.
     virtual QString name_of_spectrum(int32_t index) const = 0;
+    // How many recordings it keeps; they are numbered from 1.
+    virtual int32_t recording_count() const = 0;
+    // What a field view shows when the device is dropped on it; null when the device has nothing
+    // to show there.
+    virtual generic_keldo_object* default_field() { return nullptr; }
     // One of its recordings as an equidistant spectrum: range, number of points, unit and values.
     virtual void export_spectrum(float& minimum, float& maximum, int32_t& points, spec_unit_type& unit,
                                  std::vector<float>& values, int32_t index) = 0;

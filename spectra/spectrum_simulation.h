@@ -12,6 +12,7 @@
 // the fit (written with 2 decimals) is used as shown, window or not.
 
 #include "foundation/numerics/equation.h"
+#include "layers/layer_stack_drop_targets.h"
 #include "layers/stack_spectrum.h"
 #include "objects/fields/wavenumber_positions.h"
 #include "objects/y_field.h"
@@ -76,7 +77,7 @@ float single_polarization_value(uint8_t spectrum_type, float r, float t);
 // rp_over_rs, 0 for no_quantity.
 float mixed_polarization_value(uint8_t spectrum_type, float f, float rs, float ts, float rp, float tp);
 
-class TSpectrum_simulation : public Ty_field {
+class TSpectrum_simulation : public Ty_field, public simulation_stack_drop_target {
     Q_OBJECT
 
 public:
@@ -264,6 +265,8 @@ public:
     virtual void show_settings();
     // The assigned stack's caption on its list colour.
     void show_stack_name();
+    // The spectrum computes with the stack and shows its name.
+    void use_layer_stack(Tlayer_controller& stack) override;
     // "Recalc": the controls into the fields, the stack name, recalc, a full redraw; no control
     // keeps the focus.
     void Recalc1Click();

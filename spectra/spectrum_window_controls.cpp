@@ -382,6 +382,12 @@ void TSpectrum_simulation::show_stack_name()
     label.setText(layer_stack ? layer_stack->name() : QString());
 }
 
+void TSpectrum_simulation::use_layer_stack(Tlayer_controller& stack)
+{
+    layer_stack = &stack;
+    show_stack_name();
+}
+
 void TSpectrum_simulation::Recalc1Click()
 {
     controls_to_parameters();

@@ -4,6 +4,7 @@
 #include "views/emf_picture.h"
 #include "views/action_views.h"
 #include "views/active_model_views.h"
+#include "views/batch_control_views.h"
 #include "views/bitmap_views.h"
 #include "views/field_view.h"
 #include "views/fit_parameter_list_view.h"
@@ -28,6 +29,8 @@
 #include "views/video_view.h"
 #include "views/view_grids.h"
 #include "views/view_element_factory.h"
+#include "views/workbook_text_view.h"
+#include "views/workbook_views.h"
 
 #include <utility>
 
@@ -43,6 +46,15 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
 {
     static const std::vector<std::pair<const char*, view_element_creator>> classes{
         row<field_view>("field_view"),
+        row<workbook_col_view>("workbook_col_view"),
+        row<workbook_row_view>("workbook_row_view"),
+        row<workbook_row_histogram>("workbook_row_histogram"),
+        row<workbook_text_view>("workbook_text_view"),
+        row<batch_control_col_view>("batch_control_col_view"),
+        row<batch_control_row_view>("batch_control_row_view"),
+        row<batchcontrol_row_histogram>("batchcontrol_row_histogram"),
+        row<batch_control_reference_view>("batch_control_reference_view"),
+        row<batch_control_results_view>("batch_control_results_view"),
         row<x_y_chart>("x_y_chart"),
         row<multiple_spectra_view>("multiple_spectra_view"),
         row<spectrometer_view>("spectrometer_view"),

@@ -190,7 +190,7 @@ class recording_drops_window : public TKELDO_98_main {
 public:
     generic_keldo_object* source = nullptr;
     int32_t index = -2;
-    void process_dragdrop(generic_keldo_object* dropped, QObject*, int32_t at, int32_t, int32_t) override
+    void process_dragdrop(generic_keldo_object* dropped, QObject*, int32_t, int32_t, const QString&, int32_t at) override
     {
         source = dropped;
         index = at;

@@ -417,16 +417,6 @@ TEST_F(engine_window_test, update_data_does_nothing_nested_or_while_loading)
     EXPECT_FALSE(window->busy_computing);
 }
 
-TEST_F(engine_window_test, commands_of_later_parts_refuse_with_a_message)
-{
-    window->process_dragdrop(window->the_spectra.get(), window->Image1, 0, 10, 10);
-    const QStringList messages = scripted_dialogs().messages();
-    ASSERT_EQ(messages.size(), 1);
-    for (const QString& message : messages)
-        EXPECT_TRUE(message.endsWith(QStringLiteral(" is not available in this version of the program.")))
-            << message.toStdString();
-}
-
 TEST_F(engine_window_test, control_character_options_and_export_names)
 {
     const bool saved_ignore = ignore_control_char_file_setting;

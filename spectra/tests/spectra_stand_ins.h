@@ -51,6 +51,7 @@ struct stand_in_device : spectrometer_device {
 
     QString name() const override { return QStringLiteral("Device"); }
     QString name_of_spectrum(int32_t index) const override { return QStringLiteral("Recording %1").arg(index); }
+    int32_t recording_count() const override { return 2; }
     void export_spectrum(float& minimum, float& maximum, int32_t& points, spec_unit_type& unit,
                          std::vector<float>& values, int32_t index) override
     {
