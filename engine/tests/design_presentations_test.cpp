@@ -3,14 +3,19 @@
 #include "engine/tests/engine_window_fixture.h"
 
 #include "integral_quantities/int_quant_list.h"
+#include "foundation/default_values.h"
+#include "foundation/folders.h"
 #include "objects/fields/color_factors.h"
 #include "test_support/scripted_user_dialogs.h"
+#include "test_support/transfer_servers.h"
 #include "views/metafile_view.h"
 #include "views/views_list.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 
@@ -148,6 +153,34 @@ TEST_F(design_presentations_test, a_missing_page_keeps_the_configuration_and_say
     EXPECT_EQ(designer->int_quants->count(), 1);
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{QStringLiteral("Loading of configuration failed!\n\r") + path(QStringLiteral("gone.mvd"))});
+    EXPECT_EQ(designer->last_presentation_index, 1);
+}
+
+TEST_F(design_presentations_test, website_pages_are_downloaded_from_the_template_site)
+{
+    transfer_servers& servers = transfer_servers::shared();
+    ASSERT_TRUE(servers.running()) << servers.failure().toStdString();
+    const QString saved_address = configuration_template_address;
+    configuration_template_address = servers.http_address();
+    QDir().mkpath(servers.http_root() + QStringLiteral("/web"));
+    save_page(QStringLiteral("A.mvd"), 2);
+    ASSERT_TRUE(QFile::copy(path(QStringLiteral("A.mvd")), servers.http_root() + QStringLiteral("/web/A.mvd")));
+    designer->int_quants->clear();
+
+    designer->presentation_path = QStringLiteral("web/");
+    designer->set_presentation_page_names({QStringLiteral("A.mvd"), QStringLiteral("gone.mvd")});
+    designer->presentation().fill_list_from_control();
+    designer->presentation_path_refers_to_website = true;
+    show_page(0);
+    EXPECT_EQ(designer->OpenDialog1.file_name,
+              file_in_application_directory(QStringLiteral("___configuration_download.mvd")));
+    EXPECT_EQ(designer->int_quants->count(), 2);
+
+    scripted_dialogs().clear();
+    show_page(1);
+    configuration_template_address = saved_address;
+    EXPECT_TRUE(scripted_dialogs().messages().contains(QStringLiteral("Download failed - sorry!")));
+    EXPECT_EQ(designer->int_quants->count(), 2);
     EXPECT_EQ(designer->last_presentation_index, 1);
 }
 
