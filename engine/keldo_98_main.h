@@ -1146,6 +1146,7 @@ public:
     bool run_script_line(const QString& line) override { return process_script_line(line); }
     void select_view_page(const QString& caption) override;
     bool coating_design_window() const override { return is_coating_design_window(); }
+    Tpresentation_list* presentation_list() const override { return nullptr; }
     bool password_passes(const QString& stored_password) override;
 
     // ---- view_owner ----

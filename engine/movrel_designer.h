@@ -55,6 +55,7 @@ public:
     void load_presentation_page();
     // The presentation list, made on first use.
     Tpresentation_list& presentation();
+    Tpresentation_list* presentation_list() const override { return the_presentation.get(); }
     void Loadpresentation1Click();
     void Newpresentation1Click();
     void Savepresentation1Click();

@@ -11,6 +11,7 @@
 #include "foundation/user_dialogs.h"
 #include "views/jump_to_configuration_dialog.h"
 #include "views/script_editor.h"
+#include "views/report_list.h"
 #include "views/view_jump_owner.h"
 #include "views/view_owner.h"
 
@@ -106,8 +107,8 @@ void external_action_view::click(int32_t, int32_t, bool)
     if (!design || doing_something)
         return;
     doing_something = true;
-    // Presentations are not built yet: the file is the program folder's.
-    const QString file = design->program_directory() + the_external_file;
+    const QString folder = design->presentation_list() ? design->presentation_folder() : design->program_directory();
+    const QString file = folder + the_external_file;
     if (QFileInfo::exists(local_path(file)))
         shell_open(file);
     doing_something = false;
@@ -283,9 +284,9 @@ void project_page_link::click(int32_t, int32_t, bool)
     view_jump_owner* design = design_window();
     if (!design)
         return;
+    if (Tpresentation_list* presentation = design->presentation_list())
+        presentation->switch_to_page_after_click(the_external_file);
     design->set_view_command(QString());
-    show_message(QStringLiteral("Switching to the presentation page ") + the_external_file +
-                 QStringLiteral(" is not available in this version of the program: there are no presentations yet."));
 }
 
 // ---- jump_to_view ----

@@ -13,6 +13,8 @@
 #include "objects/generic_list.h"
 #include "views/jump_views.h"
 #include "views/list_view_editor.h"
+#include "views/metafile_view.h"
+#include "views/report_list.h"
 #include "views/view_jump_owner.h"
 #include "views/view_owner.h"
 
@@ -314,7 +316,11 @@ void list_view::click(int32_t, int32_t y, bool)
     generic_keldo_object* object = index >= 0 && index < my_list->count() ? my_list->item(index) : nullptr;
     if (!object)
         object = &my_list->list_object();
-    // Presentation lists are not built yet: no list view binds to one.
+    if (auto* presentation = dynamic_cast<Tpresentation_list*>(my_list)) {
+        if (auto* page = dynamic_cast<metafile_view*>(object))
+            presentation->switch_to_page_after_click(page->name());
+        return;
+    }
     if (dynamic_cast<integral_quantity*>(object))
         return;
     if (auto* window = dynamic_cast<Tgeneric_keldo_object*>(object)) {

@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QSaveFile>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
@@ -295,6 +296,11 @@ void Tpresentation_list::update_control_from_list()
         if (auto* page = dynamic_cast<metafile_view*>(element(i)))
             names << page->name();
     owner->set_presentation_page_names(names);
+}
+
+void Tpresentation_list::switch_to_page_after_click(const QString& the_page_name)
+{
+    QTimer::singleShot(0, this, [this, the_page_name] { switch_to_page(the_page_name); });
 }
 
 void Tpresentation_list::switch_to_page(const QString& the_page_name)

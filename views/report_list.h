@@ -122,6 +122,9 @@ public:
     void update_control_from_list();
     // The first page of the box of that name (letter case aside) is selected and shown.
     void switch_to_page(const QString& the_page_name);
+    // The same once the event loop runs again: for clicks on view pages, which the page load
+    // replaces together with the element clicked.
+    void switch_to_page_after_click(const QString& the_page_name);
     // The page's update, then every page shown in turn and its drawing pasted as its thumbnail.
     void Update1Click() override;
     // The grid's selected page shown and its drawing pasted as its thumbnail.

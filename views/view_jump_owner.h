@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+class Tpresentation_list;
+
 class view_jump_owner {
 public:
     virtual ~view_jump_owner() = default;
@@ -33,6 +35,8 @@ public:
     virtual void select_view_page(const QString& caption) = 0;
     // Whether the window is a coating-design main window.
     virtual bool coating_design_window() const = 0;
+    // The coating-design window's presentation; null when there is none.
+    virtual Tpresentation_list* presentation_list() const = 0;
     // True at once for an empty password; otherwise only when the user enters it.
     virtual bool password_passes(const QString& stored_password) = 0;
 };

@@ -8,7 +8,9 @@
 #include "objects/fields/color_factors.h"
 #include "test_support/scripted_user_dialogs.h"
 #include "test_support/transfer_servers.h"
+#include "views/action_views.h"
 #include "views/metafile_view.h"
+#include "views/view_list.h"
 #include "views/views_list.h"
 
 #include <QApplication>
@@ -182,6 +184,26 @@ TEST_F(design_presentations_test, website_pages_are_downloaded_from_the_template
     EXPECT_TRUE(scripted_dialogs().messages().contains(QStringLiteral("Download failed - sorry!")));
     EXPECT_EQ(designer->int_quants->count(), 2);
     EXPECT_EQ(designer->last_presentation_index, 1);
+}
+
+TEST_F(design_presentations_test, a_page_link_switches_to_its_page_once_the_click_is_over)
+{
+    save_page(QStringLiteral("A.mvd"), 1);
+    save_page(QStringLiteral("B.mvd"), 2);
+    open_pages({QStringLiteral("A.mvd"), QStringLiteral("B.mvd")});
+    ASSERT_EQ(designer->int_quants->count(), 1);
+    TView_list* page = designer->views->selected_page();
+    ASSERT_NE(page, nullptr);
+    auto* link = dynamic_cast<project_page_link*>(page->create_element(QStringLiteral("Presentation page link")));
+    ASSERT_NE(link, nullptr);
+    link->the_external_file = QStringLiteral("b.MVD");
+    designer->view_command = QStringLiteral("untouched");
+    link->click(0, 0, false);
+    EXPECT_TRUE(designer->view_command.isEmpty());
+    EXPECT_EQ(designer->last_presentation_index, 0) << "the page the element lies on stays during the click";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(designer->last_presentation_index, 1);
+    EXPECT_EQ(designer->int_quants->count(), 2);
 }
 
 TEST_F(design_presentations_test, adding_the_configuration_makes_the_last_page_the_one_shown)
