@@ -177,6 +177,9 @@ TEST_F(script_words_test, every_word_reaches_its_operation_with_its_arguments)
     });
     const QString updated = QStringLiteral("update data; update plot");
     int recomputed = 0;
+    const auto fit_parameters = [this] { return fit_parameter_count(); };
+    const auto points = [this] { return range(); };
+    const auto data = [this] { return spectrum_data(); };
     const QString forty_characters = QStringLiteral("Forty characters are more than thirty!!!");
 
     struct word_case {
@@ -192,7 +195,8 @@ TEST_F(script_words_test, every_word_reaches_its_operation_with_its_arguments)
         {"update_data", "update data"},
         {"update plot", "update plot"},
         {"update plot ", ""},
-        {"update special computations", "recomputed 1", [&recomputed] { return "recomputed " + QString::number(recomputed); },
+        {"update special computations", "recomputed 1",
+         [&recomputed] { return "recomputed " + QString::number(recomputed); },
          [this, &recomputed] {
              window->special_computations()->items.push_back(std::make_unique<counted_computation>(recomputed));
          }},
@@ -206,15 +210,15 @@ TEST_F(script_words_test, every_word_reaches_its_operation_with_its_arguments)
          [this] { return QString::fromLatin1(window->fit_parameters->prefit_use_in_fit ? "on" : "off"); }},
 
         // Fit and master parameters.
-        {"create fit parameter, 3, 1, 0, 0, 2", updated + "; 3 fit parameters", [this] { return fit_parameter_count(); }},
+        {"create fit parameter, 3, 1, 0, 0, 2", updated + "; 3 fit parameters", fit_parameters},
         {"create fit parameter, spectra, 1, 0, 0, 2", updated + "; 3 fit parameters",
-         [this] { return fit_parameter_count(); }},
+         fit_parameters},
         {"Create Fit Parameter By Name, MATERIAL, ITO, " + drude + ", , omega", updated + "; 4 fit parameters",
-         [this] { return fit_parameter_count(); }},
+         fit_parameters},
         {"edit fit parameter, " + thickness, "input Fit parameter value; " + updated + "; 70",
          [this] { return QString::number(window->fit_parameters->item_at(0)->best_value); },
          [] { scripted_dialogs().queue_text(QStringLiteral("70")); }},
-        {"delete all fit parameters", "update plot; 0 fit parameters", [this] { return fit_parameter_count(); }},
+        {"delete all fit parameters", "update plot; 0 fit parameters", fit_parameters},
         {"create master parameter, Mass, 2.5, 2", "Mass 2.5 2", [this] { return last_master(); }},
         {"create master parameter, light, abc, 1.5", "light nan 0", [this] { return last_master(); }},
         {"create master parameter, " + forty_characters + ", 1, 1", forty_characters.left(30) + " 1 1",
@@ -223,7 +227,7 @@ TEST_F(script_words_test, every_word_reaches_its_operation_with_its_arguments)
          [] { scripted_dialogs().queue_text(QStringLiteral("7")); }},
         {"set master parameter, mass, 2*3", "master mass=6"},
         {"set master parameter, Light, MASS", "master Light=6"},
-        {"create fit parameter, 4, 1, 0, 0, 0", updated + "; 1 fit parameters", [this] { return fit_parameter_count(); }},
+        {"create fit parameter, 4, 1, 0, 0, 0", updated + "; 1 fit parameters", fit_parameters},
         {"parameter variation", "Parameter variation", [&modal_titles] { return modal_titles.join(u','); }},
         {"repeat parameter variation", "update data; update data; update data; update plot", {},
          [this] {
@@ -233,12 +237,12 @@ TEST_F(script_words_test, every_word_reaches_its_operation_with_its_arguments)
          }},
 
         // Spectra, layer stacks and substrate.
-        {"set number of spectral points, 51", updated + "; 51 points from 300 to 2500", [this] { return range(); }},
+        {"set number of spectral points, 51", updated + "; 51 points from 300 to 2500", points},
         {"set number of spectral points, Many", "message Warning: many could not be converted to a number.; 51 points "
                                                 "from 300 to 2500",
-         [this] { return range(); }},
-        {"set global spectral range minimum, 400", updated + "; 51 points from 400 to 2500", [this] { return range(); }},
-        {"set global spectral range maximum, 2000", updated + "; 51 points from 400 to 2000", [this] { return range(); }},
+         points},
+        {"set global spectral range minimum, 400", updated + "; 51 points from 400 to 2500", points},
+        {"set global spectral range maximum, 2000", updated + "; 51 points from 400 to 2000", points},
         {"set emissivity, R, 2, 0.1+0.2", updated + "; 0.3",
          [this] { return QString::number(dynamic_cast<u&>(*spectrum(0).my_u_value).eps[1]); }},
         {"assign layer stack to spectrum simulation object, Front, T", "front",
@@ -250,11 +254,11 @@ TEST_F(script_words_test, every_word_reaches_its_operation_with_its_arguments)
          }},
         {"show pane wizard, 1, 2", "message Sorry - the pane wizard is not available yet."},
         {"show pane wizard, x, 2", ""},
-        {"save simulated as target spectra", "update plot; measured 0.5, target simulated", [this] { return spectrum_data(); },
+        {"save simulated as target spectra", "update plot; measured 0.5, target simulated", data,
          [this] { spectrum(0).experiment->y_data.assign(spectrum(0).y_data.size(), 0.5f); }},
-        {"flip measured and target spectra", "measured simulated, target 0.5", [this] { return spectrum_data(); }},
-        {"flip target and measured spectra", "measured 0.5, target simulated", [this] { return spectrum_data(); }},
-        {"save simulated as measured spectra", "measured simulated, target simulated", [this] { return spectrum_data(); }},
+        {"flip measured and target spectra", "measured simulated, target 0.5", data},
+        {"flip target and measured spectra", "measured 0.5, target simulated", data},
+        {"save simulated as measured spectra", "measured simulated, target simulated", data},
         {"generate new substrate, Nothing, T, 4, 300, 2500, 100, nm",
          "message Reflectance spectrum could not be copied - no action!"},
         {"generate new substrate correction range, 400, 800", "400 to 800 on",
@@ -348,7 +352,8 @@ TEST_F(script_words_test, saved_materials_go_into_the_database_folder_and_its_br
         build_demo_configuration(*exporting);
         exporting->update_database_path();
         const int32_t glass = exporting->the_df_list->object_index(demo_glass_name) + 1;
-        EXPECT_TRUE(exporting->process_script_line(QStringLiteral("save material to database, ") + QString::number(glass)));
+        const QString line = QStringLiteral("save material to database, ") + QString::number(glass);
+        EXPECT_TRUE(exporting->process_script_line(line));
         EXPECT_EQ(exporting->the_df_list->grid_row, glass);
         EXPECT_TRUE(QFileInfo::exists(database.filePath(QStringLiteral("materials/") + demo_glass_name + ".oc")));
         EXPECT_FALSE(QFileInfo::exists(database.filePath(QStringLiteral("materials/") + demo_ito_name + ".oc")));
@@ -357,7 +362,8 @@ TEST_F(script_words_test, saved_materials_go_into_the_database_folder_and_its_br
         EXPECT_EQ(scripted_dialogs().log.front().caption, QStringLiteral("Object generation"));
 
         // The browser sees the new header once it rereads its folder.
-        const TDF_Database& browser = dynamic_cast<material_folder_database&>(*exporting->the_df_list->my_DF_Database).browser();
+        auto& folder_database = dynamic_cast<material_folder_database&>(*exporting->the_df_list->my_DF_Database);
+        const TDF_Database& browser = folder_database.browser();
         EXPECT_EQ(browser.count(), 0);
         EXPECT_TRUE(exporting->process_script_line(QStringLiteral("Update Database Lists")));
         EXPECT_EQ(browser.count(), 1);
