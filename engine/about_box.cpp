@@ -18,10 +18,15 @@ QStringList about_lines(float program_generation, float file_generation)
             QStringLiteral("and the operator window of its coating line.")};
 }
 
-TAboutBox::TAboutBox(float program_generation, float file_generation, QWidget* owner) : QDialog(owner)
+TAboutBox::TAboutBox(float program_generation, float file_generation, QWidget* owner)
+    : TAboutBox(QStringLiteral("About"), about_lines(program_generation, file_generation), owner)
 {
-    setWindowTitle(QStringLiteral("About"));
-    Memo1 = new QPlainTextEdit(about_lines(program_generation, file_generation).join(u'\n'), this);
+}
+
+TAboutBox::TAboutBox(const QString& caption, const QStringList& lines, QWidget* owner) : QDialog(owner)
+{
+    setWindowTitle(caption);
+    Memo1 = new QPlainTextEdit(lines.join(u'\n'), this);
     Memo1->setReadOnly(true);
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     auto* layout = new QVBoxLayout(this);

@@ -17,6 +17,8 @@ class TAboutBox : public QDialog {
 
 public:
     TAboutBox(float program_generation, float file_generation, QWidget* owner = nullptr);
+    // A box of that caption showing the lines.
+    TAboutBox(const QString& caption, const QStringList& lines, QWidget* owner = nullptr);
 
     QPlainTextEdit* Memo1;
     QPushButton* OKButton;

@@ -159,7 +159,7 @@ public:
     // "start.kq2" beside the executable.
     QString start_file() const;
     // Menu "Start configuration": asks, then loads the start file.
-    void Startconfiguration1Click();
+    virtual void Startconfiguration1Click();
     // Loads the start file, without asking, when it exists.
     virtual void go_back_to_start();
     // Loads the home configuration (default_home_configuration) when it exists.
@@ -447,7 +447,7 @@ public:
     void SaveallviewsinonePDF1Click() { output_all_views_to_pdf(); }
     // An enhanced metafile of the current page on the clipboard, a PNG beside it.
     void copytoclipboardwmf();
-    void Copytoclipboard1Click() { copytoclipboardwmf(); }
+    virtual void Copytoclipboard1Click() { copytoclipboardwmf(); }
     void printerbuttonClick();
     void Print1Click() override { printerbuttonClick(); }
     QString current_view_name() const;
@@ -1001,7 +1001,9 @@ public:
     void Password1Click();
     // The help file "keldo3.chm" in the program folder, or a web page; a missing file or an empty
     // address gives one message and starts nothing.
-    void KELDOonlinehelp2Click();
+    virtual void KELDOonlinehelp2Click();
+    // The file of that name in the program folder, opened with the shell.
+    void open_help_file(const QString& name);
     void open_web_page(const QString& address);
     void set_debug_information(bool on);
     void transmittancespectranormalsampleorientation1Click();
@@ -1063,7 +1065,7 @@ public:
     // The configuration "config_templates/template_overview.kq2" of the database folder, after the
     // question; "No templates found in database!" when it is missing.
     void Fromdatabasetemplate1Click();
-    void Fromwebsitetemplate1Click();
+    virtual void Fromwebsitetemplate1Click();
     // Asks before the template replaces the configuration; loads it with a history snapshot.
     void start_from_template(const QString& file);
     void synchronize_batch_control(bool bottom);

@@ -172,8 +172,13 @@ void TKELDO_98_main::Password1Click()
 
 void TKELDO_98_main::KELDOonlinehelp2Click()
 {
-    const QString file = file_in_executable_directory(QStringLiteral("keldo3.chm"));
-    if (!QFileInfo::exists(file)) {
+    open_help_file(QStringLiteral("keldo3.chm"));
+}
+
+void TKELDO_98_main::open_help_file(const QString& name)
+{
+    const QString file = check_path_for_backslash(program_folder()) + name;
+    if (!QFileInfo::exists(local_path(file))) {
         show_message(QStringLiteral("Help file ") + file + QStringLiteral(" not found."));
         return;
     }

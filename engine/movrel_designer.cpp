@@ -7,6 +7,7 @@
 #include "foundation/byte_stream.h"
 #include "foundation/default_values.h"
 #include "foundation/folders.h"
+#include "foundation/foundation_startup.h"
 #include "foundation/key_line_settings.h"
 #include "foundation/message_board.h"
 #include "foundation/object_generation.h"
@@ -35,6 +36,10 @@ constexpr long double fit_parameter_windows_below = 1.8L;
 constexpr long double combine_flag_from = 2.88L;
 constexpr long double ignore_flag_from = 3.55L;
 
+// What the reader of protected layer-stack files compares against.
+constexpr float protection_number = 3.71f;
+const QString protection_password = QStringLiteral("k7q2m9x4p1");
+
 // Sizes below these limits in "wanted_window_dimensions.ini" are ignored.
 constexpr int32_t least_position = 0;
 constexpr int32_t least_size = 20;
@@ -54,6 +59,7 @@ TMovrel_designer::TMovrel_designer(QWidget* owner) : TKELDO_98_main(owner)
     OpenDialog1.file_name = QStringLiteral("*.mvd");
     ObjectSaveDialog.file_name = QStringLiteral("*.mvd");
     create_presentation_menus();
+    create_design_menus();
 }
 
 // A running fit ends while the quantity list still exists; the list then goes before the engine's
@@ -84,6 +90,8 @@ void TMovrel_designer::FormCreate(const QStringList& arguments)
     load_start_file_or_command_line(arguments);
     show_rating_flag = true;
     update_database_path();
+    layer_controller_magic_number = movrel_designer_unit::protection_number;
+    layer_controller_password = movrel_designer_unit::protection_password;
     apply_wanted_window_dimensions();
 }
 

@@ -99,6 +99,37 @@ public:
     void prepare_writing_fluctuation_results() override;
     void write_fluctuation_results(int32_t run) override;
 
+    // ---- Menus and tools of its own (design_window_menus.cpp, protection_tool.cpp) ----
+    // The engine's start file, then "start.mvd" of the program folder, each loaded after the question.
+    void Startconfiguration1Click() override;
+    // "new.mvd" of the program folder after the question; nothing when it is missing.
+    void Emptyconfiguration1Click();
+    // The coating-design template overview of the template address, downloaded as
+    // "___configuration_download.mvd" into the per-user folder, loaded after the question.
+    void Fromwebsitetemplate1Click() override;
+    // The current view page to the clipboard and as a page into the PDF report.
+    void Copytoclipboard1Click() override;
+    void Integralquantities1Click();
+    void Finalnumbers1Click();
+    // "mvd.chm" of the program folder; the engine's help is the item "KELDO help".
+    void KELDOonlinehelp2Click() override;
+    void Graphicshelp1Click();
+    void Downloadlatestversion1Click();
+    // The About box "About ..." with these lines.
+    static QStringList about_lines(float program_generation, float file_generation);
+    void About1Click();
+    // "Instances: " and "Instances for this user: " with the numbers of running processes of the
+    // executable, LF CR between.
+    static QString running_instances_info(const QString& executable_name);
+    void Showinfoonrunninginstances1Click();
+    void testdelete_stringlist1Click();
+    // Asks for the protection number and password, then protects the ".lsb" files of the folders
+    // chosen one after the other.
+    void Protectstoredstacksinfolder1Click();
+    QString download_page_address = QStringLiteral("https://www.tovra.example/zuna/download.html");
+    // The folder chosen last in the protection tool.
+    QString protected_stacks_folder;
+
     // ---- The model by name ----
     generic_keldo_object* object_from_name(const QString& name) override;
     QString name_from_object(generic_keldo_object* object) override;
@@ -142,6 +173,9 @@ private:
     void store_fit_parameter_windows(QIODevice& stream);
     void load_fit_parameter_windows(QIODevice& stream);
     void create_presentation_menus();
+    void create_design_menus();
+    // The file, when it exists, loaded after the new-configuration question.
+    bool ask_and_load(const QString& file);
     // The page left saved under its name after its file became "backup_" + name.
     void save_presentation_page_left();
     // The page size for the view page: A4 pixels at its aspect ratio.

@@ -22,6 +22,8 @@ QString bulk_analysis_transfer_folder;
 bool tablet_mode = false;
 bool suppress_material_information_flag = false;
 bool suppress_thickness_information_flag = false;
+float layer_controller_magic_number = 0.0f;
+QString layer_controller_password;
 
 namespace {
 

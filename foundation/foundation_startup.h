@@ -18,6 +18,10 @@ extern bool tablet_mode;
 // Layer-stack sketches leave out the material names and the thickness texts.
 extern bool suppress_material_information_flag;
 extern bool suppress_thickness_information_flag;
+// The protection number and the 10-character password that the reader of protected layer-stack
+// files compares against; the coating-design window sets them. 0 and empty refuse every file.
+extern float layer_controller_magic_number;
+extern QString layer_controller_password;
 
 // Prepares the process before any window exists: per-user folders, the foundation's globals, the
 // word table, the user's default values, "." as decimal separator of the program's formats, and

@@ -5,6 +5,7 @@
 #include "foundation/byte_stream.h"
 #include "foundation/code_decode_text.h"
 #include "foundation/folders.h"
+#include "foundation/foundation_startup.h"
 #include "foundation/object_generation.h"
 #include "foundation/stream_string.h"
 #include "foundation/string_list_file.h"
@@ -20,6 +21,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -47,7 +49,46 @@ QString cipher(const QString& text)
 // Each entry record takes at least its line's stream string.
 constexpr qint64 least_record_bytes = 4;
 
+constexpr long double largest_protection_number = 1.0e6L;
+
+void skip_stream_bytes(QIODevice& stream, qint64 count)
+{
+    if (stream.skip(count) != count)
+        throw stream_read_error();
+}
+
+// Behind the flag byte of a protected file: whether its password is the process-wide one.
+bool protection_passed(QIODevice& stream)
+{
+    protection_fillers fillers;
+    const QByteArray password = protection_password_bytes(layer_controller_password);
+    if (password.isEmpty() || !protection_filler_counts(layer_controller_magic_number, fillers))
+        return false;
+    skip_stream_bytes(stream, fillers.before);
+    QByteArray stored(protection_password_length, '\0');
+    read_bytes(stream, stored.data(), stored.size());
+    skip_stream_bytes(stream, fillers.after);
+    return stored == password;
+}
+
 }  // namespace
+
+bool protection_filler_counts(float number, protection_fillers& fillers)
+{
+    const long double value = number;
+    if (!(value > 0.0L) || value > largest_protection_number)
+        return false;
+    const long double whole = std::trunc(value);
+    fillers.before = static_cast<int32_t>(whole);
+    fillers.after = static_cast<int32_t>(std::trunc((value - whole) * 100.0L));
+    return true;
+}
+
+QByteArray protection_password_bytes(const QString& password)
+{
+    const QByteArray bytes = to_ansi(password.left(protection_password_length));
+    return bytes.size() == protection_password_length ? bytes : QByteArray();
+}
 
 void write_stack_stream(Tlayer_controller& stack, QIODevice& stream, bool with_halfspaces, const QString& header)
 {
@@ -124,8 +165,16 @@ bool import_binary_stream(Tlayer_controller& stack, QIODevice& stream, bool inve
             show_message(QStringLiteral("Error: Object version in file younger than program version!"));
             return false;
         }
-        if (has_flag_byte(generation) && read_uint8(stream) != 0)
-            return false;
+        if (has_flag_byte(generation)) {
+            const uint8_t flag = read_uint8(stream);
+            if (flag == protected_stack_flag && !protection_passed(stream)) {
+                if (!silent)
+                    show_message(QStringLiteral("This layer stack is protected - access denied!"));
+                return false;
+            }
+            if (flag != 0 && flag != protected_stack_flag)
+                return false;
+        }
         if (has_header(generation)) {
             QString header;
             load_string_from_stream(header, stream);

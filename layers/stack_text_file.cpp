@@ -356,8 +356,11 @@ bool import_text_as_stack(Tlayer_controller& stack, const QString& file_name, bo
         show_message(file_name + line_break + QStringLiteral("No access to file!"));
         return false;
     }
-    if (!lines.isEmpty() && lines[0] == QStringLiteral("Binary"))
-        return stack.import_binary_as_stack(complete_filename_without_extension(file_name) + QStringLiteral(".lsb"),
+    // A stream file beside the text file: ".lsb", or ".lsp" when protected.
+    if (!lines.isEmpty() && (lines[0] == QStringLiteral("Binary") || lines[0] == QStringLiteral("Protected")))
+        return stack.import_binary_as_stack(complete_filename_without_extension(file_name) +
+                                                (lines[0] == QStringLiteral("Binary") ? QStringLiteral(".lsb")
+                                                                                      : QStringLiteral(".lsp")),
                                             inverse, clear, silent, external_thermal_conductivity);
     if (!clear && stack.grid_row == 1 && stack.count() > 0) {
         if (!silent)
