@@ -178,6 +178,11 @@ nv_generic_keldo_object::~nv_generic_keldo_object()
     }
 }
 
+void nv_generic_keldo_object::release_view(Tv_generic_keldo_object& view)
+{
+    view.my_nv_object = nullptr;
+}
+
 void nv_generic_keldo_object::set_object_geometry(const window_geometry& geometry)
 {
     left = geometry.left;
@@ -215,7 +220,7 @@ void nv_generic_keldo_object::delete_visual_object()
     if (!v_object)
         return;
     // The view may be running one of its own handlers right now: it goes when they are done.
-    v_object->my_nv_object = nullptr;
+    release_view(*v_object);
     v_object->QWidget::hide();
     v_object->deleteLater();
     v_object = nullptr;

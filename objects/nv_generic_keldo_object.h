@@ -153,6 +153,9 @@ protected:
     // Creates the view when there is none and gives it the object's size, border, the object and
     // its name; then the view places itself.
     void prepare_view();
+    // The view is about to go, possibly later than the object: it lets go of what it shows of the
+    // object.
+    virtual void release_view(Tv_generic_keldo_object& view);
 
     void take_stored_name(const QString& stored_name) override { object_name = stored_name; }
     void take_stored_geometry(const window_geometry& geometry) override { set_object_geometry(geometry); }

@@ -44,6 +44,13 @@ Tv_generic_keldo_object* nv_generic_list::create_view()
     return view;
 }
 
+void nv_generic_list::release_view(Tv_generic_keldo_object& view)
+{
+    if (auto* parts = dynamic_cast<list_window*>(&view))
+        parts->attach(nullptr);
+    generic_list_impl<nv_generic_keldo_object>::release_view(view);
+}
+
 bool nv_generic_list::choose_append_file()
 {
     if (!v_object || !v_object->OpenDialog1.execute_open())

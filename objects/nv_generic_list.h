@@ -21,6 +21,8 @@ public:
 
 protected:
     Tv_generic_keldo_object* create_view() override;
+    // A view going after a hide shows no list any more.
+    void release_view(Tv_generic_keldo_object& view) override;
     QString list_file() const override { return configuration_filename; }
     // The view's open dialog; the chosen file becomes the save dialog's and the list's file.
     bool choose_append_file() override;

@@ -996,6 +996,24 @@ TEST(nv_generic_list, the_view_comes_and_goes_with_the_lists_grid_settings)
     EXPECT_EQ(view->grid->model()->rowCount(), 2);
 }
 
+TEST(nv_generic_list, a_hidden_lists_window_going_later_no_longer_shows_the_list)
+{
+    auto list = std::make_unique<nv_generic_list>(QStringLiteral("Short lived"));
+    add_item(*list, QStringLiteral("a"));
+    list->show();
+    const QPointer<Tv_generic_list> view = dynamic_cast<Tv_generic_list*>(list->v_object.data());
+    ASSERT_TRUE(view);
+    list->hide();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->shown_list(), nullptr);
+    EXPECT_EQ(view->grid->model()->rowCount(), 0);
+
+    list.reset();
+    view->grid->model()->flags(view->grid->model()->index(0, 0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(view);
+}
+
 TEST(Tgeneric_list, the_form_carries_the_list_controls)
 {
     Tgeneric_list list;
