@@ -421,17 +421,14 @@ int32_t Tconfig_db_window::save_sample_and_position(const QString& name, const Q
     sql_dataset* positions = query_of(SQL_sample_position_query, ADO_sample_position_query);
     if (!samples)
         return 0;
-    const auto refused_by = [this](sql_dataset& query) {
-        query.cancel();
-        last_error_ = query.last_error();
-        return -1;
-    };
     if (!select_sample(name))
         return -1;
     if (samples->is_empty()
         && !(samples->append() && samples->set_field(QStringLiteral("name"), sql_text(name))
-             && samples->set_field(QStringLiteral("description"), sql_text(description)) && samples->post()))
-        return refused_by(*samples);
+             && samples->set_field(QStringLiteral("description"), sql_text(description)) && samples->post())) {
+        refused(*samples);
+        return -1;
+    }
     if (!select_sample_position(name, x, y, z))
         return -1;
     if (!positions->is_empty())
@@ -442,7 +439,9 @@ int32_t Tconfig_db_window::save_sample_and_position(const QString& name, const Q
     if (!(positions->append() && positions->set_field(QStringLiteral("sample_idx"), sample)
           && positions->set_field(QStringLiteral("position_x"), double(x))
           && positions->set_field(QStringLiteral("position_y"), double(y))
-          && positions->set_field(QStringLiteral("position_z"), double(z)) && positions->post()))
-        return refused_by(*positions);
+          && positions->set_field(QStringLiteral("position_z"), double(z)) && positions->post())) {
+        refused(*positions);
+        return -1;
+    }
     return positions->field(QStringLiteral("idx")).toInt();
 }

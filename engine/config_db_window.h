@@ -274,6 +274,8 @@ private:
     bool fetch_spectrum_content(const QSqlRecord& row, std::optional<QByteArray>& content);
     // The text of the connection's error, kept in last_error; gives false.
     bool refused(const sql_connection& connection);
+    // The same for a query, whose change is given up.
+    bool refused(sql_dataset& query);
     // The material query's rows for that name, with the query's own statement restored afterwards.
     QSqlRecord material_row(const QString& name);
     bool search_materials(const QString& keyword);

@@ -480,48 +480,35 @@ TEST_F(config_db_settings_test, connection_texts_go_to_the_editors_and_back_to_t
     EXPECT_EQ(text, QStringLiteral("select * from \"KELDO_results_59\""));
 }
 
-// The window is made with the main window, registered as the engine's, and has its node in the
-// object tree: last when the tree is first built, before the workbook when it is built again. The
-// node of a window that is gone carries none.
+// The window is made with the main window and registered as the engine's; its tree node (placed
+// among the main window's, see the main window's tests) carries it while it lives. A window that
+// goes gives the registration back.
 TEST_F(config_db_settings_test, the_window_is_made_with_the_main_window_and_has_its_tree_node)
 {
     Tconfig_db_window& database = window->generate_sql_database_window();
     EXPECT_EQ(MySQL_database_window, &database);
-    const auto captions = [this] {
-        QStringList shown;
-        const QTreeWidgetItem* root = window->object_treeview->topLevelItem(0);
-        for (int i = 0; root && i < root->childCount(); ++i)
-            shown << root->child(i)->text(0);
-        return shown;
-    };
-    const QString caption = QStringLiteral("SQL database connection");
-    EXPECT_EQ(captions().last(), caption);
     ASSERT_NE(database.my_tree_node, nullptr);
-    EXPECT_EQ(database.my_tree_node->text(0), caption);
+    EXPECT_EQ(database.my_tree_node->text(0), QStringLiteral("SQL database connection"));
     EXPECT_EQ(config_db_window_of_tree_node(database.my_tree_node), &database);
-    EXPECT_EQ(config_db_window_of_tree_node(window->object_treeview->topLevelItem(0)), nullptr);
-
+    QTreeWidgetItem* root = window->object_treeview->topLevelItem(0);
+    EXPECT_EQ(config_db_window_of_tree_node(root), nullptr);
     window->update_object_tree();
-    const QStringList rebuilt = captions();
-    ASSERT_EQ(rebuilt.count(caption), 1);
-    const QString book = engine_report_window()->windowTitle();
-    ASSERT_TRUE(rebuilt.contains(book));
-    EXPECT_EQ(rebuilt.indexOf(caption) + 1, rebuilt.indexOf(book));
     EXPECT_EQ(config_db_window_of_tree_node(database.my_tree_node), &database);
 
+    root = window->object_treeview->topLevelItem(0);
     auto other = std::make_unique<Tconfig_db_window>();
-    other->create_treeview_item(window->object_treeview->topLevelItem(0));
+    other->create_treeview_item(root);
     QTreeWidgetItem* left = other->my_tree_node;
     EXPECT_EQ(config_db_window_of_tree_node(left), other.get());
+    EXPECT_EQ(MySQL_database_window, other.get());
     other.reset();
     EXPECT_EQ(config_db_window_of_tree_node(left), nullptr);
-    // The window registered before takes its place again.
     EXPECT_EQ(MySQL_database_window, &database);
 
     const bool tree_before = use_treeview;
     use_treeview = false;
     Tconfig_db_window without_tree;
-    without_tree.create_treeview_item(window->object_treeview->topLevelItem(0));
+    without_tree.create_treeview_item(root);
     EXPECT_EQ(without_tree.my_tree_node, nullptr);
     use_treeview = tree_before;
 }
