@@ -444,7 +444,9 @@ bool TKELDO_98_main::move_master_parameter_by_name(const QString& name, float st
     master_parameter* master = master_parameter_by_name(name);
     if (!master)
         return false;
-    const auto n = int32_t(std::nearbyint(steps));
+    // A count that is no number, or none an int32 holds, moves nothing.
+    const float rounded = std::nearbyint(steps);
+    const int32_t n = std::isfinite(rounded) && std::fabs(rounded) < 2.0e9f ? int32_t(rounded) : 0;
     for (int32_t i = 1; i <= n; ++i) {
         master->the_value = start + (end - start) * float(i) / float(n);
         update_data();

@@ -47,6 +47,7 @@ struct script_command {
 // The families of commands, each a part of the one table.
 std::span<const script_command> flow_and_sample_script_commands();
 std::span<const script_command> model_script_commands();
+std::span<const script_command> parameter_and_object_script_commands();
 std::span<const script_command> bulk_analysis_script_commands();
 
 // The row that the line names; null when none does.

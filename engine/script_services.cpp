@@ -5,6 +5,7 @@
 #include "fitting/fp_set_list.h"
 #include "foundation/default_values.h"
 #include "foundation/error_messages.h"
+#include "foundation/folders.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
 #include "foundation/modal_dialog.h"
@@ -189,8 +190,10 @@ void TKELDO_98_main::object_data_to_workbook()
     the_spectra->object_data_to_workbook();
 }
 
-void TKELDO_98_main::append_material_data_to_excel_file(const QString& material_name, const QString& file_name)
+void TKELDO_98_main::append_material_data_to_excel_file(const QString& material_name, const QString& name_given)
 {
+    // Scripts hand the name over lower-cased; the file on disk may spell it otherwise.
+    const QString file_name = path_with_existing_case(name_given);
     generic_keldo_object* found = the_df_list->object_from_name(material_name);
     if (!found)
         return;

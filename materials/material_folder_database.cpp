@@ -190,6 +190,9 @@ void material_folder_database::reread_folder()
 {
     if (!database_path.isEmpty())
         folder_ = check_path_for_backslash(database_path) + QStringLiteral("materials") + separator_of(database_path);
+    // A browser made earlier shows the folder as it is now.
+    if (browser_)
+        browser_->update_database_path();
 }
 
 void material_folder_database::show_browser()

@@ -60,7 +60,8 @@ public:
     void database_export_action(bool silent) override;
     QString path_to_database() const override { return folder_; }
     void set_path_to_database(const QString& folder) override { folder_ = folder; }
-    // The material folder becomes the database folder followed by "materials".
+    // The material folder becomes the database folder followed by "materials"; the browser, once
+    // made, rereads it.
     void reread_folder() override;
     // Shows the browser, made on first use and set as DF_Database.
     void show_browser() override;

@@ -24,6 +24,8 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QLineEdit>
@@ -257,8 +259,13 @@ TEST_F(script_services_test, material_data_go_into_a_sheet_named_after_the_sampl
     window->append_material_data_to_excel_file(QStringLiteral("no such material"), file);
     EXPECT_EQ(file_bytes(file), before);
 
+    // Scripts pass the file name lower-cased; the workbook on disk keeps its own spelling.
+    const QString spelled = path(QStringLiteral("NK.xlsx"));
+    ASSERT_TRUE(QFile::rename(file, spelled));
     window->sample_description_text = QStringLiteral("Sample 7");
     window->append_material_data_to_excel_file(demo_glass_name, file);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    ASSERT_TRUE(QFile::rename(spelled, file));
     Treport_window book;
     ASSERT_TRUE(book.loadfromfile(file, QStringLiteral("2007")));
     EXPECT_EQ(book.read_cell_text(QStringLiteral("Sheet1"), 1, 1), QStringLiteral("kept"));
