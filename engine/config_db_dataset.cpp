@@ -50,6 +50,14 @@ bool sql_dataset::open()
     return true;
 }
 
+bool sql_dataset::exec_sql()
+{
+    close();
+    if (statement_.trimmed().isEmpty())
+        return refuse(QStringLiteral("The query has no statement."));
+    return connection_.exec(statement_, values_) || refuse(connection_.last_error());
+}
+
 void sql_dataset::close()
 {
     const bool was_open = is_open();

@@ -35,6 +35,9 @@ public:
     // connection is closed or the server refuses the statement.
     bool open();
     void close();
+    // Runs the statement as a command that gives no rows (a creation batch); the query stays
+    // closed. False (with last_error) when the server refuses it.
+    bool exec_sql();
     // Runs the statement again and stays on the same row number where it still exists.
     bool refresh();
     bool is_open() const { return state_ != dataset_state::inactive; }

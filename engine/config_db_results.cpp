@@ -23,10 +23,18 @@ bool Tconfig_db_window::generate_results_table_by_name(const QString& table, con
 {
     if (mysql_connected() || !Ado_Connection.is_open())
         return true;
-    // A table that exists keeps its columns, whatever the caller asks for.
-    if (Ado_Connection.columns(table).isEmpty()
-        && !Ado_Connection.exec(config_db_schema::results_table_batch(table, result_columns)))
-        return refused(Ado_Connection);
+    // A table that exists keeps its columns, whatever the caller asks for. The batch goes through
+    // the configuration query, which shows its rows again afterwards.
+    if (Ado_Connection.columns(table).isEmpty()) {
+        const int row = ADO_zuna_query.row();
+        const bool created = run_ado_batches({config_db_schema::results_table_batch(table, result_columns)});
+        if (ADO_zuna_query.open())
+            ADO_zuna_query.move_to(row);
+        else if (created)
+            last_error_ = ADO_zuna_query.last_error();
+        if (!created || !ADO_zuna_query.is_open())
+            return false;
+    }
     if (!open_statement(ADO_name_query, QStringLiteral("select * from parameter_name") + line_break
                                             + QStringLiteral("where configuration_idx=?"),
                         {configuration_idx})

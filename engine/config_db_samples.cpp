@@ -95,6 +95,13 @@ bool Tconfig_db_window::refused(const sql_connection& connection)
     return false;
 }
 
+bool Tconfig_db_window::refused(sql_dataset& query)
+{
+    query.cancel();
+    last_error_ = query.last_error();
+    return false;
+}
+
 std::optional<QList<QSqlRecord>> Tconfig_db_window::rows_of(const QString& mysql_statement,
                                                             const QString& sql_server_statement,
                                                             const QVariantList& values)
@@ -269,10 +276,6 @@ bool Tconfig_db_window::save_sample_and_spectra_to_database(TKELDO_98_main& engi
         if (const QSqlRecord state = current_sample_state(); !state.isEmpty())
             engine.sample_state_index = state.value(QStringLiteral("idx")).toInt();
     }
-    const auto refused_by = [this](const sql_dataset& query) {
-        last_error_ = query.last_error();
-        return false;
-    };
     for (TSpectrum_simulation* spectrum : spectrum_objects(*engine.the_spectra)) {
         Tgeneric_y_field& measured = *spectrum->experiment;
         // Written first, so that a measurement the format cannot hold leaves no row without content.
@@ -292,7 +295,7 @@ bool Tconfig_db_window::save_sample_and_spectra_to_database(TKELDO_98_main& engi
             || !spectra->set_field(QStringLiteral("tag"), sql_text(tag_editor->text()))
             || (!mysql_connected() && !spectra->set_field(QStringLiteral("date"), QDateTime::currentDateTime()))
             || !spectra->post())
-            return refused_by(*spectra);
+            return refused(*spectra);
         const QVariant spectrum_idx = spectra->field(QStringLiteral("idx"));
         if (!open_statement(blobs,
                             statement_of(QStringLiteral("select * from spectrum_blob where spectrum_idx = ?"),
@@ -304,7 +307,7 @@ bool Tconfig_db_window::save_sample_and_spectra_to_database(TKELDO_98_main& engi
                             && blobs.set_field(QStringLiteral("spectrum_idx"), spectrum_idx) && blobs.post();
         blobs.close();
         if (!stored)
-            return refused_by(blobs);
+            return refused(blobs);
     }
     return true;
 }

@@ -283,9 +283,4 @@ bool generate_tables(sql_connection& connection)
     return send_all(connection, mysql_statements());
 }
 
-bool generate_ado_tables(sql_connection& connection)
-{
-    return send_all(connection, sql_server_batches());
-}
-
 }  // namespace config_db_schema

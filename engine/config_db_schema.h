@@ -26,9 +26,8 @@ QStringList fit_result_columns(int parameters, int functions, int numbers);
 // The application name followed by "_results_"; the configuration index completes a table name.
 QString results_table_name_root();
 
-// Sends the statements of the connection's server; false with the connection's error at the first
-// one the server refuses.
+// Sends the MySQL statements over the connection; false with the connection's error at the first
+// one the server refuses. (The SQL Server batches go through the window's configuration query.)
 bool generate_tables(sql_connection& connection);
-bool generate_ado_tables(sql_connection& connection);
 
 }  // namespace config_db_schema

@@ -3,6 +3,7 @@
 #include "engine/config_db_schema.h"
 #include "engine/keldo_98_main.h"
 #include "foundation/folders.h"
+#include "foundation/message_board.h"
 #include "foundation/sql_connection_string.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
@@ -12,14 +13,26 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QTabWidget>
+#include <QTreeWidget>
 
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 using config_db_schema::line_break;
 
 namespace {
 namespace config_db_window_unit {
+
+constexpr int window_node_role = Qt::UserRole + 4;
+
+std::vector<Tconfig_db_window*>& live_windows()
+{
+    static std::vector<Tconfig_db_window*> windows;
+    return windows;
+}
 
 // A profile's server editor holds a host, optionally followed by ":" and a port.
 sql_connection_settings profile_of(const QLineEdit& server, const QLineEdit& user, const QLineEdit& password,
@@ -72,13 +85,21 @@ Tconfig_db_window::Tconfig_db_window(QWidget* owner)
     Datasource_results.set_dataset(&ADO_results_query);
     DataSource_names.set_dataset(&ADO_name_query);
     create_pages();
+    registered_before_ = MySQL_database_window;
+    config_db_window_unit::live_windows().push_back(this);
     MySQL_database_window = this;
 }
 
 Tconfig_db_window::~Tconfig_db_window()
 {
-    if (MySQL_database_window == this)
-        MySQL_database_window = nullptr;
+    // The engine's window becomes again the one registered before this one, or else the last one
+    // made, while such a window is still there.
+    std::vector<Tconfig_db_window*>& live = config_db_window_unit::live_windows();
+    live.erase(std::find(live.begin(), live.end(), this));
+    if (MySQL_database_window != this)
+        return;
+    const bool before_lives = std::find(live.begin(), live.end(), registered_before_) != live.end();
+    MySQL_database_window = before_lives ? registered_before_ : live.empty() ? nullptr : live.back();
 }
 
 TKELDO_98_main* Tconfig_db_window::engine() const
@@ -98,6 +119,22 @@ void Tconfig_db_window::log(const QString& line)
 {
     logbook_list->addItem(line);
     logbook_list->scrollToBottom();
+}
+
+void Tconfig_db_window::create_treeview_item(QTreeWidgetItem* node)
+{
+    if (!use_treeview || !node || !node->treeWidget())
+        return;
+    my_tree_node = new QTreeWidgetItem(node, QStringList{caption});
+    // The node may outlive the window: it carries a guarded pointer.
+    my_tree_node->setData(0, config_db_window_unit::window_node_role, QVariant::fromValue(QPointer<QObject>(this)));
+}
+
+Tconfig_db_window* config_db_window_of_tree_node(const QTreeWidgetItem* node)
+{
+    return node ? qobject_cast<Tconfig_db_window*>(
+                      node->data(0, config_db_window_unit::window_node_role).value<QPointer<QObject>>().data())
+                : nullptr;
 }
 
 QString Tconfig_db_window::demo_database_file()
@@ -214,10 +251,8 @@ bool Tconfig_db_window::ado_connect(const QString& connection_string, const QStr
     close_queries(false);
     const std::optional<sql_connection_settings> settings =
         settings_from_connection_string(connection_string, default_database, last_error_);
-    if (!settings || !Ado_Connection.open(*settings) || !config_db_schema::generate_ado_tables(Ado_Connection)
+    if (!settings || !(Ado_Connection.open(*settings) || refused(Ado_Connection)) || !generate_ado_tables()
         || !activate_ado_queries()) {
-        if (settings)
-            last_error_ = Ado_Connection.last_error();
         log(QStringLiteral("Could not connect to Microsoft SQL server"));
         return false;
     }
@@ -232,12 +267,35 @@ bool Tconfig_db_window::ado_connect()
     return ado_connect(ado_connection_string_editor->text(), ado_default_database_editor->text());
 }
 
+bool Tconfig_db_window::generate_ado_tables()
+{
+    return run_ado_batches(config_db_schema::sql_server_batches());
+}
+
+bool Tconfig_db_window::run_ado_batches(const QStringList& batches)
+{
+    const QString statement = ADO_zuna_query.statement();
+    const QVariantList values = ADO_zuna_query.values();
+    bool sent = true;
+    for (const QString& batch : batches) {
+        ADO_zuna_query.set_statement(batch);
+        if (!(sent = ADO_zuna_query.exec_sql())) {
+            last_error_ = ADO_zuna_query.last_error();
+            break;
+        }
+    }
+    ADO_zuna_query.set_statement(statement, values);
+    return sent;
+}
+
 bool Tconfig_db_window::activate_ado_queries()
 {
     for (sql_dataset* query : {&ADO_zuna_query, &ado_material_query, &ADO_layer_stack_query, &ADO_sample_query,
                                &ADO_sample_position_query, &ADO_sample_state_query, &ADO_spectrum_Query})
-        if (!query->open())
+        if (!query->open()) {
+            last_error_ = query->last_error();
             return false;
+        }
     return true;
 }
 
@@ -320,17 +378,6 @@ void Tconfig_db_window::keyReleaseEvent(QKeyEvent* event)
 
 // ---- Samples and positions ----
 
-int32_t Tconfig_db_window::first_index(const QString& mysql_statement, const QString& sql_server_statement,
-                                       const QVariantList& values)
-{
-    sql_connection* connection = active_connection();
-    if (!connection)
-        return 0;
-    return connection->select_value(statement_of(mysql_statement, sql_server_statement), values)
-        .value_or(0)
-        .toInt();
-}
-
 bool Tconfig_db_window::sample_exists(const QString& name)
 {
     return sample_index(name) > 0;
@@ -338,43 +385,63 @@ bool Tconfig_db_window::sample_exists(const QString& name)
 
 int32_t Tconfig_db_window::sample_index(const QString& name)
 {
-    return first_index(QStringLiteral("select idx from sample where `name` = ?"),
-                       QStringLiteral("select \"idx\" from sample where \"name\" = ?"), {name});
+    const sql_dataset* samples = query_of(SQL_sample_query, ADO_sample_query);
+    return samples && select_sample(name) ? samples->field(QStringLiteral("idx")).toInt() : 0;
+}
+
+bool Tconfig_db_window::select_sample_position(const QString& sample_name, float x, float y, float z)
+{
+    sql_dataset* positions = query_of(SQL_sample_position_query, ADO_sample_position_query);
+    const int32_t sample = sample_index(sample_name);
+    // The coordinates go over as the widened singles, which a single-precision column equals exactly.
+    return positions
+           && open_statement(
+               *positions,
+               statement_of(QStringLiteral("select * from sample_position where `sample_idx` = ?") + line_break
+                                + QStringLiteral("and `position_x`=?") + line_break
+                                + QStringLiteral("and `position_y`=?") + line_break + QStringLiteral("and `position_z`=?"),
+                            QStringLiteral("select * from sample_position where \"sample_idx\" = ?") + line_break
+                                + QStringLiteral("and \"position_x\"=?") + line_break
+                                + QStringLiteral("and \"position_y\"=?") + line_break
+                                + QStringLiteral("and \"position_z\"=?")),
+               {sample, double(x), double(y), double(z)});
 }
 
 int32_t Tconfig_db_window::sample_position_index(const QString& sample_name, float x, float y, float z)
 {
-    const int32_t sample = sample_index(sample_name);
-    // The coordinates go over as the widened singles, which a single-precision column equals exactly.
-    return first_index(QStringLiteral("select idx from sample_position where `sample_idx` = ?") + line_break
-                           + QStringLiteral("and `position_x`=?") + line_break + QStringLiteral("and `position_y`=?")
-                           + line_break + QStringLiteral("and `position_z`=?"),
-                       QStringLiteral("select \"idx\" from sample_position where \"sample_idx\" = ?") + line_break
-                           + QStringLiteral("and \"position_x\"=?") + line_break + QStringLiteral("and \"position_y\"=?")
-                           + line_break + QStringLiteral("and \"position_z\"=?"),
-                       {sample, double(x), double(y), double(z)});
+    const sql_dataset* positions = query_of(SQL_sample_position_query, ADO_sample_position_query);
+    return positions && select_sample_position(sample_name, x, y, z) ? positions->field(QStringLiteral("idx")).toInt()
+                                                                      : 0;
 }
 
 int32_t Tconfig_db_window::save_sample_and_position(const QString& name, const QString& description, float x,
                                                     float y, float z)
 {
-    sql_connection* connection = active_connection();
-    if (!connection)
+    sql_dataset* samples = query_of(SQL_sample_query, ADO_sample_query);
+    sql_dataset* positions = query_of(SQL_sample_position_query, ADO_sample_position_query);
+    if (!samples)
         return 0;
-    if (!sample_exists(name)
-        && !connection->exec(QStringLiteral("insert into sample (name, description) values (?, ?)"),
-                             {name, description})) {
-        refused(*connection);
+    if (!select_sample(name))
+        return -1;
+    if (samples->is_empty()
+        && !(samples->append() && samples->set_field(QStringLiteral("name"), sql_text(name))
+             && samples->set_field(QStringLiteral("description"), sql_text(description)) && samples->post())) {
+        refused(*samples);
         return -1;
     }
-    if (const int32_t position = sample_position_index(name, x, y, z); position > 0)
-        return position;
-    if (!connection->exec(
-            QStringLiteral("insert into sample_position (sample_idx, position_x, position_y, position_z) values (?, ?, ?, ?)"),
-            {sample_index(name), double(x), double(y), double(z)})) {
-        refused(*connection);
+    if (!select_sample_position(name, x, y, z))
+        return -1;
+    if (!positions->is_empty())
+        return positions->field(QStringLiteral("idx")).toInt();
+    const int32_t sample = sample_index(name);
+    if (!open_statement(*positions, QStringLiteral("select * from sample_position")))
+        return -1;
+    if (!(positions->append() && positions->set_field(QStringLiteral("sample_idx"), sample)
+          && positions->set_field(QStringLiteral("position_x"), double(x))
+          && positions->set_field(QStringLiteral("position_y"), double(y))
+          && positions->set_field(QStringLiteral("position_z"), double(z)) && positions->post())) {
+        refused(*positions);
         return -1;
     }
-    // Found again rather than taken from the insert: not every ODBC driver reports the new key.
-    return sample_position_index(name, x, y, z);
+    return positions->field(QStringLiteral("idx")).toInt();
 }

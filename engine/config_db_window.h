@@ -76,6 +76,11 @@ public:
     // The demo database's file: "config_db_demo.sqlite" beside the executable.
     static QString demo_database_file();
 
+    // With use_treeview on and a node that belongs to a tree: adds a child node captioned like the
+    // window and carrying it (config_db_window_of_tree_node), and keeps it in my_tree_node.
+    void create_treeview_item(QTreeWidgetItem* node);
+    QTreeWidgetItem* my_tree_node = nullptr;
+
     // The query of a role on the connected server: the MySQL one while MySQL is connected, else
     // the SQL Server one while that is connected, else null.
     sql_dataset* query_of(sql_dataset& mysql_query, sql_dataset& ado_query);
@@ -84,17 +89,20 @@ public:
 
     // ---- Samples and positions ----
     bool sample_exists(const QString& name);
-    // The idx of the first sample row of that name; 0 when there is none or no connection.
+    // The idx of the first sample row of that name; 0 when there is none or no connection. The
+    // sample query keeps the statement that found it.
     int32_t sample_index(const QString& name);
-    // The idx of the position row of that sample at exactly these coordinates; 0 when none.
+    // The idx of the position row of that sample at exactly these coordinates; 0 when none. The
+    // position query keeps the statement that found it.
     int32_t sample_position_index(const QString& sample_name, float x, float y, float z);
     bool sample_position_exists(const QString& sample_name, float x, float y, float z)
     {
         return sample_position_index(sample_name, x, y, z) > 0;
     }
-    // Appends the sample (unless one of that name exists) and the position (unless that sample has
-    // one at exactly these coordinates); the position's idx, 0 with no connection, -1 when the
-    // server refused a statement (the reason is in last_error).
+    // Appends the sample (unless one of that name exists) to the sample query and the position
+    // (unless that sample has one at exactly these coordinates) to the position query; the
+    // position's idx, 0 with no connection, -1 when the server refused a statement (the reason is
+    // in last_error).
     int32_t save_sample_and_position(const QString& name, const QString& description, float x, float y, float z);
     QString last_error() const { return last_error_; }
 
@@ -233,14 +241,20 @@ private:
     // The six page sources to the queries of one server.
     void bind_datasources(bool mysql);
     bool activate_ado_queries();
+    // The SQL Server tables and columns that are missing, through the configuration query.
+    bool generate_ado_tables();
+    // Runs the batches through the SQL Server configuration query, whose own statement is restored
+    // afterwards; false with last_error at the first the server refuses.
+    bool run_ado_batches(const QStringList& batches);
     // Replaces the statement of the connected server's query of a role and opens it.
     bool run_statement(sql_dataset& mysql_query, sql_dataset& ado_query, const QString& mysql_statement,
                        const QString& ado_statement, const QVariantList& values = {});
     bool report_query_error(const sql_dataset& query);
     // The query given the statement and opened; false with last_error when the server refused it.
     bool open_statement(sql_dataset& query, const QString& statement, const QVariantList& values = {});
-    // The first column of the statement's first row as an integer, 0 without a row or connection.
-    int32_t first_index(const QString& mysql_statement, const QString& sql_server_statement, const QVariantList& values);
+    // The position query selects the position of that sample at exactly these coordinates; false
+    // without connection or when the server refused the statement.
+    bool select_sample_position(const QString& sample_name, float x, float y, float z);
     QWidget* create_sample_page();
     QWidget* create_sample_state_page();
     QWidget* create_spectrum_page();
@@ -260,11 +274,18 @@ private:
     bool fetch_spectrum_content(const QSqlRecord& row, std::optional<QByteArray>& content);
     // The text of the connection's error, kept in last_error; gives false.
     bool refused(const sql_connection& connection);
+    // The same for a query, whose change is given up.
+    bool refused(sql_dataset& query);
     // The material query's rows for that name, with the query's own statement restored afterwards.
     QSqlRecord material_row(const QString& name);
     bool search_materials(const QString& keyword);
     QWidget* owner_;
+    // What MySQL_database_window was when this window took its place.
+    Tconfig_db_access* registered_before_ = nullptr;
     QString last_error_;
     // While a material question runs on the material query, the page's picture stays.
     bool material_lookup_ = false;
 };
+
+// The window when the node is its tree entry, else null.
+Tconfig_db_window* config_db_window_of_tree_node(const QTreeWidgetItem* node);

@@ -145,6 +145,7 @@ void TKELDO_98_main::FormCreate(const QStringList& arguments)
     the_batch_control->setWindowTitle(QStringLiteral("Batch control"));
     create_lists();
     build_tree_in_creation_order();
+    generate_sql_database_window().create_treeview_item(my_tree_node);
     set_view_object_name(QStringLiteral("---"));
     update_zuna_signature();
     process_command_line(arguments);

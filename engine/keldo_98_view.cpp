@@ -817,6 +817,8 @@ void TKELDO_98_main::create_treeview_item(QTreeWidgetItem* node)
              static_cast<generic_keldo_object*>(final_numbers.get()),
              static_cast<generic_keldo_object*>(the_special_computations.get())})
         list->create_treeview_item(node);
+    if (sql_database_window_)
+        sql_database_window_->create_treeview_item(node);
     if (Treport_window* book = engine_report_window())
         book->create_treeview_item(node);
     the_batch_control->create_treeview_item(node);

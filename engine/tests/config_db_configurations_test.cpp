@@ -3,6 +3,7 @@
 #include "engine/password_files.h"
 #include "foundation/default_values.h"
 #include "foundation/foundation_startup.h"
+#include "foundation/message_board.h"
 #include "foundation/sql_connection_string.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
@@ -432,8 +433,8 @@ TEST_F(config_db_configurations_test, a_stack_row_dropped_on_the_object_tree_app
 
 namespace {
 
-// The connection settings: read into the window's editors when it is made, written back when the
-// main window closes, and not written at all when the window was never made.
+// The connection settings: read into the window's editors when it is made with the main window,
+// written back when the main window closes.
 class config_db_settings_test : public engine_window_test {
 protected:
     static QString file(const char* name) { return file_in_application_directory(QString::fromLatin1(name)); }
@@ -451,7 +452,9 @@ TEST_F(config_db_settings_test, connection_texts_go_to_the_editors_and_back_to_t
     for (const char* name : {"mysql_1.bin", "mysql_2.bin", "mysql2_2.bin", "ado1.bin", "ado2.bin", "ado3.bin"})
         QFile::remove(local_path(file(name)));
     close_asking_nothing(*window);
-    EXPECT_FALSE(QFileInfo::exists(local_path(file("mysql_1.bin"))));
+    QString text = QStringLiteral("not read");
+    ASSERT_TRUE(read_password_from_file(text, file("mysql_1.bin")));
+    EXPECT_TRUE(text.isEmpty());
 
     write_password_to_file(QStringLiteral("db.example:3307"), file("mysql_1.bin"));
     write_password_to_file(QStringLiteral("Provider=SQLOLEDB;Data Source=lab\\sql"), file("ado1.bin"));
@@ -467,7 +470,6 @@ TEST_F(config_db_settings_test, connection_texts_go_to_the_editors_and_back_to_t
     database.user2_editor->setText(QStringLiteral("operator 'B'"));
     database.ado_default_database_editor->setText(QStringLiteral("ZUNA_demo"));
     close_asking_nothing(*main);
-    QString text;
     ASSERT_TRUE(read_password_from_file(text, file("mysql2_2.bin")));
     EXPECT_EQ(text, QStringLiteral("operator 'B'"));
     ASSERT_TRUE(read_password_from_file(text, file("ado2.bin")));
@@ -476,6 +478,39 @@ TEST_F(config_db_settings_test, connection_texts_go_to_the_editors_and_back_to_t
     EXPECT_EQ(text, QStringLiteral("db.example:3307"));
     ASSERT_TRUE(read_password_from_file(text, file("ado3.bin")));
     EXPECT_EQ(text, QStringLiteral("select * from \"KELDO_results_59\""));
+}
+
+// The window is made with the main window and registered as the engine's; its tree node (placed
+// among the main window's, see the main window's tests) carries it while it lives. A window that
+// goes gives the registration back.
+TEST_F(config_db_settings_test, the_window_is_made_with_the_main_window_and_has_its_tree_node)
+{
+    Tconfig_db_window& database = window->generate_sql_database_window();
+    EXPECT_EQ(MySQL_database_window, &database);
+    ASSERT_NE(database.my_tree_node, nullptr);
+    EXPECT_EQ(database.my_tree_node->text(0), QStringLiteral("SQL database connection"));
+    EXPECT_EQ(config_db_window_of_tree_node(database.my_tree_node), &database);
+    QTreeWidgetItem* root = window->object_treeview->topLevelItem(0);
+    EXPECT_EQ(config_db_window_of_tree_node(root), nullptr);
+    window->update_object_tree();
+    EXPECT_EQ(config_db_window_of_tree_node(database.my_tree_node), &database);
+
+    root = window->object_treeview->topLevelItem(0);
+    auto other = std::make_unique<Tconfig_db_window>();
+    other->create_treeview_item(root);
+    QTreeWidgetItem* left = other->my_tree_node;
+    EXPECT_EQ(config_db_window_of_tree_node(left), other.get());
+    EXPECT_EQ(MySQL_database_window, other.get());
+    other.reset();
+    EXPECT_EQ(config_db_window_of_tree_node(left), nullptr);
+    EXPECT_EQ(MySQL_database_window, &database);
+
+    const bool tree_before = use_treeview;
+    use_treeview = false;
+    Tconfig_db_window without_tree;
+    without_tree.create_treeview_item(root);
+    EXPECT_EQ(without_tree.my_tree_node, nullptr);
+    use_treeview = tree_before;
 }
 
 }  // namespace

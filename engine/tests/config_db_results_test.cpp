@@ -29,6 +29,8 @@ protected:
         window = std::make_unique<status_window>();
         window->FormCreate();
         build_demo_configuration(*window);
+        // The test's window over its own database, not the one the main window made, is the engine's.
+        MySQL_database_window = &database;
         // 3 fit parameters, 1 optical function, 2 final numbers.
         window->fit_parameters->new_fit_parameter(target_layer, 0, -1, -1, 1);
         window->the_functions->new_user_function();
@@ -125,6 +127,9 @@ TEST_F(config_db_results_test, a_refused_creation_gives_one_message)
     const QStringList said = take_messages();
     ASSERT_EQ(said.size(), 1);
     EXPECT_FALSE(said.front().isEmpty());
+    // The batch went through the configuration query, which shows its own rows again.
+    EXPECT_EQ(database.ADO_zuna_query.statement(), QStringLiteral("select * from \"zuna\""));
+    EXPECT_TRUE(database.ADO_zuna_query.is_open());
 }
 
 // Written on SQL Server with the positions rounded and every value in its column; read back into

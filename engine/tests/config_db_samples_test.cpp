@@ -19,6 +19,8 @@ protected:
     {
         engine_window_test::SetUp();
         build_demo_configuration(*window);
+        // The test's window over its own database, not the one the main window made, is the engine's.
+        MySQL_database_window = &database;
         // A third spectrum object; the names say which is which.
         window->the_spectra->new_item(QStringLiteral("R,T,ATR"));
         ASSERT_EQ(window->the_spectra->count(), 3);
@@ -103,6 +105,9 @@ TEST_F(config_db_samples_test, saving_twice_at_one_position_adds_spectra_under_o
                                                                                12.6f, 0.1f, -3.3f));
         // SQL Server takes the state of the current sample-state row, MySQL the engine's.
         EXPECT_EQ(window->sample_state_index, odbc ? 4 : 1);
+        // The sample and position queries show the rows found.
+        EXPECT_EQ(database.current_sample().value(QStringLiteral("name")).toString(), window->sample_description_text);
+        EXPECT_EQ(database.current_position().value(QStringLiteral("idx")).toInt(), window->sample_position_idx);
 
         const std::vector<QSqlRecord> spectra = rows(
             QStringLiteral("select * from spectrum where sample_position_idx = %1 order by idx").arg(window->sample_position_idx));

@@ -91,6 +91,9 @@ TEST_F(config_db_window_test, connecting_to_one_server_closes_the_other)
     EXPECT_FALSE(window.MySQL_Connection.is_open());
     EXPECT_TRUE(window.Ado_Connection.is_open());
     EXPECT_EQ(window.logbook().last(), QStringLiteral("Could not connect to Microsoft SQL server"));
+    EXPECT_FALSE(window.last_error().isEmpty());
+    // The batches went through the configuration query, which has its own statement back.
+    EXPECT_EQ(window.ADO_zuna_query.statement(), QStringLiteral("select * from \"zuna\""));
     ASSERT_TRUE(window.mysql_connect(profile));
     EXPECT_FALSE(window.Ado_Connection.is_open());
     EXPECT_EQ(window.active_connection(), &window.MySQL_Connection);

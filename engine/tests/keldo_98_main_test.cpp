@@ -62,7 +62,8 @@ TEST_F(engine_window_test, form_create_builds_the_lists_and_the_tree_in_creation
                                      window->views->name(),
                                      engine_report_window()->windowTitle(),
                                      QStringLiteral("Batch control"),
-                                     message_board->windowTitle()};
+                                     message_board->windowTitle(),
+                                     QStringLiteral("SQL database connection")};
     EXPECT_EQ(top_level_nodes(*window), creation_order);
 
     window->update_object_tree();
@@ -78,6 +79,7 @@ TEST_F(engine_window_test, form_create_builds_the_lists_and_the_tree_in_creation
                                  window->the_functions->name(),
                                  window->final_numbers->name(),
                                  window->the_special_computations->name(),
+                                 QStringLiteral("SQL database connection"),
                                  engine_report_window()->windowTitle(),
                                  QStringLiteral("Batch control"),
                                  message_board->windowTitle()};
