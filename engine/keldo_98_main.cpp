@@ -108,6 +108,7 @@ TKELDO_98_main::~TKELDO_98_main()
     if (fit_parameters)
         write_additional_default_values();
     release_embedded_window();
+    release_process_stopwatch();
     unregister_services();
     // Freed in this order: special computations, final numbers, optical functions, devices,
     // distributions, fit-parameter sets, views, master parameters, spectra, layer stacks, materials.

@@ -977,6 +977,15 @@ public:
     // position 0); a window without devices refuses.
     virtual void angle_dependent_reference(bool store, const QString& device_name, int32_t channel, float x,
                                            float y);
+    // The named device's answer (letter case aside) to "position_mm", "user_position_x_mm" and
+    // "user_position_y_mm", rounded to a whole number; 0 when no such device answers, as in a
+    // window without devices.
+    virtual float traverse_position(const QString&) { return 0.0f; }
+    virtual float table_position_x(const QString&) { return 0.0f; }
+    virtual float table_position_y(const QString&) { return 0.0f; }
+    // The process-wide stopwatch that clock views show, made hidden on first use; the window frees
+    // the one it made.
+    TClock& process_stopwatch();
     void set_tec5_ini_mode();
     void set_tec5_default_ini_file();
     void set_tec5_specific_ini_file();
@@ -1604,6 +1613,10 @@ private:
     float save_generation_ = 0.0f;
     // A log file that could not be written is said once per automation run.
     bool log_file_failure_said_ = false;
+    // The process-wide stopwatch this window made; null when it made none. Freed with the window,
+    // while the application still runs.
+    void release_process_stopwatch();
+    TClock* made_stopwatch_ = nullptr;
 };
 
 // "The" engine main window while one exists, else null.

@@ -87,9 +87,13 @@ TEST(script_line, decomposes_into_trimmed_word_and_arguments_with_the_rest_as_wr
 TEST(script_line, the_table_holds_every_word_once)
 {
     QStringList words;
-    for (const auto family :
-         {flow_and_sample_script_commands(), model_script_commands(), parameter_and_object_script_commands(),
-          bulk_analysis_script_commands()})
+    for (const auto family : {
+             flow_and_sample_script_commands(),
+             model_script_commands(),
+             parameter_and_object_script_commands(),
+             bulk_analysis_script_commands(),
+             device_and_exchange_script_commands(),
+         })
         for (const script_command& row : family)
             words << QString::fromUtf16(row.word);
     EXPECT_EQ(words.size(), 160);
