@@ -88,7 +88,8 @@ TEST(script_line, the_table_holds_every_word_once)
 {
     QStringList words;
     for (const auto family :
-         {flow_and_sample_script_commands(), model_script_commands(), bulk_analysis_script_commands()})
+         {flow_and_sample_script_commands(), model_script_commands(), bulk_analysis_script_commands(),
+          outputs_script_commands()})
         for (const script_command& row : family)
             words << QString::fromUtf16(row.word);
     EXPECT_EQ(words.size(), 160);
