@@ -382,6 +382,12 @@ TEST_F(script_outputs_test, bulk_analysis_sub_commands_are_compared_as_written)
     run(QStringLiteral("bulk analysis command, start"));
     EXPECT_FALSE(recorder->log.lines().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(bulk_analysis_path + QStringLiteral("Glass 12")));
+
+    // The report of the sample's results, by the word whatever follows it.
+    const QString method_folder = bulk_analysis_path + QStringLiteral("Glass 12/Fine/");
+    write_file_bytes(method_folder + QStringLiteral("a.res"), "fit deviation: \t  0.5\n");
+    run(QStringLiteral("bulk analysis write report, now"));
+    EXPECT_TRUE(QFileInfo::exists(method_folder + QStringLiteral("Glass 12.csv")));
 }
 
 }  // namespace
