@@ -20,12 +20,6 @@ namespace script_outputs_unit {
 using line_t = const script_line&;
 using window_t = TKELDO_98_main&;
 
-void update(window_t window)
-{
-    window.update_data();
-    window.update_plot();
-}
-
 Treport_window& book()
 {
     return *engine_report_window();
@@ -104,12 +98,12 @@ const std::array outputs_rows{
     plain<[](window_t w) { w.export_measurement_report_to_excel(); }>(u"export measurement report to excel"),
     plain<[](window_t w) {
         w.update_measurement_report();
-        update(w);
+        w.Update1Click();
     }>(u"update measurement report"),
     script_command{u"copy measurement report to transfer folder", script_match::by_word,
                    [](window_t w, line_t l) {
                        w.copy_measurement_report_to_transfer_folder(l.argument1);
-                       update(w);
+                       w.Update1Click();
                        return true;
                    }},
     script_command{u"set measurement report folder", script_match::by_word,
