@@ -56,6 +56,7 @@ const std::vector<script_command>& script_table()
                  parameter_and_object_script_commands(),
                  bulk_analysis_script_commands(),
                  device_and_exchange_script_commands(),
+                 outputs_script_commands(),
              })
             rows.insert(rows.end(), family.begin(), family.end());
         return rows;

@@ -93,6 +93,7 @@ TEST(script_line, the_table_holds_every_word_once)
              parameter_and_object_script_commands(),
              bulk_analysis_script_commands(),
              device_and_exchange_script_commands(),
+             outputs_script_commands(),
          })
         for (const script_command& row : family)
             words << QString::fromUtf16(row.word);
