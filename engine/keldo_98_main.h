@@ -524,6 +524,28 @@ public:
     // ---- Database folder ----
     void update_database_path();
 
+    // ---- Database folder, configuration commands of the File menu and closing
+    // (main_menu_database.cpp) ----
+    void create_database_menus();
+    // "Select database": a chosen folder with the subfolders "materials" and "coatings" becomes
+    // the database folder; one without them is said and leaves no database folder.
+    void select_database();
+    void Database1Click() { select_database(); }
+    // "new.kq2" beside the executable, after the question; nothing when the file is missing.
+    virtual void Emptyconfiguration1Click();
+    // The open dialog's file loaded again.
+    void Reloadconfiguration1Click();
+    void Deleteallmeasurements1Click();
+    // The translation file of spectrum names removed and its loaded table freed.
+    void Deletetranslationtableforspectrumnames1Click();
+    // The connection files written, automation and fit stopped, every list emptied, the window's
+    // state kept in the default values.
+    void FormClose();
+    // A click on the client panel beside the tree shows the last object window again; so does
+    // every resize of the panel.
+    void Panel3Click();
+    void Panel3Resize();
+
     // ---- Names and values (names_and_values.cpp): fit and master parameters are found by name in
     // any letter case (the first in list order), by number from 1 ----
     // A number, then a formula (its variables 0), then a master parameter, then a fit parameter,
@@ -1563,7 +1585,8 @@ private:
     void create_menus();
     void create_lists();
     void read_connection_files();
-    // When the SQL database window exists: its connection texts into the fields and the eleven files.
+    // When the SQL database window exists: its connection texts into the fields and the eleven
+    // files, each replaced through a temporary file; the files that failed are said once.
     void write_connection_files();
     friend class engine_window_scope;
     void register_services();

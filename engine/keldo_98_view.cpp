@@ -156,6 +156,7 @@ void TKELDO_98_main::create_controls()
     connect(object_treeview, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* node) { process_treeview_click(object_of_tree_node(node)); });
     object_treeview->viewport()->installEventFilter(this);
+    Panel3->installEventFilter(this);
     resize(1000, 700);
 }
 
@@ -186,6 +187,7 @@ void TKELDO_98_main::create_menus()
     File1->insertAction(before_old_filenames, cloud_access);
     connect(cloud_access, &QAction::triggered, this, [this] { Download1Click(); });
     create_outside_data_menus();
+    create_database_menus();
     QMenu* lists = MainMenu1->addMenu(QStringLiteral("Lists"));
     lists->addAction(QStringLiteral("Layer stacks"), this, [this] { Layerstacks1Click(); });
     lists->addAction(QStringLiteral("Master parameters"), this, [this] { Masterparameters1Click(); });
@@ -680,6 +682,12 @@ bool TKELDO_98_main::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
+    }
+    if (watched == Panel3) {
+        if (event->type() == QEvent::MouseButtonRelease)
+            Panel3Click();
+        else if (event->type() == QEvent::Resize)
+            Panel3Resize();
     }
     return Tgeneric_keldo_object::eventFilter(watched, event);
 }
