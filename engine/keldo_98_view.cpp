@@ -190,10 +190,6 @@ void TKELDO_98_main::create_menus()
     lists->addAction(QStringLiteral("Layer stacks"), this, [this] { Layerstacks1Click(); });
     lists->addAction(QStringLiteral("Master parameters"), this, [this] { Masterparameters1Click(); });
     lists->addAction(QStringLiteral("Views"), this, [this] { Views1Click(); });
-    lists->addAction(QStringLiteral("Show spectra windows"), this, [this] { show_spectra(); });
-    lists->addAction(QStringLiteral("Hide spectra windows"), this, [this] { hide_spectra(); });
-    lists->addAction(QStringLiteral("Arrange spectra windows and layer stacks"), this,
-                     [this] { arrange_spectra_windows_and_layer_stacks(); });
     lists->addAction(QStringLiteral("Add lines"), this, [this] { Lines1Click(); });
     lists->addAction(QStringLiteral("Add jump"), this, [this] { Jump1Click(); });
     lists->addAction(QStringLiteral("MySQL database"), this, [this] { generate_sql_database_window().show(); });
@@ -306,6 +302,7 @@ void TKELDO_98_main::create_menus()
     connect(Ignoremainwindowsettings, &QAction::toggled, this, [this](bool ignore) { position_update = !ignore; });
     create_option_menus(*options);
     create_menu_services(*lists, *options, *help);
+    create_window_menus(*lists, *sets, *actions, *help);
     Exit2->disconnect();
     connect(Exit2, &QAction::triggered, this, [this] { Exit1Click(); });
 }
@@ -482,6 +479,7 @@ void TKELDO_98_main::view_update()
         views->draw(canvas);
     }
     Image1->setPixmap(picture);
+    update_external_main_view();
 }
 
 void TKELDO_98_main::external_view_update(QImage& picture)

@@ -41,6 +41,16 @@ inline void write_file_bytes(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// The engine main window with a program folder of the test's own.
+class program_folder_window : public TKELDO_98_main {
+public:
+    explicit program_folder_window(QString folder) : folder_(std::move(folder)) {}
+    QString program_folder() const override { return folder_; }
+
+private:
+    QString folder_;
+};
+
 class engine_window_test : public testing::Test {
 protected:
     static void SetUpTestSuite()
