@@ -5,7 +5,6 @@
 
 #include "engine/external_main_view.h"
 #include "engine/password_files.h"
-#include "fitting/fp_set_list.h"
 #include "foundation/error_messages.h"
 #include "foundation/folders.h"
 #include "foundation/message_board.h"
