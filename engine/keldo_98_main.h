@@ -84,6 +84,8 @@ class TSpectrum_simulation;
 class nv_dielectric_function;
 class scattering_layer;
 class TView_list;
+class Texternal_main_view;
+class Ty_field1;
 class QHBoxLayout;
 
 // One of the five rating steps: below the threshold the deviation earns the text.
@@ -1062,6 +1064,49 @@ public:
     QString first_steps_address = QStringLiteral("https://help.tovra.example/keldo/first_steps.html");
     QString video_tutorials_address = QStringLiteral("https://help.tovra.example/keldo/video_tutorials.html");
     QAction* Mergesamplenameandindex1 = nullptr;
+
+    // ---- Window, tool and help menus (main_menu_windows.cpp) ----
+    // Adds the window, view, message-board, tool and help items to the menus made by create_menus.
+    void create_window_menus(QMenu& lists, QMenu& fit_sets, QMenu& actions, QMenu& help);
+    // The distribution and device lists in windows of their own, behind the configuration password.
+    void Distributions1Click();
+    void Spectrometers1Click();
+    // The batch window, sizeable; it searches its files in the folder of the current configuration.
+    void Showbatchcontrol1Click();
+    // The external main view, made once; it shows the current page at its own size.
+    void Openexternalview1Click();
+    void Repaircurrentview1Click();
+    // Elements added to the current page.
+    void workbookdisplaycolumns1Click();
+    void workbookdisplayrows1Click();
+    void text1Click();
+    // The message board window shown or hidden.
+    void Show2Click();
+    void Hide1Click();
+    // The collected error messages; a message saying so when there are none.
+    void Showerrormessages1Click();
+    // The DevuRiraded SQL access window, made once.
+    void ShowSQLtable1Click();
+    // The tool program of that name in the program folder, started without parameters; a missing
+    // one gives "Tool " + name + " not found in program directory!" and nothing is started.
+    void start_tool(const QString& file_name);
+    // The data factory window, made once.
+    void DataFactory1Click();
+    // The program folder's "graphics.hlp" becomes the application's help file and opens at its
+    // contents; a missing or empty file gives one message and changes nothing.
+    virtual void Graphicshelp1Click();
+    // False, after one message, when the help file is missing or empty.
+    bool help_file_present(const QString& file) const;
+    // The current page drawn again into the external main view, when it is shown.
+    void update_external_main_view();
+    QString collect_program = QStringLiteral("collect");
+    QString convert_program = QStringLiteral("convert");
+    QString permivo_program = QStringLiteral("permivo");
+    QString keldo_manual_address = QStringLiteral("https://help.tovra.example/keldo/manual.html");
+    QString zuna_manual_address = QStringLiteral("https://help.tovra.example/zuna/manual.html");
+    QString reading_list_address = QStringLiteral("https://help.tovra.example/things_to_read.html");
+    QPointer<Texternal_main_view> external_main_view;
+    QPointer<Ty_field1> data_factory;
 
     // Nothing here; the coating-design window overrides them.
     virtual void edit_climate() {}

@@ -314,6 +314,13 @@ void Tspectra_list::Delete_all_measurements()
             item->delete_measurement();
 }
 
+void Tspectra_list::flip_measured_and_target_spectra()
+{
+    for (int32_t i = 0; i < count(); ++i)
+        if (TSpectrum_simulation* item = spectrum(i))
+            item->flip_measured_and_target_spectrum();
+}
+
 // ---- Commands and requests ----
 
 bool Tspectra_list::object_command(const QString& object, const QString& command, list_operation)

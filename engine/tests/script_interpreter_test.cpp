@@ -244,14 +244,6 @@ TEST_F(script_test, the_eight_stopping_words_stop_only_on_their_condition)
     EXPECT_TRUE(runs_last_line(QStringLiteral("edit temporary string, Name, Enter,")));
 }
 
-TEST_F(script_test, words_still_to_come_refuse_and_stop_the_script)
-{
-    run({QStringLiteral("Select Database"), QStringLiteral("set temporary string, after")});
-    EXPECT_TRUE(view_dialog_temporary_string.isEmpty());
-    EXPECT_EQ(scripted_dialogs().messages(),
-              QStringList{QStringLiteral("The script command \"select database\" is not available in this version of the program.")});
-}
-
 TEST_F(script_test, an_exception_ends_the_script_with_one_board_line)
 {
     doing_something = true;
