@@ -9,6 +9,7 @@
 #include "views/metafile_view.h"
 #include "views/operator_panels.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -107,6 +108,75 @@ TEST_F(metafile_blocks, every_block_is_stored_as_kept_and_reads_back_to_the_same
         load_bytes(back, expected, c.generation);
         EXPECT_EQ(stored_bytes(back), expected);
     }
+}
+
+// Both callers refuse a flag other than 0 or 1 and a metafile longer than the stream; a metafile
+// without a header fails the panels' read, while a metafile view says so, takes nothing and reads on.
+TEST_F(metafile_blocks, a_corrupted_block_fails_the_read_or_is_said_by_each_callers_rule)
+{
+    const std::map<QString, QByteArray> kept = kept_blocks();
+    const QByteArray picture = red_metafile(QSize(20, 10));
+    enum class outcome { refused, said };
+    struct corruption {
+        const char* name;
+        std::function<QByteArray(QByteArray, qsizetype)> apply;
+        outcome view;
+        outcome panel;
+    };
+    const std::vector<corruption> corruptions{
+        {"flag 2", [](QByteArray bytes, qsizetype at) { return bytes.replace(at - 1, 1, "\2"); }, outcome::refused,
+         outcome::refused},
+        {"flag 255", [](QByteArray bytes, qsizetype at) { return bytes.replace(at - 1, 1, "\xff"); },
+         outcome::refused, outcome::refused},
+        {"length past the end",
+         [](QByteArray bytes, qsizetype at) {
+             qToLittleEndian<uint32_t>(0xFFFFFFF0u, bytes.data() + at + 48);
+             return bytes;
+         },
+         outcome::refused, outcome::refused},
+        {"length below the header",
+         [](QByteArray bytes, qsizetype at) {
+             qToLittleEndian<uint32_t>(8, bytes.data() + at + 48);
+             return bytes;
+         },
+         outcome::refused, outcome::refused},
+        {"no signature",
+         [](QByteArray bytes, qsizetype at) {
+             bytes[at + 40] = 'X';
+             return bytes;
+         },
+         outcome::said, outcome::refused},
+    };
+    int checked = 0;
+    for (const block_case& kind : block_cases()) {
+        const QByteArray& whole = kept.at(QString::fromLatin1(kind.name));
+        const qsizetype at = whole.indexOf(picture);
+        if (kind.generation < 2.72f || at < 0)
+            continue;
+        ++checked;
+        const bool view = QByteArray(kind.type) == "Metafile view";
+        for (const corruption& c : corruptions) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + c.name);
+            scripted_dialogs().clear();
+            QByteArray corrupted = c.apply(whole, at);
+            auto& back = add(kind.type, "Back");
+            picture_of(back).bytes = picture;
+            QBuffer buffer(&corrupted);
+            buffer.open(QIODevice::ReadOnly);
+            file_object_version = kind.generation;
+            if ((view ? c.view : c.panel) == outcome::refused) {
+                EXPECT_THROW(back.load_config(buffer), stream_read_error);
+                EXPECT_EQ(picture_of(back).bytes, picture);
+                continue;
+            }
+            back.load_config(buffer);
+            EXPECT_EQ(scripted_dialogs().messages(), QStringList{"EInvalidGraphic error handled"});
+            EXPECT_TRUE(picture_of(back).empty());
+            // The metafile was left in the stream: what follows was read from its first bytes.
+            EXPECT_EQ(buffer.pos(), at + 5);
+        }
+    }
+    EXPECT_EQ(checked, 3);
 }
 
 }  // namespace
