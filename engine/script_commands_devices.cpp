@@ -15,12 +15,6 @@ namespace script_devices_unit {
 using line_t = const script_line&;
 using window_t = TKELDO_98_main&;
 
-void update(window_t window)
-{
-    window.update_data();
-    window.update_plot();
-}
-
 // A row whose command runs the operation and goes on.
 template <auto operation>
 bool run(window_t window, line_t)
@@ -34,7 +28,7 @@ template <auto operation>
 bool run_then_update(window_t window, line_t)
 {
     (window.*operation)();
-    update(window);
+    then_update(window);
     return true;
 }
 
@@ -168,7 +162,7 @@ const std::array device_and_exchange_rows{
     script_command{u"set devuriraded spectrum nickname", script_match::by_word,
                    [](window_t w, line_t l) {
                        w.set_thin_process_spectrum_nickname(l.argument1, l.argument2);
-                       update(w);
+                       then_update(w);
                        return true;
                    }},
     script_command{u"import all spectra from a zeiss devuriraded database", script_match::whole_line,

@@ -25,12 +25,6 @@ namespace script_flow_unit {
 using line_t = const script_line&;
 using window_t = TKELDO_98_main&;
 
-void update(window_t window)
-{
-    window.update_data();
-    window.update_plot();
-}
-
 // The instruction text of item 4, with the rest joined by "," when there is one.
 QString instruction_text(line_t line)
 {
@@ -59,7 +53,7 @@ bool set_sample_position(window_t window, line_t line, float& position)
     if (std::isfinite(value) && value != formula_failure_value)
         position = float(value);
     window.sample_description_has_changed();
-    update(window);
+    then_update(window);
     return true;
 }
 
@@ -89,7 +83,7 @@ bool accept_instruction(window_t window, line_t line)
         return true;
     }
     const bool accepted = window.accept_instruction(line.argument1, line.argument2, instruction_text(line));
-    update(window);
+    then_update(window);
     return accepted;
 }
 
@@ -105,7 +99,7 @@ bool exit_if_calibration_needed(window_t window, line_t line)
     if (!window.device_calibration_needed(line.argument1))
         return true;
     show_message(line.argument2);
-    update(window);
+    then_update(window);
     return false;
 }
 
@@ -118,7 +112,7 @@ bool verify_function_value(window_t window, line_t line)
 bool edit_temporary_string(window_t window, line_t line)
 {
     const bool confirmed = ::edit_temporary_string(line.argument1, line.argument2, line.argument3);
-    update(window);
+    then_update(window);
     return confirmed;
 }
 
@@ -136,7 +130,7 @@ bool edit_username(window_t window)
     QString name = window.username_text;
     if (dialogs().input_box(QStringLiteral("Username"), QStringLiteral("Enter name of current user"), name))
         window.username_text = name;
-    update(window);
+    then_update(window);
     return true;
 }
 
@@ -144,7 +138,7 @@ bool set_sample_description(window_t window, line_t line)
 {
     window.set_sample_description(line.argument1.isEmpty() ? view_dialog_temporary_string : line.argument1);
     window.sample_description_has_changed();
-    update(window);
+    then_update(window);
     return true;
 }
 
@@ -183,7 +177,7 @@ const std::array flow_and_sample_rows{
                    [](window_t w, line_t l) {
                        if (!l.argument1.isEmpty())
                            show_message(join_to_last_filled(l, QStringLiteral("\n\r")));
-                       update(w);
+                       then_update(w);
                        return true;
                    }},
     script_command{u"accept instruction", script_match::by_word,
@@ -240,19 +234,19 @@ const std::array flow_and_sample_rows{
     script_command{u"edit sample description", script_match::whole_line,
                    [](window_t w, line_t) {
                        w.edit_sample_description();
-                       update(w);
+                       then_update(w);
                        return true;
                    }},
     script_command{u"edit sample description exit script after cancel", script_match::whole_line,
                    [](window_t w, line_t) {
                        const bool confirmed = w.edit_sample_description();
-                       update(w);
+                       then_update(w);
                        return confirmed;
                    }},
     script_command{u"edit sample description using small dialog", script_match::by_word,
                    [](window_t w, line_t l) {
                        const bool confirmed = w.small_sample_dialog(l.argument1, l.argument2, l.argument3);
-                       update(w);
+                       then_update(w);
                        return confirmed;
                    }},
     script_command{u"edit username", script_match::whole_line, [](window_t w, line_t) { return edit_username(w); }},

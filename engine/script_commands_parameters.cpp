@@ -20,12 +20,6 @@ namespace script_parameters_unit {
 using line_t = const script_line&;
 using window_t = TKELDO_98_main&;
 
-void update(window_t window)
-{
-    window.update_data();
-    window.update_plot();
-}
-
 int32_t whole_number(const QString& text)
 {
     return integer_from_string_null_as_default(text);
@@ -41,7 +35,7 @@ void for_each_spectrum(window_t window, void (TSpectrum_simulation::*action)())
 bool set_prefit(window_t window, bool on)
 {
     window.fit_parameters->prefit_use_in_fit = on;
-    update(window);
+    then_update(window);
     return true;
 }
 
@@ -71,7 +65,7 @@ bool save_material_to_database(window_t window, line_t line)
 bool edit_label(window_t window, line_t line)
 {
     const bool answered = window.views->edit_label(line.argument1, line.argument2, line.argument3);
-    update(window);
+    then_update(window);
     return answered;
 }
 
@@ -108,14 +102,14 @@ const std::array parameter_and_object_rows{
                        w.create_fit_parameter(whole_number(l.lower_item(2)), whole_number(l.lower_item(3)),
                                               whole_number(l.lower_item(4)), whole_number(l.lower_item(5)),
                                               whole_number(l.lower_item(6)));
-                       update(w);
+                       then_update(w);
                        return true;
                    }},
     script_command{u"create fit parameter by name", script_match::by_word,
                    [](window_t w, line_t l) {
                        w.create_fit_parameter_by_name(l.lower_item(2), l.lower_item(3), l.lower_item(4),
                                                       l.lower_item(5), l.lower_item(6));
-                       update(w);
+                       then_update(w);
                        return true;
                    }},
     script_command{u"delete all fit parameters", script_match::whole_line,
@@ -127,7 +121,7 @@ const std::array parameter_and_object_rows{
     script_command{u"edit fit parameter", script_match::by_word,
                    [](window_t w, line_t l) {
                        w.edit_fit_parameter(l.argument1);
-                       update(w);
+                       then_update(w);
                        return true;
                    }},
     script_command{u"create master parameter", script_match::by_word,
@@ -139,7 +133,7 @@ const std::array parameter_and_object_rows{
     script_command{u"edit master parameter", script_match::by_word,
                    [](window_t w, line_t l) {
                        w.edit_master_parameter(l.argument1);
-                       update(w);
+                       then_update(w);
                        return true;
                    }},
     script_command{u"set master parameter", script_match::by_word,
@@ -152,7 +146,7 @@ const std::array parameter_and_object_rows{
                        w.move_master_parameter_by_name(l.argument1, single_from_string_nan(l.lower_item(3)),
                                                        single_from_string_nan(l.lower_item(4)),
                                                        single_from_string_nan(l.lower_item(5)));
-                       update(w);
+                       then_update(w);
                        return true;
                    }},
     script_command{u"parameter variation", script_match::by_word,
@@ -186,7 +180,7 @@ const std::array parameter_and_object_rows{
                    [](window_t w, line_t l) {
                        w.the_spectra->set_emissivity(l.lower_item(2), whole_number(l.lower_item(3)),
                                                      float(w.value_from_name(l.lower_item(4))));
-                       update(w);
+                       then_update(w);
                        return true;
                    }},
     script_command{u"assign layer stack to spectrum simulation object", script_match::by_word,
@@ -274,7 +268,7 @@ const std::array parameter_and_object_rows{
     script_command{u"append material to excel file", script_match::by_word,
                    [](window_t w, line_t l) {
                        w.append_material_data_to_excel_file(l.lower_item(2), l.lower_item(3));
-                       update(w);
+                       then_update(w);
                        return true;
                    }},
 
@@ -297,13 +291,13 @@ const std::array parameter_and_object_rows{
     script_command{u"go to view", script_match::by_word,
                    [](window_t w, line_t l) {
                        w.select_view_page(l.argument1);
-                       update(w);
+                       then_update(w);
                        return true;
                    }},
     script_command{u"set label", script_match::by_word,
                    [](window_t w, line_t l) {
                        w.set_view_label(l.argument1, l.argument2);
-                       update(w);
+                       then_update(w);
                        return true;
                    }},
     script_command{u"edit label", script_match::by_word, [](window_t w, line_t l) { return edit_label(w, l); }},

@@ -44,6 +44,12 @@ QString join_to_last_filled(const script_line& line, const QString& separator)
     return line.argument1;
 }
 
+void then_update(TKELDO_98_main& window)
+{
+    window.update_data();
+    window.update_plot();
+}
+
 namespace script_interpreter_unit {
 
 const std::vector<script_command>& script_table()

@@ -44,6 +44,9 @@ struct script_command {
     bool (*run)(TKELDO_98_main& window, const script_line& line);
 };
 
+// "Then update" of the command tables: the model recomputed, then drawn.
+void then_update(TKELDO_98_main& window);
+
 // The families of commands, each a part of the one table.
 std::span<const script_command> flow_and_sample_script_commands();
 std::span<const script_command> model_script_commands();
