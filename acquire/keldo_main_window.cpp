@@ -42,6 +42,21 @@ void Tkeldo_main_window::angle_dependent_reference(bool store, const QString& de
         the_spectrometers().load_angle_dependent_reference(device_name, channel, x, y, 0.0f);
 }
 
+float Tkeldo_main_window::traverse_position(const QString& device_name)
+{
+    return the_spectrometers().traverse_position(device_name);
+}
+
+float Tkeldo_main_window::table_position_x(const QString& device_name)
+{
+    return the_spectrometers().table_position_x(device_name);
+}
+
+float Tkeldo_main_window::table_position_y(const QString& device_name)
+{
+    return the_spectrometers().table_position_y(device_name);
+}
+
 void Tkeldo_main_window::Donotactivatehardwarecomponentswhenloading1Click()
 {
     initizaliz_hardware_components_when_loading = false;

@@ -28,6 +28,9 @@ public:
     bool device_calibration_needed(const QString& device_name) override;
     void angle_dependent_reference(bool store, const QString& device_name, int32_t channel, float x,
                                    float y) override;
+    float traverse_position(const QString& device_name) override;
+    float table_position_x(const QString& device_name) override;
+    float table_position_y(const QString& device_name) override;
     void Donotactivatehardwarecomponentswhenloading1Click() override;
     void Activatehardwarecomponentswhenloading1Click() override;
     void acquire_spectra() override;

@@ -79,19 +79,6 @@ int64_t memory_change_of_lists(int rounds)
 void TMovrel_designer::create_design_menus()
 {
     using namespace design_window_menus_unit;
-    // "Empty configuration" beside "Start configuration", or the engine's item of that caption.
-    const menu_item start = item_captioned(MainMenu1->actions(), nullptr, QStringLiteral("Start configuration"));
-    QAction* empty = item_captioned(MainMenu1->actions(), nullptr, QStringLiteral("Empty configuration")).item;
-    if (!empty) {
-        empty = new QAction(QStringLiteral("Empty configuration"), this);
-        QMenu* file_menu = start.menu ? start.menu : File1;
-        const QList<QAction*> items = file_menu->actions();
-        const qsizetype next = items.indexOf(start.item) + 1;
-        file_menu->insertAction(next > 0 && next < items.size() ? items[next] : nullptr, empty);
-    }
-    empty->disconnect(this);
-    connect(empty, &QAction::triggered, this, [this] { Emptyconfiguration1Click(); });
-
     QMenu* lists = item_captioned(MainMenu1->actions(), nullptr, QStringLiteral("Layer stacks")).menu;
     if (!lists)
         lists = &menu_titled(*MainMenu1, QStringLiteral("&Objects"));
@@ -114,7 +101,6 @@ void TMovrel_designer::create_design_menus()
     help.addAction(QStringLiteral("&About ..."), this, [this] { About1Click(); });
     help.addAction(QStringLiteral("Download latest version"), this, [this] { Downloadlatestversion1Click(); });
     help.addAction(QStringLiteral("KELDO help"), this, [this] { TKELDO_98_main::KELDOonlinehelp2Click(); });
-    help.addAction(QStringLiteral("Graphics help"), this, [this] { Graphicshelp1Click(); });
     help.addAction(QStringLiteral("Show info on running instances"), this,
                    [this] { Showinfoonrunninginstances1Click(); });
 

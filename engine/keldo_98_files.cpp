@@ -199,13 +199,15 @@ void TKELDO_98_main::SaveAs1Click()
 void TKELDO_98_main::Open1Click()
 {
     database_configuration_idx = -1;
+    bool loaded = false;
     if (OpenDialog1.execute_open()) {
         ObjectSaveDialog.take(OpenDialog1.file_name);
-        if (load_configuration())
-            history_snapshot();
+        loaded = load_configuration();
     }
     update_plot();
     update_database_path();
+    if (loaded)
+        history_snapshot();
 }
 
 void TKELDO_98_main::insert_old_filename(const QString& file_name)

@@ -108,6 +108,7 @@ TKELDO_98_main::~TKELDO_98_main()
     if (fit_parameters)
         write_additional_default_values();
     release_embedded_window();
+    release_process_stopwatch();
     unregister_services();
     // Freed in this order: special computations, final numbers, optical functions, devices,
     // distributions, fit-parameter sets, views, master parameters, spectra, layer stacks, materials.
@@ -216,8 +217,14 @@ void TKELDO_98_main::write_connection_files()
     ado_results_query = database.ADO_results_query.statement();
     const QStringList texts = mysql_settings_ + QStringList{ado_connection_string, ado_default_database, ado_results_query};
     const QStringList files = keldo_98_connection_files::connection_files();
+    QStringList failed;
     for (qsizetype k = 0; k < files.size(); ++k)
-        write_password_to_file(texts[k], files[k]);
+        if (!write_password_file(texts[k], files[k]))
+            failed << files[k];
+    // One message for all: a folder that cannot be written fails every file alike.
+    if (!failed.isEmpty())
+        show_message(QStringLiteral("Could not write the connection settings to ") + failed.join(QStringLiteral(", ")) +
+                     QStringLiteral(" - please check file properties for write protection!"));
 }
 
 void TKELDO_98_main::register_services()
@@ -399,8 +406,7 @@ bool TKELDO_98_main::extra_close_query()
 void TKELDO_98_main::closeEvent(QCloseEvent* event)
 {
     if (FormCloseQuery()) {
-        write_connection_files();
-        stop_fit_and_wait();
+        FormClose();
         event->accept();
     }
     else

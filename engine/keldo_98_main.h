@@ -84,6 +84,8 @@ class TSpectrum_simulation;
 class nv_dielectric_function;
 class scattering_layer;
 class TView_list;
+class Texternal_main_view;
+class Ty_field1;
 class QHBoxLayout;
 
 // One of the five rating steps: below the threshold the deviation earns the text.
@@ -530,6 +532,28 @@ public:
 
     // ---- Database folder ----
     void update_database_path();
+
+    // ---- Database folder, configuration commands of the File menu and closing
+    // (main_menu_database.cpp) ----
+    void create_database_menus();
+    // "Select database": a chosen folder with the subfolders "materials" and "coatings" becomes
+    // the database folder; one without them is said and leaves no database folder.
+    void select_database();
+    void Database1Click() { select_database(); }
+    // "new.kq2" beside the executable, after the question; nothing when the file is missing.
+    virtual void Emptyconfiguration1Click();
+    // The open dialog's file loaded again.
+    void Reloadconfiguration1Click();
+    void Deleteallmeasurements1Click();
+    // The translation file of spectrum names removed and its loaded table freed.
+    void Deletetranslationtableforspectrumnames1Click();
+    // The connection files written, automation and fit stopped, every list emptied, the window's
+    // state kept in the default values.
+    void FormClose();
+    // A click on the client panel beside the tree shows the last object window again; so does
+    // every resize of the panel.
+    void Panel3Click();
+    void Panel3Resize();
 
     // ---- Names and values (names_and_values.cpp): fit and master parameters are found by name in
     // any letter case (the first in list order), by number from 1 ----
@@ -984,6 +1008,15 @@ public:
     // position 0); a window without devices refuses.
     virtual void angle_dependent_reference(bool store, const QString& device_name, int32_t channel, float x,
                                            float y);
+    // The named device's answer (letter case aside) to "position_mm", "user_position_x_mm" and
+    // "user_position_y_mm", rounded to a whole number; 0 when no such device answers, as in a
+    // window without devices.
+    virtual float traverse_position(const QString&) { return 0.0f; }
+    virtual float table_position_x(const QString&) { return 0.0f; }
+    virtual float table_position_y(const QString&) { return 0.0f; }
+    // The process-wide stopwatch that clock views show, made hidden on first use; the window frees
+    // the one it made.
+    TClock& process_stopwatch();
     void set_tec5_ini_mode();
     void set_tec5_default_ini_file();
     void set_tec5_specific_ini_file();
@@ -1038,6 +1071,49 @@ public:
     QString first_steps_address = QStringLiteral("https://help.tovra.example/keldo/first_steps.html");
     QString video_tutorials_address = QStringLiteral("https://help.tovra.example/keldo/video_tutorials.html");
     QAction* Mergesamplenameandindex1 = nullptr;
+
+    // ---- Window, tool and help menus (main_menu_windows.cpp) ----
+    // Adds the window, view, message-board, tool and help items to the menus made by create_menus.
+    void create_window_menus(QMenu& lists, QMenu& fit_sets, QMenu& actions, QMenu& help);
+    // The distribution and device lists in windows of their own, behind the configuration password.
+    void Distributions1Click();
+    void Spectrometers1Click();
+    // The batch window, sizeable; it searches its files in the folder of the current configuration.
+    void Showbatchcontrol1Click();
+    // The external main view, made once; it shows the current page at its own size.
+    void Openexternalview1Click();
+    void Repaircurrentview1Click();
+    // Elements added to the current page.
+    void workbookdisplaycolumns1Click();
+    void workbookdisplayrows1Click();
+    void text1Click();
+    // The message board window shown or hidden.
+    void Show2Click();
+    void Hide1Click();
+    // The collected error messages; a message saying so when there are none.
+    void Showerrormessages1Click();
+    // The DevuRiraded SQL access window, made once.
+    void ShowSQLtable1Click();
+    // The tool program of that name in the program folder, started without parameters; a missing
+    // one gives "Tool " + name + " not found in program directory!" and nothing is started.
+    void start_tool(const QString& file_name);
+    // The data factory window, made once.
+    void DataFactory1Click();
+    // The program folder's "graphics.hlp" becomes the application's help file and opens at its
+    // contents; a missing or empty file gives one message and changes nothing.
+    virtual void Graphicshelp1Click();
+    // False, after one message, when the help file is missing or empty.
+    bool help_file_present(const QString& file) const;
+    // The current page drawn again into the external main view, when it is shown.
+    void update_external_main_view();
+    QString collect_program = QStringLiteral("collect");
+    QString convert_program = QStringLiteral("convert");
+    QString permivo_program = QStringLiteral("permivo");
+    QString keldo_manual_address = QStringLiteral("https://help.tovra.example/keldo/manual.html");
+    QString zuna_manual_address = QStringLiteral("https://help.tovra.example/zuna/manual.html");
+    QString reading_list_address = QStringLiteral("https://help.tovra.example/things_to_read.html");
+    QPointer<Texternal_main_view> external_main_view;
+    QPointer<Ty_field1> data_factory;
 
     // Nothing here; the coating-design window overrides them.
     virtual void edit_climate() {}
@@ -1561,7 +1637,8 @@ private:
     void create_menus();
     void create_lists();
     void read_connection_files();
-    // When the SQL database window exists: its connection texts into the fields and the eleven files.
+    // When the SQL database window exists: its connection texts into the fields and the eleven
+    // files, each replaced through a temporary file; the files that failed are said once.
     void write_connection_files();
     friend class engine_window_scope;
     void register_services();
@@ -1611,6 +1688,10 @@ private:
     float save_generation_ = 0.0f;
     // A log file that could not be written is said once per automation run.
     bool log_file_failure_said_ = false;
+    // The process-wide stopwatch this window made; null when it made none. Freed with the window,
+    // while the application still runs.
+    void release_process_stopwatch();
+    TClock* made_stopwatch_ = nullptr;
 };
 
 // "The" engine main window while one exists, else null.

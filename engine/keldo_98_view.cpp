@@ -155,6 +155,7 @@ void TKELDO_98_main::create_controls()
     connect(object_treeview, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* node) { open_tree_node(node); });
     object_treeview->viewport()->installEventFilter(this);
+    Panel3->installEventFilter(this);
     resize(1000, 700);
 }
 
@@ -185,14 +186,11 @@ void TKELDO_98_main::create_menus()
     File1->insertAction(before_old_filenames, cloud_access);
     connect(cloud_access, &QAction::triggered, this, [this] { Download1Click(); });
     create_outside_data_menus();
+    create_database_menus();
     QMenu* lists = MainMenu1->addMenu(QStringLiteral("Lists"));
     lists->addAction(QStringLiteral("Layer stacks"), this, [this] { Layerstacks1Click(); });
     lists->addAction(QStringLiteral("Master parameters"), this, [this] { Masterparameters1Click(); });
     lists->addAction(QStringLiteral("Views"), this, [this] { Views1Click(); });
-    lists->addAction(QStringLiteral("Show spectra windows"), this, [this] { show_spectra(); });
-    lists->addAction(QStringLiteral("Hide spectra windows"), this, [this] { hide_spectra(); });
-    lists->addAction(QStringLiteral("Arrange spectra windows and layer stacks"), this,
-                     [this] { arrange_spectra_windows_and_layer_stacks(); });
     lists->addAction(QStringLiteral("Add lines"), this, [this] { Lines1Click(); });
     lists->addAction(QStringLiteral("Add jump"), this, [this] { Jump1Click(); });
     lists->addAction(QStringLiteral("MySQL database"), this, [this] { generate_sql_database_window().show(); });
@@ -219,8 +217,11 @@ void TKELDO_98_main::create_menus()
     fit->addAction(QStringLiteral("Fit"), this, [this] { edit_fit_parameters(); });
     fit->addAction(QStringLiteral("&Range"), this, [this] { set_global_range(); });
     fit->addAction(QStringLiteral("Rating"), this, [this] { Rating1Click(); });
-    fit->addAction(QStringLiteral("Flip target and measured spectra"), this,
-                   [this] { refuse(QStringLiteral("Flipping target and measured spectra")); });
+    fit->addAction(QStringLiteral("Flip target and measured spectra"), this, [this] {
+        the_spectra->flip_measured_and_target_spectra();
+        update_data();
+        update_plot();
+    });
     QMenu* sets = fit->addMenu(QStringLiteral("Fit parameter set"));
     sets->addAction(QStringLiteral("&Load from file"), this, [this] { Load1Click(); });
     sets->addAction(QStringLiteral("&Store to file"), this, [this] { Store1Click(); });
@@ -305,6 +306,7 @@ void TKELDO_98_main::create_menus()
     connect(Ignoremainwindowsettings, &QAction::toggled, this, [this](bool ignore) { position_update = !ignore; });
     create_option_menus(*options);
     create_menu_services(*lists, *options, *help);
+    create_window_menus(*lists, *sets, *actions, *help);
     Exit2->disconnect();
     connect(Exit2, &QAction::triggered, this, [this] { Exit1Click(); });
 }
@@ -481,6 +483,7 @@ void TKELDO_98_main::view_update()
         views->draw(canvas);
     }
     Image1->setPixmap(picture);
+    update_external_main_view();
 }
 
 void TKELDO_98_main::external_view_update(QImage& picture)
@@ -679,6 +682,12 @@ bool TKELDO_98_main::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
+    }
+    if (watched == Panel3) {
+        if (event->type() == QEvent::MouseButtonRelease)
+            Panel3Click();
+        else if (event->type() == QEvent::Resize)
+            Panel3Resize();
     }
     return Tgeneric_keldo_object::eventFilter(watched, event);
 }

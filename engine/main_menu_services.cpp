@@ -29,10 +29,25 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <functional>
+
 namespace {
 namespace main_menu_services_unit {
 
-const QString no_instance = QStringLiteral("There is no outside instance.");
+// The operation on the outside instances; an error of an instance is said, and without instances
+// that there is none.
+void on_outside_instances(int32_t count, const std::function<void()>& operation)
+{
+    if (count < 1) {
+        show_message(QStringLiteral("There is no outside instance."));
+        return;
+    }
+    try {
+        operation();
+    } catch (const outside_instance_error& error) {
+        show_message(error.text());
+    }
+}
 
 }  // namespace main_menu_services_unit
 }  // namespace
@@ -78,9 +93,21 @@ void TKELDO_98_main::create_menu_services(QMenu& lists, QMenu& options, QMenu& h
           [this] { set_tec5_specific_ini_file(); });
 
     QMenu* instances = MainMenu1->addMenu(QStringLiteral("Outside instances"));
-    entry(*instances, QStringLiteral("first instance"), [this] { external_ole_servers_show_first(); });
+    const auto instance_entry = [this, &entry](QMenu& menu, const QString& caption, auto operation) {
+        entry(menu, caption, [this, operation] {
+            main_menu_services_unit::on_outside_instances(external_ole_servers_number_of, [this, operation] {
+                (this->*operation)();
+            });
+        });
+    };
+    QMenu* show = instances->addMenu(QStringLiteral("Show"));
+    instance_entry(*show, QStringLiteral("first instance"), &TKELDO_98_main::external_ole_servers_show_first);
+    instance_entry(*show, QStringLiteral("all instances"), &TKELDO_98_main::external_ole_servers_show_all);
+    instance_entry(*show, QStringLiteral("specific instance"), &TKELDO_98_main::external_ole_servers_show_specific);
+    instance_entry(*instances, QStringLiteral("Hide all"), &TKELDO_98_main::external_ole_servers_hide_all);
     entry(*instances, QStringLiteral("Set number of instances"), [this] { edit_number_of_ole_servers(); });
     entry(*instances, QStringLiteral("Method file"), [this] { Methodfile1Click(); });
+    entry(*instances, QStringLiteral("Select method and copy to all instances"), [this] { Methodfile1Click(); });
     entry(*instances, QStringLiteral("Copy client configuration to all instances"),
           [this] { copy_client_configuration_to_all_instances(); });
     entry(*instances, QStringLiteral("Copy batch control content to all instances"),
@@ -178,10 +205,8 @@ void TKELDO_98_main::KELDOonlinehelp2Click()
 void TKELDO_98_main::open_help_file(const QString& name)
 {
     const QString file = check_path_for_backslash(program_folder()) + name;
-    if (!QFileInfo::exists(local_path(file))) {
-        show_message(QStringLiteral("Help file ") + file + QStringLiteral(" not found."));
+    if (!help_file_present(file))
         return;
-    }
     if (!shell_open(file))
         show_message(QStringLiteral("Help file ") + file + QStringLiteral(" could not be opened."));
 }
@@ -267,35 +292,22 @@ QString TKELDO_98_main::check_if_servers_are_alive()
 
 void TKELDO_98_main::test_batch_control()
 {
-    if (external_ole_servers_number_of < 1) {
-        show_message(main_menu_services_unit::no_instance);
-        return;
-    }
-    try {
+    main_menu_services_unit::on_outside_instances(external_ole_servers_number_of, [this] {
         external_ole_servers[1]->invoke(QStringLiteral("batch_fit_single_sample"), {5});
-    } catch (const outside_instance_error& error) {
-        show_message(error.text());
-    }
+    });
 }
 
 void TKELDO_98_main::test_batch_control_2()
 {
-    if (external_ole_servers_number_of < 1) {
-        show_message(main_menu_services_unit::no_instance);
-        return;
-    }
-    QString values;
-    try {
-        values = external_ole_servers[1]->read(QStringLiteral("fit_parameter_values_as_text")).toString();
-    } catch (const outside_instance_error& error) {
-        show_message(error.text());
-        return;
-    }
-    fit_parameters->fpv_import_from_text(values);
-    the_batch_control->loadspectra_at(6);
-    update_data();
-    update_plot();
-    the_batch_control->Enterfitparameters_in(6);
+    main_menu_services_unit::on_outside_instances(external_ole_servers_number_of, [this] {
+        const QString values =
+            external_ole_servers[1]->read(QStringLiteral("fit_parameter_values_as_text")).toString();
+        fit_parameters->fpv_import_from_text(values);
+        the_batch_control->loadspectra_at(6);
+        update_data();
+        update_plot();
+        the_batch_control->Enterfitparameters_in(6);
+    });
 }
 
 // ---- Services ----

@@ -103,7 +103,7 @@ public:
     // The engine's start file, then "start.mvd" of the program folder, each loaded after the question.
     void Startconfiguration1Click() override;
     // "new.mvd" of the program folder after the question; nothing when it is missing.
-    void Emptyconfiguration1Click();
+    void Emptyconfiguration1Click() override;
     // The coating-design template overview of the template address, downloaded as
     // "___configuration_download.mvd" into the per-user folder, loaded after the question.
     void Fromwebsitetemplate1Click() override;
@@ -113,7 +113,8 @@ public:
     void Finalnumbers1Click();
     // "mvd.chm" of the program folder; the engine's help is the item "KELDO help".
     void KELDOonlinehelp2Click() override;
-    void Graphicshelp1Click();
+    // "graphics.chm" of the program folder, opened by the shell.
+    void Graphicshelp1Click() override;
     void Downloadlatestversion1Click();
     // The About box "About ..." with these lines.
     static QStringList about_lines(float program_generation, float file_generation);

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cstdint>
 #include <random>
 
@@ -52,29 +51,36 @@ QString ask(const QString& prompt)
 }  // namespace password_files_unit
 }  // namespace
 
-void write_password_to_file(const QString& text, const QString& file_name)
+bool write_password_file(const QString& text, const QString& file_name)
 {
     using namespace password_files_unit;
+    if (text.size() > UINT16_MAX)
+        return false;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     write_single(buffer, program_object_version);
     write_padding(buffer, leading_padding_words);
-    write_uint16(buffer, uint16_t(std::min<qsizetype>(text.size(), UINT16_MAX)));
+    write_uint16(buffer, uint16_t(text.size()));
     for (const QChar character : text) {
         write_padding(buffer, padding_words_per_character);
         save_string_to_stream(QString(character), buffer);
     }
     const QString destination = local_path(file_name);
     const QString temporary = write_temporary_file(QFileInfo(destination).path(), bytes);
-    const bool written =
-        text.size() <= UINT16_MAX && !temporary.isEmpty() && move_file_replacing(temporary, destination);
-    if (!written) {
-        if (!temporary.isEmpty())
-            QFile::remove(temporary);
+    if (temporary.isEmpty())
+        return false;
+    if (move_file_replacing(temporary, destination))
+        return true;
+    QFile::remove(temporary);
+    return false;
+}
+
+void write_password_to_file(const QString& text, const QString& file_name)
+{
+    if (!write_password_file(text, file_name))
         show_message(QStringLiteral("Could not write password to file ") + file_name +
                      QStringLiteral(" - please check file properties for write protection!"));
-    }
 }
 
 bool read_password_from_file(QString& text, const QString& file_name)

@@ -9,6 +9,8 @@
 // generation as a single, 187 random singles in [0, 1), the character count as an unsigned 16-bit
 // integer, then per character 7 random singles and the character as a stream string.
 void write_password_to_file(const QString& text, const QString& file_name);
+// The same without the message: false when the file could not be replaced (the old one is kept).
+bool write_password_file(const QString& text, const QString& file_name);
 // Empties the text and reads the layout above into it; file_object_version takes the file's
 // generation. A file that cannot be opened is reported; one that ends early gives the characters
 // read so far, silently. True only when the whole text was read.

@@ -14,12 +14,6 @@
 namespace {
 namespace script_bulk_unit {
 
-int32_t whole_number(const QString& text, int32_t otherwise)
-{
-    int32_t value = 0;
-    return integer_from_string(text, value) ? value : otherwise;
-}
-
 // The text after the third comma of the line.
 QString after_third_comma(const QString& line)
 {
@@ -54,7 +48,7 @@ bool bulk_analysis_command(TKELDO_98_main& w, const script_line& line)
     if (sub == u"set method of all servers")
         w.bulk_analysis_send_method_to_all_servers(argument);
     if (sub == u"set file processing mode") {
-        bulk_analysis_file_processing_mode = whole_number(argument, 0);
+        bulk_analysis_file_processing_mode = integer_from_string_null_as_default(argument);
         w.bulk_analysis_inform_servers_about_mode();
     }
     if (sub == u"move new spectra to sample folder")
@@ -78,16 +72,16 @@ bool bulk_analysis_command(TKELDO_98_main& w, const script_line& line)
     if (sub == u"set transfer folder")
         bulk_analysis_transfer_folder = argument;
     if (sub == u"send scriptline to external server")
-        w.send_script_line_to_external_server(whole_number(argument, -1), after_third_comma(line.lower_line));
+        w.send_script_line_to_external_server(integer_from_string_minus_one_as_default(argument), after_third_comma(line.lower_line));
     if (sub == u"set global range minimum from temporary string")
         w.bulk_analysis_set_global_range_min(single_from_string_nan(view_dialog_temporary_string));
     if (sub == u"set global range maximum from temporary string")
         w.bulk_analysis_set_global_range_max(single_from_string_nan(view_dialog_temporary_string));
     if (sub == u"set fitparameter range minimum from temporary string")
-        w.bulk_analysis_set_fitparameter_range_min(whole_number(argument, 0),
+        w.bulk_analysis_set_fitparameter_range_min(integer_from_string_null_as_default(argument),
                                                    single_from_string_nan(view_dialog_temporary_string));
     if (sub == u"set fitparameter range maximum from temporary string")
-        w.bulk_analysis_set_fitparameter_range_max(whole_number(argument, 0),
+        w.bulk_analysis_set_fitparameter_range_max(integer_from_string_null_as_default(argument),
                                                    single_from_string_nan(view_dialog_temporary_string));
     return true;
 }

@@ -1,5 +1,4 @@
-// The script commands that recompute and draw the model, and the words of the command families
-// still to come: each of those refuses with a message, and its script stops.
+// The script commands that recompute and draw the model.
 
 #include "engine/keldo_98_main.h"
 #include "engine/script_interpreter.h"
@@ -9,123 +8,32 @@
 
 namespace script_model_unit {
 
-bool refuse_script_command(TKELDO_98_main& window, const script_line& line)
-{
-    window.refuse(QStringLiteral("The script command \"") + line.word + u'"');
-    return false;
-}
-
-struct refused_word {
-    const char16_t* word;
-    script_match match;
-};
-
-const refused_word refused_words[] = {
-    {u"select database", script_match::whole_line},
-    {u"acquire", script_match::whole_line},
-    {u"data acquisition: do it", script_match::whole_line},
-    {u"data acquisition: edit delay", script_match::whole_line},
-    {u"data acquisition: edit number of measurements", script_match::whole_line},
-    {u"store angle dependent reference", script_match::by_word},
-    {u"load angle dependent reference", script_match::by_word},
-    {u"take sample position y from traverse", script_match::by_word},
-    {u"take sample position from x_y_table", script_match::by_word},
-    {u"start automation timer", script_match::whole_line},
-    {u"stop automation timer", script_match::whole_line},
-    {u"toggle automation timer", script_match::whole_line},
-    {u"set automation time interval", script_match::by_word},
-    {u"reset automation step", script_match::whole_line},
-    {u"increase automation step", script_match::whole_line},
-    {u"set automation log file", script_match::whole_line},
-    {u"write logging header", script_match::whole_line},
-    {u"write logging line", script_match::whole_line},
-    {u"start clock", script_match::whole_line},
-    {u"stop clock", script_match::whole_line},
-    {u"set path for automatic spectrum export", script_match::by_word},
-    {u"automatic export of measured spectra", script_match::whole_line},
-    {u"automatic export of measured spectra to csv files", script_match::whole_line},
-    {u"automatic export of measured spectra to excel files", script_match::whole_line},
-    {u"automatic export of simulated spectra to csv files", script_match::whole_line},
-    {u"automatic import of measured spectra", script_match::whole_line},
-    {u"automatic import of measured spectra from csv files", script_match::whole_line},
-    {u"automatic import of measured spectra from excel files", script_match::whole_line},
-    {u"extract single spectra from optoplex csv files", script_match::whole_line},
-    {u"extract single spectra from single optoplex csv file", script_match::whole_line},
-    {u"search path containing optoplex csv files", script_match::whole_line},
-    {u"do not search path containing optoplex csv files", script_match::whole_line},
-    {u"import all spectra from an optoplex ngq exsitu file", script_match::whole_line},
-    {u"devuriraded connect", script_match::whole_line},
-    {u"devuriraded database select sample", script_match::whole_line},
-    {u"thin process database get spectra from position", script_match::by_word},
-    {u"set devuriraded spectrum nickname", script_match::by_word},
-    {u"import all spectra from a zeiss devuriraded database", script_match::whole_line},
-    {u"select spectra from a zeiss devuriraded database", script_match::by_word},
-    {u"import all spectra from a von ardenne exsitu file", script_match::whole_line},
-    {u"clear workbook", script_match::whole_line},
-    {u"load workbook from file", script_match::by_word},
-    {u"save workbook", script_match::whole_line},
-    {u"save workbook to file", script_match::by_word},
-    {u"save workbook to measurement report folder", script_match::by_word},
-    {u"rename worksheet", script_match::by_word},
-    {u"show workbook as modal dialog", script_match::by_word},
-    {u"workbook command", script_match::by_word},
-    {u"excel command", script_match::by_word},
-    {u"export fit results to workbook", script_match::by_word},
-    {u"export data acquisition results to workbook", script_match::whole_line},
-    {u"save as", script_match::whole_line},
-    {u"copy to clipboard", script_match::whole_line},
-    {u"copy to bitmap", script_match::whole_line},
-    {u"export measurement report to excel", script_match::whole_line},
-    {u"update measurement report", script_match::whole_line},
-    {u"copy measurement report to transfer folder", script_match::by_word},
-    {u"set measurement report folder", script_match::by_word},
-    {u"prepare new batch fit", script_match::whole_line},
-    {u"start batch fit", script_match::whole_line},
-    {u"stop batch fit", script_match::whole_line},
-    {u"loop through batch results", script_match::whole_line},
-    {u"load data acquisition file and generate batch fit", script_match::whole_line},
-    {u"prepare von ardenne exsitu batch fit", script_match::whole_line},
-    {u"prepare optoplex ngq batch fit", script_match::whole_line},
-    {u"prepare batch fit using optoplex csv files", script_match::whole_line},
-    {u"connect to ado database", script_match::whole_line},
-    {u"connect to first mysql database", script_match::whole_line},
-    {u"connect to second mysql database", script_match::whole_line},
-    {u"load configuration from sql database", script_match::by_word},
-    {u"export results to sql database", script_match::whole_line},
-    {u"generate sql table for fit results", script_match::whole_line},
-};
-
 const std::vector<script_command>& model_rows()
 {
-    static const std::vector<script_command> rows = [] {
-        std::vector<script_command> made{
-            script_command{u"update data", script_match::whole_line,
-                           [](TKELDO_98_main& w, const script_line&) {
-                               w.update_data();
-                               return true;
-                           }},
-            script_command{u"update_data", script_match::whole_line,
-                           [](TKELDO_98_main& w, const script_line&) {
-                               w.update_data();
-                               return true;
-                           }},
-            script_command{u"update plot", script_match::whole_line,
-                           [](TKELDO_98_main& w, const script_line&) {
-                               w.update_plot();
-                               return true;
-                           }},
-            script_command{u"import pane wizard spectra from window text file", script_match::by_word,
-                           [](TKELDO_98_main& w, const script_line& line) {
-                               w.import_pane_wizard_spectra_from_window_text_file(
-                                   integer_from_string_null_as_default(line.lower_item(2)),
-                                   integer_from_string_null_as_default(line.lower_item(3)));
-                               return true;
-                           }},
-        };
-        for (const refused_word& refused : refused_words)
-            made.push_back({refused.word, refused.match, refuse_script_command});
-        return made;
-    }();
+    static const std::vector<script_command> rows{
+        script_command{u"update data", script_match::whole_line,
+                       [](TKELDO_98_main& w, const script_line&) {
+                           w.update_data();
+                           return true;
+                       }},
+        script_command{u"update_data", script_match::whole_line,
+                       [](TKELDO_98_main& w, const script_line&) {
+                           w.update_data();
+                           return true;
+                       }},
+        script_command{u"update plot", script_match::whole_line,
+                       [](TKELDO_98_main& w, const script_line&) {
+                           w.update_plot();
+                           return true;
+                       }},
+        script_command{u"import pane wizard spectra from window text file", script_match::by_word,
+                       [](TKELDO_98_main& w, const script_line& line) {
+                           w.import_pane_wizard_spectra_from_window_text_file(
+                               integer_from_string_null_as_default(line.lower_item(2)),
+                               integer_from_string_null_as_default(line.lower_item(3)));
+                           return true;
+                       }},
+    };
     return rows;
 }
 

@@ -201,12 +201,12 @@ const std::array parameter_and_object_rows{
                    }},
     script_command{u"flip target and measured spectra", script_match::whole_line,
                    [](window_t w, line_t) {
-                       for_each_spectrum(w, &TSpectrum_simulation::flip_measured_and_target_spectrum);
+                       w.the_spectra->flip_measured_and_target_spectra();
                        return true;
                    }},
     script_command{u"flip measured and target spectra", script_match::whole_line,
                    [](window_t w, line_t) {
-                       for_each_spectrum(w, &TSpectrum_simulation::flip_measured_and_target_spectrum);
+                       w.the_spectra->flip_measured_and_target_spectra();
                        return true;
                    }},
     script_command{u"save simulated as measured spectra", script_match::whole_line,
@@ -237,6 +237,11 @@ const std::array parameter_and_object_rows{
                    }},
 
     // Materials.
+    script_command{u"select database", script_match::whole_line,
+                   [](window_t w, line_t) {
+                       w.select_database();
+                       return true;
+                   }},
     script_command{u"update database lists", script_match::whole_line,
                    [](window_t w, line_t) {
                        if (material_database* database = w.the_df_list->my_DF_Database.get())

@@ -50,9 +50,14 @@ const std::vector<script_command>& script_table()
 {
     static const std::vector<script_command> table = [] {
         std::vector<script_command> rows;
-        for (const std::span<const script_command> family :
-             {flow_and_sample_script_commands(), model_script_commands(), parameter_and_object_script_commands(),
-              bulk_analysis_script_commands()})
+        for (const std::span<const script_command> family : {
+                 flow_and_sample_script_commands(),
+                 model_script_commands(),
+                 parameter_and_object_script_commands(),
+                 bulk_analysis_script_commands(),
+                 device_and_exchange_script_commands(),
+                 outputs_script_commands(),
+             })
             rows.insert(rows.end(), family.begin(), family.end());
         return rows;
     }();

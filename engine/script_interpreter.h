@@ -49,6 +49,8 @@ std::span<const script_command> flow_and_sample_script_commands();
 std::span<const script_command> model_script_commands();
 std::span<const script_command> parameter_and_object_script_commands();
 std::span<const script_command> bulk_analysis_script_commands();
+std::span<const script_command> device_and_exchange_script_commands();
+std::span<const script_command> outputs_script_commands();
 
 // The row that the line names; null when none does.
 const script_command* find_script_command(const script_line& line);

@@ -307,6 +307,20 @@ void Tspectra_list::remove_divide_by_a00_option_for_all()
             item->divide_by_100 = false;
 }
 
+void Tspectra_list::Delete_all_measurements()
+{
+    for (int32_t i = 0; i < count(); ++i)
+        if (TSpectrum_simulation* item = spectrum(i))
+            item->delete_measurement();
+}
+
+void Tspectra_list::flip_measured_and_target_spectra()
+{
+    for (int32_t i = 0; i < count(); ++i)
+        if (TSpectrum_simulation* item = spectrum(i))
+            item->flip_measured_and_target_spectrum();
+}
+
 // ---- Commands and requests ----
 
 bool Tspectra_list::object_command(const QString& object, const QString& command, list_operation)

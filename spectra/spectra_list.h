@@ -82,6 +82,10 @@ public:
     // "Set 'Divide by 100' option for all spectra" and "Remove ...".
     void set_divide_by_a00_option_for_all();
     void remove_divide_by_a00_option_for_all();
+    // "Delete all measurements": every spectrum drops its measured data.
+    void Delete_all_measurements();
+    // Every spectrum swaps its measured and its target spectrum.
+    void flip_measured_and_target_spectra();
 
     // ---- Commands and requests ----
     bool object_command(const QString& object, const QString& command, list_operation = {}) override;

@@ -115,6 +115,32 @@ TEST(keldo_main_window, a_device_due_for_calibration_stops_the_script)
     reset_device_kind_table();
 }
 
+// The position and reference words of scripts reach the devices of the real device list.
+TEST(keldo_main_window, script_positions_and_references_come_from_the_named_device)
+{
+    ASSERT_TRUE(create_startup_folders());
+    register_recording_device_kind();
+    {
+        Tkeldo_main_window window;
+        window.FormCreate({QStringLiteral("-Embedding")});
+        auto& traverse = dynamic_cast<recording_device&>(*window.the_spectrometers().create_device(test_kind));
+        rename_object(traverse, QStringLiteral("Traverse"));
+        traverse.position = 20.5f;
+        window.execute_script({QStringLiteral("take sample position y from traverse, TRAVERSE"),
+                               QStringLiteral("store angle dependent reference, traverse, 2, 1+1, 3")});
+        EXPECT_EQ(window.sample_y, 20.0f);
+        EXPECT_EQ(traverse.calls, (QStringList{QStringLiteral("position_mm"), QStringLiteral("store reference 2 2 3 0")}));
+
+        traverse.position = 3.5f;
+        window.execute_script({QStringLiteral("take sample position from x_y_table, Traverse")});
+        EXPECT_EQ(window.sample_x, 4.0f);
+        EXPECT_EQ(window.sample_y, 4.0f);
+        window.execute_script({QStringLiteral("take sample position y from traverse, nodevice")});
+        EXPECT_EQ(window.sample_y, 0.0f);
+    }
+    reset_device_kind_table();
+}
+
 class keldo_main_window_avantes : public avaspec_test {};
 
 // The custom acquisition's first step: only a running measurement of an Avantes Ethernet two-channel

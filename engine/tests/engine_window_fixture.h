@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 // data/start.kq2 of the source tree.
 QString shipped_demo_path();
@@ -40,6 +41,16 @@ inline void write_file_bytes(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
+// The engine main window with a program folder of the test's own ("start.kq2", "new.kq2", "database").
+class program_folder_window : public TKELDO_98_main {
+public:
+    explicit program_folder_window(QString folder) : folder_(std::move(folder)) {}
+    QString program_folder() const override { return folder_; }
+
+private:
+    QString folder_;
+};
 
 class engine_window_test : public testing::Test {
 protected:

@@ -20,16 +20,6 @@
 
 namespace {
 
-// The engine main window with a program folder of the test's own.
-class program_folder_window : public TKELDO_98_main {
-public:
-    explicit program_folder_window(QString folder) : folder_(std::move(folder)) {}
-    QString program_folder() const override { return folder_; }
-
-private:
-    QString folder_;
-};
-
 class jump_views : public engine_window_test {
 protected:
     void SetUp() override

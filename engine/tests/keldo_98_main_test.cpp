@@ -1,5 +1,6 @@
 #include "engine/tests/engine_window_fixture.h"
 
+#include "engine/demo_configuration.h"
 #include "fitting/fit_parameter_list.h"
 #include "fitting/fp_set_list.h"
 #include "fitting/function_list.h"
@@ -20,6 +21,7 @@
 #include "views/value_views.h"
 #include "views/views_list.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QTreeWidget>
 
@@ -417,6 +419,24 @@ TEST_F(engine_window_test, update_data_does_nothing_nested_or_while_loading)
     window->update_data();
     EXPECT_NE(spectrum.y_data.front(), -7.0f);
     EXPECT_FALSE(window->busy_computing);
+}
+
+TEST_F(engine_window_test, the_fit_menu_flips_target_and_measured_spectra_then_recomputes)
+{
+    build_demo_configuration(*window);
+    TSpectrum_simulation& spectrum = *window->the_spectra->spectrum(0);
+    spectrum.experiment->y_data.assign(spectrum.experiment->y_data.size(), 0.25f);
+    spectrum.target_spectrum->y_data.assign(spectrum.target_spectrum->y_data.size(), 0.75f);
+    spectrum.y_data.assign(spectrum.y_data.size(), -7.0f);
+    QAction* flip = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Flip target and measured spectra"))
+            flip = action;
+    ASSERT_TRUE(flip);
+    flip->trigger();
+    EXPECT_EQ(spectrum.experiment->y_data.front(), 0.75f);
+    EXPECT_EQ(spectrum.target_spectrum->y_data.front(), 0.25f);
+    EXPECT_NE(spectrum.y_data.front(), -7.0f);
 }
 
 TEST_F(engine_window_test, control_character_options_and_export_names)

@@ -87,9 +87,14 @@ TEST(script_line, decomposes_into_trimmed_word_and_arguments_with_the_rest_as_wr
 TEST(script_line, the_table_holds_every_word_once)
 {
     QStringList words;
-    for (const auto family :
-         {flow_and_sample_script_commands(), model_script_commands(), parameter_and_object_script_commands(),
-          bulk_analysis_script_commands()})
+    for (const auto family : {
+             flow_and_sample_script_commands(),
+             model_script_commands(),
+             parameter_and_object_script_commands(),
+             bulk_analysis_script_commands(),
+             device_and_exchange_script_commands(),
+             outputs_script_commands(),
+         })
         for (const script_command& row : family)
             words << QString::fromUtf16(row.word);
     EXPECT_EQ(words.size(), 160);
@@ -237,14 +242,6 @@ TEST_F(script_test, the_eight_stopping_words_stop_only_on_their_condition)
     EXPECT_FALSE(runs_last_line(QStringLiteral("edit temporary string exit script after cancel, Name, Enter,")));
     scripted_dialogs().queue_cancel();
     EXPECT_TRUE(runs_last_line(QStringLiteral("edit temporary string, Name, Enter,")));
-}
-
-TEST_F(script_test, words_still_to_come_refuse_and_stop_the_script)
-{
-    run({QStringLiteral("Select Database"), QStringLiteral("set temporary string, after")});
-    EXPECT_TRUE(view_dialog_temporary_string.isEmpty());
-    EXPECT_EQ(scripted_dialogs().messages(),
-              QStringList{QStringLiteral("The script command \"select database\" is not available in this version of the program.")});
 }
 
 TEST_F(script_test, an_exception_ends_the_script_with_one_board_line)

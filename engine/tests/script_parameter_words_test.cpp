@@ -271,9 +271,7 @@ TEST_F(script_words_test, every_word_reaches_its_operation_with_its_arguments)
          [this] { return QString::fromLatin1(window->automatic_substrate_update_do_correction ? "on" : "off"); }},
 
         // Materials.
-        {"select database",
-         "message The script command \"select database\" is not available in this version of the program.", {}, {},
-         false},
+        {"select database", "folder Select database"},
         {"update database lists", ""},
         {"select material from database", "material database"},
         {"assign selected database material to layer, 1, 2",

@@ -9,16 +9,6 @@
 
 namespace {
 
-// An engine window whose program folder is the test's folder.
-class window_in_folder : public TKELDO_98_main {
-public:
-    explicit window_in_folder(QString folder) : folder_(std::move(folder)) {}
-    QString program_folder() const override { return folder_; }
-
-private:
-    QString folder_;
-};
-
 float stored_generation(const QString& file)
 {
     QFile stream(file);
@@ -58,7 +48,7 @@ TEST_F(undo_snapshots_test, the_start_file_leaves_snapshot_one_and_its_history_l
 {
     write_file_bytes(path("start.kq2"), demo_configuration_bytes());
     window.reset();
-    window_in_folder started(folder.path());
+    program_folder_window started(folder.path());
     started.FormCreate();
     EXPECT_EQ(started.undo_count, 1);
     ASSERT_EQ(started.configuration_history_list.size(), 1);

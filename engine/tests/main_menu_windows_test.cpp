@@ -1,0 +1,250 @@
+// The window, tool and help items of the main menu: windows made once, the tool programs of the
+// program folder, the help file and the boards.
+
+#include "engine/external_main_view.h"
+#include "engine/tests/engine_window_fixture.h"
+#include "engine/tests/main_view_probe.h"
+#include "foundation/error_messages.h"
+#include "foundation/message_board.h"
+#include "foundation/modal_dialog.h"
+#include "objects/data_factory.h"
+#include "objects/object_form.h"
+#include "spectra/distribution_list.h"
+#include "spectra/optoplex_sql_access_form.h"
+#include "views/batch_control_window.h"
+#include "views/generic_view.h"
+#include "views/view_list.h"
+#include "views/views_list.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QThread>
+
+namespace {
+
+class main_menu_windows_test : public engine_window_test {
+protected:
+    void SetUp() override
+    {
+        engine_window_test::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        window.reset();
+        auto made = std::make_unique<program_folder_window>(folder.path() + u'/');
+        made->FormCreate();
+        build_demo_configuration(*made);
+        window = std::move(made);
+        scripted_dialogs().clear();
+    }
+
+    // The item of that caption in the menu of that caption of the main menu.
+    QAction* item(const QString& menu_caption, const QString& caption) const
+    {
+        for (QMenu* menu : window->MainMenu1->findChildren<QMenu*>())
+            if (menu->title() == menu_caption)
+                for (QAction* action : menu->actions())
+                    if (action->text() == caption)
+                        return action;
+        return nullptr;
+    }
+
+    // A shell script in the program folder that writes "started" into its marker file.
+    QString write_tool(const QString& name)
+    {
+        const QString program = path(name);
+        write_file_bytes(program, "#!/bin/sh\necho started > \"" + QFile::encodeName(path(name + ".marker")) + "\"\n");
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return program;
+    }
+
+    QByteArray wait_for_marker(const QString& name) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        const QString marker = path(name + ".marker");
+        while (file_bytes(marker).isEmpty() && waited.elapsed() < 10000)
+            QThread::msleep(10);
+        return file_bytes(marker);
+    }
+};
+
+TEST_F(main_menu_windows_test, tools_start_from_the_program_folder_or_are_reported_missing)
+{
+    recorded_addresses desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+    struct tool {
+        const char* caption;
+        QString TKELDO_98_main::* program;
+    };
+    for (const tool& each : {tool{"Collect", &TKELDO_98_main::collect_program},
+                             tool{"Convert", &TKELDO_98_main::convert_program},
+                             tool{"Permivo", &TKELDO_98_main::permivo_program}}) {
+        QAction* action = item(QStringLiteral("Tools"), QString::fromLatin1(each.caption));
+        ASSERT_NE(action, nullptr) << each.caption;
+        const QString name = window.get()->*each.program;
+        action->trigger();
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  QStringList{QStringLiteral("Tool ") + name + QStringLiteral(" not found in program directory!")})
+            << each.caption;
+        scripted_dialogs().clear();
+
+        write_tool(name);
+        action->trigger();
+        EXPECT_EQ(wait_for_marker(name), "started\n") << each.caption;
+        EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << each.caption;
+    }
+    // The name is a setting; an empty one names the program folder itself, which is no tool.
+    window->collect_program = QStringLiteral("my_collect");
+    write_tool(QStringLiteral("my_collect"));
+    item(QStringLiteral("Tools"), QStringLiteral("Collect"))->trigger();
+    EXPECT_EQ(wait_for_marker(QStringLiteral("my_collect")), "started\n");
+    window->collect_program.clear();
+    item(QStringLiteral("Tools"), QStringLiteral("Collect"))->trigger();
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Tool  not found in program directory!")});
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_TRUE(desktop.urls.isEmpty());
+}
+
+TEST_F(main_menu_windows_test, the_data_factory_and_the_external_view_are_made_once)
+{
+    item(QStringLiteral("Tools"), QStringLiteral("Data Factory"))->trigger();
+    const QPointer<Ty_field1> factory = window->data_factory;
+    ASSERT_NE(factory, nullptr);
+    window->DataFactory1Click();
+    EXPECT_EQ(window->data_factory, factory);
+    EXPECT_TRUE(factory->isVisible());
+    EXPECT_EQ(factory->parentWidget(), window.get());
+    EXPECT_EQ(window->findChildren<Ty_field1*>().size(), 1);
+
+    window->resize(900, 700);
+    window->update_plot();
+    const float main_x = pixel_factor_x;
+    const float main_y = pixel_factor_y;
+    window->Openexternalview1Click();
+    window->Openexternalview1Click();
+    ASSERT_EQ(window->findChildren<Texternal_main_view*>().size(), 1);
+    Texternal_main_view& view = *window->external_main_view;
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Main view"));
+    // The page is drawn at the external window's size; the main view keeps its pixel factors.
+    view.resize(300, 200);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.picture().size(), QSize(300, 200));
+    bool drawn = false;
+    for (int y = 0; y < 200 && !drawn; ++y)
+        for (int x = 0; x < 300 && !drawn; ++x)
+            drawn = view.picture().pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(pixel_factor_x, main_x);
+    EXPECT_EQ(pixel_factor_y, main_y);
+}
+
+TEST_F(main_menu_windows_test, list_windows_open_only_with_the_password)
+{
+    window->keldo_password = QStringLiteral("secret");
+    scripted_dialogs().queue_text(QStringLiteral("wrong"));
+    item(QStringLiteral("Lists"), QStringLiteral("Distributions"))->trigger();
+    EXPECT_FALSE(window->distributions->visible());
+    scripted_dialogs().queue_text(QStringLiteral("secret"));
+    window->Distributions1Click();
+    EXPECT_TRUE(window->distributions->visible());
+    window->distributions->hide();
+}
+
+TEST_F(main_menu_windows_test, graphics_help_needs_a_file_with_content)
+{
+    recorded_addresses desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+    const QString former = application_help_file;
+    const QString help = path(QStringLiteral("graphics.hlp"));
+    window->Graphicshelp1Click();
+    write_file_bytes(help, QByteArray());
+    window->Graphicshelp1Click();
+    EXPECT_EQ(scripted_dialogs().messages(),
+              (QStringList{QStringLiteral("Help file ") + help + QStringLiteral(" not found."),
+                           QStringLiteral("Help file ") + help + QStringLiteral(" is empty.")}));
+    EXPECT_EQ(application_help_file, former);
+    EXPECT_TRUE(desktop.urls.isEmpty());
+
+    write_file_bytes(help, "contents");
+    window->Graphicshelp1Click();
+    EXPECT_EQ(application_help_file, help);
+    application_help_file = former;
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QUrl contents = QUrl::fromLocalFile(help);
+    contents.setFragment(QStringLiteral("context-0"));
+    EXPECT_EQ(desktop.urls, QList<QUrl>{contents});
+}
+
+TEST_F(main_menu_windows_test, manual_pages_open_their_addresses)
+{
+    recorded_addresses web;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &web, "open");
+    for (const char* caption : {"KELDO online manual (internet connection required)",
+                                "ZUNA online manual (internet connection required)",
+                                "Things to read ... (internet connection required)"})
+        item(QStringLiteral("&Help"), QString::fromLatin1(caption))->trigger();
+    window->reading_list_address.clear();
+    item(QStringLiteral("&Help"), QStringLiteral("Things to read ... (internet connection required)"))->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(web.urls, (QList<QUrl>{QUrl(window->keldo_manual_address), QUrl(window->zuna_manual_address),
+                                     QUrl(QStringLiteral("https://help.tovra.example/things_to_read.html"))}));
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("No web address set.")});
+}
+
+TEST_F(main_menu_windows_test, boards_batch_and_database_windows)
+{
+    window->Show2Click();
+    ASSERT_NE(message_board, nullptr);
+    EXPECT_TRUE(message_board->isVisible());
+    window->Hide1Click();
+    EXPECT_FALSE(message_board->isVisible());
+
+    error_messages_clear();
+    window->Showerrormessages1Click();
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("There are no error messages.")});
+
+    window->Showbatchcontrol1Click();
+    EXPECT_TRUE(window->the_batch_control->isVisible());
+    EXPECT_EQ(window->the_batch_control->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    window->the_batch_control->hide();
+
+    window->ShowSQLtable1Click();
+    window->ShowSQLtable1Click();
+    ASSERT_EQ(window->findChildren<Toptoplex_sql_access_form*>().size(), 1);
+    Toptoplex_sql_access_form& access = *window->findChildren<Toptoplex_sql_access_form*>().front();
+    EXPECT_TRUE(access.isVisible());
+    EXPECT_EQ(access.windowTitle(), QStringLiteral("DevuRiraded SQL database access"));
+    access.hide();
+
+    scripted_dialogs().clear();
+    item(QStringLiteral("Outside instances"), QStringLiteral("Hide all"))->trigger();
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("There is no outside instance.")});
+}
+
+TEST_F(main_menu_windows_test, elements_are_added_to_the_current_page)
+{
+    TView_list* page = window->views->selected_page();
+    ASSERT_NE(page, nullptr);
+    const size_t before = page->the_list.size();
+    // Each new element opens its editor; the editors are cancelled.
+    int edited = 0;
+    const modal_runner previous = install_modal_runner([&edited](QDialog&) {
+        ++edited;
+        return int(QDialog::Rejected);
+    });
+    window->text1Click();
+    EXPECT_EQ(edited, 1);
+    window->workbookdisplaycolumns1Click();
+    window->workbookdisplayrows1Click();
+    install_modal_runner(previous);
+    ASSERT_EQ(page->the_list.size(), before + 3);
+    EXPECT_EQ(page->the_list[before]->type_spec.text(), QStringLiteral("Text view"));
+    EXPECT_EQ(page->the_list[before + 1]->type_spec.text(), QStringLiteral("Workbook graph (columns)"));
+    EXPECT_EQ(page->the_list[before + 2]->type_spec.text(), QStringLiteral("Workbook graph (rows)"));
+}
+
+}  // namespace
