@@ -30,8 +30,6 @@
 namespace {
 namespace design_window_menus_unit {
 
-const QString new_configuration_question =
-    QStringLiteral("Are you sure to start with a new configuration? (Current configuration will be lost!)");
 const QString line_break = QStringLiteral("\n\r");
 
 // The menu of the bar (or of one of its submenus) holding the item of that caption, and the item.
@@ -109,12 +107,6 @@ void TMovrel_designer::create_design_menus()
 }
 
 // ---- New configurations ----
-
-bool TMovrel_designer::ask_and_load(const QString& file)
-{
-    return QFileInfo::exists(local_path(file)) &&
-           ask_yes_no(design_window_menus_unit::new_configuration_question) && load_old_configuration(file);
-}
 
 void TMovrel_designer::Startconfiguration1Click()
 {

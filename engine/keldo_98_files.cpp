@@ -112,12 +112,19 @@ QString TKELDO_98_main::start_file() const
     return check_path_for_backslash(program_folder()) + QStringLiteral("start.kq2");
 }
 
+bool TKELDO_98_main::confirm_new_configuration()
+{
+    return ask_yes_no(QStringLiteral("Are you sure to start with a new configuration? (Current configuration will be lost!)"));
+}
+
+bool TKELDO_98_main::ask_and_load(const QString& file)
+{
+    return QFileInfo::exists(local_path(file)) && confirm_new_configuration() && load_old_configuration(file);
+}
+
 void TKELDO_98_main::Startconfiguration1Click()
 {
-    if (QFileInfo::exists(local_path(start_file())) &&
-        ask_yes_no(
-            QStringLiteral("Are you sure to start with a new configuration? (Current configuration will be lost!)")))
-        load_old_configuration(start_file());
+    ask_and_load(start_file());
 }
 
 void TKELDO_98_main::go_back_to_start()

@@ -162,6 +162,10 @@ public:
     QString start_file() const;
     // Menu "Start configuration": asks, then loads the start file.
     virtual void Startconfiguration1Click();
+    // The question before a new configuration replaces the one loaded.
+    static bool confirm_new_configuration();
+    // The file, when it exists, loaded after the new-configuration question; true when loaded.
+    bool ask_and_load(const QString& file);
     // Loads the start file, without asking, when it exists.
     virtual void go_back_to_start();
     // Loads the home configuration (default_home_configuration) when it exists.

@@ -56,10 +56,7 @@ void TKELDO_98_main::select_database()
 
 void TKELDO_98_main::Emptyconfiguration1Click()
 {
-    const QString file = check_path_for_backslash(program_folder()) + QStringLiteral("new.kq2");
-    if (QFileInfo::exists(local_path(file)) &&
-        ask_yes_no(QStringLiteral("Are you sure to start with a new configuration? (Current configuration will be lost!)")))
-        load_old_configuration(file);
+    ask_and_load(check_path_for_backslash(program_folder()) + QStringLiteral("new.kq2"));
 }
 
 void TKELDO_98_main::Reloadconfiguration1Click()

@@ -219,7 +219,7 @@ void TKELDO_98_main::Fromwebsitetemplate1Click()
 
 void TKELDO_98_main::start_from_template(const QString& file)
 {
-    if (!ask_yes_no(QStringLiteral("Are you sure to start with a new configuration? (Current configuration will be lost!)")))
+    if (!confirm_new_configuration())
         return;
     OpenDialog1.take(file);
     if (load_configuration())

@@ -175,8 +175,6 @@ private:
     void load_fit_parameter_windows(QIODevice& stream);
     void create_presentation_menus();
     void create_design_menus();
-    // The file, when it exists, loaded after the new-configuration question.
-    bool ask_and_load(const QString& file);
     // The page left saved under its name after its file became "backup_" + name.
     void save_presentation_page_left();
     // The page size for the view page: A4 pixels at its aspect ratio.

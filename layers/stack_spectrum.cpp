@@ -8,8 +8,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <type_traits>
 
 namespace stack_spectrum_unit {
@@ -17,6 +19,55 @@ namespace stack_spectrum_unit {
 // Points per block: the arrays of a block stay in the first-level cache for stacks of a few dozen
 // layers.
 constexpr size_t block = 64;
+
+// The lanes of a block. Its points lie in lanes [0, count); the rows run over whole vectors of
+// vector_lanes, the lanes [count, lanes) repeating the last point. A block of at most half the
+// block size computes both polarizations side by side: the rows of each polarization (admittances,
+// amplitudes, intensities) hold s in [0, lanes) and p in [lanes, width), and the shared rows the
+// runs read (phase factors, boundary factors) hold [0, lanes) once more in [lanes, width). A
+// spectrum of a few points then runs in whole vectors, and the runs of s and p in one. Every lane
+// computes as it would alone, so the values are those of the computation point by point.
+constexpr size_t vector_lanes = 4;
+
+struct block_lanes {
+    size_t count;
+    size_t lanes;
+    size_t width;
+};
+
+// A number of lanes fixed when the program is built: the rows of the smallest blocks then run as
+// straight vector code, without the loops' set-up and remainders. The row functions that take a
+// count of either kind inline everything they call (gnu::flatten), which the compiler would
+// otherwise leave out of line in the builds for fixed counts.
+template <size_t N>
+struct fixed_lanes {
+    constexpr operator size_t() const { return N; }
+};
+
+block_lanes lanes_of(size_t count, size_t stride, bool both_polarizations)
+{
+    if (stride == 1)
+        return {count, count, count};
+    const size_t lanes = std::min(block, (count + vector_lanes - 1) / vector_lanes * vector_lanes);
+    return {count, lanes, both_polarizations && 2 * lanes <= block ? 2 * lanes : lanes};
+}
+
+// The lanes [count, lanes) of a row whose points are computed take the value of the last point.
+template <class T>
+[[gnu::always_inline]] inline void repeat_last_point(T* row, const block_lanes& l)
+{
+    for (size_t i = l.count; i < l.lanes; ++i)
+        row[i] = row[l.count - 1];
+}
+
+// The same, and the lanes [lanes, width) of a row both polarizations share take [0, lanes).
+template <class T>
+[[gnu::always_inline]] inline void complete_shared_row(T* row, const block_lanes& l)
+{
+    repeat_last_point(row, l);
+    for (size_t i = l.lanes; i < l.width; i += vector_lanes)
+        std::memcpy(row + i, row + i - l.lanes, vector_lanes * sizeof(T));
+}
 
 constexpr double radians_per_degree = std::numbers::pi / 180;
 
@@ -93,6 +144,19 @@ block_arrays carve(spectral_workspace& w, size_t layers, size_t groups, size_t s
     return a;
 }
 
+// The arrays as p sees them in a block of both polarizations: the rows of a polarization start at
+// lane `lanes`, the shared rows stay.
+[[gnu::always_inline]] inline block_arrays p_lanes(const block_arrays& a, size_t lanes)
+{
+    block_arrays p = a;
+    for (double** row : {&p.y_re, &p.y_im, &p.refl_top_re, &p.refl_top_im, &p.trans_top_re, &p.trans_top_im,
+                         &p.refl_bottom_re, &p.refl_bottom_im, &p.trans_bottom_re, &p.trans_bottom_im,
+                         &p.intensity_refl_top, &p.intensity_refl_bottom, &p.intensity_trans_top,
+                         &p.intensity_trans_bottom, &p.r_total})
+        *row += lanes;
+    return p;
+}
+
 // ---- Rows: one quantity over the points of a block. Their pointers never alias, which lets the
 // compiler vectorise them. ----
 
@@ -122,6 +186,11 @@ block_arrays carve(spectral_workspace& w, size_t layers, size_t groups, size_t s
         phase_2_im[i] = f.phase_2.imag();
     }
     // Phase angles beyond the range of the vector kernels: the library's reduction.
+    bool any_beyond = false;
+    for (size_t i = 0; i < count; ++i)
+        any_beyond |= phase_beyond_range(film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]}));
+    if (!any_beyond)
+        return;
     for (size_t i = 0; i < count; ++i) {
         const Tcomplex delta = film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]});
         if (!phase_beyond_range(delta))
@@ -212,9 +281,10 @@ template <bool Down>
 // Generalized indices and phase factors of every layer, shared by both polarizations. With the
 // stride 1 (one point) the layers form one row.
 TOVRA_VECTOR_CLONES
-void prepare_layers(const flattened_stack& stack, const spectral_values_view& v, size_t first, size_t count,
+void prepare_layers(const flattened_stack& stack, const spectral_values_view& v, size_t first, const block_lanes& l,
                     float angle, const std::optional<Tcomplex>& incidence_epsilon, const block_arrays& a)
 {
+    const size_t count = l.count;
     const size_t layers = stack.layers.size();
     const size_t incidence = angle > 90 ? 0 : layers - 1;
     const size_t stride = a.stride;
@@ -227,6 +297,11 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
         std::fill_n(a.eps_re + incidence * stride, count, incidence_epsilon->real());
         std::fill_n(a.eps_im + incidence * stride, count, incidence_epsilon->imag());
     }
+    if (l.lanes > count)
+        for (size_t j = 0; j < layers; ++j) {
+            repeat_last_point(a.eps_re + j * stride, l);
+            repeat_last_point(a.eps_im + j * stride, l);
+        }
     // The real refractive index of the incidence medium, a single.
     const double sine = std::sin(angle * radians_per_degree);
     for (size_t i = 0; i < count; ++i) {
@@ -236,6 +311,8 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
         a.tangential_2[i] = tangential * tangential;
         a.wavenumber[i] = v.wavenumbers[first + i];
     }
+    repeat_last_point(a.tangential_2, l);
+    complete_shared_row(a.wavenumber, l);
     if (stride == 1) {
         std::fill_n(a.tangential_2 + 1, layers - 1, a.tangential_2[0]);
         std::fill_n(a.wavenumber + 1, layers - 1, a.wavenumber[0]);
@@ -248,17 +325,22 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
     }
     for (size_t j = 0; j < layers; ++j) {
         const size_t row = j * stride;
-        generalized_indices(count, a.tangential_2, a.eps_re + row, a.eps_im + row, a.xi_re + row, a.xi_im + row);
+        generalized_indices(l.lanes, a.tangential_2, a.eps_re + row, a.eps_im + row, a.xi_re + row,
+                            a.xi_im + row);
         if (!film_of_a_run(stack, j))
             continue;
-        std::fill_n(a.thickness, count, stack.layers[j].thickness);
-        phases(count, a.wavenumber, a.thickness, a.xi_re + row, a.xi_im + row, a.phase_re + row, a.phase_im + row,
-               a.phase_2_re + row, a.phase_2_im + row);
+        // The phase factors of both polarizations' lanes at once.
+        for (double* xi_row : {a.xi_re + row, a.xi_im + row})
+            complete_shared_row(xi_row, {l.lanes, l.lanes, l.width});
+        std::fill_n(a.thickness, l.width, stack.layers[j].thickness);
+        phases(l.width, a.wavenumber, a.thickness, a.xi_re + row, a.xi_im + row, a.phase_re + row,
+               a.phase_im + row, a.phase_2_re + row, a.phase_2_im + row);
     }
 }
 
-TOVRA_VECTOR_CLONES
-void admittances(size_t layers, size_t count, uint8_t polarization, const block_arrays& a)
+template <class Count>
+TOVRA_VECTOR_CLONES [[gnu::flatten]] void admittances(size_t layers, Count count, uint8_t polarization,
+                                                      const block_arrays& a)
 {
     // With the stride 1 the layers form one row.
     const size_t rows = a.stride == 1 ? 1 : layers;
@@ -288,8 +370,9 @@ template <bool Down>
 }
 
 // Light from the run's lower medium travelling up: ampl_refl_top and ampl_trans_top of group g.
-TOVRA_VECTOR_CLONES
-void run_upward(const block_arrays& a, size_t g, size_t lower, size_t upper, size_t count)
+template <class Count>
+TOVRA_VECTOR_CLONES [[gnu::flatten]] void run_upward(const block_arrays& a, size_t g, size_t lower, size_t upper,
+                                                     Count count)
 {
     run_step_of<false>(a, g, upper, upper, true, count);
     for (size_t q = upper - 1; q > lower; --q)
@@ -297,8 +380,9 @@ void run_upward(const block_arrays& a, size_t g, size_t lower, size_t upper, siz
 }
 
 // Light from the run's upper medium travelling down: ampl_refl_bottom and ampl_trans_bottom.
-TOVRA_VECTOR_CLONES
-void run_downward(const block_arrays& a, size_t g, size_t lower, size_t upper, size_t count)
+template <class Count>
+TOVRA_VECTOR_CLONES [[gnu::flatten]] void run_downward(const block_arrays& a, size_t g, size_t lower, size_t upper,
+                                                       Count count)
 {
     run_step_of<true>(a, g, lower + 1, lower + 1, true, count);
     for (size_t q = lower + 2; q <= upper; ++q)
@@ -306,8 +390,9 @@ void run_downward(const block_arrays& a, size_t g, size_t lower, size_t upper, s
 }
 
 // Both directions of a run: the two recursions are independent and overlap in the processor.
-TOVRA_VECTOR_CLONES
-void run_both_ways(const block_arrays& a, size_t g, size_t lower, size_t upper, size_t count)
+template <class Count>
+TOVRA_VECTOR_CLONES [[gnu::flatten]] void run_both_ways(const block_arrays& a, size_t g, size_t lower, size_t upper,
+                                                        Count count)
 {
     run_step_of<false>(a, g, upper, upper, true, count);
     run_step_of<true>(a, g, lower + 1, lower + 1, true, count);
@@ -324,9 +409,10 @@ void run_both_ways(const block_arrays& a, size_t g, size_t lower, size_t upper, 
 }
 
 // The reflection and transmission factors of the boundaries of group g's run.
-void boundary_factors(const flattened_stack& stack, const spectral_values_view& v, size_t first, size_t count,
-                      const an_interface& group, const block_arrays& a)
+void boundary_factors(const flattened_stack& stack, const spectral_values_view& v, size_t first,
+                      const block_lanes& l, const an_interface& group, const block_arrays& a)
 {
+    const size_t count = l.count;
     const auto lower = static_cast<size_t>(group.layer_index_top);
     const auto upper = static_cast<size_t>(group.layer_index_bottom);
     for (size_t q = lower + 1; q <= upper; ++q) {
@@ -344,9 +430,12 @@ void boundary_factors(const flattened_stack& stack, const spectral_values_view& 
                 transmission[i] = tau[i];
             }
         } else {
-            fill(reflection, count, 1);
-            fill(transmission, count, 1);
+            fill(reflection, l.width, 1);
+            fill(transmission, l.width, 1);
+            continue;
         }
+        complete_shared_row(reflection, l);
+        complete_shared_row(transmission, l);
     }
 }
 
@@ -367,9 +456,10 @@ double correction_at(const block_arrays& a, const angle_terms& angle, int32_t in
 }
 
 // correction_at for the points of a block.
-TOVRA_VECTOR_CLONES
-void corrections(const block_arrays& a, const angle_terms& angle, int32_t index_1, int32_t index_2,
-                 uint8_t polarization, size_t count, double* __restrict factors)
+template <class Count>
+TOVRA_VECTOR_CLONES [[gnu::flatten]] void corrections(const block_arrays& a, const angle_terms& angle,
+                                                      int32_t index_1, int32_t index_2, uint8_t polarization,
+                                                      Count count, double* __restrict factors)
 {
     const size_t incidence = static_cast<size_t>(angle.from_bottom ? index_1 : index_2) * a.stride;
     const size_t exit = static_cast<size_t>(angle.from_bottom ? index_2 : index_1) * a.stride;
@@ -398,10 +488,11 @@ void corrections(const block_arrays& a, const angle_terms& angle, int32_t index_
 }
 
 // A measured plate or coating: its measured spectra in place of a computation.
-void measured_group(const flattened_stack& stack, const spectral_values_view& v, size_t first, size_t count,
+void measured_group(const flattened_stack& stack, const spectral_values_view& v, size_t first, const block_lanes& l,
                     const an_interface& group, size_t g, uint8_t polarization, const angle_terms& angle,
                     const block_arrays& a)
 {
+    const size_t count = l.count;
     const int32_t entry_index = group.layer_index_top + 1;
     if (entry_index > stack.last_index())
         return;
@@ -422,9 +513,13 @@ void measured_group(const flattened_stack& stack, const spectral_values_view& v,
         a.intensity_trans_top[k] = values.trans_top;
         a.intensity_trans_bottom[k] = values.trans_bottom;
     }
+    for (double* row :
+         {a.intensity_refl_top, a.intensity_refl_bottom, a.intensity_trans_top, a.intensity_trans_bottom})
+        repeat_last_point(row + g * a.stride, l);
 }
 
-void intensities(size_t g, size_t count, const block_arrays& a)
+template <class Count>
+void intensities(size_t g, Count count, const block_arrays& a)
 {
     for (size_t i = 0; i < count; ++i) {
         const size_t k = g * a.stride + i;
@@ -436,7 +531,8 @@ void intensities(size_t g, size_t count, const block_arrays& a)
 }
 
 // A group without a boundary inside (no valid run) passes everything.
-void transparent_group(size_t g, size_t count, const block_arrays& a)
+template <class Count>
+void transparent_group(size_t g, Count count, const block_arrays& a)
 {
     for (double* values : {a.refl_top_re, a.refl_top_im, a.trans_top_im, a.refl_bottom_re, a.refl_bottom_im,
                            a.trans_bottom_im})
@@ -448,8 +544,9 @@ void transparent_group(size_t g, size_t count, const block_arrays& a)
 // The multiple reflections inside an incoherent layer form no convergent series when it is
 // lossless and both its neighbours reflect everything (or, behind an evanescent medium, report
 // more than everything): no light comes back from beyond the layer, and none passes.
-void combine(const flattened_stack& stack, size_t count, uint8_t polarization, const angle_terms& angle,
-             const block_arrays& a, float* refl, float* trans)
+template <class Lanes>
+void combine(const flattened_stack& stack, size_t count, Lanes lanes, uint8_t polarization,
+             const angle_terms& angle, const block_arrays& a, float* refl, float* trans)
 {
     const size_t spaces = stack.space_list.size();
     const size_t last_group = spaces;
@@ -461,7 +558,7 @@ void combine(const flattened_stack& stack, size_t count, uint8_t polarization, c
     const double* back_refl = up ? a.intensity_refl_bottom : a.intensity_refl_top;
     const double* ahead_trans = up ? a.intensity_trans_top : a.intensity_trans_bottom;
     std::array<double, block> factors;
-    corrections(a, angle, 0, top, polarization, count, factors.data());
+    corrections(a, angle, 0, top, polarization, lanes, factors.data());
     for (size_t i = 0; i < count; ++i) {
         const size_t first_group = up ? last_group : 0;
         auto r = static_cast<float>(ahead_refl[first_group * a.stride + i]);
@@ -515,6 +612,47 @@ void keep_space_values(flattened_stack& stack, bool from_bottom, const block_arr
         a_space& space = stack.space_list[s];
         space.internal_transmittance = a.internal_transmittance[s * a.stride];
         (from_bottom ? space.r_total_top : space.r_total_bottom) = a.r_total[s * a.stride];
+    }
+}
+
+// The lanes of a block one polarization takes, and the arrays as it sees them.
+struct polarization_lanes {
+    const block_arrays* view;
+    uint8_t polarization;
+};
+
+// The groups of a block: computed groups across all the lanes at once, measured ones from each
+// polarization's lanes.
+template <class Width>
+void solve_groups(const flattened_stack& stack, const spectral_values_view& values, size_t start,
+                  const block_lanes& l, Width width, std::span<const polarization_lanes> parts,
+                  const angle_terms& terms, bool keep_point_values, const block_arrays& a)
+{
+    const size_t groups = stack.interface_list.size();
+    for (size_t g = 0; g < groups; ++g) {
+        const an_interface& group = stack.interface_list[g];
+        if (group.is_measured) {
+            for (const polarization_lanes& part : parts)
+                measured_group(stack, values, start, l, group, g, part.polarization, terms, *part.view);
+            continue;
+        }
+        if (!valid_run(stack, group.layer_index_top, group.layer_index_bottom)) {
+            transparent_group(g, width, a);
+        } else {
+            // Light from the top reads the lowest group only from above, light from the bottom the
+            // highest only from below.
+            const auto lower = static_cast<size_t>(group.layer_index_top);
+            const auto upper = static_cast<size_t>(group.layer_index_bottom);
+            const bool up = keep_point_values || terms.from_bottom || g != 0;
+            const bool down = keep_point_values || !terms.from_bottom || g != groups - 1;
+            if (up && down)
+                run_both_ways(a, g, lower, upper, width);
+            else if (up)
+                run_upward(a, g, lower, upper, width);
+            else
+                run_downward(a, g, lower, upper, width);
+        }
+        intensities(g, width, a);
     }
 }
 
@@ -590,51 +728,48 @@ void compute_points(flattened_stack& stack, const spectral_values_view& values, 
     const block_arrays a = carve(stack.spectral_scratch, layers, groups, spaces, count == 1 ? 1 : block);
     const angle_terms terms{angle > 90, std::cos(angle * radians_per_degree)};
     for (size_t start = first; start < first + count; start += block) {
-        const size_t n = std::min(block, first + count - start);
-        prepare_layers(stack, values, start, n, angle, incidence_epsilon, a);
+        const block_lanes l =
+            lanes_of(std::min(block, first + count - start), a.stride, asked == polarizations::both);
+        prepare_layers(stack, values, start, l, angle, incidence_epsilon, a);
         for (size_t g = 0; g < groups; ++g)
             if (!stack.interface_list[g].is_measured)
-                boundary_factors(stack, values, start, n, stack.interface_list[g], a);
+                boundary_factors(stack, values, start, l, stack.interface_list[g], a);
         for (size_t s = 0; s < spaces; ++s) {
             const a_space& space = stack.space_list[s];
             if (space.layer_index < 0 || space.layer_index > stack.last_index())
                 continue;
             const auto j = static_cast<size_t>(space.layer_index);
             const flattened_layer& layer = stack.layers[j];
-            for (size_t i = 0; i < n; ++i)
+            for (size_t i = 0; i < l.count; ++i)
                 a.internal_transmittance[s * a.stride + i] = internal_transmittance_of(
                     values.wavenumbers[start + i], a.xi_im[j * a.stride + i], layer.thickness,
                     layer.type_id == layer_type::screen_print, layer.area_fraction);
+            repeat_last_point(a.internal_transmittance + s * a.stride, l);
         }
-        for (uint8_t polarization = 0; polarization < 2; ++polarization) {
-            if ((asked == polarizations::s && polarization == 1) || (asked == polarizations::p && polarization == 0))
-                continue;
-            admittances(layers, n, polarization, a);
-            for (size_t g = 0; g < groups; ++g) {
-                const an_interface& group = stack.interface_list[g];
-                if (group.is_measured) {
-                    measured_group(stack, values, start, n, group, g, polarization, terms, a);
+        const auto solve = [&](auto lanes, auto width, std::span<const polarization_lanes> parts) {
+            for (const polarization_lanes& part : parts)
+                admittances(layers, lanes, part.polarization, *part.view);
+            solve_groups(stack, values, start, l, width, parts, terms, keep_point_values, a);
+            for (const polarization_lanes& part : parts)
+                combine(stack, l.count, lanes, part.polarization, terms, *part.view,
+                        refl[part.polarization] + start, trans[part.polarization] + start);
+        };
+        // Both polarizations side by side, the lanes of the smallest blocks fixed; else one after the other.
+        if (l.width > l.lanes) {
+            const block_arrays p = p_lanes(a, l.lanes);
+            const polarization_lanes parts[] = {{&a, 0}, {&p, 1}};
+            if (l.lanes == vector_lanes)
+                solve(fixed_lanes<vector_lanes>{}, fixed_lanes<2 * vector_lanes>{}, parts);
+            else
+                solve(l.lanes, l.width, parts);
+        } else {
+            for (uint8_t polarization = 0; polarization < 2; ++polarization) {
+                if ((asked == polarizations::s && polarization == 1)
+                    || (asked == polarizations::p && polarization == 0))
                     continue;
-                }
-                if (!valid_run(stack, group.layer_index_top, group.layer_index_bottom)) {
-                    transparent_group(g, n, a);
-                } else {
-                    // Light from the top reads the lowest group only from above, light from the
-                    // bottom the highest only from below.
-                    const auto lower = static_cast<size_t>(group.layer_index_top);
-                    const auto upper = static_cast<size_t>(group.layer_index_bottom);
-                    const bool up = keep_point_values || terms.from_bottom || g != 0;
-                    const bool down = keep_point_values || !terms.from_bottom || g != groups - 1;
-                    if (up && down)
-                        run_both_ways(a, g, lower, upper, n);
-                    else if (up)
-                        run_upward(a, g, lower, upper, n);
-                    else
-                        run_downward(a, g, lower, upper, n);
-                }
-                intensities(g, n, a);
+                const polarization_lanes parts[] = {{&a, polarization}};
+                solve(l.lanes, l.lanes, parts);
             }
-            combine(stack, n, polarization, terms, a, refl[polarization] + start, trans[polarization] + start);
         }
         if (keep_point_values) {
             stack_spectrum_unit::keep_point_values(stack, a);

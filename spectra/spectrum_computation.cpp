@@ -251,7 +251,8 @@ void TSpectrum_simulation::smooth_over_resolution(std::vector<float>& values) co
 {
     // Half widths beyond this are no resolution but a wrong entry.
     constexpr long double widest_half_width = 1e7L;
-    if (no_points < 1 || values.empty())
+    // Without a resolution the half width is 0 (or NaN on an empty range): nothing to smooth.
+    if (no_points < 1 || values.empty() || resolution == 0)
         return;
     const long double exact_half_width =
         static_cast<long double>(resolution) * 0.5L / (static_cast<long double>(max) - min) * no_points;

@@ -36,7 +36,7 @@ constexpr long double empty_flag_above = 2.72L;
 // Pictures are rendered at most this many pixels large.
 constexpr qint64 largest_rendering = 64LL * 1024 * 1024;
 
-uint32_t field_at(const QByteArray& bytes, int offset)
+uint32_t field_at(const QByteArray& bytes, qsizetype offset)
 {
     return qFromLittleEndian<uint32_t>(bytes.constData() + offset);
 }
@@ -45,6 +45,24 @@ bool has_emf_header(const QByteArray& bytes)
 {
     return bytes.size() >= header_start && field_at(bytes, 0) == emr_header &&
            field_at(bytes, signature_offset) == emf_signature;
+}
+
+// The EMF header stating the bytes' length, and records that fill it up to the end record.
+bool whole_metafile(const QByteArray& bytes)
+{
+    if (!has_emf_header(bytes) || field_at(bytes, length_offset) != static_cast<uint32_t>(bytes.size()))
+        return false;
+    // Records of at least 8 bytes, 4-byte aligned, that end exactly with the end record.
+    qsizetype at = 0;
+    uint32_t type = 0;
+    while (at + 8 <= bytes.size()) {
+        type = field_at(bytes, at);
+        const uint32_t size = field_at(bytes, at + 4);
+        if (size < 8 || size % 4 != 0 || size > static_cast<uint64_t>(bytes.size() - at))
+            return false;
+        at += size;
+    }
+    return at == bytes.size() && type == emr_eof;
 }
 
 // The SVG text of the metafile; empty when the converter refuses it.
@@ -88,20 +106,7 @@ bool emf_picture::stream_starts_with_header(QIODevice& stream)
 
 bool emf_picture::is_whole_metafile() const
 {
-    using namespace emf_picture_unit;
-    if (!has_emf_header(bytes) || field_at(bytes, length_offset) != static_cast<uint32_t>(bytes.size()))
-        return false;
-    // Records of at least 8 bytes, 4-byte aligned, that end exactly with the end record.
-    qsizetype at = 0;
-    uint32_t type = 0;
-    while (at + 8 <= bytes.size()) {
-        type = field_at(bytes, static_cast<int>(at));
-        const uint32_t size = field_at(bytes, static_cast<int>(at + 4));
-        if (size < 8 || size % 4 != 0 || size > static_cast<uint64_t>(bytes.size() - at))
-            return false;
-        at += size;
-    }
-    return at == bytes.size() && type == emr_eof;
+    return emf_picture_unit::whole_metafile(bytes);
 }
 
 void emf_picture::store(QIODevice& stream) const
@@ -124,49 +129,52 @@ void emf_picture::load(QIODevice& stream)
     bytes = std::move(read);
 }
 
-void emf_picture::store_block(QIODevice& stream) const
+void emf_picture::store_block(QIODevice& stream, bool no_picture) const
 {
     if (generation_above(program_object_version, emf_picture_unit::empty_flag_above)) {
-        write_uint8(stream, empty() ? 1 : 0);
-        if (empty())
+        write_bool(stream, no_picture);
+        if (no_picture)
             return;
     }
     store(stream);
 }
 
+bool emf_picture::load_block_flag(QIODevice& stream)
+{
+    if (!generation_above(file_object_version, emf_picture_unit::empty_flag_above))
+        return false;
+    const uint8_t no_picture = read_uint8(stream);
+    if (no_picture > 1)
+        throw stream_read_error();
+    if (no_picture == 1)
+        clear();
+    return no_picture == 1;
+}
+
 void emf_picture::load_block(QIODevice& stream)
 {
-    if (generation_above(file_object_version, emf_picture_unit::empty_flag_above)) {
-        const uint8_t empty_flag = read_uint8(stream);
-        if (empty_flag > 1)
-            throw stream_read_error();
-        if (empty_flag == 1) {
-            clear();
-            return;
-        }
-    }
-    load(stream);
+    if (!load_block_flag(stream))
+        load(stream);
+}
+
+bool emf_picture::take(const QByteArray& offered)
+{
+    if (!emf_picture_unit::whole_metafile(offered))
+        return false;
+    bytes = offered;
+    return true;
 }
 
 bool emf_picture::load_file(const QString& file_name)
 {
     QFile file(local_path(file_name));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray read = file.readAll();
-    if (!emf_picture_unit::has_emf_header(read))
-        return false;
-    bytes = std::move(read);
-    return true;
+    return file.open(QIODevice::ReadOnly) && take(file.readAll());
 }
 
 bool emf_picture::paste_from_clipboard()
 {
     const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
-    if (!offered || !offered->hasFormat(emf_mime_type()))
-        return false;
-    bytes = offered->data(emf_mime_type());
-    return true;
+    return offered && offered->hasFormat(emf_mime_type()) && take(offered->data(emf_mime_type()));
 }
 
 void emf_picture::draw(drawing_target& canvas, const device_rect& bounds) const

@@ -44,18 +44,23 @@ public:
     // left in the stream hold (stream_read_error otherwise; the picture is then unchanged).
     void load(QIODevice& stream);
 
-    // The metafile block of the picture elements: up to generation 2.72 the metafile alone; above
-    // it one byte, 1 for an empty picture, and only after a 0 the metafile.
-    void store_block(QIODevice& stream) const;
-    // A byte other than 0 or 1, or a metafile the stream does not hold, raises stream_read_error
-    // and leaves the picture unchanged; a 1 clears it.
+    // The metafile block of the picture elements and panels: up to generation 2.72 the metafile
+    // alone; above it one byte, 1 when there is no picture, and only after a 0 the metafile.
+    void store_block(QIODevice& stream, bool no_picture) const;
+    // The block's leading byte: true, and the picture cleared, when it says there is no picture;
+    // false when a metafile follows (always up to generation 2.72). A byte other than 0 or 1
+    // raises stream_read_error.
+    bool load_block_flag(QIODevice& stream);
+    // The whole block; a metafile the stream does not hold raises stream_read_error and leaves
+    // the picture unchanged.
     void load_block(QIODevice& stream);
 
-    // The file's bytes become the picture when they begin with an EMF header; false (and the
-    // picture unchanged) otherwise.
+    // The bytes become the picture when they are one whole metafile; false (and the picture
+    // unchanged) otherwise.
+    bool take(const QByteArray& offered);
+    // The file's bytes, taken as above; false also when the file cannot be read.
     bool load_file(const QString& file_name);
-    // The clipboard's metafile becomes the picture; false (and the picture unchanged) when the
-    // clipboard holds none.
+    // The clipboard's metafile, taken as above; false also when the clipboard offers none.
     bool paste_from_clipboard();
 
     // The picture stretched into the rectangle (device pixels); nothing for an empty picture, one

@@ -1,9 +1,7 @@
 #include "views/metafile_view.h"
 
-#include "foundation/byte_stream.h"
 #include "foundation/clipboard_formats.h"
 #include "foundation/folders.h"
-#include "foundation/object_generation.h"
 #include "foundation/user_dialogs.h"
 #include "views/lines_view.h"
 
@@ -15,8 +13,6 @@
 
 namespace {
 namespace metafile_view_unit {
-
-constexpr long double empty_flag_above = 2.72L;
 
 // The metafile in its stored form: the bytes of a whole metafile, else one without records.
 QByteArray stored_form(const emf_picture& picture)
@@ -43,26 +39,17 @@ metafile_view::metafile_view()
 
 void metafile_view::save_metafile(QIODevice& stream)
 {
-    using namespace metafile_view_unit;
-    if (generation_above(program_object_version, empty_flag_above)) {
-        write_bool(stream, empty);
-        if (empty)
-            return;
-    }
-    the_metafile.store(stream);
+    the_metafile.store_block(stream, empty);
 }
 
 void metafile_view::load_metafile(QIODevice& stream)
 {
     using namespace metafile_view_unit;
-    if (generation_above(file_object_version, empty_flag_above)) {
-        empty = read_bool(stream);
-        if (empty) {
-            the_metafile.clear();
-            return;
-        }
-    }
-    // Without a header the metafile's length is unknown: nothing of the stream is taken.
+    empty = the_metafile.load_block_flag(stream);
+    if (empty)
+        return;
+    // Unlike the operator panels' block, a metafile that does not parse is said and left out
+    // rather than failing the read; without a header its length is unknown: nothing is taken.
     if (!emf_picture::stream_starts_with_header(stream)) {
         the_metafile.clear();
         say_invalid_graphic();
@@ -73,16 +60,12 @@ void metafile_view::load_metafile(QIODevice& stream)
         the_metafile.clear();
         say_invalid_graphic();
     }
-    empty = false;
 }
 
 bool metafile_view::take_picture(const QByteArray& bytes, const QString& source)
 {
-    emf_picture picture;
-    picture.bytes = bytes;
-    if (!picture.is_whole_metafile())
+    if (!the_metafile.take(bytes))
         return false;
-    the_metafile.bytes = bytes;
     const QSizeF frame = the_metafile.frame_size();
     image_ratio = picture_ratio(frame.width(), frame.height());
     set_source_file(source);

@@ -17,9 +17,9 @@ public:
     // sets it again.
     bool empty = true;
 
-    // The picture's part of the stream: up to generation 2.72 the metafile itself; above it the empty flag, then the metafile only
-    // when there is one. A metafile that does not parse says "EInvalidGraphic error handled" and
-    // leaves the picture empty; one whose stated length runs past the stream fails the read.
+    // The picture's part of the stream: the metafile block, flagged by empty. A metafile
+    // that does not parse says "EInvalidGraphic error handled" and leaves the picture empty; one
+    // whose stated length runs past the stream, or a flag other than 0 or 1, fails the read.
     virtual void save_metafile(QIODevice& stream);
     virtual void load_metafile(QIODevice& stream);
 

@@ -260,7 +260,7 @@ void spectrometer_view::store_config(QIODevice& stream)
     write_int32(stream, list_index);
     if (generation_above(program_object_version, operator_panels_unit::display_mode_above))
         write_int32(stream, display_mode);
-    the_metafile.store_block(stream);
+    the_metafile.store_block(stream, empty());
 }
 
 void spectrometer_view::load_config(QIODevice& stream)
@@ -488,7 +488,7 @@ QString measurement_series_view::column_name(int32_t column)
 void measurement_series_view::store_config(QIODevice& stream)
 {
     generic_view::store_config(stream);
-    the_metafile.store_block(stream);
+    the_metafile.store_block(stream, empty());
 }
 
 void measurement_series_view::load_config(QIODevice& stream)

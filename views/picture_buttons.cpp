@@ -27,16 +27,9 @@ void picture_button::set_button(const char* type, const char* name, int32_t new_
 {
     set_kind(type, name, new_left, new_top, new_width, new_height);
     command_word = QString::fromLatin1(word);
-    QFile file(path_with_existing_case(executable_directory() + QStringLiteral("pictures/") +
-                                       QString::fromLatin1(picture_file)));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    emf_picture picture;
-    picture.bytes = file.readAll();
-    if (!picture.is_whole_metafile())
-        return;
-    the_metafile.bytes = picture.bytes;
-    empty = false;
+    if (the_metafile.load_file(path_with_existing_case(executable_directory() + QStringLiteral("pictures/") +
+                                                       QString::fromLatin1(picture_file))))
+        empty = false;
 }
 
 view_button_owner* picture_button::button_owner() const

@@ -19,9 +19,6 @@
 
 namespace {
 
-const QString new_configuration_question =
-    QStringLiteral("Are you sure to start with a new configuration? (Current configuration will be lost!)");
-
 // The item of the bar, or of its submenus, with that caption; null when there is none.
 QAction* menu_item_captioned(const QList<QAction*>& actions, const QString& caption)
 {

@@ -42,6 +42,10 @@ inline void write_file_bytes(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// The question asked before a start, empty or template configuration replaces the one loaded.
+inline const QString new_configuration_question =
+    QStringLiteral("Are you sure to start with a new configuration? (Current configuration will be lost!)");
+
 // The engine main window with a program folder of the test's own ("start.kq2", "new.kq2", "database").
 class program_folder_window : public TKELDO_98_main {
 public:

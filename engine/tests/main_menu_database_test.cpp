@@ -21,9 +21,6 @@
 
 namespace {
 
-const QString new_configuration_question =
-    QStringLiteral("Are you sure to start with a new configuration? (Current configuration will be lost!)");
-
 class main_menu_database_test : public engine_window_test {
 protected:
     void SetUp() override
@@ -276,9 +273,9 @@ TEST_F(main_menu_database_test, closing_empties_the_window_and_keeps_its_state_i
     EXPECT_EQ(window->the_spectra->count(), 0);
     EXPECT_EQ(window->stacks->count(), 0);
     EXPECT_EQ(show_program_maximized, 0);
-    // Without the SQL window no connection file is written.
+    // The SQL window made at start-up hands its fields to the connection files.
     for (const QString& file : connection_files())
-        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     show_program_maximized = 7;
     load_default_values();
     EXPECT_EQ(show_program_maximized, 0);

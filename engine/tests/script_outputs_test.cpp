@@ -7,6 +7,7 @@
 #include "engine/password_files.h"
 #include "foundation/bulk_analysis.h"
 #include "foundation/clipboard_formats.h"
+#include "foundation/default_values.h"
 #include "foundation/folders.h"
 #include "foundation/input_dialogs.h"
 #include "foundation/message_board.h"

@@ -6,6 +6,7 @@
 #include "fitting/master_parameter.h"
 #include "fitting/master_parameters.h"
 #include "fitting/special_computations_list.h"
+#include "foundation/default_values.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/modal_dialog.h"
 #include "integral_quantities/u_value.h"

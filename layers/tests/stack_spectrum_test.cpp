@@ -173,6 +173,9 @@ TEST(StackSpectrum, EveryPointAgreesWithThePointComputationWhereverItStands)
             expect_points_agree(stack, wavenumbers_from(9000, 113.5f, 131), angle);
             expect_points_agree(stack, wavenumbers_from(23000, -90.25f, 67), angle);
             expect_points_agree(stack, wavenumbers_from(15000, 0, 1), angle);
+            // Spectra of a few points: both polarizations side by side, in vectors partly filled.
+            expect_points_agree(stack, wavenumbers_from(19000, 57.0f, 6), angle);
+            expect_points_agree(stack, wavenumbers_from(11000, 211.0f, 29), angle);
         }
     reset_formula_state();
 }

@@ -355,6 +355,12 @@ TEST_F(operator_panels, pasting_takes_only_a_metafile_and_edit_asks_a_camera_for
     QGuiApplication::clipboard()->setMimeData(data);
     view.paste_action(0, 0);
     EXPECT_EQ(view.the_metafile.bytes, panel_picture());
+    // A metafile cut short, its header intact, leaves the face as it was.
+    data = new QMimeData;
+    data->setData(emf_mime_type(), red_metafile(QSize(40, 40)).left(120));
+    QGuiApplication::clipboard()->setMimeData(data);
+    view.paste_action(0, 0);
+    EXPECT_EQ(view.the_metafile.bytes, panel_picture());
 
     scripted_modal_runner runner;
     view.edit();
