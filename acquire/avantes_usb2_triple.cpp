@@ -7,6 +7,7 @@
 #include "foundation/stream_string.h"
 #include "foundation/text_items.h"
 #include "foundation/timing.h"
+#include "foundation/tree_node_window.h"
 #include "foundation/user_dialogs.h"
 
 #include <QMenu>
@@ -309,7 +310,7 @@ void avantes_USB2_triple::create_treeview_item(QTreeWidgetItem* parent_node)
     nv_generic_keldo_object::create_treeview_item(parent_node);
     for (int32_t channel = 1; channel <= avantes_triple::channels; ++channel) {
         auto* node = new QTreeWidgetItem(my_tree_node, QStringList{name_of_spectrum(channel)});
-        node->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<QObject*>(channel_window(channel))));
+        set_tree_node_window(*node, channel_window(channel));
     }
 }
 

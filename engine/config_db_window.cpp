@@ -5,6 +5,7 @@
 #include "foundation/folders.h"
 #include "foundation/message_board.h"
 #include "foundation/sql_connection_string.h"
+#include "foundation/tree_node_window.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -25,8 +25,6 @@ using config_db_schema::line_break;
 
 namespace {
 namespace config_db_window_unit {
-
-constexpr int window_node_role = Qt::UserRole + 4;
 
 std::vector<Tconfig_db_window*>& live_windows()
 {
@@ -126,15 +124,7 @@ void Tconfig_db_window::create_treeview_item(QTreeWidgetItem* node)
     if (!use_treeview || !node || !node->treeWidget())
         return;
     my_tree_node = new QTreeWidgetItem(node, QStringList{caption});
-    // The node may outlive the window: it carries a guarded pointer.
-    my_tree_node->setData(0, config_db_window_unit::window_node_role, QVariant::fromValue(QPointer<QObject>(this)));
-}
-
-Tconfig_db_window* config_db_window_of_tree_node(const QTreeWidgetItem* node)
-{
-    return node ? qobject_cast<Tconfig_db_window*>(
-                      node->data(0, config_db_window_unit::window_node_role).value<QPointer<QObject>>().data())
-                : nullptr;
+    set_tree_node_window(*my_tree_node, this);
 }
 
 QString Tconfig_db_window::demo_database_file()

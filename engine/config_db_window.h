@@ -77,7 +77,7 @@ public:
     static QString demo_database_file();
 
     // With use_treeview on and a node that belongs to a tree: adds a child node captioned like the
-    // window and carrying it (config_db_window_of_tree_node), and keeps it in my_tree_node.
+    // window and carrying it (window_of_tree_node), and keeps it in my_tree_node.
     void create_treeview_item(QTreeWidgetItem* node);
     QTreeWidgetItem* my_tree_node = nullptr;
 
@@ -286,6 +286,3 @@ private:
     // While a material question runs on the material query, the page's picture stays.
     bool material_lookup_ = false;
 };
-
-// The window when the node is its tree entry, else null.
-Tconfig_db_window* config_db_window_of_tree_node(const QTreeWidgetItem* node);

@@ -369,6 +369,7 @@ void TKELDO_98_main::clean_up()
         return;
     hide_last_object();
     last_object = nullptr;
+    last_window = nullptr;
     views->clear();
     the_spectrometers_list->clear();
     the_special_computations->clear();

@@ -476,6 +476,10 @@ public:
     void kill_last_object();
     void draw_current_treeview_selection();
     void process_treeview_click(generic_keldo_object* object);
+    // Opens what the node carries: its engine object, else its window.
+    void open_tree_node(QTreeWidgetItem* node);
+    // Embeds the window like an object's; a window that is an engine object opens as that object.
+    void process_treeview_window(QWidget& window);
     void show_view() override;
     // The end of a drag from the tree on the target at (x, y) in its pixels: a layer of a stack or a
     // term of a model goes as its parent with its position there, a device's sub-entry as the
@@ -499,6 +503,9 @@ public:
     void stack_to_spectrum(TSpectrum_simulation& spectrum, Tlayer_controller& stack);
     QTreeWidget* object_treeview = nullptr;
     generic_keldo_object* last_object = nullptr;
+    // The window shown beside the tree when its node carries a window and no engine object
+    // (last_object is none then).
+    QPointer<QWidget> last_window;
 
     // ---- "additional_default_values.ini" in the user folder: whether a loaded configuration
     // places the window ----

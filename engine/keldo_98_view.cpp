@@ -23,6 +23,7 @@
 #include "foundation/plot/painter_drawing_target.h"
 #include "foundation/process_info.h"
 #include "foundation/sprachen.h"
+#include "foundation/tree_node_window.h"
 #include "foundation/user_dialogs.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
@@ -150,11 +151,9 @@ void TKELDO_98_main::create_controls()
     layout->addWidget(status_panel);
     create_toolbar_and_tablet_panel();
 
-    connect(object_treeview, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
-        process_treeview_click(object_of_tree_node(node));
-    });
+    connect(object_treeview, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { open_tree_node(node); });
     connect(object_treeview, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* node) { process_treeview_click(object_of_tree_node(node)); });
+            [this](QTreeWidgetItem* node) { open_tree_node(node); });
     object_treeview->viewport()->installEventFilter(this);
     Panel3->installEventFilter(this);
     resize(1000, 700);
@@ -657,7 +656,7 @@ bool TKELDO_98_main::eventFilter(QObject* watched, QEvent* event)
             if (release.button() == Qt::RightButton) {
                 if (QTreeWidgetItem* node = object_treeview->itemAt(release.position().toPoint())) {
                     object_treeview->setCurrentItem(node);
-                    process_treeview_click(object_of_tree_node(node));
+                    open_tree_node(node);
                 }
                 return true;
             }
@@ -904,6 +903,7 @@ void TKELDO_98_main::show_object_tree()
     status_panel->setVisible(Statusbar->isChecked());
     release_embedded_window();
     last_object = nullptr;
+    last_window = nullptr;
     update_data();
     update_plot();
 }
@@ -913,13 +913,18 @@ void TKELDO_98_main::align_object_tree()
     object_treeview->setFixedWidth(std::max(Panel3->width() / 4, 120));
     if (last_object)
         Panel4->setText(last_object->name());
+    else if (last_window)
+        Panel4->setText(last_window->windowTitle());
 }
 
 void TKELDO_98_main::show_last_object()
 {
-    if (display_blocked || object_treeview->isHidden() || !last_object)
+    if (display_blocked || object_treeview->isHidden())
         return;
-    process_treeview_click(last_object);
+    if (last_object)
+        process_treeview_click(last_object);
+    else if (last_window)
+        process_treeview_window(*last_window);
 }
 
 void TKELDO_98_main::hide_last_object()
@@ -930,19 +935,18 @@ void TKELDO_98_main::hide_last_object()
 
 void TKELDO_98_main::kill_last_object()
 {
-    if (!last_object)
+    if (!last_object && !last_window)
         return;
     release_embedded_window();
     last_object = nullptr;
+    last_window = nullptr;
 }
 
 void TKELDO_98_main::draw_current_treeview_selection()
 {
     if (display_blocked || object_treeview->isHidden())
         return;
-    QTreeWidgetItem* node = object_treeview->currentItem();
-    if (generic_keldo_object* object = node ? object_of_tree_node(node) : nullptr)
-        process_treeview_click(object);
+    open_tree_node(object_treeview->currentItem());
 }
 
 void TKELDO_98_main::embed_window(QWidget& window, const QString& caption)
@@ -977,6 +981,7 @@ void TKELDO_98_main::process_treeview_click(generic_keldo_object* object)
     release_embedded_window();
     Panel4->clear();
     last_object = nullptr;
+    last_window = nullptr;
     if (auto* form = dynamic_cast<Tgeneric_keldo_object*>(object)) {
         embed_window(*form, form->name());
         last_object = object;
@@ -998,6 +1003,26 @@ void TKELDO_98_main::process_treeview_click(generic_keldo_object* object)
             last_object = object;
         }
     }
+}
+
+void TKELDO_98_main::open_tree_node(QTreeWidgetItem* node)
+{
+    if (generic_keldo_object* object = object_of_tree_node(node))
+        process_treeview_click(object);
+    else if (QWidget* window = window_of_tree_node(node))
+        process_treeview_window(*window);
+}
+
+void TKELDO_98_main::process_treeview_window(QWidget& window)
+{
+    if (auto* object = dynamic_cast<generic_keldo_object*>(&window)) {
+        process_treeview_click(object);
+        return;
+    }
+    release_embedded_window();
+    last_object = nullptr;
+    embed_window(window, window.windowTitle());
+    last_window = &window;
 }
 
 void TKELDO_98_main::show_view()

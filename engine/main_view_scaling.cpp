@@ -158,8 +158,7 @@ void TKELDO_98_main::shift_alt_buttonClick()
 void TKELDO_98_main::ctrl_buttonClick()
 {
     set_tablet_modifier(tablet_ctrl_down);
-    if (!object_treeview->isHidden() && last_object)
-        show_last_object();
+    show_last_object();
 }
 
 void TKELDO_98_main::r_buttonClick()

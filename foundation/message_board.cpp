@@ -1,5 +1,6 @@
 #include "foundation/message_board.h"
 
+#include "foundation/tree_node_window.h"
 #include "foundation/user_dialogs.h"
 
 #include <QPlainTextEdit>
@@ -18,9 +19,6 @@ bool debug_info_in_message_board = false;
 bool use_treeview = true;
 
 namespace {
-
-// The tree-node data role under which a node carries the board.
-constexpr int board_node_role = Qt::UserRole + 1;
 
 // One text per line; each of "\r\n", "\n\r", "\n" and "\r" ends a line.
 QStringList board_lines_of(const QString& text)
@@ -86,7 +84,7 @@ void Tmessage_board::create_treeview_item(QTreeWidgetItem* node)
     if (!use_treeview || !node || !node->treeWidget())
         return;
     my_tree_node = new QTreeWidgetItem(node, QStringList{windowTitle()});
-    my_tree_node->setData(0, board_node_role, QVariant::fromValue(static_cast<QObject*>(this)));
+    set_tree_node_window(*my_tree_node, this);
 }
 
 void Tmessage_board::add_line(const QString& text)
@@ -187,12 +185,4 @@ void show_error_message(const QString& text)
         show_message(text);
     else
         message_board_message(text);
-}
-
-Tmessage_board* message_board_of_tree_node(const QTreeWidgetItem* node)
-{
-    if (!node || !message_board)
-        return nullptr;
-    QObject* const carried = node->data(0, board_node_role).value<QObject*>();
-    return carried == message_board.data() ? message_board.data() : nullptr;
 }

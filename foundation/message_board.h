@@ -28,7 +28,7 @@ public:
     // non-modal window.
     void show_in_new_window();
     // With use_treeview on and a node that belongs to a tree: adds a child node captioned like the
-    // board and carrying it (message_board_of_tree_node), and keeps it in my_tree_node.
+    // board and carrying it (window_of_tree_node), and keeps it in my_tree_node.
     virtual void create_treeview_item(QTreeWidgetItem* node);
 
     // Line breaks inside a text ("\r\n", "\n\r", "\n" or "\r") start further lines.
@@ -71,6 +71,3 @@ void message_board_message_if_visible(const QString& text);
 void read_debug_info_message(const QString& text);
 // A message box with the text when show_error_message_popups is on, otherwise a board line.
 void show_error_message(const QString& text);
-
-// The board when the node is its tree entry, else null.
-Tmessage_board* message_board_of_tree_node(const QTreeWidgetItem* node);

@@ -2,6 +2,7 @@
 
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
+#include "foundation/tree_node_window.h"
 #include "foundation/byte_stream.h"
 #include "foundation/user_dialogs.h"
 #include "materials/dielectric_function.h"
@@ -249,6 +250,7 @@ void TGeneric_Para_mix_df::create_treeview_item(QTreeWidgetItem* this_node)
     if (!use_treeview || !this_node || !this_node->treeWidget())
         return;
     my_tree_node = new QTreeWidgetItem(this_node, QStringList{windowTitle()});
+    set_tree_node_window(*my_tree_node, this);
 }
 
 void TGeneric_Para_mix_df::Update()

@@ -118,7 +118,8 @@ public:
     QTreeWidgetItem* my_tree_node = nullptr;
 
     virtual bool delete_ok(generic_keldo_object* the_object) { return components_may_go(the_object); }
-    // A node named after the caption under a node that belongs to a tree (object tree in use).
+    // A node named after the caption and carrying the window (window_of_tree_node), under a node
+    // that belongs to a tree (object tree in use).
     virtual void create_treeview_item(QTreeWidgetItem* this_node);
     // The assigned components' names into the labels.
     virtual void Update();

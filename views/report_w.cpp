@@ -6,6 +6,7 @@
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
 #include "foundation/text_items.h"
+#include "foundation/tree_node_window.h"
 #include "foundation/user_dialogs.h"
 #include "views/xls_file.h"
 #include "views/xlsx_file.h"
@@ -36,7 +37,6 @@
 
 namespace report_w_detail {
 
-constexpr int report_node_role = Qt::UserRole + 3;
 // Rows and columns of room the grid offers beyond the content.
 constexpr int spare_grid_rows = 1000;
 constexpr int spare_grid_cols = 256;
@@ -268,13 +268,7 @@ void Treport_window::create_treeview_item(QTreeWidgetItem* node)
     if (!use_treeview || !node || !node->treeWidget())
         return;
     my_tree_node = new QTreeWidgetItem(node, QStringList{windowTitle()});
-    my_tree_node->setData(0, report_w_detail::report_node_role, QVariant::fromValue(static_cast<QObject*>(this)));
-}
-
-Treport_window* report_window_of_tree_node(const QTreeWidgetItem* node)
-{
-    return node ? qobject_cast<Treport_window*>(node->data(0, report_w_detail::report_node_role).value<QObject*>())
-                : nullptr;
+    set_tree_node_window(*my_tree_node, this);
 }
 
 // ---- Grid ----

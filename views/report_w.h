@@ -334,9 +334,6 @@ int32_t decompose_range(const QString& text, int32_t& row1, int32_t& col1, int32
 // writer.
 QString workbook_old_generation_message();
 
-// The workbook window of a node of the object tree, else null.
-Treport_window* report_window_of_tree_node(const QTreeWidgetItem* node);
-
 // Creates the process-wide workbook window (owned by owner, or by nobody) unless it exists, makes
 // report_window point to it and installs make_private_report_window. Returns the window.
 Treport_window* install_report_window(QWidget* owner = nullptr);

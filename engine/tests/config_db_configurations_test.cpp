@@ -5,6 +5,7 @@
 #include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
 #include "foundation/sql_connection_string.h"
+#include "foundation/tree_node_window.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
 #include "layers/stack_binary_file.h"
@@ -489,20 +490,20 @@ TEST_F(config_db_settings_test, the_window_is_made_with_the_main_window_and_has_
     EXPECT_EQ(MySQL_database_window, &database);
     ASSERT_NE(database.my_tree_node, nullptr);
     EXPECT_EQ(database.my_tree_node->text(0), QStringLiteral("SQL database connection"));
-    EXPECT_EQ(config_db_window_of_tree_node(database.my_tree_node), &database);
+    EXPECT_EQ(window_of_tree_node(database.my_tree_node), &database);
     QTreeWidgetItem* root = window->object_treeview->topLevelItem(0);
-    EXPECT_EQ(config_db_window_of_tree_node(root), nullptr);
+    EXPECT_EQ(window_of_tree_node(root), nullptr);
     window->update_object_tree();
-    EXPECT_EQ(config_db_window_of_tree_node(database.my_tree_node), &database);
+    EXPECT_EQ(window_of_tree_node(database.my_tree_node), &database);
 
     root = window->object_treeview->topLevelItem(0);
     auto other = std::make_unique<Tconfig_db_window>();
     other->create_treeview_item(root);
     QTreeWidgetItem* left = other->my_tree_node;
-    EXPECT_EQ(config_db_window_of_tree_node(left), other.get());
+    EXPECT_EQ(window_of_tree_node(left), other.get());
     EXPECT_EQ(MySQL_database_window, other.get());
     other.reset();
-    EXPECT_EQ(config_db_window_of_tree_node(left), nullptr);
+    EXPECT_EQ(window_of_tree_node(left), nullptr);
     EXPECT_EQ(MySQL_database_window, &database);
 
     const bool tree_before = use_treeview;

@@ -1,4 +1,5 @@
 #include "foundation/message_board.h"
+#include "foundation/tree_node_window.h"
 
 #include "test_support/scripted_user_dialogs.h"
 
@@ -180,9 +181,9 @@ TEST_F(MessageBoard, TreeEntryCarriesTheBoard)
     EXPECT_EQ(root->childCount(), 1);
     EXPECT_EQ(message_board->my_tree_node->parent(), root);
     EXPECT_EQ(message_board->my_tree_node->text(0), "Message board");
-    EXPECT_EQ(message_board_of_tree_node(message_board->my_tree_node), message_board.data());
-    EXPECT_EQ(message_board_of_tree_node(root), nullptr);
-    EXPECT_EQ(message_board_of_tree_node(nullptr), nullptr);
+    EXPECT_EQ(window_of_tree_node(message_board->my_tree_node), message_board.data());
+    EXPECT_EQ(window_of_tree_node(root), nullptr);
+    EXPECT_EQ(window_of_tree_node(nullptr), nullptr);
 
     // No entry with the tree switched off or for a node outside any tree.
     QTreeWidgetItem* const entry = message_board->my_tree_node;

@@ -5,6 +5,7 @@
 
 #include "foundation/message_board.h"
 #include "foundation/object_generation.h"
+#include "foundation/tree_node_window.h"
 #include "materials/df_list.h"
 #include "materials/tests/test_helpers.h"
 #include "objects/model_flags.h"
@@ -412,6 +413,7 @@ TEST_F(MixturesTest, WindowsMenusTreeNodesAndTheAnisotropicHolder)
     EXPECT_EQ(root->child(0)->text(0), QStringLiteral("Cermet"));
     EXPECT_EQ(root->child(0)->child(0)->text(0), QStringLiteral("Cermet parameters"));
     EXPECT_EQ(root->child(1)->child(0)->text(0), QStringLiteral("Maxwell Garnett effective medium formula"));
+    EXPECT_EQ(window_of_tree_node(root->child(1)->child(0)), mwg.para_mwg);
     list.rename_material_by_index(3, QStringLiteral("Cermet 2"));
     EXPECT_EQ(root->child(0)->child(0)->text(0), QStringLiteral("Cermet 2 parameters"));
 
