@@ -10,6 +10,7 @@
 #include "foundation/foundation_startup.h"
 #include "foundation/modal_dialog.h"
 #include "integral_quantities/u_value.h"
+#include "layers/layer.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
 #include "materials/df_list.h"
@@ -279,7 +280,7 @@ TEST_F(script_words_test, every_word_reaches_its_operation_with_its_arguments)
         {"select material from database", "material database"},
         {"assign selected database material to layer, 1, 2",
          "message Select a material in the optical constant database first.; " + demo_ito_name,
-         [this] { return window->stacks->stack(0)->entry(1)->df_ptr->name(); }},
+         [this] { return dynamic_cast<simple_layer&>(*window->stacks->stack(0)->entry(1)).df_ptr->name(); }},
         {"rename material, " + glass + ", NewName", "newname",
          [&materials, &glass] { return materials.item(glass.toInt() - 1)->name(); }},
         {"rename material dialog, " + glass, "input New material name; Quartz",
@@ -375,7 +376,7 @@ TEST_F(script_words_test, saved_materials_go_into_the_database_folder_and_its_br
         Tlayer_controller& stack = *exporting->stacks->stack(0);
         scripted_dialogs().clear();
         EXPECT_TRUE(exporting->process_script_line(QStringLiteral("assign selected database material to layer, 1, 2")));
-        EXPECT_EQ(stack.entry(1)->df_ptr->name(), demo_glass_name);
+        EXPECT_EQ(dynamic_cast<simple_layer&>(*stack.entry(1)).df_ptr->name(), demo_glass_name);
         EXPECT_TRUE(exporting->process_script_line(QStringLiteral("assign selected database material to layer, 1, 9")));
         EXPECT_TRUE(exporting->process_script_line(QStringLiteral("assign selected database material to layer, 2, 2")));
         EXPECT_EQ(stack.count(), 4);
