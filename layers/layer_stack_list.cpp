@@ -3,9 +3,11 @@
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
 #include "foundation/user_dialogs.h"
+#include "layers/deposition_sequence.h"
 #include "layers/layer.h"
 #include "layers/layer_stack_drop_targets.h"
 #include "materials/engine_main_window_service.h"
+#include "materials/material_database_browser.h"
 #include "materials/material_drop_targets.h"
 #include "objects/model_flags.h"
 #include "objects/report_window_service.h"
@@ -376,26 +378,39 @@ void Tlayer_stack_list::export_all_stacks_to_workbook()
         stack(k)->write_report(report_window, 1);
 }
 
+bool Tlayer_stack_list::show_pane_wizard(int32_t stack_index, int32_t layer_index)
+{
+    Tlayer_controller* shown = stack(stack_index - 1);
+    if (!shown || layer_index < 1 || layer_index > shown->count())
+        return false;
+    shown->start_pane_wizard_for_indexed_layer(layer_index);
+    return true;
+}
+
+bool Tlayer_stack_list::save_dns(int32_t stack_index, const QString& file_name)
+{
+    Tlayer_controller* written = stack(stack_index - 1);
+    return written && ::save_dns(*written, file_name);
+}
+
+bool Tlayer_stack_list::assign_selected_database_material_to_layer(int32_t stack_position, int32_t position)
+{
+    Tlayer_controller* assigned = stack(stack_position);
+    if (!assigned)
+        return false;
+    if (!DF_Database || DF_Database->selected_entry() < 0) {
+        show_message(QStringLiteral("Select a material in the optical constant database first."));
+        return false;
+    }
+    assigned->assign_material_to_layer(DF_Database->name_label->text(), position);
+    return true;
+}
+
 bool Tlayer_stack_list::refuse(int32_t stack_index, const QString& what) const
 {
     if (stack(stack_index - 1))
         show_message(QStringLiteral("Sorry - ") + what + QStringLiteral(" is not available yet."));
     return false;
-}
-
-bool Tlayer_stack_list::show_pane_wizard(int32_t stack_index, int32_t)
-{
-    return refuse(stack_index, QStringLiteral("the pane wizard"));
-}
-
-bool Tlayer_stack_list::save_dns(int32_t stack_index, const QString&)
-{
-    return refuse(stack_index, QStringLiteral("saving deposition sequences"));
-}
-
-bool Tlayer_stack_list::assign_selected_database_material_to_layer(int32_t stack, int32_t)
-{
-    return refuse(stack + 1, QStringLiteral("the material database browser"));
 }
 
 bool Tlayer_stack_list::start_pane_wizard_externally()

@@ -105,12 +105,19 @@ public:
     void save_object_data_to_workbook(int32_t index) override;
     // Every stack's report at level 1 into the workbook window.
     void export_all_stacks_to_workbook();
-    // The wizards, the deposition-sequence files and the material database browser are not built
-    // yet: a call that names an existing stack (1-based stack_index, 0-based stack) is refused
-    // with a message and changes nothing; every call gives false.
+    // The stack at the 1-based stack_index runs its pane wizard for the entry in grid row
+    // layer_index (from 1); false, with nothing shown, when either is out of range.
     bool show_pane_wizard(int32_t stack_index, int32_t layer_index);
+    // The stack at the 1-based stack_index writes its deposition sequence to the file; false
+    // without that stack or when the sequence is refused or not written.
     bool save_dns(int32_t stack_index, const QString& file_name);
-    bool assign_selected_database_material_to_layer(int32_t stack, int32_t position);
+    // The material selected in the database browser (DF_Database, by its name) becomes the
+    // material of the entry at the 0-based position of the stack at the 0-based stack_position
+    // (assign_material_to_layer). False without that stack; without a browser or a selection in it
+    // a message says so and nothing changes.
+    bool assign_selected_database_material_to_layer(int32_t stack_position, int32_t position);
+    // The wizards started from outside a stack are not built yet: with a first stack the call is
+    // refused with a message and changes nothing; every call gives false.
     bool start_pane_wizard_externally();
     bool start_foil_wizard_externally();
     bool start_coating_wizard_externally();

@@ -10,6 +10,7 @@
 #include "foundation/foundation_startup.h"
 #include "foundation/modal_dialog.h"
 #include "integral_quantities/u_value.h"
+#include "layers/layer.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
 #include "materials/df_list.h"
@@ -253,7 +254,9 @@ TEST_F(script_words_test, every_word_reaches_its_operation_with_its_arguments)
              rename_object(spectrum(1), QStringLiteral("t"));
              spectrum(1).layer_stack = nullptr;
          }},
-        {"show pane wizard, 1, 2", "message Sorry - the pane wizard is not available yet."},
+        {"show pane wizard, 1, 2", "message Pane wizard only applicable to incoherent layers"},
+        {"show pane wizard, 1, 3", "Pane wizard", [&modal_titles] { return modal_titles.last(); }},
+        {"show pane wizard, 1, 5", ""},
         {"show pane wizard, x, 2", ""},
         {"save simulated as target spectra", "update plot; measured 0.5, target simulated", data,
          [this] { spectrum(0).experiment->y_data.assign(spectrum(0).y_data.size(), 0.5f); }},
@@ -276,7 +279,8 @@ TEST_F(script_words_test, every_word_reaches_its_operation_with_its_arguments)
         {"update database lists", ""},
         {"select material from database", "material database"},
         {"assign selected database material to layer, 1, 2",
-         "message Sorry - the material database browser is not available yet."},
+         "message Select a material in the optical constant database first.; " + demo_ito_name,
+         [this] { return dynamic_cast<simple_layer&>(*window->stacks->stack(0)->entry(1)).df_ptr->name(); }},
         {"rename material, " + glass + ", NewName", "newname",
          [&materials, &glass] { return materials.item(glass.toInt() - 1)->name(); }},
         {"rename material dialog, " + glass, "input New material name; Quartz",
@@ -366,6 +370,17 @@ TEST_F(script_words_test, saved_materials_go_into_the_database_folder_and_its_br
         EXPECT_EQ(browser.count(), 0);
         EXPECT_TRUE(exporting->process_script_line(QStringLiteral("Update Database Lists")));
         EXPECT_EQ(browser.count(), 1);
+
+        // Its selection becomes the material of a layer; a position without a layer changes nothing.
+        ASSERT_EQ(browser.selected_entry(), 0);
+        Tlayer_controller& stack = *exporting->stacks->stack(0);
+        scripted_dialogs().clear();
+        EXPECT_TRUE(exporting->process_script_line(QStringLiteral("assign selected database material to layer, 1, 2")));
+        EXPECT_EQ(dynamic_cast<simple_layer&>(*stack.entry(1)).df_ptr->name(), demo_glass_name);
+        EXPECT_TRUE(exporting->process_script_line(QStringLiteral("assign selected database material to layer, 1, 9")));
+        EXPECT_TRUE(exporting->process_script_line(QStringLiteral("assign selected database material to layer, 2, 2")));
+        EXPECT_EQ(stack.count(), 4);
+        EXPECT_TRUE(scripted_dialogs().log.empty());
     }
     database_path = kept_database_path;
     make_material_database = nullptr;

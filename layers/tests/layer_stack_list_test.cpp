@@ -5,10 +5,12 @@
 #include "foundation/byte_stream.h"
 #include "foundation/folders.h"
 #include "foundation/object_generation.h"
+#include "foundation/string_list_file.h"
 #include "layers/layer.h"
 #include "layers/layer_stack_drop_targets.h"
 #include "layers/tests/controller_fixture.h"
 #include "materials/engine_main_window_service.h"
+#include "materials/material_database_browser.h"
 #include "materials/material_drop_targets.h"
 #include "objects/tests/quiet_report_window.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -318,21 +320,77 @@ TEST_F(layer_stack_list_test, scripts_reach_the_stack_they_name)
     EXPECT_FALSE(stacks.object_command(QStringLiteral("Other"), QStringLiteral("generate fit parameters for level 1")));
     EXPECT_FALSE(stacks.object_command(QStringLiteral("Noname"), QStringLiteral("jump")));
 
-    // What is not built yet says so for a stack that exists, and nothing happens.
-    EXPECT_FALSE(stacks.save_dns(2, QStringLiteral("sequence.dns")));
-    EXPECT_FALSE(stacks.show_pane_wizard(1, 2));
+    // The wizards started from outside a stack are not built yet: that says so, and nothing happens.
     EXPECT_FALSE(stacks.start_coating_wizard_externally());
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Sorry - the glass coating wizard is not available yet."});
+    EXPECT_EQ(stacks.stack(0)->count(), 3);
+}
+
+TEST_F(layer_stack_list_test, save_dns_writes_the_sequence_of_the_stack_it_names)
+{
+    scripted_dialogs().clear();
+    materials.vacuum()->change_name(QStringLiteral("Vacuum"));
+    materials.add_index(QStringLiteral("TiO2"), 2.4);
+    materials.add_index(QStringLiteral("Unlisted"), 1.8);
+    materials.database_names = QStringList{"TiO2"};
+    stack_with(3);
+    stack_with(3);
+    Tlayer_controller& second = *stacks.stack(1);
+    layer_at(second, 1).df_ptr = materials.find_exact(QStringLiteral("TiO2"));
+    layer_at(second, 1).thickness = 100e-7f;
+    layer_at(*stacks.stack(0), 1).df_ptr = materials.find_exact(QStringLiteral("Unlisted"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+
+    const QString written = folder.filePath(QStringLiteral("second.dns"));
+    ASSERT_TRUE(stacks.save_dns(2, written));
+    QStringList lines;
+    ASSERT_TRUE(load_string_list(written, lines));
+    EXPECT_EQ(lines, (QStringList{"TiO2", "100.00"}));
+    EXPECT_TRUE(scripted_dialogs().log.empty());
+
+    // The first stack holds a material the database cannot supply: refused with its messages.
+    const QString refused = folder.filePath(QStringLiteral("first.dns"));
+    EXPECT_FALSE(stacks.save_dns(1, refused));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              (QStringList{"Unlisted not in database!", "Mismatch between names in database and DF names!"}));
+    EXPECT_FALSE(QFile::exists(refused));
+
+    // No such stack: nothing is written and nothing is said.
+    scripted_dialogs().clear();
+    for (int32_t outside : {0, 3, -1}) {
+        const QString file = folder.filePath(QStringLiteral("outside%1.dns").arg(outside));
+        EXPECT_FALSE(stacks.save_dns(outside, file));
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    EXPECT_TRUE(scripted_dialogs().log.empty());
+}
+
+TEST_F(layer_stack_list_test, entry_points_without_their_stack_entry_or_browser_change_nothing)
+{
+    scripted_dialogs().clear();
+    Tlayer_controller& only = stack_with(3);
+    generic_keldo_object* material = layer_at(only, 1).df_ptr;
+    // No such stack or grid row: no wizard and no message.
+    for (const auto& [stack_index, row] : {std::pair{0, 2}, std::pair{2, 2}, std::pair{1, 0}, std::pair{1, 4}})
+        EXPECT_FALSE(stacks.show_pane_wizard(stack_index, row)) << stack_index << " " << row;
+    EXPECT_EQ(only.the_pane_wizard, nullptr);
+    EXPECT_FALSE(stacks.assign_selected_database_material_to_layer(1, 1));
+    EXPECT_FALSE(stacks.assign_selected_database_material_to_layer(-1, 1));
+    EXPECT_TRUE(scripted_dialogs().log.empty());
+
+    // A coherent film is not for the pane wizard.
+    EXPECT_TRUE(stacks.show_pane_wizard(1, 2));
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Pane wizard only applicable to incoherent layers"});
+    EXPECT_EQ(only.the_pane_wizard, nullptr);
+
+    // Without a database browser there is no selection to assign.
+    scripted_dialogs().clear();
+    ASSERT_EQ(DF_Database, nullptr);
     EXPECT_FALSE(stacks.assign_selected_database_material_to_layer(0, 1));
     EXPECT_EQ(scripted_dialogs().messages(),
-              (QStringList{"Sorry - saving deposition sequences is not available yet.",
-                           "Sorry - the pane wizard is not available yet.",
-                           "Sorry - the glass coating wizard is not available yet.",
-                           "Sorry - the material database browser is not available yet."}));
-    EXPECT_EQ(stacks.stack(0)->count(), 3);
-    scripted_dialogs().clear();
-    EXPECT_FALSE(stacks.save_dns(3, QStringLiteral("sequence.dns")));
-    EXPECT_FALSE(stacks.save_dns(0, QStringLiteral("sequence.dns")));
-    EXPECT_TRUE(scripted_dialogs().log.empty());
+              QStringList{"Select a material in the optical constant database first."});
+    EXPECT_EQ(layer_at(only, 1).df_ptr, material);
 }
 
 // Keeps the sheets the stacks make.
