@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/ioctl.h>
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
@@ -35,6 +34,8 @@ void pty_peer::open_pair()
     if (openpty(&master_, &slave_, name, &raw, nullptr) != 0)
         throw std::runtime_error("openpty failed");
     slave_path_ = QString::fromLocal8Bit(name);
+    if (::pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe2 failed");
     thread_ = std::thread([this] { serve(); });
 }
 
@@ -44,6 +45,8 @@ pty_peer::~pty_peer()
     thread_.join();
     ::close(master_);
     ::close(slave_);
+    ::close(wake_[0]);
+    ::close(wake_[1]);
 }
 
 void pty_peer::map_entry(const QString& entry) const
@@ -72,10 +75,13 @@ std::vector<pty_peer::line> pty_peer::lines() const
 
 bool pty_peer::caught_up() const
 {
-    int unread = 0;
-    if (::ioctl(master_, FIONREAD, &unread) != 0)
-        unread = 0;
-    return unread == 0 && !answering_;
+    std::unique_lock lock(look_mutex_);
+    const uint64_t asked = ++looks_asked_;
+    const char byte = 0;
+    while (::write(wake_[1], &byte, 1) < 0 && errno == EINTR) {
+    }
+    looked_.wait_for(lock, std::chrono::seconds(2), [&] { return looks_done_ >= asked; });
+    return looks_done_ >= asked && last_look_idle_;
 }
 
 QList<QByteArray> pty_peer::texts() const
@@ -96,40 +102,58 @@ void pty_peer::serve()
 {
     QByteArray pending;
     while (!stop_) {
-        pollfd watched{master_, POLLIN, 0};
-        if (::poll(&watched, 1, 10) <= 0 || !(watched.revents & POLLIN))
-            continue;
-        answering_ = true;
-        struct answered_at_end {
-            std::atomic<bool>& flag;
-            ~answered_at_end() { flag = false; }
-        } const done{answering_};
-        char buffer[512];
-        const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n <= 0) {
-            // No slave open: the master reports an error until the program opens it.
-            QThread::msleep(5);
-            continue;
+        uint64_t asked = 0;
+        bool waited_for = false;
+        {
+            std::lock_guard lock(look_mutex_);
+            asked = looks_asked_;
+            waited_for = asked > looks_done_;
         }
-        pending.append(buffer, n);
-        if (frame_) {
-            QByteArray reply;
-            qsizetype length;
-            while (!pending.isEmpty() && (length = frame_(pending, reply)) > 0) {
-                take(pending.left(length), reply);
-                pending.remove(0, length);
-                reply.clear();
+        pollfd watched[2]{{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        if (::poll(watched, 2, waited_for ? 0 : 10) < 0)
+            continue;
+        if (watched[1].revents & POLLIN) {
+            char drained[64];
+            while (::read(wake_[0], drained, sizeof drained) > 0) {
             }
-            continue;
         }
-        qsizetype end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            QByteArray text = pending.left(end);
-            pending.remove(0, end + 1);
-            if (text.endsWith('\r'))
-                text.chop(1);
-            take(text, answer_ ? answer_(text) : QByteArray());
+        const bool idle = !(watched[0].revents & POLLIN);
+        if (!idle)
+            read_and_answer(pending);
+        std::lock_guard lock(look_mutex_);
+        looks_done_ = asked;
+        last_look_idle_ = idle;
+        looked_.notify_all();
+    }
+}
+
+void pty_peer::read_and_answer(QByteArray& pending)
+{
+    char buffer[512];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) {
+        // No slave open: the master reports an error until the program opens it.
+        QThread::msleep(5);
+        return;
+    }
+    pending.append(buffer, n);
+    if (frame_) {
+        QByteArray reply;
+        qsizetype length;
+        while (!pending.isEmpty() && (length = frame_(pending, reply)) > 0) {
+            take(pending.left(length), reply);
+            pending.remove(0, length);
+            reply.clear();
         }
+        return;
+    }
+    qsizetype end;
+    while ((end = pending.indexOf('\n')) >= 0) {
+        QByteArray text = pending.left(end);
+        pending.remove(0, end + 1);
+        if (text.endsWith('\r'))
+            text.chop(1);
+        take(text, answer_ ? answer_(text) : QByteArray());
     }
 }
 

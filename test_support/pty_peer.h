@@ -14,6 +14,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -47,13 +49,17 @@ public:
     // Writes bytes to the program unasked.
     void send(const QByteArray& bytes);
     std::vector<line> lines() const;
-    // True when the peer has read everything the program wrote and has written its answers.
+    // Waits for the peer to look at the master once more and tells whether it found nothing left:
+    // then everything the program wrote before the call has been read and answered. Polling the
+    // master pushes bytes still on their way through the pty, so no moment of transit is missed.
     bool caught_up() const;
     QList<QByteArray> texts() const;
     void clear_lines();
 
 private:
     void serve();
+    // Reads what waits on the master and answers every whole line or frame in it.
+    void read_and_answer(QByteArray& pending);
     void open_pair();
     // Keeps a command and writes its answer back.
     void take(const QByteArray& text, const QByteArray& reply);
@@ -66,7 +72,13 @@ private:
     mutable std::mutex mutex_;
     std::vector<line> lines_;
     std::atomic<bool> stop_{false};
-    std::atomic<bool> answering_{false};
+    // A look asked for by caught_up(): the asking wakes the peer through the pipe.
+    int wake_[2] = {-1, -1};
+    mutable std::mutex look_mutex_;
+    mutable std::condition_variable looked_;
+    mutable uint64_t looks_asked_ = 0;
+    uint64_t looks_done_ = 0;
+    bool last_look_idle_ = false;
     std::thread thread_;
 };
 

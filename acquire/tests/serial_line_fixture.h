@@ -23,13 +23,8 @@ protected:
     {
         peer.map_entry(entry);
         ticks.source().moved = [this] {
-            // The instrument answers before the wait ends (within a second of real time). Bytes
-            // reach the far side of a pty a moment after they were written, so it counts as caught
-            // up only when it has been so for a few milliseconds.
-            int settled = 0;
-            for (int i = 0; i < 1000 && settled < 3; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                settled = peer.caught_up() ? settled + 1 : 0;
+            // The instrument answers before the wait ends.
+            for (int i = 0; i < 100 && !peer.caught_up(); ++i) {
             }
             // A copy, so that the step may replace itself.
             if (const std::function<void()> step = during_wait)

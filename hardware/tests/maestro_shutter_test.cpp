@@ -34,8 +34,8 @@ protected:
     {
         for (int i = 0; i < 2000 && peer.texts().size() < count; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        for (int i = 0; i < 2000 && !peer.caught_up(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 100 && !peer.caught_up(); ++i) {
+        }
         return peer.texts().join();
     }
 

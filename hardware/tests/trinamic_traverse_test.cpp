@@ -41,10 +41,8 @@ protected:
         // Each wait gives the pty time to pass what was written to the module and the module time
         // to answer it.
         ticks.source().moved = [this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            for (int i = 0; i < 2000 && !peer.caught_up(); ++i)
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int i = 0; i < 100 && !peer.caught_up(); ++i) {
+            }
         };
         engine.values = [](const QString& text) -> long double {
             float value = 0.0f;
@@ -67,8 +65,8 @@ protected:
     {
         for (int i = 0; i < 2000 && peer.texts().size() < count; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        for (int i = 0; i < 2000 && !peer.caught_up(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 100 && !peer.caught_up(); ++i) {
+        }
         QList<QByteArray> all = peer.texts();
         peer.clear_lines();
         return all;
