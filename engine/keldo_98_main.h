@@ -67,6 +67,7 @@ class nv_generic_list;
 class nv_function_list;
 class nv_final_number_list;
 class nv_special_computations_list;
+class generic_special_computation;
 class Tfit_parameter_list;
 class Treport_window;
 class Tbatch_control;
@@ -476,8 +477,10 @@ public:
     void kill_last_object();
     void draw_current_treeview_selection();
     void process_treeview_click(generic_keldo_object* object);
-    // Opens what the node carries: its engine object, else its window.
+    // Opens what the node stands for: an engine object, a window, or a special computation's edit
+    // dialog.
     void open_tree_node(QTreeWidgetItem* node);
+    generic_special_computation* special_computation_of_tree_node(const QTreeWidgetItem* node) const;
     // Embeds the window like an object's; a window that is an engine object opens as that object.
     void process_treeview_window(QWidget& window);
     void show_view() override;

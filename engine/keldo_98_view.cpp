@@ -20,6 +20,7 @@
 #include "foundation/input_dialogs.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
+#include "foundation/plot/page_transform.h"
 #include "foundation/plot/painter_drawing_target.h"
 #include "foundation/process_info.h"
 #include "foundation/sprachen.h"
@@ -33,6 +34,8 @@
 #include "materials/df_list.h"
 #include "objects/model_flags.h"
 #include "objects/nv_generic_keldo_object.h"
+#include "objects/fields/generic_field.h"
+#include "objects/generic_list.h"
 #include "objects/nv_generic_list.h"
 #include "spectra/distribution_list.h"
 #include "spectra/spectra_list.h"
@@ -983,17 +986,19 @@ void TKELDO_98_main::process_treeview_click(generic_keldo_object* object)
     last_object = nullptr;
     last_window = nullptr;
     if (auto* form = dynamic_cast<Tgeneric_keldo_object*>(object)) {
+        auto* owning_list = dynamic_cast<Tgeneric_list*>(form->parentWidget());
         embed_window(*form, form->name());
+        if (owning_list)
+            owning_list->select_object(form);
+        if (auto* field = dynamic_cast<Tgeneric_field*>(form)) {
+            paint_mode = 10;
+            field->update_plot();
+        }
         last_object = object;
         return;
     }
-    // Terms and special computations open their edit dialogs.
     if (auto* term = dynamic_cast<susceptibility*>(object)) {
         term->edit(this);
-        return;
-    }
-    if (auto* computation = dynamic_cast<generic_special_computation*>(object)) {
-        computation->edit();
         return;
     }
     if (auto* plain = dynamic_cast<nv_generic_keldo_object*>(object)) {
@@ -1011,6 +1016,17 @@ void TKELDO_98_main::open_tree_node(QTreeWidgetItem* node)
         process_treeview_click(object);
     else if (QWidget* window = window_of_tree_node(node))
         process_treeview_window(*window);
+    else if (generic_special_computation* computation = special_computation_of_tree_node(node))
+        computation->edit();
+}
+
+// The special computations are plain items: their nodes are the children of the list's node, in
+// list order.
+generic_special_computation* TKELDO_98_main::special_computation_of_tree_node(const QTreeWidgetItem* node) const
+{
+    if (!node || !node->parent() || object_of_tree_node(node->parent()) != the_special_computations.get())
+        return nullptr;
+    return the_special_computations->item_at(int32_t(node->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(node))));
 }
 
 void TKELDO_98_main::process_treeview_window(QWidget& window)

@@ -406,26 +406,32 @@ bool Tlayer_stack_list::assign_selected_database_material_to_layer(int32_t stack
     return true;
 }
 
-bool Tlayer_stack_list::refuse(int32_t stack_index, const QString& what) const
+bool Tlayer_stack_list::start_wizard_externally(const QString& layer_kind, void (Tlayer_controller::*start)())
 {
-    if (stack(stack_index - 1))
-        show_message(QStringLiteral("Sorry - ") + what + QStringLiteral(" is not available yet."));
-    return false;
+    Tlayer_controller* first = stack(0);
+    if (!first)
+        return false;
+    first->delete_stack_keeping_halfspaces();
+    first->grid_row = 2;
+    first->new_item(layer_kind);
+    (first->*start)();
+    return true;
 }
 
 bool Tlayer_stack_list::start_pane_wizard_externally()
 {
-    return refuse(1, QStringLiteral("the pane wizard"));
+    return start_wizard_externally(QStringLiteral("Thick layer"), &Tlayer_controller::start_pane_wizard);
 }
 
 bool Tlayer_stack_list::start_foil_wizard_externally()
 {
-    return refuse(1, QStringLiteral("the foil wizard"));
+    return start_wizard_externally(QStringLiteral("Thick layer"), &Tlayer_controller::start_foil_wizard);
 }
 
 bool Tlayer_stack_list::start_coating_wizard_externally()
 {
-    return refuse(1, QStringLiteral("the glass coating wizard"));
+    return start_wizard_externally(QStringLiteral("Glass coating (measured)"),
+                                   &Tlayer_controller::start_glass_coating_wizard);
 }
 
 // ---- Stream ----

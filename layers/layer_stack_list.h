@@ -116,8 +116,9 @@ public:
     // (assign_material_to_layer). False without that stack; without a browser or a selection in it
     // a message says so and nothing changes.
     bool assign_selected_database_material_to_layer(int32_t stack_position, int32_t position);
-    // The wizards started from outside a stack are not built yet: with a first stack the call is
-    // refused with a message and changes nothing; every call gives false.
+    // The first stack is emptied down to its halfspaces, gets a "Thick layer" (pane and foil
+    // wizard) or a "Glass coating (measured)" (coating wizard) in grid row 2, and runs the wizard
+    // on it; false, with nothing changed, without a stack.
     bool start_pane_wizard_externally();
     bool start_foil_wizard_externally();
     bool start_coating_wizard_externally();
@@ -148,8 +149,7 @@ private:
     Tlayer_controller* fluctuating_stack(int32_t i, int32_t& local) const;
     // Removes the last stack again, with the table state it had before it was made.
     void drop_last_stack(int32_t row_count_before, int32_t grid_row_before);
-    // A refused call that names an existing stack; always false.
-    bool refuse(int32_t stack_index, const QString& what) const;
+    bool start_wizard_externally(const QString& layer_kind, void (Tlayer_controller::*start)());
     // The operation of the stack that holds the i-th fluctuating layer, with its local number.
     void for_fluctuating(int32_t i, void (Tlayer_controller::*operation)(int32_t));
     void drag_current_stack();

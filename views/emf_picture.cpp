@@ -23,9 +23,8 @@
 namespace {
 namespace emf_picture_unit {
 
-constexpr uint32_t emr_header = 1;
-constexpr uint32_t emr_eof = 14;
-constexpr uint32_t emf_signature = 0x464D4520;  // " EMF"
+using emf_format::emr_eof;
+using emf_format::emr_header;
 // The header up to and including its length field.
 constexpr int header_start = 52;
 constexpr int signature_offset = 40;
@@ -44,7 +43,7 @@ uint32_t field_at(const QByteArray& bytes, qsizetype offset)
 bool has_emf_header(const QByteArray& bytes)
 {
     return bytes.size() >= header_start && field_at(bytes, 0) == emr_header &&
-           field_at(bytes, signature_offset) == emf_signature;
+           field_at(bytes, signature_offset) == emf_format::signature;
 }
 
 // The EMF header stating the bytes' length, and records that fill it up to the end record.

@@ -2,6 +2,10 @@
 
 #include "fitting/fit_parameter.h"
 #include "fitting/fit_parameter_list.h"
+#include "fitting/final_number.h"
+#include "fitting/final_number_list.h"
+#include "fitting/generic_special_computation.h"
+#include "fitting/special_computations_list.h"
 #include "layers/layer.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
@@ -9,6 +13,8 @@
 #include "materials/df_list.h"
 #include "materials/df_model.h"
 #include "spectra/spectra_list.h"
+#include "spectra/spectrum_simulation.h"
+#include "foundation/plot/page_transform.h"
 #include "views/views_list.h"
 
 #include <QColor>
@@ -171,6 +177,21 @@ TEST_F(demo_test, right_click_opens_the_tree_and_a_click_on_the_stack_shows_its_
     EXPECT_TRUE(window->the_df_list->windowFlags().testFlag(Qt::Window));
 }
 
+TEST_F(demo_test, a_spectrum_from_the_tree_is_selected_in_its_list_and_redrawn)
+{
+    TSpectrum_simulation& second = *window->the_spectra->spectrum(1);
+    ASSERT_EQ(window->the_spectra->grid_row, 1);
+    paint_mode = 0;
+    window->process_treeview_click(&second);
+    EXPECT_EQ(window->the_spectra->grid_row, 2);
+    EXPECT_NE(paint_mode, 0);
+    EXPECT_EQ(window->last_object, &second);
+
+    // Back in its own window, the spectrum is the list's again.
+    window->process_treeview_click(window->the_df_list.get());
+    EXPECT_EQ(second.parentWidget(), window->the_spectra.get());
+}
+
 TEST_F(demo_test, a_term_from_the_tree_opens_its_edit_dialog)
 {
     QStringList shown;
@@ -183,6 +204,39 @@ TEST_F(demo_test, a_term_from_the_tree_opens_its_edit_dialog)
     install_modal_runner(before);
     EXPECT_EQ(shown, QStringList{QStringLiteral("Drude model")});
     EXPECT_EQ(window->last_object, nullptr);
+}
+
+// A special computation that counts the openings of its edit dialog.
+class tree_edited_computation : public generic_special_computation {
+public:
+    explicit tree_edited_computation(const QString& text, int& count) : count(count) { name.assign(text); }
+    void edit() override { ++count; }
+    int& count;
+};
+
+TEST_F(demo_test, a_special_computation_from_the_tree_opens_its_edit_dialog)
+{
+    int first = 0;
+    int second = 0;
+    nv_special_computations_list& list = *window->special_computations();
+    list.items.push_back(std::make_unique<tree_edited_computation>(QStringLiteral("first"), first));
+    list.items.push_back(std::make_unique<tree_edited_computation>(QStringLiteral("second"), second));
+    window->update_object_tree();
+    ASSERT_NE(list.my_tree_node, nullptr);
+    ASSERT_EQ(list.my_tree_node->childCount(), 2);
+    EXPECT_EQ(list.my_tree_node->child(1)->text(0), QStringLiteral("second"));
+
+    window->open_tree_node(list.my_tree_node->child(1));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(window->last_object, nullptr);
+
+    // A node under another list of plain items stands for nothing to open.
+    window->final_numbers->append(std::make_unique<final_number>());
+    window->update_object_tree();
+    ASSERT_EQ(window->final_numbers->my_tree_node->childCount(), 1);
+    window->open_tree_node(window->final_numbers->my_tree_node->child(0));
+    EXPECT_EQ(first + second, 1);
 }
 
 // Records the drops the tree hands over.

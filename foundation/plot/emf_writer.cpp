@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr uint32_t emr_header = 1;
+using emf_format::emr_header;
 constexpr uint32_t emr_setwindowextex = 9;
 constexpr uint32_t emr_setwindoworgex = 10;
-constexpr uint32_t emr_eof = 14;
+using emf_format::emr_eof;
 constexpr uint32_t emr_setmapmode = 17;
 constexpr uint32_t emr_setbkmode = 18;
 constexpr uint32_t emr_setpolyfillmode = 19;
@@ -261,7 +261,7 @@ QByteArray emf_writer::metafile() const
         write_int32(out, v);
     for (int32_t v : {0, 0, emf_hundredths_of_mm(w) - 1, emf_hundredths_of_mm(h) - 1})  // frame
         write_int32(out, v);
-    write_uint32(out, 0x464D4520);  // " EMF"
+    write_uint32(out, emf_format::signature);
     write_uint32(out, 0x00010000);
     write_uint32(out, total);
     write_uint32(out, record_count_ + 2);

@@ -8,6 +8,14 @@
 
 #include <cstdint>
 
+// What readers of enhanced metafiles check as well: the first and last record types and the
+// signature in the header.
+namespace emf_format {
+inline constexpr uint32_t emr_header = 1;
+inline constexpr uint32_t emr_eof = 14;
+inline constexpr uint32_t signature = 0x464D4520;  // " EMF"
+}  // namespace emf_format
+
 // An enhanced metafile recorded in memory, of a picture of the given size in device pixels of a
 // 96-dpi reference device. Texts are written in UTF-16.
 class emf_writer final : public metafile_recorder {

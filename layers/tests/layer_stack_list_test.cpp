@@ -4,6 +4,7 @@
 
 #include "foundation/byte_stream.h"
 #include "foundation/folders.h"
+#include "foundation/modal_dialog.h"
 #include "foundation/object_generation.h"
 #include "foundation/string_list_file.h"
 #include "layers/layer.h"
@@ -16,6 +17,7 @@
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -319,11 +321,40 @@ TEST_F(layer_stack_list_test, scripts_reach_the_stack_they_name)
     EXPECT_TRUE(stacks.object_command(QStringLiteral("Noname"), QStringLiteral("generate fit parameters for level 1")));
     EXPECT_FALSE(stacks.object_command(QStringLiteral("Other"), QStringLiteral("generate fit parameters for level 1")));
     EXPECT_FALSE(stacks.object_command(QStringLiteral("Noname"), QStringLiteral("jump")));
+}
 
-    // The wizards started from outside a stack are not built yet: that says so, and nothing happens.
-    EXPECT_FALSE(stacks.start_coating_wizard_externally());
-    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Sorry - the glass coating wizard is not available yet."});
-    EXPECT_EQ(stacks.stack(0)->count(), 3);
+TEST_F(layer_stack_list_test, a_wizard_started_from_outside_runs_on_a_fresh_entry_of_the_first_stack)
+{
+    QStringList shown;
+    const modal_runner saved = install_modal_runner([&shown](QDialog& dialog) {
+        shown << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(stacks.start_pane_wizard_externally());
+    EXPECT_TRUE(shown.isEmpty());
+
+    Tlayer_controller& first = stack_with(5);
+    stack_with(4);
+    struct case_ {
+        bool (Tlayer_stack_list::*start)();
+        QString entry_kind;
+        QString wizard;
+    };
+    for (const case_& c : {case_{&Tlayer_stack_list::start_pane_wizard_externally, "Thick layer", "Pane wizard"},
+                           case_{&Tlayer_stack_list::start_foil_wizard_externally, "Thick layer", "Foil wizard"},
+                           case_{&Tlayer_stack_list::start_coating_wizard_externally, "Glass coating (measured)",
+                                 "Glass coating wizard"}}) {
+        SCOPED_TRACE(c.wizard.toStdString());
+        shown.clear();
+        EXPECT_TRUE((stacks.*c.start)());
+        EXPECT_EQ(shown, QStringList{c.wizard});
+        ASSERT_EQ(first.count(), 3);
+        EXPECT_EQ(first.entry(1)->type_spec.text(), c.entry_kind);
+        EXPECT_EQ(first.grid_row, 2);
+        EXPECT_EQ(stacks.stack(1)->count(), 4);
+    }
+    install_modal_runner(saved);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
 }
 
 TEST_F(layer_stack_list_test, save_dns_writes_the_sequence_of_the_stack_it_names)
