@@ -52,11 +52,9 @@ bool TKELDO_98_main::batch_save_view_picture(const QString& file_name)
     return false;
 }
 
+// The engine main window keeps no PDF report; the coating-design window adds the page to its own.
 void TKELDO_98_main::batch_add_view_to_pdf_report()
 {
-    // The engine main window keeps no PDF report; the coating-design window's is not built yet.
-    if (is_coating_design_window())
-        refuse(QStringLiteral("Adding the current view to the PDF report"));
 }
 
 bool TKELDO_98_main::batch_acquire_spectra()

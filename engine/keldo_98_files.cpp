@@ -59,6 +59,7 @@ bool TKELDO_98_main::load_configuration()
 {
     if (refused_during_fit())
         return false;
+    automation_timer.stop();
     hide_last_object();
     if (!object_treeview->isHidden())
         show_object_tree();
@@ -81,7 +82,7 @@ bool TKELDO_98_main::load_configuration()
         views->execute_script_by_name(after_loading_script);
     update_plot();
     if (loaded && automation_autostart)
-        refuse(QStringLiteral("The automation timer"));
+        start_automation_timer();
     fit_label->clear();
     setWindowFilePath(QFileInfo(OpenDialog1.file_name).fileName());
     Onresize();

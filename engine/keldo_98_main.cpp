@@ -580,9 +580,9 @@ void TKELDO_98_main::create_view_element(const QString& kind, generic_keldo_obje
     views->create_view_element(kind, source, x, y);
 }
 
-void TKELDO_98_main::apply_fit_option_to_last_fitparameter(const QString&)
+void TKELDO_98_main::apply_fit_option_to_last_fitparameter(const QString& option)
 {
-    refuse(QStringLiteral("Fit parameter options"));
+    fit_parameters->apply_fit_option_to_last_fitparameter(option);
 }
 
 

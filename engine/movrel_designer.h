@@ -69,6 +69,7 @@ public:
     void generate_pdf_of_whole_presentation();
     // The current view page added to the PDF report (menu "Add page to PDF report", key D).
     void add_page_to_pdf_report();
+    void batch_add_view_to_pdf_report() override { add_page_to_pdf_report(); }
     void process_key_input(int& key, Qt::KeyboardModifiers shift) override;
 
     // presentation_owner

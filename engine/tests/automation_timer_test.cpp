@@ -269,3 +269,29 @@ TEST_F(automation_timer_test, one_update_request_at_a_time_and_none_during_a_fit
 }
 
 }  // namespace
+
+TEST_F(automation_timer_test, loading_stops_the_timer_and_autostart_starts_it_again_after_a_good_load)
+{
+    window->automation_time_interval = 60000;
+    window->start_automation_timer();
+    ASSERT_TRUE(window->automation_timer_is_on());
+
+    for (const bool autostart : {false, true}) {
+        SCOPED_TRACE(autostart);
+        window->automation_autostart = autostart;
+        window->ObjectSaveDialog.file_name = path(QStringLiteral("automated.kq2"));
+        ASSERT_TRUE(window->save_configuration());
+        window->start_automation_timer();
+        recorder->steps.clear();
+        window->OpenDialog1.file_name = window->ObjectSaveDialog.file_name;
+        ASSERT_TRUE(window->load_configuration());
+        EXPECT_EQ(window->automation_timer_is_on(), autostart);
+        // A new start makes step 0 at once.
+        EXPECT_EQ(recorder->steps.contains(QStringLiteral("triggers")), autostart);
+    }
+
+    // A file that does not load leaves the timer off, whatever the model said before.
+    window->OpenDialog1.file_name = path(QStringLiteral("missing.kq2"));
+    EXPECT_FALSE(window->load_configuration());
+    EXPECT_FALSE(window->automation_timer_is_on());
+}

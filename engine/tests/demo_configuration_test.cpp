@@ -177,6 +177,19 @@ TEST_F(demo_test, right_click_opens_the_tree_and_a_click_on_the_stack_shows_its_
     EXPECT_TRUE(window->the_df_list->windowFlags().testFlag(Qt::Window));
 }
 
+TEST_F(demo_test, a_fit_option_from_a_stack_reaches_the_newest_fit_parameter)
+{
+    Tlayer_controller& stack = *window->stacks->stack(0);
+    const int32_t before = window->fit_parameters->no_fit_parameters();
+    stack.generate_fit_parameters_of_subobject_by_level(1, 1, QStringLiteral("2,10,200"));
+    ASSERT_GT(window->fit_parameters->no_fit_parameters(), before);
+    const fit_parameter& newest = *window->fit_parameters->items.back();
+    EXPECT_EQ(newest.var_mode, 2);
+    EXPECT_EQ(newest.range_min, 10.0f);
+    EXPECT_EQ(newest.range_max, 200.0f);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+}
+
 TEST_F(demo_test, a_spectrum_from_the_tree_is_selected_in_its_list_and_redrawn)
 {
     TSpectrum_simulation& second = *window->the_spectra->spectrum(1);

@@ -221,6 +221,16 @@ TEST_F(design_presentations_test, adding_the_configuration_makes_the_last_page_t
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("C.mvd"))));
 }
 
+TEST_F(design_presentations_test, the_batch_control_adds_the_current_view_as_a_report_page)
+{
+    ASSERT_GT(designer->views->count(), 0);
+    designer->the_report->new_report();
+    const int32_t before = designer->the_report->count();
+    designer->batch_add_view_to_pdf_report();
+    ASSERT_EQ(designer->the_report->count(), before + 1);
+    EXPECT_FALSE(dynamic_cast<metafile_view&>(*designer->the_report->element(before)).empty);
+}
+
 TEST_F(design_presentations_test, a_titled_report_of_three_pages_gives_three_pdf_pages_with_title_and_frame)
 {
     ASSERT_GT(designer->views->count(), 0);
