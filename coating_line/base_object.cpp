@@ -47,9 +47,24 @@ device_rect base_object::pixel_rect() const
     return r;
 }
 
+bool draw_object_picture(emf_picture& shown, const std::optional<QByteArray>& picture, drawing_target& canvas,
+                         const device_rect& into)
+{
+    if (!picture)
+        return false;
+    if (shown.bytes != *picture)
+        shown.bytes = *picture;
+    if (!shown.is_whole_metafile())
+        return false;
+    shown.draw(canvas, into);
+    return true;
+}
+
 void base_object::draw(drawing_target& canvas)
 {
     const device_rect r = pixel_rect();
+    if (draw_object_picture(shown_picture_, the_metafile, canvas, r))
+        return;
     canvas.select_pen({ps_solid, 0, 0, edge_color});
     canvas.select_brush({false, bk_color});
     canvas.rectangle(r.left, r.top, r.right, r.bottom);

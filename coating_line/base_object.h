@@ -6,6 +6,7 @@
 // edit, save_settings, write_to_workbook, read_from_workbook.
 
 #include "foundation/plot/drawing_target.h"
+#include "views/emf_picture.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,6 +32,12 @@ struct line_drawing_scale {
 };
 extern line_drawing_scale line_scale;
 
+// The picture stretched into the rectangle, through shown (which keeps the converted picture while
+// the bytes stay the same); false, with nothing drawn, without a picture or for one that is no
+// whole enhanced metafile.
+bool draw_object_picture(emf_picture& shown, const std::optional<QByteArray>& picture, drawing_target& canvas,
+                         const device_rect& into);
+
 class base_object {
 public:
     base_object();
@@ -52,8 +59,8 @@ public:
 
     // Loads "database/object_images/<name>.emf" when that file exists.
     virtual void initialize(const QString& info);
-    // The object's rectangle in the scale of line_scale, outlined in edge_color and filled with
-    // bk_color.
+    // The object's picture stretched into its rectangle in the scale of line_scale; without one
+    // the rectangle outlined in edge_color and filled with bk_color.
     virtual void draw(drawing_target& canvas);
     virtual void zoom_draw(drawing_target& canvas);
     virtual void draw_2(drawing_target& canvas);
@@ -83,4 +90,7 @@ protected:
     void draw_centred_text(drawing_target& canvas, int32_t y, const QString& text) const;
     // The picture from the file when it exists; false (picture unchanged) otherwise.
     bool load_picture(const QString& file_name);
+
+private:
+    emf_picture shown_picture_;
 };

@@ -6,6 +6,7 @@
 #include "foundation/folders.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
+#include "foundation/plot/painter_drawing_target.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "objects/fields/generic_y_field.h"
@@ -18,7 +19,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -114,10 +114,12 @@ void Tbase_object_dialog::paint_it()
     QPixmap preview(Image1->size());
     preview.fill(palette().color(QPalette::Window));
     {
-        QPainter painter(&preview);
-        painter.setPen(to_qcolor(my_edge_color));
-        painter.setBrush(to_qcolor(my_bk_color));
-        painter.drawRect(1, 1, preview.width() - 2, preview.height() - 2);
+        painter_drawing_target canvas(preview);
+        if (!draw_object_picture(preview_picture_, my_metafile, canvas, {0, 0, preview.width(), preview.height()})) {
+            canvas.select_pen({ps_solid, 0, 0, my_edge_color});
+            canvas.select_brush({false, my_bk_color});
+            canvas.rectangle(1, 1, preview.width(), preview.height());
+        }
     }
     Image1->setPixmap(preview);
 }

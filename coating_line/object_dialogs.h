@@ -36,6 +36,8 @@ public:
     QLabel* Image1;
 
     std::optional<QByteArray> my_metafile;
+    // The preview's converted picture of my_metafile.
+    emf_picture preview_picture_;
     color_ref my_bk_color = 0;
     color_ref my_edge_color = 0;
 

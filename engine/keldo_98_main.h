@@ -31,6 +31,7 @@
 #include "views/view_owner.h"
 #include "views/workbook_owner.h"
 #include "views/workbook_view_owner.h"
+#include "views/engine_automation.h"
 
 #include <QLabel>
 #include <QPoint>
@@ -111,7 +112,9 @@ class TKELDO_98_main : public Tgeneric_keldo_object,
                        public workbook_owner,
                        public batch_engine,
                        public spectra_database_owner,
-                       public workbook_view_owner {
+                       public workbook_view_owner,
+                       public view_automation,
+                       public external_engine_instances {
     Q_OBJECT
 
 public:
@@ -727,11 +730,17 @@ public:
     // ---- Automation timer (automation_timer.cpp): automation_time counts the intervals since the
     // start, not the clock ----
     // Time and step 0, step 0 processed (after the logging header), the timer on.
-    void start_automation_timer();
+    void start_automation_timer() override;
     // The timer off, then update_data and update_plot.
-    void stop_automation_timer();
+    void stop_automation_timer() override;
     void toggle_automation_timer() override;
     bool automation_timer_is_on() const override { return automation_timer.isActive(); }
+    bool automation_timer_running() const override { return automation_timer_is_on(); }
+    void switch_off_slider_action() override { slider_action = false; }
+    void execute_object_command(const QString& object_name, const QString& command) override
+    {
+        object_command(object_name, command);
+    }
     int32_t automation_clock() const override;
     // One interval: the step processed while the maximum time (0 or less: none) is not exceeded;
     // beyond it the timer off and, with automation_cycle, on again from step 0.
@@ -1314,6 +1323,8 @@ public:
     void batch_set_view_label(const QString& label, const QString& text) override { set_view_label(label, text); }
     int32_t batch_outside_instance_count() override { return external_ole_servers_number_of; }
     outside_engine_instance* batch_outside_instance(int32_t index) override;
+    int32_t external_instance_count() const override { return external_ole_servers_number_of; }
+    QVariant external_instance_member(int32_t instance, const QString& member_name) override;
 
     // ---- Outside engine instances (outside_instances.cpp): positions 1..n, position 0 unused;
     // errors of an instance reach the caller as outside_instance_error ----

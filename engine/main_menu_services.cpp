@@ -92,7 +92,7 @@ void TKELDO_98_main::create_menu_services(QMenu& lists, QMenu& options, QMenu& h
     entry(*tec5, QStringLiteral("Set ini file specific for this configuration"),
           [this] { set_tec5_specific_ini_file(); });
 
-    QMenu* instances = MainMenu1->addMenu(QStringLiteral("Outside instances"));
+    QMenu* instances = MainMenu1->addMenu(QStringLiteral("ZIMPA"));
     const auto instance_entry = [this, &entry](QMenu& menu, const QString& caption, auto operation) {
         entry(menu, caption, [this, operation] {
             main_menu_services_unit::on_outside_instances(external_ole_servers_number_of, [this, operation] {

@@ -129,6 +129,7 @@ void TKELDO_98_main::create_option_menus(QMenu& options)
     });
     views_menu->addAction(QStringLiteral("Snapshot"), this, [this] { history_snapshot(); });
     views_menu->addAction(QStringLiteral("Last snapshot"), this, [this] { back_to_last_snapshot(); });
+    views_menu->addAction(QStringLiteral("Snapshot history"), this, [this] { show_configuration_history(); });
     Suppressmaterialnames1 =
         check_item(*views_menu, QStringLiteral("Suppress material names in layer stack views"),
                    suppress_material_information_flag, *this,

@@ -31,6 +31,18 @@ outside_engine_instance* TKELDO_98_main::batch_outside_instance(int32_t index)
     return external_ole_servers[size_t(index)].get();
 }
 
+QVariant TKELDO_98_main::external_instance_member(int32_t instance, const QString& member_name)
+{
+    outside_engine_instance* asked = batch_outside_instance(instance);
+    if (!asked)
+        return {};
+    try {
+        return asked->read(member_name);
+    } catch (const outside_instance_error&) {
+        return {};
+    }
+}
+
 std::unique_ptr<outside_engine_instance> TKELDO_98_main::new_ole_server_instance()
 {
     return Cokeldoole::Create(keldo_class_name);

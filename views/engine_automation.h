@@ -1,9 +1,8 @@
 #pragma once
 
-// What the touch field and the external fit view need of the engine beyond view_owner: the engine
-// main window's automation timer and object commands, and the outside engine instances it drives
-// through the inter-process layer. The engine main window implements the first; the instances are
-// installed by whoever starts them (none until then).
+// What the touch field and the external fit view need of the engine main window beyond view_owner:
+// its automation timer and object commands, and the outside engine instances it drives through the
+// inter-process layer.
 
 #include <QString>
 #include <QVariant>
@@ -19,18 +18,16 @@ public:
     // The slider action of the main window off.
     virtual void switch_off_slider_action() = 0;
     // The command offered to the object of that name in the engine's lists.
-    virtual void object_command(const QString& object_name, const QString& command) = 0;
+    virtual void execute_object_command(const QString& object_name, const QString& command) = 0;
 };
 
 // The outside engine instances, numbered from 1.
 class external_engine_instances {
 public:
     virtual ~external_engine_instances() = default;
-    virtual int32_t count() const = 0;
+    virtual int32_t external_instance_count() const = 0;
     // A member of the instance's automation interface read by its name ("fitting",
-    // "sample_description", "automation_timer_state").
-    virtual QVariant member(int32_t instance, const QString& member_name) = 0;
+    // "sample_description", "automation_timer_state"); an empty value when the instance does not
+    // answer.
+    virtual QVariant external_instance_member(int32_t instance, const QString& member_name) = 0;
 };
-
-// Null while no outside instances are driven.
-extern external_engine_instances* the_external_instances;

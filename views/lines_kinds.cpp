@@ -11,7 +11,6 @@
 
 #include <algorithm>
 
-external_engine_instances* the_external_instances = nullptr;
 
 // ---- touch_field ----
 
@@ -47,9 +46,9 @@ void touch_field::click(int32_t, int32_t, bool)
     const QString execute = QStringLiteral("execute");
     if (automation->automation_timer_running()) {
         automation->stop_automation_timer();
-        automation->object_command(after_timer_stop_script, execute);
+        automation->execute_object_command(after_timer_stop_script, execute);
     } else {
-        automation->object_command(before_timer_start_script, execute);
+        automation->execute_object_command(before_timer_start_script, execute);
         automation->switch_off_slider_action();
         automation->start_automation_timer();
     }
@@ -115,8 +114,9 @@ void external_fit_view::update_data_before_drawing()
     the_text.clear();
     if (!engine_window_of(the_boss))
         return;
-    external_engine_instances* instances = the_external_instances;
-    the_text << (instances ? QStringLiteral("Number of external OLE servers: ") + QString::number(instances->count())
+    auto* instances = dynamic_cast<external_engine_instances*>(the_boss);
+    the_text << (instances ? QStringLiteral("Number of external OLE servers: ") +
+                                 QString::number(instances->external_instance_count())
                            : QStringLiteral("External engine instances are not available in this version."))
              << QString() << QStringLiteral("Bulk analysis path: ") + bulk_analysis_path
              << QStringLiteral("Folder watched for new spectra: ") + bulk_analysis_watched_folder()
@@ -128,12 +128,12 @@ void external_fit_view::update_data_before_drawing()
              << QString();
     if (!instances)
         return;
-    for (int32_t i = 1; i <= instances->count(); ++i) {
+    for (int32_t i = 1; i <= instances->external_instance_count(); ++i) {
         const QString server = QStringLiteral("Server ") + QString::number(i);
-        if (instances->member(i, QStringLiteral("fitting")).toInt() == 1)
+        if (instances->external_instance_member(i, QStringLiteral("fitting")).toInt() == 1)
             the_text << server + QStringLiteral(" is fitting sample ") +
-                            instances->member(i, QStringLiteral("sample_description")).toString();
-        else if (instances->member(i, QStringLiteral("automation_timer_state")).toInt() == 1)
+                            instances->external_instance_member(i, QStringLiteral("sample_description")).toString();
+        else if (instances->external_instance_member(i, QStringLiteral("automation_timer_state")).toInt() == 1)
             the_text << server + QStringLiteral(": timer is running");
         else
             the_text << server + QStringLiteral(": timer is not running, server is not fitting");

@@ -2,9 +2,12 @@
 
 #include "coating_line/coating_line.h"
 #include "foundation/modal_dialog.h"
+#include "foundation/plot/painter_drawing_target.h"
 #include "foundation/plot/recording_drawing_target.h"
+#include "views/tests/red_metafile.h"
 
 #include <QDialog>
+#include <QImage>
 
 #include <memory>
 
@@ -99,6 +102,41 @@ TEST_F(line_drawing_test, a_click_beside_every_object_falls_to_the_line_itself)
 }  // namespace
 
 namespace {
+
+TEST_F(line_drawing_test, an_object_with_a_picture_shows_it_stretched_over_its_rectangle)
+{
+    base_object object;
+    object.left = 20.0f;
+    object.width = 60.0f;
+    object.top = 20.0f;
+    object.height = 40.0f;
+    object.bk_color = rgb_color(0, 255, 0);
+    const device_rect r = object.pixel_rect();
+    const QPoint middle((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const auto drawn = [&object] {
+        QImage image(1100, 1100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            painter_drawing_target canvas(image);
+            object.draw(canvas);
+        }
+        return image;
+    };
+    struct case_ {
+        const char* what;
+        std::optional<QByteArray> picture;
+        QColor middle;
+    };
+    for (const case_& c : {case_{"no picture", std::nullopt, QColor(0, 255, 0)},
+                           case_{"a metafile", view_tests::red_metafile(QSize(40, 20)), QColor(255, 0, 0)},
+                           case_{"no enhanced metafile", QByteArray("\xD7\xCD\xC6\x9A not one"), QColor(0, 255, 0)}}) {
+        SCOPED_TRACE(c.what);
+        object.the_metafile = c.picture;
+        const QImage image = drawn();
+        EXPECT_EQ(image.pixelColor(middle), c.middle);
+        EXPECT_EQ(image.pixelColor(r.right + 5, middle.y()), QColor(Qt::white));
+    }
+}
 
 TEST_F(line_drawing_test, a_device_labels_itself_and_lists_its_parameters_when_zoomed)
 {

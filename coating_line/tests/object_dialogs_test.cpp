@@ -2,11 +2,13 @@
 
 #include "coating_line/object_dialogs.h"
 #include "foundation/modal_dialog.h"
+#include "views/tests/red_metafile.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QPushButton>
 #include <QTimer>
 #include <QLineEdit>
@@ -88,6 +90,21 @@ TEST_F(object_dialogs_test, the_base_dialog_takes_over_only_what_converts_and_ca
     EXPECT_EQ(object.name, "Hall");
     EXPECT_FLOAT_EQ(object.left, 10.0f);
     EXPECT_FLOAT_EQ(object.top, 7.5f);
+}
+
+TEST_F(object_dialogs_test, the_preview_shows_the_picture_or_else_the_coloured_rectangle)
+{
+    base_object object;
+    object.bk_color = rgb_color(0, 0, 255);
+    const auto middle_of_preview = [&object] {
+        Tbase_object_dialog dialog;
+        dialog.take_from(object);
+        const QImage preview = dialog.Image1->pixmap().toImage();
+        return preview.pixelColor(preview.width() / 2, preview.height() / 2);
+    };
+    EXPECT_EQ(middle_of_preview(), QColor(0, 0, 255));
+    object.the_metafile = view_tests::red_metafile(QSize(30, 30));
+    EXPECT_EQ(middle_of_preview(), QColor(255, 0, 0));
 }
 
 TEST_F(object_dialogs_test, the_device_dialog_edits_a_working_copy)

@@ -3,6 +3,7 @@
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/numerics/equation.h"
+#include "views/lines_kinds.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -294,4 +295,19 @@ TEST_F(automation_timer_test, loading_stops_the_timer_and_autostart_starts_it_ag
     window->OpenDialog1.file_name = path(QStringLiteral("missing.kq2"));
     EXPECT_FALSE(window->load_configuration());
     EXPECT_FALSE(window->automation_timer_is_on());
+}
+
+TEST_F(automation_timer_test, a_touch_field_on_the_window_starts_and_stops_the_timer)
+{
+    window->automation_time_interval = 60000;
+    window->slider_action = true;
+    touch_field touch;
+    touch.the_boss = window.get();
+    touch.click(0, 0, false);
+    EXPECT_TRUE(window->automation_timer_is_on());
+    EXPECT_FALSE(window->slider_action);
+    EXPECT_TRUE(recorder->steps.contains(QStringLiteral("triggers")));
+    touch.click(0, 0, false);
+    EXPECT_FALSE(window->automation_timer_is_on());
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
 }

@@ -221,7 +221,7 @@ TEST_F(main_menu_windows_test, boards_batch_and_database_windows)
     access.hide();
 
     scripted_dialogs().clear();
-    item(QStringLiteral("Outside instances"), QStringLiteral("Hide all"))->trigger();
+    item(QStringLiteral("ZIMPA"), QStringLiteral("Hide all"))->trigger();
     EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("There is no outside instance.")});
 }
 

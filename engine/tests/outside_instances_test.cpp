@@ -5,6 +5,7 @@
 #include "platform/outside_instances/tests/thread_instance.h"
 #include "foundation/message_board.h"
 #include "foundation/timing.h"
+#include "views/lines_kinds.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -165,6 +166,21 @@ TEST_F(outside_instances_test, the_alive_check_lists_every_instance_and_the_batc
     EXPECT_EQ(window->check_if_servers_are_alive(),
               QStringLiteral("Index   Server respone\n1      \n2      not answering"));
     EXPECT_EQ(scripted_dialogs().messages().size(), 1);
+}
+
+TEST_F(outside_instances_test, the_external_fit_view_reads_every_instance_and_passes_over_a_silent_one)
+{
+    window->generate_ole_servers(2, nullptr, 50, 50, 0);
+    instances->made[1].reset();
+    instances->log.clear();
+    external_fit_view view;
+    view.the_boss = window.get();
+    view.update_data_before_drawing();
+    ASSERT_EQ(view.the_text.size(), 12);
+    EXPECT_EQ(view.the_text[0], QStringLiteral("Number of external OLE servers: 2"));
+    const QString idle = QStringLiteral(": timer is not running, server is not fitting");
+    EXPECT_EQ(view.the_text.mid(10), (QStringList{"Server 1" + idle, "Server 2" + idle}));
+    EXPECT_EQ(instances->log.lines(), (QStringList{"i1 fitting", "i1 automation_timer_state"}));
 }
 
 // A launcher whose program never listens: asked again after 2, 5, 10 and 15 s, given up at 20 s.

@@ -18,6 +18,7 @@
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -761,7 +762,13 @@ TEST_F(outside_measurements_test, a_double_click_in_the_history_window_loads_tha
         history.history_list->setCurrentRow(0);
         emit history.history_list->itemDoubleClicked(history.history_list->item(0));
     };
-    window->show_configuration_history();
+    // The menu item "Snapshot history" shows the dialog.
+    QAction* history_item = nullptr;
+    for (QAction* action : window->MainMenu1->findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Snapshot history"))
+            history_item = action;
+    ASSERT_NE(history_item, nullptr);
+    history_item->trigger();
     EXPECT_EQ(caption, "History");
     EXPECT_EQ(shown, window->configuration_history_list);
     EXPECT_EQ(selected, 1);

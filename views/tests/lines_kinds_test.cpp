@@ -39,7 +39,7 @@ public:
         running = true;
     }
     void switch_off_slider_action() override { calls << QStringLiteral("slider off"); }
-    void object_command(const QString& object_name, const QString& command) override
+    void execute_object_command(const QString& object_name, const QString& command) override
     {
         calls << object_name + QLatin1Char(' ') + command;
     }
@@ -51,10 +51,11 @@ struct device_list_double : nv_generic_list, view_device_list {
     QString status_text() const override { return QStringLiteral("Spectrometer status\n\r\n\rDummy: ready"); }
 };
 
-struct instances_double : external_engine_instances {
+// The engine main window driving outside instances.
+struct instances_engine : engine_window, external_engine_instances {
     std::vector<std::map<QString, QVariant>> members;
-    int32_t count() const override { return static_cast<int32_t>(members.size()); }
-    QVariant member(int32_t instance, const QString& member_name) override
+    int32_t external_instance_count() const override { return static_cast<int32_t>(members.size()); }
+    QVariant external_instance_member(int32_t instance, const QString& member_name) override
     {
         return members.at(static_cast<size_t>(instance - 1)).at(member_name);
     }
@@ -153,13 +154,12 @@ TEST_F(lines_kinds, the_external_fit_view_reports_the_instances_and_the_bulk_ana
     EXPECT_EQ(external.the_text[6], QStringLiteral("Current sample: S-17"));
     EXPECT_TRUE(external.the_text[8].startsWith(QStringLiteral("Number of fits to do: ")));
 
-    instances_double instances;
+    instances_engine instances;
     instances.members = {{{"fitting", 1}, {"sample_description", "pane 4"}},
                          {{"fitting", 0}, {"automation_timer_state", 1}},
                          {{"fitting", 0}, {"automation_timer_state", 0}}};
-    the_external_instances = &instances;
+    external.the_boss = &instances;
     external.update_data_before_drawing();
-    the_external_instances = nullptr;
     EXPECT_EQ(external.the_text.front(), QStringLiteral("Number of external OLE servers: 3"));
     EXPECT_EQ(external.the_text.mid(10), (QStringList{"Server 1 is fitting sample pane 4", "Server 2: timer is running",
                                                       "Server 3: timer is not running, server is not fitting"}));
