@@ -27,6 +27,11 @@ public:
         ++updates;
         TKELDO_98_main::update_data();
     }
+    void update_plot() override
+    {
+        ++plots;
+        TKELDO_98_main::update_plot();
+    }
     bool object_command(const QString& object_name, const QString& command) override
     {
         commands << QString::number(my_gettickcount() - started) + u' ' + object_name + u':' + command;
@@ -37,6 +42,7 @@ public:
         return due_devices.contains(device_name, Qt::CaseInsensitive);
     }
     int updates = 0;
+    int plots = 0;
     bool throw_on_update = false;
     int64_t started = 0;
     QStringList commands;
@@ -335,6 +341,60 @@ TEST_F(script_test, the_eight_stopping_words_stop_only_on_their_condition)
     EXPECT_FALSE(runs_last_line(QStringLiteral("edit temporary string exit script after cancel, Name, Enter,")));
     scripted_dialogs().queue_cancel();
     EXPECT_TRUE(runs_last_line(QStringLiteral("edit temporary string, Name, Enter,")));
+}
+
+TEST_F(script_test, words_update_or_redraw_where_their_rows_say)
+{
+    scripted->due_devices << QStringLiteral("Spectrometer");
+    int modal = 0;
+    install_modal_runner([&modal](QDialog&) {
+        ++modal;
+        return int(QDialog::Rejected);
+    });
+    struct redraw_case {
+        const char* line;
+        int updates;
+        int plots;
+        int dialogs;
+    };
+    const redraw_case cases[] = {
+        {"show message dialog, a", 1, 1, 1},
+        {"accept instruction, Step, Hint, Text", 1, 1, 1},
+        {"check if calibration needed, other, hint, text", 0, 0, 0},
+        {"exit if calibration needed, spectrometer, Calibrate", 1, 1, 1},
+        {"verify function value, 1, 0, 2, t", 0, 0, 0},
+        {"set temporary string, a", 0, 0, 0},
+        {"edit temporary string, a, b, c", 1, 1, 1},
+        {"edit temporary string exit script after cancel, a, b, c", 1, 1, 1},
+        {"compose temporary string, a, 1, b", 0, 0, 0},
+        {"edit sample description", 1, 1, 1},
+        {"edit sample description exit script after cancel", 1, 1, 1},
+        {"edit sample description using small dialog, a, b, c", 1, 1, 1},
+        {"edit username", 1, 1, 1},
+        {"set sample description, Pane", 1, 1, 0},
+        {"set sample position x, 1", 1, 1, 0},
+        {"set sample position y, 2", 1, 1, 0},
+        {"set sample position z, 3", 1, 1, 0},
+        {"set sample orientation to reversed", 0, 0, 0},
+        {"reset sample index", 0, 1, 0},
+        {"increase sample index", 0, 1, 0},
+        {"get sample index from workbook", 0, 0, 0},
+        {"ignore invalid data warning", 0, 0, 0},
+        {"set main window dimensions, 10, 20, 300, 200", 0, 0, 0},
+        // The coating-design window's settings: nothing here.
+        {"edit climate", 0, 0, 0},
+        {"edit window tilt angle", 0, 0, 0},
+    };
+    for (const redraw_case& each : cases) {
+        scripted->updates = 0;
+        scripted->plots = 0;
+        modal = 0;
+        scripted_dialogs().clear();
+        window->process_script_line(QString::fromLatin1(each.line));
+        EXPECT_EQ(scripted->updates, each.updates) << each.line;
+        EXPECT_EQ(scripted->plots, each.plots) << each.line;
+        EXPECT_EQ(int(scripted_dialogs().log.size()) + modal, each.dialogs) << each.line;
+    }
 }
 
 TEST_F(script_test, an_exception_ends_the_script_with_one_board_line)
