@@ -1,9 +1,8 @@
-// The script words of acquisition, automation and spectrum exchange: how each is matched, and that
-// each reaches its operation of the engine main window with the arguments converted.
+// The script words of acquisition, automation and spectrum exchange: each reaches its operation of
+// the engine main window with the arguments converted.
 
 #include "engine/tests/engine_window_fixture.h"
 
-#include "engine/script_interpreter.h"
 #include "foundation/default_values.h"
 #include "foundation/message_board.h"
 #include "foundation/sprachen.h"
@@ -113,35 +112,6 @@ void expect_near(const std::vector<float>& actual, const std::vector<float>& exp
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (size_t i = 0; i < actual.size(); ++i)
         EXPECT_NEAR(actual[i], expected[i], 1e-4f * (1.0f + std::abs(expected[i]))) << what << " at " << i;
-}
-
-// The word of the row that the line finds, and whether that row runs what the expected one runs.
-testing::AssertionResult finds(const QString& line, const script_command& expected)
-{
-    const script_command* found = find_script_command(decompose_script_line(line));
-    if (!found)
-        return testing::AssertionFailure() << "no row for \"" << line.toStdString() << '"';
-    if (QStringView(found->word) != QStringView(expected.word) || found->run != expected.run)
-        return testing::AssertionFailure() << "\"" << line.toStdString() << "\" finds "
-                                           << QString::fromUtf16(found->word).toStdString();
-    return testing::AssertionSuccess();
-}
-
-TEST(device_script_words, whole_line_words_match_only_the_whole_line_and_the_others_ignore_trailing_items)
-{
-    const std::span<const script_command> rows = device_and_exchange_script_commands();
-    EXPECT_EQ(rows.size(), 39u);
-    for (const script_command& row : rows) {
-        const QString word = QString::fromUtf16(row.word);
-        SCOPED_TRACE(word.toStdString());
-        EXPECT_TRUE(finds(word.toUpper(), row));
-        if (row.match == script_match::whole_line) {
-            for (const QString& line : {word + QStringLiteral(", x"), word + u' ', u' ' + word})
-                EXPECT_EQ(find_script_command(decompose_script_line(line)), nullptr) << line.toStdString();
-        } else {
-            EXPECT_TRUE(finds(QStringLiteral("  ") + word.toUpper() + QStringLiteral(" , A, b, c, d, e"), row));
-        }
-    }
 }
 
 TEST_F(device_script_test, each_word_reaches_its_operation_with_its_arguments)

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -26,6 +27,11 @@ public:
         ++updates;
         TKELDO_98_main::update_data();
     }
+    void update_plot() override
+    {
+        ++plots;
+        TKELDO_98_main::update_plot();
+    }
     bool object_command(const QString& object_name, const QString& command) override
     {
         commands << QString::number(my_gettickcount() - started) + u' ' + object_name + u':' + command;
@@ -36,6 +42,7 @@ public:
         return due_devices.contains(device_name, Qt::CaseInsensitive);
     }
     int updates = 0;
+    int plots = 0;
     bool throw_on_update = false;
     int64_t started = 0;
     QStringList commands;
@@ -84,9 +91,90 @@ TEST(script_line, decomposes_into_trimmed_word_and_arguments_with_the_rest_as_wr
     EXPECT_TRUE(decompose_script_line(QStringLiteral("delay,1,2,3")).rest.isEmpty());
 }
 
-TEST(script_line, the_table_holds_every_word_once)
+// The words of the language by how they are compared: the whole lower-cased line, or item 1.
+const char16_t* const whole_line_words[] = {
+    u"set time marker", u"show time since last time marker", u"exit program", u"generate temporary filename",
+    u"delete temporary file", u"edit sample description", u"edit sample description exit script after cancel",
+    u"edit username", u"set sample orientation to normal", u"set sample orientation to reversed",
+    u"reset sample index", u"increase sample index", u"get sample index from workbook",
+    u"ignore invalid data warning", u"do not ignore invalid data warning", u"edit climate",
+    u"edit window tilt angle", u"update data", u"update_data", u"update plot", u"update special computations",
+    u"use current model for computation of confidence limits", u"start fit", u"stop fit",
+    u"delete all fit parameters", u"flip target and measured spectra", u"flip measured and target spectra",
+    u"save simulated as measured spectra", u"save simulated as target spectra", u"select database",
+    u"update database lists", u"select material from database", u"acquire", u"data acquisition: do it",
+    u"data acquisition: edit delay", u"data acquisition: edit number of measurements", u"start automation timer",
+    u"stop automation timer", u"toggle automation timer", u"reset automation step", u"increase automation step",
+    u"set automation log file", u"write logging header", u"write logging line", u"start clock", u"stop clock",
+    u"automatic export of measured spectra", u"automatic export of measured spectra to csv files",
+    u"automatic export of measured spectra to excel files", u"automatic export of simulated spectra to csv files",
+    u"automatic import of measured spectra", u"automatic import of measured spectra from csv files",
+    u"automatic import of measured spectra from excel files", u"extract single spectra from optoplex csv files",
+    u"extract single spectra from single optoplex csv file", u"search path containing optoplex csv files",
+    u"do not search path containing optoplex csv files", u"import all spectra from an optoplex ngq exsitu file",
+    u"devuriraded connect", u"devuriraded database select sample",
+    u"import all spectra from a zeiss devuriraded database", u"import all spectra from a von ardenne exsitu file",
+    u"clear workbook", u"save workbook", u"export data acquisition results to workbook", u"save as",
+    u"copy to clipboard", u"copy to bitmap", u"export measurement report to excel", u"update measurement report",
+    u"prepare new batch fit", u"start batch fit", u"stop batch fit", u"loop through batch results",
+    u"load data acquisition file and generate batch fit", u"prepare von ardenne exsitu batch fit",
+    u"prepare optoplex ngq batch fit", u"prepare batch fit using optoplex csv files", u"connect to ado database",
+    u"connect to first mysql database", u"connect to second mysql database", u"export results to sql database",
+    u"generate sql table for fit results", u"bulk analysis do one fit",
+};
+const char16_t* const by_word_words[] = {
+    u"loop", u"delay", u"delay since last time marker", u"continue if fit stopped", u"show message dialog",
+    u"accept instruction", u"check if calibration needed", u"exit if calibration needed", u"verify function value",
+    u"verify function value exit script when false", u"set temporary string", u"edit temporary string",
+    u"edit temporary string exit script after cancel", u"compose temporary string", u"copy file",
+    u"open explorer and show file", u"edit sample description using small dialog", u"set sample description",
+    u"set sample position x", u"set sample position y", u"set sample position z", u"set main window dimensions",
+    u"enable pre-fit", u"disable pre-fit", u"create fit parameter", u"create fit parameter by name",
+    u"edit fit parameter", u"create master parameter", u"edit master parameter", u"set master parameter",
+    u"move master parameter", u"parameter variation", u"repeat parameter variation",
+    u"set number of spectral points", u"set global spectral range minimum", u"set global spectral range maximum",
+    u"set emissivity", u"assign layer stack to spectrum simulation object", u"show pane wizard",
+    u"generate new substrate", u"generate new substrate correction range",
+    u"generate new substrate reset correction range", u"assign selected database material to layer",
+    u"rename material", u"rename material dialog", u"save material to database", u"append material to excel file",
+    u"object command", u"simple object command", u"view object command", u"go to view", u"set label", u"edit label",
+    u"store angle dependent reference", u"load angle dependent reference", u"take sample position y from traverse",
+    u"take sample position from x_y_table", u"set automation time interval",
+    u"set path for automatic spectrum export", u"thin process database get spectra from position",
+    u"set devuriraded spectrum nickname", u"select spectra from a zeiss devuriraded database",
+    u"import pane wizard spectra from window text file", u"load workbook from file", u"save workbook to file",
+    u"save workbook to measurement report folder", u"rename worksheet", u"show workbook as modal dialog",
+    u"workbook command", u"excel command", u"export fit results to workbook",
+    u"copy measurement report to transfer folder", u"set measurement report folder",
+    u"load configuration from sql database", u"bulk analysis command", u"bulk analysis write report",
+};
+
+// The word of the row that the line finds; empty when none does.
+std::string word_found(const QString& line)
 {
-    QStringList words;
+    const script_command* found = find_script_command(decompose_script_line(line));
+    return found ? QString::fromUtf16(found->word).toStdString() : std::string();
+}
+
+TEST(script_line, every_word_matches_as_its_kind_and_the_table_holds_nothing_else)
+{
+    QStringList listed;
+    for (const char16_t* each : whole_line_words) {
+        const QString word = QString::fromUtf16(each);
+        listed << word;
+        EXPECT_EQ(word_found(word.toUpper()), word.toStdString());
+        for (const QString& line : {word + QStringLiteral(", x"), word + u' ', u' ' + word})
+            EXPECT_EQ(word_found(line), "") << line.toStdString();
+    }
+    for (const char16_t* each : by_word_words) {
+        const QString word = QString::fromUtf16(each);
+        listed << word;
+        EXPECT_EQ(word_found(word.toUpper()), word.toStdString());
+        EXPECT_EQ(word_found(QStringLiteral("  ") + word.toUpper() + QStringLiteral(" , A, b, c, d, e")),
+                  word.toStdString());
+    }
+
+    QStringList table;
     for (const auto family : {
              flow_and_sample_script_commands(),
              model_script_commands(),
@@ -96,10 +184,10 @@ TEST(script_line, the_table_holds_every_word_once)
              outputs_script_commands(),
          })
         for (const script_command& row : family)
-            words << QString::fromUtf16(row.word);
-    EXPECT_EQ(words.size(), 160);
-    words.removeDuplicates();
-    EXPECT_EQ(words.size(), 160);
+            table << QString::fromUtf16(row.word);
+    listed.sort();
+    table.sort();
+    EXPECT_EQ(table.join(u'|').toStdString(), listed.join(u'|').toStdString());
 }
 
 TEST_F(script_test, comments_case_and_blanks_decide_what_matches)
@@ -130,6 +218,17 @@ TEST_F(script_test, delay_waits_the_whole_milliseconds_of_its_lower_case_item)
          QStringLiteral("delay since last time marker, 300"), QStringLiteral("show time since last time marker")});
     EXPECT_EQ(elapsed(), 800);
     EXPECT_EQ(message_board->lines().last(), QStringLiteral("Time since last time marker [ms]: 300"));
+}
+
+TEST_F(script_test, waiting_for_the_fit_takes_half_second_steps_up_to_its_lower_case_seconds)
+{
+    window->global_fitting = true;
+    // Seconds that are no number wait not at all.
+    run({QStringLiteral("Continue If Fit Stopped, 1.2"), QStringLiteral("continue if fit stopped, one")});
+    EXPECT_EQ(elapsed(), 1500);
+    window->global_fitting = false;
+    run({QStringLiteral("continue if fit stopped, 60")});
+    EXPECT_EQ(elapsed(), 1500);
 }
 
 TEST_F(script_test, loop_runs_the_objects_at_a_fixed_pace)
@@ -242,6 +341,60 @@ TEST_F(script_test, the_eight_stopping_words_stop_only_on_their_condition)
     EXPECT_FALSE(runs_last_line(QStringLiteral("edit temporary string exit script after cancel, Name, Enter,")));
     scripted_dialogs().queue_cancel();
     EXPECT_TRUE(runs_last_line(QStringLiteral("edit temporary string, Name, Enter,")));
+}
+
+TEST_F(script_test, words_update_or_redraw_where_their_rows_say)
+{
+    scripted->due_devices << QStringLiteral("Spectrometer");
+    int modal = 0;
+    install_modal_runner([&modal](QDialog&) {
+        ++modal;
+        return int(QDialog::Rejected);
+    });
+    struct redraw_case {
+        const char* line;
+        int updates;
+        int plots;
+        int dialogs;
+    };
+    const redraw_case cases[] = {
+        {"show message dialog, a", 1, 1, 1},
+        {"accept instruction, Step, Hint, Text", 1, 1, 1},
+        {"check if calibration needed, other, hint, text", 0, 0, 0},
+        {"exit if calibration needed, spectrometer, Calibrate", 1, 1, 1},
+        {"verify function value, 1, 0, 2, t", 0, 0, 0},
+        {"set temporary string, a", 0, 0, 0},
+        {"edit temporary string, a, b, c", 1, 1, 1},
+        {"edit temporary string exit script after cancel, a, b, c", 1, 1, 1},
+        {"compose temporary string, a, 1, b", 0, 0, 0},
+        {"edit sample description", 1, 1, 1},
+        {"edit sample description exit script after cancel", 1, 1, 1},
+        {"edit sample description using small dialog, a, b, c", 1, 1, 1},
+        {"edit username", 1, 1, 1},
+        {"set sample description, Pane", 1, 1, 0},
+        {"set sample position x, 1", 1, 1, 0},
+        {"set sample position y, 2", 1, 1, 0},
+        {"set sample position z, 3", 1, 1, 0},
+        {"set sample orientation to reversed", 0, 0, 0},
+        {"reset sample index", 0, 1, 0},
+        {"increase sample index", 0, 1, 0},
+        {"get sample index from workbook", 0, 0, 0},
+        {"ignore invalid data warning", 0, 0, 0},
+        {"set main window dimensions, 10, 20, 300, 200", 0, 0, 0},
+        // The coating-design window's settings: nothing here.
+        {"edit climate", 0, 0, 0},
+        {"edit window tilt angle", 0, 0, 0},
+    };
+    for (const redraw_case& each : cases) {
+        scripted->updates = 0;
+        scripted->plots = 0;
+        modal = 0;
+        scripted_dialogs().clear();
+        window->process_script_line(QString::fromLatin1(each.line));
+        EXPECT_EQ(scripted->updates, each.updates) << each.line;
+        EXPECT_EQ(scripted->plots, each.plots) << each.line;
+        EXPECT_EQ(int(scripted_dialogs().log.size()) + modal, each.dialogs) << each.line;
+    }
 }
 
 TEST_F(script_test, an_exception_ends_the_script_with_one_board_line)

@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -347,27 +348,41 @@ TEST_F(script_outputs_test, bulk_analysis_sub_commands_are_compared_as_written)
     EXPECT_FALSE(QFileInfo::exists(bulk_analysis_path + QStringLiteral("S")));
 
     struct sub_command_case {
-        const char* line;
+        QString line;
         QStringList sent;
     };
+    const QString root = bulk_analysis_path;
+    const auto to_both = [](const QString& sent) { return QStringList{"i1 " + sent, "i2 " + sent}; };
     view_dialog_temporary_string = QStringLiteral("1.5");
     const sub_command_case cases[] = {
         {"bulk analysis command, send scriptline to external server, 2, Set Master Parameter, m, 3",
          {"i2 execute_scriptline  set master parameter, m, 3"}},
         {"bulk analysis command, send scriptline to external server, two, update data", {}},
-        {"bulk analysis command, set file processing mode, abc",
-         {"i1 bulk_analysis_file_processing_mode 0", "i2 bulk_analysis_file_processing_mode 0"}},
-        {"bulk analysis command, set global range maximum from temporary string",
-         {"i1 global_range_max 1.5", "i2 global_range_max 1.5"}},
+        {"bulk analysis command, set file processing mode, abc", to_both("bulk_analysis_file_processing_mode 0")},
+        {"bulk analysis command, set global range minimum from temporary string", to_both("global_range_min 1.5")},
+        {"bulk analysis command, set global range maximum from temporary string", to_both("global_range_max 1.5")},
         {"bulk analysis command, set fitparameter range minimum from temporary string, x",
-         {"i1 fit_parameter_value_min 0,1.5", "i2 fit_parameter_value_min 0,1.5"}},
+         to_both("fit_parameter_value_min 0,1.5")},
+        {"bulk analysis command, set fitparameter range maximum from temporary string, 2",
+         to_both("fit_parameter_value_max 2,1.5")},
+        {"bulk analysis command, start using current method",
+         to_both("bulk_analysis_start_remote_fit " + root + ",S,M")},
+        {"bulk analysis command, set method of all servers, Fine",
+         to_both("configuration_file " + root + "analysis_methods/Fine")},
         {"bulk analysis command, show first server", {"i1 show"}},
+        {"bulk analysis command, hide all servers", to_both("hide")},
     };
     for (const sub_command_case& each : cases) {
         recorder->log.clear();
-        run(QString::fromLatin1(each.line));
-        EXPECT_EQ(recorder->log.lines(), each.sent) << each.line;
+        run(each.line);
+        EXPECT_EQ(recorder->log.lines(), each.sent) << each.line.toStdString();
     }
+    // Each shown on its tile of the screen.
+    recorder->log.clear();
+    run(QStringLiteral("bulk analysis command, show all servers"));
+    EXPECT_EQ(recorder->log.lines().size(), 10);
+    EXPECT_EQ(recorder->log.lines().filter(QRegularExpression(QStringLiteral(" show$"))),
+              (QStringList{"i1 show", "i2 show"}));
 
     run(QStringLiteral("bulk analysis command, set sample, Pane 7, ignored"));
     run(QStringLiteral("bulk analysis command, set method, Fine"));
@@ -389,6 +404,44 @@ TEST_F(script_outputs_test, bulk_analysis_sub_commands_are_compared_as_written)
     write_file_bytes(method_folder + QStringLiteral("a.res"), "fit deviation: \t  0.5\n");
     run(QStringLiteral("bulk analysis write report, now"));
     EXPECT_TRUE(QFileInfo::exists(method_folder + QStringLiteral("Glass 12.csv")));
+    QFile::remove(method_folder + QStringLiteral("Glass 12.csv"));
+    run(QStringLiteral("bulk analysis command, write report"));
+    EXPECT_TRUE(QFileInfo::exists(method_folder + QStringLiteral("Glass 12.csv")));
+
+    // A results file written, read back by name or by the file dialog, and written again as modified.
+    window->ignore_invalid_data_warning = true;
+    run(QStringLiteral("bulk analysis command, set file processing mode, 2"));
+    const QString results = method_folder + QStringLiteral("b.res");
+    run(QStringLiteral("bulk analysis command, write results file, ") + results);
+    EXPECT_TRUE(file_bytes(results).startsWith("fit deviation: \t"));
+    scripted_dialogs().queue_file(results);
+    for (const QString& line : {QStringLiteral("bulk analysis command, read results file, ") + results,
+                                QStringLiteral("bulk analysis command, select and read results file")}) {
+        window->set_sample_description(QStringLiteral("other"));
+        run(line);
+        EXPECT_EQ(window->sample_description(), QStringLiteral("Glass 12: b")) << line.toStdString();
+    }
+    run(QStringLiteral("bulk analysis command, write modified results file"));
+    EXPECT_TRUE(QFileInfo::exists(method_folder + QStringLiteral("b.rem")));
+
+    // A new spectrum in the transfer folder goes to the folder of the sample its line 9 names and
+    // becomes a job there, which one fit takes.
+    const QString transfer = path(QStringLiteral("Transfer")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(transfer));
+    run(QStringLiteral("bulk analysis command, set transfer folder, ") + transfer);
+    write_file_bytes(transfer + QStringLiteral("c.asc"), "#DATA\n1\n2\n3\n4\n5\n6\n7\nPane 9\n400\t1\n");
+    recorder->log.clear();
+    run(QStringLiteral("bulk analysis command, move new spectra to sample folder"));
+    EXPECT_EQ(recorder->log.lines(), to_both("bulk_analysis_prepare_new_sample Pane 9"));
+    EXPECT_FALSE(QFileInfo::exists(transfer + QStringLiteral("c.asc")));
+    const QString job_folder = root + QStringLiteral("Pane 9/Fine/");
+    EXPECT_TRUE(QFileInfo::exists(job_folder + QStringLiteral("c.fit")));
+    run(QStringLiteral("bulk analysis do one fit"));
+    EXPECT_FALSE(QFileInfo::exists(job_folder + QStringLiteral("c.fit")));
+    EXPECT_TRUE(file_bytes(job_folder + QStringLiteral("c.res")).startsWith("fit deviation: \t"));
+
+    run(QStringLiteral("bulk analysis command, set path, ") + transfer);
+    EXPECT_EQ(bulk_analysis_path, transfer);
 }
 
 }  // namespace
