@@ -236,8 +236,10 @@ bool script_view::execute_command(const QString& the_command)
         return false;
     view_jump_owner* engine = jump_owner_of(the_boss);
     if (visible && engine)
-        for (const QString& line : the_script)
-            engine->run_script_line(line);
+        run_guarded([&] {
+            for (const QString& line : the_script)
+                engine->run_script_line(line);
+        });
     return true;
 }
 
@@ -247,13 +249,20 @@ void script_view::do_it()
     if (!visible || !engine || !jump_owner_of(the_boss) || doing_something)
         return;
     doing_something = true;
+    run_guarded([&] { engine->execute_script(the_script); });
+    doing_something = false;
+}
+
+// A failing operation ends the script with a line on the message board; it never reaches the
+// event loop that delivered the click or the command.
+void script_view::run_guarded(const std::function<void()>& run) const
+{
     try {
-        engine->execute_script(the_script);
+        run();
     } catch (const std::exception& error) {
         message_board_message(QStringLiteral("Script ") + name() + QStringLiteral(": ") +
                               QString::fromLocal8Bit(error.what()));
     }
-    doing_something = false;
 }
 
 void script_view::export_content_to_stringlist(QStringList& lines)

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class view_jump_owner;
 
 // "External file action": a file of the presentation folder (of the program folder without a
@@ -78,6 +80,9 @@ public:
     // doing_something set meanwhile and cleared whatever happens.
     void do_it() override;
     void export_content_to_stringlist(QStringList& lines) override;
+
+private:
+    void run_guarded(const std::function<void()>& run) const;
 };
 
 // "Presentation page link": switches the coating-design window's presentation to a page.

@@ -8,6 +8,7 @@
 #include "foundation/modal_dialog.h"
 #include "foundation/timing.h"
 #include "test_support/manual_ticks.h"
+#include "views/action_views.h"
 
 #include <QPlainTextEdit>
 
@@ -416,6 +417,18 @@ TEST_F(script_test, an_exception_ends_the_script_with_one_board_line)
     EXPECT_FALSE(doing_something);
 }
 
+
+TEST_F(script_test, a_script_element_run_by_its_command_reports_a_failing_line_and_stops_there)
+{
+    script_view element;
+    element.object_name = QStringLiteral("Warm up");
+    element.the_boss = window.get();
+    element.the_script = QStringList{QStringLiteral("update data"), QStringLiteral("set temporary string, after")};
+    scripted->throw_on_update = true;
+    EXPECT_NO_THROW(element.execute_command(QStringLiteral("execute")));
+    EXPECT_TRUE(view_dialog_temporary_string.isEmpty());
+    EXPECT_EQ(message_board->lines().filter(QStringLiteral("Script Warm up: update failed")).size(), 1);
+}
 TEST_F(script_test, sample_and_operator_words_set_the_window)
 {
     window->merge_sample_name_and_index = true;
