@@ -289,7 +289,9 @@ void TMovrel_designer::Loadpresentation1Click()
     Tpresentation_list& show = presentation();
     {
         const design_presentations_unit::automatic_save_paused paused(show);
-        show.Open1Click();
+        // Cancelled, the page shown stays: loading the first page would drop its changes unsaved.
+        if (!show.Open1Click())
+            return;
         clear_presentation_path_references();
         last_presentation_index = 0;
         if (presentation_pages->count() > 0) {

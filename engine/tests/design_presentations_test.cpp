@@ -325,6 +325,14 @@ TEST_F(design_presentations_test, a_project_shows_its_first_page_without_saving_
         EXPECT_EQ(show.automatic_save_option_menuitem->isChecked(), c.saving != 0);
         show.automatic_save_option = 0;
     }
+
+    // "Load" cancelled: the page shown stays with its changes.
+    show_page(1);
+    designer->int_quants->new_item(QStringLiteral("Color coordinate"));
+    scripted_dialogs().queue_cancel();
+    designer->Loadpresentation1Click();
+    EXPECT_EQ(designer->int_quants->count(), 3);
+    EXPECT_EQ(designer->last_presentation_index, 1);
 }
 
 }  // namespace
