@@ -73,6 +73,17 @@ TEST_F(quality_check_window_test, without_a_test_folder_one_sheet_and_no_tests)
               (QStringList{QStringLiteral("SaveAs"), QStringLiteral("Set directory")}));
     EXPECT_EQ(visible_titles(menus.back()->menu()->actions()),
               (QStringList{QStringLiteral("Do it"), QStringLiteral("Add current configuration")}));
+
+    // Opening the menu "Clear" already clears the active sheet.
+    check->write_cell_text(QStringLiteral("Quality check"), 7, 7, QStringLiteral("x"));
+    QMenu* clear = nullptr;
+    for (const QAction* menu : menus)
+        if (menu->text() == QStringLiteral("Clear"))
+            clear = menu->menu();
+    ASSERT_NE(clear, nullptr);
+    emit clear->aboutToShow();
+    EXPECT_TRUE(cell(*check, 7, 7).isEmpty());
+    EXPECT_TRUE(cell(*check, 1, 1).isEmpty());
 }
 
 TEST_F(quality_check_window_test, tests_added_checked_stored_and_read_back)
