@@ -38,14 +38,22 @@ namespace design_presentations_unit {
 constexpr int pdf_resolution = 2500;
 const QString pdf_filter = QStringLiteral("PDF document|*.PDF");
 
-// The presentation's automatic saving switched off while the scope lasts.
+// The presentation's automatic saving switched off while the scope lasts. A project loaded meanwhile
+// brings its own choice and ticks its menu item; the choice restored ticks the item again, so that
+// the item always says what is done.
 class automatic_save_paused {
 public:
     explicit automatic_save_paused(Tpresentation_list& show) : show_(show), saving_(show.automatic_save_option)
     {
         show_.automatic_save_option = 0;
     }
-    ~automatic_save_paused() { show_.automatic_save_option = saving_; }
+    // Off again after a project load brought the project's own choice.
+    void keep_off() { show_.automatic_save_option = 0; }
+    ~automatic_save_paused()
+    {
+        show_.automatic_save_option = saving_;
+        show_.automatic_save_option_menuitem->setChecked(saving_ != 0);
+    }
     automatic_save_paused(const automatic_save_paused&) = delete;
     automatic_save_paused& operator=(const automatic_save_paused&) = delete;
 
@@ -281,7 +289,9 @@ void TMovrel_designer::Loadpresentation1Click()
     Tpresentation_list& show = presentation();
     {
         const design_presentations_unit::automatic_save_paused paused(show);
-        show.Open1Click();
+        // Cancelled, the page shown stays: loading the first page would drop its changes unsaved.
+        if (!show.Open1Click())
+            return;
         clear_presentation_path_references();
         last_presentation_index = 0;
         if (presentation_pages->count() > 0) {
@@ -296,11 +306,12 @@ void TMovrel_designer::load_project()
 {
     Tpresentation_list& show = presentation();
     {
-        const design_presentations_unit::automatic_save_paused paused(show);
+        design_presentations_unit::automatic_save_paused paused(show);
         show.OpenDialog1.take(OpenDialog1.file_name);
         show.OpenDialog1.filter_index = 1;
         show.ObjectSaveDialog.take(OpenDialog1.file_name);
         show.load_configuration();
+        paused.keep_off();
         last_presentation_index = 0;
         presentation_pages->setCurrentIndex(presentation_pages->count() > 0 ? 0 : -1);
         OpenDialog1.take(presentation_path + presentation_pages->itemText(0));

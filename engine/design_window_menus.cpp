@@ -16,6 +16,7 @@
 #include "foundation/process_info.h"
 #include "foundation/user_dialogs.h"
 #include "integral_quantities/int_quant_list.h"
+#include "objects/object_form.h"
 #include "platform/internet/ftp_download_halvik.h"
 
 #include <QCoreApplication>
@@ -154,6 +155,10 @@ void TMovrel_designer::Finalnumbers1Click()
 
 void TMovrel_designer::KELDOonlinehelp2Click()
 {
+    const QString file = check_path_for_backslash(program_folder()) + QStringLiteral("mvd.chm");
+    if (!help_file_present(file))
+        return;
+    application_help_file = file;
     open_help_file(QStringLiteral("mvd.chm"));
 }
 

@@ -33,7 +33,8 @@ public:
     void clean_up() override;
 
     // ---- Configuration files ----
-    // Projects (".zqp") are refused; anything else is the engine's load under the caption "ZUNA".
+    // A project (".zqp") becomes the presentation and its first page is shown (false); anything
+    // else is the engine's load under the caption "ZUNA".
     bool load_configuration() override;
     bool save_configuration() override;
     void store_config(QIODevice& stream) override;
@@ -112,7 +113,8 @@ public:
     void Copytoclipboard1Click() override;
     void Integralquantities1Click();
     void Finalnumbers1Click();
-    // "mvd.chm" of the program folder; the engine's help is the item "KELDO help".
+    // "mvd.chm" of the program folder becomes the application's help file and is opened by the
+    // shell; the engine's help is the item "KELDO help".
     void KELDOonlinehelp2Click() override;
     // "graphics.chm" of the program folder, opened by the shell.
     void Graphicshelp1Click() override;

@@ -143,6 +143,8 @@ void Tquality_check_window::add_configuration()
 {
     if (!test_folder_is_set())
         return;
+    // The sheet may have been edited or cleared since the tests were counted.
+    count_configurations();
     QString name = QFileInfo(local_path(my_zuna->configuration_file_name())).fileName();
     for (;;) {
         if (!dialogs().input_box(QStringLiteral("New quality check test"),
@@ -179,6 +181,7 @@ void Tquality_check_window::quality_check()
 {
     if (!test_folder_is_set())
         return;
+    count_configurations();
     const QString sheet = quality_check_name();
     for (int32_t k = 1; k <= no_configurations; ++k) {
         write_cell_text(sheet, 3, 1, QStringLiteral("Testing"));

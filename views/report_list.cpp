@@ -223,17 +223,19 @@ Tpresentation_list::Tpresentation_list(QWidget* owner) : Treport_list(owner)
         connect(changing, &QAction::triggered, this, [this] { update_control_from_list(); });
 }
 
-void Tpresentation_list::Open1Click()
+bool Tpresentation_list::Open1Click()
 {
     OpenDialog1.filter = QStringLiteral("ZUNA project|*.zqp|Text file|*.txt|All files|*.*");
     OpenDialog1.default_extension = QStringLiteral("zqp");
-    if (OpenDialog1.execute_open()) {
+    const bool chosen = OpenDialog1.execute_open();
+    if (chosen) {
         ObjectSaveDialog.take(OpenDialog1.file_name);
         if (presentation_owner* owner = design_window())
             owner->clear_presentation_path_references();
         load_configuration();
     }
     setWindowTitle(QStringLiteral("Presentation"));
+    return chosen;
 }
 
 bool Tpresentation_list::load_configuration()

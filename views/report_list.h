@@ -108,7 +108,8 @@ public:
     uint8_t automatic_save_option = 0;
 
     // The open dialog for a project (".zqp") or a page list (".txt"), then load_configuration.
-    void Open1Click();
+    // False when the dialog was cancelled.
+    bool Open1Click();
     // By the filter chosen: 1 the project file, then the page box from the list; 2 the page list
     // file; 3 nothing (false). With the design window as owner its presentation folder becomes
     // the file's and its page controls are shown.

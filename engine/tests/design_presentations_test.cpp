@@ -263,15 +263,75 @@ TEST_F(design_presentations_test, a_titled_report_of_three_pages_gives_three_pdf
 
 TEST_F(design_presentations_test, the_pdf_of_a_presentation_has_a_page_per_view_page_of_every_page)
 {
-    const int32_t views = designer->views->count();
-    ASSERT_GT(views, 0);
+    ASSERT_GT(designer->views->count(), 0);
+    // Pages whose configurations have three and one view pages.
+    const auto view_pages = [this](int32_t wanted) {
+        while (designer->views->count() < wanted)
+            designer->views->new_item(QStringLiteral("View"));
+        while (designer->views->count() > wanted)
+            designer->views->delete_last_item_no_question();
+    };
+    view_pages(3);
     save_page(QStringLiteral("A.mvd"), 0);
+    view_pages(1);
     save_page(QStringLiteral("B.mvd"), 0);
     open_pages({QStringLiteral("A.mvd"), QStringLiteral("B.mvd")});
+    ASSERT_EQ(designer->views->count(), 3);
     const QString file = path(QStringLiteral("show.pdf"));
     scripted_dialogs().queue_file(file);
     designer->generate_pdf_of_whole_presentation();
-    EXPECT_EQ(pdf_pages(file), 2 * views);
+    EXPECT_EQ(pdf_pages(file), 4);
+    EXPECT_EQ(designer->last_presentation_index, 1);
+}
+
+TEST_F(design_presentations_test, a_project_shows_its_first_page_without_saving_over_it)
+{
+    save_page(QStringLiteral("A.mvd"), 1);
+    save_page(QStringLiteral("B.mvd"), 2);
+    open_pages({QStringLiteral("A.mvd"), QStringLiteral("B.mvd")});
+    Tpresentation_list& show = designer->presentation();
+    show.toggle_automatic_save_option();  // stored with the project: on
+    scripted_dialogs().queue_file(path(QStringLiteral("show.zqp")));
+    show.SaveAs1Click();
+    ASSERT_TRUE(QFileInfo::exists(path(QStringLiteral("show.zqp"))));
+    show.toggle_automatic_save_option();
+    const QByteArray page_a = file_bytes(path(QStringLiteral("A.mvd")));
+
+    // Opened by the window's open dialog, by "Presentation" > "Load": the first page is shown as
+    // stored, and the saving chosen before the load holds, its menu item ticked accordingly.
+    struct load_case {
+        const char* way;
+        uint8_t saving;
+    };
+    for (const load_case& c : {load_case{"open dialog", 0}, load_case{"Load", 1}, load_case{"open dialog", 1}}) {
+        SCOPED_TRACE(std::string(c.way) + " " + std::to_string(c.saving));
+        show_page(1);
+        show.automatic_save_option = c.saving;
+        show.automatic_save_option_menuitem->setChecked(c.saving != 0);
+        designer->int_quants->new_item(QStringLiteral("Color coordinate"));
+        designer->set_presentation_page_names({});
+        if (c.way == std::string("Load")) {
+            scripted_dialogs().queue_file(path(QStringLiteral("show.zqp")), 1);
+            designer->Loadpresentation1Click();
+        } else {
+            designer->OpenDialog1.take(path(QStringLiteral("show.zqp")));
+            EXPECT_FALSE(designer->load_configuration());
+        }
+        EXPECT_EQ(designer->presentation_page_names(), (QStringList{"A.mvd", "B.mvd"}));
+        EXPECT_EQ(designer->last_presentation_index, 0);
+        EXPECT_EQ(designer->int_quants->count(), 1);
+        EXPECT_EQ(file_bytes(path(QStringLiteral("A.mvd"))), page_a);
+        EXPECT_EQ(show.automatic_save_option, c.saving);
+        EXPECT_EQ(show.automatic_save_option_menuitem->isChecked(), c.saving != 0);
+        show.automatic_save_option = 0;
+    }
+
+    // "Load" cancelled: the page shown stays with its changes.
+    show_page(1);
+    designer->int_quants->new_item(QStringLiteral("Color coordinate"));
+    scripted_dialogs().queue_cancel();
+    designer->Loadpresentation1Click();
+    EXPECT_EQ(designer->int_quants->count(), 3);
     EXPECT_EQ(designer->last_presentation_index, 1);
 }
 

@@ -2,14 +2,17 @@
 
 #include "engine/about_box.h"
 #include "engine/quality_check_window.h"
+#include "engine/tests/main_view_probe.h"
 #include "engine/tests/movrel_designer_fixture.h"
 #include "fitting/final_number_list.h"
+#include "objects/object_form.h"
 #include "foundation/modal_dialog.h"
 #include "test_support/transfer_servers.h"
 #include "views/report_list.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -136,15 +139,18 @@ TEST_F(design_window_menus_test, the_template_comes_from_the_coating_design_fold
     QFile::remove(download);
 }
 
-TEST_F(design_window_menus_test, copy_to_clipboard_also_adds_a_report_page)
+TEST_F(design_window_menus_test, copy_to_clipboard_and_add_page_to_pdf_report_both_add_a_report_page)
 {
-    const int32_t pages = designer->the_report->count();
-    QApplication::clipboard()->clear();
-    click(QStringLiteral("&Copy to clipboard"));
-    EXPECT_EQ(designer->the_report->count(), pages + 1);
-    const QMimeData* copied = QApplication::clipboard()->mimeData();
-    ASSERT_NE(copied, nullptr);
-    EXPECT_TRUE(copied->hasImage());
+    for (const QString& caption : {QStringLiteral("&Copy to clipboard"), QStringLiteral("Add page to PDF report")}) {
+        SCOPED_TRACE(caption.toStdString());
+        const int32_t pages = designer->the_report->count();
+        QApplication::clipboard()->clear();
+        click(caption);
+        EXPECT_EQ(designer->the_report->count(), pages + 1);
+        const QMimeData* copied = QApplication::clipboard()->mimeData();
+        ASSERT_NE(copied, nullptr);
+        EXPECT_TRUE(copied->hasImage());
+    }
 }
 
 TEST_F(design_window_menus_test, integral_quantities_and_final_numbers_open_only_with_the_password)
@@ -181,6 +187,20 @@ TEST_F(design_window_menus_test, help_items_open_the_files_of_the_program_folder
                   QStringList{QStringLiteral("Help file ") + path(QString::fromLatin1(file)) +
                               QStringLiteral(" not found.")});
     }
+    // Present, "mvd.chm" becomes the application's help file and opens with the shell.
+    recorded_addresses desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+    const QString former = application_help_file;
+    write_file_bytes(path(QStringLiteral("mvd.chm")), "contents");
+    scripted_dialogs().clear();
+    click(QStringLiteral("Zuna help"));
+    const QString help_file = application_help_file;
+    application_help_file = former;
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    EXPECT_EQ(help_file, path(QStringLiteral("mvd.chm")));
+    EXPECT_EQ(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(path(QStringLiteral("mvd.chm")))});
+
     scripted_dialogs().clear();
     designer->download_page_address.clear();
     click(QStringLiteral("Download latest version"));

@@ -104,10 +104,15 @@ TEST_F(movrel_designer_tables_test, transfer_copies_the_json_report_and_never_re
     ASSERT_TRUE(designer->copy_measurement_report_to_transfer_folder(transfer));
     EXPECT_EQ(file_bytes(transfer + QStringLiteral("/Pane 12.json")), file_bytes(path(QStringLiteral("Pane 12.json"))));
 
+    // A report waiting there stays; the temporary copy goes, and the board says so once.
     write_file_bytes(transfer + QStringLiteral("/Pane 12.json"), "waiting");
+    create_message_board();
+    message_board->clear();
     EXPECT_FALSE(designer->copy_measurement_report_to_transfer_folder(transfer));
     EXPECT_EQ(file_bytes(transfer + QStringLiteral("/Pane 12.json")), QByteArray("waiting"));
     EXPECT_EQ(QDir(transfer).entryList(QDir::Files), QStringList{QStringLiteral("Pane 12.json")});
+    EXPECT_EQ(message_board->lines(), QStringList{QStringLiteral("The transfer folder already holds ") + transfer +
+                                                  QStringLiteral("/Pane 12.json - report is not copied.")});
 }
 
 TEST_F(movrel_designer_tables_test, logging_puts_the_quantities_after_the_fit_parameters)

@@ -73,6 +73,17 @@ TEST_F(quality_check_window_test, without_a_test_folder_one_sheet_and_no_tests)
               (QStringList{QStringLiteral("SaveAs"), QStringLiteral("Set directory")}));
     EXPECT_EQ(visible_titles(menus.back()->menu()->actions()),
               (QStringList{QStringLiteral("Do it"), QStringLiteral("Add current configuration")}));
+
+    // Opening the menu "Clear" already clears the active sheet.
+    check->write_cell_text(QStringLiteral("Quality check"), 7, 7, QStringLiteral("x"));
+    QMenu* clear = nullptr;
+    for (const QAction* menu : menus)
+        if (menu->text() == QStringLiteral("Clear"))
+            clear = menu->menu();
+    ASSERT_NE(clear, nullptr);
+    emit clear->aboutToShow();
+    EXPECT_TRUE(cell(*check, 7, 7).isEmpty());
+    EXPECT_TRUE(cell(*check, 1, 1).isEmpty());
 }
 
 TEST_F(quality_check_window_test, tests_added_checked_stored_and_read_back)
@@ -123,6 +134,17 @@ TEST_F(quality_check_window_test, tests_added_checked_stored_and_read_back)
     EXPECT_EQ(again->configuration_name(2), QStringLiteral("second.mvd"));
     EXPECT_FALSE(again->configuraton_name_is_ok(QStringLiteral("Second.MVD")));
     EXPECT_TRUE(again->configuraton_name_is_ok(QStringLiteral("fourth.mvd")));
+
+    // The sheet edited by hand: the tests are those it holds now.
+    again->clear_sheet();
+    again->quality_check();
+    EXPECT_EQ(again->no_configurations, 0);
+    EXPECT_EQ(cell(*again, 2, 2), QStringLiteral("0"));
+    EXPECT_TRUE(cell(*again, 5, 1).isEmpty());
+    EXPECT_EQ(cell(*again, 3, 1), QStringLiteral("Total error:"));
+    add_test(*again, QStringLiteral("fifth.mvd"));
+    EXPECT_EQ(cell(*again, 5, 2), QStringLiteral("fifth.mvd"));
+    EXPECT_EQ(again->no_configurations, 1);
 }
 
 TEST_F(quality_check_window_test, made_once_per_design_window_and_shown_again)
