@@ -12,10 +12,14 @@
 #include "views/views_list.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QMimeData>
 
 namespace {
 
@@ -170,6 +174,18 @@ TEST_F(main_window_keys_test, element_keys_go_to_the_focused_element_else_the_vi
     EXPECT_EQ(window->views->grid_row, 1);
 }
 
+TEST_F(main_window_keys_test, anything_dragged_over_the_main_view_is_acceptable)
+{
+    QMimeData data;
+    data.setText(QStringLiteral("anything"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->Image1, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(QPoint(8, 8), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->Image1, &move);
+    EXPECT_TRUE(move.isAccepted());
+}
+
 TEST_F(main_window_keys_test, presentation_key_removes_border_menu_and_button_panel_and_back)
 {
     key(Qt::Key_P);
@@ -279,6 +295,50 @@ TEST_F(main_window_keys_test, website_template_is_downloaded_then_asked_for_and_
 }
 
 // ---- Option menus ----
+
+TEST_F(main_window_keys_test, check_marks_of_stored_switches_follow_a_loaded_configuration)
+{
+    struct stored_switch {
+        const char* caption;
+        QAction* TKELDO_98_main::* item;
+        bool& (*flag)(TKELDO_98_main&);
+    };
+    const stored_switch switches[] = {
+        {"Tablet mode", &TKELDO_98_main::Tabletmode1, [](TKELDO_98_main&) -> bool& { return tablet_mode; }},
+        {"Suppress material names in layer stack views", &TKELDO_98_main::Suppressmaterialnames1,
+         [](TKELDO_98_main&) -> bool& { return suppress_material_information_flag; }},
+        {"Suppress thickness information in layer stack views", &TKELDO_98_main::Suppressthickness1,
+         [](TKELDO_98_main&) -> bool& { return suppress_thickness_information_flag; }},
+        {"Merge sample name and index", &TKELDO_98_main::Mergesamplenameandindex1,
+         [](TKELDO_98_main& w) -> bool& { return w.merge_sample_name_and_index; }},
+    };
+    QByteArray stored;
+    {
+        for (const stored_switch& s : switches)
+            s.flag(*window) = true;
+        QBuffer buffer(&stored);
+        buffer.open(QIODevice::WriteOnly);
+        window->store_config(buffer);
+        for (const stored_switch& s : switches)
+            s.flag(*window) = false;
+    }
+    // A window whose check marks are off loads the configuration with the switches on.
+    window = make_window();
+    QBuffer buffer(&stored);
+    buffer.open(QIODevice::ReadOnly);
+    const file_generation_scope read_as(current_program_object_version);
+    window->load_config(buffer);
+    for (const stored_switch& s : switches) {
+        QAction& item = *(window.get()->*s.item);
+        EXPECT_EQ(item.text(), QString::fromLatin1(s.caption));
+        EXPECT_TRUE(s.flag(*window)) << s.caption;
+        EXPECT_TRUE(item.isChecked()) << s.caption;
+        // One click switches it off.
+        item.trigger();
+        EXPECT_FALSE(s.flag(*window)) << s.caption;
+        EXPECT_FALSE(item.isChecked()) << s.caption;
+    }
+}
 
 TEST_F(main_window_keys_test, control_character_choices_leave_the_configurations_own_after_always)
 {
