@@ -8,6 +8,7 @@
 #include "foundation/sprachen.h"
 #include "layers/layer_stack_list.h"
 #include "test_support/transfer_servers.h"
+#include "views/batch_control_window.h"
 #include "views/view_list.h"
 #include "views/views_list.h"
 
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 
@@ -59,6 +61,16 @@ protected:
         const QStringList shown = scripted_dialogs().messages();
         scripted_dialogs().clear();
         return shown;
+    }
+
+    // The item of the main menu, or of one of its submenus, with that caption.
+    QAction* menu_item(const QString& caption) const
+    {
+        for (QMenu* menu : window->MainMenu1->findChildren<QMenu*>())
+            for (QAction* action : menu->actions())
+                if (action->text() == caption)
+                    return action;
+        return nullptr;
     }
 
     void add_pages(int count)
@@ -240,6 +252,49 @@ TEST_F(main_window_keys_test, batch_window_synchronisation_is_right_or_bottom)
     window->synchronize_batch_control(true);
     EXPECT_FALSE(window->synchronize_batch_bottom);
     EXPECT_FALSE(window->synchronize_batch_right);
+}
+
+TEST_F(main_window_keys_test, batch_control_on_top_keeps_a_shown_window_shown)
+{
+    QAction* item = menu_item(QStringLiteral("Batch control always on top"));
+    ASSERT_NE(item, nullptr);
+    window->the_batch_control->show();
+    for (const bool on_top : {true, false}) {
+        item->trigger();
+        EXPECT_EQ(window->batch_control_always_on_top, on_top);
+        EXPECT_EQ(item->isChecked(), on_top);
+        EXPECT_EQ(window->the_batch_control->windowFlags().testFlag(Qt::WindowStaysOnTopHint), on_top);
+        EXPECT_TRUE(window->the_batch_control->isVisible());
+    }
+    window->the_batch_control->hide();
+}
+
+TEST_F(main_window_keys_test, window_styles_remove_the_frame_and_panels_or_take_the_laptop_size)
+{
+    struct style_case {
+        const char* caption;
+        bool presentation;  // no border, status bar or button panel, menu not shown at start
+        bool laptop;        // at (1, 1) in 1024 x 768
+    };
+    for (const style_case& c : {style_case{"Laptop dimensions", false, true}, style_case{"Presentation style", true, false},
+                                style_case{"Laptop presentation style", true, true}}) {
+        window->setWindowFlag(Qt::FramelessWindowHint, false);
+        window->Statusbar->setChecked(true);
+        window->menu_visible = true;
+        window->Menuvisibleatstart->setChecked(true);
+        window->Panel2->show();
+        window->move(50, 60);
+        window->resize(800, 600);
+        QAction* item = menu_item(QString::fromLatin1(c.caption));
+        ASSERT_NE(item, nullptr) << c.caption;
+        item->trigger();
+        EXPECT_EQ(window->windowFlags().testFlag(Qt::FramelessWindowHint), c.presentation) << c.caption;
+        EXPECT_EQ(window->status_panel->isHidden(), c.presentation) << c.caption;
+        EXPECT_EQ(window->Statusbar->isChecked(), !c.presentation) << c.caption;
+        EXPECT_EQ(window->Menuvisibleatstart->isChecked(), !c.presentation) << c.caption;
+        EXPECT_EQ(window->Panel2->isHidden(), c.presentation) << c.caption;
+        EXPECT_EQ(window->pos() == QPoint(1, 1) && window->size() == QSize(1024, 768), c.laptop) << c.caption;
+    }
 }
 
 TEST_F(main_window_keys_test, database_template_is_asked_for_and_loaded)
