@@ -145,6 +145,8 @@ TEST_F(outside_instances_test, the_client_configuration_copy_asks_for_no_instanc
     ASSERT_TRUE(loaded->load_old_configuration(copy));
     EXPECT_EQ(loaded->external_ole_servers_wanted_number_of, 0);
     EXPECT_EQ(loaded->external_ole_servers_number_of, 0);
+    // The instances keep the copy as their method; the test's folder does not.
+    EXPECT_TRUE(QFile::remove(copy));
 }
 
 TEST_F(outside_instances_test, the_batch_control_workbook_lives_until_the_last_instance_has_it)
