@@ -105,6 +105,14 @@ void TMovrel_designer::create_design_menus()
 
     QMenu* test = MainMenu1->addMenu(QStringLiteral("test"));
     test->addAction(QStringLiteral("test delete_stringlist"), this, [this] { testdelete_stringlist1Click(); });
+    test->addAction(QStringLiteral("test strings"), this, [] { show_message(QStringLiteral("normal order")); });
+    test->addAction(QStringLiteral("test val"), this, [] {
+        QString entry;
+        float value = 0.0f;
+        if (dialogs().input_box(QStringLiteral("test val"), QStringLiteral("Enter text: "), entry) &&
+            !number_from_string(entry, value))
+            show_message(QStringLiteral("Error: ") + entry);
+    });
 }
 
 // ---- New configurations ----

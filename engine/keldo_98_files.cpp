@@ -248,7 +248,25 @@ namespace {
 namespace keldo_98_files_unit {
 
 const QString position_update_key = QStringLiteral("position update of main window after loading");
-const QString metafile_folder_key = QStringLiteral("folder of the main view's metafiles");
+
+// The texts of the window kept in the file: the metafile folder, the web pages of the help menu
+// and the file names of the tool programs.
+struct text_setting {
+    const char* key;
+    QString TKELDO_98_main::* text;
+};
+const text_setting text_settings[] = {
+    {"folder of the main view's metafiles", &TKELDO_98_main::metafile_folder},
+    {"address of the news page", &TKELDO_98_main::news_address},
+    {"address of the first steps page", &TKELDO_98_main::first_steps_address},
+    {"address of the video tutorials page", &TKELDO_98_main::video_tutorials_address},
+    {"address of the online manual", &TKELDO_98_main::keldo_manual_address},
+    {"address of the coating-design online manual", &TKELDO_98_main::zuna_manual_address},
+    {"address of the reading list", &TKELDO_98_main::reading_list_address},
+    {"program of the tool Collect", &TKELDO_98_main::collect_program},
+    {"program of the tool Convert", &TKELDO_98_main::convert_program},
+    {"program of the tool Permivo", &TKELDO_98_main::permivo_program},
+};
 
 QString additional_default_values_path()
 {
@@ -266,15 +284,17 @@ void TKELDO_98_main::read_additional_default_values()
         !load_string_list(additional_default_values_path(), lines))
         return;
     position_update = get_integer_from_strings(position_update_key, lines, 1) == 1;
-    get_string_from_strings(metafile_folder_key, lines, metafile_folder, metafile_folder);
+    for (const text_setting& setting : text_settings)
+        get_string_from_strings(QLatin1String(setting.key), lines, this->*setting.text, this->*setting.text);
     Ignoremainwindowsettings->setChecked(!position_update);
 }
 
 void TKELDO_98_main::write_additional_default_values()
 {
     using namespace keldo_98_files_unit;
-    QStringList lines{position_update_key, position_update ? QStringLiteral("1") : QStringLiteral("0"),
-                      metafile_folder_key, metafile_folder};
+    QStringList lines{position_update_key, position_update ? QStringLiteral("1") : QStringLiteral("0")};
+    for (const text_setting& setting : text_settings)
+        write_string_to_strings(QLatin1String(setting.key), lines, this->*setting.text);
     create_folder(application_directory());
     save_string_list(lines, additional_default_values_path());
 }

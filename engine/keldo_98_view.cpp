@@ -36,6 +36,7 @@
 #include "objects/nv_generic_keldo_object.h"
 #include "objects/fields/generic_field.h"
 #include "objects/generic_list.h"
+#include "objects/grid_drag.h"
 #include "objects/nv_generic_list.h"
 #include "spectra/distribution_list.h"
 #include "spectra/spectra_list.h"
@@ -130,6 +131,7 @@ void TKELDO_98_main::create_controls()
     Image1->setMinimumSize(200, 150);
     Image1->installEventFilter(this);
     Image1->setMouseTracking(true);
+    accept_drags(*Image1);
     right->addWidget(Image1, 1);
     main_view_button = new QPushButton(QStringLiteral("Return to main view"), Panel3);
     main_view_button->hide();

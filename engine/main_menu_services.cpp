@@ -85,6 +85,8 @@ void TKELDO_98_main::create_menu_services(QMenu& lists, QMenu& options, QMenu& h
           [this] { SetminimumvalueforgammainOJLmodels1Click(); });
     entry(options, QStringLiteral("Activate hardware components when loading"),
           [this] { Activatehardwarecomponentswhenloading1Click(); });
+    entry(options, QStringLiteral("Do not activate hardware components when loading"),
+          [this] { Donotactivatehardwarecomponentswhenloading1Click(); });
     entry(options, QStringLiteral("Set script to be executed after loading"), [this] { set_after_loading_script(); });
     QMenu* tec5 = options.addMenu(QStringLiteral("tec5"));
     entry(*tec5, QStringLiteral("Set initialization mode"), [this] { set_tec5_ini_mode(); });

@@ -190,6 +190,10 @@ void TKELDO_98_main::update_option_check_marks()
     Batchcontrolalwaysontop1->setChecked(batch_control_always_on_top);
     Showslidersafterloading1->setChecked(show_sliders_after_loading);
     Showspectraafterloading1->setChecked(show_spectra_after_loading);
+    Suppressmaterialnames1->setChecked(suppress_material_information_flag);
+    Suppressthickness1->setChecked(suppress_thickness_information_flag);
+    Tabletmode1->setChecked(tablet_mode);
+    Mergesamplenameandindex1->setChecked(merge_sample_name_and_index);
 }
 
 // ---- Templates ----

@@ -788,4 +788,5 @@ void TKELDO_98_main::create_outside_data_menus()
           &TKELDO_98_main::export_simulated_spectra_to_Zeiss_corona_database);
     entry(exports, QStringLiteral("All simulated spectra to VON ARDENNE exsitu file"),
           &TKELDO_98_main::export_simulated_spectra_to_von_ardenne_exsitu_file);
+    entry(exports, QStringLiteral("views to PDF file"), &TKELDO_98_main::output_all_views_to_pdf);
 }

@@ -14,6 +14,9 @@
 #include "test_support/manual_ticks.h"
 #include "test_support/scripted_user_dialogs.h"
 
+#include <QAction>
+#include <QMenuBar>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,9 +110,16 @@ TEST(keldo_main_window, a_device_due_for_calibration_stops_the_script)
         EXPECT_EQ(view_dialog_temporary_string, QStringLiteral("first"));
         EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Calibrate the probe")});
 
-        window.Donotactivatehardwarecomponentswhenloading1Click();
+        // The menu items switch the devices' connection while a configuration loads.
+        const auto click = [&window](const QString& caption) {
+            for (QAction* item : window.MainMenu1->findChildren<QAction*>())
+                if (item->text() == caption)
+                    return item->trigger();
+            ADD_FAILURE() << caption.toStdString();
+        };
+        click(QStringLiteral("Do not activate hardware components when loading"));
         EXPECT_FALSE(initizaliz_hardware_components_when_loading);
-        window.Activatehardwarecomponentswhenloading1Click();
+        click(QStringLiteral("Activate hardware components when loading"));
         EXPECT_TRUE(initizaliz_hardware_components_when_loading);
     }
     reset_device_kind_table();

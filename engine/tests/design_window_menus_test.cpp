@@ -271,6 +271,29 @@ TEST_F(design_window_menus_test, memory_test_reports_three_changes)
     }
 }
 
+TEST_F(design_window_menus_test, test_items_show_the_order_and_refuse_an_entry_that_is_no_number)
+{
+    click(QStringLiteral("test strings"));
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("normal order")});
+    struct value_case {
+        const char* entry;  // null: the box is cancelled
+        QStringList said;
+    };
+    for (const value_case& c : {value_case{"abc", {QStringLiteral("Error: abc")}}, value_case{"2.5", {}},
+                                value_case{"", {QStringLiteral("Error: ")}}, value_case{nullptr, {}}}) {
+        scripted_dialogs().clear();
+        if (c.entry)
+            scripted_dialogs().queue_text(QString::fromLatin1(c.entry));
+        else
+            scripted_dialogs().queue_cancel();
+        click(QStringLiteral("test val"));
+        ASSERT_FALSE(scripted_dialogs().log.empty());
+        EXPECT_EQ(scripted_dialogs().log[0].caption, QStringLiteral("test val"));
+        EXPECT_EQ(scripted_dialogs().log[0].text, QStringLiteral("Enter text: "));
+        EXPECT_EQ(scripted_dialogs().messages(), c.said) << (c.entry ? c.entry : "cancelled");
+    }
+}
+
 TEST_F(design_window_menus_test, actions_hold_the_quality_check_and_the_hidden_protection_tool)
 {
     QAction* protection = menu_item_captioned(designer->MainMenu1->actions(), QStringLiteral("Protect stored stacks in folder"));

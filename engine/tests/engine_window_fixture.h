@@ -69,6 +69,8 @@ protected:
         ASSERT_TRUE(create_startup_folders());
         program_object_version = current_program_object_version;
         configuration_still_ok = true;
+        // Every window writes its settings file when it goes: each test starts without one.
+        QFile::remove(file_in_application_directory(QStringLiteral("additional_default_values.ini")));
         window = make_window();
         scripted_dialogs().clear();
     }

@@ -7,6 +7,7 @@
 #include "foundation/error_messages.h"
 #include "foundation/message_board.h"
 #include "foundation/modal_dialog.h"
+#include "foundation/string_list_file.h"
 #include "objects/data_factory.h"
 #include "objects/object_form.h"
 #include "spectra/distribution_list.h"
@@ -223,6 +224,59 @@ TEST_F(main_menu_windows_test, boards_batch_and_database_windows)
     scripted_dialogs().clear();
     item(QStringLiteral("ZIMPA"), QStringLiteral("Hide all"))->trigger();
     EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("There is no outside instance.")});
+}
+
+TEST_F(main_menu_windows_test, web_addresses_and_tool_names_are_settings_the_window_keeps)
+{
+    const QString settings = file_in_application_directory(QStringLiteral("additional_default_values.ini"));
+    window.reset();
+    ASSERT_TRUE(save_string_list({QStringLiteral("address of the news page"), QStringLiteral("https://news.example/"),
+                                  QStringLiteral("program of the tool Collect"), QStringLiteral("gather")},
+                                 settings));
+    auto made = std::make_unique<program_folder_window>(folder.path() + u'/');
+    made->FormCreate();
+    window = std::move(made);
+
+    recorded_addresses web;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &web, "open");
+    item(QStringLiteral("&Help"), QStringLiteral("News"))->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(web.urls, QList<QUrl>{QUrl(QStringLiteral("https://news.example/"))});
+    item(QStringLiteral("Tools"), QStringLiteral("Collect"))->trigger();
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Tool gather not found in program directory!")});
+
+    // The window writes them back when it goes, beside the settings it has not been given.
+    const QString manual = window->keldo_manual_address;
+    window.reset();
+    QStringList lines;
+    ASSERT_TRUE(load_string_list(settings, lines));
+    for (const QStringList& pair : {QStringList{"address of the news page", "https://news.example/"},
+                                    QStringList{"program of the tool Collect", "gather"},
+                                    QStringList{"address of the online manual", manual}}) {
+        const qsizetype at = lines.indexOf(pair[0]);
+        ASSERT_GE(at, 0) << pair[0].toStdString();
+        EXPECT_EQ(lines.value(at + 1), pair[1]);
+    }
+}
+
+TEST_F(main_menu_windows_test, both_pdf_items_write_every_view_into_one_document)
+{
+    struct pdf_item {
+        const char* menu;
+        const char* caption;
+    };
+    for (const pdf_item& c : {pdf_item{"View", "Save all views in one PDF"}, pdf_item{"Export", "views to PDF file"}}) {
+        QAction* action = item(QString::fromLatin1(c.menu), QString::fromLatin1(c.caption));
+        ASSERT_NE(action, nullptr) << c.caption;
+        const QString document = path(QString::fromLatin1(c.menu) + QStringLiteral(".pdf"));
+        scripted_dialogs().clear();
+        scripted_dialogs().queue_file(document);
+        action->trigger();
+        ASSERT_EQ(scripted_dialogs().log.size(), 1u) << c.caption;
+        EXPECT_EQ(scripted_dialogs().log[0].caption, QStringLiteral("Save all views in one PDF")) << c.caption;
+        EXPECT_TRUE(file_bytes(document).startsWith("%PDF")) << c.caption;
+    }
 }
 
 TEST_F(main_menu_windows_test, elements_are_added_to_the_current_page)

@@ -8,14 +8,20 @@
 #include "foundation/sprachen.h"
 #include "layers/layer_stack_list.h"
 #include "test_support/transfer_servers.h"
+#include "views/batch_control_window.h"
 #include "views/view_list.h"
 #include "views/views_list.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 
 namespace {
 
@@ -55,6 +61,16 @@ protected:
         const QStringList shown = scripted_dialogs().messages();
         scripted_dialogs().clear();
         return shown;
+    }
+
+    // The item of the main menu, or of one of its submenus, with that caption.
+    QAction* menu_item(const QString& caption) const
+    {
+        for (QMenu* menu : window->MainMenu1->findChildren<QMenu*>())
+            for (QAction* action : menu->actions())
+                if (action->text() == caption)
+                    return action;
+        return nullptr;
     }
 
     void add_pages(int count)
@@ -170,6 +186,18 @@ TEST_F(main_window_keys_test, element_keys_go_to_the_focused_element_else_the_vi
     EXPECT_EQ(window->views->grid_row, 1);
 }
 
+TEST_F(main_window_keys_test, anything_dragged_over_the_main_view_is_acceptable)
+{
+    QMimeData data;
+    data.setText(QStringLiteral("anything"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->Image1, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(QPoint(8, 8), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->Image1, &move);
+    EXPECT_TRUE(move.isAccepted());
+}
+
 TEST_F(main_window_keys_test, presentation_key_removes_border_menu_and_button_panel_and_back)
 {
     key(Qt::Key_P);
@@ -226,6 +254,49 @@ TEST_F(main_window_keys_test, batch_window_synchronisation_is_right_or_bottom)
     EXPECT_FALSE(window->synchronize_batch_right);
 }
 
+TEST_F(main_window_keys_test, batch_control_on_top_keeps_a_shown_window_shown)
+{
+    QAction* item = menu_item(QStringLiteral("Batch control always on top"));
+    ASSERT_NE(item, nullptr);
+    window->the_batch_control->show();
+    for (const bool on_top : {true, false}) {
+        item->trigger();
+        EXPECT_EQ(window->batch_control_always_on_top, on_top);
+        EXPECT_EQ(item->isChecked(), on_top);
+        EXPECT_EQ(window->the_batch_control->windowFlags().testFlag(Qt::WindowStaysOnTopHint), on_top);
+        EXPECT_TRUE(window->the_batch_control->isVisible());
+    }
+    window->the_batch_control->hide();
+}
+
+TEST_F(main_window_keys_test, window_styles_remove_the_frame_and_panels_or_take_the_laptop_size)
+{
+    struct style_case {
+        const char* caption;
+        bool presentation;  // no border, status bar or button panel, menu not shown at start
+        bool laptop;        // at (1, 1) in 1024 x 768
+    };
+    for (const style_case& c : {style_case{"Laptop dimensions", false, true}, style_case{"Presentation style", true, false},
+                                style_case{"Laptop presentation style", true, true}}) {
+        window->setWindowFlag(Qt::FramelessWindowHint, false);
+        window->Statusbar->setChecked(true);
+        window->menu_visible = true;
+        window->Menuvisibleatstart->setChecked(true);
+        window->Panel2->show();
+        window->move(50, 60);
+        window->resize(800, 600);
+        QAction* item = menu_item(QString::fromLatin1(c.caption));
+        ASSERT_NE(item, nullptr) << c.caption;
+        item->trigger();
+        EXPECT_EQ(window->windowFlags().testFlag(Qt::FramelessWindowHint), c.presentation) << c.caption;
+        EXPECT_EQ(window->status_panel->isHidden(), c.presentation) << c.caption;
+        EXPECT_EQ(window->Statusbar->isChecked(), !c.presentation) << c.caption;
+        EXPECT_EQ(window->Menuvisibleatstart->isChecked(), !c.presentation) << c.caption;
+        EXPECT_EQ(window->Panel2->isHidden(), c.presentation) << c.caption;
+        EXPECT_EQ(window->pos() == QPoint(1, 1) && window->size() == QSize(1024, 768), c.laptop) << c.caption;
+    }
+}
+
 TEST_F(main_window_keys_test, database_template_is_asked_for_and_loaded)
 {
     QTemporaryDir folder;
@@ -279,6 +350,50 @@ TEST_F(main_window_keys_test, website_template_is_downloaded_then_asked_for_and_
 }
 
 // ---- Option menus ----
+
+TEST_F(main_window_keys_test, check_marks_of_stored_switches_follow_a_loaded_configuration)
+{
+    struct stored_switch {
+        const char* caption;
+        QAction* TKELDO_98_main::* item;
+        bool& (*flag)(TKELDO_98_main&);
+    };
+    const stored_switch switches[] = {
+        {"Tablet mode", &TKELDO_98_main::Tabletmode1, [](TKELDO_98_main&) -> bool& { return tablet_mode; }},
+        {"Suppress material names in layer stack views", &TKELDO_98_main::Suppressmaterialnames1,
+         [](TKELDO_98_main&) -> bool& { return suppress_material_information_flag; }},
+        {"Suppress thickness information in layer stack views", &TKELDO_98_main::Suppressthickness1,
+         [](TKELDO_98_main&) -> bool& { return suppress_thickness_information_flag; }},
+        {"Merge sample name and index", &TKELDO_98_main::Mergesamplenameandindex1,
+         [](TKELDO_98_main& w) -> bool& { return w.merge_sample_name_and_index; }},
+    };
+    QByteArray stored;
+    {
+        for (const stored_switch& s : switches)
+            s.flag(*window) = true;
+        QBuffer buffer(&stored);
+        buffer.open(QIODevice::WriteOnly);
+        window->store_config(buffer);
+        for (const stored_switch& s : switches)
+            s.flag(*window) = false;
+    }
+    // A window whose check marks are off loads the configuration with the switches on.
+    window = make_window();
+    QBuffer buffer(&stored);
+    buffer.open(QIODevice::ReadOnly);
+    const file_generation_scope read_as(current_program_object_version);
+    window->load_config(buffer);
+    for (const stored_switch& s : switches) {
+        QAction& item = *(window.get()->*s.item);
+        EXPECT_EQ(item.text(), QString::fromLatin1(s.caption));
+        EXPECT_TRUE(s.flag(*window)) << s.caption;
+        EXPECT_TRUE(item.isChecked()) << s.caption;
+        // One click switches it off.
+        item.trigger();
+        EXPECT_FALSE(s.flag(*window)) << s.caption;
+        EXPECT_FALSE(item.isChecked()) << s.caption;
+    }
+}
 
 TEST_F(main_window_keys_test, control_character_choices_leave_the_configurations_own_after_always)
 {

@@ -127,6 +127,28 @@ TEST_F(outside_instances_test, methods_showing_and_script_lines)
                                          "i2 main_window_height " + QString::number(tile.height()), "i2 show"}));
 }
 
+TEST_F(outside_instances_test, the_client_configuration_copy_asks_for_no_instances_and_reaches_every_instance)
+{
+    window->generate_ole_servers(2, nullptr, 50, 50, 0);
+    window->ObjectSaveDialog.file_name = path(QStringLiteral("mine.kq2"));
+    instances->log.clear();
+    window->copy_client_configuration_to_all_instances();
+    const QString copy = window->external_ole_servers_method;
+    EXPECT_EQ(instances->log.lines(),
+              (QStringList{"i1 configuration_file " + copy, "i2 configuration_file " + copy}));
+    EXPECT_EQ(window->external_ole_servers_number_of, 2);
+    EXPECT_EQ(window->ObjectSaveDialog.file_name, path(QStringLiteral("mine.kq2")));
+    EXPECT_EQ(window->windowTitle(), application_name() + u' ' + path(QStringLiteral("mine.kq2")));
+
+    // The copy, loaded by an instance, makes no instances of its own.
+    const std::unique_ptr<TKELDO_98_main> loaded = make_window();
+    ASSERT_TRUE(loaded->load_old_configuration(copy));
+    EXPECT_EQ(loaded->external_ole_servers_wanted_number_of, 0);
+    EXPECT_EQ(loaded->external_ole_servers_number_of, 0);
+    // The instances keep the copy as their method; the test's folder does not.
+    EXPECT_TRUE(QFile::remove(copy));
+}
+
 TEST_F(outside_instances_test, the_batch_control_workbook_lives_until_the_last_instance_has_it)
 {
     window->generate_ole_servers(2, nullptr, 50, 50, 0);
