@@ -111,6 +111,9 @@ bool Tconfig_db_window::save_configuration_to_current_record(bool shout, bool ov
         show_message(QStringLiteral("No database record is selected."));
         return false;
     }
+    // Nothing is written for a record that could not take the change.
+    if (!records->editable())
+        return report_query_error(*records);
     window->ObjectSaveDialog.file_name = restored_afterwards.temporary();
     window->ObjectSaveDialog.filter_index = save_this_version;
     if (!window->save_configuration())

@@ -233,6 +233,13 @@ TEST_F(config_db_configurations_test, searches_bind_their_keywords)
     database->sql_selection->setPlainText(QStringLiteral("select * from no_such_table"));
     EXPECT_FALSE(database->apply_sql_selection());
     EXPECT_EQ(scripted_dialogs().messages().size(), 1);
+    // A selection without the idx column cannot take a saved configuration: nothing is written.
+    database->sql_selection->setPlainText(QStringLiteral("select filename, tag from zuna"));
+    ASSERT_TRUE(database->apply_sql_selection());
+    scripted_dialogs().clear();
+    EXPECT_FALSE(save(true, QStringLiteral("5.24")));
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("The row has no idx to post a change by.")});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from zuna_blob")).toInt(), 0);
     ASSERT_TRUE(database->show_all());
     EXPECT_EQ(database->DataSource_zuna.rowCount(), 3);
 
