@@ -233,14 +233,17 @@ bool Tconfig_db_window::load_from_record(TKELDO_98_main& engine_window)
     window->OpenDialog1.take(temporary);
     window->history_snapshot();
     const bool loaded = window->load_configuration();
-    window->setWindowTitle(application_name() + QStringLiteral("   MySQL import: ") + record.value(QStringLiteral("filename")).toString());
     QFile::remove(local_path(temporary));
+    // As "SQL_load" does: a content that did not load is not taken for the record's configuration.
+    if (!loaded)
+        return false;
+    window->setWindowTitle(application_name() + QStringLiteral("   MySQL import: ") + record.value(QStringLiteral("filename")).toString());
     window->sql_database_name = record.value(QStringLiteral("filename")).toString();
     window->sql_database_description = record.value(QStringLiteral("description")).toString();
     window->sql_database_tags = record.value(QStringLiteral("tag")).toString();
     window->sql_database_materials = record.value(QStringLiteral("material")).toString();
     window->database_configuration_idx = idx.toInt();
-    return loaded;
+    return true;
 }
 
 bool Tconfig_db_window::show_all()
