@@ -98,6 +98,14 @@ TEST_F(config_db_window_test, connecting_to_one_server_closes_the_other)
     ASSERT_TRUE(window.mysql_connect(profile));
     EXPECT_FALSE(window.Ado_Connection.is_open());
     EXPECT_EQ(window.active_connection(), &window.MySQL_Connection);
+    // A profile that fails leaves no rows of the connection before on the pages.
+    ASSERT_TRUE(window.generate_new_record());
+    ASSERT_EQ(window.DataSource_zuna.rowCount(), 1);
+    sql_connection_settings nowhere = profile;
+    nowhere.socket = QStringLiteral("/nonexistent/mariadb.sock");
+    EXPECT_FALSE(window.mysql_connect(nowhere));
+    EXPECT_FALSE(window.SQL_zuna_query.is_open());
+    EXPECT_EQ(window.DataSource_zuna.rowCount(), 0);
 }
 
 // Positions match exactly, also for coordinates that a single-precision column cannot hold as
