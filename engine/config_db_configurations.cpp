@@ -111,6 +111,9 @@ bool Tconfig_db_window::save_configuration_to_current_record(bool shout, bool ov
         show_message(QStringLiteral("No database record is selected."));
         return false;
     }
+    // Nothing is written for a record that could not take the change.
+    if (!records->editable())
+        return report_query_error(*records);
     window->ObjectSaveDialog.file_name = restored_afterwards.temporary();
     window->ObjectSaveDialog.filter_index = save_this_version;
     if (!window->save_configuration())
@@ -230,14 +233,17 @@ bool Tconfig_db_window::load_from_record(TKELDO_98_main& engine_window)
     window->OpenDialog1.take(temporary);
     window->history_snapshot();
     const bool loaded = window->load_configuration();
-    window->setWindowTitle(application_name() + QStringLiteral("   MySQL import: ") + record.value(QStringLiteral("filename")).toString());
     QFile::remove(local_path(temporary));
+    // As "SQL_load" does: a content that did not load is not taken for the record's configuration.
+    if (!loaded)
+        return false;
+    window->setWindowTitle(application_name() + QStringLiteral("   MySQL import: ") + record.value(QStringLiteral("filename")).toString());
     window->sql_database_name = record.value(QStringLiteral("filename")).toString();
     window->sql_database_description = record.value(QStringLiteral("description")).toString();
     window->sql_database_tags = record.value(QStringLiteral("tag")).toString();
     window->sql_database_materials = record.value(QStringLiteral("material")).toString();
     window->database_configuration_idx = idx.toInt();
-    return loaded;
+    return true;
 }
 
 bool Tconfig_db_window::show_all()

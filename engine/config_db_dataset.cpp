@@ -180,14 +180,23 @@ bool sql_dataset::append()
     return true;
 }
 
-bool sql_dataset::edit()
+bool sql_dataset::editable()
 {
     if (!writable())
         return false;
-    if (state_ == dataset_state::edit || state_ == dataset_state::insert)
-        return true;
     if (row_ < 0)
         return refuse(QStringLiteral("The query has no row to edit."));
+    if (rows_[size_t(row_)].value(config_db_dataset_unit::key_field).isNull())
+        return refuse(QStringLiteral("The row has no idx to post a change by."));
+    return true;
+}
+
+bool sql_dataset::edit()
+{
+    if (state_ == dataset_state::edit || state_ == dataset_state::insert)
+        return writable();
+    if (!editable())
+        return false;
     buffer_ = rows_[size_t(row_)];
     changed_.clear();
     state_ = dataset_state::edit;

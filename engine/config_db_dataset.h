@@ -72,10 +72,12 @@ public:
     QStringList field_names() const;
 
     // ---- Changes ----
-    // append starts a new row with empty fields, edit a change of the current row; set_field
-    // changes a field of that row, post sends it and makes it the current row.
+    // append starts a new row with empty fields, edit a change of the current row (posted by its
+    // "idx"); set_field changes a field of that row, post sends it and makes it the current row.
     bool append();
     bool edit();
+    // Whether edit would start on the current row; false with the reason otherwise.
+    bool editable();
     bool set_field(const QString& name, const QVariant& value);
     bool post();
     void cancel();

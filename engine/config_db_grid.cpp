@@ -1,5 +1,7 @@
 #include "engine/config_db_grid.h"
 
+#include "foundation/user_dialogs.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDrag>
@@ -98,6 +100,14 @@ void sql_dataset_model::set_display_format(const QString& field, const QString& 
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+void sql_dataset_model::clear_titles_and_formats()
+{
+    beginResetModel();
+    titles_.clear();
+    display_formats_.clear();
+    endResetModel();
+}
+
 QVariant sql_dataset_model::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole)
@@ -194,6 +204,7 @@ void config_db_field_edit::post_change()
     if (!query->edit() || !query->set_field(field_, text()) || !query->post()) {
         query->cancel();
         show_field();
+        show_message(query->last_error());
     }
 }
 

@@ -33,6 +33,8 @@ public:
     // How a number of the field is shown: the digits after the point of a mask such as "0.00", in
     // exponent form when the mask has an "E".
     void set_display_format(const QString& field, const QString& format);
+    // Every column titled by its field again, numbers shown unformatted.
+    void clear_titles_and_formats();
     QString field_of_column(int column) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -82,7 +84,7 @@ private:
 };
 
 // A record field of the page: shows the field of the source's current row; a change typed into it
-// is posted to that row when the editor is left.
+// is posted to that row when the editor is left, and a refused one is said and shown undone.
 class config_db_field_edit : public QLineEdit {
     Q_OBJECT
 

@@ -40,7 +40,9 @@ bool Tconfig_db_window::generate_results_table_by_name(const QString& table, con
                         {configuration_idx})
         || !open_statement(ADO_results_query, QStringLiteral("select * from ") + table))
         return false;
-    // Each column takes title, width and format of the first column name that names it.
+    // Each column takes title, width and format of the first column name that names it; the others
+    // show their field as it is.
+    Datasource_results.clear_titles_and_formats();
     for (int column = 0; column < Datasource_results.columnCount(); ++column) {
         const QString field = Datasource_results.field_of_column(column);
         for (int row = 0; row < ADO_name_query.record_count(); ++row) {

@@ -219,7 +219,8 @@ bool Tconfig_db_window::locate_sample_state(int32_t index)
     for (int row = 0; row < states->record_count(); ++row)
         if (states->record(row).value(QStringLiteral("idx")).toInt() >= index)
             return states->move_to(row);
-    return states->last();
+    states->last();
+    return true;
 }
 
 bool Tconfig_db_window::select_sample(const QString& name)

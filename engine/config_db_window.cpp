@@ -153,6 +153,8 @@ bool Tconfig_db_window::mysql_connect(const sql_connection_settings& profile, co
     const QString server = server_text.isEmpty() ? profile.host : server_text;
     log(QStringLiteral("Connecting to ") + server + QStringLiteral(" ..."));
     close_queries(false);
+    // Opening goes through closing the MySQL connection: its pages show no rows of the one before.
+    close_queries(true);
     sql_connection_settings settings = profile;
     settings.kind = sql_server_kind::mariadb;
     if (!MySQL_Connection.open(settings) || !after_connect_action(false)) {

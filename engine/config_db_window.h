@@ -159,7 +159,7 @@ public:
     bool select_sample(const QString& name);
     bool select_position(int32_t idx);
     // The sample-state query runs and moves to the first state whose idx is at least the index, else
-    // to its last.
+    // to its last (or stays empty); false without connection or when the server refused it.
     bool locate_sample_state(int32_t index);
     // The current rows of the connected server's queries; empty without one.
     QSqlRecord current_sample();

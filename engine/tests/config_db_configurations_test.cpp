@@ -209,6 +209,15 @@ TEST_F(config_db_configurations_test, a_record_loads_into_the_engine_and_one_wit
     EXPECT_EQ(window->sql_database_materials, QStringLiteral("m"));
     EXPECT_EQ(window->database_configuration_idx, 59);
     EXPECT_TRUE(temporary_files().isEmpty());
+
+    // A content that is no configuration: the record is not taken over.
+    ASSERT_TRUE(database->MySQL_Connection.exec(
+        QStringLiteral("insert into zuna_blob (configuration_idx, data) values (60, ?)"), {QByteArray("no configuration")}));
+    ASSERT_TRUE(database->SQL_zuna_query.last());
+    EXPECT_FALSE(database->load_from_record());
+    EXPECT_EQ(window->database_configuration_idx, 59);
+    EXPECT_EQ(window->sql_database_name, QStringLiteral("ITO \"demo\""));
+    EXPECT_TRUE(temporary_files().isEmpty());
 }
 
 TEST_F(config_db_configurations_test, searches_bind_their_keywords)
@@ -233,6 +242,13 @@ TEST_F(config_db_configurations_test, searches_bind_their_keywords)
     database->sql_selection->setPlainText(QStringLiteral("select * from no_such_table"));
     EXPECT_FALSE(database->apply_sql_selection());
     EXPECT_EQ(scripted_dialogs().messages().size(), 1);
+    // A selection without the idx column cannot take a saved configuration: nothing is written.
+    database->sql_selection->setPlainText(QStringLiteral("select filename, tag from zuna"));
+    ASSERT_TRUE(database->apply_sql_selection());
+    scripted_dialogs().clear();
+    EXPECT_FALSE(save(true, QStringLiteral("5.24")));
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("The row has no idx to post a change by.")});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from zuna_blob")).toInt(), 0);
     ASSERT_TRUE(database->show_all());
     EXPECT_EQ(database->DataSource_zuna.rowCount(), 3);
 

@@ -164,6 +164,12 @@ TEST_P(config_db_dataset_test, a_read_only_query_refuses_every_change)
     EXPECT_EQ(query.last_error(), QStringLiteral("The query is read-only."));
     EXPECT_FALSE(query.set_field(QStringLiteral("filename"), QStringLiteral("changed")));
     EXPECT_EQ(query.text(QStringLiteral("filename")), QStringLiteral("kept"));
+    // Rows without their idx could not be posted back: no change starts.
+    sql_dataset names(connection, QStringLiteral("select filename from zuna"));
+    ASSERT_TRUE(names.open());
+    EXPECT_FALSE(names.editable());
+    EXPECT_FALSE(names.edit());
+    EXPECT_EQ(names.last_error(), QStringLiteral("The row has no idx to post a change by."));
     // A statement the server refuses leaves the query closed with the server's reason.
     query.set_statement(QStringLiteral("select * from no_such_table"));
     EXPECT_FALSE(query.open());

@@ -208,6 +208,20 @@ TEST_F(config_db_results_test, results_are_written_and_read_back_for_their_confi
     EXPECT_EQ(database.current_sample_state().value(QStringLiteral("idx")).toInt(), 3);
     EXPECT_EQ(database.current_sample().value(QStringLiteral("name")).toString(), QStringLiteral("Pane 7"));
     EXPECT_EQ(database.current_position().value(QStringLiteral("idx")).toInt(), window->sample_position_idx);
+
+    // With no sample states the state query is left at its end, which is no failure.
+    ASSERT_TRUE(database.Ado_Connection.exec(QStringLiteral("delete from sample_state")));
+    window->read_fit_results_from_sql_table();
+    EXPECT_TRUE(take_messages().isEmpty());
+    EXPECT_EQ(window->sample_state_index, 3);
+
+    // Opened again once "fp1" has no name: its column shows the field, unformatted.
+    ASSERT_TRUE(database.Ado_Connection.exec(QStringLiteral("delete from parameter_name where column_name = 'fp1'")));
+    ASSERT_TRUE(window->generate_sql_table_for_fit_results());
+    EXPECT_EQ(database.Datasource_results.headerData(13, Qt::Horizontal).toString(), QStringLiteral("fp1"));
+    EXPECT_EQ(database.Datasource_results.headerData(14, Qt::Horizontal).toString(), QStringLiteral("ITO plasma"));
+    EXPECT_EQ(database.Datasource_results.index(0, 13).data().toString(),
+              database.ADO_results_query.record(0).value(QStringLiteral("fp1")).toString());
 }
 
 // By index on SQL Server: through "SQL_load", which takes over the record; nothing without a

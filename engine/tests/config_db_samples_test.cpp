@@ -5,6 +5,8 @@
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -300,6 +302,17 @@ TEST_F(config_db_samples_test, the_pages_and_their_buttons_reach_the_owner)
     ASSERT_TRUE(click("Save sample, position and spectra to database"));
     EXPECT_EQ(db.count(*owned, QStringLiteral("spectrum")), 3);
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+
+    // F7 released while the window itself has the focus shows the owner's main view.
+    ASSERT_FALSE(window->isVisible());
+    owned->show();
+    QApplication::setActiveWindow(owned);
+    owned->setFocusPolicy(Qt::StrongFocus);
+    owned->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), owned);
+    QKeyEvent released(QEvent::KeyRelease, Qt::Key_F7, Qt::NoModifier);
+    QApplication::sendEvent(owned, &released);
+    EXPECT_TRUE(window->isVisible());
 }
 
 }  // namespace

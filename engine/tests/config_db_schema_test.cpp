@@ -74,6 +74,19 @@ TEST_F(config_db_schema_mariadb, a_fresh_configuration_table_starts_counting_at_
     const QString zuna = create_statement(QStringLiteral("zuna"));
     EXPECT_TRUE(zuna.contains(QStringLiteral("AUTO_INCREMENT=59"))) << zuna.toStdString();
     EXPECT_TRUE(zuna.contains(QStringLiteral("UNIQUE KEY `idx` (`idx`)"))) << zuna.toStdString();
+    // Every table but the sample states is MyISAM in latin1 with its German collation; the tables
+    // of configurations, contents and pictures count from 59, the others from 1.
+    const QStringList from_59{"zuna", "zuna_blob", "zuna_png", "material_blob", "material_png", "layer_stack",
+                              "spectrum_blob"};
+    for (const QString& table : mysql_tables) {
+        if (table == QStringLiteral("sample_state"))
+            continue;
+        const QString made = create_statement(table);
+        SCOPED_TRACE(made.toStdString());
+        EXPECT_TRUE(made.contains(QStringLiteral("ENGINE=MyISAM")));
+        EXPECT_TRUE(made.contains(QStringLiteral("DEFAULT CHARSET=latin1 COLLATE=latin1_german2_ci")));
+        EXPECT_EQ(made.contains(QStringLiteral("AUTO_INCREMENT=59")), from_59.contains(table));
+    }
 }
 
 TEST_F(config_db_schema_mariadb, the_material_list_works_on_the_tables_made_here)
@@ -92,45 +105,197 @@ TEST_F(config_db_schema_mariadb, the_material_list_works_on_the_tables_made_here
                                   QStringLiteral("lab")}));
 }
 
-TEST(config_db_schema_sql_server, batches_keep_their_lines_and_order)
+// Every batch as SQL Server gets it, one blank line between batches; each line of a batch ends with
+// LF CR, shown here as one line end.
+const char* const sql_server_batch_texts = R"(IF OBJECT_ID (N'zuna', N'U') IS NULL
+CREATE TABLE [dbo].[zuna](
+[idx] [int] IDENTITY(1,1) NOT NULL,
+[filename] [nvarchar](100) NULL,
+[description] [nvarchar](255) NULL,
+[tag] [nvarchar](255) NULL,
+[date] [datetime] NULL,
+[material] [nvarchar](255) NULL,
+[generation] [float] NOT NULL,
+[size][int] NULL,
+[sample_index][int] NULL)
+
+IF OBJECT_ID (N'parameter_name', N'U') IS NULL
+CREATE TABLE [dbo].[parameter_name](
+[idx] [int] IDENTITY(1,1) NOT NULL,
+[configuration_idx][int] NULL,
+[column_name] [nvarchar](100) NULL,
+[parameter_name] [nvarchar](100) NULL)
+
+IF NOT EXISTS(select * from syscolumns where Name = N'display_format' and id = OBJECT_ID('parameter_name','U'))
+ALTER TABLE parameter_name ADD [display_format] [nvarchar](20) NULL
+
+IF NOT EXISTS(select * from syscolumns where Name = N'display_width' and id = OBJECT_ID('parameter_name','U'))
+ALTER TABLE parameter_name ADD [display_width] [int] NULL
+
+IF OBJECT_ID (N'zuna_blob', N'U') IS NULL
+CREATE TABLE [dbo].[zuna_blob](
+[idx] [int] IDENTITY(1,1) NOT NULL,
+[configuration_idx][int] NOT NULL,
+[data] varbinary(max) NULL)
+
+IF OBJECT_ID (N'zuna_png', N'U') IS NULL
+CREATE TABLE [dbo].[zuna_png](
+[idx] [int] IDENTITY(1,1) NOT NULL,
+[configuration_idx][int] NOT NULL,
+[png] varbinary(max) NULL)
+
+IF OBJECT_ID (N'material', N'U') IS NULL
+CREATE TABLE [dbo].[material](
+[idx] [int] IDENTITY(1,1) NOT NULL,
+[name] [nvarchar](50) NOT NULL,
+[type] [nvarchar](50) NULL,
+[minimum] [float] NOT NULL,
+[maximum] [float] NOT NULL,
+[unit] [nvarchar](20) NULL,
+[author] [nvarchar](50) NULL,
+[tag] [nvarchar](255) NULL,
+[date] [datetime] NULL,
+[comment] text,
+[object_generation] [float] NOT NULL,
+[object_notes] text NULL)
+
+IF OBJECT_ID (N'material_blob', N'U') IS NULL
+CREATE TABLE [dbo].[material_blob](
+[idx] [int] IDENTITY(1,1) NOT NULL,
+[material_idx][int] NOT NULL,
+[data] varbinary(max) NULL)
+
+IF OBJECT_ID (N'material_png', N'U') IS NULL
+CREATE TABLE [dbo].[material_png](
+[idx] [int] IDENTITY(1,1) NOT NULL,
+[material_idx][int] NOT NULL,
+[png] varbinary(max) NULL)
+
+IF OBJECT_ID (N'layer_stack', N'U') IS NULL
+CREATE TABLE [dbo].[layer_stack](
+[idx] [int] IDENTITY(1,1) NOT NULL,
+[description] [nvarchar](255) NULL,
+[tag] [nvarchar](255) NULL,
+[data] varbinary(max) NULL)
+
+IF OBJECT_ID (N'sample', N'U') IS NULL
+CREATE TABLE [dbo].[sample](
+[idx] [int] IDENTITY(1,1) NOT NULL,
+[name] [nvarchar](100) NOT NULL,
+[description] [nvarchar](255) NULL,
+[parameter1] [float] NULL,
+[parameter2] [float] NULL,
+[parameter3] [float] NULL,
+[length] [float] NULL,
+[width] [float] NULL,
+[thickness] [float] NULL,
+[parent_id] [integer] NULL,
+[orientation] [integer] NULL,
+[material] [nvarchar](50) NULL,
+[location] [nvarchar](50) NULL)
+
+IF NOT EXISTS(select * from syscolumns where Name = N'length' and id = OBJECT_ID('sample','U'))
+ALTER TABLE sample ADD [length] [float] NULL
+
+IF NOT EXISTS(select * from syscolumns where Name = N'width' and id = OBJECT_ID('sample','U'))
+ALTER TABLE sample ADD [width] [float] NULL
+
+IF NOT EXISTS(select * from syscolumns where Name = N'thickness' and id = OBJECT_ID('sample','U'))
+ALTER TABLE sample ADD [thickness] [float] NULL
+
+IF NOT EXISTS(select * from syscolumns where Name = N'parent_id' and id = OBJECT_ID('sample','U'))
+ALTER TABLE sample ADD [parent_id] [integer] NULL
+
+IF NOT EXISTS(select * from syscolumns where Name = N'orientation' and id = OBJECT_ID('sample','U'))
+ALTER TABLE sample ADD [orientation] [integer] NULL
+
+IF NOT EXISTS(select * from syscolumns where Name = N'material' and id = OBJECT_ID('sample','U'))
+ALTER TABLE sample ADD [material] [nvarchar](50) NULL
+
+IF NOT EXISTS(select * from syscolumns where Name = N'location' and id = OBJECT_ID('sample','U'))
+ALTER TABLE sample ADD [location] [nvarchar](50) NULL
+
+IF OBJECT_ID (N'sample_position', N'U') IS NULL
+CREATE TABLE [dbo].[sample_position](
+[idx] [int] IDENTITY(1,1) NOT NULL,
+[sample_idx][int] NOT NULL,
+[position_x] [float] NULL,
+[position_y] [float] NULL,
+[position_z] [float] NULL)
+
+IF OBJECT_ID (N'sample_state', N'U') IS NULL
+CREATE TABLE [dbo].[sample_state](
+[idx] [int] IDENTITY(1,1) NOT NULL,
+[state] [int] NOT NULL,
+[description] [nvarchar](45) NULL)
+
+IF OBJECT_ID (N'sample_action', N'U') IS NULL
+CREATE TABLE [dbo].[sample_action](
+[idx] [int] IDENTITY(1,1) NOT NULL,
+[timestamp] [datetime] NULL,
+[action_idx] [int] NOT NULL,
+[sample_1_id] [nvarchar](100) NULL,
+[sample_2_id] [nvarchar](100) NULL,
+[sample_3_id] [nvarchar](100) NULL,
+[position_1] [float] NULL,
+[position_2] [float] NULL,
+[position_3] [float] NULL,
+[parameter_1] [float] NULL,
+[parameter_2] [float] NULL,
+[parameter_3] [float] NULL,
+[info] [nvarchar](255) NULL)
+
+IF OBJECT_ID (N'sample_action_type', N'U') IS NULL
+CREATE TABLE [dbo].[sample_action_type](
+[idx] [int] IDENTITY(1,1) NOT NULL,
+[sample_1_label] [nvarchar](50) NULL,
+[sample_2_label] [nvarchar](50) NULL,
+[sample_3_label] [nvarchar](50) NULL,
+[position_1_label] [nvarchar](50) NULL,
+[position_2_label] [nvarchar](50) NULL,
+[position_3_label] [nvarchar](50) NULL,
+[parameter_1_label] [nvarchar](50) NULL,
+[parameter_2_label] [nvarchar](50) NULL,
+[parameter_3_label] [nvarchar](50) NULL,
+[info_label] [nvarchar](50) NULL)
+
+IF OBJECT_ID (N'spectrum', N'U') IS NULL
+CREATE TABLE [dbo].[spectrum](
+[idx] [int] IDENTITY(1,1) NOT NULL,
+[probehead] [nvarchar](50) NOT NULL,
+[date] [datetime] NULL,
+[sample_position_idx][int],
+[sample_state][int],
+[parameter1] [float] NULL,
+[parameter2] [float] NULL,
+[parameter3] [float] NULL,
+[unit] [nvarchar](20) NULL,
+[no_points][int] not null,
+[minimum] [float] NOT NULL,
+[maximum] [float] NOT NULL,
+[tag] [nvarchar](255) NULL,
+[data] varbinary(max) NULL)
+
+IF OBJECT_ID (N'spectrum_blob', N'U') IS NULL
+CREATE TABLE [dbo].[spectrum_blob](
+[idx] [int] IDENTITY(1,1) NOT NULL,
+[spectrum_idx][int] NOT NULL,
+[data] varbinary(max) NULL))";
+
+TEST(config_db_schema_sql_server, every_batch_has_its_text_and_place)
 {
+    const QStringList expected = QString::fromLatin1(sql_server_batch_texts).split(QStringLiteral("\n\n"));
     const QStringList batches = sql_server_batches();
-    ASSERT_EQ(batches.size(), 15 + 2 + 7);
-    EXPECT_EQ(batches[0].toStdString(),
-              "IF OBJECT_ID (N'zuna', N'U') IS NULL\n\r"
-              "CREATE TABLE [dbo].[zuna](\n\r"
-              "[idx] [int] IDENTITY(1,1) NOT NULL,\n\r"
-              "[filename] [nvarchar](100) NULL,\n\r"
-              "[description] [nvarchar](255) NULL,\n\r"
-              "[tag] [nvarchar](255) NULL,\n\r"
-              "[date] [datetime] NULL,\n\r"
-              "[material] [nvarchar](255) NULL,\n\r"
-              "[generation] [float] NOT NULL,\n\r"
-              "[size][int] NULL,\n\r"
-              "[sample_index][int] NULL)");
-    EXPECT_EQ(batches[3].toStdString(),
-              "IF NOT EXISTS(select * from syscolumns where Name = N'display_width' and id = "
-              "OBJECT_ID('parameter_name','U'))\n\r"
-              "ALTER TABLE parameter_name ADD [display_width] [int] NULL");
-    EXPECT_EQ(batches[4].toStdString(),
-              "IF OBJECT_ID (N'zuna_blob', N'U') IS NULL\n\r"
-              "CREATE TABLE [dbo].[zuna_blob](\n\r"
-              "[idx] [int] IDENTITY(1,1) NOT NULL,\n\r"
-              "[configuration_idx][int] NOT NULL,\n\r"
-              "[data] varbinary(max) NULL)");
-    // The sample table ends with the seven later columns, then each is added where missing.
-    EXPECT_TRUE(batches[10].endsWith(QStringLiteral("[material] [nvarchar](50) NULL,\n\r[location] [nvarchar](50) NULL)")));
-    EXPECT_EQ(batches[11].toStdString(),
-              "IF NOT EXISTS(select * from syscolumns where Name = N'length' and id = OBJECT_ID('sample','U'))\n\r"
-              "ALTER TABLE sample ADD [length] [float] NULL");
-    EXPECT_TRUE(batches[17].endsWith(QStringLiteral("ALTER TABLE sample ADD [location] [nvarchar](50) NULL")));
-    QStringList tables;
-    for (const QString& batch : batches)
-        if (batch.startsWith(QStringLiteral("IF OBJECT_ID (N'")))
-            tables << batch.section(u'\'', 1, 1);
-    EXPECT_EQ(tables.join(u' ').toStdString(),
-              "zuna parameter_name zuna_blob zuna_png material material_blob material_png layer_stack sample "
-              "sample_position sample_state sample_action sample_action_type spectrum spectrum_blob");
+    ASSERT_EQ(batches.size(), expected.size());
+    for (qsizetype i = 0; i < batches.size(); ++i) {
+        SCOPED_TRACE(expected[i].section(u'\n', 0, 0).toStdString());
+        QString lines = batches[i];
+        // Every line break is LF CR; no lone LF or CR is left once they are taken out.
+        EXPECT_EQ(lines.count(QStringLiteral("\n\r")), expected[i].count(u'\n'));
+        lines.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+        EXPECT_FALSE(lines.contains(u'\r'));
+        EXPECT_EQ(lines.toStdString(), expected[i].toStdString());
+    }
 }
 
 TEST(config_db_schema_sql_server, results_table_holds_the_result_columns_in_order)

@@ -1,6 +1,7 @@
 #include "engine/config_db_window.h"
 #include "foundation/sql_connection_string.h"
 #include "test_support/mariadb_server.h"
+#include "test_support/scripted_user_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,14 @@ TEST_F(config_db_window_test, connecting_to_one_server_closes_the_other)
     ASSERT_TRUE(window.mysql_connect(profile));
     EXPECT_FALSE(window.Ado_Connection.is_open());
     EXPECT_EQ(window.active_connection(), &window.MySQL_Connection);
+    // A profile that fails leaves no rows of the connection before on the pages.
+    ASSERT_TRUE(window.generate_new_record());
+    ASSERT_EQ(window.DataSource_zuna.rowCount(), 1);
+    sql_connection_settings nowhere = profile;
+    nowhere.socket = QStringLiteral("/nonexistent/mariadb.sock");
+    EXPECT_FALSE(window.mysql_connect(nowhere));
+    EXPECT_FALSE(window.SQL_zuna_query.is_open());
+    EXPECT_EQ(window.DataSource_zuna.rowCount(), 0);
 }
 
 // Positions match exactly, also for coordinates that a single-precision column cannot hold as
@@ -194,6 +203,14 @@ TEST(config_db_demo, the_demo_connection_reads_and_refuses_every_write)
     EXPECT_FALSE(window.MySQL_Connection.exec(QStringLiteral("delete from zuna")));
     EXPECT_FALSE(window.MySQL_Connection.exec(QStringLiteral("create table extra (idx int)")));
     EXPECT_EQ(window.save_sample_and_position(QStringLiteral("new"), QString(), 1, 2, 3), -1);
+    // A change typed into a record field is refused, said and undone.
+    scripted_dialogs().clear();
+    const QString stored_name = window.filename_edit->text();
+    window.filename_edit->setText(QStringLiteral("changed"));
+    window.filename_edit->setModified(true);
+    emit window.filename_edit->editingFinished();
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("The query is read-only.")});
+    EXPECT_EQ(window.filename_edit->text(), stored_name);
     window.MySQL_Connection.close();
     QFile file(copy);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
