@@ -127,8 +127,7 @@ void run_point_fit(TKELDO_98_main& w, const point_fit& fit)
         }
         const std::array<double, 5> constants{double(i), bounds[0].lower, bounds[0].upper, bounds[1].lower,
                                               bounds[1].upper};
-        Eigen::Vector2d p(finite_to_inf(optimiser_start(start[0], bounds[0]), bounds[0].lower, bounds[0].upper),
-                          finite_to_inf(optimiser_start(start[1], bounds[1]), bounds[1].lower, bounds[1].upper));
+        Eigen::Vector2d p(optimiser_parameter(start[0], bounds[0]), optimiser_parameter(start[1], bounds[1]));
         optimiser.minimize(objective, p, constants);
         const double a = inf_to_finite(p(0), bounds[0].lower, bounds[0].upper);
         const double b = inf_to_finite(p(1), bounds[1].lower, bounds[1].upper);

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,7 @@ TEST(point_by_point_grid, positions_bounds_starts_and_grid_values)
     EXPECT_FLOAT_EQ(eleven.x_end(3), 550.005f);
 
     EXPECT_EQ(pointwise_n_bounds(0.5f).upper, 10.0);
+    EXPECT_EQ(pointwise_n_bounds(std::numeric_limits<float>::quiet_NaN()).upper, 10.0);
     EXPECT_EQ(pointwise_n_bounds(0.5f).lower, 0.001);
     EXPECT_NEAR(pointwise_n_bounds(1.5f).upper, 2.7, 1e-6);
     EXPECT_NEAR(pointwise_n_start(pointwise_n_bounds(1.5f)), (0.001 + 2.7) / 2, 1e-6);
@@ -232,6 +234,9 @@ TEST_F(point_by_point_test, the_pointwise_dialog_fills_reads_and_refuses)
     window->pointwise_fit_df = &glass;
     window->pointwise_fit();
     EXPECT_EQ(glass.no_points, 221);
+    // The dialog still shows the model chosen.
+    dialog.fill_dialog_components();
+    EXPECT_EQ(dialog.material_selector->currentText(), demo_glass_name);
     const QString invalid = QStringLiteral("Material selection invalid! No action.");
     EXPECT_EQ(scripted_dialogs().messages(),
               (QStringList{QStringLiteral("Error in parameters! No action."), invalid, invalid}));
@@ -289,6 +294,15 @@ TEST_F(point_by_point_test, the_km_fit_starts_tries_corners_and_leaves_the_mater
     EXPECT_EQ(glass.max, glass_max);
     EXPECT_EQ(glass.no_points, glass_points);
     EXPECT_EQ(window->the_spectra->spectrum(0)->no_points, 2);
+
+    // A search range without width holds K at its one value; S is still fitted.
+    window->km_fit_k_min = window->km_fit_k_max = 5.0f;
+    window->km_fit_grid = false;
+    window->km_fit();
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(scatterer.real_data[size_t(i)], 5.0f) << i;
+        EXPECT_NEAR(scatterer.imag_data[size_t(i)], 30.0f, 0.01f) << i;
+    }
 
     window->km_fit_layer = stack().entry(0);
     window->km_fit();
