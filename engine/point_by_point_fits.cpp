@@ -194,13 +194,12 @@ using namespace point_by_point_fits_unit;
 
 nv_dielectric_function* TKELDO_98_main::pointwise_material() const
 {
-    // A model or mixture computes its values and takes the common range at every point: it
-    // cannot hold a table.
-    if (takes_common_range(pointwise_fit_df))
-        return nullptr;
+    // The material is looked up before it is used: it may have been deleted since it was chosen.
+    // A model or mixture computes its values and takes the common range at every point: it cannot
+    // hold a table.
     for (int32_t i = 0; i < the_df_list->count(); ++i)
         if (the_df_list->item(i) == pointwise_fit_df)
-            return pointwise_fit_df;
+            return takes_common_range(pointwise_fit_df) ? nullptr : pointwise_fit_df;
     return nullptr;
 }
 

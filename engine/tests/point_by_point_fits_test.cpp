@@ -237,9 +237,14 @@ TEST_F(point_by_point_test, the_pointwise_dialog_fills_reads_and_refuses)
     // The dialog still shows the model chosen.
     dialog.fill_dialog_components();
     EXPECT_EQ(dialog.material_selector->currentText(), demo_glass_name);
+    // A material deleted since it was chosen is none.
+    window->pointwise_fit_df = &film;
+    window->the_df_list->grid_row = window->the_df_list->count();
+    window->the_df_list->delete_item_no_question();
+    window->pointwise_fit();
     const QString invalid = QStringLiteral("Material selection invalid! No action.");
     EXPECT_EQ(scripted_dialogs().messages(),
-              (QStringList{QStringLiteral("Error in parameters! No action."), invalid, invalid}));
+              (QStringList{QStringLiteral("Error in parameters! No action."), invalid, invalid, invalid}));
 }
 
 // A scattering layer on the glass: the KM fit starts at a fifth of the sums of the limits, its
