@@ -134,7 +134,8 @@ void run_point_fit(TKELDO_98_main& w, const point_fit& fit)
         fit.set_entry(i, a, b);
         w.point_by_point_iterations[size_t(i)] = optimiser.iterations;
         w.fit_label->setText(fit_label_text(i, x, a, b, optimiser.iterations));
-        QCoreApplication::processEvents();
+        // The label is drawn; a click meanwhile waits for the end, as it would change what is fitted.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     set_ranges(w, fit.with_materials, fit.grid.min, fit.grid.max, fit.grid.np, fit.unit);
     w.update_data();
@@ -226,6 +227,9 @@ void TKELDO_98_main::KMfit1Click()
 
 void TKELDO_98_main::pointwise_fit()
 {
+    // A fit or study running would vary the model under the point fits.
+    if (refused_during_fit())
+        return;
     nv_dielectric_function* material = pointwise_material();
     if (!material) {
         show_message(QStringLiteral("Material selection invalid! No action."));
@@ -272,6 +276,8 @@ void TKELDO_98_main::pointwise_fit()
 
 void TKELDO_98_main::km_fit()
 {
+    if (refused_during_fit())
+        return;
     scattering_layer* layer = km_scattering_layer();
     if (!layer) {
         show_message(QStringLiteral("No scattering layer for KM fit selected! No action."));

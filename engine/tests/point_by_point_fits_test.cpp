@@ -247,6 +247,21 @@ TEST_F(point_by_point_test, the_pointwise_dialog_fills_reads_and_refuses)
               (QStringList{QStringLiteral("Error in parameters! No action."), invalid, invalid, invalid}));
 }
 
+// While a fit runs neither point-by-point fit starts: both would vary the model under it.
+TEST_F(point_by_point_test, the_point_by_point_fits_wait_for_a_running_fit)
+{
+    nv_dielectric_function& film = film_material(2.0f, 0.2f);
+    window->pointwise_fit_df = &film;
+    window->pointwise_fit_np = 5;
+    window->fitting_flag = true;
+    window->pointwise_fit();
+    window->km_fit();
+    window->fitting_flag = false;
+    EXPECT_EQ(film.no_points, 11);
+    const QString refusal = QStringLiteral("This is not possible while a fit runs: stop the fit first.");
+    EXPECT_EQ(scripted_dialogs().messages(), (QStringList{refusal, refusal}));
+}
+
 // A scattering layer on the glass: the KM fit starts at a fifth of the sums of the limits, its
 // 2 x 2 grid tries the four corners, and the materials keep their ranges.
 TEST_F(point_by_point_test, the_km_fit_starts_tries_corners_and_leaves_the_materials)
