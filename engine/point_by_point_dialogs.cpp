@@ -106,7 +106,7 @@ void Tpointwise_fit_dialog::fill_dialog_components()
     int selected = 0;
     for (int32_t i = 0; i < materials.count(); ++i) {
         material_selector->addItem(materials.item(i)->name());
-        if (materials.item(i) == window.pointwise_material())
+        if (materials.item(i) == window.pointwise_fit_df)
             selected = i;
     }
     material_selector->setCurrentIndex(materials.count() > 0 ? selected : -1);

@@ -127,15 +127,15 @@ void run_point_fit(TKELDO_98_main& w, const point_fit& fit)
         }
         const std::array<double, 5> constants{double(i), bounds[0].lower, bounds[0].upper, bounds[1].lower,
                                               bounds[1].upper};
-        Eigen::Vector2d p(finite_to_inf(optimiser_start(start[0], bounds[0]), bounds[0].lower, bounds[0].upper),
-                          finite_to_inf(optimiser_start(start[1], bounds[1]), bounds[1].lower, bounds[1].upper));
+        Eigen::Vector2d p(optimiser_parameter(start[0], bounds[0]), optimiser_parameter(start[1], bounds[1]));
         optimiser.minimize(objective, p, constants);
         const double a = inf_to_finite(p(0), bounds[0].lower, bounds[0].upper);
         const double b = inf_to_finite(p(1), bounds[1].lower, bounds[1].upper);
         fit.set_entry(i, a, b);
         w.point_by_point_iterations[size_t(i)] = optimiser.iterations;
         w.fit_label->setText(fit_label_text(i, x, a, b, optimiser.iterations));
-        QCoreApplication::processEvents();
+        // The label is drawn; a click meanwhile waits for the end, as it would change what is fitted.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     set_ranges(w, fit.with_materials, fit.grid.min, fit.grid.max, fit.grid.np, fit.unit);
     w.update_data();
@@ -195,13 +195,12 @@ using namespace point_by_point_fits_unit;
 
 nv_dielectric_function* TKELDO_98_main::pointwise_material() const
 {
-    // A model or mixture computes its values and takes the common range at every point: it
-    // cannot hold a table.
-    if (takes_common_range(pointwise_fit_df))
-        return nullptr;
+    // The material is looked up before it is used: it may have been deleted since it was chosen.
+    // A model or mixture computes its values and takes the common range at every point: it cannot
+    // hold a table.
     for (int32_t i = 0; i < the_df_list->count(); ++i)
         if (the_df_list->item(i) == pointwise_fit_df)
-            return pointwise_fit_df;
+            return takes_common_range(pointwise_fit_df) ? nullptr : pointwise_fit_df;
     return nullptr;
 }
 
@@ -228,6 +227,9 @@ void TKELDO_98_main::KMfit1Click()
 
 void TKELDO_98_main::pointwise_fit()
 {
+    // A fit or study running would vary the model under the point fits.
+    if (refused_during_fit())
+        return;
     nv_dielectric_function* material = pointwise_material();
     if (!material) {
         show_message(QStringLiteral("Material selection invalid! No action."));
@@ -274,6 +276,8 @@ void TKELDO_98_main::pointwise_fit()
 
 void TKELDO_98_main::km_fit()
 {
+    if (refused_during_fit())
+        return;
     scattering_layer* layer = km_scattering_layer();
     if (!layer) {
         show_message(QStringLiteral("No scattering layer for KM fit selected! No action."));

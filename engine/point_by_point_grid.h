@@ -3,6 +3,8 @@
 // The arithmetic of the point-by-point fits: the grid positions, the bounds of n, the start values
 // and the values a grid test tries.
 
+#include "foundation/spectral_unit.h"
+
 #include <cstdint>
 
 struct point_by_point_grid {
@@ -23,11 +25,12 @@ struct parameter_bounds {
     double upper;
 };
 
-// n from 0.001 to 1.8 times the material's n at the point, at least up to 10 where that is below 1.
+// n from 0.001 to 1.8 times the material's n at the point, at least up to 10 where that is below 1
+// (or is no number).
 inline parameter_bounds pointwise_n_bounds(float n_at_point)
 {
     const double upper = 1.8 * double(n_at_point);
-    return {0.001, upper < 1.0 ? 10.0 : upper};
+    return {0.001, upper >= 1.0 ? upper : 10.0};
 }
 
 inline constexpr parameter_bounds pointwise_k_bounds{0.0, 0.5};
@@ -52,11 +55,15 @@ inline double km_grid_value(const parameter_bounds& b, int32_t a, int32_t count)
     return b.lower + (b.upper - b.lower) * double(a) / double(count - 1);
 }
 
-// The start the optimiser gets: one on a bound (the Kubelka-Munk grid tries both) would map to an
-// infinite parameter, where the deviation no longer changes and the optimiser cannot move; it
-// begins a twentieth of the interval inside instead.
-inline double optimiser_start(double value, const parameter_bounds& b)
+// The unbounded parameter the optimiser starts from. A start on a bound (the Kubelka-Munk grid
+// tries both) would map to an infinite parameter, where the deviation no longer changes and the
+// optimiser cannot move; it begins a twentieth of the interval inside instead. An interval without
+// width has the one value the parameter 0 maps to.
+inline double optimiser_parameter(double value, const parameter_bounds& b)
 {
+    if (b.upper == b.lower)
+        return 0.0;
     const double inset = (b.upper - b.lower) / 20;
-    return value <= b.lower ? b.lower + inset : value >= b.upper ? b.upper - inset : value;
+    const double start = value <= b.lower ? b.lower + inset : value >= b.upper ? b.upper - inset : value;
+    return finite_to_inf(start, b.lower, b.upper);
 }

@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 namespace substrate_update_unit {
 
@@ -109,7 +111,8 @@ void TKELDO_98_main::automatic_substrate_update_delete_files(int32_t index)
 {
     if (!automatic_substrate_file_delete || path_for_automatic_substrate_update.isEmpty())
         return;
-    for (int32_t old = index - automatic_substrate_update_no_files_to_keep; old > 0; --old) {
+    // The table just written stays, however few are to be kept.
+    for (int32_t old = index - std::max(automatic_substrate_update_no_files_to_keep, 1); old > 0; --old) {
         QFile table(local_path(table_file(path_for_automatic_substrate_update, old)));
         if (!table.exists())
             break;

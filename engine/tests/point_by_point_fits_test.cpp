@@ -21,6 +21,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,7 @@ TEST(point_by_point_grid, positions_bounds_starts_and_grid_values)
     EXPECT_FLOAT_EQ(eleven.x_end(3), 550.005f);
 
     EXPECT_EQ(pointwise_n_bounds(0.5f).upper, 10.0);
+    EXPECT_EQ(pointwise_n_bounds(std::numeric_limits<float>::quiet_NaN()).upper, 10.0);
     EXPECT_EQ(pointwise_n_bounds(0.5f).lower, 0.001);
     EXPECT_NEAR(pointwise_n_bounds(1.5f).upper, 2.7, 1e-6);
     EXPECT_NEAR(pointwise_n_start(pointwise_n_bounds(1.5f)), (0.001 + 2.7) / 2, 1e-6);
@@ -232,9 +234,32 @@ TEST_F(point_by_point_test, the_pointwise_dialog_fills_reads_and_refuses)
     window->pointwise_fit_df = &glass;
     window->pointwise_fit();
     EXPECT_EQ(glass.no_points, 221);
+    // The dialog still shows the model chosen.
+    dialog.fill_dialog_components();
+    EXPECT_EQ(dialog.material_selector->currentText(), demo_glass_name);
+    // A material deleted since it was chosen is none.
+    window->pointwise_fit_df = &film;
+    window->the_df_list->grid_row = window->the_df_list->count();
+    window->the_df_list->delete_item_no_question();
+    window->pointwise_fit();
     const QString invalid = QStringLiteral("Material selection invalid! No action.");
     EXPECT_EQ(scripted_dialogs().messages(),
-              (QStringList{QStringLiteral("Error in parameters! No action."), invalid, invalid}));
+              (QStringList{QStringLiteral("Error in parameters! No action."), invalid, invalid, invalid}));
+}
+
+// While a fit runs neither point-by-point fit starts: both would vary the model under it.
+TEST_F(point_by_point_test, the_point_by_point_fits_wait_for_a_running_fit)
+{
+    nv_dielectric_function& film = film_material(2.0f, 0.2f);
+    window->pointwise_fit_df = &film;
+    window->pointwise_fit_np = 5;
+    window->fitting_flag = true;
+    window->pointwise_fit();
+    window->km_fit();
+    window->fitting_flag = false;
+    EXPECT_EQ(film.no_points, 11);
+    const QString refusal = QStringLiteral("This is not possible while a fit runs: stop the fit first.");
+    EXPECT_EQ(scripted_dialogs().messages(), (QStringList{refusal, refusal}));
 }
 
 // A scattering layer on the glass: the KM fit starts at a fifth of the sums of the limits, its
@@ -289,6 +314,15 @@ TEST_F(point_by_point_test, the_km_fit_starts_tries_corners_and_leaves_the_mater
     EXPECT_EQ(glass.max, glass_max);
     EXPECT_EQ(glass.no_points, glass_points);
     EXPECT_EQ(window->the_spectra->spectrum(0)->no_points, 2);
+
+    // A search range without width holds K at its one value; S is still fitted.
+    window->km_fit_k_min = window->km_fit_k_max = 5.0f;
+    window->km_fit_grid = false;
+    window->km_fit();
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(scatterer.real_data[size_t(i)], 5.0f) << i;
+        EXPECT_NEAR(scatterer.imag_data[size_t(i)], 30.0f, 0.01f) << i;
+    }
 
     window->km_fit_layer = stack().entry(0);
     window->km_fit();

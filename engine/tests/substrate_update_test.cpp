@@ -3,7 +3,6 @@
 // global fits, and the wizard's refusals.
 
 #include "engine/tests/engine_window_fixture.h"
-#include "fitting/fit_parameter_list.h"
 
 #include "fitting/fit_parameter_list.h"
 #include "foundation/default_values.h"
@@ -121,6 +120,12 @@ TEST_F(substrate_update_test, old_tables_are_deleted_only_beyond_those_kept_and_
     window->automatic_substrate_file_delete = false;
     ASSERT_TRUE(wizard());
     EXPECT_EQ(existing_tables(201).size(), 201u);
+
+    // However few are to be kept, the table just written stays.
+    window->automatic_substrate_file_delete = true;
+    window->automatic_substrate_update_no_files_to_keep = 0;
+    ASSERT_TRUE(wizard());
+    EXPECT_EQ(existing_tables(202), std::vector<int32_t>{202});
 }
 
 TEST_F(substrate_update_test, table_3_deletes_nothing)
@@ -208,13 +213,17 @@ TEST_F(substrate_update_test, the_wizard_refuses_what_it_cannot_use_and_writes_n
     EXPECT_EQ(window->automatic_substrate_update_last_index(), 0);
     EXPECT_TRUE(existing_tables(2).empty());
 
-    // A table that cannot be written is named in the message; the last index stays.
-    QDir(substrate_folder()).mkdir(QStringLiteral("1.nk"));
-    scripted_dialogs().clear();
-    EXPECT_FALSE(wizard());
-    ASSERT_EQ(scripted_dialogs().messages().size(), 1) << scripted_dialogs().messages().join(u'|').toStdString();
-    EXPECT_TRUE(scripted_dialogs().messages()[0].contains(QStringLiteral("1.nk")));
-    EXPECT_EQ(window->automatic_substrate_update_last_index(), 0);
+    // A table or "last_index.txt" that cannot be written is named in the message; the last index
+    // stays.
+    for (const QString& unwritable : {QStringLiteral("1.nk"), QStringLiteral("last_index.txt")}) {
+        QDir(substrate_folder()).mkdir(unwritable);
+        scripted_dialogs().clear();
+        EXPECT_FALSE(wizard());
+        ASSERT_EQ(scripted_dialogs().messages().size(), 1) << scripted_dialogs().messages().join(u'|').toStdString();
+        EXPECT_TRUE(scripted_dialogs().messages()[0].contains(unwritable));
+        EXPECT_EQ(window->automatic_substrate_update_last_index(), 0);
+        QDir(substrate_folder()).rmdir(unwritable);
+    }
 }
 
 TEST_F(substrate_update_test, the_correction_range_is_set_read_and_reset)
