@@ -39,9 +39,13 @@ deps:
 		$$sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq $$missing; \
 	fi
 
+# The programs alone, without the test executables: the operator window, its line simulator and the
+# engine, which the operator window starts as outside instances.
+PROGRAMS := tovra tovra_line_simulator keldo
+
 build: deps
 	cmake -S . -B $(BUILD_RUN) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD_RUN) -j $(JOBS)
+	cmake --build $(BUILD_RUN) -j $(JOBS) --target $(PROGRAMS)
 
 build-test: deps
 	cmake -S . -B $(BUILD_TEST) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTOVRA_SANITIZE=ON
@@ -65,9 +69,8 @@ run: build
 	"$$simulator" & \
 	$(BUILD_RUN)/frontend/tovra
 
-engine: deps
-	cmake -S . -B $(BUILD_RUN) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD_RUN) -j $(JOBS) --target keldo
+engine:
+	$(MAKE) build PROGRAMS=keldo
 	$(BUILD_RUN)/frontend/keldo
 
 bench: deps

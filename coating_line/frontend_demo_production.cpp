@@ -243,17 +243,16 @@ void Tfrontend_demo_production::FormPaint()
     update_graph();
 }
 
-void Tfrontend_demo_production::paintEvent(QPaintEvent* event)
+void Tfrontend_demo_production::showEvent(QShowEvent* event)
 {
-    QMainWindow::paintEvent(event);
-    FormPaint();
+    QMainWindow::showEvent(event);
+    form_paint_.ask();
 }
 
 void Tfrontend_demo_production::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (!exit_flag)
-        update_graph();
+    graph_update_.ask();
 }
 
 void Tfrontend_demo_production::overview_scaling()

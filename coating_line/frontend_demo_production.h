@@ -13,6 +13,7 @@
 #include "coating_line/pane_list.h"
 #include "coating_line/tovra_zuna.h"
 #include "foundation/plot/drawing_target.h"
+#include "foundation/redraw_request.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -134,7 +135,9 @@ protected:
     // Appends a line to the message memo of the Messages tab.
     void memo(const QString& line);
 
-    void paintEvent(QPaintEvent* event) override;
+    // A show runs FormPaint and a resize update_graph, each once in the next turn of the event
+    // loop; a paint event shows the pictures those drew.
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -145,4 +148,9 @@ private:
 
     // The last name of the current-product folder that was refused.
     QString refused_product_name_;
+    redraw_request form_paint_{*this, [this] { FormPaint(); }};
+    redraw_request graph_update_{*this, [this] {
+        if (!exit_flag)
+            update_graph();
+    }};
 };

@@ -1710,6 +1710,9 @@ private:
     // while the application still runs.
     void release_process_stopwatch();
     TClock* made_stopwatch_ = nullptr;
+    // Resizing the window or its picture lays the tool bar out and redraws the view once in the
+    // next turn of the event loop.
+    redraw_request resize_{*this, [this] { Onresize(); }};
 };
 
 // "The" engine main window while one exists, else null.

@@ -682,7 +682,7 @@ bool TKELDO_98_main::eventFilter(QObject* watched, QEvent* event)
             flip_tablet_panel_state();
             return true;
         case QEvent::Resize:
-            view_update();
+            resize_.ask();
             break;
         default:
             break;
@@ -801,7 +801,7 @@ void TKELDO_98_main::mouseReleaseEvent(QMouseEvent* event)
 void TKELDO_98_main::resizeEvent(QResizeEvent* event)
 {
     Tgeneric_keldo_object::resizeEvent(event);
-    Onresize();
+    resize_.ask();
 }
 
 // ---- Object tree ----

@@ -209,9 +209,3 @@ void Tdialog_prototype::color_buttonClick()
     }
     model_->repaint();
 }
-
-void Tdialog_prototype::paintEvent(QPaintEvent* event)
-{
-    TOKBottomDlg::paintEvent(event);
-    Grid->viewport()->update();
-}

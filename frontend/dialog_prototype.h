@@ -80,9 +80,6 @@ public:
     QString text_at(int row, int column) const;
     void set_text(int row, int column, const QString& text);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     dialog_prototype_detail::grid_model* model_;
 };

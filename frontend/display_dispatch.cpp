@@ -22,10 +22,10 @@
 
 void Tfrontend_tovra::update_graph()
 {
+    // The one-second tick cannot run inside the drawing on the one GUI thread, so Timer1 is left
+    // alone: stopping and restarting it would restart its interval at every redraw.
     if (start_up || exit_flag || display_blocked)
         return;
-    const bool ticking = Timer1->isActive();
-    Timer1->stop();
     QWidget* page = PageControl->currentWidget();
     if (page == Overview || page == Zoom)
         draw_line_views();
@@ -53,8 +53,6 @@ void Tfrontend_tovra::update_graph()
             show_operator_page(window->images[size_t(k - 1)]);
         }
     }
-    if (ticking)
-        Timer1->start();
 }
 
 const QImage* Tfrontend_tovra::get_screenshot() const

@@ -396,7 +396,7 @@ int32_t Tlayer_controller::entry_row_at(int32_t y) const
 bool Tlayer_controller::eventFilter(QObject* watched, QEvent* event)
 {
     if (Panel2 && watched == Panel2 && event->type() == QEvent::Resize)
-        dopaint();
+        request_redraw();
     if (grid && watched == grid->viewport() && grid_gesture_.begins(*event)) {
         store_cell();
         const drag_end end = run_drag(*grid, lsw::tree_drag_format, QByteArray());

@@ -630,14 +630,9 @@ void Tgeneric_keldo_object::showEvent(QShowEvent*)
     update_plot();
 }
 
-void Tgeneric_keldo_object::paintEvent(QPaintEvent*)
-{
-    dopaint();
-}
-
 void Tgeneric_keldo_object::resizeEvent(QResizeEvent*)
 {
-    dopaint();
+    request_redraw();
 }
 
 void Tgeneric_keldo_object::take_stored_name(const QString& stored_name)

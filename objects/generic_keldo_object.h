@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/plot/drawing_target.h"
+#include "foundation/redraw_request.h"
 #include "foundation/spectral_unit.h"
 #include "objects/object_file.h"
 #include "objects/object_form.h"
@@ -287,8 +288,10 @@ public:
     void show_view() override;
     void restore_graphics_parameters() override { generic_keldo_object::restore_graphics_parameters(); }
 
-    // The paint and resize handler.
+    // The redraw after a resize, run once in the next turn of the event loop.
     virtual void dopaint() { update_plot(); }
+    // Asks for dopaint in the next turn of the event loop.
+    void request_redraw() { redraw_.ask(); }
     // Releases the native window and hides the form; restore_resources brings both back.
     virtual void free_resources();
     virtual void restore_resources();
@@ -310,9 +313,9 @@ public:
     void show_in_new_window();
 
 protected:
-    // Showing brings the native window back and redraws from a cleared area.
+    // Showing brings the native window back and redraws from a cleared area; resizing redraws.
+    // A paint event shows what the last redraw drew.
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
     void take_stored_name(const QString& stored_name) override;
@@ -320,4 +323,7 @@ protected:
     bool stored_visibility() const override { return isVisible(); }
     void assign_name(const QString& new_name) override { setWindowTitle(new_name); }
     void after_load() override { change_name(name()); }
+
+private:
+    redraw_request redraw_{*this, [this] { dopaint(); }};
 };

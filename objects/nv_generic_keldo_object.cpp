@@ -148,14 +148,9 @@ void Tv_generic_keldo_object::hideEvent(QHideEvent* event)
         emit view_hidden();
 }
 
-void Tv_generic_keldo_object::paintEvent(QPaintEvent*)
-{
-    dopaint();
-}
-
 void Tv_generic_keldo_object::resizeEvent(QResizeEvent*)
 {
-    dopaint();
+    redraw_.ask();
 }
 
 // ---- nv_generic_keldo_object ----

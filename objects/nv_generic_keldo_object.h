@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/redraw_request.h"
 #include "objects/generic_keldo_object.h"
 #include "objects/object_file.h"
 #include "objects/object_form.h"
@@ -15,8 +16,8 @@ class nv_generic_keldo_object;
 // The window of a newer-model object while it is shown, with the menus, tool bar and status panel
 // (hidden) of object_form; its commands act on the object shown. It has no owner; hiding the
 // object or closing the window frees it, and so does freeing the object. It translates its menus
-// whenever it is shown, and each paint or resize copies its geometry into the object and redraws
-// the object.
+// whenever it is shown; a resize copies its geometry into the object and redraws the object once
+// in the next turn of the event loop, and a paint event shows what that drew.
 class Tv_generic_keldo_object : public QWidget, public object_form {
     Q_OBJECT
 
@@ -82,8 +83,10 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    redraw_request redraw_{*this, [this] { dopaint(); }};
 };
 
 // The newer object model: a plain object that holds data and logic, with a view window while it
