@@ -1332,9 +1332,9 @@ public:
     virtual std::unique_ptr<outside_engine_instance> new_ole_server_instance();
     // Brings the number of instances to number: the surplus released from the highest position
     // down, each after prepare_shutdown; each missing one started and waited for in one-second
-    // steps (asked again after 2, 5, 10 and 15 s, given up after 20 s), then every instance told
-    // its position. The picture and x and y take no part; y_step > 0 puts progress lines on the
-    // board. Always true.
+    // steps until its process runs (asked again after 2, 5, 10 and 15 s, given up after 20 s),
+    // then every running instance told its position, a call that waits for it to listen. The
+    // picture and x and y take no part; y_step > 0 puts progress lines on the board. Always true.
     virtual bool generate_ole_servers(int32_t number, QLabel* picture, int32_t x, int32_t y, int32_t y_step);
     void edit_number_of_ole_servers();
     void external_ole_servers_load_default_method();
