@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -114,6 +115,8 @@ protected:
     }
     void expect_idle(const char* when)
     {
+        std::printf("%s: %d paint events, %d plot and %d view redraws\n", when, painted.count, shown->plots,
+                    shown->views_drawn);
         EXPECT_LE(painted.count, a_handful) << when;
         EXPECT_LE(shown->plots, a_handful) << when;
         EXPECT_LE(shown->views_drawn, a_handful) << when;
