@@ -57,14 +57,15 @@ export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$wor
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 unset QT_QPA_PLATFORM
 
-# The largest visible window of a process, once it is there (the operator program shows a splash window first).
+# The largest visible window of a process at least the width given, once it is there (the operator
+# program shows a smaller splash window first).
 main_window_of() {
-    local pid=$1 best="" best_area=0 window area
+    local pid=$1 least_width=$2 best="" best_area=0 window area
     for _ in $(seq 600); do
         for window in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
             eval "$(xdotool getwindowgeometry --shell "$window")"
             area=$((WIDTH * HEIGHT))
-            if [ "$area" -gt "$best_area" ] && [ "$WIDTH" -ge 600 ]; then
+            if [ "$area" -gt "$best_area" ] && [ "$WIDTH" -ge "$least_width" ]; then
                 best=$window
                 best_area=$area
             fi
@@ -84,7 +85,7 @@ echo "Engine main window on its demonstration"
 "$programs/keldo" >"$work/keldo.log" 2>&1 &
 keldo=$!
 pids+=($keldo)
-engine_window=$(main_window_of "$keldo") || { echo "screenshots: the engine window did not appear" >&2; exit 1; }
+engine_window=$(main_window_of "$keldo" 900) || { echo "screenshots: the engine window did not appear" >&2; exit 1; }
 sleep 3
 shoot "$engine_window" engine_main_window
 kill "$keldo"
@@ -99,40 +100,36 @@ pids+=($!)
 "$programs/tovra" >"$work/tovra.log" 2>&1 &
 tovra=$!
 pids+=($tovra)
-operator_window=$(main_window_of "$tovra") || { echo "screenshots: the operator window did not appear" >&2; exit 1; }
+operator_window=$(main_window_of "$tovra" 1200) || { echo "screenshots: the operator window did not appear" >&2; exit 1; }
 # Some results taken in before the first picture.
 sleep 8
 shoot "$operator_window" operator_1
 
-# The page tabs, in their order while no supervisor is logged in; the window starts on "Operator 1".
-# A turn of the mouse wheel over the tab row moves one visible tab on; the row starts at the top left
-# corner of the page area.
+# The page tabs shown while no supervisor is logged in, in their order; the window starts on
+# "Operator 1". A turn of the mouse wheel over the tab row moves one tab on (the wheel does not skip
+# the hidden tabs before "Results", so it never goes further back than that).
 tabs=("Results" "History" "Profiles" "Spectra" "Operator 1" "Operator 2" "Operator 3" "Operator 4" "Operator 5"
       "Operator 6" "SQL database" "Statistics" "Statistics graphs" "Statistics checks" "Panes" "Predict")
 wanted=("Results:results" "History:history" "Spectra:spectra" "Statistics graphs:statistics_graphs" "Predict:predict")
-tab_row_x=${TAB_ROW_X:-40}
-tab_row_y=${TAB_ROW_Y:-0}
-if [ "$tab_row_y" -eq 0 ]; then
-    tab_row_y=$(sed -n 's/^tab_row_y=//p' "$root/tools/screenshots.layout" 2>/dev/null || echo 60)
-fi
-eval "$(xdotool getwindowgeometry --shell "$operator_window")"
-xdotool mousemove --window "$operator_window" "$tab_row_x" "$tab_row_y"
-# To the first tab: the wheel stops there.
-for _ in "${tabs[@]}"; do
-    xdotool click 4
-done
-current=0
-for entry in "${wanted[@]}"; do
-    caption=${entry%%:*}
-    name=${entry#*:}
+index_of() {
+    local i
     for i in "${!tabs[@]}"; do
-        [ "${tabs[$i]}" = "$caption" ] && target=$i
+        [ "${tabs[$i]}" = "$1" ] && { echo "$i"; return; }
+    done
+}
+xdotool mousemove --window "$operator_window" 40 58
+current=$(index_of "Operator 1")
+for entry in "${wanted[@]}"; do
+    target=$(index_of "${entry%%:*}")
+    while [ "$current" -gt "$target" ]; do
+        xdotool click 4
+        current=$((current - 1))
     done
     while [ "$current" -lt "$target" ]; do
         xdotool click 5
         current=$((current + 1))
     done
     sleep 3
-    shoot "$operator_window" "$name"
+    shoot "$operator_window" "${entry#*:}"
 done
 echo "Pictures in $out"
