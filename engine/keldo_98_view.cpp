@@ -148,6 +148,8 @@ void TKELDO_98_main::create_controls()
     rating_label = status_label(*status_panel, *row);
     sample_label = status_label(*status_panel, *row);
     fit_label = status_label(*status_panel, *row);
+    // The fit's long progress text is cut off at the window's edge instead of widening the window.
+    fit_label->setMinimumWidth(1);
     view_object_name = status_label(*status_panel, *row);
     cursor_position_label = status_label(*status_panel, *row);
     memory_usage_label = status_label(*status_panel, *row);
