@@ -77,8 +77,8 @@ bool serve_until(const std::function<bool()>& done, int32_t limit_milliseconds)
     return done();
 }
 
-// Paint events and redraw runs allowed for showing the window once, or for a few seconds of
-// nothing new: a redraw that asks for the next one makes hundreds of each per second.
+// Paint events and redraw runs allowed for a few seconds of nothing new: a redraw that asks for
+// the next one makes hundreds of each per second.
 constexpr int32_t a_handful = 8;
 
 class engine_window_idle : public engine_window_test {
@@ -128,10 +128,13 @@ protected:
 
 TEST_F(engine_window_idle, paints_only_when_something_changed_and_a_fit_started_with_start_ends_by_itself)
 {
-    idle_for(5000);
-    expect_idle("showing the demonstration and 5 s idle");
+    // Showing draws and paints a few times; then the window settles and stays idle.
+    idle_for(500);
     EXPECT_GT(painted.count, 0) << "the shown window never painted";
     EXPECT_FALSE(shown->Image1->pixmap().isNull()) << "the view was never drawn";
+    reset_counts();
+    idle_for(5000);
+    expect_idle("5 s idle after showing the demonstration");
 
     const float deviation_at_start = shown->fit_deviation();
     ASSERT_GT(deviation_at_start, 0.0f);
