@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -181,8 +182,10 @@ Tfrontend_tovra::~Tfrontend_tovra()
     if (engine_report_window() && engine_report_window()->parent() == this)
         remove_report_window();
     install_operator_vocabulary({});
-    // The intake refers to the line and the store; it goes first.
+    // The intake refers to the line and the store; it goes first. The Results grid reads the store
+    // through its model while its widgets go, after the store: it lets go of the model now.
     intake.reset();
+    results->results_grid->setModel(nullptr);
 }
 
 void Tfrontend_tovra::build_tool_bar()
