@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -179,6 +180,8 @@ private:
 };
 
 struct menu_crawler::state {
+    QStringList pages;     // the page each tab widget of the window shows
+    QStringList menu_bar;  // the menus the user can open
     size_t dialogs = 0;
     QStringList board;
     QList<QWidget*> windows;
@@ -225,13 +228,24 @@ std::vector<crawl_item> menu_crawler::items() const
 menu_crawler::state menu_crawler::snapshot() const
 {
     state s;
+    // Writing the configuration may add board lines of its own: it goes first.
+    if (probes_.configuration && window_)
+        s.configuration = probes_.configuration();
     s.dialogs = scripted_dialogs().log.size();
     if (message_board)
         s.board = message_board->lines();
     s.windows = visible_windows();
     s.window_visible = window_ && window_->isVisible();
-    if (probes_.configuration && window_)
-        s.configuration = probes_.configuration();
+    if (window_) {
+        for (const QTabWidget* tabs : window_->findChildren<QTabWidget*>())
+            if (tabs->window() == window_ && tabs->isVisibleTo(window_))
+                s.pages << without_mnemonic(tabs->tabText(tabs->currentIndex()));
+        for (const QMenuBar* bar : window_->findChildren<QMenuBar*>())
+            if (bar->window() == window_ && bar->isVisibleTo(window_))
+                for (const QAction* menu : bar->actions())
+                    if (menu->isVisible() && menu->isEnabled())
+                        s.menu_bar << without_mnemonic(menu->text());
+    }
     s.files = files_below(probes_.folders);
     s.clipboard = clipboard_fingerprint();
     if (probes_.picture && window_)
@@ -244,7 +258,6 @@ void menu_crawler::close_new_windows(const QList<QWidget*>& before) const
     for (QWidget* shown : visible_windows())
         if (shown != window_ && !before.contains(shown))
             shown->close();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answers, int hang_seconds)
@@ -282,7 +295,6 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
     });
     desktop_address_recorder desktop;
     scripted_user_dialogs& asked = scripted_dialogs();
-    asked.answers.clear();
     asked.inputs_keep_their_values = answers == crawl_answers::defaults;
 
     {
@@ -352,6 +364,10 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
     for (QWidget* hidden : before.windows)
         if (hidden != window_ && !after.windows.contains(hidden))
             outcome.effects << QStringLiteral("hid a window");
+    if (after.pages != before.pages)
+        outcome.effects << QStringLiteral("page shown: ") + after.pages.join(QStringLiteral(", "));
+    if (after.menu_bar != before.menu_bar)
+        outcome.effects << QStringLiteral("menus now: ") + after.menu_bar.join(QStringLiteral(", "));
     if (before.window_visible && !after.window_visible)
         outcome.effects << QStringLiteral("closed the window");
     if (item.action && item.action->isCheckable() && item.action->isChecked() != checked_before)
@@ -374,6 +390,11 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
     close_new_windows(before.windows);
     if (probes_.after_item)
         probes_.after_item();
+    // What the closing and the clean-up posted belongs to this item, not to the next.
+    QEventLoop settle;
+    QTimer::singleShot(settle_ms, &settle, &QEventLoop::quit);
+    settle.exec();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return outcome;
 }
 

@@ -2,8 +2,9 @@
 
 // Walks a window's menus and tool buttons as a user would and triggers each item in the real event
 // loop, recording what it did: a dialog asked, a modal dialog shown, a board line, a window shown
-// or hidden, the item's check mark turned, the configuration changed, a file written, the clipboard
-// filled, the window's picture changed. A watchdog ends the process when an item does not come back.
+// or hidden, another page or other menus shown, the item's check mark turned, the configuration
+// changed, a file written, an address handed to the desktop, the clipboard filled, the window's
+// picture changed. A watchdog ends the process when an item does not come back.
 
 #include <QAbstractButton>
 #include <QAction>
@@ -57,8 +58,9 @@ public:
     // announced as about to show first) and every tool button the user can see.
     std::vector<crawl_item> items() const;
 
-    // Triggers the item from the event loop, lets the loop run on and records the effects. Fails
-    // the process after hang_seconds without return.
+    // Triggers the item from the event loop, lets the loop run on and records the effects. Answers
+    // queued in the scripted dialog service come first. Fails the process after hang_seconds
+    // without return.
     crawl_outcome trigger(const crawl_item& item, crawl_answers answers, int hang_seconds = 60);
 
     // Pass one over every item with cancel answers (the items named in last at the end, in their

@@ -38,8 +38,44 @@ void end_background_work(TKELDO_98_main& window)
 
 // Items that, triggered on the demonstration with every question cancelled, have nothing to
 // show, with the reason.
-const QMap<QString, QString> engine_silent_items = {};
-const QMap<QString, QString> designer_silent_items = {};
+const QMap<QString, QString> silent_in_both_windows = {
+    {QStringLiteral("File > New"), QStringLiteral("the base form's item, without action in this window")},
+    {QStringLiteral("File > Options"), QStringLiteral("the base form's item, without action in this window")},
+    {QStringLiteral("?"), QStringLiteral("the window has no online help address")},
+    {QStringLiteral("File > Delete translation table for spectrum names"),
+     QStringLiteral("the demonstration has no translation table")},
+    {QStringLiteral("Lists > Configuration information"), QStringLiteral("writes into the workbook, which is not shown")},
+    {QStringLiteral("Lists > Object data to workbook"), QStringLiteral("writes into the workbook, which is not shown")},
+    {QStringLiteral("Actions > Repeat parameter fluctuation"),
+     QStringLiteral("writes into the workbook, which is not shown, and restores the parameters")},
+    {QStringLiteral("Lists > Clear error messages"), QStringLiteral("no error message was collected")},
+    {QStringLiteral("Lists > Clear fit statistics"), QStringLiteral("the fit label is empty")},
+    {QStringLiteral("Automation > Start automation"),
+     QStringLiteral("starts the automation timer, which the crawl stops before its first step")},
+    {QStringLiteral("Automation > Acquire"),
+     QStringLiteral("without devices the model is recomputed and drawn as it stands")},
+    {QStringLiteral("Actions > Spectra > Hide spectra windows"), QStringLiteral("no spectrum window is shown")},
+    {QStringLiteral("Actions > Recover script execution"), QStringLiteral("no script is running")},
+    {QStringLiteral("Options > Fit > Use current model for computation of confidence limits"),
+     QStringLiteral("sets the spectra's model errors, which nothing shows")},
+    {QStringLiteral("Options > Fit > Start batch fit"), QStringLiteral("the batch sheet is empty: the batch ends at once")},
+    {QStringLiteral("Options > Fit > Stop batch fit"), QStringLiteral("no batch is running")},
+    {QStringLiteral("Options > Views > Snap to grid points"),
+     QStringLiteral("the demonstration's view elements lie on the grid")},
+    {QStringLiteral("Options > Debug information > On"), QStringLiteral("switches process-wide debug lines on")},
+    {QStringLiteral("Options > Debug information > Off"), QStringLiteral("switches process-wide debug lines off")},
+    {QStringLiteral("ZIMPA > Copy batch control content to all instances"),
+     QStringLiteral("there is no outside instance")},
+    {QStringLiteral("Message board > Hide"), QStringLiteral("the board is not shown")},
+    {QStringLiteral("[button] View"), QStringLiteral("the demonstration has one view page")},
+};
+QMap<QString, QString> silent_in_engine_window()
+{
+    QMap<QString, QString> items = silent_in_both_windows;
+    items.insert(QStringLiteral("Fit > Set all fit parameters to downhill simplex"),
+                 QStringLiteral("the demonstration's fit parameters use the downhill simplex already"));
+    return items;
+}
 
 class menu_crawl_test : public engine_window_test {
 protected:
@@ -92,7 +128,7 @@ TEST_F(menu_crawl_test, engine_window_on_the_demonstration)
     window = std::make_unique<program_folder_window>(folder.path());
     window->FormCreate();
     ASSERT_EQ(window->the_spectra->count(), 2) << "the demonstration is loaded";
-    crawl(*window, engine_silent_items);
+    crawl(*window, silent_in_engine_window());
 }
 
 TEST_F(menu_crawl_test, coating_design_window_on_the_demonstration)
@@ -101,11 +137,13 @@ TEST_F(menu_crawl_test, coating_design_window_on_the_demonstration)
     window.reset();
     if (!the_color_factors)
         create_the_color_factors();
+    // A copy: "Save" writes the file loaded.
+    ASSERT_TRUE(QFile::copy(shipped_demo_path(), path(QStringLiteral("demo.kq2"))));
     auto designer = std::make_unique<designer_in_folder>(folder.path());
     designer->FormCreate({});
-    ASSERT_TRUE(designer->load_old_configuration(shipped_demo_path()));
+    ASSERT_TRUE(designer->load_old_configuration(path(QStringLiteral("demo.kq2"))));
     window = std::move(designer);
-    crawl(*window, designer_silent_items);
+    crawl(*window, silent_in_both_windows);
     window.reset();
     default_start_configuration.clear();
     clear_undo_directory();

@@ -15,7 +15,10 @@ namespace {
 
 // Items that, triggered on the demonstration with every question cancelled, have nothing to
 // show, with the reason.
-const QMap<QString, QString> operator_silent_items = {};
+const QMap<QString, QString> operator_silent_items = {
+    {QStringLiteral("Help > About ..."), QStringLiteral("the item has no action")},
+    {QStringLiteral("Update"), QStringLiteral("redraws the displays, which show nothing new")},
+};
 
 class operator_menu_crawl : public operator_window_test {
 protected:
