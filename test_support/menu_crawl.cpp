@@ -180,10 +180,11 @@ private:
 };
 
 struct menu_crawler::state {
-    QStringList pages;     // the page each tab widget of the window shows
-    QStringList menu_bar;  // the menus the user can open
+    QStringList board;               // before the probes below wrote their lines
+    QStringList board_after_probes;  // with them
+    QStringList pages;               // the page each tab widget of the window shows
+    QStringList menu_bar;            // the menus the user can open
     size_t dialogs = 0;
-    QStringList board;
     QList<QWidget*> windows;
     bool window_visible = false;
     QByteArray configuration;
@@ -228,12 +229,13 @@ std::vector<crawl_item> menu_crawler::items() const
 menu_crawler::state menu_crawler::snapshot() const
 {
     state s;
-    // Writing the configuration may add board lines of its own: it goes first.
-    if (probes_.configuration && window_)
-        s.configuration = probes_.configuration();
-    s.dialogs = scripted_dialogs().log.size();
+    // Writing the configuration may add board lines of its own: the board is read on both sides of it.
     if (message_board)
         s.board = message_board->lines();
+    if (probes_.configuration && window_)
+        s.configuration = probes_.configuration();
+    s.board_after_probes = message_board ? message_board->lines() : QStringList();
+    s.dialogs = scripted_dialogs().log.size();
     s.windows = visible_windows();
     s.window_visible = window_ && window_->isVisible();
     if (window_) {
@@ -350,9 +352,10 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
     for (const QString& dialog : modal_shown)
         outcome.effects << QStringLiteral("dialog ") + dialog;
     outcome.asked_for_values = outcome.asked_for_values || !modal_shown.isEmpty();
-    if (after.board != before.board) {
+    if (after.board != before.board_after_probes) {
+        const QStringList& earlier = before.board_after_probes;
         qsizetype common = 0;
-        while (common < before.board.size() && common < after.board.size() && before.board[common] == after.board[common])
+        while (common < earlier.size() && common < after.board.size() && earlier[common] == after.board[common])
             ++common;
         outcome.effects << (common < after.board.size()
                                 ? QStringLiteral("board: ") + short_text(after.board.mid(common).join(u' '))

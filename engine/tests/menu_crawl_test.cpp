@@ -41,7 +41,6 @@ void end_background_work(TKELDO_98_main& window)
 const QMap<QString, QString> silent_in_both_windows = {
     {QStringLiteral("File > New"), QStringLiteral("the base form's item, without action in this window")},
     {QStringLiteral("File > Options"), QStringLiteral("the base form's item, without action in this window")},
-    {QStringLiteral("?"), QStringLiteral("the window has no online help address")},
     {QStringLiteral("File > Delete translation table for spectrum names"),
      QStringLiteral("the demonstration has no translation table")},
     {QStringLiteral("Lists > Configuration information"), QStringLiteral("writes into the workbook, which is not shown")},
@@ -106,10 +105,11 @@ protected:
                                                     << outcome.failures.join("; ").toStdString();
         for (const QString& problem : unexpected_silence(outcomes, silent_allowed))
             ADD_FAILURE() << problem.toStdString();
-        for (const crawl_outcome& outcome : outcomes)
+        for (const crawl_outcome& outcome : outcomes) {
             if (outcome.path != exit)
                 EXPECT_FALSE(outcome.effects.contains(QStringLiteral("closed the window"))) << outcome.path.toStdString();
-        // Exit ran last with its question cancelled, or without one once the crawl switched it off.
+        }
+        // Exit ran last with its question cancelled; answered with yes it closes the window.
         if (shown.isVisible()) {
             const std::vector<crawl_item> items = crawler.items();
             const auto exit_item =

@@ -45,6 +45,7 @@ TEST_F(parameter_studies_test, variation_writes_one_column_per_step_and_restores
     EXPECT_FALSE(book->select_sheet(spectrum_name(0)));
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{"There is no parameter variation to repeat: choose one with \"Parameter variation\" first."});
+    scripted_dialogs().clear();
 
     bind(*window->parameter_variation_the_parameter);
     window->parameter_variation_min = 1.0f;

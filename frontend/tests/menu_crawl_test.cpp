@@ -59,8 +59,9 @@ TEST_F(operator_menu_crawl, every_item_on_the_demonstration)
     for (const crawl_outcome& outcome : outcomes) {
         EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.path.toStdString() << ": "
                                                 << outcome.failures.join("; ").toStdString();
-        if (outcome.path != exit)
+        if (outcome.path != exit) {
             EXPECT_FALSE(outcome.effects.contains(QStringLiteral("closed the window"))) << outcome.path.toStdString();
+        }
     }
     for (const QString& problem : unexpected_silence(outcomes, operator_silent_items))
         ADD_FAILURE() << problem.toStdString();
