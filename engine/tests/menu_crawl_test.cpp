@@ -40,7 +40,13 @@ void end_background_work(TKELDO_98_main& window)
 // show, with the reason.
 const QMap<QString, QString> silent_in_both_windows = {
     {QStringLiteral("File > New"), QStringLiteral("the base form's item, without action in this window")},
-    {QStringLiteral("File > Options"), QStringLiteral("the base form's item, without action in this window")},
+    {QStringLiteral("File > Empty configuration"),
+     QStringLiteral("the program folder holds no empty configuration to load")},
+    {QStringLiteral("Fit > Stop"), QStringLiteral("no fit is running")},
+    {QStringLiteral("Fit > Set all fit parameters to downhill simplex"),
+     QStringLiteral("the demonstration's fit parameters use the downhill simplex already")},
+    {QStringLiteral("Options > Main window > Laptop presentation style"),
+     QStringLiteral("the item before gave the window the presentation style and laptop dimensions already")},
     {QStringLiteral("File > Delete translation table for spectrum names"),
      QStringLiteral("the demonstration has no translation table")},
     {QStringLiteral("Lists > Configuration information"), QStringLiteral("writes into the workbook, which is not shown")},
@@ -71,8 +77,7 @@ const QMap<QString, QString> silent_in_both_windows = {
 QMap<QString, QString> silent_in_engine_window()
 {
     QMap<QString, QString> items = silent_in_both_windows;
-    items.insert(QStringLiteral("Fit > Set all fit parameters to downhill simplex"),
-                 QStringLiteral("the demonstration's fit parameters use the downhill simplex already"));
+    items.insert(QStringLiteral("File > Options"), QStringLiteral("the base form's item, without action in this window"));
     return items;
 }
 
@@ -143,7 +148,10 @@ TEST_F(menu_crawl_test, coating_design_window_on_the_demonstration)
     designer->FormCreate({});
     ASSERT_TRUE(designer->load_old_configuration(path(QStringLiteral("demo.kq2"))));
     window = std::move(designer);
-    crawl(*window, silent_in_both_windows);
+    QMap<QString, QString> silent = silent_in_both_windows;
+    silent.insert(QStringLiteral("File > Start configuration"),
+                  QStringLiteral("the program folder holds no start configuration to load"));
+    crawl(*window, silent);
     window.reset();
     default_start_configuration.clear();
     clear_undo_directory();
