@@ -42,7 +42,7 @@ const QMap<QString, QString> silent_in_both_windows = {
     {QStringLiteral("File > New"), QStringLiteral("the base form's item, without action in this window")},
     {QStringLiteral("File > Empty configuration"),
      QStringLiteral("the program folder holds no empty configuration to load")},
-    {QStringLiteral("Fit > Stop"), QStringLiteral("no fit is running")},
+    {QStringLiteral("File > Options"), QStringLiteral("the base form's item, without action in this window")},
     {QStringLiteral("Fit > Set all fit parameters to downhill simplex"),
      QStringLiteral("the demonstration's fit parameters use the downhill simplex already")},
     {QStringLiteral("Options > Main window > Laptop presentation style"),
@@ -77,7 +77,8 @@ const QMap<QString, QString> silent_in_both_windows = {
 QMap<QString, QString> silent_in_engine_window()
 {
     QMap<QString, QString> items = silent_in_both_windows;
-    items.insert(QStringLiteral("File > Options"), QStringLiteral("the base form's item, without action in this window"));
+    // The coating-design window redraws after its fit has ended.
+    items.insert(QStringLiteral("Fit > Stop"), QStringLiteral("no fit is running"));
     return items;
 }
 
