@@ -33,6 +33,8 @@ void end_background_work(TKELDO_98_main& window)
     if (window.fitting_flag) {
         window.global_stop();
         QTRY_VERIFY_WITH_TIMEOUT(!window.fitting_flag, 60000);
+        // The redraws the fit's end posted belong to the item that started it.
+        QTest::qWait(500);
     }
 }
 
@@ -43,6 +45,7 @@ const QMap<QString, QString> silent_in_both_windows = {
     {QStringLiteral("File > Empty configuration"),
      QStringLiteral("the program folder holds no empty configuration to load")},
     {QStringLiteral("File > Options"), QStringLiteral("the base form's item, without action in this window")},
+    {QStringLiteral("Fit > Stop"), QStringLiteral("no fit is running: the crawl ended the one \"Start\" began")},
     {QStringLiteral("Fit > Set all fit parameters to downhill simplex"),
      QStringLiteral("the demonstration's fit parameters use the downhill simplex already")},
     {QStringLiteral("Options > Main window > Laptop presentation style"),
@@ -77,8 +80,6 @@ const QMap<QString, QString> silent_in_both_windows = {
 QMap<QString, QString> silent_in_engine_window()
 {
     QMap<QString, QString> items = silent_in_both_windows;
-    // The coating-design window redraws after its fit has ended.
-    items.insert(QStringLiteral("Fit > Stop"), QStringLiteral("no fit is running"));
     return items;
 }
 
