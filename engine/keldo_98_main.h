@@ -659,6 +659,8 @@ public:
     void import_all_spectra_from_zeiss_database();
     void select_spectra_from_zeiss_database(const QString& search_text);
     void connect_to_corona_database();
+    // Connects when it can; false with a message when there is no connection.
+    bool corona_database_connected();
     void import_all_spectra_from_Zeiss_corona_database();
     void export_measured_spectra_to_Zeiss_corona_database();
     void export_simulated_spectra_to_Zeiss_corona_database();

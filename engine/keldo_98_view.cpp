@@ -176,6 +176,7 @@ void TKELDO_98_main::create_menus()
     before_old_filenames->setObjectName(QStringLiteral("before_old_filenames"));
     for (size_t k = 0; k < recent_file_items.size(); ++k) {
         recent_file_items[k] = new QAction(QStringLiteral("---"), this);
+        recent_file_items[k]->setEnabled(false);
         File1->insertAction(Exit1, recent_file_items[k]);
         connect(recent_file_items[k], &QAction::triggered, this, [this, k] {
             if (qsizetype(k) < filenames.size())

@@ -755,7 +755,7 @@ void Tfrontend_tovra::choose_color(color_ref& color)
     QColorDialog dialog(to_qcolor(color), this);
     if (run_modal(dialog) != QDialog::Accepted)
         return;
-    const QColor chosen = dialog.selectedColor();
+    const QColor chosen = dialog.currentColor();
     color = rgb_color(uint8_t(chosen.red()), uint8_t(chosen.green()), uint8_t(chosen.blue()));
 }
 
