@@ -8,7 +8,6 @@
 #include "frontend/tests/frontend_fixture.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -96,16 +95,7 @@ protected:
     void SetUp() override
     {
         running_installation_test::SetUp();
-        const QString demo = QStringLiteral(QT_TESTCASE_SOURCEDIR) + QStringLiteral("/../data/demo");
-        QDirIterator files(demo, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString file = files.next();
-            const QString target = folders.base() + QDir(demo).relativeFilePath(file);
-            QDir().mkpath(QFileInfo(target).path());
-            QFile::remove(target);
-            ASSERT_TRUE(QFile::copy(file, target)) << file.toStdString();
-        }
-        product = "DemoProduct";
+        copy_demo_installation();
     }
     QString new_results() const { return folders.product_folder() + "measurements/new_results/"; }
     QStringList waiting_results() const { return QDir(new_results()).entryList({"*.txt"}, QDir::Files); }

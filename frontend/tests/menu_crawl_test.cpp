@@ -6,7 +6,6 @@
 
 #include "test_support/menu_crawl.h"
 
-#include <QDirIterator>
 #include <QTest>
 
 #include <cstdio>
@@ -25,16 +24,7 @@ protected:
     void SetUp() override
     {
         operator_window_test::SetUp();
-        const QString demo = QStringLiteral(QT_TESTCASE_SOURCEDIR) + QStringLiteral("/../data/demo");
-        QDirIterator files(demo, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString file = files.next();
-            const QString target = folders.base() + QDir(demo).relativeFilePath(file);
-            QDir().mkpath(QFileInfo(target).path());
-            QFile::remove(target);
-            ASSERT_TRUE(QFile::copy(file, target)) << file.toStdString();
-        }
-        product = "DemoProduct";
+        copy_demo_installation();
     }
 };
 
