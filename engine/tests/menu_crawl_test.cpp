@@ -113,8 +113,9 @@ protected:
         for (const QString& problem : unexpected_silence(outcomes, silent_allowed))
             ADD_FAILURE() << problem.toStdString();
         for (const crawl_outcome& outcome : outcomes) {
-            if (outcome.path != exit)
+            if (outcome.path != exit) {
                 EXPECT_FALSE(outcome.effects.contains(QStringLiteral("closed the window"))) << outcome.path.toStdString();
+            }
         }
         // Exit ran last with its question cancelled; answered with yes it closes the window.
         if (shown.isVisible()) {
