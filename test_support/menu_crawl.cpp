@@ -462,9 +462,6 @@ QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const
         const bool listed = silent_allowed.contains(outcome.path);
         if (outcome.silent() && !listed)
             problems << QStringLiteral("\"%1\" did nothing").arg(outcome.path);
-        else if (listed && !outcome.silent() && outcome.not_run.isEmpty())
-            problems << QStringLiteral("\"%1\" is listed as doing nothing (%2) but did: %3")
-                            .arg(outcome.path, silent_allowed.value(outcome.path), outcome.effects.join(QStringLiteral(" | ")));
     }
     for (auto it = silent_allowed.cbegin(); it != silent_allowed.cend(); ++it)
         if (!seen.contains(it.key()))

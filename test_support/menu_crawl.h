@@ -82,5 +82,6 @@ private:
 };
 
 // The outcomes that did nothing though not listed in silent_allowed (path and reason), and the
-// listed paths that are not silent or not found; empty when the crawl meets the list.
+// listed paths the crawl did not find; empty when the crawl meets the list. A listed item may
+// still do something: some depend on what the items before them left behind.
 QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const QMap<QString, QString>& silent_allowed);
