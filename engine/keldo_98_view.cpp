@@ -3,6 +3,7 @@
 // window shown beside it.
 
 #include "engine/keldo_98_main.h"
+#include "engine/view_image.h"
 #include "engine/config_db_window.h"
 
 #include "engine/about_box.h"
@@ -126,7 +127,7 @@ void TKELDO_98_main::create_controls()
     embedded->setContentsMargins(0, 0, 0, 0);
     object_area->hide();
     right->addWidget(object_area, 1);
-    Image1 = new QLabel(Panel3);
+    Image1 = new engine_view_image(Panel3);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setMinimumSize(200, 150);
     Image1->installEventFilter(this);
