@@ -476,6 +476,9 @@ public:
     virtual void show_object_tree();
     void align_object_tree();
     void show_last_object();
+    // The object whose window is shown beside the tree; none once that window is gone, as an object
+    // deleted while shown takes its window with it.
+    generic_keldo_object* shown_object();
     void hide_last_object();
     void kill_last_object();
     void draw_current_treeview_selection();
