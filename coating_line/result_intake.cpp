@@ -333,7 +333,7 @@ void result_intake::run_steps(const result_file_content& content, const poi_tovr
     if (panes_ && line_)
         panes_->update_pane_results(pane, record.result_id, *line_);
     if (steps)
-        steps->add_to_pane_statistics(record, working_y_, repeat);
+        steps->add_to_pane_statistics(content, record, working_y_, repeat);
 }
 
 void result_intake::Maximumnumberofimportedrecords1Click()

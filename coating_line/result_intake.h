@@ -39,7 +39,8 @@ public:
     virtual void run_prediction(const result_file_content& content, const poi_tovra_result& record) = 0;
     virtual void historian_export(const result_file_content& content, const poi_tovra_result& record) = 0;
     // working_y: the y position of the file, or of the previous file of the pass when it has none.
-    virtual void add_to_pane_statistics(const poi_tovra_result& record, float working_y, bool repeat) = 0;
+    virtual void add_to_pane_statistics(const result_file_content& content, const poi_tovra_result& record,
+                                        float working_y, bool repeat) = 0;
     // Once after every pass.
     virtual void results_changed() = 0;
 };
