@@ -220,7 +220,7 @@ QByteArray spoilt_store(const QString& how)
     if (how == "truncated")
         return bytes.left(bytes.size() / 2);
     const float younger = 1.04f;
-    bytes.replace(0, 4, reinterpret_cast<const char*>(&younger), 4);
+    bytes.replace(0, 4, QByteArray(reinterpret_cast<const char*>(&younger), sizeof younger));
     return bytes;
 }
 

@@ -232,7 +232,10 @@ TEST_F(statistics_of_a_grown_line_test, a_parameter_the_store_has_no_column_for_
     Tfrontend_tovra& w = create_window();
     ASSERT_EQ(w.store.poi_results.parameter_name, QStringList{"Rs"});
     w.go_online();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.statistics.tovra_statistics_checks.rows().size() == 3; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.statistics.tovra_statistics_checks.rows().size() == 3; }, 30000))
+        << w.store.poi_results.no_results() << " records, " << w.statistics.tovra_statistics.rows().size()
+        << " statistics rows\n"
+        << board_lines().join('\n').toStdString();
     w.go_offline();
 
     const QVariantList panes = column(w.statistics.tovra_statistics, "Pane_index");

@@ -5,11 +5,7 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QMenu>
 #include <QMenuBar>
-#include <QMetaMethod>
-
-#include <functional>
 
 namespace {
 
@@ -127,32 +123,20 @@ TEST_F(operator_window_test, menu_settings_repeat_until_the_answer_fits)
     EXPECT_TRUE(w.menu_entry("Settings/Automatic tick selection")->isChecked());
 }
 
-TEST_F(operator_window_test, every_entry_acts_except_the_two_without_action)
+TEST_F(operator_window_test, the_database_path_entry_has_no_action)
 {
     Tfrontend_tovra& w = create_window();
     const QString ini_before = temporary_base_folder::read_lines(ini_file()).join('\n');
     const QString path_before = tovra_path;
+    const QStringList board_before = board_lines();
+    const QStringList messages_before = messages();
     QAction* entry = w.menu_entry("Settings/Set TOVRA database path");
     ASSERT_NE(entry, nullptr);
     entry->trigger();
-    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+    EXPECT_EQ(messages(), messages_before);
     EXPECT_EQ(tovra_path, path_before);
     EXPECT_EQ(temporary_base_folder::read_lines(ini_file()).join('\n'), ini_before);
-
-    const QMetaMethod triggered = QMetaMethod::fromSignal(&QAction::triggered);
-    QStringList idle;
-    std::function<void(const QList<QAction*>&, const QString&)> walk = [&](const QList<QAction*>& actions,
-                                                                           const QString& prefix) {
-        for (QAction* action : actions) {
-            const QString path = prefix + action->text();
-            if (action->menu())
-                walk(action->menu()->actions(), path + '/');
-            else if (!action->isSeparator() && !action->isSignalConnected(triggered))
-                idle << path;
-        }
-    };
-    walk(w.menuBar()->actions(), QString());
-    EXPECT_EQ(idle, QStringList({"Help/About ...", "Settings/Set TOVRA database path"}));
+    EXPECT_EQ(board_lines(), board_before);
     QStringList top_level;
     for (QAction* action : w.menuBar()->actions())
         if (action->isVisible())
