@@ -270,7 +270,7 @@ void pane_statistics::save_statistics(coating_line& line, const QString& vn, int
     const QString full_pane = line.current_pane_id(vn);
     if (full_pane == QLatin1String("---"))
         return;
-    // The tables keep the pane index at the size of their text field.
+    // The tables keep texts at the size of their text fields.
     const QString pane = full_pane.left(text_size);
     const int64_t mark = result_id < 0 ? -1 : mark_of(result_id, kind);
     const bool rows_written = mark >= 0 && tovra_statistics.has_mark(mark);
@@ -286,7 +286,7 @@ void pane_statistics::save_statistics(coating_line& line, const QString& vn, int
         const double now = date_time_value(current_date_time());
         results_table::row statistics_row(tovra_statistics.fields().size());
         set_field(statistics_row, tovra_statistics, QStringLiteral("Time"), now);
-        set_field(statistics_row, tovra_statistics, QStringLiteral("VN"), vn);
+        set_field(statistics_row, tovra_statistics, QStringLiteral("VN"), vn.left(text_size));
         set_field(statistics_row, tovra_statistics, QStringLiteral("Pane_index"), pane);
         const bool checked = tovra_statistics_checks.is_open();
         results_table::row check_row(tovra_statistics_checks.fields().size());

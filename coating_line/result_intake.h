@@ -88,7 +88,8 @@ private:
     // Claims of files still open whose names were taken again meanwhile: (claimed, name).
     std::vector<std::pair<QString, QString>> to_give_back_;
 
-    // The names to take, by modification time and then name.
+    // The names to take, by modification time and then name; a file changed in the last second is
+    // not yet among them.
     QStringList waiting_files() const;
     void claim_and_process(const QString& name);
     // Files or rejects the claimed file; repeat_id: the id it had before a kill.

@@ -383,12 +383,8 @@ bool results_table::post(const std::vector<row>& new_rows, int64_t mark, const Q
                   QStringLiteral(" (") + columns.join(u',') + QStringLiteral(") VALUES (") + places.join(u',') +
                   QLatin1Char(')'));
     for (const row& values : new_rows) {
-        for (size_t i = 0; i < fields_.size(); ++i) {
-            const QVariant& value = i < values.size() ? values[i] : QVariant();
-            const bool too_long = fields_[i].size > 0 && value.typeId() == QMetaType::QString &&
-                                  value.toString().size() > fields_[i].size;
-            query.addBindValue(too_long ? QVariant(value.toString().left(fields_[i].size)) : value);
-        }
+        for (size_t i = 0; i < fields_.size(); ++i)
+            query.addBindValue(i < values.size() ? values[i] : QVariant());
         if (!query.exec()) {
             database.rollback();
             return false;

@@ -64,8 +64,7 @@ public:
     // At most `limit` of those rows from row `offset` (from 0) on; a negative limit takes all.
     std::vector<row> rows(int64_t offset, int64_t limit) const;
     int64_t row_count() const;
-    // Appends the rows in one transaction; false (and nothing appended) when one is refused. A
-    // text longer than its field's size is cut to that size.
+    // Appends the rows in one transaction; false (and nothing appended) when one is refused.
     bool post(const std::vector<row>& rows);
     // A mark records that an operation has been done: posted with its rows in the same
     // transaction, so that after a kill either both are there or neither. A label groups marks.

@@ -125,6 +125,7 @@ TEST_F(demo_installation_test, forty_cycles_of_the_simulator_are_taken_in_and_sh
 {
     QProcess& simulator_run = start_simulator({"--seed", "7", "--cycles", "40", "--interval", "0", "--no-heartbeat"});
     ASSERT_TRUE(simulator_run.waitForFinished(120000));
+    let_result_files_settle();
     ASSERT_EQ(simulator_run.exitCode(), 0);
     const QStringList files = waiting_results();
     // VN1 measures three positions and VN5 seven of each pane passing every seven cycles.
@@ -278,6 +279,7 @@ TEST_F(demo_installation_test, every_result_of_vn5_at_y_1000_is_predicted_on_the
     register_movrel_designer_factory();
     QProcess& simulator_run = start_simulator({"--seed", "3", "--cycles", "14", "--interval", "0", "--no-heartbeat"});
     ASSERT_TRUE(simulator_run.waitForFinished(120000));
+    let_result_files_settle();
 
     Tfrontend_tovra& w = create_window();
     ASSERT_TRUE(w.prediction_zuna);
@@ -324,6 +326,7 @@ TEST_F(demo_installation_test, inspections_of_both_heads_find_the_result_and_its
     register_movrel_designer_factory();
     QProcess& simulator_run = start_simulator({"--seed", "11", "--cycles", "20", "--interval", "0", "--no-heartbeat"});
     ASSERT_TRUE(simulator_run.waitForFinished(120000));
+    let_result_files_settle();
     Tfrontend_tovra& w = create_window();
     for (int tick = 0; tick < 20 && !waiting_results().isEmpty(); ++tick)
         w.Timer1Timer();
