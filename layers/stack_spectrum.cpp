@@ -187,11 +187,12 @@ block_arrays carve(spectral_workspace& w, size_t layers, size_t groups, size_t s
         phase_2_re[i] = f.phase_2.real();
         phase_2_im[i] = f.phase_2.imag();
     }
-    // Phase angles beyond the range of the vector kernels: the library's reduction.
-    bool any_beyond = false;
+    // Phase angles beyond the range of the vector kernels: the library's reduction. Counted rather
+    // than or-ed, so that the test runs in vectors.
+    size_t beyond = 0;
     for (size_t i = 0; i < count; ++i)
-        any_beyond |= phase_beyond_range(film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]}));
-    if (!any_beyond)
+        beyond += phase_beyond_range(film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]})) ? 1 : 0;
+    if (beyond == 0)
         return;
     for (size_t i = 0; i < count; ++i) {
         const Tcomplex delta = film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]});
