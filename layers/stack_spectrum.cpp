@@ -521,16 +521,22 @@ void measured_group(const flattened_stack& stack, const spectral_values_view& v,
         repeat_last_point(row + g * a.stride, l);
 }
 
+// The intensities of group g in the directions its run was solved in: up (light from below, "top")
+// and down (from above, "bottom").
 template <class Count>
-void intensities(size_t g, Count count, const block_arrays& a)
+void intensities(size_t g, Count count, bool up, bool down, const block_arrays& a)
 {
-    for (size_t i = 0; i < count; ++i) {
-        const size_t k = g * a.stride + i;
-        a.intensity_refl_top[k] = squared_modulus({a.refl_top_re[k], a.refl_top_im[k]});
-        a.intensity_trans_top[k] = squared_modulus({a.trans_top_re[k], a.trans_top_im[k]});
-        a.intensity_refl_bottom[k] = squared_modulus({a.refl_bottom_re[k], a.refl_bottom_im[k]});
-        a.intensity_trans_bottom[k] = squared_modulus({a.trans_bottom_re[k], a.trans_bottom_im[k]});
-    }
+    const size_t row = g * a.stride;
+    if (up)
+        for (size_t i = row; i < row + count; ++i) {
+            a.intensity_refl_top[i] = squared_modulus({a.refl_top_re[i], a.refl_top_im[i]});
+            a.intensity_trans_top[i] = squared_modulus({a.trans_top_re[i], a.trans_top_im[i]});
+        }
+    if (down)
+        for (size_t i = row; i < row + count; ++i) {
+            a.intensity_refl_bottom[i] = squared_modulus({a.refl_bottom_re[i], a.refl_bottom_im[i]});
+            a.intensity_trans_bottom[i] = squared_modulus({a.trans_bottom_re[i], a.trans_bottom_im[i]});
+        }
 }
 
 // A group without a boundary inside (no valid run) passes everything.
@@ -646,15 +652,16 @@ void solve_groups(const flattened_stack& stack, const spectral_values_view& valu
                 measured_group(stack, values, start, l, group, g, part.polarization, terms, *part.view);
             continue;
         }
-        if (!valid_run(stack, group.layer_index_top, group.layer_index_bottom)) {
+        // Light from the top reads the lowest group only from above, light from the bottom the
+        // highest only from below.
+        const bool valid = valid_run(stack, group.layer_index_top, group.layer_index_bottom);
+        const bool up = !valid || keep_point_values || terms.from_bottom || g != 0;
+        const bool down = !valid || keep_point_values || !terms.from_bottom || g != groups - 1;
+        if (!valid) {
             transparent_group(g, width, a);
         } else {
-            // Light from the top reads the lowest group only from above, light from the bottom the
-            // highest only from below.
             const auto lower = static_cast<size_t>(group.layer_index_top);
             const auto upper = static_cast<size_t>(group.layer_index_bottom);
-            const bool up = keep_point_values || terms.from_bottom || g != 0;
-            const bool down = keep_point_values || !terms.from_bottom || g != groups - 1;
             if (up && down)
                 run_both_ways(a, g, lower, upper, width);
             else if (up)
@@ -662,7 +669,7 @@ void solve_groups(const flattened_stack& stack, const spectral_values_view& valu
             else
                 run_downward(a, g, lower, upper, width);
         }
-        intensities(g, width, a);
+        intensities(g, width, up, down, a);
     }
 }
 
