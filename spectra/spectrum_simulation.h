@@ -388,6 +388,9 @@ protected:
     // spectrum's angle and computed in one call per angle, with the ATR element as incidence
     // medium for ATR spectra.
     void compute_stack_r_t();
+    // What the spectrum's type, polarization and angle read of the stack's R and T: one
+    // polarization unless both are read at an oblique angle, the intensities the type reads.
+    r_t_request r_t_read() const;
     // y_data from r_t_: the quantity of the type, of the one polarization or of both (mixed
     // polarization, and Rp/Rs unless without_rp_over_rs, which makes it 0 as the type None).
     void compute_point_values(bool without_rp_over_rs = false);
