@@ -8,9 +8,11 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
-// The program's own dialog windows for the life of the object, with a runner that types the text
-// into each password box shown, key by key, notes what the box displayed and accepts it.
+// For the life of the object every password question is the program's own window, with a runner
+// that types the text into each password box shown, key by key, notes what the box displayed and
+// accepts it; the other dialogs stay with the service installed before.
 class password_typing {
 public:
     explicit password_typing(const QString& text);
