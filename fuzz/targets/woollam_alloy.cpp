@@ -3,9 +3,12 @@
 #include "fuzz/fuzz_environment.h"
 #include "fuzz/fuzz_target.h"
 #include "materials/interpolate_tables.h"
+#include "spectra/collector_main.h"
 
 FUZZ_TARGET(woollam_alloy)
 {
+    static const bool registered = (register_collector_service(), true);
+    (void)registered;
     const QString path = fuzz_input_file(data, size, QStringLiteral("alloy.txt"));
     nv_interpolate_tables material(QStringLiteral("Alloy"));
     answer_questions_with_yes(true);
