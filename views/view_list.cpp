@@ -621,15 +621,15 @@ void TView_list::import_items_click(view_import_position position)
 void TView_list::edit_password()
 {
     QString answer = password;
-    if (dialogs().input_box(QStringLiteral("Password protection"), QStringLiteral("Enter password: "), answer))
+    if (dialogs().password_box(QStringLiteral("Password protection"), QStringLiteral("Enter password: "), answer))
         password = answer;
 }
 
 bool TView_list::verify_password()
 {
     QString answer;
-    return dialogs().input_box(QStringLiteral("Password protection"),
-                               QStringLiteral("This view is password protected. Enter password: "), answer) &&
+    return dialogs().password_box(QStringLiteral("Password protection"),
+                                  QStringLiteral("This view is password protected. Enter password: "), answer) &&
            answer == password;
 }
 

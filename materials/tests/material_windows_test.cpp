@@ -66,6 +66,10 @@ public:
         answers.pop_front();
         return true;
     }
+    bool password_box(const QString& caption, const QString& prompt, QString& value) override
+    {
+        return input_box(caption, prompt, value);
+    }
     QString open_file_name(const QString&, const QString&, const QString&, int&) override { return {}; }
     QStringList open_file_names(const QString&, const QString&, const QString&, int&) override { return {}; }
     QString save_file_name(const QString&, const QString&, const QString&, int&) override { return {}; }
