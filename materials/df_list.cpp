@@ -651,7 +651,7 @@ void Tdf_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
         df_list_unit::add_fit_parameters(fits->fit_parameter_list(), *material, position);
     if (auto* page = dynamic_cast<view_page_drop_target*>(target))
         df_list_unit::drop_on_view_page(*page, *material, position, x, y);
-    if (auto* functions = dynamic_cast<function_list_drop_target*>(target))
+    if (auto* functions = grid_drop_target<function_list_drop_target>(target))
         for (const char* quantity : {"(n at 500 nm)", "(k at 500 nm)", "(alpha at 500 nm)"})
             functions->new_function(material->name() + QLatin1String(quantity));
     const QString label = target->objectName();

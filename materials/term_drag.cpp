@@ -68,22 +68,16 @@ void term_end_drag(generic_keldo_object& model, int32_t term_index, int32_t colu
         }
         page->repaint_view_grid();
     }
-    auto* target_widget = qobject_cast<QWidget*>(target);
-    if (!value_column || parameters.empty() || !the_boss || !target_widget)
+    if (!value_column || parameters.empty() || !the_boss)
         return;
-    const QPoint drop = target_widget->mapToGlobal(at);
-    if (dynamic_cast<spectrum_window_drop_target*>(target)) {
+    QPoint inside = at;
+    if (QWidget* window = drop_window<spectrum_window_drop_target>(target, inside)) {
         if (QWidget* slider = new_parameter_with_slider(the_boss->the_fit_parameters(), material, term_index,
                                                         parameters.front()))
-            slider->move(drop - QPoint(3, 4));
-    } else if (dynamic_cast<slider_window_drop_target*>(target)) {
+            place_slider_at_drop(*slider, *window, inside);
+    } else if (QWidget* other = drop_window<slider_window_drop_target>(target, inside)) {
         if (QWidget* slider = new_parameter_with_slider(the_boss->the_fit_parameters(), material, term_index,
-                                                        parameters.front())) {
-            const QRect beside = target_widget->frameGeometry();
-            if (at.x() > slider->width() / 2)
-                slider->move(beside.right() + 1, beside.top());
-            else
-                slider->move(beside.left(), beside.bottom() + 1);
-        }
+                                                        parameters.front()))
+            place_slider_beside(*slider, *other, inside.x() > slider->width() / 2);
     }
 }

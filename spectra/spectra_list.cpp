@@ -465,7 +465,7 @@ void Tspectra_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
         }
         page->repaint_view_grid();
     }
-    if (auto* functions = dynamic_cast<function_list_drop_target*>(target)) {
+    if (auto* functions = grid_drop_target<function_list_drop_target>(target)) {
         functions->new_function(dragged->name() + QStringLiteral("(Simulated value at 500 nm)"));
         functions->new_function(dragged->name() + QStringLiteral("(Measured value at 500 nm)"));
     }
