@@ -3,6 +3,7 @@
 #include "materials/df_list.h"
 #include "materials/material_drop_targets.h"
 #include "materials/material_kinds.h"
+#include "objects/grid_drag.h"
 
 #include <QWidget>
 
@@ -61,7 +62,7 @@ void term_end_drag(generic_keldo_object& model, int32_t term_index, int32_t colu
             fits->fit_parameter_list().new_fit_parameter(1, material, term_index, -1, p);
         fits->fit_parameter_list().repaint_grid();
     }
-    if (auto* page = dynamic_cast<view_page_drop_target*>(target)) {
+    if (auto* page = grid_drop_target<view_page_drop_target>(target)) {
         for (int32_t p : parameters) {
             page->new_item(QStringLiteral("Parameter view"));
             page->set_suscept_parameter_of_last(material, term_index, p);

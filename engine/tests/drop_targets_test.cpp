@@ -27,7 +27,9 @@
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_drop_targets.h"
 #include "views/layer_stack_view.h"
+#include "views/field_view.h"
 #include "views/int_quant_view.h"
+#include "views/parameter_views.h"
 #include "views/value_views.h"
 #include "views/view_list.h"
 #include "views/views_list.h"
@@ -180,7 +182,7 @@ TEST_F(drop_targets_test, each_kind_of_target_is_a_real_window_that_takes_its_dr
     }
     // Windows that take drags by their format refuse others.
     EXPECT_FALSE(drag_and_drop_on(spectrum(), material_drag_format));
-    EXPECT_FALSE(drag_and_drop_on(page_grid(), material_drag_format));
+    EXPECT_FALSE(drag_and_drop_on(page_grid(), fit_parameter_drag_format));
     EXPECT_FALSE(drag_and_drop_on(*pl.head_panel.stack_name, material_drag_format));
     // A plain simulation is no photoluminescence target.
     EXPECT_EQ(nearest<photoluminescence_stack_drop_target>(spectrum().head_panel.stack_name->parent()), nullptr);
@@ -222,6 +224,37 @@ TEST_F(drop_targets_test, a_stack_on_a_page_grid_becomes_a_layer_stack_view_of_i
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->the_object, &standard());
     EXPECT_EQ(shown->name(), standard().name());
+}
+
+TEST_F(drop_targets_test, materials_spectra_and_term_values_on_a_page_grid_reach_the_row_under_the_point)
+{
+    TView_list& shown = page();
+    shown.create_element(QStringLiteral("Field view"));
+    shown.set_grid();
+    const int32_t row = shown.count() - 1;
+    QTableView& grid = *shown.grid;
+    QWidget& cells = *grid.viewport();
+    const QPoint on_row(5, grid.rowViewportPosition(row) + grid.rowHeight(row) / 2);
+
+    ASSERT_TRUE(drag_and_drop_on(cells, material_drag_format, on_row));
+    window->the_df_list->grid_row = material_row(demo_glass_name);
+    window->the_df_list->gridEndDrag(&cells, on_row.x(), on_row.y());
+    auto& field = dynamic_cast<field_view&>(*shown.element(row));
+    EXPECT_EQ(field.the_field, window->the_df_list->item(material_row(demo_glass_name) - 1));
+
+    ASSERT_TRUE(drag_and_drop_on(cells, spectrum_drag_format, on_row));
+    window->the_spectra->grid_row = 1;
+    window->the_spectra->gridEndDrag(&cells, on_row.x(), on_row.y());
+    EXPECT_EQ(field.the_field, &spectrum());
+    EXPECT_EQ(shown.count(), row + 1);
+
+    // A term's value column below the rows: a parameter view of that parameter.
+    auto* ito = dynamic_cast<nv_df_model*>(window->the_df_list->item(material_row(demo_ito_name) - 1));
+    ASSERT_NE(ito, nullptr);
+    ASSERT_TRUE(drag_and_drop_on(cells, term_drag_format));
+    term_end_drag(*ito, 1, 4, &cells, {5, grid.rowViewportPosition(row) + 300});
+    ASSERT_EQ(shown.count(), row + 2);
+    EXPECT_NE(dynamic_cast<parameter_view*>(last_element()), nullptr);
 }
 
 TEST_F(drop_targets_test, a_stack_on_a_luminescence_label_is_used_by_the_spectrum_and_its_absorption)
