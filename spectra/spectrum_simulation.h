@@ -14,6 +14,7 @@
 #include "foundation/numerics/equation.h"
 #include "layers/layer_stack_drop_targets.h"
 #include "layers/stack_spectrum.h"
+#include "materials/material_drop_targets.h"
 #include "objects/fields/wavenumber_positions.h"
 #include "objects/y_field.h"
 #include "spectra/angle_list.h"
@@ -77,7 +78,7 @@ float single_polarization_value(uint8_t spectrum_type, float r, float t);
 // rp_over_rs, 0 for no_quantity.
 float mixed_polarization_value(uint8_t spectrum_type, float f, float rs, float ts, float rp, float tp);
 
-class TSpectrum_simulation : public Ty_field, public simulation_stack_drop_target {
+class TSpectrum_simulation : public Ty_field, public simulation_stack_drop_target, public spectrum_window_drop_target {
     Q_OBJECT
 
 public:
