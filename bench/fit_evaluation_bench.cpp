@@ -25,25 +25,7 @@ using one_layer::parameters;
 using one_layer::points;
 using one_layer::start;
 
-// Created first, so that the widgets of the model find the application.
-struct with_application {
-    with_application()
-    {
-        bench_application();
-        create_message_board();
-        configuration_still_ok = true;
-    }
-};
-
-struct engine_model : with_application {
-    Tdf_list materials;
-    Tlayer_stack_list stacks;
-    Tspectra_list spectra;
-    Tmaster_parameters masters;
-    Tfit_parameter_list fits;
-    one_layer::model_lists lists{materials, stacks, spectra, masters, fits};
-    TSpectrum_simulation* spectrum = &lists.build();
-};
+using one_layer::engine_model;
 
 // The hand-written kernel's arrays, allocated once.
 struct reference_kernel {

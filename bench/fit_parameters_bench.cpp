@@ -118,28 +118,7 @@ simplex_result downhill_simplex(const std::function<double(const parameters&)>& 
     return result;
 }
 
-// Created first, so that the widgets of the model find the application.
-struct with_application {
-    with_application()
-    {
-        bench_application();
-        create_message_board();
-        configuration_still_ok = true;
-    }
-};
-
-// The model as the engine holds it, in lists of its own.
-struct engine_model : with_application {
-    Tdf_list materials;
-    Tlayer_stack_list stacks;
-    Tspectra_list spectra;
-    Tmaster_parameters masters;
-    Tfit_parameter_list fits;
-    one_layer::model_lists lists{materials, stacks, spectra, masters, fits};
-    TSpectrum_simulation* spectrum = &lists.build();
-
-    double deviation(const parameters& x) { return lists.deviation(x); }
-};
+using one_layer::engine_model;
 
 // The textbook model: n = sqrt(eps) per point, one characteristic matrix, R = |r|^2.
 struct reference_model {

@@ -26,15 +26,16 @@ std::vector<float> grid_from_100_to_10000()
     return nu;
 }
 
-template <class Term>
-void term_over_grid(benchmark::State& state, Term& term)
+// A loop over the grid: add(nu, re, im, n) adds the values at the n points.
+template <class Add>
+void over_grid(benchmark::State& state, Add add)
 {
     const std::vector<float> nu = grid_from_100_to_10000();
     std::vector<float> re(points), im(points);
     for (auto _ : state) {
         std::fill(re.begin(), re.end(), 0.0f);
         std::fill(im.begin(), im.end(), 0.0f);
-        term.add_to(nu, re, im);
+        add(nu.data(), re.data(), im.data(), points);
         benchmark::DoNotOptimize(re.data());
         benchmark::DoNotOptimize(im.data());
         benchmark::ClobberMemory();
@@ -43,6 +44,14 @@ void term_over_grid(benchmark::State& state, Term& term)
     state.counters["per_point"] = benchmark::Counter(static_cast<double>(points),
                                                      benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);
+}
+
+template <class Term>
+void term_over_grid(benchmark::State& state, Term& term)
+{
+    over_grid(state, [&term](const float* nu, float* re, float* im, size_t n) {
+        term.add_to({nu, n}, {re, n}, {im, n});
+    });
 }
 
 template <class Term>
@@ -74,30 +83,11 @@ void tauc_lorentz_term(benchmark::State& state)
 }
 BENCHMARK(tauc_lorentz_term)->Name("tauc_lorentz");
 
-// A hand-written loop over the grid: add(nu, re, im, i) adds the value at point i.
-template <class Add>
-void reference_over_grid(benchmark::State& state, Add add)
-{
-    const std::vector<float> nu = grid_from_100_to_10000();
-    std::vector<float> re(points), im(points);
-    for (auto _ : state) {
-        std::fill(re.begin(), re.end(), 0.0f);
-        std::fill(im.begin(), im.end(), 0.0f);
-        add(nu.data(), re.data(), im.data(), points);
-        benchmark::DoNotOptimize(re.data());
-        benchmark::DoNotOptimize(im.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points));
-    state.counters["per_point"] = benchmark::Counter(static_cast<double>(points),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
-}
 
 void drude_model_reference(benchmark::State& state)
 {
     const drude_model term;
-    reference_over_grid(state, [&term](const float* nu, float* re, float* im, size_t n) {
+    over_grid(state, [&term](const float* nu, float* re, float* im, size_t n) {
         term_loops_reference::add_oscillator(nu, re, im, n, 0.0, term.omega_p, term.omega_tau);
     });
 }
@@ -106,7 +96,7 @@ BENCHMARK(drude_model_reference);
 void damp_harm_osc_reference(benchmark::State& state)
 {
     const damp_harm_osc term;
-    reference_over_grid(state, [&term](const float* nu, float* re, float* im, size_t n) {
+    over_grid(state, [&term](const float* nu, float* re, float* im, size_t n) {
         term_loops_reference::add_oscillator(nu, re, im, n, term.omega_to, term.omega_p, term.omega_tau);
     });
 }
@@ -115,7 +105,7 @@ BENCHMARK(damp_harm_osc_reference);
 void kim_osc_reference(benchmark::State& state)
 {
     const kim_osc term;
-    reference_over_grid(state, [&term](const float* nu, float* re, float* im, size_t n) {
+    over_grid(state, [&term](const float* nu, float* re, float* im, size_t n) {
         term_loops_reference::add_kim(nu, re, im, n, term.omega_to, term.omega_p, term.omega_tau, term.sigma);
     });
 }
@@ -126,7 +116,7 @@ void leng_osc_reference(benchmark::State& state)
 {
     const leng_osc term;
     using complex = std::complex<double>;
-    reference_over_grid(state, [&term](const float* nu, float* re, float* im, size_t n) {
+    over_grid(state, [&term](const float* nu, float* re, float* im, size_t n) {
         const complex forward = std::polar(1.0, double(term.beta)), backward = std::conj(forward);
         const complex q3 = backward * std::pow(complex(term.Eg, term.gamma_), double(term.mu));
         const complex q4 = backward * std::pow(complex(term.Eg, term.gamma_), double(term.mu) - 1);
@@ -146,7 +136,7 @@ void tauc_lorentz_reference(benchmark::State& state)
 {
     tauc_lorentz term;
     absorb_above_1000(term);
-    reference_over_grid(state, [&term](const float* nu, float*, float* im, size_t n) {
+    over_grid(state, [&term](const float* nu, float*, float* im, size_t n) {
         term_loops_reference::add_tauc_lorentz(nu, im, n, term.omega_0, term.strength, term.omega_tau, term.gap);
     });
 }
