@@ -18,14 +18,7 @@
 
 namespace {
 
-using one_layer::first_nm;
-using one_layer::known;
-using one_layer::last_nm;
-using one_layer::parameters;
-using one_layer::points;
-using one_layer::start;
-
-using one_layer::engine_model;
+using namespace one_layer;
 
 // The hand-written kernel's arrays, allocated once.
 struct reference_kernel {

@@ -33,13 +33,7 @@
 
 namespace {
 
-using one_layer::first_nm;
-using one_layer::known;
-using one_layer::last_nm;
-using one_layer::parameters;
-using one_layer::points;
-using one_layer::reached_known_values;
-using one_layer::start;
+using namespace one_layer;
 
 constexpr double tolerance = 1e-5;
 constexpr int most_evaluations = 5000;
@@ -118,7 +112,6 @@ simplex_result downhill_simplex(const std::function<double(const parameters&)>& 
     return result;
 }
 
-using one_layer::engine_model;
 
 // The textbook model: n = sqrt(eps) per point, one characteristic matrix, R = |r|^2.
 struct reference_model {

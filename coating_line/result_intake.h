@@ -89,7 +89,7 @@ private:
     std::vector<std::pair<QString, QString>> to_give_back_;
 
     // The names to take, by modification time and then name; a file changed in the last second is
-    // not yet among them.
+    // left for a later pass, as its writer may still be at work.
     QStringList waiting_files() const;
     void claim_and_process(const QString& name);
     // Files or rejects the claimed file; repeat_id: the id it had before a kill.
