@@ -44,6 +44,7 @@ Tfunction_fit::Tfunction_fit(QWidget* owner) : TSpectrum_simulation(owner)
     const auto value_column = [this](const QString& caption) {
         auto* label = new QLabel(head_panel.panel);
         label->setStyleSheet(QStringLiteral("color: blue"));
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("-0000000.00000")));
         window_menus.translated.emplace_back(add_head_column(*head_panel.panel, caption, {label}), caption);
         return label;
     };

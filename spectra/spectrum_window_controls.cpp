@@ -145,7 +145,7 @@ void TSpectrum_simulation::build_window_controls()
     h.angle_down = new QToolButton(h.panel);
     h.angle_down->setArrowType(Qt::DownArrow);
     h.angle_of_incidence_caption = add_head_column(*h.panel, QStringLiteral("Angle of incidence"),
-                                              {h.angle_caption, h.angle_editor, h.angle_up, h.angle_down});
+                                                   {h.angle_caption, h.angle_editor, h.angle_up, h.angle_down});
     h.polarization_box = new QComboBox(h.panel);
     h.polarization_box->addItems({QStringLiteral("s-pol."), QStringLiteral("p-pol."), QStringLiteral("mixed")});
     h.polarization_caption = add_head_column(*h.panel, QStringLiteral("Polarization"), {h.polarization_box});
