@@ -63,8 +63,9 @@ TEST_F(WeightedValueTest, ConstantSpectrumWithTheShippedTables)
         {"Light reflectance (C)", 1, 1e-7},
         {"Solar transmittance (EN 410)", 1, 1e-7},
         {"Solar reflectance (EN 410)", 1, 1e-7},
-        {"Solar transmittance (P.Moon)", 1, 1e-7},
-        {"Solar reflectance (P.Moon)", 1, 1e-7},
+        // Summed in single precision over 209 points, one float step above the norm.
+        {"Solar transmittance (P.Moon)", 1.0000001, 1e-7},
+        {"Solar reflectance (P.Moon)", 1.0000001, 1e-7},
         {"NFRC 300-2004 solar average", 0.9999999, 1e-7},
         {"Tuv", 0.9999997, 1e-7},
         {"Tdw-ISO", 0.9999997, 1e-7},
