@@ -55,6 +55,9 @@ void TIntegral_quantity_dialog::copy_original_values_to_dialog()
     TBasic_dialog::copy_original_values_to_dialog();
     missing_table_label->setText(missing_table_note);
     missing_table_label->setVisible(!missing_table_note.isEmpty());
+    // The wrapped note's height at its narrowest and a line to spare, so that no line is cut.
+    missing_table_label->setMinimumHeight(missing_table_label->heightForWidth(missing_table_label->minimumWidth()) +
+                                          missing_table_label->fontMetrics().lineSpacing());
     Bevel1->layout()->invalidate();
     fit_client_to_bevel();
     nickname_editor->setText(nickname);
