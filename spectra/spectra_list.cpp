@@ -8,6 +8,7 @@
 #include "objects/drop_point.h"
 #include "objects/model_flags.h"
 #include "objects/fields/spectra_in_workbooks.h"
+#include "spectra/active_layer_spectrum.h"
 #include "spectra/el_spectrum.h"
 #include "spectra/ellipsometry.h"
 #include "spectra/pl_spectrum.h"
@@ -247,6 +248,8 @@ void Tspectra_list::new_item(const QString& type_text)
     }
     if (auto* luminescence = dynamic_cast<TPL_Spectrum_Simulation*>(created.get()))
         prepare_active_layer_spectrum(*luminescence);
+    else if (auto* absorption = dynamic_cast<Tactive_layer_spectrum*>(created.get()))
+        absorption->update_dependencies();
     const int32_t current_row = grid_row;
     grid_row = 0;
     insert_item(std::move(created));

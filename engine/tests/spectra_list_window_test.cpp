@@ -70,12 +70,11 @@ TEST_F(spectra_list_window_test, the_actions_menu_acts_on_every_spectrum_and_its
                                      "Remove 'Divide by 100' option for all spectra",
                                      "Set experimental error limits for all spectra"}));
 
-    // R stays first; an ellipsometry spectrum takes T's place.
-    spectra().grid_row = 2;
-    spectra().delete_item_no_question();
+    // R and T, then an ellipsometry spectrum.
+    spectra().grid_row = spectra().count() + 1;
     spectra().new_item(QStringLiteral("Ellipsometry spectrum"));
     TSpectrum_simulation& r = *spectra().spectrum(0);
-    auto& ellipsometry = dynamic_cast<TEllipsometry&>(*spectra().spectrum(1));
+    auto& ellipsometry = dynamic_cast<TEllipsometry&>(*spectra().spectrum(2));
 
     trigger(QStringLiteral("Set 'Divide by 100' option for all spectra"));
     EXPECT_TRUE(r.divide_by_100);
