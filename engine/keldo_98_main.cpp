@@ -524,6 +524,11 @@ bool TKELDO_98_main::delete_ok(generic_keldo_object* the_object)
            views->delete_ok(the_object);
 }
 
+bool TKELDO_98_main::value_item_delete_ok(const void* item)
+{
+    return ::value_item_delete_ok(*views, item);
+}
+
 bool TKELDO_98_main::fill_field(const QString& field_name, int32_t number_of_points, float minimum, float maximum,
                                 spec_unit_type unit, std::vector<float>& values)
 {

@@ -12,6 +12,8 @@
 // list framing alone, holding no devices.
 
 #include "fitting/batch_engine.h"
+#include "fitting/fit_parameter_json_exchange.h"
+#include "fitting/shown_value_items.h"
 #include "fitting/special_computation_engine.h"
 #include "foundation/automation_clock.h"
 #include "foundation/engine_services.h"
@@ -108,6 +110,8 @@ class TKELDO_98_main : public Tgeneric_keldo_object,
                        public main_window_service,
                        public spectra_main_window,
                        public view_value_lists,
+                       public shown_value_items,
+                       public fit_parameter_json_exchange,
                        public special_computation_engine,
                        public workbook_owner,
                        public batch_engine,
@@ -144,6 +148,7 @@ public:
     std::vector<user_function*> optical_function_items() const override;
     std::vector<final_number*> final_number_items() const override;
     bool delete_ok(generic_keldo_object* the_object) override;
+    bool value_item_delete_ok(const void* item) override;
     bool fill_field(const QString& field_name, int32_t number_of_points, float minimum, float maximum,
                     spec_unit_type unit, std::vector<float>& values) override;
     // The first layer stack whose layers contain the layer; null when none.
@@ -646,8 +651,8 @@ public:
     void Importallspectrafromworkbookcolumn1Click();
     // The exchange file: the setting "JSON exchange file", else "test_json.json" in the user folder.
     static QString json_exchange_file_name();
-    bool json_export_fit_parameters();
-    bool json_import_fit_parameters();
+    bool json_export_fit_parameters() override;
+    bool json_import_fit_parameters() override;
     void save_von_ardenne_positions(int32_t n, const QStringList& texts);
     void show_configuration_history();
     // Loads the snapshot of the history line; saving then goes to the configuration file it names.

@@ -318,8 +318,10 @@ private:
     float confidence_trial(fit_parameter& fp, float value);
     std::optional<float> confidence_limit(fit_parameter& fp, bool upwards, float best, float step);
     void drag_current_row();
-    // A refused command of a later version.
-    static void not_available(const QString& what);
+    // "Export to JSON file" and "Import values from JSON file": the engine main window's exchange
+    // of the values; the import is followed by update.
+    void export_to_json_file();
+    void import_values_from_json_file();
 };
 
 // The grid points of a fit parameter by its variation mode: 2: 10, 3: 20, 4: 50, 5: 100, 9: the
