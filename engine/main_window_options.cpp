@@ -17,7 +17,7 @@
 #include "foundation/plot/page_transform.h"
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
-#include "hardware/hardware_settings_dialog.h"
+#include "platform/hardware_settings/hardware_settings_dialog.h"
 #include "layers/layer_stack_list.h"
 #include "platform/internet/ftp_download_halvik.h"
 #include "views/batch_control_window.h"

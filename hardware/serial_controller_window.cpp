@@ -1,6 +1,6 @@
 #include "hardware/serial_controller_window.h"
 
-#include "hardware/hardware_settings_dialog.h"
+#include "platform/hardware_settings/hardware_settings_dialog.h"
 
 #include "foundation/number_text.h"
 #include "foundation/timing.h"

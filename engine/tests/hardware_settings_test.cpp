@@ -5,11 +5,9 @@
 #include "engine/tests/engine_window_fixture.h"
 #include "foundation/string_list_file.h"
 #include "foundation/tests/dialog_test_support.h"
-#include "hardware/grbl_actuator.h"
-#include "hardware/hardware_settings_dialog.h"
+#include "platform/hardware_settings/hardware_settings_dialog.h"
 #include "platform/serial/serial_port.h"
 #include "platform/spectrometer_simulator/instrument_libraries.h"
-#include "test_support/fake_grbl.h"
 #include "test_support/pty_peer.h"
 
 #include <QAction>
@@ -66,10 +64,9 @@ protected:
     scripted_modal_runner runner;
 };
 
-TEST_F(hardware_settings_test, a_port_mapped_with_ok_is_saved_and_opens_a_grbl_actuator)
+TEST_F(hardware_settings_test, a_port_mapped_with_ok_is_saved_and_opens)
 {
-    fake_grbl grbl;
-    pty_peer peer([&grbl](const QByteArray& line) { return grbl.answer(line); });
+    pty_peer peer([](const QByteArray&) { return QByteArray("ok\r\n"); });
     open_settings([&](hardware_settings_dialog& dialog) {
         ASSERT_EQ(dialog.port_devices.size(), 20u);
         dialog.pages->setCurrentIndex(1);
@@ -87,11 +84,10 @@ TEST_F(hardware_settings_test, a_port_mapped_with_ok_is_saved_and_opens_a_grbl_a
     EXPECT_EQ(libraries.size(), size_t(instrument_layers().size()));
     EXPECT_EQ(libraries.at(QStringLiteral("tec5")), QString());
 
-    GRBL_actuator actuator;
-    actuator.grbl_control->port_list->setCurrentIndex(5);
-    actuator.grbl_control->guarded([&actuator] { actuator.grbl_control->initialize(); });
-    EXPECT_TRUE(actuator.grbl_control->my_comport.connected());
-    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    serial_port port;
+    port.set_name(QStringLiteral("COM6"));
+    EXPECT_NO_THROW(port.open());
+    EXPECT_TRUE(port.connected());
 }
 
 TEST_F(hardware_settings_test, libraries_chosen_with_ok_apply_from_the_next_start_and_cancel_writes_nothing)

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFormLayout>
 #include <QTextStream>
@@ -65,6 +66,7 @@ bool serial_port::save_devices_of_entries(const QStringList& devices)
     for (qsizetype i = 0; i < devices.size() && i < port_entries().size(); ++i)
         if (!port_entries().at(i).isEmpty() && !devices.at(i).trimmed().isEmpty())
             lines << port_entries().at(i) + u'=' + devices.at(i).trimmed();
+    QDir().mkpath(application_directory());
     return save_string_list(lines, map_file());
 }
 

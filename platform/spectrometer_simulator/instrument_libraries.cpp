@@ -4,6 +4,8 @@
 #include "foundation/string_list_file.h"
 #include "platform/spectrometer_simulator/instrument_backend.h"
 
+#include <QDir>
+
 #include <optional>
 
 namespace {
@@ -18,7 +20,7 @@ std::optional<std::map<QString, QString>>& read_values()
 
 const QStringList& instrument_layers()
 {
-    static const QStringList layers{QStringLiteral("avaspec"), QStringLiteral("as5216"), QStringLiteral("as161"),
+    static const QStringList layers{QStringLiteral("avaspec"), QStringLiteral("as161"),
                                     QStringLiteral("tec5"),    QStringLiteral("omt"),    QStringLiteral("jeti"),
                                     QStringLiteral("spec32"),  QStringLiteral("specdrv"), QStringLiteral("pylon"),
                                     QStringLiteral("nir"),     QStringLiteral("mint")};
@@ -48,6 +50,7 @@ bool write_instrument_libraries(const std::map<QString, QString>& values)
     QStringList lines;
     for (const auto& [layer, value] : values)
         lines << layer + u'=' + value;
+    QDir().mkpath(application_directory());
     return save_string_list(lines, instrument_libraries_file());
 }
 

@@ -1,4 +1,4 @@
-#include "hardware/hardware_settings_dialog.h"
+#include "platform/hardware_settings/hardware_settings_dialog.h"
 
 #include "foundation/modal_dialog.h"
 #include "foundation/user_dialogs.h"
