@@ -1,10 +1,9 @@
 #include "hardware/serial_controller_window.h"
 
-#include "platform/hardware_settings/hardware_settings_dialog.h"
-
 #include "foundation/number_text.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
+#include "platform/hardware_settings/hardware_settings_dialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -8,18 +8,29 @@
 #include "acquire/tests/acquire_fixture.h"
 #include "foundation/default_values.h"
 #include "foundation/error_messages.h"
+#include "platform/as161/as161_library.h"
 #include "platform/avaspec/avaspec_library.h"
+#include "platform/eta/spec32.h"
+#include "platform/eta/specdrv.h"
+#include "platform/jeti/jeti_library.h"
+#include "platform/omt/omt.h"
+#include "platform/pylon/pylon_library.h"
 #include "platform/tec5/tec5_library.h"
 #include "test_support/instrument_library_files.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
 
 #include <dlfcn.h>
 
 namespace {
 
-class numeric_engine : public engine_stand_in {
+class library_test_engine : public engine_stand_in {
 public:
     long double value_from_name(const QString& text) override { return text.trimmed().toDouble(); }
 };
@@ -60,7 +71,7 @@ protected:
         EXPECT_NE(made, nullptr);
         return *made;
     }
-    numeric_engine engine;
+    library_test_engine engine;
 };
 
 TEST_F(instrument_library_devices_test, a_tec5_single_records_the_spectrum_of_the_library_file)
@@ -128,6 +139,59 @@ TEST_F(instrument_library_devices_test, an_avaspec_library_lacking_an_entry_poin
     EXPECT_FALSE(device.the_avantes_spectrometer->spectrometer_ready);
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{QStringLiteral("The library \"") + path + QStringLiteral("\" lacks the entry point AVS_GetDigIn.")});
+}
+
+TEST_F(instrument_library_devices_test, every_layer_names_the_file_and_an_entry_point_it_lacks)
+{
+    // The tiny tec5 library has none of the other layers' entry points, the tiny AvaSpec one none of tec5's.
+    const QString tec5_file = instrument_library_file(QStringLiteral("tiny_tec5"));
+    const QString avaspec_file = instrument_library_file(QStringLiteral("tiny_avaspec"));
+    const struct {
+        const char* layer;
+        const QString& file;
+        const char* entry_point;
+        std::function<void()> load;
+    } layers[] = {
+        {"avaspec", tec5_file, "AVS_Measure", [] { install_avaspec_library(nullptr); AVS_Init(0); }},
+        {"as161", tec5_file, "AVS_GetDetectorType", [] { install_as161_library(nullptr); as161_dll(); }},
+        {"tec5", avaspec_file, "SDPROC32_Take_Spectra", [] { install_tec5_library(nullptr); load_tec5_library(); }},
+        {"omt", tec5_file, "osp_GetWlArray", [] { install_omt_library(nullptr); omt_library_present(); }},
+        {"jeti", tec5_file, "JETI_LightWaveEx", [] { install_jeti_library(nullptr); jeti_library_found(); }},
+        {"spec32", tec5_file, "eta_measurement", [] { install_spec32_library(nullptr); eta_get_no_pixels(1); }},
+        {"specdrv", tec5_file, "ETASpec_GetSpectrum", [] { install_specdrv_library(nullptr); ETASpec_GetNumDevices(); }},
+        {"pylon", tec5_file, "PylonDeviceOpen", [] { install_pylon_library(nullptr); pylon_library_found(); }},
+    };
+    for (const auto& l : layers) {
+        scripted_dialogs().clear();
+        {
+            const instrument_library_setting setting(QLatin1String(l.layer), l.file);
+            l.load();
+        }
+        ASSERT_EQ(scripted_dialogs().messages().size(), 1) << l.layer;
+        const QString message = scripted_dialogs().messages().front();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("The library \"") + l.file + QStringLiteral("\" lacks the entry points ")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(l.entry_point))) << l.layer;
+    }
+    install_as161_library(nullptr);
+    install_omt_library(nullptr);
+    install_jeti_library(nullptr);
+    install_spec32_library(nullptr);
+    install_specdrv_library(nullptr);
+    install_pylon_library(nullptr);
+}
+
+TEST_F(instrument_library_devices_test, a_layer_set_to_nothing_finds_no_device)
+{
+    const instrument_library_setting none(QStringLiteral("avaspec"), QString());
+    install_avaspec_library(nullptr);
+    auto& device = dynamic_cast<avantes_usb2&>(make_device(QStringLiteral("Avantes USB2")));
+    avaspec_window& devices = *device.the_avantes_spectrometer->my_avantes;
+    EXPECT_FALSE(device.the_avantes_spectrometer->spectrometer_ready);
+    QTest::mouseClick(devices.btnCommunication, Qt::LeftButton);
+    EXPECT_EQ(devices.status_panels[0]->text(), QStringLiteral("Open Communication Failed"));
+    EXPECT_FALSE(devices.btnActivate->isEnabled());
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << "no device is no fault";
 }
 
 }  // namespace

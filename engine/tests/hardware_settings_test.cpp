@@ -99,6 +99,14 @@ TEST_F(hardware_settings_test, libraries_chosen_with_ok_apply_from_the_next_star
             QStringLiteral("/opt/tec5/libtec5.so"));
         dialog.library_choices[size_t(instrument_layers().indexOf(QStringLiteral("avaspec")))]->setCurrentText(
             QStringLiteral("simulator"));
+        // The MINT controller has no library: a file is refused and nothing is written.
+        QComboBox& mint = *dialog.library_choices[size_t(instrument_layers().indexOf(QStringLiteral("mint")))];
+        mint.setCurrentText(QStringLiteral("/opt/mint.so"));
+        click(dialog, QStringLiteral("Ok"));
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  QStringList{QStringLiteral("The layer mint has no library: choose \"simulator\" or nothing.")});
+        EXPECT_FALSE(QFile::exists(instrument_libraries_file()));
+        mint.setCurrentText(QStringLiteral("simulator"));
         click(dialog, QStringLiteral("Ok"));
     });
     EXPECT_EQ(read_instrument_libraries().at(QStringLiteral("tec5")), QStringLiteral("/opt/tec5/libtec5.so"));

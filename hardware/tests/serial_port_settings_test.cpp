@@ -18,7 +18,7 @@ namespace {
 
 using serial_port_settings_test = grbl_test;
 
-QPushButton* button(QWidget& window, const QString& caption)
+QPushButton* button_captioned(QWidget& window, const QString& caption)
 {
     for (QPushButton* b : window.findChildren<QPushButton*>())
         if (b->text() == caption)
@@ -32,7 +32,7 @@ TEST_F(serial_port_settings_test, a_port_mapped_from_the_device_window_opens_its
     auto& actuator = add<GRBL_actuator>(QStringLiteral("GRBL actuator"), QStringLiteral("drive"));
     Tgrbl_actuator_form& window = *actuator.grbl_control;
     window.port_list->setCurrentIndex(5);
-    QTest::mouseClick(button(window, QStringLiteral("Initialize")), Qt::LeftButton);
+    QTest::mouseClick(button_captioned(window, QStringLiteral("Initialize")), Qt::LeftButton);
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages().front().contains(QStringLiteral("\"COM6\" has no device")));
     EXPECT_TRUE(messages().front().contains(QStringLiteral("Options > Hardware settings > Serial ports")));
@@ -42,12 +42,12 @@ TEST_F(serial_port_settings_test, a_port_mapped_from_the_device_window_opens_its
         auto& settings = dynamic_cast<hardware_settings_dialog&>(dialog);
         EXPECT_EQ(settings.pages->currentIndex(), 1) << "the page of the serial ports";
         settings.port_devices[5]->setCurrentText(peer.slave_path());
-        QTest::mouseClick(button(settings, QStringLiteral("Ok")), Qt::LeftButton);
+        QTest::mouseClick(button_captioned(settings, QStringLiteral("Ok")), Qt::LeftButton);
     });
-    QTest::mouseClick(button(window, QStringLiteral("Serial ports...")), Qt::LeftButton);
+    QTest::mouseClick(button_captioned(window, QStringLiteral("Serial ports...")), Qt::LeftButton);
     EXPECT_TRUE(runner.all_steps_taken());
     EXPECT_EQ(serial_port::device_of_entry(QStringLiteral("COM6")), peer.slave_path());
-    QTest::mouseClick(button(window, QStringLiteral("Initialize")), Qt::LeftButton);
+    QTest::mouseClick(button_captioned(window, QStringLiteral("Initialize")), Qt::LeftButton);
     EXPECT_TRUE(window.my_comport.connected());
     EXPECT_EQ(messages().size(), 1);
 }
@@ -55,8 +55,10 @@ TEST_F(serial_port_settings_test, a_port_mapped_from_the_device_window_opens_its
 TEST_F(serial_port_settings_test, a_corvus_on_an_unmapped_port_leaves_the_configuration_loading)
 {
     auto& table = add<micos_corvus_x_y_table>(QStringLiteral("Micos corvus x-y-table"), QStringLiteral("corvus"));
+    table.corvus_control->comm_port_index = 2;
     table.corvus_control->port_list->setCurrentIndex(2);
     auto& actuator = add<GRBL_actuator>(QStringLiteral("GRBL actuator"), QStringLiteral("drive"));
+    actuator.grbl_control->comm_port_index = 5;
     actuator.grbl_control->port_list->setCurrentIndex(5);
     add_recorder(QStringLiteral("after"));
     QBuffer stored;
@@ -77,7 +79,7 @@ TEST_F(serial_port_settings_test, a_corvus_on_an_unmapped_port_leaves_the_config
     EXPECT_TRUE(loaded_table->corvus_control->initialize_button->isEnabled());
     auto* loaded_actuator = dynamic_cast<GRBL_actuator*>(list.device(1));
     ASSERT_NE(loaded_actuator, nullptr);
-    EXPECT_EQ(loaded_actuator->grbl_control->port_list->currentIndex(), 5);
+    EXPECT_EQ(loaded_actuator->grbl_control->comm_port_index, 5);
 }
 
 }  // namespace

@@ -22,6 +22,12 @@ namespace hardware_settings_unit {
 
 const QString simulator_choice = QStringLiteral("simulator");
 
+// The layers without a library of their own: only the simulator or nothing.
+bool without_library(const QString& layer)
+{
+    return layer == QStringLiteral("nir") || layer == QStringLiteral("mint");
+}
+
 // An editable choice holding the value, with the given items offered below it.
 QComboBox* editable_choice(QWidget* parent, const QStringList& items, const QString& value)
 {
@@ -80,11 +86,13 @@ QWidget* hardware_settings_dialog::make_library_page()
         const auto found = values.find(layer);
         QComboBox* choice =
             editable_choice(page, {QString(), simulator_choice}, found == values.end() ? QString() : found->second);
-        auto* browse = new QPushButton(QStringLiteral("Browse..."), page);
-        connect(browse, &QPushButton::clicked, this, [this, choice] { browse_library(*choice); });
         auto* row = new QHBoxLayout;
         row->addWidget(choice, 1);
-        row->addWidget(browse);
+        if (!without_library(layer)) {
+            auto* browse = new QPushButton(QStringLiteral("Browse..."), page);
+            connect(browse, &QPushButton::clicked, this, [this, choice] { browse_library(*choice); });
+            row->addWidget(browse);
+        }
         rows->addRow(layer, row);
         library_choices.push_back(choice);
     }
@@ -128,9 +136,18 @@ void hardware_settings_dialog::show_page(page which)
 
 bool hardware_settings_dialog::save()
 {
+    using namespace hardware_settings_unit;
     std::map<QString, QString> values;
-    for (size_t i = 0; i < library_choices.size(); ++i)
-        values[instrument_layers().at(qsizetype(i))] = library_choices[i]->currentText().trimmed();
+    for (size_t i = 0; i < library_choices.size(); ++i) {
+        const QString& layer = instrument_layers().at(qsizetype(i));
+        const QString value = library_choices[i]->currentText().trimmed();
+        if (without_library(layer) && instrument_source_from_value(value).kind == instrument_source_kind::library) {
+            show_message(QStringLiteral("The layer ") + layer +
+                         QStringLiteral(" has no library: choose \"simulator\" or nothing."));
+            return false;
+        }
+        values[layer] = value;
+    }
     QStringList devices(serial_port::port_entries().size());
     size_t k = 0;
     for (qsizetype i = 0; i < serial_port::port_entries().size(); ++i)
