@@ -14,7 +14,6 @@
 #include "platform/eta/specdrv.h"
 #include "platform/jeti/jeti_library.h"
 #include "platform/omt/omt.h"
-#include "platform/pylon/pylon_library.h"
 #include "platform/tec5/tec5_library.h"
 #include "test_support/instrument_library_files.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -141,6 +140,7 @@ TEST_F(instrument_library_devices_test, an_avaspec_library_lacking_an_entry_poin
               QStringList{QStringLiteral("The library \"") + path + QStringLiteral("\" lacks the entry point AVS_GetDigIn.")});
 }
 
+// The camera layer has a test of its own (platform/pylon/tests).
 TEST_F(instrument_library_devices_test, every_layer_names_the_file_and_an_entry_point_it_lacks)
 {
     // The tiny tec5 library has none of the other layers' entry points, the tiny AvaSpec one none of tec5's.
@@ -159,7 +159,6 @@ TEST_F(instrument_library_devices_test, every_layer_names_the_file_and_an_entry_
         {"jeti", tec5_file, "JETI_LightWaveEx", [] { install_jeti_library(nullptr); jeti_library_found(); }},
         {"spec32", tec5_file, "eta_measurement", [] { install_spec32_library(nullptr); eta_get_no_pixels(1); }},
         {"specdrv", tec5_file, "ETASpec_GetSpectrum", [] { install_specdrv_library(nullptr); ETASpec_GetNumDevices(); }},
-        {"pylon", tec5_file, "PylonDeviceOpen", [] { install_pylon_library(nullptr); pylon_library_found(); }},
     };
     for (const auto& l : layers) {
         scripted_dialogs().clear();
@@ -178,7 +177,6 @@ TEST_F(instrument_library_devices_test, every_layer_names_the_file_and_an_entry_
     install_jeti_library(nullptr);
     install_spec32_library(nullptr);
     install_specdrv_library(nullptr);
-    install_pylon_library(nullptr);
 }
 
 TEST_F(instrument_library_devices_test, a_layer_set_to_nothing_finds_no_device)
