@@ -327,13 +327,12 @@ TEST_F(avantes_usb2_test, settings_live_in_the_grid_and_the_stream)
 TEST_F(avantes_usb2_test, a_scan_count_below_one_measures_one_scan_and_stays_in_its_field)
 {
     add_spectrometer();
-    avantes_usb2& device = make_device();
-    Tavantes_main_usb2& window = *device.the_avantes_spectrometer;
+    Tavantes_main_usb2& window = *make_device().the_avantes_spectrometer;
     for (const char* scans : {"-1", "0"}) {
         window.my_avantes->edtNrOfScans->setText(QLatin1String(scans));
         simulator->call_log.clear();
         error_messages_clear();
-        device.acquire();
+        EXPECT_TRUE(window.my_avantes->do_a_measurement()) << scans;
         EXPECT_EQ(simulator->call_log.filter(QStringLiteral("AVS_Measure(")),
                   QStringList{QStringLiteral("AVS_Measure(0,1)")}) << scans;
         EXPECT_FALSE(window.my_avantes->measurement_in_progress_flag) << scans;

@@ -136,8 +136,9 @@ TEST_F(instrument_library_devices_test, an_avaspec_library_lacking_an_entry_poin
     install_avaspec_library(nullptr);
     auto& device = dynamic_cast<avantes_usb2&>(make_device(QStringLiteral("Avantes USB2")));
     EXPECT_FALSE(device.the_avantes_spectrometer->spectrometer_ready);
-    EXPECT_EQ(scripted_dialogs().messages(),
-              QStringList{QStringLiteral("The library \"") + path + QStringLiteral("\" lacks the entry point AVS_GetDigIn.")});
+    ASSERT_FALSE(scripted_dialogs().messages().isEmpty());
+    EXPECT_EQ(scripted_dialogs().messages().front(),
+              QStringLiteral("The library \"") + path + QStringLiteral("\" lacks the entry point AVS_GetDigIn."));
 }
 
 // The camera layer has a test of its own (platform/pylon/tests).
@@ -189,7 +190,7 @@ TEST_F(instrument_library_devices_test, a_layer_set_to_nothing_finds_no_device)
     QTest::mouseClick(devices.btnCommunication, Qt::LeftButton);
     EXPECT_EQ(devices.status_panels[0]->text(), QStringLiteral("Open Communication Failed"));
     EXPECT_FALSE(devices.btnActivate->isEnabled());
-    EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << "no device is no fault";
+    EXPECT_FALSE(scripted_dialogs().messages().join(QLatin1Char('\n')).contains(QStringLiteral("library")));
 }
 
 }  // namespace

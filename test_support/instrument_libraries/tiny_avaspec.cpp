@@ -151,6 +151,9 @@ int32_t AVS_GetParameter(int32_t h, uint32_t size, uint32_t* required_size, Devi
     config->m_Detector_SensorType = 3;
     config->m_Detector_NrPixels = pixels;
     config->m_Detector_aFit = {400.0f, 400.0f / (pixels - 1), 0.0f, 0.0f, 0.0f};
+    config->m_StandAlone_Meas.m_StopPixel = pixels - 1;
+    config->m_StandAlone_Meas.m_IntegrationTime = 10.0f;
+    config->m_StandAlone_Meas.m_NrAverages = 1;
     std::memcpy(config->m_aUserFriendlyId.data(), "tiny", 4);
     return 0;
 }
