@@ -17,6 +17,7 @@
 #include "foundation/plot/page_transform.h"
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
+#include "platform/hardware_settings/hardware_settings_dialog.h"
 #include "layers/layer_stack_list.h"
 #include "platform/internet/ftp_download_halvik.h"
 #include "views/batch_control_window.h"
@@ -179,6 +180,8 @@ void TKELDO_98_main::create_option_menus(QMenu& options)
                    [this] { Automatic_graphics_title_generation_checkClick(); });
     options.addAction(QStringLiteral("Font"), this, [this] { Font1Click(); });
     options.addAction(QStringLiteral("Username"), this, [this] { edit_username(); });
+    options.addAction(QStringLiteral("Hardware settings"), this,
+                      [this] { edit_hardware_settings(this, hardware_settings_dialog::page::instrument_libraries); });
 }
 
 void TKELDO_98_main::update_option_check_marks()
