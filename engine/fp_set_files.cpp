@@ -387,6 +387,13 @@ int32_t TKELDO_98_main::number_of_fp_sets() const
     return fp_sets->no_items();
 }
 
+std::optional<QString> TKELDO_98_main::selected_fp_set_name() const
+{
+    if (fp_sets->grid_row < 1 || fp_sets->grid_row > number_of_fp_sets())
+        return std::nullopt;
+    return fp_sets->fp_set_name(fp_sets->grid_row);
+}
+
 void TKELDO_98_main::load_fp_set()
 {
     if (number_of_fp_sets() == 0 || fp_sets->grid_row < 1 || fp_sets->grid_row > number_of_fp_sets())

@@ -74,6 +74,7 @@ bool TKELDO_98_main::load_configuration()
     setWindowTitle(application_name() + u' ' + OpenDialog1.file_name);
     the_df_list->setWindowTitle(QStringLiteral("Materials"));
     loading_configuration = false;
+    save_asks_for_file_name = !loaded;
     if (loaded && !do_not_change_database_when_loading_configuration)
         update_database_path();
     if (loaded && automatic_update_after_loading)
@@ -178,12 +179,17 @@ bool TKELDO_98_main::save_configuration()
 
 void TKELDO_98_main::Save1Click()
 {
+    if (save_asks_for_file_name) {
+        SaveAs1Click();
+        return;
+    }
     if (cloud_configuration()) {
         upload_cloud_configuration(ftp_last_website, ftp_last_user, ftp_last_filename, ftp_last_password);
         return;
     }
     if (!save_configuration())
         return;
+    save_asks_for_file_name = false;
     setWindowTitle(application_name() + u' ' + ObjectSaveDialog.file_name);
     insert_old_filename(ObjectSaveDialog.file_name);
     history_snapshot();
@@ -199,6 +205,7 @@ void TKELDO_98_main::SaveAs1Click()
     OpenDialog1.take(ObjectSaveDialog.file_name);
     if (!save_configuration())
         return;
+    save_asks_for_file_name = false;
     setWindowTitle(application_name() + u' ' + ObjectSaveDialog.file_name);
     insert_old_filename(ObjectSaveDialog.file_name);
     history_snapshot();

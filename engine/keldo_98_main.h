@@ -166,7 +166,11 @@ public:
     bool save_configuration() override;
     // Loads the file by name (recent files, the start file, the command line).
     bool load_old_configuration(const QString& file_name);
+    // Saves to the file loaded or saved last; after a failed load it asks for the file as "Save As"
+    // does, so the part read is not written over the file that did not load.
     void Save1Click();
+    // Set by a failed load, cleared by a successful load or save.
+    bool save_asks_for_file_name = false;
     // "start.kq2" beside the executable.
     QString start_file() const;
     // Menu "Start configuration": asks, then loads the start file.
@@ -1271,6 +1275,7 @@ public:
     QString sample_description() const override { return sample_description_text; }
     void set_sample_description(const QString& text) override { sample_description_text = text; }
     QString rating() const override { return rating_text; }
+    std::optional<QString> selected_fp_set_name() const override;
 
     // ---- main_window_service ----
     generic_list* object_list(engine_list which) override;
