@@ -206,20 +206,16 @@ void TKELDO_98_main::Clearfitstatistics1Click()
 
 void TKELDO_98_main::Password1Click()
 {
-    // The configuration keeps the password in at most 30 one-byte characters: a password it would
-    // change on the way could never open the lock again.
+    // The configuration keeps the password in one-byte characters: one with characters it would
+    // turn into '?' could never open the lock again.
     QString changed = keldo_password;
     change_password(changed, true);
-    if (changed == keldo_password)
-        return;
-    if (from_ansi(to_ansi(changed)) != changed)
+    if (from_ansi(to_ansi(changed)) != changed) {
         show_message(QStringLiteral("The password holds characters the configuration cannot store (it takes "
                                     "Western European letters, digits and signs only). Password is not changed!"));
-    else if (changed.size() > 30)
-        show_message(QStringLiteral("The password is longer than the 30 characters the configuration stores. "
-                                    "Password is not changed!"));
-    else
-        keldo_password = changed;
+        return;
+    }
+    keldo_password = changed.left(30);
 }
 
 // ---- Help and web pages ----

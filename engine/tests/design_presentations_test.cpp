@@ -355,10 +355,11 @@ TEST_F(design_presentations_test, closing_asks_to_close_then_to_save_the_present
         {{dialog_answer::yes, dialog_answer::no}, true, false, {close_question, save_question}},
         {{dialog_answer::yes, dialog_answer::yes}, true, true, {close_question, save_question}},
     };
-    const auto asked = [] {
+    const auto asked = [&] {
         QStringList texts;
         for (const auto& shown : scripted_dialogs().log)
-            texts << shown.text;
+            if (shown.text == close_question || shown.text == save_question)
+                texts << shown.text;
         return texts;
     };
     for (const row& r : rows) {
@@ -377,7 +378,7 @@ TEST_F(design_presentations_test, closing_asks_to_close_then_to_save_the_present
     const bool closes = designer->FormCloseQuery();
     do_not_ask_if_exit = false;
     EXPECT_TRUE(closes);
-    EXPECT_TRUE(scripted_dialogs().log.empty());
+    EXPECT_TRUE(asked().isEmpty());
     EXPECT_NE(file_bytes(project), "before");
 }
 

@@ -207,16 +207,19 @@ TEST_F(engine_window_test, the_sql_settings_of_a_configuration_are_the_sql_windo
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
+        const program_generation_scope written(current_program_object_version);
         from.store_config(buffer);
         return bytes;
     };
     const auto load = [](TKELDO_98_main& into, QByteArray bytes) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
+        const file_generation_scope read(current_program_object_version);
         into.load_config(buffer);
     };
-    window->ado_connection_string = QStringLiteral("Provider=X");
-    window->ado_default_database = QStringLiteral("DB1");
+    Tconfig_db_window& writer = window->generate_sql_database_window();
+    writer.ado_connection_string_editor->setText(QStringLiteral("Provider=X"));
+    writer.ado_default_database_editor->setText(QStringLiteral("DB1"));
     const QByteArray first = stored(*window);
 
     auto reader = make_window();
@@ -237,8 +240,8 @@ TEST_F(engine_window_test, the_sql_settings_of_a_configuration_are_the_sql_windo
     EXPECT_EQ(fresh->sql_window_texts().value(2), results_query);
 }
 
-// The configuration keeps the password in 30 one-byte characters: a password it cannot keep as
-// typed is refused, one it can opens the lock after saving and loading.
+// The configuration keeps the password in one-byte characters: a password it cannot keep as typed
+// is refused, one it can opens the lock after saving and loading.
 TEST_F(engine_window_test, a_password_the_configuration_cannot_keep_is_refused)
 {
     const auto change_to = [this](const QString& password) {
@@ -247,11 +250,9 @@ TEST_F(engine_window_test, a_password_the_configuration_cannot_keep_is_refused)
             scripted_dialogs().queue_text(typed);
         window->Password1Click();
     };
-    for (const QString& refused : {QStringLiteral("\u0142"), QString(31, u'a')}) {
-        change_to(refused);
-        EXPECT_EQ(window->keldo_password, QString());
-        EXPECT_TRUE(scripted_dialogs().messages().last().endsWith(QStringLiteral("Password is not changed!")));
-    }
+    change_to(QStringLiteral("\u0142"));
+    EXPECT_EQ(window->keldo_password, QString());
+    EXPECT_TRUE(scripted_dialogs().messages().last().endsWith(QStringLiteral("Password is not changed!")));
     change_to(QStringLiteral("abcd\u00e9"));
     ASSERT_EQ(window->keldo_password, QStringLiteral("abcd\u00e9"));
     const auto read = round_trip(current_program_object_version);

@@ -386,17 +386,22 @@ TEST_F(movrel_designer_test, quantities_on_pages_in_formulas_and_under_the_tilt_
 TEST_F(movrel_designer_test, the_engine_services_reach_the_integral_quantities)
 {
     add_model_and_quantity(*designer);
+    integral_quantity& colour = *designer->int_quants->quantity(0);
+    colour.nickname = QStringLiteral("Lightness");
     designer->int_quants->new_item(QStringLiteral("Sheet resistance"));
     ASSERT_EQ(designer->int_quants->count(), 2);
-    integral_quantity& resistance = *designer->int_quants->quantity(1);
-    resistance.nickname = QStringLiteral("Sheet resistance fit");
+    integral_quantity* resistance = nullptr;
+    for (int32_t i = 0; i < designer->int_quants->count(); ++i)
+        if (designer->int_quants->quantity(i)->type_spec.text() == QStringLiteral("Sheet resistance"))
+            resistance = designer->int_quants->quantity(i);
+    ASSERT_NE(resistance, nullptr);
+    resistance->nickname = QStringLiteral("Sheet resistance fit");
     EXPECT_TRUE(designer->import_measured_sheet_resistance(12.5f));
-    EXPECT_EQ(resistance.target_value, 12.5f);
+    EXPECT_EQ(resistance->target_value, 12.5f);
 
     designer->update_data();
-    const QString name = designer->int_value_name(1);
-    ASSERT_FALSE(name.isEmpty());
-    EXPECT_FLOAT_EQ(designer->get_number_from_search_string(name), float(designer->int_value(1)));
+    EXPECT_FLOAT_EQ(designer->get_number_from_search_string(QStringLiteral("lightness")),
+                    colour.factor * colour.thevalue);
     EXPECT_EQ(designer->get_number_from_search_string(QStringLiteral("no such thing")), 0.0f);
     EXPECT_EQ(designer->get_number_from_search_string(QStringLiteral("Fit deviation")), designer->fit_deviation());
 

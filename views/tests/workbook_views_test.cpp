@@ -164,7 +164,7 @@ TEST_F(workbook_views, editing_a_graph_of_several_curves_asks_for_the_legend_aft
         list_was_modal = graph->list->isVisible() && graph->list->windowModality() == Qt::ApplicationModal;
         graph->list->close();
     });
-    graph->edit_graph();
+    graph->edit();
     install_modal_runner(replaced);
     EXPECT_TRUE(list_was_modal);
     EXPECT_EQ(dialogs_run.last(), QStringLiteral("Legend parameters"));
