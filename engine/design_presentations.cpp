@@ -325,9 +325,14 @@ void TMovrel_designer::load_project()
 void TMovrel_designer::Newpresentation1Click()
 {
     Tpresentation_list& show = presentation();
+    // The file first: Cancel leaves the presentation as it was.
+    if (!show.ObjectSaveDialog.execute_save())
+        return;
     show.clear();
     show.set_grid();
-    show.SaveAs1Click();
+    show.OpenDialog1.take(show.ObjectSaveDialog.file_name);
+    show.take_save_file(show.ObjectSaveDialog.file_name);
+    show.save_configuration();
     presentation_path = QFileInfo(local_path(show.ObjectSaveDialog.file_name)).absolutePath() + QStringLiteral("/");
     show_presentation_controls();
     presentation_pages->clear();

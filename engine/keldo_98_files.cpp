@@ -317,6 +317,6 @@ void TKELDO_98_main::update_database_path()
     if (!QDir(local_path(folder + QStringLiteral("materials"))).exists() ||
         !QDir(local_path(folder + QStringLiteral("coatings"))).exists())
         database_path.clear();
-    // The layer-stack list has no database browser yet: only the materials take the folder.
     the_df_list->update_database_path();
+    stacks->update_database_path();
 }

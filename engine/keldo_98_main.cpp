@@ -199,7 +199,6 @@ void TKELDO_98_main::read_connection_files()
     ado_connection_string = texts[8];
     ado_default_database = texts[9];
     ado_results_query = texts[10];
-    ado_results_query_stored = ado_results_query;
 }
 
 void TKELDO_98_main::write_connection_files()

@@ -233,7 +233,7 @@ public:
     virtual void fit_stop_reason(const QString& reason);
     QString reason_to_stop_fp_set(int32_t index) const;
     // True, with a message, while a fit runs: the model must not be replaced meanwhile.
-    bool refused_during_fit() const;
+    bool refused_during_fit();
     // Ends a running fit and waits for its thread while events are served.
     void stop_fit_and_wait();
     // The fit deviation along fit parameter grid_test_para (from 1) at grid_test_no_points values
@@ -684,8 +684,8 @@ public:
     // DevuRiraded window made when missing, with the default connection string unless told not to.
     sprachen& devuriraded_nickname_table();
     Toptoplex_sql_access_form& devuriraded_window(bool with_default_connection = true);
-    // Shows the DevuRiraded window modally; once the user has closed it, its connection string
-    // becomes the default and the window recomputes and redraws.
+    // Shows the DevuRiraded window modally and returns once the user has closed it; then its
+    // connection string becomes the default and the window recomputes and redraws.
     void show_devuriraded_window_modally();
     std::unique_ptr<sprachen> devuriraded_nicknames;
     bool optoplex_51_path_search = true;
@@ -1013,7 +1013,8 @@ public:
     void generate_fit_parameters_of_subobject_by_level(const QString& object_name, int32_t subobject, int32_t level,
                                                        const QString& fit_option);
     void divide_all_measured_plate_spectra_by_100();
-    void object_data_to_workbook();
+    // The materials', the stacks' (above generation 4.94) and the spectra's data into the workbook.
+    virtual void object_data_to_workbook();
     // The material's n and k over its grid into a new sheet (named after the sample) of the
     // workbook file; a material the list does not hold writes nothing and leaves the file alone.
     void append_material_data_to_excel_file(const QString& material_name, const QString& file_name);
@@ -1090,6 +1091,8 @@ public:
     // "fit deviation" (any letter case), else a fit parameter, else an optical function; 0 when
     // nobody knows the text.
     virtual float get_number_from_search_string(const QString& text);
+    // The same with whether one knew the text.
+    bool number_from_search_string(const QString& text, float& value);
     // The measured reflectance and transmittance interpolated on n points from minimum to maximum
     // in the unit; null when an index names no spectrum.
     std::unique_ptr<poi_substrate> generate_substrate_poi(int32_t n, spec_unit_type unit, int32_t transmittance_index,
@@ -1245,7 +1248,8 @@ public:
     void show_fit_label(const QString& text) override;
     void grid_test(float minimum, float maximum, int32_t para, int32_t no_points) override;
     void start_fit() override;
-    bool fit_running() override { return fitting_flag; }
+    // Until its thread has returned: the thread still reads the fit parameters while it ends.
+    bool fit_running() override;
     void set_model_errors() override;
     bool function_evaluation(const QString& text, float& value) override;
 
@@ -1545,8 +1549,6 @@ public:
     // The SQL window's three texts (connection string, default database, results query), kept as
     // read until the SQL window exists.
     QString ado_connection_string, ado_default_database, ado_results_query;
-    // The results query as the configuration holds it (written back as read).
-    QString ado_results_query_stored;
     QString series_product = QStringLiteral("---"), series_sample = QStringLiteral("---");
     int32_t series_n = 0, series_count = 0;
     QString pre_fit_script;
@@ -1577,6 +1579,12 @@ public:
     // The SQL database window, made once and owned by this window, with the two stored MySQL
     // profiles put into its editors (and, when it is made, the SQL Server texts).
     Tconfig_db_window& generate_sql_database_window();
+    // The SQL window's connection string, default database and results query: its editors and
+    // query when it exists, else the texts it will be made with.
+    QStringList sql_window_texts() const;
+    // A connection string and default database that are not empty go into the SQL window's
+    // editors when it exists, and into the texts it will be made with.
+    void take_sql_window_connection(const QString& connection, const QString& database);
     // Mouse states of the view.
     bool shift_action = false, shift_sector = false, slider_action = false, tree_view_drag = false;
     int32_t shift_start_x = 0, shift_start_y = 0;

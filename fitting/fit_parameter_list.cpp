@@ -635,10 +635,20 @@ void Tfit_parameter_list::edit_honey_mode_mobility()
     }
 }
 
-void Tfit_parameter_list::delete_all_fit_parameters()
+bool Tfit_parameter_list::removal_refused()
+{
+    if (!the_boss || !the_boss->fit_running())
+        return false;
+    show_message(QStringLiteral("This is not possible while a fit runs: stop the fit first."));
+    return true;
+}
+
+bool Tfit_parameter_list::delete_all_fit_parameters()
 {
     while (!items.empty())
-        remove_at(0);
+        if (!remove_at(0))
+            return false;
+    return true;
 }
 
 // ---- Object commands ----

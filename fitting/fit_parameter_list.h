@@ -225,7 +225,8 @@ public:
     void show_original_parameter_name();
     // Asks for a positive honey-mode mobility of the current row until one is given.
     void edit_honey_mode_mobility();
-    void delete_all_fit_parameters();
+    // False when the list refused (a fit runs) and kept its items.
+    bool delete_all_fit_parameters();
 
     // ---- Object commands of "fit parameter list" ----
     bool object_command(const QString& object, const QString& command, list_operation = {}) override;
@@ -293,6 +294,8 @@ public:
 
 protected:
     bool may_delete(int32_t) override { return true; }
+    // While a fit runs its thread reads the parameters by position: they stay.
+    bool removal_refused() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The list window takes every drag (the grid passes drops on to it).
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -264,6 +264,13 @@ void Tlayer_stack_list::update_lists()
     Tgeneric_list::update_lists();
 }
 
+void Tlayer_stack_list::update_database_path()
+{
+    for (int32_t k = 0; k < count(); ++k)
+        if (stack(k)->isVisible())
+            stack(k)->update_database_path();
+}
+
 int32_t Tlayer_stack_list::number_of_measured_plates() const
 {
     int32_t sum = 0;
