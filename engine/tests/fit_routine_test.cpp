@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -361,8 +362,15 @@ TEST_F(fit_routine_test, closing_the_window_during_a_fit_stops_the_thread)
     auto window = bowl_window();
     window->tolerance = 0.0f;
     window->start();
+    const QPointer<fit_routine> fit = window->my_fit;
+    ASSERT_NE(fit, nullptr);
+    std::atomic<bool> finished = false;
+    QObject::connect(fit, &QThread::finished, fit, [&finished] { finished = true; }, Qt::DirectConnection);
+    // Running after the connection, its end is seen.
+    const bool running = fit->isRunning();
     window.reset();
-    SUCCEED();
+    EXPECT_TRUE(!running || finished) << "the fit thread ran to its end before the window went";
+    EXPECT_TRUE(fit.isNull()) << "the window deleted its fit thread";
 }
 
 TEST_F(fit_routine_test, closing_the_window_from_events_served_inside_an_evaluation_ends_the_fit)
