@@ -270,6 +270,8 @@ const text_setting text_settings[] = {
     {"address of the news page", &TKELDO_98_main::news_address},
     {"address of the first steps page", &TKELDO_98_main::first_steps_address},
     {"address of the video tutorials page", &TKELDO_98_main::video_tutorials_address},
+    {"address of the FAQ page", &TKELDO_98_main::faq_address},
+    {"address of the download page", &TKELDO_98_main::download_page_address},
     {"address of the online manual", &TKELDO_98_main::keldo_manual_address},
     {"address of the coating-design online manual", &TKELDO_98_main::zuna_manual_address},
     {"address of the reading list", &TKELDO_98_main::reading_list_address},

@@ -695,10 +695,10 @@ bool TKELDO_98_main::owns(const generic_keldo_object& object) const
     return &object == this || &object == the_spectra.get();
 }
 
-void TKELDO_98_main::update_objects_depending_on_spectrum(generic_keldo_object*, generic_keldo_object*)
+void TKELDO_98_main::update_objects_depending_on_spectrum(generic_keldo_object* spectrum, generic_keldo_object*)
 {
-    update_data();
-    update_plot();
+    if (spectrum)
+        the_functions->update_functions_depending_on_spectrum(spectrum->name());
 }
 
 std::array<generic_list*, 4> TKELDO_98_main::fluctuating_lists() const

@@ -208,6 +208,10 @@ public:
     void update_data_without_special_computations() override;
     void update_data_without_integral_quantities_and_special_computations() override;
     void update_plot() override;
+    // With one of the batch synchronisation options set: the batch window right of this window
+    // (its top and height, up to the screen's right edge) or below it (its left and width, down
+    // to the screen's bottom), shown.
+    void place_batch_control();
     void update_fit_para_list() override;
     float fit_deviation() override;
     virtual float violation_of_experimental_limits();
@@ -1100,9 +1104,13 @@ public:
                                                           float maximum, float minimum);
     // Stack and layer counted from 1; 0 takes the first stack and selects no layer.
     void import_pane_wizard_spectra_from_window_text_file(int32_t stack_number, int32_t layer_number);
-    QString news_address = QStringLiteral("https://help.tovra.example/keldo/news.html");
-    QString first_steps_address = QStringLiteral("https://help.tovra.example/keldo/first_steps.html");
-    QString video_tutorials_address = QStringLiteral("https://help.tovra.example/keldo/video_tutorials.html");
+    // The web pages of the help menus, settings of the window (additional default values); empty
+    // while there is no page.
+    QString news_address;
+    QString first_steps_address;
+    QString video_tutorials_address;
+    QString faq_address;
+    QString download_page_address;
     QAction* Mergesamplenameandindex1 = nullptr;
 
     // ---- Window, tool and help menus (main_menu_windows.cpp) ----
@@ -1142,9 +1150,9 @@ public:
     QString collect_program = QStringLiteral("collect");
     QString convert_program = QStringLiteral("convert");
     QString permivo_program = QStringLiteral("permivo");
-    QString keldo_manual_address = QStringLiteral("https://help.tovra.example/keldo/manual.html");
-    QString zuna_manual_address = QStringLiteral("https://help.tovra.example/zuna/manual.html");
-    QString reading_list_address = QStringLiteral("https://help.tovra.example/things_to_read.html");
+    QString keldo_manual_address;
+    QString zuna_manual_address;
+    QString reading_list_address;
     QPointer<Texternal_main_view> external_main_view;
     QPointer<Ty_field1> data_factory;
 
@@ -1285,6 +1293,7 @@ public:
     generic_list* object_list(engine_list which) override;
     bool owns(const generic_list& list) const override;
     bool is_coating_design_window() const override { return zuna_signature == 1; }
+    // The optical functions of that spectrum evaluated again.
     void update_objects_depending_on_spectrum(generic_keldo_object* spectrum, generic_keldo_object* caller) override;
     int32_t no_fluctuating_quantities() override;
     void fl_backup_values() override;

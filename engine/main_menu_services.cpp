@@ -137,6 +137,7 @@ void TKELDO_98_main::create_menu_services(QMenu& lists, QMenu& options, QMenu& h
           [this] { open_web_page(first_steps_address); });
     entry(help, QStringLiteral("Video tutorials (internet connection required)"),
           [this] { open_web_page(video_tutorials_address); });
+    entry(help, QStringLiteral("FAQ (internet connection required)"), [this] { open_web_page(faq_address); });
 }
 
 // ---- List windows and boards ----

@@ -86,10 +86,6 @@ using namespace main_window_options_unit;
 
 void TKELDO_98_main::create_option_menus(QMenu& options)
 {
-    QMenu* templates = options.addMenu(QStringLiteral("New configuration"));
-    templates->addAction(QStringLiteral("From database template"), this, [this] { Fromdatabasetemplate1Click(); });
-    templates->addAction(QStringLiteral("From Halvik website template"), this, [this] { Fromwebsitetemplate1Click(); });
-
     QMenu* acquisition = options.addMenu(QStringLiteral("Acquisition"));
     Saveacquiredspectra1 = check_item(*acquisition, QStringLiteral("Save acquired spectra"), save_acquired_spectra,
                                       *this, [this] { flip(save_acquired_spectra, *Saveacquiredspectra1); });
@@ -214,7 +210,7 @@ void TKELDO_98_main::Fromdatabasetemplate1Click()
 void TKELDO_98_main::Fromwebsitetemplate1Click()
 {
     const QString file = file_in_application_directory(QStringLiteral("___configuration_download.kq2"));
-    if (!http_download(configuration_template_address + QStringLiteral("keldo/template_overview.kq2"), file)) {
+    if (!http_download(template_site_address() + QStringLiteral("keldo/template_overview.kq2"), file)) {
         show_message(QStringLiteral("Error: Download failed ..."));
         return;
     }

@@ -301,6 +301,13 @@ void TMovrel_designer::update_data_without_special_computations()
     recompute_model(true, true);
 }
 
+void TMovrel_designer::update_objects_depending_on_spectrum(generic_keldo_object* spectrum,
+                                                            generic_keldo_object* caller)
+{
+    TKELDO_98_main::update_objects_depending_on_spectrum(spectrum, caller);
+    int_quants->update_functions_depending_on_spectrum(spectrum, caller);
+}
+
 void TMovrel_designer::recompute_integral_quantities()
 {
     int_quants->Update1Click();

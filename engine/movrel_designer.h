@@ -47,6 +47,8 @@ public:
 
     // ---- Recomputation and the fit ----
     void update_data_without_special_computations() override;
+    // The engine's, then the integral quantities of that spectrum except the caller.
+    void update_objects_depending_on_spectrum(generic_keldo_object* spectrum, generic_keldo_object* caller) override;
     // The spectra's deviation when told to ignore the quantities or when no quantity is a target;
     // with targets the quantities' deviation, added to the spectra's when combined; 0 without a
     // quantity list.
@@ -135,7 +137,6 @@ public:
     // Asks for the protection number and password, then protects the ".lsb" files of the folders
     // chosen one after the other.
     void Protectstoredstacksinfolder1Click();
-    QString download_page_address = QStringLiteral("https://www.tovra.example/zuna/download.html");
     // The folder chosen last in the protection tool.
     QString protected_stacks_folder;
 

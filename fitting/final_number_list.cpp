@@ -16,7 +16,6 @@ nv_final_number_list::nv_final_number_list(const QString& name) : plain_item_lis
     set_columns({30, 100, 100, 250, 70});
     item_kinds.clear();
     type_selection_texts.clear();
-    online_help_link = QStringLiteral("https://help.tovra.example/keldo/final_numbers.html");
 }
 
 std::unique_ptr<final_number> nv_final_number_list::new_plain_item()

@@ -22,7 +22,6 @@ function_list_impl<List>::function_list_impl(Args&&... args)
     this->set_columns({30, 100, 250, 70});
     this->item_kinds.clear();
     this->type_selection_texts.clear();
-    this->online_help_link = QStringLiteral("https://help.tovra.example/keldo/optical_functions.html");
 }
 
 template <class List>

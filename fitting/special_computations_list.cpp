@@ -29,7 +29,6 @@ nv_special_computations_list::nv_special_computations_list(const QString& name)
     : plain_item_list<generic_special_computation, nv_generic_list>(name)
 {
     type_spec = type_name(QStringLiteral("Special computation list"));
-    online_help_link = QStringLiteral("https://help.tovra.example/keldo/special_computations.html");
     item_kinds.clear();
     type_selection_texts = {QStringLiteral("Color box"),
                             QStringLiteral("Optical function fluctuation"),

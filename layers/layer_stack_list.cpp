@@ -41,7 +41,6 @@ Tlayer_stack_list::Tlayer_stack_list(QWidget* owner) : Tgeneric_list(owner), dra
     set_columns({20, 117});
     type_spec = type_name(QStringLiteral("Layer stack list"));
     setWindowTitle(QStringLiteral("Layer stacks"));
-    online_help_link = QStringLiteral("https://help.tovra.example/keldo/layer_stacks.html");
     File1->menuAction()->setVisible(false);
     Help1->setVisible(false);
     Type_selection->hide();

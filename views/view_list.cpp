@@ -106,7 +106,6 @@ private:
 TView_list::TView_list(QWidget* owner) : Tgeneric_list(owner)
 {
     setWindowTitle(QStringLiteral("Views"));
-    online_help_link = QStringLiteral("https://help.tovra.example/keldo/view_introduction.html");
     item_kinds.clear();
     type_selection_texts = new_element_list();
     set_columns(page_column_widths);

@@ -364,11 +364,15 @@ TEST_F(fit_routine_test, closing_the_window_during_a_fit_stops_the_thread)
     auto window = bowl_window();
     window->tolerance = 0.0f;
     window->start();
-    ASSERT_TRUE(window->my_fit);
-    std::atomic<bool> ended{false};
-    QObject::connect(window->my_fit.data(), &QThread::finished, [&ended] { ended = true; });
+    const QPointer<fit_routine> fit = window->my_fit;
+    ASSERT_NE(fit, nullptr);
+    std::atomic<bool> finished = false;
+    QObject::connect(fit, &QThread::finished, fit, [&finished] { finished = true; }, Qt::DirectConnection);
+    // Running after the connection, its end is seen.
+    const bool running = fit->isRunning();
     window.reset();
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(!running || finished) << "the fit thread ran to its end before the window went";
+    EXPECT_TRUE(fit.isNull()) << "the window deleted its fit thread";
 }
 
 // The window's flag says the fit is over a second before its thread has returned: the sequence

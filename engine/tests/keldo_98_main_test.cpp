@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -485,6 +486,59 @@ TEST_F(engine_window_test, update_data_does_nothing_nested_or_while_loading)
     window->update_data();
     EXPECT_NE(spectrum.y_data.front(), -7.0f);
     EXPECT_FALSE(window->busy_computing);
+}
+
+TEST_F(engine_window_test, debug_information_follows_each_step_of_both_recomputations)
+{
+    build_demo_configuration(*window);
+    create_message_board();
+    const QStringList debug_menu{QStringLiteral("Options"), QStringLiteral("Debug information")};
+    const auto chain_lines = [] {
+        QStringList lines;
+        for (const QString& line : message_board->lines())
+            if (line.startsWith(QStringLiteral("KELDO ")))
+                lines << line;
+        return lines;
+    };
+    const QStringList before = chain_lines();
+    menu_bar_item(*window, debug_menu + QStringList{QStringLiteral("On")})->trigger();
+    window->update_data();
+    window->update_data_without_integral_quantities_and_special_computations();
+    menu_bar_item(*window, debug_menu + QStringList{QStringLiteral("Off")})->trigger();
+    window->update_data();
+    QStringList expected;
+    for (const char* prefix : {"KELDO ", "KELDO no iq no sc "})
+        for (const char* step : {"prepare formulas ok", "compute slaves ok", "update df ok", "spectra ok",
+                                 "distributions ok", "functions ok", "final numbers ok"})
+            expected << QString::fromLatin1(prefix) + QString::fromLatin1(step);
+    EXPECT_EQ(chain_lines().mid(before.size()), expected);
+}
+
+TEST_F(engine_window_test, every_recomputation_shows_the_memory_used)
+{
+    window->memory_usage_label->clear();
+    window->update_data();
+    const QString shown = window->memory_usage_label->text();
+    ASSERT_TRUE(shown.startsWith(QStringLiteral("Memory used: "))) << shown.toStdString();
+    EXPECT_GT(shown.mid(13).toLongLong(), 1000000);
+}
+
+TEST_F(engine_window_test, a_changed_spectrum_evaluates_its_functions_again_and_nothing_else)
+{
+    build_demo_configuration(*window);
+    window->update_data();
+    TSpectrum_simulation& spectrum = *window->the_spectra->spectrum(0);
+    window->the_functions->new_function(spectrum.name() + QStringLiteral("(1000)"));
+    window->the_functions->new_function(QStringLiteral("global(fit deviation)"));
+    auto& functions = window->the_functions->items;
+    ASSERT_GE(functions.size(), 2u);
+    for (const auto& function : functions)
+        function->the_value = 12345.0f;
+    spectrum.y_data.assign(spectrum.y_data.size(), -7.0f);
+    window->update_objects_depending_on_spectrum(&spectrum, nullptr);
+    EXPECT_NE(functions[functions.size() - 2]->the_value, 12345.0f);
+    EXPECT_EQ(functions.back()->the_value, 12345.0f);
+    EXPECT_EQ(spectrum.y_data.front(), -7.0f) << "the model is not recomputed";
 }
 
 TEST_F(engine_window_test, the_fit_menu_flips_target_and_measured_spectra_then_recomputes)
