@@ -144,37 +144,69 @@ void result_intake::complete_journal()
         const bool held = entry.id && std::any_of(store_.poi_results.results.begin(), store_.poi_results.results.end(),
                                                   [&](const auto& record) { return record->result_id == *entry.id; });
         if (held)
-            filed_claims_ << claimed;
+            filed_claims_.push_back({claimed, entry.name, *entry.id, store_.saved_number()});
         else if (entry.id || file_state(claimed) == file_open_state::closed)
             process_claimed(claimed, entry.name, entry.id);
         // Otherwise the kill came between the claim and the check, and the writer still holds the file.
         else if (!move_file_without_replacing(claimed, folder + entry.name))
             to_give_back_.push_back({claimed, entry.name});
     }
-    save_and_release();
+    release_saved_claims();
+    if (filed_claims_.empty())
+        rewrite_journal();
+    else if (!save_and_release())
+        message_board_message(QStringLiteral("The results store ") + results_file() +
+                              QStringLiteral(" could not be saved; the result files filed are kept until it is."));
 }
 
 bool result_intake::save_and_release()
 {
-    if (!filed_claims_.isEmpty()) {
-        const int descriptor = ::open(QFile::encodeName(local_path(journal_file())).constData(), O_RDONLY | O_CLOEXEC);
-        if (descriptor >= 0) {
-            ::fsync(descriptor);
-            ::close(descriptor);
-        }
-        if (!store_.save()) {
-            message_board_message(QStringLiteral("The results store ") + results_file() +
-                                  QStringLiteral(" could not be saved; the result files filed are kept until it is."));
-            return false;
-        }
-        for (const QString& claimed : filed_claims_)
-            QFile::remove(local_path(claimed));
-        filed_claims_.clear();
+    const bool saved = store_.save();
+    release_saved_claims();
+    rewrite_journal();
+    return saved;
+}
+
+bool result_intake::release_saved_claims()
+{
+    const int64_t saved = store_.saved_number();
+    const auto kept = std::stable_partition(filed_claims_.begin(), filed_claims_.end(),
+                                            [saved](const filed_claim& claim) { return claim.save > saved; });
+    if (kept == filed_claims_.end())
+        return false;
+    for (auto claim = kept; claim != filed_claims_.end(); ++claim)
+        QFile::remove(local_path(claim->claimed));
+    filed_claims_.erase(kept, filed_claims_.end());
+    return true;
+}
+
+void result_intake::rewrite_journal() const
+{
+    using namespace result_intake_unit;
+    const QString journal = local_path(journal_file());
+    if (filed_claims_.empty() && to_give_back_.empty()) {
+        QFile::resize(journal, 0);
+        return;
+    }
+    QByteArray lines;
+    for (const filed_claim& claim : filed_claims_) {
+        const QString claimed = file_name_of(claim.claimed);
+        lines += (claim_tag + u'\t' + claimed + u'\t' + claim.name + u'\n' + id_tag + u'\t' + claimed + u'\t' +
+                  QString::number(claim.id) + u'\n')
+                     .toUtf8();
     }
     // A claim still to be given back stays in the journal, so that a kill cannot orphan it.
-    if (to_give_back_.empty())
-        QFile::resize(local_path(journal_file()), 0);
-    return true;
+    for (const auto& [claimed, name] : to_give_back_)
+        lines += (claim_tag + u'\t' + file_name_of(claimed) + u'\t' + name + u'\n').toUtf8();
+    const QString written = temporary_filename(QFileInfo(journal).path());
+    QFile file(written);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(lines) == lines.size() && file.flush()) {
+        file.close();
+        if (move_file_replacing(written, journal))
+            return;
+    }
+    // The journal as it stands still names every claim kept.
+    QFile::remove(written);
 }
 
 void result_intake::give_back_claims()
@@ -209,16 +241,19 @@ QStringList result_intake::waiting_files() const
 
 int32_t result_intake::process_new_results()
 {
-    if (!filed_claims_.isEmpty() && !save_and_release())
-        return 0;
     give_back_claims();
     const QStringList names = waiting_files();
     const qsizetype n = std::min<qsizetype>(std::max(max_number_of_imported_records, 0), names.size());
     working_y_ = 0.0f;
+    const size_t filed_before = filed_claims_.size();
     for (qsizetype i = 0; i < n; ++i)
         claim_and_process(names[i]);
-    const auto filed = int32_t(filed_claims_.size());
-    save_and_release();
+    const auto filed = int32_t(filed_claims_.size() - filed_before);
+    // The journal is rewritten between two saves only: each save flushes it before it writes.
+    store_.take_finished_save();
+    if (release_saved_claims())
+        rewrite_journal();
+    store_.save_when_due(journal_file());
     if (steps)
         steps->results_changed();
     return filed;
@@ -310,7 +345,7 @@ void result_intake::file_record(const result_file_content& content, const QStrin
     const bool repeat = repeat_id && *repeat_id == record.result_id;
     journal(QStringLiteral("id\t") + result_intake_unit::file_name_of(claimed) + u'\t' +
             QString::number(record.result_id));
-    filed_claims_ << claimed;
+    filed_claims_.push_back({claimed, name, record.result_id, store_.next_save_number()});
     const QString full_name = results_path() + name;
     for (const QString& position : content.inexact_positions)
         message_board_message(QStringLiteral("Result file ") + full_name + QStringLiteral(": the position ") + position +

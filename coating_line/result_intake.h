@@ -5,10 +5,11 @@
 // hands it to the steps that follow (mirror, pane statistics, measured spectra, prediction,
 // historian, pane list) and saves the store.
 //
-// A kill at any instant loses no result and files none twice: a journal in the product folder
-// records each claim before its rename and the id given before the store is saved; a claimed file
-// is deleted only after the save that holds its record. At start the journal is completed: a
-// claimed file whose id the saved store holds is deleted, any other is filed again.
+// A pass leaves the saving to the store's background saves. A kill at any instant loses no result
+// and files none twice: a journal in the product folder records each claim before its rename and
+// the id given; a claimed file and its journal lines are kept until a save that holds its record
+// has reached the disk. At start the journal is completed: a claimed file whose id the saved store
+// holds is deleted, any other is filed again.
 
 #include "coating_line/result_file.h"
 
@@ -67,6 +68,9 @@ public:
     void complete_journal();
     // One pass; the number of records filed.
     int32_t process_new_results();
+    // Saves the store now and deletes the claimed files it holds, as at a product switch and at
+    // the end of a run; false when the store could not be saved (the files and the journal stay).
+    bool save_and_release();
     // Menu "Maximum number of imported records".
     void Maximumnumberofimportedrecords1Click();
 
@@ -76,12 +80,19 @@ private:
         QString name;     // the file's own name
         std::optional<int64_t> id;
     };
+    struct filed_claim {
+        QString claimed;  // full name
+        QString name;
+        int64_t id;
+        // The number of the first save of the store that holds the record.
+        int64_t save;
+    };
 
     results_store& store_;
     coating_line* line_;
     pane_list* panes_;
-    // Claimed files whose records wait for the save.
-    QStringList filed_claims_;
+    // Claimed files whose records wait for their save, in filing order.
+    std::vector<filed_claim> filed_claims_;
     // Files already reported as not judged.
     QSet<QString> reported_;
     float working_y_ = 0.0f;
@@ -99,9 +110,12 @@ private:
     // The steps after filing, in their order.
     void run_steps(const result_file_content& content, const poi_tovra_result& record, bool repeat);
     void reject(const QString& claimed, const QString& name, const QString& reason);
-    // Saves the store, then deletes the claimed files it now holds and empties the journal.
-    bool save_and_release();
+    // Deletes the claimed files whose records the store has saved; true when there were any.
+    bool release_saved_claims();
     void give_back_claims();
     void journal(const QString& line) const;
+    // Leaves in the journal only the lines of the claims still kept: empty when there are none,
+    // else written anew beside it and put in its place in one step.
+    void rewrite_journal() const;
     std::vector<journal_entry> read_journal() const;
 };

@@ -20,8 +20,8 @@
 
 namespace {
 
-// The intake is killed at random instants while it works; afterwards every result file is one
-// record, none lost and none twice.
+// The intake is killed at random instants while it works, its background saves among them;
+// afterwards every result file is one record, none lost and none twice.
 class intake_kill_loop_test : public product_folders_test {
 protected:
     static constexpr int files_per_round = 400;
@@ -29,6 +29,8 @@ protected:
     std::mt19937 random{std::random_device{}()};
     bool with_statistics = false;
     bool with_mirror = false;
+    // A background save after every pass, so that the kills fall among the saves as well.
+    bool save_every_pass = true;
 
     void SetUp() override
     {
@@ -53,6 +55,8 @@ protected:
             arguments << "statistics";
         if (with_mirror)
             arguments << "mirror";
+        if (save_every_pass)
+            arguments << "save_every_pass";
         worker.start(INTAKE_KILL_LOOP_WORKER, arguments);
         if (!worker.waitForStarted())
             return false;
@@ -110,7 +114,9 @@ TEST_F(intake_kill_loop_test, kills_lose_and_double_nothing)
     EXPECT_GT(records_saved(), 0);
     expect_each_file_once(files_per_round);
 
-    // Files keep arriving while the kills go on.
+    // Files keep arriving while the kills go on; the store is saved once a minute, so that only
+    // the start of each run (which files again what the run before left claimed) saves it.
+    save_every_pass = false;
     std::thread writer([&] {
         for (int value = files_per_round; value < 2 * files_per_round; ++value) {
             write_file(value);

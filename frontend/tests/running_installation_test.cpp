@@ -136,6 +136,7 @@ TEST_F(demo_installation_test, forty_cycles_of_the_simulator_are_taken_in_and_sh
     EXPECT_TRUE(w.is_online()) << "\"Start online\" 1";
     EXPECT_EQ(w.PageControl->tabText(w.PageControl->currentIndex()), "Operator 1") << "\"Index start display\" 4";
     EXPECT_TRUE(w.watch_modules->isChecked());
+    EXPECT_EQ(w.automatic_database_backup, 2) << "the store is backed up and trimmed every day";
     for (int tick = 0; tick < 40; ++tick)
         w.Timer1Timer();
     EXPECT_EQ(messages(), QStringList()) << "no message box";
