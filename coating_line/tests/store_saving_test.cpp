@@ -134,21 +134,23 @@ TEST_F(store_saving_test, records_are_saved_a_minute_later_and_a_failed_save_is_
     EXPECT_EQ(files_in(folder).size(), 5u);
     EXPECT_EQ(folders.read_lines(result_intake::journal_file()).filter("id\t").size(), 5);
 
-    // The way is free again: the next save takes every record, and then the files go.
+    // The way is free again: the next save takes every record.
     QDir(results_file()).removeRecursively();
     advance_a_minute();
     intake.process_new_results();
     store.finish_saving();
-    drop("d.txt", 9.0f);
-    intake.process_new_results();
-    EXPECT_EQ(files_in(folder).size(), 1u) << "only the claim of the record filed after the save is left";
-    EXPECT_EQ(folders.read_lines(result_intake::journal_file()).filter("id\t").size(), 1);
     results_store saved;
     saved.poi_results.readfromfile(results_file());
     ASSERT_EQ(saved.poi_results.state, 0);
     EXPECT_EQ(recorded_values(saved), (std::vector<float>{1, 2, 3, 4, 5}));
 
-    // At the end of the run the store is saved at once and every claim released.
+    // A record filed in the pass that starts the next save: the claims of the saved ones go, its
+    // own stays; the end of the run waits for the save in progress and saves again.
+    drop("d.txt", 9.0f);
+    advance_a_minute();
+    intake.process_new_results();
+    EXPECT_EQ(files_in(folder).size(), 1u);
+    EXPECT_EQ(folders.read_lines(result_intake::journal_file()).filter("id\t").size(), 1);
     ASSERT_TRUE(intake.save_and_release());
     EXPECT_EQ(files_in(folder), QStringList());
     EXPECT_EQ(QFileInfo(result_intake::journal_file()).size(), 0);
@@ -156,11 +158,11 @@ TEST_F(store_saving_test, records_are_saved_a_minute_later_and_a_failed_save_is_
     EXPECT_EQ(recorded_values(saved), (std::vector<float>{1, 2, 3, 4, 5, 9}));
 }
 
-// A pass costs the same whatever the size of the store. Two products run side by side, their
-// passes taking turns so that the machine's load falls on both alike: one with 1,000 records, one
-// with 1,000,000; every second of the tick source passes 2 files to each, and the background
+// A pass costs the same whatever the size of the store. Two products run side by side, one with
+// 1,000 records, one with 1,000,000, their passes taking turns so that the machine's load falls on
+// both alike: each second of the tick source brings each a pass of 2 files, and the background
 // saves fall among the passes. The slowest pass of the large store takes at most twice the
-// slowest of the small one (one of three rounds of 120 passes, against the machine's hiccups).
+// slowest of the small one (in one of three rounds of 120 passes, against the machine's hiccups).
 TEST(store_saving_cost_test, the_slowest_pass_is_as_fast_with_a_million_records_as_with_a_thousand)
 {
     temporary_base_folder folders(QStringLiteral("small"));
