@@ -116,16 +116,21 @@ std::vector<result_intake::journal_entry> result_intake::read_journal() const
     for (qsizetype l = 0; l + 1 < lines.size(); ++l) {
         const QStringList parts = QString::fromUtf8(lines[l]).split(u'\t');
         // Only names inside the exchange folder are ever touched.
-        if (parts.size() != 3 || !plain_name(parts[1]) || (parts[0] == claim_tag && !plain_name(parts[2])))
+        if (parts.size() < 3 || parts.size() > 4 || !plain_name(parts[1]) ||
+            (parts[0] == claim_tag && !plain_name(parts[2])))
             continue;
         if (parts[0] == claim_tag) {
             entries.push_back({parts[1], parts[2], std::nullopt});
         } else if (parts[0] == id_tag) {
             bool ok = false;
             const int64_t id = parts[2].toLongLong(&ok);
+            bool counted = false;
+            const int32_t counter = parts.value(3).toInt(&counted);
             for (auto& entry : entries)
-                if (ok && entry.claimed == parts[1])
+                if (ok && entry.claimed == parts[1]) {
                     entry.id = id;
+                    entry.history_counter = counted ? std::optional<int32_t>(counter) : std::nullopt;
+                }
         }
     }
     return entries;
@@ -146,7 +151,7 @@ void result_intake::complete_journal()
         if (held)
             filed_claims_ << claimed;
         else if (entry.id || file_state(claimed) == file_open_state::closed)
-            process_claimed(claimed, entry.name, entry.id);
+            process_claimed(claimed, entry.name, entry.id, entry.history_counter);
         // Otherwise the kill came between the claim and the check, and the writer still holds the file.
         else if (!move_file_without_replacing(claimed, folder + entry.name))
             to_give_back_.push_back({claimed, entry.name});
@@ -247,10 +252,11 @@ void result_intake::claim_and_process(const QString& name)
         return;
     }
     reported_.remove(full_name);
-    process_claimed(claimed, name, std::nullopt);
+    process_claimed(claimed, name, std::nullopt, std::nullopt);
 }
 
-void result_intake::process_claimed(const QString& claimed, const QString& name, std::optional<int64_t> repeat_id)
+void result_intake::process_claimed(const QString& claimed, const QString& name, std::optional<int64_t> repeat_id,
+                                    std::optional<int32_t> repeat_counter)
 {
     QStringList lines;
     if (!load_string_list(claimed, lines)) {
@@ -263,7 +269,7 @@ void result_intake::process_claimed(const QString& claimed, const QString& name,
         reject(claimed, name, reason);
         return;
     }
-    file_record(content, claimed, name, repeat_id);
+    file_record(content, claimed, name, repeat_id, repeat_counter);
 }
 
 void result_intake::reject(const QString& claimed, const QString& name, const QString& reason)
@@ -284,7 +290,7 @@ void result_intake::reject(const QString& claimed, const QString& name, const QS
 }
 
 void result_intake::file_record(const result_file_content& content, const QString& claimed, const QString& name,
-                                std::optional<int64_t> repeat_id)
+                                std::optional<int64_t> repeat_id, std::optional<int32_t> repeat_counter)
 {
     poi_tovra_results& results = store_.poi_results;
     if (repeat_id && *repeat_id > results.highest_result_id)
@@ -308,8 +314,13 @@ void result_intake::file_record(const result_file_content& content, const QStrin
         working_y_ = *content.working_y;
 
     const bool repeat = repeat_id && *repeat_id == record.result_id;
+    // A record filed again exports the tags of its first filing.
+    std::optional<int32_t> history_counter = repeat ? repeat_counter : std::nullopt;
+    if (!history_counter && steps)
+        history_counter = steps->take_history_counter(record);
     journal(QStringLiteral("id\t") + result_intake_unit::file_name_of(claimed) + u'\t' +
-            QString::number(record.result_id));
+            QString::number(record.result_id) +
+            (history_counter ? u'\t' + QString::number(*history_counter) : QString()));
     filed_claims_ << claimed;
     const QString full_name = results_path() + name;
     for (const QString& position : content.inexact_positions)
@@ -318,13 +329,14 @@ void result_intake::file_record(const result_file_content& content, const QStrin
 
     // An error of a later step ends the processing of this file; the record stays filed.
     try {
-        run_steps(content, record, repeat);
+        run_steps(content, record, history_counter, repeat);
     } catch (const std::exception&) {
         message_board_message(result_intake_unit::not_processed(full_name));
     }
 }
 
-void result_intake::run_steps(const result_file_content& content, const poi_tovra_result& record, bool repeat)
+void result_intake::run_steps(const result_file_content& content, const poi_tovra_result& record,
+                              std::optional<int32_t> history_counter, bool repeat)
 {
     const QString pane = record.pane_index;
     const QString vn = record.vn;
@@ -342,7 +354,8 @@ void result_intake::run_steps(const result_file_content& content, const poi_tovr
     if (steps) {
         if (prediction)
             steps->run_prediction(content, record);
-        steps->historian_export(content, record);
+        if (history_counter)
+            steps->historian_export(content, record, *history_counter, repeat);
     }
     if (panes_ && line_)
         panes_->update_pane_results(pane, record.result_id, *line_);
