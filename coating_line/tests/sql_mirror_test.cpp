@@ -286,10 +286,12 @@ TEST_P(sql_mirror_test, missing_settings_and_a_missing_checks_table)
 TEST_P(sql_mirror_test, a_refused_row_is_kept_aside_and_the_next_rows_go_on)
 {
     create_results_table(QStringLiteral("glass_a"));
-    if (db.kind() == sql_server_kind::sqlite)
+    if (db.kind() == sql_server_kind::sqlite) {
+        // SQLite keeps a text of any length: the column's size is a trigger's.
         ASSERT_TRUE(db.exec(QStringLiteral("create trigger short_texts before insert on glass_a when "
                                            "length(new.Quality_string) > 50 begin select raise(abort, "
                                            "'Data too long for column Quality_string'); end")));
+    }
     sql_mirror mirror;
     configure(mirror, QStringLiteral("glass_a"));
     mirror.initiate_sql_connection();
