@@ -427,6 +427,19 @@ TEST_P(sql_mirror_test, customized_mode_opens_only_the_connection)
     EXPECT_EQ(mirror.table_label(), QStringLiteral("Customized SQL export"));
     mirror.shutdown_sql_connection();
     EXPECT_TRUE(mirror.connection().is_open());
+
+    // A historian row while History is missing waits, and the next connect writes it.
+    const sql_row tag{QStringLiteral("History"),
+                      {{QStringLiteral("DateTime"), QStringLiteral("x")}, {QStringLiteral("TagName"), QStringLiteral("t")}},
+                      {{QStringLiteral("DateTime"), QStringLiteral("x")}, {QStringLiteral("TagName"), QStringLiteral("t")}},
+                      false,
+                      QStringLiteral("the historian tag t")};
+    mirror.write_row(tag);
+    EXPECT_EQ(mirror.rows_waiting(), 1u);
+    create_history_table();
+    mirror.initiate_sql_connection();
+    EXPECT_EQ(mirror.rows_waiting(), 0u);
+    EXPECT_EQ(count(QStringLiteral("History")), 1);
 }
 
 TEST_P(sql_mirror_test, historian_rows_with_counter_base_name_and_bound_values)
