@@ -30,6 +30,13 @@ namespace result_intake_unit {
 const QString claim_tag = QStringLiteral("claim");
 const QString id_tag = QStringLiteral("id");
 
+// The journal's line of a filed claim: its id, and the historian's counter when it has one.
+QString id_line(const QString& claimed, int64_t id, std::optional<int32_t> history_counter)
+{
+    return id_tag + u'\t' + claimed + u'\t' + QString::number(id) +
+           (history_counter ? u'\t' + QString::number(*history_counter) : QString());
+}
+
 QString not_processed(const QString& full_name)
 {
     return QStringLiteral("Result file ") + full_name + QStringLiteral(" could not be renamed - it is not processed up to now.");
@@ -116,16 +123,21 @@ std::vector<result_intake::journal_entry> result_intake::read_journal() const
     for (qsizetype l = 0; l + 1 < lines.size(); ++l) {
         const QStringList parts = QString::fromUtf8(lines[l]).split(u'\t');
         // Only names inside the exchange folder are ever touched.
-        if (parts.size() != 3 || !plain_name(parts[1]) || (parts[0] == claim_tag && !plain_name(parts[2])))
+        if (parts.size() < 3 || parts.size() > 4 || !plain_name(parts[1]) ||
+            (parts[0] == claim_tag && !plain_name(parts[2])))
             continue;
         if (parts[0] == claim_tag) {
             entries.push_back({parts[1], parts[2], std::nullopt});
         } else if (parts[0] == id_tag) {
             bool ok = false;
             const int64_t id = parts[2].toLongLong(&ok);
+            bool counted = false;
+            const int32_t counter = parts.value(3).toInt(&counted);
             for (auto& entry : entries)
-                if (ok && entry.claimed == parts[1])
+                if (ok && entry.claimed == parts[1]) {
                     entry.id = id;
+                    entry.history_counter = counted ? std::optional<int32_t>(counter) : std::nullopt;
+                }
         }
     }
     return entries;
@@ -144,9 +156,9 @@ void result_intake::complete_journal()
         const bool held = entry.id && std::any_of(store_.poi_results.results.begin(), store_.poi_results.results.end(),
                                                   [&](const auto& record) { return record->result_id == *entry.id; });
         if (held)
-            filed_claims_.push_back({claimed, entry.name, *entry.id, store_.saved_number()});
+            filed_claims_.push_back({claimed, entry.name, *entry.id, entry.history_counter, store_.saved_number()});
         else if (entry.id || file_state(claimed) == file_open_state::closed)
-            process_claimed(claimed, entry.name, entry.id);
+            process_claimed(claimed, entry.name, entry.id, entry.history_counter);
         // Otherwise the kill came between the claim and the check, and the writer still holds the file.
         else if (!move_file_without_replacing(claimed, folder + entry.name))
             to_give_back_.push_back({claimed, entry.name});
@@ -191,8 +203,8 @@ void result_intake::rewrite_journal() const
     QByteArray lines;
     for (const filed_claim& claim : filed_claims_) {
         const QString claimed = file_name_of(claim.claimed);
-        lines += (claim_tag + u'\t' + claimed + u'\t' + claim.name + u'\n' + id_tag + u'\t' + claimed + u'\t' +
-                  QString::number(claim.id) + u'\n')
+        lines += (claim_tag + u'\t' + claimed + u'\t' + claim.name + u'\n' +
+                  id_line(claimed, claim.id, claim.history_counter) + u'\n')
                      .toUtf8();
     }
     // A claim still to be given back stays in the journal, so that a kill cannot orphan it.
@@ -282,10 +294,11 @@ void result_intake::claim_and_process(const QString& name)
         return;
     }
     reported_.remove(full_name);
-    process_claimed(claimed, name, std::nullopt);
+    process_claimed(claimed, name, std::nullopt, std::nullopt);
 }
 
-void result_intake::process_claimed(const QString& claimed, const QString& name, std::optional<int64_t> repeat_id)
+void result_intake::process_claimed(const QString& claimed, const QString& name, std::optional<int64_t> repeat_id,
+                                    std::optional<int32_t> repeat_counter)
 {
     QStringList lines;
     if (!load_string_list(claimed, lines)) {
@@ -298,7 +311,7 @@ void result_intake::process_claimed(const QString& claimed, const QString& name,
         reject(claimed, name, reason);
         return;
     }
-    file_record(content, claimed, name, repeat_id);
+    file_record(content, claimed, name, repeat_id, repeat_counter);
 }
 
 void result_intake::reject(const QString& claimed, const QString& name, const QString& reason)
@@ -319,7 +332,7 @@ void result_intake::reject(const QString& claimed, const QString& name, const QS
 }
 
 void result_intake::file_record(const result_file_content& content, const QString& claimed, const QString& name,
-                                std::optional<int64_t> repeat_id)
+                                std::optional<int64_t> repeat_id, std::optional<int32_t> repeat_counter)
 {
     poi_tovra_results& results = store_.poi_results;
     if (repeat_id && *repeat_id > results.highest_result_id)
@@ -343,9 +356,12 @@ void result_intake::file_record(const result_file_content& content, const QStrin
         working_y_ = *content.working_y;
 
     const bool repeat = repeat_id && *repeat_id == record.result_id;
-    journal(QStringLiteral("id\t") + result_intake_unit::file_name_of(claimed) + u'\t' +
-            QString::number(record.result_id));
-    filed_claims_.push_back({claimed, name, record.result_id, store_.next_save_number()});
+    // A record filed again exports the tags of its first filing.
+    std::optional<int32_t> history_counter = repeat ? repeat_counter : std::nullopt;
+    if (!history_counter && steps)
+        history_counter = steps->take_history_counter(record);
+    journal(result_intake_unit::id_line(result_intake_unit::file_name_of(claimed), record.result_id, history_counter));
+    filed_claims_.push_back({claimed, name, record.result_id, history_counter, store_.next_save_number()});
     const QString full_name = results_path() + name;
     for (const QString& position : content.inexact_positions)
         message_board_message(QStringLiteral("Result file ") + full_name + QStringLiteral(": the position ") + position +
@@ -353,13 +369,14 @@ void result_intake::file_record(const result_file_content& content, const QStrin
 
     // An error of a later step ends the processing of this file; the record stays filed.
     try {
-        run_steps(content, record, repeat);
+        run_steps(content, record, history_counter, repeat);
     } catch (const std::exception&) {
         message_board_message(result_intake_unit::not_processed(full_name));
     }
 }
 
-void result_intake::run_steps(const result_file_content& content, const poi_tovra_result& record, bool repeat)
+void result_intake::run_steps(const result_file_content& content, const poi_tovra_result& record,
+                              std::optional<int32_t> history_counter, bool repeat)
 {
     const QString pane = record.pane_index;
     const QString vn = record.vn;
@@ -377,7 +394,8 @@ void result_intake::run_steps(const result_file_content& content, const poi_tovr
     if (steps) {
         if (prediction)
             steps->run_prediction(content, record);
-        steps->historian_export(content, record);
+        if (history_counter)
+            steps->historian_export(content, record, *history_counter, repeat);
     }
     if (panes_ && line_)
         panes_->update_pane_results(pane, record.result_id, *line_);

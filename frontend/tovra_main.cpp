@@ -797,4 +797,5 @@ void Tfrontend_tovra::results_changed()
     results->update_database_display();
     update_database_display_statistics();
     update_database_display_statistics_checks();
+    sql_mirror_pass();
 }

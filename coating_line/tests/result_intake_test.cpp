@@ -250,7 +250,8 @@ TEST_F(result_intake_test, a_journal_left_by_a_kill_is_completed)
     store.poi_results.highest_result_id = 3;
     store.poi_results.append_result();
     ASSERT_TRUE(store.save());
-    // a.tmp: filed as 4 and saved; b.tmp: given id 5, not saved; c.tmp: claimed, no id yet;
+    // a.tmp: filed as 4 and saved; b.tmp: given id 5 and historian counter 7, not saved; c.tmp:
+    // claimed, no id yet;
     // d.tmp: claimed, its rename never happened; e.tmp: not in the journal.
     for (const char* name : {"a.tmp", "b.tmp", "c.tmp", "e.tmp"})
         write_result_file(folder + name, result_lines(float(name[0])), 0);
@@ -263,7 +264,7 @@ TEST_F(result_intake_test, a_journal_left_by_a_kill_is_completed)
         QThread::msleep(10);
     // A line naming a file outside the folder is never followed.
     write_result_file(folders.product_folder() + "outside.tmp", result_lines(1.0f), 0);
-    write_journal({"claim\ta.tmp\ta.txt", "id\ta.tmp\t4", "claim\tb.tmp\tb.txt", "id\tb.tmp\t5",
+    write_journal({"claim\ta.tmp\ta.txt", "id\ta.tmp\t4", "claim\tb.tmp\tb.txt", "id\tb.tmp\t5\t7",
                    "claim\tc.tmp\tc.txt", "claim\td.tmp\td.txt", "claim\tf.tmp\tf.txt", "claim\t../../outside.tmp\tx.txt",
                    "id\t../../outside.tmp\t4", "id\td.t"});
     intake.complete_journal();
@@ -278,7 +279,9 @@ TEST_F(result_intake_test, a_journal_left_by_a_kill_is_completed)
     EXPECT_EQ(store.poi_results.results[1]->parameter_value[0], float('b'));
     EXPECT_EQ(store.poi_results.results[2]->parameter_value[0], float('c'));
     EXPECT_TRUE(steps.calls.contains("filed 5 repeat"));
+    EXPECT_TRUE(steps.calls.contains("historian 7 repeat")) << "the tags of its first filing";
     EXPECT_TRUE(steps.calls.contains("filed 6"));
+    EXPECT_TRUE(steps.calls.contains("historian 1"));
     EXPECT_EQ(QFileInfo(result_intake::journal_file()).size(), 0);
     results_store saved;
     saved.poi_results.readfromfile(results_file());
