@@ -351,6 +351,7 @@ TEST_F(pages_of_a_long_production_test, a_finished_pane_reaches_the_statistics_p
     w.PageControl->setCurrentWidget(w.Statistics);
     ASSERT_TRUE(w.statistics.tovra_statistics.is_open());
     post_old_panes(w.statistics.tovra_statistics, 0, 200);
+    fastest_pane_to_row_1(w);  // the first passes set up what later passes reuse
     const double with_200 = fastest_pane_to_row_1(w);
     post_old_panes(w.statistics.tovra_statistics, 200, 199800);
     const double with_200000 = fastest_pane_to_row_1(w);
@@ -363,8 +364,8 @@ TEST_F(pages_of_a_long_production_test, a_finished_pane_reaches_the_statistics_p
     grid->scrollToBottom();
     QCoreApplication::processEvents();
     EXPECT_GT(shown_rows(grid), first_read);
-    EXPECT_EQ(cell_text(grid, first_read, 2), QStringLiteral("old %1").arg(200000 - (first_read - 6) - 1))
-        << "six new panes, then the old ones newest first";
+    EXPECT_EQ(cell_text(grid, first_read, 2), QStringLiteral("old %1").arg(200000 - (first_read - 9) - 1))
+        << "nine new panes, then the old ones newest first";
 }
 
 TEST_F(pages_of_a_long_production_test, a_hidden_filtered_results_grid_is_refreshed_when_its_page_is_shown)
