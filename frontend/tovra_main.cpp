@@ -283,6 +283,8 @@ void Tfrontend_tovra::build_pages()
     results->pane_selection->installEventFilter(this);
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) {
         QWidget* shown = PageControl->widget(page);
+        if (shown == results)
+            results->update_database_display();
         for (auto it = hidden_until_activated_.begin(); it != hidden_until_activated_.end(); ++it)
             if (*it == shown) {
                 for (QWidget* child : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

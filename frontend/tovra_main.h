@@ -32,7 +32,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QTableView;
 class QTableWidget;
+class statistics_table_model;
 class sprachen;
 class QLabel;
 class QMouseEvent;
@@ -210,11 +212,15 @@ public:
     // The Statistics tab: the table filtered by the two boxes ("All" does not restrict).
     QComboBox* vn_selection_statistics;
     QComboBox* pane_selection_statistics;
-    QTableWidget* DBGrid_statistics;
+    QTableView* DBGrid_statistics;
+    statistics_table_model* statistics_rows;
     // The Statistics checks tab.
-    QTableWidget* DBGrid3;
+    QTableView* DBGrid3;
+    statistics_table_model* statistics_check_rows;
     void update_database_display_statistics();
     void update_database_display_statistics_checks();
+    // The rows the Statistics tab shows: the boxes' filter, newest first.
+    void select_statistics_rows(results_table& table) const;
     // A finished pane joins the pane box, which keeps "All" and the 20 latest panes.
     void update_pane_selection_dropdown_items_statistics(const QString& pane);
     // "<" and ">": the pane box's number stepped by delta.
