@@ -2,7 +2,8 @@
 
 // The messages of OPC XML-DA: SOAP 1.1 envelopes posted over HTTP to the server's address, one
 // request and one response per call. A call blocks the calling thread until the response came or
-// the time limit passed.
+// the time limit passed. A response's body comes with its length (Content-Length), in chunks
+// ("Transfer-Encoding: chunked") or until the server closes the connection.
 
 #include "platform/opc/xml_tree.h"
 
