@@ -34,7 +34,8 @@ QString response(const QString& action, const QString& attributes, const QString
 }  // namespace fake_opc_server_unit
 }  // namespace
 
-fake_opc_server::fake_opc_server() : values_(fake_opc_server_unit::first_values())
+fake_opc_server::fake_opc_server()
+    : values_(fake_opc_server_unit::first_values()), started_(QDateTime::currentDateTimeUtc())
 {
     start();
 }
@@ -180,10 +181,11 @@ bool fake_opc_server::send_all(int client, const QByteArray& bytes)
     return true;
 }
 
-QString fake_opc_server::item_element(const QString& item, const QString& handle, const QVariant& value) const
+QString fake_opc_server::item_element(const QString& element, const QString& item, const QString& handle,
+                                      const QVariant& value) const
 {
-    return QStringLiteral("<Items ItemName=\"%1\" ClientItemHandle=\"%2\" Timestamp=\"%3\">%4<Quality QualityField=\"good\"/></Items>")
-        .arg(item, handle, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs), xml_da_value_element(value));
+    return QStringLiteral("<%1 ItemName=\"%2\" ClientItemHandle=\"%3\" Timestamp=\"%4\">%5<Quality QualityField=\"good\"/></%1>")
+        .arg(element, item, handle, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs), xml_da_value_element(value));
 }
 
 QString fake_opc_server::respond(const QByteArray& body)
@@ -197,7 +199,9 @@ QString fake_opc_server::respond(const QByteArray& body)
     const QString action = request.name;
     const std::lock_guard lock(mutex_);
     if (action == u"GetStatus")
-        return response(action, QString(), QStringLiteral("<GetStatusResult/><Status><VendorInfo>test server</VendorInfo></Status>"));
+        return response(action, QString(),
+                        QStringLiteral("<GetStatusResult/><Status StartTime=\"%1\"><VendorInfo>test server</VendorInfo></Status>")
+                            .arg(started_.toString(Qt::ISODateWithMs)));
     if (action == u"Browse") {
         const QString parent = request.attribute(QStringLiteral("ItemName"));
         QString elements;
@@ -218,12 +222,15 @@ QString fake_opc_server::respond(const QByteArray& body)
             const QString name = e->attribute(QStringLiteral("ItemName"));
             const QString handle = e->attribute(QStringLiteral("ClientItemHandle"));
             const auto found = values_.find(name);
+            // A subscription's reply holds each item value in an ItemValue element.
             if (found == values_.end()) {
-                items += QStringLiteral("<Items ItemName=\"%1\" ClientItemHandle=\"%2\" ResultID=\"E_UNKNOWNITEMNAME\"/>").arg(name, handle);
+                items += QStringLiteral("<Items><ItemValue ItemName=\"%1\" ClientItemHandle=\"%2\" ResultID=\"E_UNKNOWNITEMNAME\"/></Items>")
+                             .arg(name, handle);
                 continue;
             }
             made.entries.push_back({name, handle, found->second});
-            items += item_element(name, handle, found->second);
+            items += QStringLiteral("<Items>") + item_element(QStringLiteral("ItemValue"), name, handle, found->second)
+                     + QStringLiteral("</Items>");
         }
         const QString handle = QString::number(next_subscription_++);
         subscriptions_[handle] = made;
@@ -243,7 +250,7 @@ QString fake_opc_server::respond(const QByteArray& body)
             if (now == entry.reported)
                 continue;
             entry.reported = now;
-            items += item_element(entry.item, entry.handle, now);
+            items += item_element(QStringLiteral("Items"), entry.item, entry.handle, now);
         }
         return response(action, QString(),
                         QStringLiteral("<SubscriptionPolledRefreshResult/><RItemList SubscriptionHandle=\"%1\">%2</RItemList>").arg(handle, items));

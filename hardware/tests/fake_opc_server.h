@@ -10,6 +10,7 @@
 // small chunks ("Transfer-Encoding: chunked"), each chunk on its own.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -56,7 +57,9 @@ private:
     void answer(int client);
     static bool send_all(int client, const QByteArray& bytes);
     QString respond(const QByteArray& body);
-    QString item_element(const QString& item, const QString& handle, const QVariant& value) const;
+    // An item value as the element named so ("Items" in a polled refresh, "ItemValue" in a
+    // subscription's reply).
+    QString item_element(const QString& element, const QString& item, const QString& handle, const QVariant& value) const;
 
     int listener_ = -1;
     uint16_t port_ = 0;
@@ -69,5 +72,6 @@ private:
     std::map<QString, subscription> subscriptions_;
     int next_subscription_ = 1;
     QStringList writes_;
+    QDateTime started_;
     std::thread thread_;
 };

@@ -3,6 +3,7 @@
 #include "hardware/tests/hardware_fixture.h"
 
 #include "platform/opc/opc_browse_dialog.h"
+#include "platform/opc/xml_da.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -301,6 +302,44 @@ TEST_F(opc_client_test, the_stream_keeps_items_and_connection_above_4_5)
     EXPECT_FALSE(read_form.dOPCXMLServer.Active()) << "4.5 and older count as not connected";
     EXPECT_TRUE(read_form.my_selected_items.isEmpty());
     EXPECT_EQ(read.name_of_spectrum(1), QStringLiteral("---"));
+}
+
+// The shapes of the published service description: a subscription's reply wraps each item value in
+// an ItemValue element; a polled refresh lists the item values themselves.
+TEST(xml_da_replies, item_values_are_read_in_the_published_shapes)
+{
+    const QByteArray namespaces = "xmlns=\"http://opcfoundation.org/webservices/XMLDA/1.0/\" "
+                                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                  "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"";
+    xml_element subscribed;
+    ASSERT_TRUE(parse_xml("<SubscribeResponse " + namespaces + " ServerSubHandle=\"7\"><SubscribeResult/>"
+                          "<RItemList RevisedSamplingRate=\"500\"><Items RevisedSamplingRate=\"500\">"
+                          "<ItemValue ItemName=\"Temperature\" ClientItemHandle=\"0\" Timestamp=\"2026-12-14T01:02:03.250Z\">"
+                          "<Value xsi:type=\"xsd:double\">21.5</Value><Quality QualityField=\"good\"/></ItemValue></Items>"
+                          "<Items><ItemValue ItemName=\"Nope\" ClientItemHandle=\"1\" ResultID=\"E_UNKNOWNITEMNAME\"/></Items>"
+                          "</RItemList></SubscribeResponse>",
+                          subscribed));
+    const std::vector<xml_da_item> first = xml_da_items(subscribed.child(QStringLiteral("RItemList")));
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].item_name, QStringLiteral("Temperature"));
+    EXPECT_EQ(first[0].client_handle, QStringLiteral("0"));
+    EXPECT_EQ(first[0].value, QVariant(21.5));
+    EXPECT_TRUE(first[0].good);
+    EXPECT_EQ(first[0].time_stamp, QDateTime(QDate(2026, 12, 14), QTime(1, 2, 3, 250), Qt::UTC));
+    EXPECT_TRUE(first[0].result_id.isEmpty());
+    EXPECT_EQ(first[1].result_id, QStringLiteral("E_UNKNOWNITEMNAME")) << "a refused item is seen";
+
+    xml_element polled;
+    ASSERT_TRUE(parse_xml("<SubscriptionPolledRefreshResponse " + namespaces + "><SubscriptionPolledRefreshResult/>"
+                          "<RItemList SubscriptionHandle=\"7\"><Items ItemName=\"Temperature\" ClientItemHandle=\"0\">"
+                          "<Value xsi:type=\"xsd:int\">3</Value><Quality QualityField=\"badCommFailure\"/></Items></RItemList>"
+                          "</SubscriptionPolledRefreshResponse>",
+                          polled));
+    const std::vector<xml_da_item> next = xml_da_items(polled.child(QStringLiteral("RItemList")));
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].client_handle, QStringLiteral("0"));
+    EXPECT_EQ(next[0].value, QVariant(qlonglong(3)));
+    EXPECT_FALSE(next[0].good);
 }
 
 }  // namespace

@@ -309,7 +309,10 @@ std::vector<xml_da_item> xml_da_items(const xml_element* item_list)
     std::vector<xml_da_item> items;
     if (!item_list)
         return items;
-    for (const xml_element* e : item_list->children_named(QStringLiteral("Items"))) {
+    for (const xml_element* entry : item_list->children_named(QStringLiteral("Items"))) {
+        // A subscription's reply wraps each item value in an ItemValue element of its own.
+        const xml_element* nested = entry->child(QStringLiteral("ItemValue"));
+        const xml_element* e = nested ? nested : entry;
         xml_da_item item;
         item.item_name = e->attribute(QStringLiteral("ItemName"));
         item.client_handle = e->attribute(QStringLiteral("ClientItemHandle"));

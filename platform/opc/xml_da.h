@@ -50,5 +50,6 @@ struct xml_da_item {
     QString result_id;
 };
 
-// The Items children of an RItemList.
+// The Items children of an RItemList: item values themselves, or, in a subscription's reply, each
+// holding its item value as an ItemValue child.
 std::vector<xml_da_item> xml_da_items(const xml_element* item_list);

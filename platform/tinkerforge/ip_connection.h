@@ -57,6 +57,8 @@ public:
     // Connects to the daemon; raises tinkerforge_error when it cannot (also when connected already).
     void connect(const QString& host, uint16_t port);
     bool is_connected() const;
+    // A call or connect of the GUI thread waits on this connection (read on the GUI thread).
+    bool gui_busy() const { return gui_waiting_; }
     void disconnect();
     QString host() const { return host_; }
     uint16_t port() const { return port_; }
