@@ -53,4 +53,27 @@ TEST_F(brick_load_test, devices_on_a_silent_daemon_wait_once_and_are_reported_to
     EXPECT_EQ(messages().size(), 1) << messages().join(u'|').toStdString();
 }
 
+TEST_F(brick_load_test, a_device_waiting_for_a_silent_daemon_has_its_window_disabled_while_the_program_runs)
+{
+    auto& shutter = add<qarn_shutter>(QStringLiteral("QARN shutter"), QStringLiteral("Gate"));
+    connect_to_daemon(*shutter.the_control, QStringLiteral("sv1"));
+    daemon->set_silent(true);
+    int ticks = 0;
+    int disabled_ticks = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        disabled_ticks += shutter.the_control->isEnabled() ? 0 : 1;
+    });
+    timer.start();
+    runner.queue([](QDialog& window) { static_cast<Tshutter_control&>(window).ok_button->click(); });
+    shutter.edit();  // "Ok" sets the servo up, which waits for the daemon
+    EXPECT_GE(ticks, 2);
+    EXPECT_EQ(disabled_ticks, ticks) << "the window took no click while it waited";
+    EXPECT_TRUE(shutter.the_control->isEnabled());
+    ASSERT_EQ(messages().size(), 1) << "a wait outside a load is reported at once";
+    EXPECT_TRUE(messages().front().contains(QStringLiteral("sv1"))) << messages().front().toStdString();
+}
+
 }  // namespace
