@@ -452,6 +452,9 @@ void avaspec_window::open_auxiliary_window(QWidget* (*window)())
         return;
     }
     m_DeviceHandle = records.m_Device[size_t(device)].avsDeviceHandle;
+    // A window still open for another device shows itself afresh: the EEPROM window reads the
+    // record of the device it now acts on.
+    shown->hide();
     shown->show();
     shown->raise();
 }

@@ -267,7 +267,11 @@ TEST_F(avaspec_window_test, the_auxiliary_windows_act_on_the_selected_activated_
     EXPECT_EQ(m_DeviceHandle, window->records.m_Device[0].avsDeviceHandle);
     EXPECT_EQ(frmEEprom()->edit(QStringLiteral("Nr Of Pixels"))->text(), QStringLiteral("2048"));
 
+    // Still open, the window reads the newly selected device's record.
     select_row(2);
+    QTest::mouseClick(window->btnEEprom, Qt::LeftButton);
+    EXPECT_EQ(frmEEprom()->edit(QStringLiteral("Nr Of Pixels"))->text(), QStringLiteral("256"));
+
     QTest::mouseClick(window->btnAnalogIO, Qt::LeftButton);
     EXPECT_TRUE(frmAnIO()->isVisible());
     EXPECT_EQ(m_DeviceHandle, window->records.m_Device[1].avsDeviceHandle);
