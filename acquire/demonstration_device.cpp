@@ -32,7 +32,10 @@ void add_demo_device(Tkeldo_main_window& window)
     simulator.take_window_range_as_device_range();
     simulator.sample_spectrum->set_range(measured.min, measured.max, measured.no_points, measured.spectral_unit);
     simulator.sample_spectrum->y_data = measured.y_data;
+    // The same file at every run: the recorded dark and background draw from fixed starts.
+    seed_random_gauss(demonstration_device_unit::random_seed);
     device.dark_spectrum();
+    seed_random_gauss(demonstration_device_unit::random_seed + 1);
     device.reference_spectrum();
     reflectance.my_spectrometer = &device;
     reflectance.spectrometer_spectrum_index = 1;
@@ -43,8 +46,6 @@ QByteArray demo_configuration_bytes()
     Tkeldo_main_window window;
     window.FormCreate({QStringLiteral("-Embedding")});
     build_demo_configuration(window);
-    // The same file at every run: the recorded dark and background draw from a fixed start.
-    seed_random_gauss(demonstration_device_unit::random_seed);
     add_demo_device(window);
     window.set_object_geometry({0, 0, 1000, 700});
     QByteArray bytes;
