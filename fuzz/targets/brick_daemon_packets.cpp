@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <thread>
 
@@ -42,6 +43,8 @@ bool send_all(int socket, const uint8_t* data, size_t size)
 {
     while (size > 0) {
         const ssize_t sent = ::send(socket, data, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
         if (sent <= 0)
             return false;
         data += sent;
@@ -85,7 +88,10 @@ FUZZ_TARGET(brick_daemon_packets)
     });
     char request[8];
     for (size_t got = 0; got < sizeof request;) {
+        // libFuzzer's timer signal interrupts the wait now and then.
         const ssize_t n = ::recv(daemon, request + got, sizeof request - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             std::abort();
         got += size_t(n);
