@@ -254,7 +254,7 @@ TEST_F(avaspec_window_test, the_auxiliary_windows_act_on_the_selected_activated_
 
     window->connect_usb->setChecked(true);
     QTest::mouseClick(window->btnCommunication, Qt::LeftButton);
-    // Listed but not yet activated: still refused.
+    // Listed, with communication open, but not activated: refused.
     select_row(1);
     QTest::mouseClick(window->btnDigitalIO, Qt::LeftButton);
     EXPECT_EQ(scripted_dialogs().messages(), (QStringList{refusal, refusal}));

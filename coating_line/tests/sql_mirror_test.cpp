@@ -357,7 +357,7 @@ TEST_P(sql_mirror_test, rows_wait_while_the_table_is_lost_until_a_retry_finds_it
     create_results_table(QStringLiteral("glass_a"));
     ticks.source().now += 29000;
     mirror.retry_if_due();
-    EXPECT_EQ(mirror.rows_waiting(), 3u) << "not yet 30 s after the last attempt";
+    EXPECT_EQ(mirror.rows_waiting(), 3u) << "less than 30 s after the last attempt";
     ticks.source().now += 1000;
     mirror.retry_if_due();
     EXPECT_FALSE(mirror.connection_lost());

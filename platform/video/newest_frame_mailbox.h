@@ -1,7 +1,7 @@
 #pragma once
 
 // Hands video frames from the capture thread to the thread of the mailbox (the GUI thread). Only
-// the newest frame not yet delivered is kept: a frame that arrives while the previous one still
+// the newest undelivered frame is kept: a frame that arrives while the previous one still
 // waits replaces it and counts as skipped, so a slow receiver sees the newest picture instead of
 // a growing backlog.
 
