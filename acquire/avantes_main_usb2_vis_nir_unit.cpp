@@ -7,6 +7,7 @@
 #include "foundation/object_generation.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
+#include "platform/as5216/as5216_library.h"
 
 #include <QLineEdit>
 #include <QTableWidget>
@@ -58,7 +59,7 @@ Tavantes_main_usb2_vis_nir::~Tavantes_main_usb2_vis_nir() = default;
 bool Tavantes_main_usb2_vis_nir::Initialize_spectrometer()
 {
     the_parameters->btnCommunicationClick();
-    if (AVS_GetNrOfDevices() < 1) {
+    if (as5216().GetNrOfDevices() < 1) {
         show_message(QStringLiteral("Initialization of spectrometer failed! No spectrometer detected."));
         return false;
     }

@@ -1,5 +1,7 @@
 #include "acquire/avaspec_multi_form_hv_unit.h"
 
+#include "platform/avaspec/avaspec_library.h"
+
 #include "foundation/timing.h"
 
 #include <QCheckBox>
@@ -8,7 +10,7 @@
 
 #include <algorithm>
 
-Tavaspec_multi_form_hv::Tavaspec_multi_form_hv(QWidget* owner) : avaspec_window(device_records(), owner)
+Tavaspec_multi_form_hv::Tavaspec_multi_form_hv(QWidget* owner) : avaspec_window(device_records(), []() -> avs_calls& { return avaspec(); }, owner)
 {
     manner.announces_runs = false;
     manner.stop_ends_wait = false;

@@ -96,8 +96,8 @@ void add_error(const QString& text)
 
 }  // namespace
 
-avaspec_window::avaspec_window(avaspec_device_records& device_records, QWidget* owner)
-    : QWidget(owner, Qt::Window), records(device_records)
+avaspec_window::avaspec_window(avaspec_device_records& device_records, avs_calls& (*library)(), QWidget* owner)
+    : QWidget(owner, Qt::Window), records(device_records), library_(library)
 {
     build_window();
     records.m_NrOfDevices = 0;
@@ -256,6 +256,9 @@ void avaspec_window::apply_manner()
     device_grid->setColumnCount(manner.usb_only_library ? 2 : 3);
     for (QRadioButton* button : {connect_usb, connect_ethernet, connect_both})
         button->parentWidget()->setVisible(!manner.usb_only_library);
+    // The auxiliary windows work through the AvaSpec library.
+    for (QPushButton* button : {btnEEprom, btnAnalogIO, btnDigitalIO})
+        button->setVisible(!manner.usb_only_library);
     if (manner.usb_only_library) {
         connect_usb->setChecked(true);
         chart_view->chart()->axes(Qt::Vertical).constFirst()->setRange(0.0, 40000.0);
@@ -310,11 +313,11 @@ void avaspec_window::btnCommunicationClick()
 {
     wait_cursor hourglass;
     status_panels[0]->setText(QStringLiteral("Open Communication Busy"));
-    AVS_Register(this);
-    AVS_Done();
+    library().Register(this);
+    library().Done();
     const int32_t port = connect_port();
-    if (AVS_Init(port) <= 0) {
-        AVS_Done();
+    if (library().Init(port) <= 0) {
+        library().Done();
         status_panels[0]->setText(QStringLiteral("Open Communication Failed"));
         return;
     }
@@ -329,12 +332,12 @@ void avaspec_window::UpdateList()
 {
     for (int row = 1; row < grid_rows; ++row)
         empty_row(device_grid, row);
-    records.m_NrOfDevices = std::clamp(AVS_GetNrOfDevices(), 0, avaspec_max_devices);
+    records.m_NrOfDevices = std::clamp(library().GetNrOfDevices(), 0, avaspec_max_devices);
     if (records.m_NrOfDevices <= 0)
         return;
     std::array<AvsIdentityType, avaspec_max_devices> list{};
     uint32_t required = 0;
-    const int32_t listed = AVS_GetList(records.m_NrOfDevices * avs_identity_size, required,
+    const int32_t listed = library().GetList(records.m_NrOfDevices * avs_identity_size, required,
                                        std::span(list.data(), size_t(records.m_NrOfDevices)));
     records.m_NrOfDevices = std::clamp(listed, 0, avaspec_max_devices);
     for (int32_t i = 0; i < records.m_NrOfDevices; ++i) {
@@ -357,7 +360,7 @@ void avaspec_window::btnActivateClick()
 {
     for (int32_t i = 0; i < records.m_NrOfDevices; ++i) {
         avaspec_device_record& record = records.m_Device[size_t(i)];
-        const int32_t handle = AVS_Activate(record.avsID);
+        const int32_t handle = library().Activate(record.avsID);
         if (handle == avs_no_device) {
             report_error(QStringLiteral("Error opening device ") + serial_of(record.avsID), 1, 1);
             continue;
@@ -365,7 +368,7 @@ void avaspec_window::btnActivateClick()
         record.avsDeviceHandle = handle;
         if (!manner.usb_only_library && AVS_UseHighResAdc(handle, true) != 0)
             report_error(QStringLiteral("High Res mode not supported"), 2, -1);
-        AVS_SetSyncMode(handle, 0);
+        library().SetSyncMode(handle, 0);
     }
     UpdateList();
     GetDeviceData();
@@ -380,16 +383,16 @@ void avaspec_window::GetDeviceData()
     for (int32_t i = 0; i < records.m_NrOfDevices; ++i) {
         avaspec_device_record& record = records.m_Device[size_t(i)];
         uint32_t required = 0;
-        int32_t result = AVS_GetParameter(record.avsDeviceHandle, 0, required, record.config);
+        int32_t result = library().GetParameter(record.avsDeviceHandle, 0, required, record.config);
         if (result == avs_error_invalid_size)
-            result = AVS_GetParameter(record.avsDeviceHandle, required, required, record.config);
+            result = library().GetParameter(record.avsDeviceHandle, required, required, record.config);
         if (result != 0) {
             report_error(QStringLiteral("Error reading eeprom structure device ") + serial_of(record.avsID), 2, 1);
             continue;
         }
         const MeasConfigType& stand_alone = record.config.m_StandAlone_Meas;
         record.lambda.assign(record.config.m_Detector_NrPixels, 0.0);
-        AVS_GetLambda(record.avsDeviceHandle, record.lambda);
+        library().GetLambda(record.avsDeviceHandle, record.lambda);
         const int row = i + 1;
         set_cell(settings_grid, avaspec_column::serial, row, serial_of(record.avsID));
         const uint8_t sensor = record.config.m_Detector_SensorType;
@@ -407,7 +410,7 @@ void avaspec_window::GetDeviceData()
         set_cell(timing_grid, 0, row, serial_of(record.avsID));
         if (record.config.m_Detector_SensorType == 5) {
             prescan = true;
-            AVS_SetPrescanMode(record.avsDeviceHandle, true);
+            library().SetPrescanMode(record.avsDeviceHandle, true);
         }
         for (const int32_t pixel : {int32_t(stand_alone.m_StartPixel), int32_t(stand_alone.m_StopPixel)}) {
             const double wavelength = fit_wavelength(record.config, pixel);
@@ -484,7 +487,7 @@ void avaspec_window::chkSynchronizeClick()
         return;
     }
     for (int32_t i = 0; i < records.m_NrOfDevices; ++i)
-        AVS_SetSyncMode(records.m_Device[size_t(i)].avsDeviceHandle, 0);
+        library().SetSyncMode(records.m_Device[size_t(i)].avsDeviceHandle, 0);
 }
 
 void avaspec_window::chkPrescanClick()
@@ -493,7 +496,7 @@ void avaspec_window::chkPrescanClick()
         const avaspec_device_record& record = records.m_Device[size_t(i)];
         if (record.config.m_Detector_SensorType != 5)
             continue;
-        const int32_t result = AVS_SetPrescanMode(record.avsDeviceHandle, chkPrescan->isChecked());
+        const int32_t result = library().SetPrescanMode(record.avsDeviceHandle, chkPrescan->isChecked());
         if (result != 0)
             report_error(QStringLiteral("Error in AVS_SetPreScanMode, code ") + QString::number(result), 2, 1);
     }
@@ -540,8 +543,8 @@ void avaspec_window::start_run(int32_t scans)
         m.m_Trigger_Mode = triggered ? 1 : 0;
         m.m_Trigger_Source = triggered ? 1 : 0;
         if (i == master)
-            AVS_SetSyncMode(record.avsDeviceHandle, 1);
-        const int32_t result = AVS_PrepareMeasure(record.avsDeviceHandle, m);
+            library().SetSyncMode(record.avsDeviceHandle, 1);
+        const int32_t result = library().PrepareMeasure(record.avsDeviceHandle, m);
         if (result != 0)
             report_error(QStringLiteral("error in AVS_PrepareMeasData, code ") + QString::number(result), 2, 1);
         record.NrMeas = 0;
@@ -556,7 +559,7 @@ void avaspec_window::start_run(int32_t scans)
         if (manner.announces_runs)
             message_board_message(QStringLiteral("avs_measure ") + QString::number(i) + QStringLiteral("    scans: ")
                                   + QString::number(scans));
-        AVS_Measure(record.avsDeviceHandle, this, int16_t(std::clamp(scans, -1, 32767)));
+        library().Measure(record.avsDeviceHandle, this, int16_t(std::clamp(scans, -1, 32767)));
     };
     for (int32_t i = 0; i < records.m_NrOfDevices; ++i)
         if (i != master)
@@ -574,7 +577,7 @@ void avaspec_window::stop_open_devices()
         const int32_t handle = records.m_Device[size_t(i)].avsDeviceHandle;
         if (handle == avs_no_device)
             continue;
-        const int32_t result = AVS_StopMeasure(handle);
+        const int32_t result = library().StopMeasure(handle);
         if (result != 0)
             report_error(QStringLiteral("error in AVS_StopMeasure, code ") + QString::number(result), 2, 1);
     }
@@ -656,7 +659,7 @@ void avaspec_window::AVSDataIsHere(int32_t w_param, int64_t l_param)
         pixels = std::max<size_t>(pixels, records.m_Device[size_t(i)].config.m_Detector_NrPixels);
     scope_.resize(pixels);
     uint32_t time_label = 0;
-    if (AVS_GetScopeData(record.avsDeviceHandle, time_label, scope_) == 0) {
+    if (library().GetScopeData(record.avsDeviceHandle, time_label, scope_) == 0) {
         const uint32_t difference = time_label - record.PreviousTimeStamp;
         record.PreviousTimeStamp = time_label;
         const double* values = scope_.data();
@@ -915,7 +918,7 @@ void avaspec_window::OnDeviceChange(int32_t w_param, int64_t l_param)
         return;
     for (int32_t i = 0; i < records.m_NrOfDevices; ++i) {
         avaspec_device_record& record = records.m_Device[size_t(i)];
-        AVS_Deactivate(record.avsDeviceHandle);
+        library().Deactivate(record.avsDeviceHandle);
         record.avsDeviceHandle = avs_no_device;
     }
     UpdateList();

@@ -9,6 +9,7 @@
 // pane. Each window class keeps its own process-wide device records and hands them to this base.
 
 #include "platform/avaspec/avaspec.h"
+#include "platform/avaspec/avs_calls.h"
 
 #include <QWidget>
 
@@ -74,7 +75,9 @@ class avaspec_window : public QWidget {
     Q_OBJECT
 
 public:
-    avaspec_window(avaspec_device_records& records, QWidget* owner);
+    // library: the library the window's calls go to; the AvaSpec-only ones (IP address,
+    // high-resolution converter) always go to the AvaSpec library.
+    avaspec_window(avaspec_device_records& records, avs_calls& (*library)(), QWidget* owner);
     ~avaspec_window() override;
 
     avaspec_device_records& records;
@@ -180,7 +183,8 @@ protected:
         bool offers_searches = true;
         // The older USB-only library: no "Connect" choice, no IP column, its own status texts,
         // detector names for sensor types 1 to 10 only, no high-resolution converter, counts from 0
-        // to 40000, and a "call measure" box before the master starts a synchronised run.
+        // to 40000, no auxiliary windows, and a "call measure" box before the master starts a
+        // synchronised run.
         bool usb_only_library = false;
     };
     window_manner manner;
@@ -221,6 +225,9 @@ private:
     bool wait_for_run(int32_t step_ms, int64_t bound_ms);
     int64_t run_time_bound(int32_t scans) const;
 
+    avs_calls& library() const { return library_(); }
+
+    avs_calls& (*const library_)();
     std::vector<double> scope_;
     // Between the start of a run and its end; scans arriving outside a run are dropped.
     bool run_active_ = false;

@@ -4,6 +4,7 @@
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
+#include "platform/as5216/as5216_library.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +12,7 @@
 #include <QLayout>
 #include <QPushButton>
 
-Tavsmain_hv_5216_multi::Tavsmain_hv_5216_multi(QWidget* owner) : avaspec_window(device_records(), owner)
+Tavsmain_hv_5216_multi::Tavsmain_hv_5216_multi(QWidget* owner) : avaspec_window(device_records(), as5216, owner)
 {
     manner.announces_runs = false;
     manner.stop_ends_wait = false;
@@ -34,7 +35,7 @@ Tavsmain_hv_5216_multi::Tavsmain_hv_5216_multi(QWidget* owner) : avaspec_window(
 Tavsmain_hv_5216_multi::~Tavsmain_hv_5216_multi()
 {
     stop_open_devices();
-    AVS_Done();
+    as5216().Done();
 }
 
 avaspec_device_records& Tavsmain_hv_5216_multi::device_records()
@@ -56,10 +57,10 @@ void Tavsmain_hv_5216_multi::btnCommunicationClick()
 {
     wait_cursor hourglass;
     status_panels[0]->setText(QStringLiteral("Open communication busy"));
-    const int32_t result = AVS_Init(avs_port_usb);
-    AVS_Register(this);
+    const int32_t result = as5216().Init(avs_port_usb);
+    as5216().Register(this);
     if (result <= 0) {
-        AVS_Done();
+        as5216().Done();
         status_panels[0]->setText(QStringLiteral("Open USB communication failed"));
         hardware_present = false;
         records.m_NrOfDevices = simulated_avs_channels;
@@ -82,7 +83,7 @@ void Tavsmain_hv_5216_multi::btnActivateClick()
     for (int32_t i = 0; i < records.m_NrOfDevices; ++i) {
         uint16_t pixels = 0;
         const int32_t handle = records.m_Device[size_t(i)].avsDeviceHandle;
-        if (handle != avs_no_device && AVS_GetNumPixels(handle, pixels) == avs_success)
+        if (handle != avs_no_device && as5216().GetNumPixels(handle, pixels) == avs_success)
             prepare_ring_buffer(i, 0.0f, 1000.0f, pixels);
     }
 }

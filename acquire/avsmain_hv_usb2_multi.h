@@ -1,7 +1,7 @@
 #pragma once
 
 // The device window for up to 16 Avantes spectrometers on USB reached through the older USB-only
-// library: the AvaSpec window logic with its own device records, a spectrum ring buffer per
+// library (platform/as5216): the AvaSpec window logic with its own device records, a spectrum ring buffer per
 // channel, a master channel kept in a field, and a simulation of five channels when no hardware
 // answers. The Vis/NIR driver and the triple device each own one.
 

@@ -11,11 +11,11 @@
 
 namespace {
 
-class avantes_triple_test : public avaspec_test {
+class avantes_triple_test : public as5216_test {
 protected:
     void SetUp() override
     {
-        avaspec_test::SetUp();
+        as5216_test::SetUp();
         reset_device_kind_table();
         provide_avantes_usb2_triple_kind();
         scripted_dialogs().clear();
@@ -23,7 +23,7 @@ protected:
     void TearDown() override
     {
         reset_device_kind_table();
-        avaspec_test::TearDown();
+        as5216_test::TearDown();
     }
     avantes_USB2_triple& make_device()
     {

@@ -17,11 +17,11 @@
 
 namespace {
 
-class avantes_vis_nir_test : public avaspec_test {
+class avantes_vis_nir_test : public as5216_test {
 protected:
     void SetUp() override
     {
-        avaspec_test::SetUp();
+        as5216_test::SetUp();
         reset_device_kind_table();
         provide_avantes_usb2_vis_nir_kind();
         scripted_dialogs().clear();
@@ -29,7 +29,7 @@ protected:
     void TearDown() override
     {
         reset_device_kind_table();
-        avaspec_test::TearDown();
+        as5216_test::TearDown();
     }
     avantes_usb2_vis_nir& make_device()
     {

@@ -1,7 +1,9 @@
 #pragma once
 
-// Selects our simulated AvaSpec library on manual ticks, and scripts its devices and scenes.
+// Selects our simulated AvaSpec spectrometers on manual ticks for the AvaSpec library or the older
+// USB library, and scripts their devices and scenes.
 
+#include "platform/as5216/as5216_library.h"
 #include "platform/avaspec/avaspec_simulator.h"
 #include "test_support/manual_ticks.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -19,19 +21,21 @@ inline QString grid_cell(const QTableWidget* grid, int column, int row)
     return item ? item->text() : QString();
 }
 
-class avaspec_test : public testing::Test {
+// The simulator answers for the layer whose library install() sets.
+template <class layer_library, std::unique_ptr<layer_library> (*install)(std::unique_ptr<layer_library>)>
+class simulated_avs_test : public testing::Test {
 protected:
     void SetUp() override
     {
         auto made = std::make_unique<avaspec_simulator>();
         simulator = made.get();
-        previous_library_ = install_avaspec_library(std::move(made));
+        previous_library_ = install(std::move(made));
         error_messages_clear();
         create_message_board();
     }
     void TearDown() override
     {
-        install_avaspec_library(std::move(previous_library_));
+        install(std::move(previous_library_));
         error_messages_clear();
     }
 
@@ -58,5 +62,8 @@ protected:
     avaspec_simulator* simulator = nullptr;
 
 private:
-    std::unique_ptr<avaspec_library> previous_library_;
+    std::unique_ptr<layer_library> previous_library_;
 };
+
+using avaspec_test = simulated_avs_test<avaspec_library, install_avaspec_library>;
+using as5216_test = simulated_avs_test<avs_calls, install_as5216_library>;

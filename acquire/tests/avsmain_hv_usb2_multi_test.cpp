@@ -20,17 +20,17 @@ int calls_of(const avaspec_simulator& simulator, const QString& call)
                              [&](const QString& line) { return line.startsWith(call + QLatin1Char('(')); }));
 }
 
-class avsmain_5216_test : public avaspec_test {
+class avsmain_5216_test : public as5216_test {
 protected:
     void SetUp() override
     {
-        avaspec_test::SetUp();
+        as5216_test::SetUp();
         window = std::make_unique<Tavsmain_hv_5216_multi>();
     }
     void TearDown() override
     {
         window.reset();
-        avaspec_test::TearDown();
+        as5216_test::TearDown();
     }
     std::unique_ptr<Tavsmain_hv_5216_multi> window;
 };

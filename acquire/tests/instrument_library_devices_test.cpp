@@ -3,23 +3,33 @@
 // acquisition does. Real time: the AvaSpec library announces its scans from a thread of its own.
 
 #include "acquire/avantes_usb2.h"
+#include "acquire/avsmain_hv_usb2_multi.h"
 #include "acquire/device_kinds.h"
 #include "acquire/tec5_devices.h"
 #include "acquire/tests/acquire_fixture.h"
 #include "foundation/default_values.h"
 #include "foundation/error_messages.h"
 #include "platform/as161/as161_library.h"
+#include "platform/as161/as161_shared_library.h"
+#include "platform/as5216/as5216_library.h"
 #include "platform/avaspec/avaspec_library.h"
+#include "platform/avaspec/avaspec_shared_library.h"
 #include "platform/eta/spec32.h"
+#include "platform/eta/spec32_shared_library.h"
 #include "platform/eta/specdrv.h"
+#include "platform/eta/specdrv_shared_library.h"
 #include "platform/jeti/jeti_library.h"
 #include "platform/omt/omt.h"
+#include "platform/omt/omt_shared_library.h"
+#include "platform/tec5/tec5.h"
 #include "platform/tec5/tec5_library.h"
 #include "test_support/instrument_library_files.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -60,6 +70,7 @@ protected:
     {
         reset_device_kind_table();
         install_avaspec_library(nullptr);
+        install_as5216_library(nullptr);
         install_tec5_library(nullptr);
         error_messages_clear();
     }
@@ -141,8 +152,50 @@ TEST_F(instrument_library_devices_test, an_avaspec_library_lacking_an_entry_poin
               QStringLiteral("The library \"") + path + QStringLiteral("\" lacks the entry point AVS_GetDigIn."));
 }
 
+TEST_F(instrument_library_devices_test, the_as5216_window_measures_through_the_older_usb_library_file)
+{
+    const instrument_library_setting as5216_file(QStringLiteral("as5216"),
+                                                 instrument_library_file(QStringLiteral("tiny_as5216")));
+    install_as5216_library(nullptr);
+    Tavsmain_hv_5216_multi window;
+    window.show();
+    QTest::mouseClick(window.btnCommunication, Qt::LeftButton);
+    ASSERT_TRUE(window.hardware_present);
+    EXPECT_EQ(window.status_panels[0]->text(), QStringLiteral("Connected: USB"));
+    EXPECT_EQ(window.device_grid->item(1, 0)->text(), QStringLiteral("TINY00001"));
+    QTest::mouseClick(window.btnActivate, Qt::LeftButton);
+    EXPECT_EQ(window.device_grid->item(1, 1)->text(), QStringLiteral("IN_USE_BY_APPLICATION"));
+    EXPECT_EQ(window.ring_buffer[0]->no_points, 256) << "the pixel count of the library's own call";
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+
+    auto* set_level = control_of<void(double)>(QStringLiteral("tiny_as5216"), "tiny_avaspec_set_level");
+    auto* measure_calls = control_of<int32_t()>(QStringLiteral("tiny_as5216"), "tiny_avaspec_measure_calls");
+    ASSERT_TRUE(set_level && measure_calls);
+    set_level(0.5);
+    window.edtNrOfScans->setText(QStringLiteral("2"));
+    ASSERT_TRUE(window.btnStartMeasurement->isEnabled());
+    QTest::mouseClick(window.btnStartMeasurement, Qt::LeftButton);
+    // The scans come from the library's thread through our callback.
+    QTRY_VERIFY_WITH_TIMEOUT(window.records.m_Device[0].NrMeas >= 2, 30000);
+    EXPECT_EQ(measure_calls(), 1);
+    ASSERT_EQ(window.my_np[0], 256);
+    EXPECT_DOUBLE_EQ(window.my_wavelengths[0].back(), 800.0);
+    for (size_t k = 0; k < 256; k += 51)
+        EXPECT_DOUBLE_EQ(window.my_spectral_data[0][k], 16000.0) << k;
+}
+
+// The names of a layer's table of entry points.
+template <size_t count>
+QStringList names_of(const std::array<const char*, count>& table)
+{
+    QStringList names;
+    for (const char* name : table)
+        names << QLatin1String(name);
+    return names;
+}
+
 // The camera layer has a test of its own (platform/pylon/tests).
-TEST_F(instrument_library_devices_test, every_layer_names_the_file_and_an_entry_point_it_lacks)
+TEST_F(instrument_library_devices_test, every_layer_names_the_file_and_the_entry_points_of_its_table_it_lacks)
 {
     // The tiny tec5 library has none of the other layers' entry points, the tiny AvaSpec one none of tec5's.
     const QString tec5_file = instrument_library_file(QStringLiteral("tiny_tec5"));
@@ -150,16 +203,23 @@ TEST_F(instrument_library_devices_test, every_layer_names_the_file_and_an_entry_
     const struct {
         const char* layer;
         const QString& file;
-        const char* entry_point;
+        QStringList entry_points;
         std::function<void()> load;
     } layers[] = {
-        {"avaspec", tec5_file, "AVS_Measure", [] { install_avaspec_library(nullptr); AVS_Init(0); }},
-        {"as161", tec5_file, "AVS_GetDetectorType", [] { install_as161_library(nullptr); as161_dll(); }},
-        {"tec5", avaspec_file, "SDPROC32_Take_Spectra", [] { install_tec5_library(nullptr); load_tec5_library(); }},
-        {"omt", tec5_file, "osp_GetWlArray", [] { install_omt_library(nullptr); omt_library_present(); }},
-        {"jeti", tec5_file, "JETI_LightWaveEx", [] { install_jeti_library(nullptr); jeti_library_found(); }},
-        {"spec32", tec5_file, "eta_measurement", [] { install_spec32_library(nullptr); eta_get_no_pixels(1); }},
-        {"specdrv", tec5_file, "ETASpec_GetSpectrum", [] { install_specdrv_library(nullptr); ETASpec_GetNumDevices(); }},
+        {"avaspec", tec5_file, names_of(avaspec_entry_point_names()),
+         [] { install_avaspec_library(nullptr); AVS_Init(0); }},
+        {"as5216", tec5_file, names_of(as5216_entry_point_names()), [] { install_as5216_library(nullptr); as5216(); }},
+        {"as161", tec5_file, names_of(as161_entry_point_names()), [] { install_as161_library(nullptr); as161_dll(); }},
+        {"tec5", avaspec_file, names_of(tec5_entry_point_names()),
+         [] { install_tec5_library(nullptr); load_tec5_library(); }},
+        {"omt", tec5_file, names_of(omt_entry_point_names()),
+         [] { install_omt_library(nullptr); omt_library_present(); }},
+        {"jeti", tec5_file, names_of(jeti_entry_point_names()),
+         [] { install_jeti_library(nullptr); jeti_library_found(); }},
+        {"spec32", tec5_file, names_of(spec32_entry_point_names()),
+         [] { install_spec32_library(nullptr); eta_get_no_pixels(1); }},
+        {"specdrv", tec5_file, names_of(specdrv_entry_point_names()),
+         [] { install_specdrv_library(nullptr); ETASpec_GetNumDevices(); }},
     };
     for (const auto& l : layers) {
         scripted_dialogs().clear();
@@ -167,11 +227,8 @@ TEST_F(instrument_library_devices_test, every_layer_names_the_file_and_an_entry_
             const instrument_library_setting setting(QLatin1String(l.layer), l.file);
             l.load();
         }
-        ASSERT_EQ(scripted_dialogs().messages().size(), 1) << l.layer;
-        const QString message = scripted_dialogs().messages().front();
-        EXPECT_TRUE(message.startsWith(QStringLiteral("The library \"") + l.file + QStringLiteral("\" lacks the entry points ")))
-            << message.toStdString();
-        EXPECT_TRUE(message.contains(QLatin1String(l.entry_point))) << l.layer;
+        EXPECT_EQ(scripted_dialogs().messages(), QStringList{missing_entry_points_message(l.file, l.entry_points)})
+            << l.layer;
     }
     install_as161_library(nullptr);
     install_omt_library(nullptr);

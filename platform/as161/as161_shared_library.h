@@ -1,11 +1,44 @@
 #pragma once
 
-// The AS161 calls answered by a maker's library file, each by the entry point of its name. Texts
-// come back in buffers of ours; the window a scan is announced to is passed as our callback and the
-// window: the callback posts the message to the window, from whatever thread the library calls it.
+// The AS161 calls answered by a maker's library file, each entry point looked up by its name in
+// as161_entry_point_names(). Texts come back in buffers of ours; the window a scan is announced to is
+// passed as our callback and the window: the callback posts the message to the window, from whatever
+// thread the library calls it.
 
 #include "platform/as161/as161_library.h"
 #include "platform/spectrometer_simulator/maker_library.h"
+
+#include <array>
+#include <cstddef>
+
+// The library's entry points, in the order of as161_entry_point_names().
+enum class as161_entry : size_t {
+    Init,
+    Done,
+    GetNumPixels,
+    GetDetectorType,
+    GetSerialNumber,
+    GetDLLVersion,
+    GetNumChannels,
+    SetNumChannels,
+    GetGain,
+    SetGain,
+    GetOffset,
+    SetOffset,
+    GetStartStopPixel,
+    SetStartStopPixel,
+    GetLambda,
+    GetWLCoef,
+    SetWLCoef,
+    SetPixelSelection,
+    SetDigOut,
+    Measure,
+    GetScopeData,
+    GetSaturatedPixels,
+};
+inline constexpr size_t as161_entry_point_count = 22;
+
+const std::array<const char*, as161_entry_point_count>& as161_entry_point_names();
 
 extern "C" {
 using as161_message_callback = void (*)(void* window, int32_t message, int32_t w_param);
@@ -45,27 +78,12 @@ private:
     // A text the library writes into a buffer of ours.
     static int32_t read_text(int32_t (*call)(char*, uint32_t), QString& text);
 
+    template <typename function>
+    function* entry(as161_entry which) const
+    {
+        return entry_points_.get<function>(which);
+    }
+
     maker_library library_;
-    int32_t (*init_)(int16_t) = nullptr;
-    int32_t (*done_)() = nullptr;
-    int32_t (*get_num_pixels_)(uint16_t*) = nullptr;
-    int32_t (*get_detector_type_)(uint8_t*, char*, uint32_t) = nullptr;
-    int32_t (*get_serial_number_)(char*, uint32_t) = nullptr;
-    int32_t (*get_dll_version_)(char*, uint32_t) = nullptr;
-    int32_t (*get_num_channels_)(uint8_t*) = nullptr;
-    int32_t (*set_num_channels_)(uint8_t, const char*) = nullptr;
-    int32_t (*get_gain_)(uint8_t, float*) = nullptr;
-    int32_t (*set_gain_)(uint8_t, float, const char*) = nullptr;
-    int32_t (*get_offset_)(uint8_t, float*) = nullptr;
-    int32_t (*set_offset_)(uint8_t, float, const char*) = nullptr;
-    int32_t (*get_start_stop_pixel_)(uint8_t, uint16_t*, uint16_t*) = nullptr;
-    int32_t (*set_start_stop_pixel_)(uint8_t, uint16_t, uint16_t, const char*) = nullptr;
-    int32_t (*get_lambda_)(uint8_t, double*, uint32_t) = nullptr;
-    int32_t (*get_wl_coef_)(uint8_t, float*) = nullptr;
-    int32_t (*set_wl_coef_)(uint8_t, const float*, const char*) = nullptr;
-    int32_t (*set_pixel_selection_)(uint8_t, uint16_t, uint16_t) = nullptr;
-    int32_t (*set_dig_out_)(uint8_t, uint8_t) = nullptr;
-    int32_t (*measure_)(int32_t, int32_t, as161_message_callback, void*) = nullptr;
-    int32_t (*get_scope_data_)(uint8_t, double*, uint32_t) = nullptr;
-    int32_t (*get_saturated_pixels_)(uint8_t, uint32_t*, uint32_t) = nullptr;
+    bound_entry_points<as161_entry, as161_entry_point_count> entry_points_;
 };

@@ -3,41 +3,11 @@
 #include "platform/avaspec/avaspec_library.h"
 #include "platform/avaspec/avaspec_shared_library.h"
 #include "platform/avaspec/avaspec_simulator.h"
+#include "platform/avaspec/no_avaspec_devices.h"
 #include "platform/spectrometer_simulator/instrument_libraries.h"
 
 namespace {
 
-// The library of a computer without AvaSpec spectrometers: it finds none and refuses the rest.
-class no_avaspec_devices final : public avaspec_library {
-public:
-    void Register(QObject*) override {}
-    int32_t Done() override { return 0; }
-    int32_t Init(int32_t) override { return 0; }
-    int32_t GetNrOfDevices() override { return 0; }
-    int32_t GetList(int32_t, uint32_t& required_size, std::span<AvsIdentityType>) override
-    {
-        required_size = 0;
-        return 0;
-    }
-    int32_t GetIpConfig(int32_t, avs_ip_config&) override { return avs_error_invalid_device_id; }
-    int32_t Activate(const AvsIdentityType&) override { return avs_no_device; }
-    int32_t Deactivate(int32_t) override { return avs_error_invalid_device_id; }
-    int32_t UseHighResAdc(int32_t, bool) override { return avs_error_invalid_device_id; }
-    int32_t SetSyncMode(int32_t, uint8_t) override { return avs_error_invalid_device_id; }
-    int32_t SetPrescanMode(int32_t, bool) override { return avs_error_invalid_device_id; }
-    int32_t GetParameter(int32_t, uint32_t, uint32_t&, DeviceConfigType&) override { return avs_error_invalid_device_id; }
-    int32_t SetParameter(int32_t, const DeviceConfigType&) override { return avs_error_invalid_device_id; }
-    int32_t PrepareMeasure(int32_t, const MeasConfigType&) override { return avs_error_invalid_device_id; }
-    int32_t Measure(int32_t, QObject*, int16_t) override { return avs_error_invalid_device_id; }
-    int32_t GetScopeData(int32_t, uint32_t&, std::span<double>) override { return avs_error_invalid_device_id; }
-    int32_t GetLambda(int32_t, std::span<double>) override { return avs_error_invalid_device_id; }
-    int32_t StopMeasure(int32_t) override { return avs_error_invalid_device_id; }
-    int32_t SetAnalogOut(int32_t, uint8_t, float) override { return avs_error_invalid_device_id; }
-    int32_t GetAnalogIn(int32_t, uint8_t, float&) override { return avs_error_invalid_parameter; }
-    int32_t SetDigOut(int32_t, uint8_t, uint8_t) override { return avs_error_invalid_device_id; }
-    int32_t SetPwmOut(int32_t, uint8_t, uint32_t, uint8_t) override { return avs_error_invalid_device_id; }
-    int32_t GetDigIn(int32_t, uint8_t, uint8_t&) override { return avs_error_invalid_device_id; }
-};
 
 std::unique_ptr<avaspec_library>& installed()
 {
@@ -70,6 +40,18 @@ std::unique_ptr<avaspec_library> chosen_library()
 }
 
 }  // namespace
+
+int32_t avaspec_library::GetNumPixels(int32_t handle, uint16_t& pixels)
+{
+    DeviceConfigType config;
+    uint32_t required = 0;
+    int32_t result = GetParameter(handle, 0, required, config);
+    if (result == avs_error_invalid_size)
+        result = GetParameter(handle, required, required, config);
+    if (result == avs_success)
+        pixels = config.m_Detector_NrPixels;
+    return result;
+}
 
 QEvent::Type avaspec_message::event_type()
 {
@@ -117,17 +99,6 @@ int32_t AVS_GetScopeData(int32_t handle, uint32_t& time_label, std::span<double>
 }
 int32_t AVS_GetLambda(int32_t handle, std::span<double> wavelengths) { return avaspec().GetLambda(handle, wavelengths); }
 
-int32_t AVS_GetNumPixels(int32_t handle, uint16_t& pixels)
-{
-    DeviceConfigType config;
-    uint32_t required = 0;
-    int32_t result = avaspec().GetParameter(handle, 0, required, config);
-    if (result == avs_error_invalid_size)
-        result = avaspec().GetParameter(handle, required, required, config);
-    if (result == avs_success)
-        pixels = config.m_Detector_NrPixels;
-    return result;
-}
 int32_t AVS_StopMeasure(int32_t handle) { return avaspec().StopMeasure(handle); }
 int32_t AVS_SetAnalogOut(int32_t handle, uint8_t port, float volts) { return avaspec().SetAnalogOut(handle, port, volts); }
 int32_t AVS_GetAnalogIn(int32_t handle, uint8_t id, float& volts) { return avaspec().GetAnalogIn(handle, id, volts); }

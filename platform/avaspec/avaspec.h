@@ -53,8 +53,6 @@ int32_t AVS_Measure(int32_t handle, QObject* window, int16_t scans);
 int32_t AVS_GetScopeData(int32_t handle, uint32_t& time_label, std::span<double> values);
 // The wavelength of every pixel, indexed by pixel number.
 int32_t AVS_GetLambda(int32_t handle, std::span<double> wavelengths);
-// The pixel count of the device, as the older USB library reports it: in 16 bits.
-int32_t AVS_GetNumPixels(int32_t handle, uint16_t& pixels);
 int32_t AVS_StopMeasure(int32_t handle);
 int32_t AVS_SetAnalogOut(int32_t handle, uint8_t port, float volts);
 // avs_error_invalid_parameter (-1): not available.

@@ -2,33 +2,22 @@
 
 // What answers the AVS_* calls: the library file set for the layer "avaspec"
 // (instrument_libraries.h), the simulator or, without either, a library that finds no device. The
-// setting decides unless a library was installed.
+// setting decides unless a library was installed. Beyond the older USB library's calls (avs_calls.h):
+// the IP address, the high-resolution converter, writing the device data and the analog and digital
+// ports.
 
 #include "platform/avaspec/avaspec.h"
+#include "platform/avaspec/avs_calls.h"
 
 #include <memory>
 
-class avaspec_library {
+class avaspec_library : public avs_calls {
 public:
-    virtual ~avaspec_library() = default;
-    virtual void Register(QObject* window) = 0;
-    virtual int32_t Done() = 0;
-    virtual int32_t Init(int32_t port) = 0;
-    virtual int32_t GetNrOfDevices() = 0;
-    virtual int32_t GetList(int32_t list_size, uint32_t& required_size, std::span<AvsIdentityType> list) = 0;
+    // The AvaSpec library has no call of its own for it: the count is read from the device data.
+    int32_t GetNumPixels(int32_t handle, uint16_t& pixels) override;
     virtual int32_t GetIpConfig(int32_t handle, avs_ip_config& settings) = 0;
-    virtual int32_t Activate(const AvsIdentityType& identity) = 0;
-    virtual int32_t Deactivate(int32_t handle) = 0;
     virtual int32_t UseHighResAdc(int32_t handle, bool enable) = 0;
-    virtual int32_t SetSyncMode(int32_t handle, uint8_t enable) = 0;
-    virtual int32_t SetPrescanMode(int32_t handle, bool prescan) = 0;
-    virtual int32_t GetParameter(int32_t handle, uint32_t size, uint32_t& required_size, DeviceConfigType& config) = 0;
     virtual int32_t SetParameter(int32_t handle, const DeviceConfigType& config) = 0;
-    virtual int32_t PrepareMeasure(int32_t handle, const MeasConfigType& config) = 0;
-    virtual int32_t Measure(int32_t handle, QObject* window, int16_t scans) = 0;
-    virtual int32_t GetScopeData(int32_t handle, uint32_t& time_label, std::span<double> values) = 0;
-    virtual int32_t GetLambda(int32_t handle, std::span<double> wavelengths) = 0;
-    virtual int32_t StopMeasure(int32_t handle) = 0;
     virtual int32_t SetAnalogOut(int32_t handle, uint8_t port, float volts) = 0;
     virtual int32_t GetAnalogIn(int32_t handle, uint8_t id, float& volts) = 0;
     virtual int32_t SetDigOut(int32_t handle, uint8_t port, uint8_t value) = 0;

@@ -4,137 +4,156 @@
 
 #include <algorithm>
 
-namespace {
-
-extern "C" void post_to_window(void* window, int32_t message, int32_t w_param, int64_t l_param)
+extern "C" void avs_post_to_window(void* window, int32_t message, int32_t w_param, int64_t l_param)
 {
     if (window)
         QCoreApplication::postEvent(static_cast<QObject*>(window), new avaspec_message(message, w_param, l_param));
 }
 
-}  // namespace
-
-avaspec_shared_library::avaspec_shared_library(const QString& file) : library_(file)
+const std::array<const char*, avaspec_entry_point_count>& avaspec_entry_point_names()
 {
-    if (!library_.loaded())
-        return;
-    library_.bind(register_, "AVS_Register");
-    library_.bind(done_, "AVS_Done");
-    library_.bind(init_, "AVS_Init");
-    library_.bind(get_nr_of_devices_, "AVS_GetNrOfDevices");
-    library_.bind(get_list_, "AVS_GetList");
-    library_.bind(get_ip_config_, "AVS_GetIpConfig");
-    library_.bind(activate_, "AVS_Activate");
-    library_.bind(deactivate_, "AVS_Deactivate");
-    library_.bind(use_high_res_adc_, "AVS_UseHighResAdc");
-    library_.bind(set_sync_mode_, "AVS_SetSyncMode");
-    library_.bind(set_prescan_mode_, "AVS_SetPrescanMode");
-    library_.bind(get_parameter_, "AVS_GetParameter");
-    library_.bind(set_parameter_, "AVS_SetParameter");
-    library_.bind(prepare_measure_, "AVS_PrepareMeasure");
-    library_.bind(measure_, "AVS_Measure");
-    library_.bind(get_scope_data_, "AVS_GetScopeData");
-    library_.bind(get_lambda_, "AVS_GetLambda");
-    library_.bind(stop_measure_, "AVS_StopMeasure");
-    library_.bind(set_analog_out_, "AVS_SetAnalogOut");
-    library_.bind(get_analog_in_, "AVS_GetAnalogIn");
-    library_.bind(set_dig_out_, "AVS_SetDigOut");
-    library_.bind(set_pwm_out_, "AVS_SetPwmOut");
-    library_.bind(get_dig_in_, "AVS_GetDigIn");
+    static const std::array<const char*, avaspec_entry_point_count> names{
+        "AVS_Register",
+        "AVS_Done",
+        "AVS_Init",
+        "AVS_GetNrOfDevices",
+        "AVS_GetList",
+        "AVS_GetIpConfig",
+        "AVS_Activate",
+        "AVS_Deactivate",
+        "AVS_UseHighResAdc",
+        "AVS_SetSyncMode",
+        "AVS_SetPrescanMode",
+        "AVS_GetParameter",
+        "AVS_SetParameter",
+        "AVS_PrepareMeasure",
+        "AVS_Measure",
+        "AVS_GetScopeData",
+        "AVS_GetLambda",
+        "AVS_StopMeasure",
+        "AVS_SetAnalogOut",
+        "AVS_GetAnalogIn",
+        "AVS_SetDigOut",
+        "AVS_SetPwmOut",
+        "AVS_GetDigIn"};
+    return names;
 }
 
-// Only a usable library is ever installed (avaspec.cpp), so every pointer below is bound.
+avaspec_shared_library::avaspec_shared_library(const QString& file)
+    : library_(file), entry_points_(library_, avaspec_entry_point_names())
+{
+}
+
+// Only a usable library is ever installed (avaspec.cpp), so every entry point below is bound.
 
 void avaspec_shared_library::Register(QObject* window)
 {
-    register_(post_to_window, window);
+    entry<int32_t(avs_message_callback, void*)>(avaspec_entry::Register)(avs_post_to_window, window);
 }
 
-int32_t avaspec_shared_library::Done() { return done_(); }
-int32_t avaspec_shared_library::Init(int32_t port) { return init_(port); }
-int32_t avaspec_shared_library::GetNrOfDevices() { return get_nr_of_devices_(); }
+int32_t avaspec_shared_library::Done() { return entry<int32_t()>(avaspec_entry::Done)(); }
+int32_t avaspec_shared_library::Init(int32_t port) { return entry<int32_t(int32_t)>(avaspec_entry::Init)(port); }
+int32_t avaspec_shared_library::GetNrOfDevices() { return entry<int32_t()>(avaspec_entry::GetNrOfDevices)(); }
 
 int32_t avaspec_shared_library::GetList(int32_t list_size, uint32_t& required_size, std::span<AvsIdentityType> list)
 {
     // The library writes as many identities as list_size bytes hold: never more than the span has.
     const int32_t room = int32_t(list.size()) * avs_identity_size;
-    return get_list_(std::min(list_size, room), &required_size, list.data());
+    return entry<int32_t(int32_t, uint32_t*, AvsIdentityType*)>(avaspec_entry::GetList)(
+        std::min(list_size, room), &required_size, list.data());
 }
 
 int32_t avaspec_shared_library::GetIpConfig(int32_t handle, avs_ip_config& settings)
 {
-    return get_ip_config_(handle, &settings);
+    return entry<int32_t(int32_t, avs_ip_config*)>(avaspec_entry::GetIpConfig)(handle, &settings);
 }
 
-int32_t avaspec_shared_library::Activate(const AvsIdentityType& identity) { return activate_(&identity); }
-int32_t avaspec_shared_library::Deactivate(int32_t handle) { return deactivate_(handle); }
+int32_t avaspec_shared_library::Activate(const AvsIdentityType& identity)
+{
+    return entry<int32_t(const AvsIdentityType*)>(avaspec_entry::Activate)(&identity);
+}
+int32_t avaspec_shared_library::Deactivate(int32_t handle)
+{
+    return entry<int32_t(int32_t)>(avaspec_entry::Deactivate)(handle);
+}
 
 int32_t avaspec_shared_library::UseHighResAdc(int32_t handle, bool enable)
 {
-    return use_high_res_adc_(handle, enable ? 1 : 0);
+    return entry<int32_t(int32_t, uint8_t)>(avaspec_entry::UseHighResAdc)(handle, enable ? 1 : 0);
 }
 
-int32_t avaspec_shared_library::SetSyncMode(int32_t handle, uint8_t enable) { return set_sync_mode_(handle, enable); }
+int32_t avaspec_shared_library::SetSyncMode(int32_t handle, uint8_t enable)
+{
+    return entry<int32_t(int32_t, uint8_t)>(avaspec_entry::SetSyncMode)(handle, enable);
+}
 
 int32_t avaspec_shared_library::SetPrescanMode(int32_t handle, bool prescan)
 {
-    return set_prescan_mode_(handle, prescan ? 1 : 0);
+    return entry<int32_t(int32_t, uint8_t)>(avaspec_entry::SetPrescanMode)(handle, prescan ? 1 : 0);
 }
 
 int32_t avaspec_shared_library::GetParameter(int32_t handle, uint32_t size, uint32_t& required_size,
                                              DeviceConfigType& config)
 {
-    return get_parameter_(handle, std::min<uint32_t>(size, sizeof(DeviceConfigType)), &required_size, &config);
+    return entry<int32_t(int32_t, uint32_t, uint32_t*, DeviceConfigType*)>(avaspec_entry::GetParameter)(
+        handle, std::min<uint32_t>(size, sizeof(DeviceConfigType)), &required_size, &config);
 }
 
 int32_t avaspec_shared_library::SetParameter(int32_t handle, const DeviceConfigType& config)
 {
-    return set_parameter_(handle, &config);
+    return entry<int32_t(int32_t, const DeviceConfigType*)>(avaspec_entry::SetParameter)(handle, &config);
 }
 
 int32_t avaspec_shared_library::PrepareMeasure(int32_t handle, const MeasConfigType& config)
 {
-    return prepare_measure_(handle, &config);
+    return entry<int32_t(int32_t, const MeasConfigType*)>(avaspec_entry::PrepareMeasure)(handle, &config);
 }
 
 int32_t avaspec_shared_library::Measure(int32_t handle, QObject* window, int16_t scans)
 {
-    return measure_(handle, post_to_window, window, scans);
+    return entry<int32_t(int32_t, avs_message_callback, void*, int16_t)>(avaspec_entry::Measure)(
+        handle, avs_post_to_window, window, scans);
 }
 
 int32_t avaspec_shared_library::GetScopeData(int32_t handle, uint32_t& time_label, std::span<double> values)
 {
-    return get_scope_data_(handle, &time_label, values.data(), uint32_t(values.size()));
+    return entry<int32_t(int32_t, uint32_t*, double*, uint32_t)>(avaspec_entry::GetScopeData)(
+        handle, &time_label, values.data(), uint32_t(values.size()));
 }
 
 int32_t avaspec_shared_library::GetLambda(int32_t handle, std::span<double> wavelengths)
 {
-    return get_lambda_(handle, wavelengths.data(), uint32_t(wavelengths.size()));
+    return entry<int32_t(int32_t, double*, uint32_t)>(avaspec_entry::GetLambda)(
+        handle, wavelengths.data(), uint32_t(wavelengths.size()));
 }
 
-int32_t avaspec_shared_library::StopMeasure(int32_t handle) { return stop_measure_(handle); }
+int32_t avaspec_shared_library::StopMeasure(int32_t handle)
+{
+    return entry<int32_t(int32_t)>(avaspec_entry::StopMeasure)(handle);
+}
 
 int32_t avaspec_shared_library::SetAnalogOut(int32_t handle, uint8_t port, float volts)
 {
-    return set_analog_out_(handle, port, volts);
+    return entry<int32_t(int32_t, uint8_t, float)>(avaspec_entry::SetAnalogOut)(handle, port, volts);
 }
 
 int32_t avaspec_shared_library::GetAnalogIn(int32_t handle, uint8_t id, float& volts)
 {
-    return get_analog_in_(handle, id, &volts);
+    return entry<int32_t(int32_t, uint8_t, float*)>(avaspec_entry::GetAnalogIn)(handle, id, &volts);
 }
 
 int32_t avaspec_shared_library::SetDigOut(int32_t handle, uint8_t port, uint8_t value)
 {
-    return set_dig_out_(handle, port, value);
+    return entry<int32_t(int32_t, uint8_t, uint8_t)>(avaspec_entry::SetDigOut)(handle, port, value);
 }
 
 int32_t avaspec_shared_library::SetPwmOut(int32_t handle, uint8_t port, uint32_t frequency_hz, uint8_t duty_percent)
 {
-    return set_pwm_out_(handle, port, frequency_hz, duty_percent);
+    return entry<int32_t(int32_t, uint8_t, uint32_t, uint8_t)>(avaspec_entry::SetPwmOut)(
+        handle, port, frequency_hz, duty_percent);
 }
 
 int32_t avaspec_shared_library::GetDigIn(int32_t handle, uint8_t port, uint8_t& value)
 {
-    return get_dig_in_(handle, port, &value);
+    return entry<int32_t(int32_t, uint8_t, uint8_t*)>(avaspec_entry::GetDigIn)(handle, port, &value);
 }

@@ -1,15 +1,51 @@
 #pragma once
 
-// The AVS_* calls answered by a maker's library file. A window handle the library posts its messages
-// to is passed as our callback and the window: the callback posts each message as an avaspec_message
-// to the window, from whatever thread the library calls it.
+// The AVS_* calls answered by a maker's library file, each entry point looked up by its name in
+// avaspec_entry_point_names(). A window handle the library posts its messages to is passed as our
+// callback and the window: the callback posts each message as an avaspec_message to the window, from
+// whatever thread the library calls it.
 
 #include "platform/avaspec/avaspec_library.h"
 #include "platform/spectrometer_simulator/maker_library.h"
 
+#include <array>
+#include <cstddef>
+
+// The library's entry points, in the order of avaspec_entry_point_names().
+enum class avaspec_entry : size_t {
+    Register,
+    Done,
+    Init,
+    GetNrOfDevices,
+    GetList,
+    GetIpConfig,
+    Activate,
+    Deactivate,
+    UseHighResAdc,
+    SetSyncMode,
+    SetPrescanMode,
+    GetParameter,
+    SetParameter,
+    PrepareMeasure,
+    Measure,
+    GetScopeData,
+    GetLambda,
+    StopMeasure,
+    SetAnalogOut,
+    GetAnalogIn,
+    SetDigOut,
+    SetPwmOut,
+    GetDigIn,
+};
+inline constexpr size_t avaspec_entry_point_count = 23;
+
+const std::array<const char*, avaspec_entry_point_count>& avaspec_entry_point_names();
+
 extern "C" {
 // What the library calls for every message to a window (message 1025, 1027 or 537).
 using avs_message_callback = void (*)(void* window, int32_t message, int32_t w_param, int64_t l_param);
+// Our callback: posts the message to the window (a QObject).
+void avs_post_to_window(void* window, int32_t message, int32_t w_param, int64_t l_param);
 }
 
 class avaspec_shared_library final : public avaspec_library {
@@ -43,28 +79,12 @@ public:
     int32_t GetDigIn(int32_t handle, uint8_t port, uint8_t& value) override;
 
 private:
+    template <typename function>
+    function* entry(avaspec_entry which) const
+    {
+        return entry_points_.get<function>(which);
+    }
+
     maker_library library_;
-    int32_t (*register_)(avs_message_callback, void*) = nullptr;
-    int32_t (*done_)() = nullptr;
-    int32_t (*init_)(int32_t) = nullptr;
-    int32_t (*get_nr_of_devices_)() = nullptr;
-    int32_t (*get_list_)(int32_t, uint32_t*, AvsIdentityType*) = nullptr;
-    int32_t (*get_ip_config_)(int32_t, avs_ip_config*) = nullptr;
-    int32_t (*activate_)(const AvsIdentityType*) = nullptr;
-    int32_t (*deactivate_)(int32_t) = nullptr;
-    int32_t (*use_high_res_adc_)(int32_t, uint8_t) = nullptr;
-    int32_t (*set_sync_mode_)(int32_t, uint8_t) = nullptr;
-    int32_t (*set_prescan_mode_)(int32_t, uint8_t) = nullptr;
-    int32_t (*get_parameter_)(int32_t, uint32_t, uint32_t*, DeviceConfigType*) = nullptr;
-    int32_t (*set_parameter_)(int32_t, const DeviceConfigType*) = nullptr;
-    int32_t (*prepare_measure_)(int32_t, const MeasConfigType*) = nullptr;
-    int32_t (*measure_)(int32_t, avs_message_callback, void*, int16_t) = nullptr;
-    int32_t (*get_scope_data_)(int32_t, uint32_t*, double*, uint32_t) = nullptr;
-    int32_t (*get_lambda_)(int32_t, double*, uint32_t) = nullptr;
-    int32_t (*stop_measure_)(int32_t) = nullptr;
-    int32_t (*set_analog_out_)(int32_t, uint8_t, float) = nullptr;
-    int32_t (*get_analog_in_)(int32_t, uint8_t, float*) = nullptr;
-    int32_t (*set_dig_out_)(int32_t, uint8_t, uint8_t) = nullptr;
-    int32_t (*set_pwm_out_)(int32_t, uint8_t, uint32_t, uint8_t) = nullptr;
-    int32_t (*get_dig_in_)(int32_t, uint8_t, uint8_t*) = nullptr;
+    bound_entry_points<avaspec_entry, avaspec_entry_point_count> entry_points_;
 };

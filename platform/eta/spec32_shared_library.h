@@ -1,10 +1,28 @@
 #pragma once
 
-// The spec32 calls answered by a maker's library file, each by the name the driver declares for it
-// (no ordinals on this platform).
+// The spec32 calls answered by a maker's library file, each entry point looked up by the name the
+// driver declares for it in spec32_entry_point_names() (no ordinals on this platform).
 
 #include "platform/eta/spec32.h"
 #include "platform/spectrometer_simulator/maker_library.h"
+
+#include <array>
+#include <cstddef>
+
+// The library's entry points, in the order of spec32_entry_point_names().
+enum class spec32_entry : size_t {
+    close,
+    setcompression,
+    get_no_pixels,
+    getwavelengths,
+    init,
+    loadparameterseprom,
+    measurement,
+    setstartpixel
+};
+inline constexpr size_t spec32_entry_point_count = 8;
+
+const std::array<const char*, spec32_entry_point_count>& spec32_entry_point_names();
 
 class spec32_shared_library final : public spec32_library {
 public:
@@ -23,13 +41,12 @@ public:
     void close(uint32_t handle) override;
 
 private:
+    template <typename function>
+    function* entry(spec32_entry which) const
+    {
+        return entry_points_.get<function>(which);
+    }
+
     maker_library library_;
-    int16_t (*init_)(uint32_t, uint32_t, const wchar_t*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
-    int32_t (*get_no_pixels_)(uint32_t) = nullptr;
-    int32_t (*loadparameterseprom_)(uint32_t) = nullptr;
-    int32_t (*setstartpixel_)(uint32_t, uint32_t) = nullptr;
-    int32_t (*setcompression_)(uint32_t, uint32_t) = nullptr;
-    int32_t (*getwavelengths_)(uint32_t, double*, uint32_t) = nullptr;
-    int32_t (*measurement_)(uint32_t, double*, uint32_t, uint32_t) = nullptr;
-    void (*close_)(uint32_t) = nullptr;
+    bound_entry_points<spec32_entry, spec32_entry_point_count> entry_points_;
 };

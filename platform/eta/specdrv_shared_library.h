@@ -1,9 +1,31 @@
 #pragma once
 
-// The ETASpec_* calls answered by a maker's library file, each by the entry point of its name.
+// The ETASpec_* calls answered by a maker's library file, each entry point looked up by its name in
+// specdrv_entry_point_names().
 
 #include "platform/eta/specdrv.h"
 #include "platform/spectrometer_simulator/maker_library.h"
+
+#include <array>
+#include <cstddef>
+
+// The library's entry points, in the order of specdrv_entry_point_names().
+enum class specdrv_entry : size_t {
+    ScanDevices,
+    GetNumDevices,
+    InitParams2,
+    LoadParametersEEPROM,
+    GetNumberOfPixel,
+    GetWavelengths,
+    SetIntegrationTime,
+    SetAveraging,
+    Measurement,
+    GetSpectrum,
+    Close
+};
+inline constexpr size_t specdrv_entry_point_count = 11;
+
+const std::array<const char*, specdrv_entry_point_count>& specdrv_entry_point_names();
 
 class specdrv_shared_library final : public specdrv_library {
 public:
@@ -24,16 +46,12 @@ public:
     void Close(int16_t handle) override;
 
 private:
+    template <typename function>
+    function* entry(specdrv_entry which) const
+    {
+        return entry_points_.get<function>(which);
+    }
+
     maker_library library_;
-    int16_t (*scan_devices_)(int32_t) = nullptr;
-    int16_t (*get_num_devices_)() = nullptr;
-    int16_t (*init_params2_)(int32_t, const wchar_t*) = nullptr;
-    int32_t (*load_parameters_eeprom_)(int16_t) = nullptr;
-    int32_t (*get_number_of_pixel_)(int16_t, int32_t*) = nullptr;
-    int32_t (*get_wavelengths_)(int16_t, double*, uint32_t) = nullptr;
-    int32_t (*set_integration_time_)(int16_t, double) = nullptr;
-    int32_t (*set_averaging_)(int16_t, uint32_t) = nullptr;
-    int32_t (*measurement_)(int16_t, int32_t) = nullptr;
-    int32_t (*get_spectrum_)(int16_t, int32_t, double*, uint32_t) = nullptr;
-    void (*close_)(int16_t) = nullptr;
+    bound_entry_points<specdrv_entry, specdrv_entry_point_count> entry_points_;
 };

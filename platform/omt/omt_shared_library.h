@@ -1,9 +1,28 @@
 #pragma once
 
-// The osp_* calls answered by a maker's library file, each by the entry point of its name.
+// The osp_* calls answered by a maker's library file, each entry point looked up by its name in
+// omt_entry_point_names().
 
 #include "platform/omt/omt.h"
 #include "platform/spectrometer_simulator/maker_library.h"
+
+#include <array>
+#include <cstddef>
+
+// The library's entry points, in the order of omt_entry_point_names().
+enum class omt_entry : size_t {
+    SetIntTime,
+    SetAverage,
+    GetPixels,
+    GetWlArray,
+    Acquire,
+    GetStatus,
+    GetAcquisition,
+    GetIntTime
+};
+inline constexpr size_t omt_entry_point_count = 8;
+
+const std::array<const char*, omt_entry_point_count>& omt_entry_point_names();
 
 class omt_shared_library final : public omt_library {
 public:
@@ -21,13 +40,12 @@ public:
     int32_t GetIntTime(uint32_t device, float& milliseconds) override;
 
 private:
+    template <typename function>
+    function* entry(omt_entry which) const
+    {
+        return entry_points_.get<function>(which);
+    }
+
     maker_library library_;
-    int32_t (*set_int_time_)(uint32_t, uint32_t) = nullptr;
-    int32_t (*set_average_)(uint32_t, uint32_t) = nullptr;
-    int32_t (*get_pixels_)(uint32_t, int32_t*) = nullptr;
-    int32_t (*get_wl_array_)(uint32_t, double*, int32_t, int32_t*) = nullptr;
-    int32_t (*acquire_)(uint32_t, int32_t) = nullptr;
-    int32_t (*get_status_)(uint32_t, int32_t*) = nullptr;
-    int32_t (*get_acquisition_)(uint32_t, double*, int32_t, int32_t*) = nullptr;
-    int32_t (*get_int_time_)(uint32_t, float*) = nullptr;
+    bound_entry_points<omt_entry, omt_entry_point_count> entry_points_;
 };

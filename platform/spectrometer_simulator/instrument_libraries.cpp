@@ -20,7 +20,7 @@ std::optional<std::map<QString, QString>>& read_values()
 
 const QStringList& instrument_layers()
 {
-    static const QStringList layers{QStringLiteral("avaspec"), QStringLiteral("as161"),
+    static const QStringList layers{QStringLiteral("avaspec"), QStringLiteral("as5216"), QStringLiteral("as161"),
                                     QStringLiteral("tec5"),    QStringLiteral("omt"),    QStringLiteral("jeti"),
                                     QStringLiteral("spec32"),  QStringLiteral("specdrv"), QStringLiteral("pylon"),
                                     QStringLiteral("nir"),     QStringLiteral("mint")};

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <cstddef>
+
 class maker_library {
 public:
     explicit maker_library(const QString& file);
@@ -48,6 +51,30 @@ private:
     void* handle_ = nullptr;
     QString load_error_;
     QStringList missing_;
+};
+
+// A layer's entry points bound from its one table of names, looked up in table order when the library
+// is opened; index is the layer's enumeration of the table.
+template <class index, size_t count>
+class bound_entry_points {
+public:
+    bound_entry_points(maker_library& library, const std::array<const char*, count>& names)
+    {
+        if (!library.loaded())
+            return;
+        for (size_t i = 0; i < count; ++i)
+            if (library.require(names[i]))
+                addresses_[i] = library.entry_point(names[i]);
+    }
+    // Null when the library lacks the entry point.
+    template <typename function>
+    function* get(index which) const
+    {
+        return reinterpret_cast<function*>(addresses_[size_t(which)]);
+    }
+
+private:
+    std::array<void*, count> addresses_{};
 };
 
 QString missing_entry_points_message(const QString& file, const QStringList& entry_points);

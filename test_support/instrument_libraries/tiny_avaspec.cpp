@@ -1,7 +1,9 @@
 // A tiny AvaSpec library of one USB spectrometer "TINY00001" with 256 pixels from 400 to 800 nm. Each
 // scan of a run is taken on a thread of the library and announced through the window's callback;
 // its counts are 1000 + 30000 x the level tiny_avaspec_set_level chose (0 at the start). Built
-// without AVS_GetDigIn when LEAVE_OUT_ENTRY_POINT is defined.
+// without AVS_GetDigIn when LEAVE_OUT_ENTRY_POINT is defined. With TINY_AS5216 it is the older USB
+// library instead: without the AvaSpec-only calls, with AVS_GetNumPixels (left out by
+// LEAVE_OUT_ENTRY_POINT).
 
 #include "platform/avaspec/avaspec_types.h"
 
@@ -103,10 +105,12 @@ int32_t AVS_GetList(int32_t list_size, uint32_t* required_size, AvsIdentityType*
     return 1;
 }
 
+#ifndef TINY_AS5216
 int32_t AVS_GetIpConfig(int32_t, avs_ip_config*)
 {
     return avs_error_invalid_device_id;
 }
+#endif
 
 int32_t AVS_Activate(const AvsIdentityType* identity)
 {
@@ -125,10 +129,12 @@ int32_t AVS_Deactivate(int32_t h)
     return 0;
 }
 
+#ifndef TINY_AS5216
 int32_t AVS_UseHighResAdc(int32_t h, uint8_t)
 {
     return h == handle ? 0 : avs_error_invalid_device_id;
 }
+#endif
 
 int32_t AVS_SetSyncMode(int32_t h, uint8_t)
 {
@@ -158,10 +164,12 @@ int32_t AVS_GetParameter(int32_t h, uint32_t size, uint32_t* required_size, Devi
     return 0;
 }
 
+#ifndef TINY_AS5216
 int32_t AVS_SetParameter(int32_t h, const DeviceConfigType*)
 {
     return h == handle ? 0 : avs_error_invalid_device_id;
 }
+#endif
 
 int32_t AVS_PrepareMeasure(int32_t h, const MeasConfigType* config)
 {
@@ -233,6 +241,17 @@ int32_t AVS_StopMeasure(int32_t h)
     return 0;
 }
 
+#ifdef TINY_AS5216
+#ifndef LEAVE_OUT_ENTRY_POINT
+int32_t AVS_GetNumPixels(int32_t h, uint16_t* count)
+{
+    if (h != handle)
+        return avs_error_invalid_device_id;
+    *count = uint16_t(pixels);
+    return 0;
+}
+#endif
+#else
 int32_t AVS_SetAnalogOut(int32_t h, uint8_t, float)
 {
     return h == handle ? 0 : avs_error_invalid_device_id;
@@ -260,6 +279,7 @@ int32_t AVS_GetDigIn(int32_t h, uint8_t, uint8_t* value)
     *value = 0;
     return h == handle ? 0 : avs_error_invalid_device_id;
 }
+#endif
 #endif
 
 }  // extern "C"
