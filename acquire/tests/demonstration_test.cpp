@@ -1,19 +1,29 @@
-// The demonstration as shipped ("start.kq2"): the generator's output, and one click on "Acquire new
-// spectra" in the program's engine window measures "R" with the demonstration's device.
+// The demonstration as shipped ("start.kq2"): the generator's output, one click on "Acquire new
+// spectra" in the program's engine window measures "R" with the demonstration's device, and a
+// recording dragged by the mouse from the device-list window onto "T"'s window is assigned to it.
 #include "acquire/demonstration_device.h"
 
 #include "acquire/keldo_main_window.h"
 #include "acquire/spectrometer_list.h"
+#include "acquire/spectrometer_list_window.h"
 #include "acquire/virtual_devices.h"
 #include "fitting/master_model.h"
 #include "foundation/folders.h"
 #include "integral_quantities/u_value.h"
+#include "test_support/scripted_user_dialogs.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 #include "views/view_elements.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -32,6 +42,21 @@ QByteArray shipped_demo_bytes()
 {
     QFile file(shipped_demo_path());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether the widget takes the data through a drag's enter, move and drop events.
+bool takes_drop(QWidget& widget, const QMimeData& data, QPoint at)
+{
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QCoreApplication::sendEvent(&widget, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    move.ignore();
+    QCoreApplication::sendEvent(&widget, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QCoreApplication::sendEvent(&widget, &drop);
+    return enter.isAccepted() && move.isAccepted() && drop.isAccepted();
 }
 
 class demonstration_test : public testing::Test {
@@ -90,6 +115,58 @@ TEST_F(demonstration_test, one_click_on_acquire_measures_r_with_the_virtual_spec
         deviation += std::fabs(double(measured.y_data[i]) - double(model[i]));
     EXPECT_LT(deviation / double(model.size()), 0.03);
     EXPECT_EQ(t.experiment->y_data, t_before);
+}
+
+TEST_F(demonstration_test, a_recording_dragged_from_the_device_list_onto_a_spectrum_window_is_assigned)
+{
+    Tkeldo_main_window window;
+    window.FormCreate({shipped_demo_path()});
+    window.show();
+    nv_spectrometer_list& devices = window.the_spectrometers();
+    ASSERT_EQ(devices.count(), 1);
+    generic_spectrometer& device = *devices.device(0);
+    TSpectrum_simulation& t = *window.the_spectra->spectrum(1);
+    ASSERT_EQ(t.name(), QStringLiteral("T"));
+    ASSERT_EQ(t.my_spectrometer, nullptr);
+    t.show();
+
+    QAction* spectrometers = nullptr;
+    for (QAction* item : window.MainMenu1->findChildren<QAction*>())
+        if (item->text() == QStringLiteral("Spectrometers"))
+            spectrometers = item;
+    ASSERT_NE(spectrometers, nullptr);
+    spectrometers->trigger();
+    auto* list_window = dynamic_cast<Tv_spectrometer_list*>(devices.v_object.data());
+    ASSERT_NE(list_window, nullptr);
+    ASSERT_TRUE(list_window->isVisible());
+    scripted_dialogs().clear();
+
+    // The mouse takes the device's first recording (row 1, column 3) and moves it past the drag
+    // distance: the drag begins.
+    QTableView& grid = *list_window->grid;
+    QWidget& cells = *grid.viewport();
+    const QPoint recording = grid.visualRect(grid.model()->index(0, 2)).center();
+    QTest::mousePress(&cells, Qt::LeftButton, Qt::NoModifier, recording);
+    QMouseEvent move(QEvent::MouseMove, QPointF(recording + QPoint(QApplication::startDragDistance() + 1, 0)),
+                     cells.mapToGlobal(QPointF(recording)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&cells, &move);
+    const QList<QDrag*> started = grid.findChildren<QDrag*>();
+    ASSERT_EQ(started.size(), 1);
+    const QMimeData& carried = *started[0]->mimeData();
+    EXPECT_EQ(carried.data(QLatin1String(device_recording_drag_format)), QByteArray("0,1"));
+    EXPECT_EQ(t.my_spectrometer, nullptr) << "the windowing system here ends a drag at once, with no target";
+
+    // The drag ends over T's window, which takes it, as it would where the windowing system carries it.
+    const QPoint over_t(20, 20);
+    EXPECT_TRUE(takes_drop(t, carried, over_t));
+    list_window->gridEndDrag(&t, over_t.x(), over_t.y());
+    QTest::mouseRelease(&cells, Qt::LeftButton, Qt::NoModifier, recording);
+
+    EXPECT_EQ(t.my_spectrometer, &device);
+    EXPECT_EQ(t.spectrometer_spectrum_index, 1);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Spectrometer ") + device.name() + QStringLiteral(" (recording ") +
+                          device.name_of_spectrum(1) + QStringLiteral(") assigned to spectrum T!")});
 }
 
 }  // namespace
