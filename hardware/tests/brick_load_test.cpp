@@ -1,5 +1,6 @@
-// Devices of the brick daemon set up by a configuration load: a daemon that does not answer holds
-// the load up once, the program runs on meanwhile, and the failures come in one message after it.
+// Devices of the brick daemon set up by a configuration load in the program's engine window: a
+// daemon that does not answer holds the load up once, the program runs on meanwhile, and the
+// failures come in one message after it.
 
 #include "hardware/qarn_shutter.h"
 #include "hardware/tests/hardware_fixture.h"
@@ -17,11 +18,14 @@ protected:
 
 TEST_F(brick_load_test, devices_on_a_silent_daemon_wait_once_and_are_reported_together_after_the_load)
 {
-    for (const char* name : {"S1", "S2", "S3"}) {
-        auto& shutter = add<qarn_shutter>(QStringLiteral("QARN shutter"), QString::fromLatin1(name));
-        connect_to_daemon(*shutter.the_control, QStringLiteral("sv1"));
-    }
-    const QByteArray configuration = stored(list, 5.24f);
+    const QString file = saved_configuration([this](Tkeldo_main_window& window) {
+        for (const char* name : {"S1", "S2", "S3"}) {
+            auto& shutter = dynamic_cast<qarn_shutter&>(*window.the_spectrometers().create_device(QStringLiteral("QARN shutter")));
+            rename_object(shutter, QString::fromLatin1(name));
+            connect_to_daemon(*shutter.the_control, QStringLiteral("sv1"));
+        }
+    });
+    scripted_dialogs().clear();
     daemon->set_silent(true);
     daemon->clear_calls();
 
@@ -30,9 +34,10 @@ TEST_F(brick_load_test, devices_on_a_silent_daemon_wait_once_and_are_reported_to
     timer.setInterval(50);
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
     timer.start();
-    engine_stand_in fresh;
-    EXPECT_EQ(load(fresh.list, configuration, 5.24f), 0);
-    ASSERT_EQ(fresh.list.count(), 3);
+    // The program's engine window loads the file as it loads any configuration.
+    Tkeldo_main_window window;
+    window.FormCreate({file});
+    ASSERT_EQ(window.the_spectrometers().count(), 3);
     EXPECT_GE(ticks, 2) << "the timer fired while the load waited for the daemon";
     EXPECT_EQ(daemon->unanswered_requests(), 1) << "one wait for the silent daemon, not one per device";
     EXPECT_TRUE(messages().isEmpty()) << "no message in the middle of the load";
@@ -48,8 +53,10 @@ TEST_F(brick_load_test, devices_on_a_silent_daemon_wait_once_and_are_reported_to
 
     // Once reported, the daemon is waited for again.
     daemon->set_silent(false);
-    auto& again = dynamic_cast<qarn_shutter&>(*fresh.list.device(0));
-    EXPECT_TRUE(again.object_command(QStringLiteral("s1"), QStringLiteral("enable, 0")));
+    // New devices go to the top of the list: S3, loaded first, is the one that waited.
+    auto& again = dynamic_cast<qarn_shutter&>(*window.the_spectrometers().device(0));
+    ASSERT_EQ(again.name(), QStringLiteral("S3"));
+    EXPECT_TRUE(again.object_command(QStringLiteral("s3"), QStringLiteral("enable, 0")));
     EXPECT_EQ(messages().size(), 1) << messages().join(u'|').toStdString();
 }
 

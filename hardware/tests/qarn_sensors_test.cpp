@@ -1,5 +1,9 @@
 #include "hardware/qarn_sensors.h"
 #include "hardware/tests/hardware_fixture.h"
+#include "foundation/input_dialogs.h"
+#include "views/action_views.h"
+#include "views/view_list.h"
+#include "views/views_list.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -100,21 +104,33 @@ TEST_F(qarn_sensors_test, the_button_lights_by_command_and_keeps_its_connection_
     EXPECT_EQ(messages().size(), 1) << "no connection error: " << messages().join(u'|').toStdString();
 }
 
-TEST_F(qarn_sensors_test, a_loaded_button_connects_where_its_ok_last_pointed_and_runs_its_script)
+TEST_F(qarn_sensors_test, a_button_loaded_by_the_engine_window_connects_where_its_ok_last_pointed_and_runs_its_script)
 {
-    qarn_RGB_button& button = connected_button(QStringLiteral("Bell"));
-    const QByteArray list_bytes = stored(list, 5.24f);
-    const QByteArray button_bytes = stored(button, 5.24f);
+    QByteArray button_bytes;
+    const QString file = saved_configuration([&](Tkeldo_main_window& window) {
+        auto& button = dynamic_cast<qarn_RGB_button&>(*window.the_spectrometers().create_device(QStringLiteral("QARN RGB button")));
+        rename_object(button, QStringLiteral("Bell"));
+        connect_to_daemon(*button.the_control, QStringLiteral("Dsp"));
+        runner.queue([](QDialog& control) { static_cast<Tshutter_control&>(control).ok_button->click(); });
+        button.edit();
+        button_bytes = stored(button, 5.24f);
+        window.views->new_item(QString());
+        TView_list& page = *window.views->page(window.views->count() - 1);
+        auto* script = dynamic_cast<script_view*>(page.create_element(QStringLiteral("Script")));
+        ASSERT_NE(script, nullptr);
+        rename_object(*script, QStringLiteral("Bell: button pressed"));
+        script->the_script = {QStringLiteral("set temporary string, pressed")};
+    });
     generic_spectrometer base;
     base.set_new_name(QStringLiteral("Bell"));
     EXPECT_EQ(button_bytes, stored(base, 5.24f)) << "the stream holds the base block alone";
-    button.the_control->my_button.reset();
-    button.the_control->button_connection.reset();
+    scripted_dialogs().clear();
+    view_dialog_temporary_string.clear();
 
-    engine_stand_in fresh;
-    EXPECT_EQ(load(fresh.list, list_bytes, 5.24f), 0);
-    ASSERT_EQ(fresh.list.count(), 1);
-    auto& loaded = dynamic_cast<qarn_RGB_button&>(*fresh.list.device(0));
+    Tkeldo_main_window window;
+    window.FormCreate({file});
+    ASSERT_EQ(window.the_spectrometers().count(), 1);
+    auto& loaded = dynamic_cast<qarn_RGB_button&>(*window.the_spectrometers().device(0));
     EXPECT_EQ(loaded.the_control->host_edit->text(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(loaded.the_control->port_edit->text(), QString::number(daemon->port()));
     ASSERT_NE(loaded.the_control->my_button, nullptr);
@@ -125,7 +141,7 @@ TEST_F(qarn_sensors_test, a_loaded_button_connects_where_its_ok_last_pointed_and
     daemon->send_button_state(QStringLiteral("Dsp"), 0);
     callbacks_received(loaded);
     QCoreApplication::processEvents();
-    EXPECT_EQ(fresh.log, QStringList{QStringLiteral("script Bell: button pressed")});
+    EXPECT_EQ(view_dialog_temporary_string, QStringLiteral("pressed")) << "the engine ran the button's script";
     EXPECT_EQ(stored(loaded, 5.24f), button_bytes) << "stored again unchanged";
 }
 
