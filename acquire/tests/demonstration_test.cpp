@@ -10,6 +10,7 @@
 #include "fitting/master_model.h"
 #include "foundation/folders.h"
 #include "integral_quantities/u_value.h"
+#include "test_support/drop_events.h"
 #include "test_support/scripted_user_dialogs.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
@@ -18,7 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDrag>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -42,21 +42,6 @@ QByteArray shipped_demo_bytes()
 {
     QFile file(shipped_demo_path());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Whether the widget takes the data through a drag's enter, move and drop events.
-bool takes_drop(QWidget& widget, const QMimeData& data, QPoint at)
-{
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    enter.ignore();
-    QCoreApplication::sendEvent(&widget, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    move.ignore();
-    QCoreApplication::sendEvent(&widget, &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    drop.ignore();
-    QCoreApplication::sendEvent(&widget, &drop);
-    return enter.isAccepted() && move.isAccepted() && drop.isAccepted();
 }
 
 class demonstration_test : public testing::Test {

@@ -26,6 +26,7 @@
 #include "spectra/pl_spectrum.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_drop_targets.h"
+#include "test_support/drop_events.h"
 #include "views/layer_stack_view.h"
 #include "views/field_view.h"
 #include "views/int_quant_view.h"
@@ -36,7 +37,6 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -55,16 +55,7 @@ bool drag_and_drop_on(QWidget& widget, const char* format, QPoint at = {5, 5})
 {
     QMimeData data;
     data.setData(QLatin1String(format), QByteArray("1"));
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    enter.ignore();
-    QCoreApplication::sendEvent(&widget, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    move.ignore();
-    QCoreApplication::sendEvent(&widget, &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    drop.ignore();
-    QCoreApplication::sendEvent(&widget, &drop);
-    return enter.isAccepted() && move.isAccepted() && drop.isAccepted();
+    return takes_drop(widget, data, at);
 }
 
 void send_mouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButtons held)
