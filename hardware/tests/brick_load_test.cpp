@@ -48,6 +48,7 @@ TEST_F(brick_load_test, devices_on_a_silent_daemon_wait_once_and_are_reported_to
     for (const char* name : {"S1: ", "S2: ", "S3: "})
         EXPECT_TRUE(message.contains(QString::fromLatin1(name))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("port %1").arg(daemon->port()))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("(UID )"))) << "a connection not made names no UID";
     QTest::qWait(100);
     EXPECT_EQ(messages().size(), 1);
 

@@ -218,8 +218,8 @@ void ip_connection::refuse_silent_daemon(const QString& uid_text) const
     ip_connection_unit::silent_daemons& daemons = ip_connection_unit::silent();
     const std::lock_guard lock(daemons.mutex);
     if (daemons.remembering && daemons.known.contains(where()))
-        throw tinkerforge_error(QStringLiteral("The %1 did not answer before and is not waited for again (UID %2)")
-                                    .arg(where(), uid_text));
+        throw tinkerforge_error(QStringLiteral("The %1 did not answer before and is not waited for again").arg(where()) +
+                                (uid_text.isEmpty() ? QString() : QStringLiteral(" (UID %1)").arg(uid_text)));
 }
 
 void ip_connection::remember_silent() const
