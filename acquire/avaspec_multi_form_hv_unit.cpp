@@ -1,7 +1,5 @@
 #include "acquire/avaspec_multi_form_hv_unit.h"
 
-#include "platform/avaspec/avaspec_library.h"
-
 #include "foundation/timing.h"
 
 #include <QCheckBox>
@@ -10,7 +8,8 @@
 
 #include <algorithm>
 
-Tavaspec_multi_form_hv::Tavaspec_multi_form_hv(QWidget* owner) : avaspec_window(device_records(), []() -> avs_calls& { return avaspec(); }, owner)
+Tavaspec_multi_form_hv::Tavaspec_multi_form_hv(QWidget* owner)
+    : avaspec_window(device_records(), avaspec_calls, owner)
 {
     manner.announces_runs = false;
     manner.stop_ends_wait = false;

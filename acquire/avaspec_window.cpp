@@ -9,6 +9,7 @@
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
+#include "platform/avaspec/avaspec_library.h"
 
 #include <QButtonGroup>
 #include <QChart>
@@ -107,6 +108,11 @@ avaspec_window::avaspec_window(avaspec_device_records& device_records, avs_calls
 }
 
 avaspec_window::~avaspec_window() = default;
+
+avs_calls& avaspec_window::avaspec_calls()
+{
+    return avaspec();
+}
 
 void avaspec_window::build_window()
 {

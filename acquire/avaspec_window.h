@@ -78,6 +78,8 @@ public:
     // library: the library the window's calls go to; the AvaSpec-only ones (IP address,
     // high-resolution converter) always go to the AvaSpec library.
     avaspec_window(avaspec_device_records& records, avs_calls& (*library)(), QWidget* owner);
+    // The AvaSpec library, for the windows that work through it.
+    static avs_calls& avaspec_calls();
     ~avaspec_window() override;
 
     avaspec_device_records& records;
