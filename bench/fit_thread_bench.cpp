@@ -5,7 +5,9 @@
 // "fit_4_parameters_engine" is the same fit run directly, without a thread, by a simplex of its
 // own. "fit_4_parameters_search_on_gui_thread" runs the fit thread's search on the GUI thread
 // itself, where every call runs directly: what the search costs without its hand-overs. Timed by
-// the wall clock, since the work is shared between the two threads.
+// the wall clock, since the work is shared between the two threads. The search here (the window's,
+// from 1 % steps, deviations in single precision, converged when the vertices' deviations agree)
+// takes other steps than the direct fit's simplex: "per_evaluation" compares the two.
 #include "bench/bench_application.h"
 #include "bench/one_layer_model.h"
 #include "views/clock_window.h"
@@ -86,6 +88,8 @@ void fit_repeatedly(benchmark::State& state, bool window_updates, Fit fit)
     if (!one_layer::reached_known_values(found))
         state.SkipWithError("the fit did not reach the known values");
     state.counters["evaluations"] = double(window.fit_iterations);
+    state.counters["per_evaluation"] =
+        benchmark::Counter(double(evaluations), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["evaluations_per_second"] = benchmark::Counter(double(evaluations), benchmark::Counter::kIsRate);
 }
 

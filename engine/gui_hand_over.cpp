@@ -19,6 +19,9 @@ const QEvent::Type call_event = QEvent::Type(QEvent::registerEventType());
 constexpr std::chrono::microseconds gui_watch{300};
 constexpr std::chrono::microseconds worker_watch{2000};
 constexpr std::chrono::microseconds busy_watch{50};
+// The longest the GUI thread serves calls one after the other before it goes back to its event
+// loop: a worker whose calls never end would otherwise keep the window from its input (Stop).
+constexpr std::chrono::milliseconds serving_slice{50};
 
 // Watches until the condition holds or the time is over; whether it holds.
 template <class Condition>
@@ -66,6 +69,7 @@ void gui_hand_over::serve()
 {
     if (calling)
         return;
+    const auto slice_end = std::chrono::steady_clock::now() + serving_slice;
     for (;;) {
         const uint32_t call = requested.load();
         if (call != served.load(std::memory_order_relaxed)) {
@@ -75,6 +79,9 @@ void gui_hand_over::serve()
             served.store(call, std::memory_order_release);
             served.notify_one();
         }
+        // Not watching now: the worker's next call is posted behind the events that wait.
+        if (std::chrono::steady_clock::now() >= slice_end)
+            return;
         watching.store(true);
         watch_for(
             [this] { return requested.load(std::memory_order_acquire) != served.load(std::memory_order_relaxed); },

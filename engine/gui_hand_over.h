@@ -5,7 +5,8 @@
 // call the GUI thread watches for the worker's next one for a short while before it goes back to
 // its event loop, and the worker watches for the end of its call for a while before it sleeps.
 // Waking a sleeping thread on another core costs more than a whole model evaluation, and the
-// worker's calls follow each other closely, so a run of calls wakes neither thread.
+// worker's calls follow each other closely, so a run of calls wakes neither thread. A run of
+// calls goes back to the event loop every 50 ms, so the window's own events are served between.
 //
 // A call runs only inside the event that delivers it or inside the GUI thread's watch after a
 // call; events served within a call (a call may serve pending events) run no further call.

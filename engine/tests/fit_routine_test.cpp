@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <cmath>
@@ -537,6 +538,36 @@ TEST_F(fit_routine_test, the_demo_fit_ends_converged_at_the_measured_thickness)
     const fit_parameter& thickness = *window->fit_parameters->items[0];
     EXPECT_NEAR(thickness.best_value, demo_measured_ito_thickness_nm, 0.1f);
     EXPECT_TRUE(window->fit_label->text().startsWith(QStringLiteral("Fit done!")));
+    // Both parameters where the search ends, to 6 significant digits: the measured thickness and
+    // the plasma frequency the measured data were simulated with.
+    ASSERT_EQ(window->fit_parameters->items.size(), 2u);
+    const float expected[] = {85.0f, 16000.0f};
+    for (size_t k = 0; k < 2; ++k)
+        EXPECT_NEAR(window->fit_parameters->items[k]->best_value, expected[k], 5e-6f * expected[k]) << k;
+}
+
+// Without window updates no evaluation serves events: the window's own (a timer, the Stop click)
+// are served between the slices of the search, so Stop reaches a fit that would not end by itself.
+TEST_F(fit_routine_test, stop_reaches_a_fit_without_window_updates)
+{
+    auto window = std::make_unique<recording_window>();
+    build_demo_configuration(*window);
+    window->tolerance = 0.0f;
+    window->skip_window_update_during_fit = true;
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    int32_t evaluations_at_click = -1;
+    QTimer::singleShot(300, window.get(), [&window, &evaluations_at_click] {
+        evaluations_at_click = window->my_fit ? window->my_fit->no_of_trials : -1;
+        QTest::mouseClick(window->start_button, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->start_button, Qt::LeftButton);
+    ASSERT_TRUE(window->my_fit && window->my_fit->isRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return !window->my_fit || window->my_fit->isFinished(); }, 120000));
+    EXPECT_GT(evaluations_at_click, 0) << "the click came while the fit ran";
+    EXPECT_EQ(window->stop_reason, QStringLiteral("User"));
+    EXPECT_EQ(window->start_button->text(), QStringLiteral("Start"));
+    EXPECT_FALSE(window->global_fitting);
 }
 
 }  // namespace
