@@ -2,6 +2,7 @@
 // file reads, while a missing, an empty and a damaged file each fail with a message and leave the
 // spectrum exactly as it was, without the range dialog and, in the newer model, without remembering
 // the file.
+#include "foundation/tests/dialog_test_support.h"
 #include "objects/formats/csv_xlsx_format.h"
 #include "objects/formats/perkin_elmer_format.h"
 #include "objects/formats/spc_format.h"
@@ -14,13 +15,12 @@
 #include "test_support/scripted_user_dialogs.h"
 #include "views/report_w.h"
 
-#include "foundation/tests/dialog_test_support.h"
-
 #include <QBuffer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace spectrum_file_reads_test {
