@@ -41,6 +41,8 @@ TEST_F(spectrum_window_import_test, a_file_that_is_not_read_leaves_the_plotted_v
     r.experiment->y_data = {0.25f, 0.5f, 0.75f};
     r.recalc();
     const std::vector<float> simulated = r.y_data;
+    // The command names the ellipsometry type and angle to look for before it asks for the file.
+    r.prepare_wvase32_import();
     const QByteArray measured = stored(*r.experiment);
 
     const QString missing = path(QStringLiteral("missing.asp"));

@@ -203,11 +203,11 @@ TEST_F(spectrum_file_reads, every_format_reads_a_good_file_and_refuses_a_missing
     ASSERT_EQ(cases.size(), 27u);
     for (const format_case& c : cases) {
         SCOPED_TRACE(c.format);
-        const QString good = file(QStringLiteral("good-%1").arg(c.format));
+        const QString good = file(QStringLiteral("good-%1.in").arg(c.format));
         c.good(good);
-        const QString empty = file_with({}, QStringLiteral("empty-%1").arg(c.format));
-        const QString damaged = file_with(c.damaged, QStringLiteral("damaged-%1").arg(c.format));
-        const QString missing = file(QStringLiteral("missing-%1").arg(c.format));
+        const QString empty = file_with({}, QStringLiteral("empty-%1.in").arg(c.format));
+        const QString damaged = file_with(c.damaged, QStringLiteral("damaged-%1.in").arg(c.format));
+        const QString missing = file(QStringLiteral("missing-%1.in").arg(c.format));
 
         for (const bool older_model : {true, false}) {
             SCOPED_TRACE(older_model ? "older model" : "newer model");
