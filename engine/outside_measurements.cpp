@@ -45,6 +45,7 @@
 #include <QScopeGuard>
 
 #include <exception>
+#include <type_traits>
 
 namespace {
 namespace outside_measurements_unit {
@@ -91,12 +92,19 @@ std::vector<TSpectrum_simulation*> importing_plain_spectra(const Tspectra_list& 
     return taking_part;
 }
 
-// Runs a reader of a spectrum's measured data; a reader that raises counts as failed (its message
-// is shown) and the spectrum's after-import action does not run.
-bool read_measured(TSpectrum_simulation& spectrum, const std::function<void(Tgeneric_y_field&)>& reader)
+// Runs a reader of a spectrum's measured data; a reader that answers false (after its message) or
+// raises (its message is shown) counts as failed, and the spectrum's after-import action does not
+// run.
+template <class Reader>
+bool read_measured(TSpectrum_simulation& spectrum, const Reader& reader)
 {
     try {
-        reader(*spectrum.experiment);
+        if constexpr (std::is_same_v<std::invoke_result_t<const Reader&, Tgeneric_y_field&>, bool>) {
+            if (!reader(*spectrum.experiment))
+                return false;
+        } else {
+            reader(*spectrum.experiment);
+        }
     } catch (const std::exception& failure) {
         show_message(QString::fromLocal8Bit(failure.what()));
         return false;
@@ -504,9 +512,9 @@ void import_wvase32_kind(TKELDO_98_main& window, QString& folder, bool tohospec)
             spectrum->prepare_wvase32_import();
         read_measured(*spectrum, [&](Tgeneric_y_field& measured) {
             if (tohospec)
-                measured.import_wvase32(local_path(file), QStringLiteral("uR"), -1.0f);
-            else
-                measured.import_wvase32(local_path(file), measured.wvase32_spectrum_type, measured.wvase32_search_angle);
+                return measured.import_wvase32(local_path(file), QStringLiteral("uR"), -1.0f);
+            return measured.import_wvase32(local_path(file), measured.wvase32_spectrum_type,
+                                           measured.wvase32_search_angle);
         });
     }
     window.Update1Click();
@@ -551,7 +559,7 @@ void TKELDO_98_main::ImportallspectrafromSentechSpectraRayfiles1Click()
         if (name != QStringLiteral("R") && name != QStringLiteral("T"))
             continue;
         read_measured(*spectrum, [&](Tgeneric_y_field& measured) {
-            measured.import_xy(dir.filePath(name + u'_' + sample + QStringLiteral(".csv")), 1);
+            return measured.import_xy(dir.filePath(name + u'_' + sample + QStringLiteral(".csv")), 1);
         });
     }
     Update1Click();
@@ -575,7 +583,7 @@ void TKELDO_98_main::import_all_spectra_from_window_text_file()
         if (index < 0)
             continue;
         read_measured(*spectrum, [&](Tgeneric_y_field& measured) {
-            measured.import_window(local_path(file), static_cast<int32_t>(index) + 1);
+            return measured.import_window(local_path(file), static_cast<int32_t>(index) + 1);
         });
     }
     update_data();

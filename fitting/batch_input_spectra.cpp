@@ -134,10 +134,10 @@ void batch_control::load_from_files(int32_t column)
             if (exist(file)) {
                 if (format == 17)
                     spectrum.prepare_wvase32_import();
-                import_with_retries(*spectrum.experiment, [&] {
-                    if (!import_data_from_file(*spectrum.experiment, file, format, option))
-                        throw std::runtime_error("Import format not available");
-                });
+                // A file its reader refuses has been reported by the reader; only a raising read is tried
+                // again.
+                import_with_retries(*spectrum.experiment,
+                                    [&] { import_data_from_file(*spectrum.experiment, file, format, option); });
             } else {
                 report_missing_file(name);
             }

@@ -62,13 +62,13 @@ public:
     QCheckBox* lock_graphics_box = nullptr;
 
     // ---- Operations added to those of the simulated spectrum, in this order ----
-    virtual void import_mm302(const QString& file_name);
-    virtual void import_sopra_ascii(const QString& file_name);
-    virtual void import_wvase32_elli(const QString& file_name);
-    virtual void import_opus_ellipsometry(const QString& file_name, bool first_quantity);
-    virtual void import_jasco_m_150_ascii(const QString& file_name);
-    virtual void import_sopra_pae_format(const QString& file_name);
-    virtual void import_horiba_spe_format(const QString& file_name);
+    virtual bool import_mm302(const QString& file_name);
+    virtual bool import_sopra_ascii(const QString& file_name);
+    virtual bool import_wvase32_elli(const QString& file_name);
+    virtual bool import_opus_ellipsometry(const QString& file_name, bool first_quantity);
+    virtual bool import_jasco_m_150_ascii(const QString& file_name);
+    virtual bool import_sopra_pae_format(const QString& file_name);
+    virtual bool import_horiba_spe_format(const QString& file_name);
     // The measured grid in the range dialog, for information; warns when its unit is changed.
     virtual void exp_range_dialog();
     virtual void change_no_exp_points(int32_t new_points);
@@ -161,9 +161,10 @@ public:
     // "caption(psi, simulated)" and the three others.
     bool fill_field(const QString& field_name, int32_t np, float minimum, float maximum, spec_unit_type the_unit,
                     std::vector<float>& values) override;
-    void import_standard(const QString& file_name) override;
-    void import_xy(const QString& file_name, int32_t column) override;
-    // The import dialog with the ten formats, then the range information and a redraw.
+    bool import_standard(const QString& file_name) override;
+    bool import_xy(const QString& file_name, int32_t column) override;
+    // The import dialog with the ten formats, then the range information (not after a file that was
+    // not read) and a redraw.
     void Import1Click() override;
     // y_data and the measured first quantity with plotpara, delta_sim and the measured second
     // quantity with plotpara_delta; the measured ones in pen 2, line modes 1 and 3, frame mode 0.

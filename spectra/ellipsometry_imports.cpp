@@ -109,22 +109,25 @@ void TEllipsometry::Import1Click()
     int filter_index = 1;
     const QString file = dialogs().open_file_name(name() + QStringLiteral(" data import"), QString(),
                                                   ellipsometry_imports_unit::import_filter(), filter_index);
+    bool read = false;
     if (!file.isEmpty()) {
         switch (filter_index) {
-        case 1: import_standard(file); break;
-        case 2: import_xy(file, 0); break;
-        case 3: import_sopra_ascii(file); break;
-        case 4: import_opus_ellipsometry(file, true); break;
-        case 5: import_opus_ellipsometry(file, false); break;
-        case 6: import_mm302(file); break;
-        case 7: import_wvase32_elli(file); break;
-        case 8: import_jasco_m_150_ascii(file); break;
-        case 9: import_sopra_pae_format(file); break;
-        case 10: import_horiba_spe_format(file); break;
+        case 1: read = import_standard(file); break;
+        case 2: read = import_xy(file, 0); break;
+        case 3: read = import_sopra_ascii(file); break;
+        case 4: read = import_opus_ellipsometry(file, true); break;
+        case 5: read = import_opus_ellipsometry(file, false); break;
+        case 6: read = import_mm302(file); break;
+        case 7: read = import_wvase32_elli(file); break;
+        case 8: read = import_jasco_m_150_ascii(file); break;
+        case 9: read = import_sopra_pae_format(file); break;
+        case 10: read = import_horiba_spe_format(file); break;
         default: show_message(QStringLiteral("Error: Unknown import format!")); break;
         }
     }
-    exp_range_dialog();
+    // A file that was not read shows its reader's message instead of the range.
+    if (file.isEmpty() || read)
+        exp_range_dialog();
     update_plot();
 }
 
@@ -140,27 +143,32 @@ void TEllipsometry::exp_range_dialog()
 
 // ---- Files ----
 
-void TEllipsometry::import_standard(const QString& file_name)
+bool TEllipsometry::import_standard(const QString& file_name)
 {
     const wait_cursor hourglass;
     bool read_failed = false;
-    if (std::optional<ellipsometric_grid> read = read_ellipsometry_standard(file_name, reading(), read_failed))
+    std::optional<ellipsometric_grid> read = read_ellipsometry_standard(file_name, reading(), read_failed);
+    if (read)
         take_measured(std::move(*read));
     if (read_failed)
         comment = bad_data_comment;
     finish_import();
+    return read.has_value();
 }
 
-void TEllipsometry::import_xy(const QString& file_name, int32_t)
+bool TEllipsometry::import_xy(const QString& file_name, int32_t)
 {
-    if (std::optional<ellipsometric_grid> read = read_ellipsometry_xy(file_name, reading()))
+    std::optional<ellipsometric_grid> read = read_ellipsometry_xy(file_name, reading());
+    if (read)
         take_measured(std::move(*read));
     finish_import();
+    return read.has_value();
 }
 
-void TEllipsometry::import_sopra_ascii(const QString& file_name)
+bool TEllipsometry::import_sopra_ascii(const QString& file_name)
 {
-    if (std::optional<ellipsometry_file_data> read = read_sopra_ascii(file_name, psi_exp, delta_exp)) {
+    std::optional<ellipsometry_file_data> read = read_sopra_ascii(file_name, psi_exp, delta_exp);
+    if (read) {
         if (read->incidence_angle) {
             incidence_angle = *read->incidence_angle;
             angle_text = single_to_string(incidence_angle, 6, 2);
@@ -168,72 +176,85 @@ void TEllipsometry::import_sopra_ascii(const QString& file_name)
         take_measured(std::move(read->grid));
     }
     finish_import();
+    return read.has_value();
 }
 
-void TEllipsometry::import_opus_ellipsometry(const QString& file_name, bool first_quantity)
+bool TEllipsometry::import_opus_ellipsometry(const QString& file_name, bool first_quantity)
 {
     ty->set_range(0, 0, 0, ty->spectral_unit);
     ty->y_data.clear();
+    bool read = false;
     try {
-        ty->import_opus(file_name);
+        read = ty->import_opus(file_name);
     } catch (const std::exception&) {
         show_message(ellipsometry_imports_unit::import_error);
-        return;
+        return false;
     }
-    if (ty->no_points < 1 || ty->y_data.size() != size_t(ty->no_points))
-        return;
+    if (!read || ty->no_points < 1 || ty->y_data.size() != size_t(ty->no_points))
+        return false;
     change_no_exp_points(ty->no_points);
     (first_quantity ? psi_exp : delta_exp) = ty->y_data;
     exp_min = ty->min;
     exp_max = ty->max;
     data_changed = true;
+    return true;
 }
 
-void TEllipsometry::import_mm302(const QString& file_name)
+bool TEllipsometry::import_mm302(const QString& file_name)
 {
     bool read_failed = false;
-    if (std::optional<ellipsometric_grid> read = read_mm302(file_name, reading(), read_failed))
+    std::optional<ellipsometric_grid> read = read_mm302(file_name, reading(), read_failed);
+    if (read)
         take_measured(std::move(*read));
     if (read_failed)
         comment = bad_data_comment;
     finish_import();
+    return read.has_value();
 }
 
-void TEllipsometry::import_wvase32_elli(const QString& file_name)
+bool TEllipsometry::import_wvase32_elli(const QString& file_name)
 {
-    if (std::optional<ellipsometry_file_data> read = read_wvase32_ellipsometry(file_name, reading())) {
+    std::optional<ellipsometry_file_data> read = read_wvase32_ellipsometry(file_name, reading());
+    if (read) {
         spectral_unit = *read->unit;
         set_spectrum_axis();
         take_measured(std::move(read->grid));
     }
     finish_import();
+    return read.has_value();
 }
 
-void TEllipsometry::import_jasco_m_150_ascii(const QString& file_name)
+bool TEllipsometry::import_jasco_m_150_ascii(const QString& file_name)
 {
     bool read_failed = false;
-    if (std::optional<ellipsometric_grid> read = read_jasco_m_150(file_name, reading(), read_failed))
+    std::optional<ellipsometric_grid> read = read_jasco_m_150(file_name, reading(), read_failed);
+    if (read)
         take_measured(std::move(*read));
     if (read_failed)
         comment = bad_data_comment;
     finish_import();
+    return read.has_value();
 }
 
-void TEllipsometry::import_sopra_pae_format(const QString& file_name)
+bool TEllipsometry::import_sopra_pae_format(const QString& file_name)
 {
-    if (std::optional<ellipsometric_grid> read = read_sopra_pae(file_name, reading()))
+    std::optional<ellipsometric_grid> read = read_sopra_pae(file_name, reading());
+    if (read)
         take_measured(std::move(*read));
     finish_import();
+    return read.has_value();
 }
 
-void TEllipsometry::import_horiba_spe_format(const QString& file_name)
+bool TEllipsometry::import_horiba_spe_format(const QString& file_name)
 {
-    if (std::optional<ellipsometry_file_data> read = read_horiba_spe(file_name)) {
+    std::optional<ellipsometry_file_data> read = read_horiba_spe(file_name);
+    if (read) {
         spectral_unit = *read->unit;
         set_spectrum_axis();
         take_measured(std::move(read->grid));
     }
     finish_import();
+    return read.has_value();
 }
 
 void TEllipsometry::import_from_spectraray_spc_file(const QString& file_name)

@@ -524,33 +524,33 @@ void generic_y_field_impl<Field>::search_peaks(float peak_search_min, float peak
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_standard(const QString& file_name)
+bool generic_y_field_impl<Field>::import_standard(const QString& file_name)
 {
-    ::import_standard(*this, file_name);
+    return ::import_standard(*this, file_name);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_multi_standard(const QString& file_name, int32_t column)
+bool generic_y_field_impl<Field>::import_multi_standard(const QString& file_name, int32_t column)
 {
-    ::import_multi_standard(*this, file_name, column);
+    return ::import_multi_standard(*this, file_name, column);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_xy(const QString& file_name, int32_t column)
+bool generic_y_field_impl<Field>::import_xy(const QString& file_name, int32_t column)
 {
-    ::import_xy(*this, file_name, column);
+    return ::import_xy(*this, file_name, column);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_from_memo(const QPlainTextEdit& memo)
+bool generic_y_field_impl<Field>::import_from_memo(const QPlainTextEdit& memo)
 {
-    ::import_from_memo(*this, memo);
+    return ::import_from_memo(*this, memo);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_multi_xy(const QString& file_name, int32_t column)
+bool generic_y_field_impl<Field>::import_multi_xy(const QString& file_name, int32_t column)
 {
-    ::import_multi_xy(*this, file_name, column);
+    return ::import_multi_xy(*this, file_name, column);
 }
 
 template <class Field>
@@ -590,27 +590,27 @@ void generic_y_field_impl<Field>::export_xlsx(const QString& file_name)
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_xlsx(const QString& file_name)
+bool generic_y_field_impl<Field>::import_xlsx(const QString& file_name)
 {
-    ::import_xlsx(*this, file_name);
+    return ::import_xlsx(*this, file_name);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_hitachi(const QString& file_name)
+bool generic_y_field_impl<Field>::import_hitachi(const QString& file_name)
 {
-    ::import_hitachi(*this, file_name);
+    return ::import_hitachi(*this, file_name);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_window(const QString& file_name, int32_t spectrum_index)
+bool generic_y_field_impl<Field>::import_window(const QString& file_name, int32_t spectrum_index)
 {
-    ::import_window(*this, file_name, spectrum_index);
+    return ::import_window(*this, file_name, spectrum_index);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_wvase32(const QString& file_name, const QString& spectrum_type, float angle)
+bool generic_y_field_impl<Field>::import_wvase32(const QString& file_name, const QString& spectrum_type, float angle)
 {
-    ::import_wvase32(*this, file_name, spectrum_type, angle);
+    return ::import_wvase32(*this, file_name, spectrum_type, angle);
 }
 
 template <class Field>
@@ -620,81 +620,81 @@ void generic_y_field_impl<Field>::export_wvase32(const QString& file_name, const
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_jcamp(const QString& file_name)
+bool generic_y_field_impl<Field>::import_jcamp(const QString& file_name)
 {
-    ::import_jcamp(*this, file_name);
+    return ::import_jcamp(*this, file_name);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_jasco(const QString& file_name)
+bool generic_y_field_impl<Field>::import_jasco(const QString& file_name)
 {
-    ::import_jasco(*this, file_name);
+    return ::import_jasco(*this, file_name);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_minolta(const QString& file_name, int32_t spectrum_number)
+bool generic_y_field_impl<Field>::import_minolta(const QString& file_name, int32_t spectrum_number)
 {
-    ::import_minolta(*this, file_name, spectrum_number);
+    return ::import_minolta(*this, file_name, spectrum_number);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_ultrascan(const QString& file_name, int32_t spectrum_number)
+bool generic_y_field_impl<Field>::import_ultrascan(const QString& file_name, int32_t spectrum_number)
 {
-    ::import_ultrascan(*this, file_name, spectrum_number);
+    return ::import_ultrascan(*this, file_name, spectrum_number);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_nanospec(const QString& file_name)
+bool generic_y_field_impl<Field>::import_nanospec(const QString& file_name)
 {
-    ::import_nanospec(*this, file_name);
+    return ::import_nanospec(*this, file_name);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_nanocalc(const QString& file_name)
+bool generic_y_field_impl<Field>::import_nanocalc(const QString& file_name)
 {
-    ::import_nanocalc(*this, file_name);
+    return ::import_nanocalc(*this, file_name);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_tec5_textfile(const QString& file_name, int32_t spectrum_number)
+bool generic_y_field_impl<Field>::import_tec5_textfile(const QString& file_name, int32_t spectrum_number)
 {
-    ::import_tec5_textfile(*this, file_name, spectrum_number);
+    return ::import_tec5_textfile(*this, file_name, spectrum_number);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_optoplex_p(const QString& file_name)
+bool generic_y_field_impl<Field>::import_optoplex_p(const QString& file_name)
 {
-    ::import_optoplex_p(*this, file_name);
+    return ::import_optoplex_p(*this, file_name);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_special_1(const QString& file_name)
+bool generic_y_field_impl<Field>::import_special_1(const QString& file_name)
 {
-    ::import_special_1(*this, file_name);
+    return ::import_special_1(*this, file_name);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_special_2(const QString& file_name)
+bool generic_y_field_impl<Field>::import_special_2(const QString& file_name)
 {
-    ::import_special_2(*this, file_name);
+    return ::import_special_2(*this, file_name);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_special_3(const QString& file_name)
+bool generic_y_field_impl<Field>::import_special_3(const QString& file_name)
 {
-    ::import_special_3(*this, file_name);
+    return ::import_special_3(*this, file_name);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_special_4(const QString& file_name, int32_t spectrum_number)
+bool generic_y_field_impl<Field>::import_special_4(const QString& file_name, int32_t spectrum_number)
 {
-    ::import_special_4(*this, file_name, spectrum_number);
+    return ::import_special_4(*this, file_name, spectrum_number);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_special_5(const QString& file_name, int32_t spectrum_number)
+bool generic_y_field_impl<Field>::import_special_5(const QString& file_name, int32_t spectrum_number)
 {
-    ::import_special_5(*this, file_name, spectrum_number);
+    return ::import_special_5(*this, file_name, spectrum_number);
 }
 
 template <class Field>
@@ -704,15 +704,15 @@ void generic_y_field_impl<Field>::export_spc(const QString& file_name)
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_spc(const QString& file_name)
+bool generic_y_field_impl<Field>::import_spc(const QString& file_name)
 {
-    ::import_spc(*this, file_name);
+    return ::import_spc(*this, file_name);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_multi_spc(const QString& file_name, int32_t subfile)
+bool generic_y_field_impl<Field>::import_multi_spc(const QString& file_name, int32_t subfile)
 {
-    ::import_multi_spc(*this, file_name, subfile);
+    return ::import_multi_spc(*this, file_name, subfile);
 }
 
 template <class Field>
@@ -722,33 +722,33 @@ void generic_y_field_impl<Field>::export_sp(const QString& file_name)
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_perkin_elmer(const QString& file_name)
+bool generic_y_field_impl<Field>::import_perkin_elmer(const QString& file_name)
 {
-    ::import_perkin_elmer(*this, file_name);
+    return ::import_perkin_elmer(*this, file_name);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_pe_ascii(const QString& file_name)
+bool generic_y_field_impl<Field>::import_pe_ascii(const QString& file_name)
 {
-    ::import_pe_ascii(*this, file_name);
+    return ::import_pe_ascii(*this, file_name);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_zeiss(const QString& file_name)
+bool generic_y_field_impl<Field>::import_zeiss(const QString& file_name)
 {
-    ::import_zeiss(*this, file_name);
+    return ::import_zeiss(*this, file_name);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_opus(const QString& file_name)
+bool generic_y_field_impl<Field>::import_opus(const QString& file_name)
 {
-    ::import_opus(*this, file_name);
+    return ::import_opus(*this, file_name);
 }
 
 template <class Field>
-void generic_y_field_impl<Field>::import_opus_partial(const QString& file_name, float lower, float upper)
+bool generic_y_field_impl<Field>::import_opus_partial(const QString& file_name, float lower, float upper)
 {
-    ::import_opus_partial(*this, file_name, lower, upper);
+    return ::import_opus_partial(*this, file_name, lower, upper);
 }
 
 template class generic_y_field_impl<Tgeneric_field>;

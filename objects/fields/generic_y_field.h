@@ -124,12 +124,13 @@ public:
 
     // ---- Files ----
     // The readers and writers of objects/formats (standard_format.h, xy_text_format.h). The
-    // import and export dispatch calls these, so a derived spectrum can replace one.
-    virtual void import_standard(const QString& file_name);
-    virtual void import_multi_standard(const QString& file_name, int32_t column);
-    virtual void import_xy(const QString& file_name, int32_t column);
-    virtual void import_from_memo(const QPlainTextEdit& memo);
-    virtual void import_multi_xy(const QString& file_name, int32_t column);
+    // import and export dispatch calls these, so a derived spectrum can replace one. A reader
+    // answers whether it read the file, after its own message when it did not.
+    virtual bool import_standard(const QString& file_name);
+    virtual bool import_multi_standard(const QString& file_name, int32_t column);
+    virtual bool import_xy(const QString& file_name, int32_t column);
+    virtual bool import_from_memo(const QPlainTextEdit& memo);
+    virtual bool import_multi_xy(const QString& file_name, int32_t column);
     virtual void export_standard(const QString& file_name);
     virtual void export_standard_2(const QString& file_name);
     virtual void export_xy(const QString& file_name);
@@ -137,38 +138,38 @@ public:
     // The comma separated text and workbook files (csv_xlsx_format.h).
     virtual void export_csv(const QString& file_name);
     virtual void export_xlsx(const QString& file_name);
-    virtual void import_xlsx(const QString& file_name);
+    virtual bool import_xlsx(const QString& file_name);
     // The files of other programs and instruments (hitachi_window_format.h, wvase32_format.h,
     // jcamp_jasco_format.h, colour_and_thickness_formats.h, tec5_format.h, exsitu_formats.h,
     // customer_formats.h).
-    virtual void import_hitachi(const QString& file_name);
-    virtual void import_window(const QString& file_name, int32_t spectrum_index);
-    virtual void import_wvase32(const QString& file_name, const QString& spectrum_type, float angle);
+    virtual bool import_hitachi(const QString& file_name);
+    virtual bool import_window(const QString& file_name, int32_t spectrum_index);
+    virtual bool import_wvase32(const QString& file_name, const QString& spectrum_type, float angle);
     virtual void export_wvase32(const QString& file_name, const QString& spectrum_type, float angle);
-    virtual void import_jcamp(const QString& file_name);
-    virtual void import_jasco(const QString& file_name);
-    virtual void import_minolta(const QString& file_name, int32_t spectrum_number);
-    virtual void import_ultrascan(const QString& file_name, int32_t spectrum_number);
-    virtual void import_nanospec(const QString& file_name);
-    virtual void import_nanocalc(const QString& file_name);
-    virtual void import_tec5_textfile(const QString& file_name, int32_t spectrum_number);
-    virtual void import_optoplex_p(const QString& file_name);
-    virtual void import_special_1(const QString& file_name);
-    virtual void import_special_2(const QString& file_name);
-    virtual void import_special_3(const QString& file_name);
-    virtual void import_special_4(const QString& file_name, int32_t spectrum_number);
-    virtual void import_special_5(const QString& file_name, int32_t spectrum_number);
+    virtual bool import_jcamp(const QString& file_name);
+    virtual bool import_jasco(const QString& file_name);
+    virtual bool import_minolta(const QString& file_name, int32_t spectrum_number);
+    virtual bool import_ultrascan(const QString& file_name, int32_t spectrum_number);
+    virtual bool import_nanospec(const QString& file_name);
+    virtual bool import_nanocalc(const QString& file_name);
+    virtual bool import_tec5_textfile(const QString& file_name, int32_t spectrum_number);
+    virtual bool import_optoplex_p(const QString& file_name);
+    virtual bool import_special_1(const QString& file_name);
+    virtual bool import_special_2(const QString& file_name);
+    virtual bool import_special_3(const QString& file_name);
+    virtual bool import_special_4(const QString& file_name, int32_t spectrum_number);
+    virtual bool import_special_5(const QString& file_name, int32_t spectrum_number);
     // The instrument files: SPC (spc_format.h), Perkin-Elmer binary (perkin_elmer_format.h) and
     // ASCII (pe_ascii_format.h), Zeiss (zeiss_format.h) and OPUS (opus_format.h).
     virtual void export_spc(const QString& file_name);
-    virtual void import_spc(const QString& file_name);
-    virtual void import_multi_spc(const QString& file_name, int32_t subfile);
+    virtual bool import_spc(const QString& file_name);
+    virtual bool import_multi_spc(const QString& file_name, int32_t subfile);
     virtual void export_sp(const QString& file_name);
-    virtual void import_perkin_elmer(const QString& file_name);
-    virtual void import_pe_ascii(const QString& file_name);
-    virtual void import_zeiss(const QString& file_name);
-    virtual void import_opus(const QString& file_name);
-    virtual void import_opus_partial(const QString& file_name, float lower, float upper);
+    virtual bool import_perkin_elmer(const QString& file_name);
+    virtual bool import_pe_ascii(const QString& file_name);
+    virtual bool import_zeiss(const QString& file_name);
+    virtual bool import_opus(const QString& file_name);
+    virtual bool import_opus_partial(const QString& file_name, float lower, float upper);
 
     // ---- Drawing and navigation ----
     // The values as an equidistant graph with plotpara (translated first when translation is on).

@@ -81,10 +81,11 @@ wavelength_header ultrascan_header(const QString& line)
 }  // namespace
 
 template <class Field>
-void import_minolta(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number)
+bool import_minolta(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number)
 {
     using namespace colour_and_thickness_formats_unit;
     const wait_cursor hourglass;
+    bool read = false;
     QStringList lines;
     if (readable_lines(file_name, lines)) {
         const QString header = lines.value(0);
@@ -127,25 +128,28 @@ void import_minolta(generic_y_field_impl<Field>& spectrum, const QString& file_n
                                  failed);
                 take_grid_values(spectrum, {360, 740, std::move(values)});
                 spectrum.spectral_unit = spec_unit_type::nanometer;
+                read = true;
             }
         }
     }
     spectrum.data_changed = true;
     spectrum.remove_nan_data();
+    return read;
 }
 
 template <class Field>
-void import_ultrascan(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number)
+bool import_ultrascan(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number)
 {
     using namespace colour_and_thickness_formats_unit;
     const wait_cursor hourglass;
+    bool read = false;
     QStringList lines;
     if (readable_lines(file_name, lines)) {
         const wavelength_header header = ultrascan_header(lines.value(0));
         const bool with_header = !header.wavelengths.empty();
         const QStringList spectra = with_header ? lines.mid(1) : lines;
         qsizetype chosen = spectrum_number;
-        if (chosen <= 0) {
+        if (chosen <= 0 && !spectra.isEmpty()) {
             QStringList entries;
             for (const QString& line : spectra) {
                 const QStringList items = ultrascan_items(line);
@@ -157,7 +161,8 @@ void import_ultrascan(generic_y_field_impl<Field>& spectrum, const QString& file
             chosen = selected_spectrum(entries, QString()) + 1;
         }
         const size_t points = with_header ? header.wavelengths.size() : ultrascan_points;
-        if (chosen > spectra.size() || points < 2) {
+        read = chosen >= 1 && chosen <= spectra.size() && points >= 2;
+        if (!read) {
             show_message(not_enough_points_message);
         } else if (!with_header) {
             const QStringList items = ultrascan_items(spectra[chosen - 1]);
@@ -177,16 +182,19 @@ void import_ultrascan(generic_y_field_impl<Field>& spectrum, const QString& file
         }
     }
     spectrum.remove_nan_data();
+    return read;
 }
 
 template <class Field>
-void import_nanospec(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool import_nanospec(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
     using namespace colour_and_thickness_formats_unit;
     const wait_cursor hourglass;
+    bool read = false;
     QStringList lines;
     if (readable_lines(file_name, lines)) {
-        if (lines.size() < 5) {
+        read = lines.size() >= 5;
+        if (!read) {
             show_message(not_enough_points_message);
         } else {
             take_line_pairs(spectrum, lines.mid(2), [](const QString& line, float& x, float& y) {
@@ -204,18 +212,21 @@ void import_nanospec(generic_y_field_impl<Field>& spectrum, const QString& file_
     }
     spectrum.spectral_unit = spec_unit_type::nanometer;
     spectrum.remove_nan_data();
+    return read;
 }
 
 template <class Field>
-void import_nanocalc(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool import_nanocalc(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
     using namespace colour_and_thickness_formats_unit;
     const wait_cursor hourglass;
+    bool read = false;
     QStringList lines;
     if (readable_lines(file_name, lines)) {
         const qsizetype marker = lines.indexOf(QStringLiteral("[data]"));
         const QStringList data = marker < 0 ? QStringList() : lines.mid(marker + 1);
-        if (data.size() < 2) {
+        read = data.size() >= 2;
+        if (!read) {
             show_message(not_enough_points_message);
         } else {
             take_line_pairs(spectrum, data, [](const QString& line, float& x, float& y) {
@@ -231,13 +242,14 @@ void import_nanocalc(generic_y_field_impl<Field>& spectrum, const QString& file_
     }
     spectrum.spectral_unit = spec_unit_type::nanometer;
     spectrum.remove_nan_data();
+    return read;
 }
 
-template void import_minolta(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
-template void import_minolta(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
-template void import_ultrascan(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
-template void import_ultrascan(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
-template void import_nanospec(generic_y_field_impl<Tgeneric_field>&, const QString&);
-template void import_nanospec(generic_y_field_impl<nv_generic_field>&, const QString&);
-template void import_nanocalc(generic_y_field_impl<Tgeneric_field>&, const QString&);
-template void import_nanocalc(generic_y_field_impl<nv_generic_field>&, const QString&);
+template bool import_minolta(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
+template bool import_minolta(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
+template bool import_ultrascan(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
+template bool import_ultrascan(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
+template bool import_nanospec(generic_y_field_impl<Tgeneric_field>&, const QString&);
+template bool import_nanospec(generic_y_field_impl<nv_generic_field>&, const QString&);
+template bool import_nanocalc(generic_y_field_impl<Tgeneric_field>&, const QString&);
+template bool import_nanocalc(generic_y_field_impl<nv_generic_field>&, const QString&);

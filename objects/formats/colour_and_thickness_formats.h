@@ -17,20 +17,20 @@
 // decimal point. Without a "360nm" column: "Error reading Minolta data: Could not identify data
 // column"; a value that does not convert is 0, and the last such item is named in a message.
 template <class Field>
-void import_minolta(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number);
+bool import_minolta(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number);
 
 // Reads spectrum line spectrum_number (0 asks with the spectrum dialog); quotes are dropped and
 // items that do not convert are 0. With a wavelength header (items like "400 nm") the values are
 // sorted by wavelength and put onto a grid of as many points.
 template <class Field>
-void import_ultrascan(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number);
+bool import_ultrascan(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number);
 
 // Fewer than 5 lines give "Warning: not enough data points!". A line without a blank after the
 // wavelength shows three messages and keeps its pair at 0, 0.
 template <class Field>
-void import_nanospec(generic_y_field_impl<Field>& spectrum, const QString& file_name);
+bool import_nanospec(generic_y_field_impl<Field>& spectrum, const QString& file_name);
 
 // Fewer than 2 lines after "[data]" (or none) give "Warning: not enough data points!". A line
 // without comma shows three messages and keeps its pair at 0, 0.
 template <class Field>
-void import_nanocalc(generic_y_field_impl<Field>& spectrum, const QString& file_name);
+bool import_nanocalc(generic_y_field_impl<Field>& spectrum, const QString& file_name);

@@ -113,7 +113,7 @@ bool export_xlsx(generic_y_field_impl<Field>& spectrum, const QString& file_name
 }
 
 template <class Field>
-void import_xlsx(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool import_xlsx(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
     using namespace csv_xlsx_format_unit;
     struct nan_repair_at_end {
@@ -132,7 +132,7 @@ void import_xlsx(generic_y_field_impl<Field>& spectrum, const QString& file_name
         ++rows;
     if (rows < 3) {
         show_message(QStringLiteral("Warning: not enough data points!\n\r") + file_name);
-        return;
+        return false;
     }
     std::vector<float> x(static_cast<size_t>(rows));
     std::vector<float> y(static_cast<size_t>(rows));
@@ -150,11 +150,12 @@ void import_xlsx(generic_y_field_impl<Field>& spectrum, const QString& file_name
     spectrum.max = new_max;
     spectrum.change_no_points(static_cast<int32_t>(values.size()));
     spectrum.y_data = std::move(values);
+    return true;
 }
 
 template void export_csv(generic_y_field_impl<Tgeneric_field>&, const QString&);
 template void export_csv(generic_y_field_impl<nv_generic_field>&, const QString&);
 template bool export_xlsx(generic_y_field_impl<Tgeneric_field>&, const QString&);
 template bool export_xlsx(generic_y_field_impl<nv_generic_field>&, const QString&);
-template void import_xlsx(generic_y_field_impl<Tgeneric_field>&, const QString&);
-template void import_xlsx(generic_y_field_impl<nv_generic_field>&, const QString&);
+template bool import_xlsx(generic_y_field_impl<Tgeneric_field>&, const QString&);
+template bool import_xlsx(generic_y_field_impl<nv_generic_field>&, const QString&);

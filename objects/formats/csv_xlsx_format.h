@@ -41,4 +41,4 @@ bool export_xlsx(generic_y_field_impl<Field>& spectrum, const QString& file_name
 // last in any case. A file that does not load as a workbook raises std::runtime_error (for the
 // retrying import), after the NaN repair.
 template <class Field>
-void import_xlsx(generic_y_field_impl<Field>& spectrum, const QString& file_name);
+bool import_xlsx(generic_y_field_impl<Field>& spectrum, const QString& file_name);

@@ -56,9 +56,10 @@ QString unexpected_structure_message()
 }
 
 template <class Field>
-void import_special_1(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool import_special_1(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
     using namespace customer_formats_unit;
+    bool read = false;
     QStringList lines;
     if (readable_lines(file_name, lines)) {
         if (lines.size() < format_1_header_lines + 2) {
@@ -77,15 +78,18 @@ void import_special_1(generic_y_field_impl<Field>& spectrum, const QString& file
             }
             take_grid_values(spectrum,
                              ordered_pairs_on_grid(std::move(x), std::move(y), pair_ordering::reversal_and_sorting));
+            read = true;
         }
     }
     spectrum.remove_nan_data();
+    return read;
 }
 
 template <class Field>
-void import_special_2(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool import_special_2(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
     using namespace customer_formats_unit;
+    bool read = false;
     QStringList lines;
     if (readable_lines(file_name, lines)) {
         const std::optional<qsizetype> file_line = key_line(lines, QStringLiteral("FILE"));
@@ -116,16 +120,19 @@ void import_special_2(generic_y_field_impl<Field>& spectrum, const QString& file
             } else {
                 spectrum.set_range(*first_x, *last_x, n, spec_unit_type::nanometer);
                 spectrum.y_data = std::move(values);
+                read = true;
             }
         }
     }
     spectrum.remove_nan_data();
+    return read;
 }
 
 template <class Field>
-void import_special_3(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool import_special_3(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
     using namespace customer_formats_unit;
+    bool read = false;
     QStringList lines;
     if (readable_lines(file_name, lines)) {
         qsizetype lambda = 0;
@@ -156,16 +163,19 @@ void import_special_3(generic_y_field_impl<Field>& spectrum, const QString& file
                 const float min = x.front();
                 const float max = x.back();
                 take_grid_values(spectrum, {min, max, pairs_on_grid(x, y, min, max, static_cast<int32_t>(n))});
+                read = true;
             }
         }
     }
     spectrum.remove_nan_data();
+    return read;
 }
 
 template <class Field>
-void import_special_4(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number)
+bool import_special_4(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number)
 {
     using namespace customer_formats_unit;
+    bool read = false;
     QStringList lines;
     if (readable_lines(file_name, lines)) {
         std::vector<qsizetype> blocks;
@@ -202,16 +212,19 @@ void import_special_4(generic_y_field_impl<Field>& spectrum, const QString& file
             } else {
                 take_grid_values(spectrum, {wavelengths.front(), wavelengths.back(), std::move(values)});
                 spectrum.spectral_unit = spec_unit_type::nanometer;
+                read = true;
             }
         }
     }
     spectrum.remove_nan_data();
+    return read;
 }
 
 template <class Field>
-void import_special_5(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number)
+bool import_special_5(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number)
 {
     using namespace customer_formats_unit;
+    bool read = false;
     QStringList lines;
     if (readable_lines(file_name, lines)) {
         qsizetype channel = 0;
@@ -221,14 +234,16 @@ void import_special_5(generic_y_field_impl<Field>& spectrum, const QString& file
         if (channel >= lines.size()) {
             show_message(QStringLiteral("Unexpected file structure - no data imported!"));
             chosen = std::nullopt;
+        } else if (lines.size() < channel + 2 + format_5_lines) {
+            // Nothing to choose from: the user is not asked.
+            show_message(not_enough_points_message);
+            chosen = std::nullopt;
         } else if (spectrum_number < 1 || spectrum_number > format_5_spectra) {
             chosen = ask_spectrum(QStringLiteral("Select spectrum (1 ... 6) from \n\r") +
                                       without_leading(lines.value(channel + 1), u'\t') + u':',
                                   format_5_spectra);
         }
-        if (chosen && lines.size() < channel + 2 + format_5_lines) {
-            show_message(not_enough_points_message);
-        } else if (chosen) {
+        if (chosen) {
             spline_array x{};
             spline_array y{};
             for (int32_t i = 0; i < format_5_lines; ++i) {
@@ -251,19 +266,21 @@ void import_special_5(generic_y_field_impl<Field>& spectrum, const QString& file
                 for (int32_t i = 0; i < format_5_points; ++i)
                     values[static_cast<size_t>(i)] = splinewert(grid.x(i), format_5_lines, x, a, b, c, d);
                 take_grid_values(spectrum, {grid.min, grid.max, std::move(values)});
+                read = true;
             }
         }
     }
     spectrum.remove_nan_data();
+    return read;
 }
 
-template void import_special_1(generic_y_field_impl<Tgeneric_field>&, const QString&);
-template void import_special_1(generic_y_field_impl<nv_generic_field>&, const QString&);
-template void import_special_2(generic_y_field_impl<Tgeneric_field>&, const QString&);
-template void import_special_2(generic_y_field_impl<nv_generic_field>&, const QString&);
-template void import_special_3(generic_y_field_impl<Tgeneric_field>&, const QString&);
-template void import_special_3(generic_y_field_impl<nv_generic_field>&, const QString&);
-template void import_special_4(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
-template void import_special_4(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
-template void import_special_5(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
-template void import_special_5(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
+template bool import_special_1(generic_y_field_impl<Tgeneric_field>&, const QString&);
+template bool import_special_1(generic_y_field_impl<nv_generic_field>&, const QString&);
+template bool import_special_2(generic_y_field_impl<Tgeneric_field>&, const QString&);
+template bool import_special_2(generic_y_field_impl<nv_generic_field>&, const QString&);
+template bool import_special_3(generic_y_field_impl<Tgeneric_field>&, const QString&);
+template bool import_special_3(generic_y_field_impl<nv_generic_field>&, const QString&);
+template bool import_special_4(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
+template bool import_special_4(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
+template bool import_special_5(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
+template bool import_special_5(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);

@@ -24,17 +24,17 @@ QString unexpected_structure_message();
 // Fewer than 17 lines give "Warning: not enough data points!". The pairs are sorted by x and put
 // onto a grid of as many points; a line without separator keeps its pair at 0, 0.
 template <class Field>
-void import_special_1(generic_y_field_impl<Field>& spectrum, const QString& file_name);
+bool import_special_1(generic_y_field_impl<Field>& spectrum, const QString& file_name);
 // The grid of the header in nm.
 template <class Field>
-void import_special_2(generic_y_field_impl<Field>& spectrum, const QString& file_name);
+bool import_special_2(generic_y_field_impl<Field>& spectrum, const QString& file_name);
 // The pairs onto a grid of as many points from the first to the last x.
 template <class Field>
-void import_special_3(generic_y_field_impl<Field>& spectrum, const QString& file_name);
+bool import_special_3(generic_y_field_impl<Field>& spectrum, const QString& file_name);
 // Block spectrum_number (0 asks "Select input spectrum" until the answer is a block; Cancel reads
 // nothing) in nm.
 template <class Field>
-void import_special_4(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number);
+bool import_special_4(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number);
 // Spectrum spectrum_number of 1 ... 6 (0 asks, as for format 4).
 template <class Field>
-void import_special_5(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number);
+bool import_special_5(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number);

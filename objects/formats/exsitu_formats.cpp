@@ -142,7 +142,7 @@ void read_vonardenne_block(generic_y_field_impl<Field>& spectrum, const QStringL
 }  // namespace
 
 template <class Field>
-void import_optoplex_p(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool import_optoplex_p(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
     using namespace exsitu_formats_unit;
     const wait_cursor hourglass;
@@ -152,15 +152,15 @@ void import_optoplex_p(generic_y_field_impl<Field>& spectrum, const QString& fil
     get_string_from_strings(QStringLiteral("Wavelength;"), lines, QString(), wavelengths);
     get_string_from_strings(QStringLiteral("Spectrum;"), lines, QString(), values);
     const int32_t n = number_of_semicolons(wavelengths);
+    bool read = false;
     if (lines.size() < optoplex_p_least_lines) {
         show_optoplex_p_error(QStringLiteral("File must contain at least 9 rows"));
     } else if (n < 1) {
         show_optoplex_p_error(QStringLiteral("Number of spectral points must be larger than 1"));
+    } else if (values.isEmpty()) {
+        show_optoplex_p_error(QStringLiteral("Spectral data could not be read."));
     } else {
-        if (wavelengths.isEmpty())
-            show_optoplex_p_error(QStringLiteral("Wavelength data could not be read."));
-        if (values.isEmpty())
-            show_optoplex_p_error(QStringLiteral("Spectral data could not be read."));
+        read = true;
         const QStringList wavelength_items = items_of(wavelengths, u';');
         const QStringList value_items = items_of(values, u';');
         std::vector<float> x;
@@ -174,6 +174,7 @@ void import_optoplex_p(generic_y_field_impl<Field>& spectrum, const QString& fil
         });
     }
     spectrum.remove_nan_data();
+    return read;
 }
 
 void optoplex_exsitu_import(Tgeneric_y_field& spectrum, const QString& file_name, const QString& spectrum_name,
@@ -212,5 +213,5 @@ void vonardenne_exsitu_import(nv_generic_y_field& spectrum, const QString& file_
         read_vonardenne_block(spectrum, lines, *found, position + vonardenne_newer_first_position_column);
 }
 
-template void import_optoplex_p(generic_y_field_impl<Tgeneric_field>&, const QString&);
-template void import_optoplex_p(generic_y_field_impl<nv_generic_field>&, const QString&);
+template bool import_optoplex_p(generic_y_field_impl<Tgeneric_field>&, const QString&);
+template bool import_optoplex_p(generic_y_field_impl<nv_generic_field>&, const QString&);

@@ -15,9 +15,9 @@
 
 // Reads the Optoplex P export onto the grid of its smallest wavelength step (at most 10000
 // points); the unit stays. Problems are shown behind "Error reading Optoplex P file:", a line feed
-// and a carriage return.
+// and a carriage return; a file without spectral values reads nothing.
 template <class Field>
-void import_optoplex_p(generic_y_field_impl<Field>& spectrum, const QString& file_name);
+bool import_optoplex_p(generic_y_field_impl<Field>& spectrum, const QString& file_name);
 
 // Reads the first of up to four blocks whose name contains spectrum_name, at the measuring
 // position (from 0), in nm. The ex-situ layout has a wavelength line (from its first to its last

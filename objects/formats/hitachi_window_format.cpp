@@ -34,10 +34,11 @@ bool window_pair(const QString& line, int32_t spectrum_index, float& x, float& y
 }  // namespace
 
 template <class Field>
-void import_hitachi(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool import_hitachi(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
     using namespace hitachi_window_format_unit;
     const wait_cursor hourglass;
+    bool imported = false;
     if (file_opens(file_name)) {
         text_number_reader file(file_name);
         int32_t n = 0;
@@ -78,18 +79,21 @@ void import_hitachi(generic_y_field_impl<Field>& spectrum, const QString& file_n
                 if (a > b)
                     std::reverse(values.begin(), values.end());
                 take_grid_values(spectrum, {std::min(a, b), std::max(a, b), std::move(values)});
+                imported = true;
             }
         }
     }
     spectrum.data_changed = true;
     spectrum.remove_nan_data();
+    return imported;
 }
 
 template <class Field>
-void import_window(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_index)
+bool import_window(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_index)
 {
     using namespace hitachi_window_format_unit;
     const wait_cursor hourglass;
+    bool imported = false;
     QStringList lines;
     if (readable_lines(file_name, lines)) {
         std::vector<float> x;
@@ -111,12 +115,14 @@ void import_window(generic_y_field_impl<Field>& spectrum, const QString& file_na
                                             resampling_limit);
             take_grid_values(spectrum, std::move(read));
             spectrum.spectral_unit = spec_unit_type::nanometer;
+            imported = true;
         }
     }
     spectrum.remove_nan_data();
+    return imported;
 }
 
-template void import_hitachi(generic_y_field_impl<Tgeneric_field>&, const QString&);
-template void import_hitachi(generic_y_field_impl<nv_generic_field>&, const QString&);
-template void import_window(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
-template void import_window(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
+template bool import_hitachi(generic_y_field_impl<Tgeneric_field>&, const QString&);
+template bool import_hitachi(generic_y_field_impl<nv_generic_field>&, const QString&);
+template bool import_window(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
+template bool import_window(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);

@@ -17,11 +17,11 @@
 // second the values fill the points from the last to the first. Values that stop before the count
 // give "Warning: not enough data points!" and the values stay. The data count as changed.
 template <class Field>
-void import_hitachi(generic_y_field_impl<Field>& spectrum, const QString& file_name);
+bool import_hitachi(generic_y_field_impl<Field>& spectrum, const QString& file_name);
 
 // Reads column 1 + spectrum_index (1 transmittance, 2 front, 3 back reflectance) of a WINDOW file
 // onto the grid (exchange sort, at most 10000 points) in nm. Fewer than 3 usable lines give
 // "Warning: not enough data points!", a line feed, a carriage return and the file name, and leave
 // the spectrum as it was.
 template <class Field>
-void import_window(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_index);
+bool import_window(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_index);

@@ -79,11 +79,11 @@ void show_jasco_error(const QString& text)
 }
 
 template <class Field>
-void read_jcamp(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool read_jcamp(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
     QStringList lines;
     if (!readable_lines(file_name, lines))
-        return;
+        return false;
     float y_factor = 1;
     float min = spectrum.min;
     float max = spectrum.max;
@@ -116,10 +116,10 @@ void read_jcamp(generic_y_field_impl<Field>& spectrum, const QString& file_name)
     }
     if (line >= lines.size() || points < 1) {
         show_message(not_enough_points_message);
-        return;
+        return false;
     }
     if (!announced_points_fit(points))
-        return;
+        return false;
     const bool form_424 = version == QStringLiteral("4.24");
     std::vector<float> values = spectrum.y_data;
     values.resize(static_cast<size_t>(points));
@@ -137,7 +137,7 @@ void read_jcamp(generic_y_field_impl<Field>& spectrum, const QString& file_name)
     }
     if (count < values.size()) {
         show_message(not_enough_points_message);
-        return;
+        return false;
     }
     if (min > max) {
         std::swap(min, max);
@@ -148,24 +148,27 @@ void read_jcamp(generic_y_field_impl<Field>& spectrum, const QString& file_name)
         spectrum.plotpara.x_axis.unit_str = *x_units;
     if (y_units)
         spectrum.plotpara.y_axis.text = *y_units;
+    return true;
 }
 
 template <class Field>
-void read_jasco(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool read_jasco(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
     QStringList lines;
     if (!readable_lines(file_name, lines))
-        return;
+        return false;
     float delta_x = 0;
     float first_x = 0;
     float last_x = 0;
     int32_t points = 0;
     spec_unit_type unit = spectrum.spectral_unit;
+    bool delta_x_line = false;
     qsizetype line = 0;
     for (; line < lines.size() && !lines[line].startsWith(QStringLiteral("XYDATA")); ++line) {
         const QString& text = lines[line];
         const auto rest = [&text](const char* key) { return trim_blanks_and_controls(text.mid(qstrlen(key))); };
         if (text.startsWith(QStringLiteral("DELTAX"))) {
+            delta_x_line = true;
             if (!number_from_string(rest("DELTAX"), delta_x))
                 show_jasco_error(QStringLiteral("Error: DELTA not recognized!"));
         } else if (text.startsWith(QStringLiteral("FIRSTX"))) {
@@ -183,21 +186,26 @@ void read_jasco(generic_y_field_impl<Field>& spectrum, const QString& file_name)
     }
     if (line >= lines.size()) {
         show_message(not_enough_points_message);
-        return;
+        return false;
     }
     if (!announced_points_fit(points))
-        return;
+        return false;
+    // Without a step the file gives no values.
+    if (delta_x == 0) {
+        if (!delta_x_line)
+            show_message(not_enough_points_message);
+        return false;
+    }
     const int32_t n = points > 0 ? points : spectrum.no_points;
-    std::vector<float> values = spectrum.y_data;
-    values.resize(static_cast<size_t>(std::max(n, 0)));
-    if (delta_x != 0) {
+    std::vector<float> values(static_cast<size_t>(std::max(n, 0)));
+    {
         line_tokens numbers(lines, line + 1);
         for (size_t read = 0; read < values.size(); ++read) {
             const std::optional<QString> x = numbers.next();
             const std::optional<QString> y = x ? numbers.next() : std::nullopt;
             if (!y) {
                 show_message(not_enough_points_message);
-                return;
+                return false;
             }
             numbers.next_line();
             float value = 0;
@@ -208,11 +216,10 @@ void read_jasco(generic_y_field_impl<Field>& spectrum, const QString& file_name)
     spectrum.spectral_unit = unit;
     if (delta_x > 0)
         spectrum.set_range(first_x, last_x, n, unit);
-    else if (delta_x < 0)
-        spectrum.set_range(last_x, first_x, n, unit);
     else
-        spectrum.change_no_points(n);
+        spectrum.set_range(last_x, first_x, n, unit);
     spectrum.y_data = std::move(values);
+    return true;
 }
 
 }  // namespace jcamp_jasco_format_unit
@@ -236,22 +243,24 @@ QStringList jcamp_424_values(const QString& line)
 }
 
 template <class Field>
-void import_jcamp(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool import_jcamp(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
     const wait_cursor hourglass;
-    jcamp_jasco_format_unit::read_jcamp(spectrum, file_name);
+    const bool read = jcamp_jasco_format_unit::read_jcamp(spectrum, file_name);
     spectrum.remove_nan_data();
+    return read;
 }
 
 template <class Field>
-void import_jasco(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool import_jasco(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
     const wait_cursor hourglass;
-    jcamp_jasco_format_unit::read_jasco(spectrum, file_name);
+    const bool read = jcamp_jasco_format_unit::read_jasco(spectrum, file_name);
     spectrum.remove_nan_data();
+    return read;
 }
 
-template void import_jcamp(generic_y_field_impl<Tgeneric_field>&, const QString&);
-template void import_jcamp(generic_y_field_impl<nv_generic_field>&, const QString&);
-template void import_jasco(generic_y_field_impl<Tgeneric_field>&, const QString&);
-template void import_jasco(generic_y_field_impl<nv_generic_field>&, const QString&);
+template bool import_jcamp(generic_y_field_impl<Tgeneric_field>&, const QString&);
+template bool import_jcamp(generic_y_field_impl<nv_generic_field>&, const QString&);
+template bool import_jasco(generic_y_field_impl<Tgeneric_field>&, const QString&);
+template bool import_jasco(generic_y_field_impl<nv_generic_field>&, const QString&);

@@ -23,12 +23,13 @@ QStringList jcamp_424_values(const QString& line);
 // file without "##XYDATA", or of another version whose data end early, gives "Warning: not enough
 // data points!" and leaves the spectrum as it was.
 template <class Field>
-void import_jcamp(generic_y_field_impl<Field>& spectrum, const QString& file_name);
+bool import_jcamp(generic_y_field_impl<Field>& spectrum, const QString& file_name);
 
 // Reads a JASCO text file: the grid from FIRSTX, LASTX and NPOINTS, the second number of each data
-// line as value; a negative DELTAX fills the points from the last one down, DELTAX 0 reads no
-// values. XUNITS "NANOMETERS" sets the unit to nm. A DELTAX, FIRSTX or NPOINTS that does not
-// convert is taken as 0 with a message; a file without "XYDATA" or whose data end early gives
-// "Warning: not enough data points!" and leaves the spectrum as it was.
+// line as value; a negative DELTAX fills the points from the last one down. XUNITS "NANOMETERS"
+// sets the unit to nm. A DELTAX, FIRSTX or NPOINTS that does not convert is taken as 0 with a
+// message; a DELTAX of 0 reads nothing (without a DELTAX line after "Warning: not enough data
+// points!"), and a file without "XYDATA" or whose data end early gives "Warning: not enough data
+// points!" and leaves the spectrum as it was.
 template <class Field>
-void import_jasco(generic_y_field_impl<Field>& spectrum, const QString& file_name);
+bool import_jasco(generic_y_field_impl<Field>& spectrum, const QString& file_name);

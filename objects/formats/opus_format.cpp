@@ -283,7 +283,7 @@ std::optional<opus_spectrum> read_opus_file(const QString& file_name, float lowe
 }  // namespace
 
 template <class Field>
-void import_opus_partial(generic_y_field_impl<Field>& spectrum, const QString& file_name, float lower, float upper)
+bool import_opus_partial(generic_y_field_impl<Field>& spectrum, const QString& file_name, float lower, float upper)
 {
     using namespace opus_format_unit;
     std::optional<opus_spectrum> read;
@@ -295,7 +295,7 @@ void import_opus_partial(generic_y_field_impl<Field>& spectrum, const QString& f
                            "Hard- and Software"));
     }
     if (!read)
-        return;
+        return false;
     spectrum.SNM_comment = read->snm;
     spectrum.CNM_comment = read->cnm;
     spectrum.SFM_comment = read->sfm;
@@ -304,16 +304,18 @@ void import_opus_partial(generic_y_field_impl<Field>& spectrum, const QString& f
     const auto points = static_cast<int32_t>(read->read.values.size());
     spectrum.set_range(read->read.min, read->read.max, points, spec_unit_type::wavenumber);
     spectrum.y_data = std::move(read->read.values);
+    return true;
 }
 
 template <class Field>
-void import_opus(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool import_opus(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
-    import_opus_partial(spectrum, file_name, -1, -1);
+    const bool read = import_opus_partial(spectrum, file_name, -1, -1);
     spectrum.remove_nan_data();
+    return read;
 }
 
-template void import_opus_partial(generic_y_field_impl<Tgeneric_field>&, const QString&, float, float);
-template void import_opus_partial(generic_y_field_impl<nv_generic_field>&, const QString&, float, float);
-template void import_opus(generic_y_field_impl<Tgeneric_field>&, const QString&);
-template void import_opus(generic_y_field_impl<nv_generic_field>&, const QString&);
+template bool import_opus_partial(generic_y_field_impl<Tgeneric_field>&, const QString&, float, float);
+template bool import_opus_partial(generic_y_field_impl<nv_generic_field>&, const QString&, float, float);
+template bool import_opus(generic_y_field_impl<Tgeneric_field>&, const QString&);
+template bool import_opus(generic_y_field_impl<nv_generic_field>&, const QString&);

@@ -19,8 +19,8 @@
 // OPUS-File occured / please contact Halvik Hard- and Software"; after a message the spectrum is
 // as it was. No NaN repair.
 template <class Field>
-void import_opus_partial(generic_y_field_impl<Field>& spectrum, const QString& file_name, float lower, float upper);
+bool import_opus_partial(generic_y_field_impl<Field>& spectrum, const QString& file_name, float lower, float upper);
 
 // The whole spectrum, then the NaN repair.
 template <class Field>
-void import_opus(generic_y_field_impl<Field>& spectrum, const QString& file_name);
+bool import_opus(generic_y_field_impl<Field>& spectrum, const QString& file_name);

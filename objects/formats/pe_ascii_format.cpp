@@ -56,19 +56,24 @@ xy_line_pairs data_pairs(const QStringList& lines)
 }  // namespace
 
 template <class Field>
-void import_pe_ascii(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool import_pe_ascii(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
     using namespace pe_ascii_format_unit;
     const QStringList lines = file_lines(file_name);
-    if (lines.contains(QStringLiteral("#DATA"))) {
-        xy_line_pairs pairs = data_pairs(lines);
-        if (static_cast<qsizetype>(pairs.x.size()) < fewest_points)
-            show_message(QStringLiteral("Warning: not enough data points!"));
-        else
-            take_grid_values(spectrum, ordered_pairs_on_grid(std::move(pairs.x), std::move(pairs.y), pair_ordering::reversal_and_sorting));
+    if (!lines.contains(QStringLiteral("#DATA"))) {
+        show_message(QStringLiteral("Perkin-Elmer ASCII import: the file has no line \"#DATA\":\n\r") + file_name);
+        return false;
     }
+    xy_line_pairs pairs = data_pairs(lines);
+    if (static_cast<qsizetype>(pairs.x.size()) < fewest_points) {
+        show_message(QStringLiteral("Warning: not enough data points!"));
+        return false;
+    }
+    take_grid_values(spectrum, ordered_pairs_on_grid(std::move(pairs.x), std::move(pairs.y),
+                                                     pair_ordering::reversal_and_sorting));
     spectrum.remove_nan_data();
+    return true;
 }
 
-template void import_pe_ascii(generic_y_field_impl<Tgeneric_field>&, const QString&);
-template void import_pe_ascii(generic_y_field_impl<nv_generic_field>&, const QString&);
+template bool import_pe_ascii(generic_y_field_impl<Tgeneric_field>&, const QString&);
+template bool import_pe_ascii(generic_y_field_impl<nv_generic_field>&, const QString&);

@@ -11,7 +11,7 @@
 // Reads the points after "#DATA", reversed when x falls and sorted, onto a grid of as many points
 // from the smallest to the largest x. A line whose texts do not convert goes to the message board
 // ("<text> could not be converted to a number.") and is left out; fewer than 3 points give
-// "Warning: not enough data points!" and change nothing, as does a file without "#DATA" or one
-// that cannot be read. The spectral unit stays; the NaN repair runs last.
+// "Warning: not enough data points!" and change nothing; a file without "#DATA" (or one that
+// cannot be read) says that it has none, with its name. The spectral unit stays; the NaN repair runs last.
 template <class Field>
-void import_pe_ascii(generic_y_field_impl<Field>& spectrum, const QString& file_name);
+bool import_pe_ascii(generic_y_field_impl<Field>& spectrum, const QString& file_name);

@@ -73,8 +73,10 @@ struct sp_contents {
     float min = 0.0f;
     float max = 0.0f;
     int32_t points = 0;
-    std::optional<std::vector<float>> values;
+    std::vector<float> values;
 };
+
+const QString too_few_points = QStringLiteral("Perkin-Elmer import: the file holds fewer than 2 points!");
 
 std::optional<sp_contents> read_old_format(QIODevice& in)
 {
@@ -87,8 +89,10 @@ std::optional<sp_contents> read_old_format(QIODevice& in)
     const int32_t divisor = read_int32(in);
     seek_to(in, 252);
     const int32_t multiplier = read_int32(in);
-    if (contents.points < 2)
+    if (contents.points < 2) {
+        show_message(too_few_points);
         return std::nullopt;
+    }
     if (divisor == 0)
         throw std::runtime_error("Perkin-Elmer file with the divisor 0");
     seek_to(in, header_size);
@@ -187,13 +191,14 @@ std::optional<sp_contents> read_new_format(QIODevice& in, const QByteArray& byte
     const int32_t points = checked_count(in, contents.points, 4);
     contents.max = first_x;
     contents.min = static_cast<float>(first_x - std::fabs(static_cast<long double>(step)) * (points - 1));
-    if (data_follow) {
-        std::vector<float> values(static_cast<size_t>(points));
-        for (int32_t i = points - 1; i >= 0; --i)
-            values[static_cast<size_t>(i)] =
-                static_cast<float>(static_cast<long double>(read_int32(in)) * factor + offset);
-        contents.values = std::move(values);
+    if (!data_follow) {
+        show_message(QStringLiteral("Perkin-Elmer import: no line \"#DATA\" before the values!"));
+        return std::nullopt;
     }
+    contents.values.resize(static_cast<size_t>(points));
+    for (int32_t i = points - 1; i >= 0; --i)
+        contents.values[static_cast<size_t>(i)] =
+            static_cast<float>(static_cast<long double>(read_int32(in)) * factor + offset);
     return contents;
 }
 
@@ -280,20 +285,22 @@ void export_sp(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 }
 
 template <class Field>
-void import_perkin_elmer(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool import_perkin_elmer(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
-    std::optional<perkin_elmer_format_unit::sp_contents> contents = perkin_elmer_format_unit::read_sp_file(file_name);
-    if (contents) {
-        spectrum.min = contents->min;
-        spectrum.max = contents->max;
-        spectrum.change_no_points(contents->points);
-        if (contents->values)
-            spectrum.y_data = std::move(*contents->values);
+    using namespace perkin_elmer_format_unit;
+    std::optional<sp_contents> contents = read_sp_file(file_name);
+    if (contents && contents->values.size() < 2) {
+        show_message(too_few_points);
+        contents.reset();
     }
+    if (!contents)
+        return false;
+    take_grid_values(spectrum, {contents->min, contents->max, std::move(contents->values)});
     spectrum.remove_nan_data();
+    return true;
 }
 
 template void export_sp(generic_y_field_impl<Tgeneric_field>&, const QString&);
 template void export_sp(generic_y_field_impl<nv_generic_field>&, const QString&);
-template void import_perkin_elmer(generic_y_field_impl<Tgeneric_field>&, const QString&);
-template void import_perkin_elmer(generic_y_field_impl<nv_generic_field>&, const QString&);
+template bool import_perkin_elmer(generic_y_field_impl<Tgeneric_field>&, const QString&);
+template bool import_perkin_elmer(generic_y_field_impl<nv_generic_field>&, const QString&);

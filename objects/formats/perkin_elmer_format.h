@@ -27,11 +27,10 @@ template <class Field>
 void export_sp(generic_y_field_impl<Field>& spectrum, const QString& file_name);
 
 // Reads either layout; the spectral unit stays and the NaN repair runs last. Fewer than 2 points
-// in the old layout read nothing. In the new layout a header line that does not convert shows
+// give "Perkin-Elmer import: the file holds fewer than 2 points!". In the new layout a header line that does not convert shows
 // "Error converting string G4 to floating point number! Error code:" and the position of the
 // error (G5, G6 and G7 without the position, "Error converting string G8 to integer!" for the
-// count) and stops; a line 11 other than "#DATA" sets the grid but reads no value; a file without
-// "#GR" gives a message. A file shorter than its header announces raises stream_read_error and
+// count) and stops; a line 11 other than "#DATA" and a file without "#GR" give a message. A file shorter than its header announces raises stream_read_error and
 // leaves the spectrum as it was.
 template <class Field>
-void import_perkin_elmer(generic_y_field_impl<Field>& spectrum, const QString& file_name);
+bool import_perkin_elmer(generic_y_field_impl<Field>& spectrum, const QString& file_name);

@@ -165,15 +165,21 @@ spc_contents read_spc_file(const QString& file_name, const subfile_choice& choos
         return read_new_layout(in, choose, take_separate_x);
     if (version == old_layout)
         return read_old_layout(in);
+    show_message(QStringLiteral("SPC import: the file is no SpectraCalc file (version byte %1)!").arg(version));
     return {};
 }
 
 template <class Field>
-void read_spc(generic_y_field_impl<Field>& spectrum, const QString& file_name, const subfile_choice& choose,
+bool read_spc(generic_y_field_impl<Field>& spectrum, const QString& file_name, const subfile_choice& choose,
               bool take_separate_x)
 {
     spc_contents contents = read_spc_file(file_name, choose, take_separate_x);
-    if (contents.spectrum) {
+    if (contents.spectrum && contents.spectrum->values.size() < 2) {
+        show_message(QStringLiteral("SPC import: the file holds fewer than 2 points!"));
+        contents.spectrum.reset();
+    }
+    const bool read = contents.spectrum.has_value();
+    if (read) {
         grid_values read =
             contents.separate_x.empty()
                 ? std::move(*contents.spectrum)
@@ -182,6 +188,7 @@ void read_spc(generic_y_field_impl<Field>& spectrum, const QString& file_name, c
         take_grid_values(spectrum, std::move(read));
     }
     spectrum.remove_nan_data();
+    return read;
 }
 
 }  // namespace spc_format_unit
@@ -230,15 +237,15 @@ void export_spc(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 }
 
 template <class Field>
-void import_spc(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool import_spc(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
-    spc_format_unit::read_spc(spectrum, file_name, spc_format_unit::ask_for_subfile, true);
+    return spc_format_unit::read_spc(spectrum, file_name, spc_format_unit::ask_for_subfile, true);
 }
 
 template <class Field>
-void import_multi_spc(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t subfile)
+bool import_multi_spc(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t subfile)
 {
-    spc_format_unit::read_spc(
+    return spc_format_unit::read_spc(
         spectrum, file_name,
         [subfile](int32_t count) {
             if (subfile < 1 || subfile > count)
@@ -261,7 +268,7 @@ grid_values handle_separate_x_values(std::vector<float> x, std::vector<float> y)
 
 template void export_spc(generic_y_field_impl<Tgeneric_field>&, const QString&);
 template void export_spc(generic_y_field_impl<nv_generic_field>&, const QString&);
-template void import_spc(generic_y_field_impl<Tgeneric_field>&, const QString&);
-template void import_spc(generic_y_field_impl<nv_generic_field>&, const QString&);
-template void import_multi_spc(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
-template void import_multi_spc(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
+template bool import_spc(generic_y_field_impl<Tgeneric_field>&, const QString&);
+template bool import_spc(generic_y_field_impl<nv_generic_field>&, const QString&);
+template bool import_multi_spc(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
+template bool import_multi_spc(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);

@@ -37,15 +37,15 @@ void export_spc(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 // Reads the file; with several subfiles the box "Select subfile" asks for one until the answer
 // is a subfile number (a cancelled box takes the last). Separate x values are put onto the grid
 // by handle_separate_x_values. A file shorter than its header announces raises stream_read_error
-// and leaves the spectrum as it was; a point count that is no count gives a message and changes
-// nothing.
+// and leaves the spectrum as it was; a point count that is no count, fewer than 2 points and a
+// version byte of neither layout give a message and change nothing.
 template <class Field>
-void import_spc(generic_y_field_impl<Field>& spectrum, const QString& file_name);
+bool import_spc(generic_y_field_impl<Field>& spectrum, const QString& file_name);
 
 // As import_spc, reading the subfile given (from 1) without asking and ignoring separate x values.
 // A subfile number outside the file's raises std::out_of_range.
 template <class Field>
-void import_multi_spc(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t subfile);
+bool import_multi_spc(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t subfile);
 
 // The pairs on an equidistant grid from their smallest to their largest x: the smallest step
 // between neighbours (reversed first when the first x lies above the last) gives the number of

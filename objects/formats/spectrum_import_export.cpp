@@ -4,8 +4,7 @@
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "objects/formats/spectrum_reading.h"
-
-#include <vector>
+#include "objects/formats/spectrum_snapshot.h"
 
 namespace {
 namespace spectrum_import_export_unit {
@@ -14,60 +13,6 @@ constexpr int import_attempts = 5;
 constexpr int waits_after_failure = 5;
 constexpr int32_t wait_ms = 100;
 constexpr int32_t last_import_format = 27;
-
-// What a reader may change, kept to be given back when it fails.
-template <class Field>
-class spectrum_snapshot {
-public:
-    explicit spectrum_snapshot(const generic_y_field_impl<Field>& spectrum)
-        : min_(spectrum.min),
-          max_(spectrum.max),
-          no_points_(spectrum.no_points),
-          y_data_(spectrum.y_data),
-          comment_(spectrum.comment),
-          spectral_unit_(spectrum.spectral_unit),
-          data_changed_(spectrum.data_changed),
-          snm_comment_(spectrum.SNM_comment),
-          cnm_comment_(spectrum.CNM_comment),
-          sfm_comment_(spectrum.SFM_comment),
-          wvase32_spectrum_type_(spectrum.wvase32_spectrum_type),
-          wvase32_file_angle_(spectrum.wvase32_file_angle),
-          wvase32_angle_detected_(spectrum.wvase32_angle_detected)
-    {
-    }
-
-    void restore(generic_y_field_impl<Field>& spectrum) const
-    {
-        spectrum.min = min_;
-        spectrum.max = max_;
-        spectrum.change_no_points(no_points_);
-        spectrum.y_data = y_data_;
-        spectrum.comment = comment_;
-        spectrum.spectral_unit = spectral_unit_;
-        spectrum.data_changed = data_changed_;
-        spectrum.SNM_comment = snm_comment_;
-        spectrum.CNM_comment = cnm_comment_;
-        spectrum.SFM_comment = sfm_comment_;
-        spectrum.wvase32_spectrum_type = wvase32_spectrum_type_;
-        spectrum.wvase32_file_angle = wvase32_file_angle_;
-        spectrum.wvase32_angle_detected = wvase32_angle_detected_;
-    }
-
-private:
-    float min_;
-    float max_;
-    int32_t no_points_;
-    std::vector<float> y_data_;
-    QString comment_;
-    spec_unit_type spectral_unit_;
-    bool data_changed_;
-    QString snm_comment_;
-    QString cnm_comment_;
-    QString sfm_comment_;
-    QString wvase32_spectrum_type_;
-    float wvase32_file_angle_;
-    bool wvase32_angle_detected_;
-};
 
 // A format without reader or writer says so, by its filter text where the dialogs have one, else by
 // its number (a number stored in an older or damaged configuration). Always false.
@@ -139,86 +84,90 @@ bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
         return spectrum_import_export_unit::refuse_import(format, !Field::old_model);
     if (!file_opens(file_name))
         return false;
+    const spectrum_snapshot<Field> before(spectrum);
+    bool read = false;
     switch (format) {
     case 1:
-        spectrum.import_standard(file_name);
+        read = spectrum.import_standard(file_name);
         break;
     case 2:
-        spectrum.import_xy(file_name, option);
+        read = spectrum.import_xy(file_name, option);
         break;
     case 3:
-        spectrum.import_jcamp(file_name);
+        read = spectrum.import_jcamp(file_name);
         break;
     case 4:
-        spectrum.import_spc(file_name);
+        read = spectrum.import_spc(file_name);
         break;
     case 5:
-        spectrum.import_perkin_elmer(file_name);
+        read = spectrum.import_perkin_elmer(file_name);
         break;
     case 6:
-        spectrum.import_zeiss(file_name);
+        read = spectrum.import_zeiss(file_name);
         break;
     case 7:
-        spectrum.import_opus(file_name);
+        read = spectrum.import_opus(file_name);
         break;
     case 8:
-        spectrum.import_special_1(file_name);
+        read = spectrum.import_special_1(file_name);
         break;
     case 9:
-        spectrum.import_pe_ascii(file_name);
+        read = spectrum.import_pe_ascii(file_name);
         break;
     case 10:
-        spectrum.import_nanospec(file_name);
+        read = spectrum.import_nanospec(file_name);
         break;
     case 11:
-        spectrum.import_special_2(file_name);
+        read = spectrum.import_special_2(file_name);
         break;
     case 12:
-        spectrum.import_special_3(file_name);
+        read = spectrum.import_special_3(file_name);
         break;
     case 13:
-        spectrum.import_nanocalc(file_name);
+        read = spectrum.import_nanocalc(file_name);
         break;
     case 14:
-        spectrum.import_ultrascan(file_name, option);
+        read = spectrum.import_ultrascan(file_name, option);
         break;
     case 15:
-        spectrum.import_special_4(file_name, option);
+        read = spectrum.import_special_4(file_name, option);
         break;
     case 16:
-        spectrum.import_jasco(file_name);
+        read = spectrum.import_jasco(file_name);
         break;
     case 17:
-        spectrum.import_wvase32(file_name, spectrum.wvase32_spectrum_type, spectrum.wvase32_search_angle);
+        read = spectrum.import_wvase32(file_name, spectrum.wvase32_spectrum_type, spectrum.wvase32_search_angle);
         break;
     case 18:
-        spectrum.import_hitachi(file_name);
+        read = spectrum.import_hitachi(file_name);
         break;
     case 19:
-        spectrum.import_special_5(file_name, option);
+        read = spectrum.import_special_5(file_name, option);
         break;
     case 20:
-        spectrum.import_minolta(file_name, option);
+        read = spectrum.import_minolta(file_name, option);
         break;
     case 21:
     case 22:
     case 23:
-        spectrum.import_window(file_name, format - 20);
+        read = spectrum.import_window(file_name, format - 20);
         break;
     case 24:
-        spectrum.import_optoplex_p(file_name);
+        read = spectrum.import_optoplex_p(file_name);
         break;
     case 25:
-        spectrum.import_tec5_textfile(file_name, 3);
+        read = spectrum.import_tec5_textfile(file_name, 3);
         break;
     case 26:
-        spectrum.import_wvase32(file_name, QStringLiteral("uR"), -1);
+        read = spectrum.import_wvase32(file_name, QStringLiteral("uR"), -1);
         break;
     case 27:
-        spectrum.import_xlsx(file_name);
+        read = spectrum.import_xlsx(file_name);
         break;
     }
-    return true;
+    if (!read)
+        before.restore(spectrum);
+    return read;
 }
 
 template <class Field>
@@ -321,11 +270,13 @@ bool Import1Click(Tgeneric_y_field& spectrum, object_file_dialog& import_dialog)
     return read;
 }
 
-void Import1Click(nv_generic_y_field& spectrum, object_file_dialog& import_dialog)
+bool Import1Click(nv_generic_y_field& spectrum, object_file_dialog& import_dialog)
 {
-    if (import_dialog.execute_open() && import_action(spectrum, import_dialog))
+    const bool read = import_dialog.execute_open() && import_action(spectrum, import_dialog);
+    if (read)
         spectrum.do_range_dialog(1);
     spectrum_import_export_unit::redraw(spectrum);
+    return read;
 }
 
 void Export1Click(Tgeneric_y_field& spectrum, object_file_dialog& export_dialog)

@@ -18,7 +18,8 @@
 // workbook. Any other number (from an older or damaged configuration) is refused with "Import format not
 // available: <number>" ("Export format not available: ..."), a failure that leaves the spectrum as it was. The
 // readers and writers are called as the spectrum's own virtual operations, so those of a derived spectrum are
-// the ones used.
+// the ones used. Every reader answers whether it read the file: true only when the file gave what
+// its format needs; otherwise it has shown its own message.
 
 #include "objects/fields/generic_y_field.h"
 #include "objects/formats/spectrum_file_dialogs.h"
@@ -31,9 +32,10 @@
 
 // ---- Formats by number ----
 
-// Runs the reader of the import format; false when the format has none and, after "File could not
-// be opened: <name>", when the file does not open (the spectrum stays as it was). Exceptions of
-// the reader pass to the caller.
+// Runs the reader of the import format and answers whether it read the file. False when the format
+// has none, after "File could not be opened: <name>" when the file does not open, and after the
+// reader's own message when the file did not give what the format needs; the spectrum then holds
+// exactly what it held before. Exceptions of the reader pass to the caller.
 template <class Field>
 bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format,
                            int32_t option);
@@ -68,9 +70,9 @@ bool import_action(nv_generic_y_field& spectrum, const object_file_dialog& impor
 // unit after a read (mode 1; the older model skips it when skip_range_dialog_after_import is set),
 // and a full redraw, also after a cancelled dialog. The older
 // model remembers file name and filter index after any import, the newer after a successful one.
-// The older model answers whether a file was read.
+// True when a file was read; a file that was not gets no range dialog.
 bool Import1Click(Tgeneric_y_field& spectrum, object_file_dialog& import_dialog);
-void Import1Click(nv_generic_y_field& spectrum, object_file_dialog& import_dialog);
+bool Import1Click(nv_generic_y_field& spectrum, object_file_dialog& import_dialog);
 // "to file" of the "Export" menu: the export dialog titled after the window (": Save spectrum"),
 // the writer of the chosen filter, and the file name and filter index remembered.
 void Export1Click(Tgeneric_y_field& spectrum, object_file_dialog& export_dialog);

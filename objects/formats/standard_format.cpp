@@ -52,7 +52,7 @@ int32_t points_the_file_can_hold(const text_number_reader& in, int32_t count)
 }
 
 template <class Field>
-void read_standard_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, const column_choice& choose,
+bool read_standard_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, const column_choice& choose,
                         pair_ordering ordering)
 {
     const wait_cursor hourglass;
@@ -71,6 +71,7 @@ void read_standard_file(generic_y_field_impl<Field>& spectrum, const QString& fi
     const QString comment = in.read_line_rest();
     in.skip_line();
 
+    bool read = false;
     if (count < 2) {
         show_message(QStringLiteral("Number of data points incorrect !"));
     } else {
@@ -102,13 +103,15 @@ void read_standard_file(generic_y_field_impl<Field>& spectrum, const QString& fi
             spectrum.change_no_points(static_cast<int32_t>(values.size()));
             spectrum.y_data = std::move(values);
         }
-        if (in.failed()) {
+        read = !in.failed();
+        if (!read) {
             show_message(QStringLiteral("Input operation failed !"));
             spectrum.comment = QStringLiteral("!!!  Warning: bad data due to read error !!!");
         }
     }
     spectrum.data_changed = true;
     spectrum.remove_nan_data();
+    return read;
 }
 
 template <class Field>
@@ -140,16 +143,16 @@ QByteArray standard_file_contents(float min, float max, std::span<const float> v
 }
 
 template <class Field>
-void import_standard(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool import_standard(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
-    standard_format_unit::read_standard_file(spectrum, file_name, standard_format_unit::ask_for_column,
+    return standard_format_unit::read_standard_file(spectrum, file_name, standard_format_unit::ask_for_column,
                                              pair_ordering::reversal);
 }
 
 template <class Field>
-void import_multi_standard(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t column)
+bool import_multi_standard(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t column)
 {
-    standard_format_unit::read_standard_file(
+    return standard_format_unit::read_standard_file(
         spectrum, file_name, [column](int32_t, bool) { return column; }, pair_ordering::reversal_and_sorting);
 }
 
@@ -171,10 +174,10 @@ void export_standard_2(generic_y_field_impl<Field>& spectrum, const QString& fil
         spectrum, file_name, Field::old_model ? failure_display::show_board : failure_display::board_line_only);
 }
 
-template void import_standard(generic_y_field_impl<Tgeneric_field>&, const QString&);
-template void import_standard(generic_y_field_impl<nv_generic_field>&, const QString&);
-template void import_multi_standard(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
-template void import_multi_standard(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
+template bool import_standard(generic_y_field_impl<Tgeneric_field>&, const QString&);
+template bool import_standard(generic_y_field_impl<nv_generic_field>&, const QString&);
+template bool import_multi_standard(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
+template bool import_multi_standard(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
 template void export_standard(generic_y_field_impl<Tgeneric_field>&, const QString&);
 template void export_standard(generic_y_field_impl<nv_generic_field>&, const QString&);
 template void export_standard_2(generic_y_field_impl<Tgeneric_field>&, const QString&);

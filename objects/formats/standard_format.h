@@ -29,11 +29,11 @@ QByteArray standard_file_contents(float min, float max, std::span<const float> v
 // stands) gives "Input operation failed !" and the comment "!!!  Warning: bad data due to read
 // error !!!". Pairs are ordered by reversal only.
 template <class Field>
-void import_standard(generic_y_field_impl<Field>& spectrum, const QString& file_name);
+bool import_standard(generic_y_field_impl<Field>& spectrum, const QString& file_name);
 
 // As import_standard, reading the given column (from 1) without asking; pairs are also sorted.
 template <class Field>
-void import_multi_standard(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t column);
+bool import_multi_standard(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t column);
 
 // Asks for y_size and y_decimals with the format dialog, then writes as export_standard_2. A
 // cancelled dialog or an entry that is no whole number gives "Warning: no output to file!" and

@@ -44,7 +44,7 @@ QString reference_file_name(const QString& file_name)
 }  // namespace
 
 template <class Field>
-void import_tec5_textfile(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number)
+bool import_tec5_textfile(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number)
 {
     using namespace tec5_format_unit;
     const wait_cursor hourglass;
@@ -80,13 +80,15 @@ void import_tec5_textfile(generic_y_field_impl<Field>& spectrum, const QString& 
             y.push_back(value);
         }
     }
-    if (!x.empty()) {
+    const bool read = !x.empty();
+    if (read) {
         take_grid_values(spectrum,
                          ordered_pairs_on_grid(std::move(x), std::move(y), pair_ordering::reversal_and_sorting));
         spectrum.spectral_unit = spec_unit_type::nanometer;
     }
     spectrum.remove_nan_data();
+    return read;
 }
 
-template void import_tec5_textfile(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
-template void import_tec5_textfile(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
+template bool import_tec5_textfile(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
+template bool import_tec5_textfile(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);

@@ -20,4 +20,4 @@
 // with fewer than 2 points gives "Warning: not enough data points!". A file that does not open
 // raises std::runtime_error.
 template <class Field>
-void import_tec5_textfile(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number);
+bool import_tec5_textfile(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t spectrum_number);

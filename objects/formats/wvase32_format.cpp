@@ -86,7 +86,7 @@ private:
 }  // namespace
 
 template <class Field>
-void import_wvase32(generic_y_field_impl<Field>& spectrum, const QString& file_name, QString spectrum_type,
+bool import_wvase32(generic_y_field_impl<Field>& spectrum, const QString& file_name, QString spectrum_type,
                     float angle)
 {
     using namespace wvase32_format_unit;
@@ -119,7 +119,8 @@ void import_wvase32(generic_y_field_impl<Field>& spectrum, const QString& file_n
             y.push_back(value);
         }
     }
-    if (x.size() < 2) {
+    const bool enough = x.size() >= 2;
+    if (!enough) {
         show_message(not_enough_lines);
     } else {
         if (const std::optional<float> adopted = matcher.adopted()) {
@@ -137,6 +138,7 @@ void import_wvase32(generic_y_field_impl<Field>& spectrum, const QString& file_n
         spectrum.spectral_unit = unit.unit;
     }
     spectrum.remove_nan_data();
+    return enough;
 }
 
 QByteArray wvase32_file_contents(const QString& spectrum_type, float angle, spec_unit_type unit, float min,
@@ -180,7 +182,7 @@ void export_wvase32(generic_y_field_impl<Field>& spectrum, const QString& file_n
                                               std::span<const float>(spectrum.y_data).first(points)));
 }
 
-template void import_wvase32(generic_y_field_impl<Tgeneric_field>&, const QString&, QString, float);
-template void import_wvase32(generic_y_field_impl<nv_generic_field>&, const QString&, QString, float);
+template bool import_wvase32(generic_y_field_impl<Tgeneric_field>&, const QString&, QString, float);
+template bool import_wvase32(generic_y_field_impl<nv_generic_field>&, const QString&, QString, float);
 template void export_wvase32(generic_y_field_impl<Tgeneric_field>&, const QString&, const QString&, float);
 template void export_wvase32(generic_y_field_impl<nv_generic_field>&, const QString&, const QString&, float);

@@ -20,7 +20,7 @@
 // was. An adopted angle goes to wvase32_file_angle and sets wvase32_angle_detected; without one
 // the line "Error: No angle detected in WVase32 file." goes to the message board.
 template <class Field>
-void import_wvase32(generic_y_field_impl<Field>& spectrum, const QString& file_name, QString spectrum_type,
+bool import_wvase32(generic_y_field_impl<Field>& spectrum, const QString& file_name, QString spectrum_type,
                     float angle);
 
 // The file of the spectrum: the date and time, the unit line (1/cm, nm, eV and um only), then per

@@ -66,19 +66,21 @@ void take_pairs(generic_y_field_impl<Field>& spectrum, xy_line_pairs& pairs, int
 
 // The two passes of a reader: counting, then taking the pairs when there are at least three.
 template <class Field>
-void read_pairs(generic_y_field_impl<Field>& spectrum, const QStringList& lines, const xy_line_test& test,
+bool read_pairs(generic_y_field_impl<Field>& spectrum, const QStringList& lines, const xy_line_test& test,
                 const separator_report& report, bool second_pass_reads_all, const QString& too_few_message,
                 int32_t point_limit)
 {
     const wait_cursor hourglass;
     const qsizetype count = static_cast<qsizetype>(collect_line_pairs(lines, test, report, -1).x.size());
-    if (count < 3) {
+    const bool enough = count >= 3;
+    if (!enough) {
         show_message(too_few_message);
     } else {
         xy_line_pairs pairs = collect_line_pairs(lines, test, report, second_pass_reads_all ? -1 : count);
         take_pairs(spectrum, pairs, point_limit);
     }
     spectrum.remove_nan_data();
+    return enough;
 }
 
 template <class Field>
@@ -165,19 +167,19 @@ QByteArray xy_file_contents(float min, float max, std::span<const float> values,
 }
 
 template <class Field>
-void import_xy(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t column)
+bool import_xy(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t column)
 {
     using namespace xy_text_format_unit;
     const auto test = [column](const QString& line, float& x, float& value) {
         return test_xy_line(line, column, x, value);
     };
-    read_pairs(spectrum, file_lines(file_name), test, {}, false,
+    return read_pairs(spectrum, file_lines(file_name), test, {}, false,
                too_few_points_message + QStringLiteral("\n\r") + file_name,
                Field::old_model ? large_resampling_limit : resampling_limit);
 }
 
 template <class Field>
-void import_multi_xy(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t column)
+bool import_multi_xy(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t column)
 {
     using namespace xy_text_format_unit;
     const auto test = [column](const QString& line, float& x, float& value) {
@@ -189,18 +191,18 @@ void import_multi_xy(generic_y_field_impl<Field>& spectrum, const QString& file_
         else
             show_message(no_separator_message);
     };
-    read_pairs(spectrum, file_lines(file_name), test, report, true, too_few_points_message, resampling_limit);
+    return read_pairs(spectrum, file_lines(file_name), test, report, true, too_few_points_message, resampling_limit);
 }
 
 template <class Field>
-void import_from_memo(generic_y_field_impl<Field>& spectrum, const QPlainTextEdit& memo)
+bool import_from_memo(generic_y_field_impl<Field>& spectrum, const QPlainTextEdit& memo)
 {
     using namespace xy_text_format_unit;
     const auto report = [](const QString& line) {
         show_message(no_separator_message + QStringLiteral("\n\rThe line that caused the error is this: ") +
                      line.left(longest_data_line));
     };
-    read_pairs(spectrum, memo.toPlainText().split(u'\n'), test_memo_line, report, false, too_few_points_message,
+    return read_pairs(spectrum, memo.toPlainText().split(u'\n'), test_memo_line, report, false, too_few_points_message,
                resampling_limit);
 }
 
@@ -221,12 +223,12 @@ void export_xy_2(generic_y_field_impl<Field>& spectrum, const QString& file_name
     xy_text_format_unit::write_xy_file(spectrum, file_name);
 }
 
-template void import_xy(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
-template void import_xy(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
-template void import_multi_xy(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
-template void import_multi_xy(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
-template void import_from_memo(generic_y_field_impl<Tgeneric_field>&, const QPlainTextEdit&);
-template void import_from_memo(generic_y_field_impl<nv_generic_field>&, const QPlainTextEdit&);
+template bool import_xy(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
+template bool import_xy(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
+template bool import_multi_xy(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
+template bool import_multi_xy(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
+template bool import_from_memo(generic_y_field_impl<Tgeneric_field>&, const QPlainTextEdit&);
+template bool import_from_memo(generic_y_field_impl<nv_generic_field>&, const QPlainTextEdit&);
 template void export_xy(generic_y_field_impl<Tgeneric_field>&, const QString&);
 template void export_xy(generic_y_field_impl<nv_generic_field>&, const QString&);
 template void export_xy_2(generic_y_field_impl<Tgeneric_field>&, const QString&);

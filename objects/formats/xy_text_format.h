@@ -40,17 +40,17 @@ QByteArray xy_file_contents(float min, float max, std::span<const float> values,
 // Reads the value column of an x-y file; the point limit is 100000 in the older model and 10000
 // in the newer.
 template <class Field>
-void import_xy(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t column);
+bool import_xy(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t column);
 
 // Reads the value column of a multi-column table, with the limit of 10000 points. A line without
 // separator reports "No separator between the x- and y-values has been identified!" on the
 // message board (older model) or in a message box (newer model).
 template <class Field>
-void import_multi_xy(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t column);
+bool import_multi_xy(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t column);
 
 // Reads the lines of the text box; a line without separator is shown in a message box.
 template <class Field>
-void import_from_memo(generic_y_field_impl<Field>& spectrum, const QPlainTextEdit& memo);
+bool import_from_memo(generic_y_field_impl<Field>& spectrum, const QPlainTextEdit& memo);
 
 // Asks for the four widths and decimals with the format dialog, then writes as export_xy_2; a
 // cancelled dialog or an entry that is no whole number gives "Warning: no output to file!".

@@ -187,26 +187,28 @@ bool read_zeiss_spectra(const QString& file_name, zeiss_spectra& read, QString& 
 }
 
 template <class Field>
-void import_zeiss(generic_y_field_impl<Field>& spectrum, const QString& file_name)
+bool import_zeiss(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
     using namespace zeiss_format_unit;
     const QByteArray bytes = binary_file_bytes(file_name);
     const zeiss_header header = read_prolog(bytes);
-    if (!header.complete) {
+    std::optional<grid_values> read;
+    if (!header.complete)
         show_message(QStringLiteral("Zeiss import: the file has no line \"XYDATA\" or \"XDATA=\"!"));
-    } else if (header.points >= 2) {
-        std::optional<grid_values> read = read_binary_data(bytes, header);
-        if (read)
-            take_grid_values(spectrum, std::move(*read));
-        else
-            show_message(QStringLiteral("Zeiss import: the file gives no x values (FIRSTX, LASTX)!"));
-    }
+    else if (header.points < 2)
+        show_message(QStringLiteral("Zeiss import: the file holds fewer than 2 points!"));
+    else if (!(read = read_binary_data(bytes, header)))
+        show_message(QStringLiteral("Zeiss import: the file gives no x values (FIRSTX, LASTX)!"));
+    if (!read)
+        return false;
+    take_grid_values(spectrum, std::move(*read));
     if (header.x_units)
         spectrum.plotpara.x_axis.text = *header.x_units;
     if (header.y_units)
         spectrum.plotpara.y_axis.text = *header.y_units;
     spectrum.remove_nan_data();
+    return true;
 }
 
-template void import_zeiss(generic_y_field_impl<Tgeneric_field>&, const QString&);
-template void import_zeiss(generic_y_field_impl<nv_generic_field>&, const QString&);
+template bool import_zeiss(generic_y_field_impl<Tgeneric_field>&, const QString&);
+template bool import_zeiss(generic_y_field_impl<nv_generic_field>&, const QString&);

@@ -15,11 +15,11 @@
 // Reads one spectrum; with several the box "Zeiss import" asks which until the answer is one of
 // them. The pairs are reversed when x falls, sorted and put onto a grid of NPOINT points from the
 // smallest to the largest x. Files of another type are placed on the grid from FIRSTX to LASTX.
-// With fewer than 2 points nothing is read. A file without the data line or, of another type,
+// Fewer than 2 points give "Zeiss import: the file holds fewer than 2 points!". A file without the data line or, of another type,
 // without FIRSTX and LASTX gives a message and changes no value; a file shorter than its header
 // announces raises stream_read_error. The NaN repair runs last.
 template <class Field>
-void import_zeiss(generic_y_field_impl<Field>& spectrum, const QString& file_name);
+bool import_zeiss(generic_y_field_impl<Field>& spectrum, const QString& file_name);
 
 // Every spectrum of a type 4 file on one grid: NPOINT points from the smallest to the largest x,
 // the pairs of each spectrum put in ascending order and interpolated linearly onto the grid, the

@@ -67,16 +67,18 @@ TEST_F(pe_ascii_format, files_that_change_nothing)
         QStringList messages;
     };
     const QString warning = QStringLiteral("Warning: not enough data points!");
+    const QString no_marker =
+        QStringLiteral("Perkin-Elmer ASCII import: the file has no line \"#DATA\":\n\r") + file(QStringLiteral("in"));
     const std::vector<kept_case> cases = {
         {"two data lines", header + "400\t1\r\n401\t2\r\n\r\n", {warning}},
-        {"no marker", "400\t1\r\n401\t2\r\n402\t3\r\n", {}},
-        {"marker with a blank", "#DATA \r\n400\t1\r\n401\t2\r\n402\t3\r\n", {}},
+        {"no marker", "400\t1\r\n401\t2\r\n402\t3\r\n", {no_marker}},
+        {"marker with a blank", "#DATA \r\n400\t1\r\n401\t2\r\n402\t3\r\n", {no_marker}},
     };
     for (const kept_case& c : cases) {
         scripted_dialogs().clear();
         nv_generic_y_field spectrum(QStringLiteral("s"));
         fill(spectrum, 1, 2, {7, 8});
-        spectrum.import_pe_ascii(file_with(c.file));
+        EXPECT_FALSE(spectrum.import_pe_ascii(file_with(c.file))) << c.what;
         EXPECT_EQ(scripted_dialogs().messages(), c.messages) << c.what;
         EXPECT_EQ(spectrum.y_data, (std::vector<float>{7, 8})) << c.what;
         EXPECT_EQ(spectrum.min, 1) << c.what;

@@ -143,13 +143,15 @@ TEST_F(perkin_elmer_format, the_new_layout)
     EXPECT_EQ(spectrum.y_data[400], 1);
     EXPECT_EQ(spectrum.y_data[0], 401);
 
-    // Without "#DATA" in line 11 the grid is set and no value read.
+    // Without "#DATA" in line 11 no value is read: the spectrum stays as it was.
     fill(spectrum, 1, 2, {7, 8});
-    spectrum.import_perkin_elmer(
-        file_with(new_layout_file(header_lines("0.5", "1", "800", "2", "3", "#DAT"), {1, 2, 3})));
-    EXPECT_EQ(spectrum.min, 796);
-    EXPECT_EQ(spectrum.max, 800);
-    EXPECT_EQ(spectrum.y_data, (std::vector<float>{7, 8, 0}));
+    EXPECT_FALSE(spectrum.import_perkin_elmer(
+        file_with(new_layout_file(header_lines("0.5", "1", "800", "2", "3", "#DAT"), {1, 2, 3}))));
+    EXPECT_EQ(spectrum.min, 1);
+    EXPECT_EQ(spectrum.max, 2);
+    EXPECT_EQ(spectrum.y_data, (std::vector<float>{7, 8}));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Perkin-Elmer import: no line \"#DATA\" before the values!")});
 }
 
 TEST_F(perkin_elmer_format, new_layout_headers_that_do_not_convert)

@@ -39,7 +39,7 @@ public:
     int failing_reads = 0;
     QStringList xy_exports;
 
-    void import_standard(const QString& file_name) override
+    bool import_standard(const QString& file_name) override
     {
         ++standard_reads;
         if (failing_reads > 0) {
@@ -48,7 +48,7 @@ public:
             this->y_data = {-1, -1};
             throw stream_read_error();
         }
-        Spectrum::import_standard(file_name);
+        return Spectrum::import_standard(file_name);
     }
     void export_xy(const QString& file_name) override
     {
@@ -59,7 +59,11 @@ public:
     QStringList spreadsheet_calls;
     void export_csv(const QString& file_name) override { spreadsheet_calls << "export_csv " + file_name; }
     void export_xlsx(const QString& file_name) override { spreadsheet_calls << "export_xlsx " + file_name; }
-    void import_xlsx(const QString& file_name) override { spreadsheet_calls << "import_xlsx " + file_name; }
+    bool import_xlsx(const QString& file_name) override
+    {
+        spreadsheet_calls << "import_xlsx " + file_name;
+        return true;
+    }
 };
 
 class own_form final : public own_files<Tgeneric_y_field> {

@@ -93,9 +93,10 @@ TEST_F(text_readers, wvase32_type_question_and_the_dispatch)
         EXPECT_EQ(spectrum.y_data, (std::vector<float>{0.1f, 0.2f}));
         EXPECT_EQ(spectrum.wvase32_file_angle, 70.0f);
 
-        // Format 17 with an empty type asks; a cancelled box looks for "uT", of which there is one.
+        // Format 17 with an empty type asks; a cancelled box looks for "uT", of which there is one:
+        // too few to read.
         spectrum.wvase32_search_angle = -1;
-        EXPECT_TRUE(import_data_from_file(spectrum, path, 17, 0));
+        EXPECT_FALSE(import_data_from_file(spectrum, path, 17, 0));
         ASSERT_EQ(scripted_dialogs().log.size(), 2u);
         EXPECT_EQ(scripted_dialogs().log[0].kind, QStringLiteral("input"));
         EXPECT_EQ(scripted_dialogs().log[0].caption, QStringLiteral("Import WVASE32 data"));

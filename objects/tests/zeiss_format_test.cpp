@@ -3,7 +3,7 @@
 #include "foundation/byte_stream.h"
 #include "objects/formats/spectrum_import_export.h"
 #include "objects/formats/zeiss_format.h"
-#include "objects/tests/binary_file_builder.h"
+#include "objects/tests/instrument_file_builders.h"
 #include "objects/tests/spectrum_file_test_support.h"
 #include "test_support/scripted_user_dialogs.h"
 
@@ -14,27 +14,9 @@
 namespace zeiss_format_test {
 
 using namespace spectrum_file_test_support;
+using namespace instrument_file_builders;
 
 using zeiss_format = scratch_folder_test;
-
-// The header lines with CR LF, the x block with its 10 trailing bytes (when x is given), then the
-// spectra.
-QByteArray zeiss_file(const QByteArray& header, const std::vector<float>& x,
-                      const std::vector<std::vector<float>>& spectra)
-{
-    binary_file_builder file;
-    file.text(header);
-    if (!x.empty()) {
-        for (const float position : x)
-            file.f32(position);
-        file.text("0123456789");
-    }
-    for (const std::vector<float>& spectrum : spectra) {
-        for (const float value : spectrum)
-            file.f32(value);
-    }
-    return file.bytes();
-}
 
 const QByteArray type_4_header =
     "TITLE=sample 1\r\n"
@@ -113,7 +95,7 @@ TEST_F(zeiss_format, files_that_give_no_spectrum)
         int messages;
     };
     const std::vector<kept_case> cases = {
-        {"one point", zeiss_file("TYP=4\r\nNPOINT=1\r\nXYDATA\r\n", {400}, {{1}}), 0},
+        {"one point", zeiss_file("TYP=4\r\nNPOINT=1\r\nXYDATA\r\n", {400}, {{1}}), 1},
         {"no data line", "TYP=4\r\nNPOINT=3\r\n", 1},
         {"empty file", "", 1},
         {"type 3 without LASTX", zeiss_file("TYP=3\r\nFIRSTX=9\r\nNPOINT=2\r\nXYDATA\r\n", {}, {{1, 2}}), 1},
@@ -122,7 +104,7 @@ TEST_F(zeiss_format, files_that_give_no_spectrum)
         scripted_dialogs().clear();
         Tgeneric_y_field spectrum;
         fill(spectrum, 1, 2, {7, 8});
-        spectrum.import_zeiss(file_with(c.file));
+        EXPECT_FALSE(spectrum.import_zeiss(file_with(c.file))) << c.what;
         EXPECT_EQ(spectrum.y_data, (std::vector<float>{7, 8})) << c.what;
         EXPECT_EQ(spectrum.max, 2) << c.what;
         EXPECT_EQ(scripted_dialogs().messages().size(), c.messages) << c.what;
