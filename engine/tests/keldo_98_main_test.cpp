@@ -535,13 +535,14 @@ TEST_F(engine_window_test, recomputations_show_the_memory_used_read_again_after_
 TEST_F(engine_window_test, a_fit_step_on_the_film_thickness_reaches_every_output_of_the_recomputation)
 {
     build_demo_configuration(*window);
-    // A function, a final number and an automatically updated two-parameter map (over two master
-    // parameters that the reflectance does not depend on) all read the reflectance at 1000 nm.
-    const QString reflectance = window->the_spectra->spectrum(0)->name() + QStringLiteral("(1000)");
+    // A function reads the reflectance at 1000 nm; a final number and an automatically updated
+    // two-parameter map (over two master parameters that the reflectance does not depend on) read
+    // that function.
+    const QString reflectance = window->the_spectra->spectrum(0)->name() + QStringLiteral("(value at 1000 nm)");
     window->the_functions->new_function(reflectance);
     window->final_numbers->new_user_function();
     final_number& number = *window->final_numbers->item_at(0);
-    number.formula = reflectance;
+    number.formula = QStringLiteral("OF(1)");
     window->masters->create_master_parameter(QStringLiteral("P"), 2.0f, 2);
     window->masters->create_master_parameter(QStringLiteral("Q"), 3.0f, 2);
     window->the_special_computations->new_item(QStringLiteral("2 parameter variation"));
@@ -552,7 +553,7 @@ TEST_F(engine_window_test, a_fit_step_on_the_film_thickness_reaches_every_output
                                                      masters - 2, -1, -1, 1);
     window->fit_parameters->set_dialog_fit_parameter(map.sc_parameter_variation_the_parameter_2, target_master,
                                                      masters - 1, -1, -1, 1);
-    map.z_function = reflectance;
+    map.z_function = QStringLiteral("OF(1)");
     map.sc_parameter_variation_1_np = 2;
     map.sc_parameter_variation_2_np = 2;
     map.automatic_update = true;
