@@ -524,6 +524,8 @@ void TKELDO_98_main::compute_rating()
 
 void TKELDO_98_main::Update1Click()
 {
+    // Asked for by the user: the memory label shows the working set of now.
+    memory_usage_read.invalidate();
     update_data();
     update_plot();
 }
