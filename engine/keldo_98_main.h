@@ -37,6 +37,7 @@
 #include "views/workbook_view_owner.h"
 #include "views/engine_automation.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPoint>
 #include <QRect>
@@ -1619,6 +1620,8 @@ public:
     QLabel* view_object_name = nullptr;
     QLabel* cursor_position_label = nullptr;
     QLabel* memory_usage_label = nullptr;
+    // Since the working set shown in memory_usage_label was last read; not started before the first.
+    QElapsedTimer memory_usage_read;
     QAction* Statusbar = nullptr;
     QAction* Menuvisibleatstart = nullptr;
     QAction* exit_question_check = nullptr;
@@ -1636,6 +1639,9 @@ protected:
     // again, (with integral quantities: master_deviation) and final numbers, each step only while
     // the configuration is consistent (the final numbers in any case when final_numbers_always).
     void recompute_model(bool final_numbers_always, bool with_integral_quantities = false);
+    // memory_usage_label: "Memory used: " and the working set, read at most once a second (a fit
+    // recomputes far more often than the label can be read, and each read is a kernel call).
+    void show_memory_usage();
     // The window's integral quantities; the engine window has none.
     virtual void recompute_integral_quantities() {}
     // 0 in the engine window, 1 in the coating-design window.

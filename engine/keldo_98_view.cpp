@@ -348,13 +348,21 @@ void TKELDO_98_main::update_data()
     update_data_without_special_computations();
     if (configuration_still_ok)
         the_special_computations->update_data();
+    show_memory_usage();
+    master_deviation = fit_deviation();
+    busy_computing = false;
+}
+
+void TKELDO_98_main::show_memory_usage()
+{
+    if (memory_usage_read.isValid() && memory_usage_read.elapsed() < 1000)
+        return;
+    memory_usage_read.start();
     try {
         memory_usage_label->setText(QStringLiteral("Memory used: ") + QString::number(currentmemoryusage()));
     } catch (const std::exception&) {
         memory_usage_label->clear();
     }
-    master_deviation = fit_deviation();
-    busy_computing = false;
 }
 
 void TKELDO_98_main::update_data_without_special_computations()
@@ -516,6 +524,8 @@ void TKELDO_98_main::compute_rating()
 
 void TKELDO_98_main::Update1Click()
 {
+    // Asked for by the user: the memory label shows the working set of now.
+    memory_usage_read.invalidate();
     update_data();
     update_plot();
 }

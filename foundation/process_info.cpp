@@ -126,7 +126,7 @@ QString GetUserFromWindows()
 
 int64_t currentmemoryusage()
 {
-    // Read on every recomputation: the counters file stays open and is read from its start.
+    // The counters file stays open and is read from its start.
     static const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     char text[128];
     const ssize_t length = statm < 0 ? -1 : ::pread(statm, text, sizeof text - 1, 0);

@@ -9,9 +9,11 @@
 #include "fitting/final_number_list.h"
 #include "fitting/master_parameters.h"
 #include "fitting/special_computations_list.h"
+#include "fitting/two_parameter_variation.h"
 #include "foundation/default_values.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
+#include "foundation/numerics/equation.h"
 #include "foundation/plot/page_transform.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
@@ -514,13 +516,70 @@ TEST_F(engine_window_test, debug_information_follows_each_step_of_both_recomputa
     EXPECT_EQ(chain_lines().mid(before.size()), expected);
 }
 
-TEST_F(engine_window_test, every_recomputation_shows_the_memory_used)
+TEST_F(engine_window_test, recomputations_show_the_memory_used_read_again_after_a_second)
 {
-    window->memory_usage_label->clear();
+    QLabel& label = *window->memory_usage_label;
     window->update_data();
-    const QString shown = window->memory_usage_label->text();
+    const QString shown = label.text();
     ASSERT_TRUE(shown.startsWith(QStringLiteral("Memory used: "))) << shown.toStdString();
     EXPECT_GT(shown.mid(13).toLongLong(), 1000000);
+    label.clear();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            window->update_data();
+            return label.text().startsWith(QStringLiteral("Memory used: "));
+        },
+        30000));
+}
+
+TEST_F(engine_window_test, a_fit_step_on_the_film_thickness_reaches_every_output_of_the_recomputation)
+{
+    build_demo_configuration(*window);
+    // A function reads the reflectance at 1000 nm; a final number and an automatically updated
+    // two-parameter map (over two master parameters that the reflectance does not depend on) read
+    // that function.
+    const QString reflectance = window->the_spectra->spectrum(0)->name() + QStringLiteral("(value at 1000 nm)");
+    window->the_functions->new_function(reflectance);
+    window->final_numbers->new_user_function();
+    final_number& number = *window->final_numbers->item_at(0);
+    number.formula = QStringLiteral("OF(1)");
+    window->masters->create_master_parameter(QStringLiteral("P"), 2.0f, 2);
+    window->masters->create_master_parameter(QStringLiteral("Q"), 3.0f, 2);
+    window->the_special_computations->new_item(QStringLiteral("2 parameter variation"));
+    auto& map =
+        dynamic_cast<special_computation_2_parameter_variation&>(*window->the_special_computations->items.back());
+    const int32_t masters = window->masters->no_items();
+    window->fit_parameters->set_dialog_fit_parameter(map.sc_parameter_variation_the_parameter_1, target_master,
+                                                     masters - 2, -1, -1, 1);
+    window->fit_parameters->set_dialog_fit_parameter(map.sc_parameter_variation_the_parameter_2, target_master,
+                                                     masters - 1, -1, -1, 1);
+    map.z_function = QStringLiteral("OF(1)");
+    map.sc_parameter_variation_1_np = 2;
+    map.sc_parameter_variation_2_np = 2;
+    map.automatic_update = true;
+    window->update_data();
+
+    struct outputs {
+        float function, final_number, map_maximum, deviation;
+    };
+    const auto current = [&] {
+        return outputs{window->the_functions->items.back()->the_value, number.the_value, map.max,
+                       float(master_deviation)};
+    };
+    const outputs before = current();
+    EXPECT_FLOAT_EQ(before.final_number, before.function);
+    EXPECT_FLOAT_EQ(before.map_maximum, before.function);
+
+    fit_parameter& thickness = *window->fit_parameters->items.at(0);
+    thickness.best_value = 60.0f;
+    thickness.send_best_value();
+    window->update_data();
+    const outputs after = current();
+    EXPECT_NE(after.function, before.function);
+    EXPECT_FLOAT_EQ(after.final_number, after.function);
+    EXPECT_FLOAT_EQ(after.map_maximum, after.function);
+    EXPECT_NE(after.deviation, before.deviation);
+    EXPECT_FLOAT_EQ(after.deviation, window->fit_deviation());
 }
 
 TEST_F(engine_window_test, a_changed_spectrum_evaluates_its_functions_again_and_nothing_else)
