@@ -27,7 +27,18 @@ function(tovra_subsystem name)
     if(TOVRA_PCH)
       target_precompile_headers(${name}_tests REUSE_FROM tovra_pch)
     endif()
-    add_test(NAME ${name} COMMAND ${name}_tests)
+    # The groups given entries of their own (tovra_test_entry) are left out of the folder's entry.
+    set(own "$<TARGET_PROPERTY:${name}_tests,TOVRA_OWN_ENTRY_FILTERS>")
+    add_test(NAME ${name} COMMAND ${name}_tests "$<$<BOOL:${own}>:--gtest_filter=-$<JOIN:${own},:>>"
+             COMMAND_EXPAND_LISTS)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
   endif()
+endfunction()
+
+# A long-running group of a folder's tests as a CTest entry of its own, which ctest -j runs beside the
+# others; filter is a GoogleTest pattern.
+function(tovra_test_entry subsystem entry filter)
+  set_property(TARGET ${subsystem}_tests APPEND PROPERTY TOVRA_OWN_ENTRY_FILTERS ${filter})
+  add_test(NAME ${entry} COMMAND ${subsystem}_tests --gtest_filter=${filter})
+  set_tests_properties(${entry} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
 endfunction()

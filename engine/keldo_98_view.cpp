@@ -916,6 +916,9 @@ void TKELDO_98_main::show_object_tree()
 void TKELDO_98_main::align_object_tree()
 {
     object_treeview->setFixedWidth(std::max(Panel3->width() / 4, 120));
+    // The object shown goes with its window: a form is its window, a view goes with its object.
+    if (!embedded_window_)
+        last_object = nullptr;
     if (last_object)
         Panel4->setText(last_object->name());
     else if (last_window)
@@ -926,6 +929,9 @@ void TKELDO_98_main::show_last_object()
 {
     if (display_blocked || object_treeview->isHidden())
         return;
+    // An object deleted while shown took its window with it.
+    if (!embedded_window_)
+        last_object = nullptr;
     if (last_object)
         process_treeview_click(last_object);
     else if (last_window)

@@ -13,6 +13,7 @@
 #include "spectra/collector_main.h"
 #include "spectra/field_transfer_matrices.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -31,9 +32,10 @@ class TElectric_field_distribution : public Tcollector_main, public field_distri
 public:
     explicit TElectric_field_distribution(QWidget* owner = nullptr);
 
-    // Not owned: the engine's stacks, set by the distribution list, and the stack computed.
+    // Not owned: the engine's stacks, set by the distribution list, and the stack computed (empty
+    // again when the stack goes).
     Tlayer_stack_list* layer_stacks = nullptr;
-    Tlayer_controller* layer_stack = nullptr;
+    QPointer<Tlayer_controller> layer_stack;
     // 0 s, 1 p; a stored other value computes as s.
     int32_t polarization = 0;
     int32_t spec_points = 10;

@@ -26,6 +26,8 @@ public:
 
     // A layer stack also gives the element its name.
     void take_source(generic_keldo_object* source) override;
+    // False, with a message, for the bound stack.
+    bool delete_ok(generic_keldo_object* the_object_to_delete) override;
     // Asks for height_in_microns until the answer is a number.
     void click(int32_t x, int32_t y, bool shift) override;
     // Shows the stack's window, sizeable.
@@ -61,6 +63,8 @@ public:
 
     // A layer gives its name, and the stack holding it is looked up in the engine's stacks.
     void take_source(generic_keldo_object* source) override;
+    // False, with a message, for the bound layer and its stack.
+    bool delete_ok(generic_keldo_object* the_object_to_delete) override;
     // Shows a concentration gradient's profile window, sizeable.
     void edit() override;
     // The profile of a concentration gradient in the frame (also while hidden); pen 1 always.

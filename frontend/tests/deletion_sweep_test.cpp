@@ -1,0 +1,247 @@
+// Every object of a configuration holding one of every kind, deleted through its own list's delete
+// operation while a view element bound to it is shown and its window is open beside the object
+// tree; after each deletion every view page is drawn and the model recomputed. A deletion is
+// either refused with a message saying the object is in use, or leaves nothing that still points
+// at the object (the sanitizers see any use of it).
+
+#include "frontend/tests/every_kind_configuration.h"
+
+#include "engine/keldo_98_main.h"
+#include "fitting/final_number_list.h"
+#include "fitting/fit_parameter_list.h"
+#include "fitting/fp_set_list.h"
+#include "fitting/function_list.h"
+#include "fitting/master_parameters.h"
+#include "fitting/special_computations_list.h"
+#include "integral_quantities/int_quant_list.h"
+#include "layers/layer_controller.h"
+#include "layers/layer_stack_list.h"
+#include "materials/df_list.h"
+#include "materials/material_kinds.h"
+#include "objects/model_flags.h"
+#include "objects/nv_generic_keldo_object.h"
+#include "spectra/distribution_list.h"
+#include "spectra/spectra_list.h"
+#include "test_support/scripted_user_dialogs.h"
+#include "views/view_list.h"
+#include "views/views_list.h"
+#include "engine/movrel_designer.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// The messages with which a list refuses to delete an object that is in use.
+const QRegularExpression in_use_message(
+    QStringLiteral("^(Object (cannot|could not) be deleted|Object used in view - delete operation not allowed!|"
+                   "Error! You tried to delete a dielectric function which is still used by a layer\\.)"));
+
+// A list of the model with the number of its items: lists of plain items keep them apart from the
+// object list.
+struct swept_list {
+    QString name;
+    generic_list* list;
+    std::function<int32_t()> size;
+};
+
+swept_list listed(const QString& name, generic_list* list)
+{
+    return {name, list, [list] { return list->count(); }};
+}
+
+template <class List>
+swept_list plain(const QString& name, List* list)
+{
+    return {name, list, [list] { return list->no_items(); }};
+}
+
+class deletion_sweep_test : public testing::TestWithParam<bool> {
+protected:
+    static void SetUpTestSuite() { start_engine_program_once(); }
+    void TearDown() override { reset_model_flags(); }
+
+    // The model's lists; the view pages and their elements are not among them: they show the
+    // objects.
+    std::vector<swept_list> model_lists(TKELDO_98_main& window) const
+    {
+        std::vector<swept_list> lists;
+        for (int32_t i = 0; i < window.the_df_list->count(); ++i)
+            with_model(window.the_df_list->item(i), [&](auto& model) {
+                if (model.suscept_list)
+                    lists.push_back(listed(window.the_df_list->item(i)->name() + QStringLiteral(" terms"),
+                                       model.suscept_list.get()));
+            });
+        for (int32_t i = 0; i < window.stacks->count(); ++i)
+            lists.push_back(listed(window.stacks->stack(i)->name(), window.stacks->stack(i)));
+        lists.push_back(plain(QStringLiteral("fit parameters"), window.fit_parameters.get()));
+        lists.push_back(plain(QStringLiteral("master parameters"), window.masters.get()));
+        lists.push_back(listed(QStringLiteral("spectra"), window.the_spectra.get()));
+        lists.push_back(listed(QStringLiteral("stacks"), window.stacks.get()));
+        lists.push_back(listed(QStringLiteral("materials"), window.the_df_list.get()));
+        lists.push_back(plain(QStringLiteral("fit parameter sets"), window.fp_sets.get()));
+        lists.push_back(listed(QStringLiteral("distributions"), window.distributions.get()));
+        lists.push_back(listed(QStringLiteral("devices"), window.the_spectrometers_list.get()));
+        lists.push_back(plain(QStringLiteral("optical functions"), window.the_functions.get()));
+        lists.push_back(plain(QStringLiteral("final numbers"), window.final_numbers.get()));
+        lists.push_back(plain(QStringLiteral("special computations"), window.the_special_computations.get()));
+        if (auto* design = dynamic_cast<TMovrel_designer*>(&window))
+            lists.push_back(listed(QStringLiteral("integral quantities"), design->int_quants.get()));
+        return lists;
+    }
+
+    // A view element for every object of the tree, as a drag of its node onto the page does.
+    void bind_views_to_every_object(TKELDO_98_main& window, TView_list& page)
+    {
+        QTreeWidget& tree = *window.object_treeview;
+        QWidget* target = page.window_parts()->grid->viewport();
+        std::vector<QTreeWidgetItem*> nodes;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+            nodes.push_back(*it);
+        for (QTreeWidgetItem* node : nodes) {
+            if (!object_of_tree_node(node) || object_of_tree_node(node) == &window)
+                continue;
+            tree.setCurrentItem(node);
+            window.object_treeviewEndDrag(target, 5, 5);
+        }
+    }
+
+    // Every page drawn in turn in the event loop, then the model recomputed.
+    void draw_every_page_and_recompute(TKELDO_98_main& window)
+    {
+        const int32_t shown = window.views->grid_row;
+        for (int32_t row = 1; row <= window.views->count(); ++row) {
+            window.views->grid_row = row;
+            window.update_plot();
+            run_event_loop_for(1);
+        }
+        window.views->grid_row = shown;
+        window.update_data();
+        window.update_plot();
+        run_event_loop_for(1);
+    }
+
+    rejecting_modal_dialogs dialogs;
+};
+
+TEST_P(deletion_sweep_test, every_object_is_deleted_or_refused_as_in_use)
+{
+    const bool coating_design = GetParam();
+    hang_watchdog watchdog(std::chrono::seconds(180));
+    watchdog.step(QStringLiteral("building the configuration"));
+    std::unique_ptr<TKELDO_98_main> window = make_engine_window(coating_design);
+    window->resize(1280, 800);
+    window->show();
+    add_every_kind(*window);
+    window->show_object_tree();
+    ASSERT_FALSE(window->object_treeview->isHidden());
+
+    // A page of its own with an element bound to every object, shown in the main view.
+    window->views->grid_row = 0;
+    window->views->new_item(QString());
+    TView_list* bound_page = window->views->page(window->views->count() - 1);
+    ASSERT_NE(bound_page, nullptr);
+    rename_object(*bound_page, QStringLiteral("bound views"));
+    watchdog.step(QStringLiteral("binding views"));
+    // A drop makes the element on the page the main view shows.
+    window->views->grid_row = window->views->count();
+    bind_views_to_every_object(*window, *bound_page);
+    std::printf("%d elements bound to objects\n", int(bound_page->count()));
+    EXPECT_GT(bound_page->count(), 50);
+    draw_every_page_and_recompute(*window);
+    scripted_dialogs().clear();
+
+    int deleted = 0;
+    int refused = 0;
+    bool progress = true;
+    for (int pass = 1; progress; ++pass) {
+        progress = false;
+        for (const swept_list& swept : model_lists(*window)) {
+            // A list deleted in this pass (a material's terms) is not reached any more.
+            const auto alive = [&] {
+                for (const swept_list& still : model_lists(*window))
+                    if (still.list == swept.list)
+                        return true;
+                return false;
+            };
+            generic_list* const list = swept.list;
+            const QString& list_name = swept.name;
+            for (int32_t index = swept.size() - 1; index >= 0 && alive(); --index) {
+                generic_keldo_object* object = list->item(index);
+                const QString name = object ? object->name() : QStringLiteral("item %1").arg(index + 1);
+                watchdog.step(QStringLiteral("deleting ") + list_name + QStringLiteral(": ") + name);
+                // Its window open beside the tree.
+                if (object)
+                    window->process_treeview_click(object);
+                scripted_dialogs().clear();
+                const int32_t before = swept.size();
+                list->grid_row = index + 1;
+                list->delete_item();
+                const bool gone = swept.size() < before;
+                const QStringList said = scripted_dialogs().messages();
+                if (gone) {
+                    ++deleted;
+                    progress = true;
+                    window->show_last_object();
+                    draw_every_page_and_recompute(*window);
+                } else {
+                    ++refused;
+                    EXPECT_FALSE(said.isEmpty()) << "refused without a word: " << qPrintable(list_name) << ": "
+                                                 << qPrintable(name);
+                    for (const QString& text : said)
+                        EXPECT_TRUE(in_use_message.match(text).hasMatch())
+                            << qPrintable(list_name) << ": " << qPrintable(name) << ": " << qPrintable(text);
+                }
+                if (pass == 1 || gone)
+                    std::printf("pass %d %-28s %-28s %s\n", pass, qPrintable(list_name.left(28)),
+                                qPrintable(name.left(28)),
+                                gone ? "deleted" : qPrintable(QStringLiteral("refused: ") + said.join(u'|')));
+                window->kill_last_object();
+            }
+        }
+    }
+    std::printf("%d deleted, %d refusals\n", deleted, refused);
+    EXPECT_GT(deleted, 100);
+
+    // The view elements and pages go last; then nothing is left to show.
+    watchdog.step(QStringLiteral("deleting the view elements"));
+    scripted_dialogs().clear();
+    for (int32_t p = window->views->count() - 1; p >= 0; --p) {
+        TView_list& page = *window->views->page(p);
+        while (page.count() > 0) {
+            page.grid_row = page.count();
+            page.delete_item();
+            ASSERT_TRUE(scripted_dialogs().messages().isEmpty()) << qPrintable(scripted_dialogs().messages().join(u'|'));
+        }
+        window->views->grid_row = p + 1;
+        window->views->delete_item();
+        draw_every_page_and_recompute(*window);
+    }
+    EXPECT_EQ(window->views->count(), 0);
+    std::fflush(stdout);
+
+    // What is left stores and loads.
+    watchdog.step(QStringLiteral("storing what is left"));
+    const QByteArray stored = configuration_stream(*window);
+    std::unique_ptr<TKELDO_98_main> fresh = make_engine_window(coating_design);
+    QBuffer buffer;
+    buffer.setData(stored);
+    buffer.open(QIODevice::ReadOnly);
+    fresh->load_config(buffer);
+    EXPECT_EQ(configuration_stream(*fresh), stored);
+    fresh.reset();
+    window.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(engine_windows, deletion_sweep_test, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("coating_design_window") : std::string("engine_window");
+                         });
+
+}  // namespace
