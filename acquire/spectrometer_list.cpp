@@ -103,8 +103,14 @@ void nv_spectrometer_list::edit_item()
 void nv_spectrometer_list::delete_item()
 {
     generic_keldo_object* doomed = item(grid_row - 1);
-    if (doomed && can_this_object_be_deleted(doomed))
-        delete_item_no_question();
+    if (!doomed || !can_this_object_be_deleted(doomed))
+        return;
+    // A view may show the device's recorded spectrum, which goes with the device.
+    auto* device = dynamic_cast<spectrometer_device*>(doomed);
+    if (generic_keldo_object* field = device ? device->default_field() : nullptr;
+        field && !can_this_object_be_deleted(field))
+        return;
+    delete_item_no_question();
 }
 
 void nv_spectrometer_list::load_action(int32_t index, QIODevice& stream)

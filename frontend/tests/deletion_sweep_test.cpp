@@ -108,7 +108,8 @@ protected:
             if (!object_of_tree_node(node) || object_of_tree_node(node) == &window)
                 continue;
             tree.setCurrentItem(node);
-            window.object_treeviewEndDrag(target, 5, 5);
+            // Below the grid's rows: a drop on a row would give the row's element the object.
+            window.object_treeviewEndDrag(target, 5, 1000000);
         }
     }
 
@@ -133,7 +134,7 @@ protected:
 TEST_P(deletion_sweep_test, every_object_is_deleted_or_refused_as_in_use)
 {
     const bool coating_design = GetParam();
-    hang_watchdog watchdog(std::chrono::seconds(180));
+    hang_watchdog watchdog(std::chrono::seconds(120));
     watchdog.step(QStringLiteral("building the configuration"));
     std::unique_ptr<TKELDO_98_main> window = make_engine_window(coating_design);
     window->resize(1280, 800);

@@ -36,6 +36,8 @@
 #include <cstdlib>
 #include <set>
 
+#include <unistd.h>
+
 hang_watchdog::hang_watchdog(std::chrono::seconds limit)
     : limit_(limit), deadline_(std::chrono::steady_clock::now() + limit), thread_([this] { watch(); })
 {
@@ -70,6 +72,11 @@ void hang_watchdog::watch()
             std::fprintf(stderr, "Hang: the step \"%s\" took longer than %lld s\n", current_.c_str(),
                          static_cast<long long>(limit_.count()));
             std::fflush(stderr);
+            // Where the event loop's thread is, when a debugger is at hand.
+            const std::string where = "gdb -batch -p " + std::to_string(getpid()) +
+                                      " -ex 'thread apply 1 bt 40' >&2 2>/dev/null";
+            if (std::system(where.c_str()) != 0)
+                std::fprintf(stderr, "(no debugger to show where)\n");
             std::abort();
         }
     }

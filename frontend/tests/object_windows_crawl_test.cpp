@@ -147,7 +147,7 @@ protected:
 TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_stream_round_trips)
 {
     const bool coating_design = GetParam();
-    hang_watchdog watchdog(std::chrono::seconds(180));
+    hang_watchdog watchdog(std::chrono::seconds(120));
     watchdog.step(QStringLiteral("creating the window"));
     std::unique_ptr<TKELDO_98_main> window = make_engine_window(coating_design);
     window->resize(1280, 800);
