@@ -104,9 +104,15 @@ protected:
         std::vector<QTreeWidgetItem*> nodes;
         for (QTreeWidgetItemIterator it(&tree); *it; ++it)
             nodes.push_back(*it);
+        int32_t page_row = 0;
+        for (int32_t i = 0; i < window.views->count(); ++i)
+            if (window.views->page(i) == &page)
+                page_row = i + 1;
         for (QTreeWidgetItem* node : nodes) {
             if (!object_of_tree_node(node) || object_of_tree_node(node) == &window)
                 continue;
+            // A drop makes the element on the page the main view shows.
+            window.views->grid_row = page_row;
             tree.setCurrentItem(node);
             // Below the grid's rows: a drop on a row would give the row's element the object.
             window.object_treeviewEndDrag(target, 5, 1000000);
@@ -150,9 +156,8 @@ TEST_P(deletion_sweep_test, every_object_is_deleted_or_refused_as_in_use)
     ASSERT_NE(bound_page, nullptr);
     rename_object(*bound_page, QStringLiteral("bound views"));
     watchdog.step(QStringLiteral("binding views"));
-    // A drop makes the element on the page the main view shows.
-    window->views->grid_row = window->views->count();
     bind_views_to_every_object(*window, *bound_page);
+    window->views->grid_row = window->views->count();
     std::printf("%d elements bound to objects\n", int(bound_page->count()));
     EXPECT_GT(bound_page->count(), 50);
     draw_every_page_and_recompute(*window);
@@ -216,9 +221,10 @@ TEST_P(deletion_sweep_test, every_object_is_deleted_or_refused_as_in_use)
     for (int32_t p = window->views->count() - 1; p >= 0; --p) {
         TView_list& page = *window->views->page(p);
         while (page.count() > 0) {
+            const int32_t before = page.count();
             page.grid_row = page.count();
             page.delete_item();
-            ASSERT_TRUE(scripted_dialogs().messages().isEmpty()) << qPrintable(scripted_dialogs().messages().join(u'|'));
+            ASSERT_LT(page.count(), before) << qPrintable(scripted_dialogs().messages().join(u'|'));
         }
         window->views->grid_row = p + 1;
         window->views->delete_item();

@@ -73,7 +73,7 @@ void hang_watchdog::watch()
                          static_cast<long long>(limit_.count()));
             std::fflush(stderr);
             // Where the event loop's thread is, when a debugger is at hand.
-            const std::string where = "gdb -batch -p " + std::to_string(getpid()) +
+            const std::string where = "gdb -batch /proc/" + std::to_string(getpid()) + "/exe -p " + std::to_string(getpid()) +
                                       " -ex 'thread apply 1 bt 40' >&2 2>/dev/null";
             if (std::system(where.c_str()) != 0)
                 std::fprintf(stderr, "(no debugger to show where)\n");

@@ -93,6 +93,17 @@ protected:
         const int dialogs_before = dialogs.shown;
         const size_t messages_before = scripted_dialogs().log.size();
         bool clicked = false;
+        // A window shown modally in a loop of its own (not through the dialog service) is closed as
+        // its user would close it.
+        int modal_windows = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++modal_windows;
+                modal->close();
+            }
+        });
+        closer.start(50);
         QTimer::singleShot(0, &window, [&] {
             if (QTreeWidgetItem* still = node_at(tree, path)) {
                 tree.setCurrentItem(still);
@@ -103,6 +114,7 @@ protected:
         while (!clicked)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         run_event_loop_for(10);
+        closer.stop();
 
         QStringList did;
         QPointer<QWidget> embedded = window.last_window ? window.last_window.data() : nullptr;
@@ -120,6 +132,8 @@ protected:
             window.resize(window.width() + 13, window.height() + 7);
             run_event_loop_for(10);
         }
+        if (modal_windows > 0)
+            did << QStringLiteral("modal window closed");
         if (dialogs.shown > dialogs_before)
             did << QStringLiteral("dialog");
         if (scripted_dialogs().log.size() > messages_before)
@@ -209,3 +223,4 @@ INSTANTIATE_TEST_SUITE_P(engine_windows, object_windows_crawl_test, testing::Val
                          });
 
 }  // namespace
+
