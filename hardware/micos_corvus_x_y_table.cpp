@@ -113,7 +113,7 @@ void micos_corvus_x_y_table::load_config(QIODevice& stream)
         c.user_origin_y = read_single(stream);
     }
     c.parameters_to_controls();
-    c.initialize();
+    c.guarded([&c] { c.initialize(); });
 }
 
 void micos_corvus_x_y_table::edit()

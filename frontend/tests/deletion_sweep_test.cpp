@@ -27,7 +27,6 @@
 #include "views/views_list.h"
 #include "engine/movrel_designer.h"
 
-#include <QBuffer>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTreeWidget>
@@ -235,14 +234,12 @@ TEST_P(deletion_sweep_test, every_object_is_deleted_or_refused_as_in_use)
 
     // What is left stores and loads.
     watchdog.step(QStringLiteral("storing what is left"));
-    const QByteArray stored = configuration_stream(*window);
-    std::unique_ptr<TKELDO_98_main> fresh = make_engine_window(coating_design);
-    QBuffer buffer;
-    buffer.setData(stored);
-    buffer.open(QIODevice::ReadOnly);
-    fresh->load_config(buffer);
-    EXPECT_EQ(configuration_stream(*fresh), stored);
-    fresh.reset();
+    scripted_dialogs().clear();
+    const configuration_round_trip trip = save_load_and_save_again(*window, coating_design);
+    EXPECT_TRUE(trip.saved);
+    EXPECT_TRUE(trip.loaded) << qPrintable(scripted_dialogs().messages().join(u'|'));
+    EXPECT_FALSE(trip.first.isEmpty());
+    EXPECT_EQ(trip.second, trip.first);
     window.reset();
 }
 

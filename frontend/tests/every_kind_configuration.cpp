@@ -26,7 +26,8 @@
 #include "views/view_list.h"
 #include "views/views_list.h"
 
-#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -288,13 +289,23 @@ every_kind_summary add_every_kind(TKELDO_98_main& window)
     return summary;
 }
 
-QByteArray configuration_stream(TKELDO_98_main& window)
+configuration_round_trip save_load_and_save_again(TKELDO_98_main& window, bool coating_design)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    window.store_config(buffer);
-    return bytes;
+    const auto contents = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // One path for both: a configuration holds the names of its files.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("every kind.kq2"));
+    configuration_round_trip trip;
+    trip.saved = window.savetofile(path);
+    trip.first = contents(path);
+    std::unique_ptr<TKELDO_98_main> fresh = make_engine_window(coating_design);
+    trip.loaded = fresh->loadfromfile(path);
+    trip.saved = fresh->savetofile(path) && trip.saved;
+    trip.second = contents(path);
+    return trip;
 }
 
 void run_event_loop_for(int milliseconds)

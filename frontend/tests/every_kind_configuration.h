@@ -81,8 +81,15 @@ struct every_kind_summary {
 // coating-design window) integral quantities. Each object is named after its kind.
 every_kind_summary add_every_kind(TKELDO_98_main& window);
 
-// The window's configuration stream at the program's generation.
-QByteArray configuration_stream(TKELDO_98_main& window);
+// The window's configuration saved to a file as "Save" does, loaded into a fresh window of its kind
+// as "Open" does and saved from there again: both files' bytes.
+struct configuration_round_trip {
+    bool saved = false;
+    bool loaded = false;
+    QByteArray first;
+    QByteArray second;
+};
+configuration_round_trip save_load_and_save_again(TKELDO_98_main& window, bool coating_design);
 
 // Lets the event loop run for the time, serving timers and posted events.
 void run_event_loop_for(int milliseconds);

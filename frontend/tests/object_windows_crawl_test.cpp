@@ -195,25 +195,19 @@ TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_
     window->show_object_tree();
     run_event_loop_for(20);
 
-    watchdog.step(QStringLiteral("the stream round trip"));
-    const QByteArray stored = configuration_stream(*window);
-    std::unique_ptr<TKELDO_98_main> fresh = make_engine_window(coating_design);
-    {
-        QBuffer buffer;
-        buffer.setData(stored);
-        buffer.open(QIODevice::ReadOnly);
-        fresh->load_config(buffer);
-        EXPECT_EQ(buffer.bytesAvailable(), 0);
-    }
-    const QByteArray again = configuration_stream(*fresh);
-    EXPECT_EQ(again.size(), stored.size());
-    if (again != stored) {
+    watchdog.step(QStringLiteral("the file round trip"));
+    scripted_dialogs().clear();
+    const configuration_round_trip trip = save_load_and_save_again(*window, coating_design);
+    EXPECT_TRUE(trip.saved);
+    EXPECT_TRUE(trip.loaded) << qPrintable(scripted_dialogs().messages().join(u'|'));
+    EXPECT_GT(trip.first.size(), 100000);
+    EXPECT_EQ(trip.second.size(), trip.first.size());
+    if (trip.second != trip.first) {
         qsizetype first = 0;
-        while (first < std::min(again.size(), stored.size()) && again[first] == stored[first])
+        while (first < std::min(trip.first.size(), trip.second.size()) && trip.first[first] == trip.second[first])
             ++first;
-        ADD_FAILURE() << "the streams differ from byte " << first << " of " << stored.size();
+        ADD_FAILURE() << "the files differ from byte " << first << " of " << trip.first.size();
     }
-    fresh.reset();
     window.reset();
 }
 
@@ -223,4 +217,5 @@ INSTANTIATE_TEST_SUITE_P(engine_windows, object_windows_crawl_test, testing::Val
                          });
 
 }  // namespace
+
 

@@ -3,6 +3,7 @@
 
 #include "foundation/object_generation.h"
 #include "test_support/pty_peer.h"
+#include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -161,8 +162,13 @@ TEST_F(micos_corvus_test, the_stream_gates_its_blocks_and_loading_opens_the_port
     QBuffer buffer;
     buffer.setData(stored(from));
     buffer.open(QIODevice::ReadOnly);
-    EXPECT_THROW(to.load_config(buffer), serial_port_error);
+    // A configuration naming a port without its device stays readable: the port error is shown.
+    scripted_dialogs().clear();
+    EXPECT_NO_THROW(to.load_config(buffer));
+    EXPECT_EQ(buffer.bytesAvailable(), 0);
     EXPECT_FALSE(t.my_comport.connected());
+    ASSERT_EQ(scripted_dialogs().messages().size(), 1);
+    EXPECT_TRUE(scripted_dialogs().messages().front().contains(QStringLiteral("has no device")));
 }
 
 }  // namespace
