@@ -36,17 +36,18 @@ void field_view::take_source(generic_keldo_object* source)
     if (!source)
         return;
     the_field = source;
+    special_computation_object = nullptr;
     object_name = source->name();
 }
 
 void field_view::edit()
 {
-    show_object_window(the_field);
+    show_object_window(plotted());
 }
 
 bool field_view::delete_ok(generic_keldo_object* the_object)
 {
-    if (the_object && the_object == the_field) {
+    if (the_object && (the_object == the_field || the_object == special_computation_object)) {
         show_message(QStringLiteral("Object used in view - delete operation not allowed!"));
         return false;
     }
@@ -71,7 +72,8 @@ QString field_view::cursor_position(int32_t x, int32_t y)
 
 void field_view::draw(drawing_target& canvas)
 {
-    plot_object_in_frame(canvas, the_field, sized_by_object(the_field), visible);
+    generic_keldo_object* object = plotted();
+    plot_object_in_frame(canvas, object, sized_by_object(object), visible);
 }
 
 void field_view::find_binding()
@@ -95,7 +97,7 @@ void field_view::find_binding()
     if (special_computation_object)
         bind(view_source_list::special_computations,
              index_in_list(engine->source_list(view_source_list::special_computations), special_computation_object));
-    if (auto* controller = dynamic_cast<view_device_controller*>(the_field))
+    if (auto* controller = dynamic_cast<view_device_controller*>(plotted()))
         bind(view_source_list::devices,
              index_in_list(engine->source_list(view_source_list::devices), controller->my_boss()));
 }
@@ -118,6 +120,7 @@ void field_view::load_config(QIODevice& stream)
 void field_view::update_pointers()
 {
     the_field = nullptr;
+    special_computation_object = nullptr;
     view_owner* engine = engine_window_of(the_boss);
     if (!engine) {
         show_message(QStringLiteral("Error: KELDO not found as owner of this list!"));
@@ -142,6 +145,14 @@ void field_view::update_pointers()
         the_field = found;
         break;
     }
+}
+
+generic_keldo_object* field_view::plotted() const
+{
+    // The computation replaces its average spectrum whenever it recomputes: it is asked each time.
+    if (auto* box = dynamic_cast<view_average_spectrum_source*>(special_computation_object))
+        return box->average_spectrum();
+    return the_field;
 }
 
 QString field_view::column_name(int32_t column)

@@ -17,7 +17,8 @@ public:
     // "Dummy name" at (100, 100), 5000 x 5000, unbound.
     field_view();
 
-    // The object shown (not owned).
+    // The object shown (not owned); for a computation's average spectrum, the one bound last, which
+    // the computation may since have replaced: only plotted() is used to reach it.
     generic_keldo_object* the_field = nullptr;
     // The colour-fluctuation computation whose average spectrum is shown (not owned).
     generic_keldo_object* special_computation_object = nullptr;
@@ -47,8 +48,9 @@ public:
     void modify_plot(int32_t action) override;
 
 protected:
-    // The object plotted and asked for cursor texts.
-    virtual generic_keldo_object* plotted() const { return the_field; }
+    // The object plotted and asked for cursor texts: a colour-fluctuation computation's average
+    // spectrum as the computation holds it now, otherwise the object bound.
+    virtual generic_keldo_object* plotted() const;
     // Finds the binding's list number and index in the engine's lists.
     virtual void find_binding();
 };
