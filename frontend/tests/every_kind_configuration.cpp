@@ -298,11 +298,15 @@ configuration_round_trip save_load_and_save_again(TKELDO_98_main& window, bool c
     // One path for both: a configuration holds the names of its files.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("every kind.kq2"));
+    // The window's caption, which names the file it came from, is stored as its name.
+    const QString caption = QStringLiteral("every kind");
     configuration_round_trip trip;
+    rename_object(window, caption);
     trip.saved = window.savetofile(path);
     trip.first = contents(path);
     std::unique_ptr<TKELDO_98_main> fresh = make_engine_window(coating_design);
     trip.loaded = fresh->loadfromfile(path);
+    rename_object(*fresh, caption);
     trip.saved = fresh->savetofile(path) && trip.saved;
     trip.second = contents(path);
     return trip;

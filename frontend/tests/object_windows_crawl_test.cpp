@@ -217,5 +217,3 @@ INSTANTIATE_TEST_SUITE_P(engine_windows, object_windows_crawl_test, testing::Val
                          });
 
 }  // namespace
-
-
