@@ -304,7 +304,10 @@ configuration_round_trip save_load_and_save_again(TKELDO_98_main& window, bool c
     rename_object(window, caption);
     trip.saved = window.savetofile(path);
     trip.first = contents(path);
+    // Shown as the window was: the visibility is stored too.
     std::unique_ptr<TKELDO_98_main> fresh = make_engine_window(coating_design);
+    fresh->setGeometry(window.geometry());
+    fresh->setVisible(window.isVisible());
     trip.loaded = fresh->loadfromfile(path);
     rename_object(*fresh, caption);
     trip.saved = fresh->savetofile(path) && trip.saved;
