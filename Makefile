@@ -26,7 +26,7 @@ export CCACHE_MAXSIZE ?= 8G
 
 CMAKE_COMMON := -G Ninja -DTOVRA_PCH=ON
 
-.PHONY: deps build build-test test run engine bench fuzz clean
+.PHONY: deps build build-test test run engine screenshots bench fuzz clean
 
 deps:
 	@missing=""; \
@@ -72,6 +72,12 @@ run: build
 engine:
 	$(MAKE) build PROGRAMS=keldo
 	$(BUILD_RUN)/frontend/keldo
+
+# Pictures of the engine window and of the operator window's main pages, both programs on their
+# demonstrations on a virtual screen, in build/screenshots/.
+screenshots: build
+	$(MAKE) deps PACKAGES="xvfb xdotool imagemagick"
+	tools/screenshots.sh $(BUILD_RUN) build/screenshots
 
 bench: deps
 	cmake -S . -B $(BUILD_RUN) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DTOVRA_BENCH=ON

@@ -100,17 +100,19 @@ QString sql_table()
     return product + QStringLiteral("_analysis_method");
 }
 
-void save_analytical_method_to_folder(const coating_line& line, int32_t index)
+int32_t save_analytical_method_to_folder(const coating_line& line, int32_t index)
 {
+    int32_t copied = 0;
     for (const varnel* head : line.heads()) {
         const QString target = method_folder(index) + head->name + u'/';
         QDir().mkpath(local_path(target));
         for (const char* name : method_files) {
             const QString source = head_folder(head->name) + QLatin1String(name);
-            if (exist(source))
-                copy_file(source, target + QLatin1String(name));
+            if (exist(source) && copy_file(source, target + QLatin1String(name)))
+                ++copied;
         }
     }
+    return copied;
 }
 
 bool load_analytical_method_from_folder(const coating_line& line, int32_t index)

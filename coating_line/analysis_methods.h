@@ -25,8 +25,9 @@ QString head_folder(const QString& head);
 QString method_folder(int32_t index);
 QString sql_table();
 
-// Copies the heads' method files into the method's folders; missing files are left out.
-void save_analytical_method_to_folder(const coating_line& line, int32_t index);
+// Copies the heads' method files into the method's folders; missing files are left out. Gives the
+// number of files copied.
+int32_t save_analytical_method_to_folder(const coating_line& line, int32_t index);
 // Copies the method's files into the heads' folders; true when any file was copied.
 bool load_analytical_method_from_folder(const coating_line& line, int32_t index);
 // Stores the heads' method files as the row of the index (updated, or appended when there is

@@ -1,5 +1,7 @@
 #include "engine/font_choice.h"
 
+#include "foundation/modal_dialog.h"
+
 #include <QApplication>
 #include <QFontDialog>
 
@@ -26,9 +28,10 @@ bool choose_font_name(const QString& caption, QString& name)
 {
     if (const font_chooser& chooser = font_choice_unit::installed())
         return chooser(caption, name);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, QFont(name), QApplication::activeWindow(), caption);
-    if (ok)
-        name = chosen.family();
-    return ok;
+    QFontDialog dialog(QFont(name), QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    if (run_modal(dialog) != QDialog::Accepted)
+        return false;
+    name = dialog.currentFont().family();
+    return true;
 }

@@ -239,8 +239,11 @@ void TKELDO_98_main::Update_Menu()
     filenames = listed.mid(0, number_of_filenames_in_menu);
     for (size_t k = 0; k < recent_file_items.size(); ++k) {
         const auto position = qsizetype(k);
-        const QString name = position < filenames.size() ? filenames[position] : QStringLiteral("---");
-        recent_file_items[k]->setText(u'&' + QString::number(position + 1) + u' ' + name);
+        const bool listed = position < filenames.size();
+        recent_file_items[k]->setText(u'&' + QString::number(position + 1) + u' ' +
+                                      (listed ? filenames[position] : QStringLiteral("---")));
+        // An entry without a file has nothing to open.
+        recent_file_items[k]->setEnabled(listed);
     }
 }
 

@@ -659,6 +659,8 @@ public:
     void import_all_spectra_from_zeiss_database();
     void select_spectra_from_zeiss_database(const QString& search_text);
     void connect_to_corona_database();
+    // Connects when it can; false with a message when there is no connection.
+    bool corona_database_connected();
     void import_all_spectra_from_Zeiss_corona_database();
     void export_measured_spectra_to_Zeiss_corona_database();
     void export_simulated_spectra_to_Zeiss_corona_database();
@@ -1332,9 +1334,9 @@ public:
     virtual std::unique_ptr<outside_engine_instance> new_ole_server_instance();
     // Brings the number of instances to number: the surplus released from the highest position
     // down, each after prepare_shutdown; each missing one started and waited for in one-second
-    // steps (asked again after 2, 5, 10 and 15 s, given up after 20 s), then every instance told
-    // its position. The picture and x and y take no part; y_step > 0 puts progress lines on the
-    // board. Always true.
+    // steps until its process runs (asked again after 2, 5, 10 and 15 s, given up after 20 s),
+    // then every running instance told its position, a call that waits for it to listen. The
+    // picture and x and y take no part; y_step > 0 puts progress lines on the board. Always true.
     virtual bool generate_ole_servers(int32_t number, QLabel* picture, int32_t x, int32_t y, int32_t y_step);
     void edit_number_of_ole_servers();
     void external_ole_servers_load_default_method();

@@ -3,6 +3,7 @@
 // window shown beside it.
 
 #include "engine/keldo_98_main.h"
+#include "engine/view_image.h"
 #include "engine/config_db_window.h"
 
 #include "engine/about_box.h"
@@ -126,7 +127,7 @@ void TKELDO_98_main::create_controls()
     embedded->setContentsMargins(0, 0, 0, 0);
     object_area->hide();
     right->addWidget(object_area, 1);
-    Image1 = new QLabel(Panel3);
+    Image1 = new engine_view_image(Panel3);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setMinimumSize(200, 150);
     Image1->installEventFilter(this);
@@ -148,6 +149,8 @@ void TKELDO_98_main::create_controls()
     rating_label = status_label(*status_panel, *row);
     sample_label = status_label(*status_panel, *row);
     fit_label = status_label(*status_panel, *row);
+    // The fit's long progress text is cut off at the window's edge instead of widening the window.
+    fit_label->setMinimumWidth(1);
     view_object_name = status_label(*status_panel, *row);
     cursor_position_label = status_label(*status_panel, *row);
     memory_usage_label = status_label(*status_panel, *row);
@@ -174,6 +177,7 @@ void TKELDO_98_main::create_menus()
     before_old_filenames->setObjectName(QStringLiteral("before_old_filenames"));
     for (size_t k = 0; k < recent_file_items.size(); ++k) {
         recent_file_items[k] = new QAction(QStringLiteral("---"), this);
+        recent_file_items[k]->setEnabled(false);
         File1->insertAction(Exit1, recent_file_items[k]);
         connect(recent_file_items[k], &QAction::triggered, this, [this, k] {
             if (qsizetype(k) < filenames.size())

@@ -196,16 +196,28 @@ void TKELDO_98_main::import_all_spectra_from_Zeiss_corona_database()
     show_database_window_modally(*optoplex_corona_access_form);
 }
 
-void TKELDO_98_main::export_measured_spectra_to_Zeiss_corona_database()
+bool TKELDO_98_main::corona_database_connected()
 {
     connect_to_corona_database();
+    if (optoplex_corona_access_form && optoplex_corona_access_form->connected())
+        return true;
+    show_message(QStringLiteral("No connection to the Optoplex Corona database: enter its connection string in the "
+                                "database window (Import, \"Import all spectra from Zeiss Corona database\") first."));
+    return false;
+}
+
+void TKELDO_98_main::export_measured_spectra_to_Zeiss_corona_database()
+{
+    if (!corona_database_connected())
+        return;
     the_spectra->export_measured_spectra_to_optoplex_corona_database(get_sample_index(), get_position_index(), sample_x,
                                                                       sample_y, QStringLiteral("---"));
 }
 
 void TKELDO_98_main::export_simulated_spectra_to_Zeiss_corona_database()
 {
-    connect_to_corona_database();
+    if (!corona_database_connected())
+        return;
     the_spectra->export_simulated_spectra_to_optoplex_corona_database(get_sample_index(), get_position_index(),
                                                                        sample_x, sample_y, QStringLiteral("---"));
 }

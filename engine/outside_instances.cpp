@@ -80,7 +80,8 @@ bool TKELDO_98_main::generate_ole_servers(int32_t number, QLabel*, int32_t, int3
             for (int32_t second = 1; second <= 20; ++second) {
                 Delay(1000);
                 QApplication::processEvents();
-                if (position->answers())
+                // A running instance is waited for by the calls on it until it listens.
+                if (position->alive())
                     break;
                 if (second == 2 || second == 5 || second == 10 || second == 15) {
                     position.reset();
@@ -93,7 +94,7 @@ bool TKELDO_98_main::generate_ole_servers(int32_t number, QLabel*, int32_t, int3
     }
     // An instance that never came up keeps its position but cannot be told.
     for (int32_t i = 1; i <= external_ole_servers_number_of; ++i)
-        if (external_ole_servers[size_t(i)]->answers())
+        if (external_ole_servers[size_t(i)]->alive())
             external_ole_servers[size_t(i)]->assign(QStringLiteral("my_zimpa_index"), i);
     if (message_board)
         message_board->hide();

@@ -128,8 +128,10 @@ void TKELDO_98_main::Parametervariation1Click()
 void TKELDO_98_main::Repeatparametervariation1Click()
 {
     fit_parameter& parameter = *parameter_variation_the_parameter;
-    if (parameter.mode < 0 || parameter_variation_np < 2)
+    if (parameter.mode < 0 || parameter_variation_np < 2) {
+        show_message(QStringLiteral("There is no parameter variation to repeat: choose one with \"Parameter variation\" first."));
         return;
+    }
     const float kept = parameter.best_value;
     const wait_cursor hourglass;
     prepare_writing_variation_results(parameter.name());
@@ -317,8 +319,10 @@ void TKELDO_98_main::Repeatparameteranimation1Click()
         stop_parameter_animation();
         return;
     }
-    if (parameter_animation_the_parameter->mode < 0)
+    if (parameter_animation_the_parameter->mode < 0) {
+        show_message(QStringLiteral("There is no parameter animation to repeat: choose one with \"Parameter animation\" first."));
         return;
+    }
     parameter_animation_backup = parameter_animation_the_parameter->best_value;
     parameter_animation_count = 0;
     parameter_animation_timer.start(parameter_animation_interval_ms);

@@ -1,7 +1,7 @@
 // The parallel batch loop: the samples handed out to the outside engine instances of the main
 // window, one each, and collected back into this model as they finish. The window polls the
-// instances on its timer and never waits for a fit; an instance that fails or does not answer in
-// time halts the run before anything of that sample is written.
+// instances on its timer and never waits for a fit; an instance that fails or is gone halts the
+// run before anything of that sample is written.
 
 #include "fitting/batch_control.h"
 

@@ -61,16 +61,18 @@ bool Tfrontend_tovra::backup_database()
     const QString extension = backup_extension(database_backup_format);
     const QString day_folder = prepare_day_folder(database_history_path(), current_date_time().date());
     make_folder_level(day_folder);
-    if (extension.isEmpty())
+    if (extension.isEmpty()) {
+        message_board_message(QStringLiteral("No database backup: the backup format is 0 (no backup)."));
         return true;
+    }
     const QString file = backup_file_name(day_folder, extension);
     const bool written = database_backup_format == 2 ? database_export_csv(file, 0)
                                                      : database_export_excel(
                                                            file, database_backup_format == 1 ? QStringLiteral("2007")
                                                                                              : QStringLiteral("97"),
                                                            0);
-    if (!written)
-        message_board_message(QStringLiteral("The database backup ") + file + QStringLiteral(" could not be written."));
+    message_board_message(QStringLiteral("The database backup ") + file +
+                          (written ? QStringLiteral(" has been written.") : QStringLiteral(" could not be written.")));
     return written;
 }
 

@@ -13,6 +13,10 @@ namespace {
 // No installation drives more monitors; a larger number in the settings creates no more windows.
 constexpr int32_t most_external_images = 32;
 
+const QString no_separate_display_message = QStringLiteral(
+    "There is no separate operator display: the number of monitors to be used is 1 (Settings, \"Separate operator "
+    "display\", \"Number of monitors to be used\").");
+
 }  // namespace
 
 void Tfrontend_tovra::update_number_of_monitors(int32_t number)
@@ -40,12 +44,20 @@ void Tfrontend_tovra::delete_external_images()
 
 void Tfrontend_tovra::Show1Click()
 {
+    if (external_images.empty()) {
+        show_message(no_separate_display_message);
+        return;
+    }
     for (Texternal_image* window : external_images)
         window->show();
 }
 
 void Tfrontend_tovra::Hide1Click()
 {
+    if (external_images.empty()) {
+        show_message(no_separate_display_message);
+        return;
+    }
     for (Texternal_image* window : external_images)
         window->hide();
 }

@@ -208,8 +208,15 @@ void Tfrontend_tovra::N10Click()
 
 void Tfrontend_tovra::Savetodirectory1Click()
 {
-    if (the_coating_line)
-        analysis_methods::save_analytical_method_to_folder(*the_coating_line, analysis_method_index);
+    if (!the_coating_line)
+        return;
+    const int32_t copied = analysis_methods::save_analytical_method_to_folder(*the_coating_line, analysis_method_index);
+    show_message(copied > 0 ? QStringLiteral("Analysis method %1: %2 files saved to %3")
+                                  .arg(analysis_method_index)
+                                  .arg(copied)
+                                  .arg(analysis_methods::method_folder(analysis_method_index))
+                            : QStringLiteral("Analysis method %1: the measuring heads have no method files to save.")
+                                  .arg(analysis_method_index));
 }
 
 void Tfrontend_tovra::LoadfromSQLdatabasetable1Click()

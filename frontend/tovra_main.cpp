@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -181,8 +182,10 @@ Tfrontend_tovra::~Tfrontend_tovra()
     if (engine_report_window() && engine_report_window()->parent() == this)
         remove_report_window();
     install_operator_vocabulary({});
-    // The intake refers to the line and the store; it goes first.
+    // The intake refers to the line and the store; it goes first. The Results grid reads the store
+    // through its model while its widgets go, after the store: it lets go of the model now.
     intake.reset();
+    results->results_grid->setModel(nullptr);
 }
 
 void Tfrontend_tovra::build_tool_bar()
@@ -752,7 +755,7 @@ void Tfrontend_tovra::choose_color(color_ref& color)
     QColorDialog dialog(to_qcolor(color), this);
     if (run_modal(dialog) != QDialog::Accepted)
         return;
-    const QColor chosen = dialog.selectedColor();
+    const QColor chosen = dialog.currentColor();
     color = rgb_color(uint8_t(chosen.red()), uint8_t(chosen.green()), uint8_t(chosen.blue()));
 }
 

@@ -1,5 +1,6 @@
 #include "objects/object_printing.h"
 
+#include "foundation/modal_dialog.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/plot/painter_drawing_target.h"
 #include "foundation/rounding.h"
@@ -20,12 +21,12 @@ public:
     bool print_dialog(QPrinter& printer) override
     {
         QPrintDialog dialog(&printer, QApplication::activeWindow());
-        return dialog.exec() == QDialog::Accepted;
+        return run_modal(dialog) == QDialog::Accepted;
     }
     void printer_setup_dialog(QPrinter& printer) override
     {
         QPageSetupDialog dialog(&printer, QApplication::activeWindow());
-        dialog.exec();
+        run_modal(dialog);
     }
 };
 

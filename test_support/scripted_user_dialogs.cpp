@@ -34,7 +34,7 @@ dialog_answer scripted_user_dialogs::message_box(const QString& text, const QStr
 bool scripted_user_dialogs::input_box(const QString& caption, const QString& prompt, QString& value)
 {
     log.push_back({"input", caption, prompt});
-    const answer a = next(dialog_answer::cancel);
+    const answer a = next(inputs_keep_their_values ? dialog_answer::ok : dialog_answer::cancel);
     if (a.button != dialog_answer::ok)
         return false;
     if (!a.texts.isEmpty())

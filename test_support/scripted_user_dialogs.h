@@ -42,10 +42,17 @@ public:
 
     // Texts of the message boxes shown, in order.
     QStringList messages() const;
-    void clear() { answers.clear(); log.clear(); }
+    void clear()
+    {
+        answers.clear();
+        log.clear();
+        inputs_keep_their_values = false;
+    }
 
     std::deque<answer> answers;
     std::vector<shown> log;
+    // With the queue empty, input boxes are answered with OK and the value they show.
+    bool inputs_keep_their_values = false;
 
 private:
     answer next(dialog_answer fallback);

@@ -85,7 +85,7 @@ int pdf_pages(const QString& file)
 {
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {file});
-    info.waitForFinished(20000);
+    info.waitForFinished(-1);
     for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
         if (line.startsWith(QStringLiteral("Pages:")))
             return line.section(u':', 1).trimmed().toInt();
@@ -99,7 +99,7 @@ QImage first_pdf_page(const QString& file, const QString& prefix)
     render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
                                               QStringLiteral("1"), QStringLiteral("-singlefile"),
                                               QStringLiteral("-png"), file, prefix});
-    render.waitForFinished(20000);
+    render.waitForFinished(-1);
     return QImage(prefix + QStringLiteral(".png"));
 }
 

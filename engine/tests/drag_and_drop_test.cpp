@@ -297,3 +297,30 @@ TEST_F(drag_and_drop_test, materials_and_stacks_dropped_on_the_sql_grids_are_exp
 }
 
 }  // namespace
+
+TEST_F(drag_and_drop_test, materials_stacks_and_spectra_dropped_on_the_main_view_become_elements_there)
+{
+    TView_list& current = current_page();
+    const int32_t elements = current.count();
+    window->the_df_list->grid_row = 1;
+    window->the_df_list->gridEndDrag(window->Image1, 40, 30);
+    ASSERT_EQ(current.count(), elements + 1);
+    auto* material_view = dynamic_cast<field_view*>(last_element(current));
+    ASSERT_NE(material_view, nullptr);
+    EXPECT_EQ(material_view->the_field, window->the_df_list->item(0));
+
+    window->stacks->grid_row = 1;
+    window->stacks->gridEndDrag(window->Image1, 60, 50);
+    ASSERT_EQ(current.count(), elements + 2);
+    auto* stack_view = dynamic_cast<layer_stack_view*>(last_element(current));
+    ASSERT_NE(stack_view, nullptr);
+    EXPECT_EQ(stack_view->the_index, 0);
+    EXPECT_EQ(stack_view->name(), stack().name());
+
+    window->the_spectra->grid_row = 1;
+    window->the_spectra->gridEndDrag(window->Image1, 80, 70);
+    ASSERT_EQ(current.count(), elements + 3);
+    auto* spectrum_view = dynamic_cast<field_view*>(last_element(current));
+    ASSERT_NE(spectrum_view, nullptr);
+    EXPECT_EQ(spectrum_view->the_field, window->the_spectra->spectrum(0));
+}

@@ -375,6 +375,8 @@ TEST_F(engine_window_test, recent_files_keep_six_in_insertion_order)
     EXPECT_EQ(fresh->recent_file_items[0]->text(), QStringLiteral("&1 /c/only.kq2"));
     EXPECT_EQ(fresh->recent_file_items[1]->text(), QStringLiteral("&2 ---"));
     EXPECT_EQ(fresh->recent_file_items[5]->text(), QStringLiteral("&6 ---"));
+    EXPECT_TRUE(fresh->recent_file_items[0]->isEnabled());
+    EXPECT_FALSE(fresh->recent_file_items[1]->isEnabled()) << "an entry without a file cannot be chosen";
 }
 
 // A window whose deviation is set by the test.

@@ -50,7 +50,7 @@ protected:
     {
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {file});
-        info.waitForFinished(20000);
+        info.waitForFinished(-1);
         QStringList lines;
         for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
             if (line.startsWith(QStringLiteral("Pages:")) || line.startsWith(QStringLiteral("Page size:")))

@@ -133,12 +133,16 @@ TEST_F(outside_database_windows_test, the_corona_connection_string_is_the_devuri
 
 TEST_F(outside_database_windows_test, the_corona_exports_write_every_spectrum_at_the_sample_and_its_position)
 {
-    // Without a connection string the window is made and nothing is written.
+    // Without a connection string the window is made, the export refuses and nothing is written.
     window->export_measured_spectra_to_Zeiss_corona_database();
     ASSERT_NE(optoplex_corona_access_form, nullptr);
     Toptoplex_corona_access_form& form = *optoplex_corona_access_form;
     EXPECT_EQ(form.parentWidget(), window.get());
     EXPECT_EQ(db.select_value("select count(*) from Corona")->toInt(), 0);
+    ASSERT_EQ(scripted_dialogs().messages().size(), 1);
+    EXPECT_TRUE(scripted_dialogs().messages().front().startsWith(
+        QStringLiteral("No connection to the Optoplex Corona database")));
+    scripted_dialogs().clear();
 
     form.connection_string_editor->setText(connection_string);
     window->merge_sample_name_and_index = true;

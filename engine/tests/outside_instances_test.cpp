@@ -1,5 +1,5 @@
 // The outside engine instances as the window drives them: tiles, creation and release, the
-// methods and the waits of a creation that never answers.
+// methods and the waits of a creation that never comes up.
 
 #include "engine/tests/engine_window_fixture.h"
 #include "platform/outside_instances/tests/thread_instance.h"
@@ -7,9 +7,11 @@
 #include "foundation/timing.h"
 #include "views/lines_kinds.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cerrno>
 #include <csignal>
@@ -205,14 +207,20 @@ TEST_F(outside_instances_test, the_external_fit_view_reads_every_instance_and_pa
     EXPECT_EQ(instances->log.lines(), (QStringList{"i1 fitting", "i1 automation_timer_state"}));
 }
 
-// A launcher whose program never listens: asked again after 2, 5, 10 and 15 s, given up at 20 s.
-class silent_launcher_window : public TKELDO_98_main {
+// A launcher whose program ends at once without listening: asked again after 2, 5, 10 and 15 s,
+// given up at 20 s.
+class ending_launcher_window : public TKELDO_98_main {
 public:
     std::unique_ptr<outside_engine_instance> new_ole_server_instance() override
     {
         auto instance = outside_engine_instance::launch(program);
         attempts.push_back(clock->now);
         pids.push_back(instance->process_id());
+        // The one-second steps take no time on the test's clock: the program has ended before the
+        // first of them looks.
+        const QDeadlineTimer watchdog(60000);
+        while (instance->alive() && !watchdog.hasExpired())
+            QThread::msleep(10);
         return instance;
     }
     QString program;
@@ -221,28 +229,27 @@ public:
     std::vector<qint64> pids;
 };
 
-TEST_F(outside_instances_test, a_creation_that_never_answers_is_given_up)
+TEST_F(outside_instances_test, a_creation_that_never_comes_up_is_given_up)
 {
     QTemporaryDir folder;
-    const QString script = folder.filePath(QStringLiteral("silent"));
-    write_file_bytes(script, "#!/bin/sh\nexec sleep 60\n");
+    const QString script = folder.filePath(QStringLiteral("ending"));
+    write_file_bytes(script, "#!/bin/sh\nexit 0\n");
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    auto* silent = new silent_launcher_window;
-    window.reset(silent);
+    auto* ending = new ending_launcher_window;
+    window.reset(ending);
     window->FormCreate();
-    silent->program = script;
-    silent->clock = clock;
+    ending->program = script;
+    ending->clock = clock;
 
     EXPECT_NO_THROW(window->generate_ole_servers(1, nullptr, 50, 50, 20));
-    EXPECT_EQ(silent->attempts, (std::vector<uint32_t>{0, 2000, 5000, 10000, 15000}));
+    EXPECT_EQ(ending->attempts, (std::vector<uint32_t>{0, 2000, 5000, 10000, 15000}));
     EXPECT_EQ(clock->now, 20000u);
-    ASSERT_EQ(silent->pids.size(), 5u);
-    for (size_t i = 0; i + 1 < silent->pids.size(); ++i)
-        EXPECT_FALSE(process_exists(silent->pids[i])) << i;
-    const qint64 last = silent->pids.back();
-    EXPECT_TRUE(process_exists(last));
-    window.reset();
-    EXPECT_FALSE(process_exists(last));
+    ASSERT_EQ(ending->pids.size(), 5u);
+    for (size_t i = 0; i < ending->pids.size(); ++i)
+        EXPECT_FALSE(process_exists(ending->pids[i])) << i;
+    // The position keeps the last one, which cannot be told anything.
+    EXPECT_EQ(window->external_ole_servers_number_of, 1);
+    EXPECT_THROW(window->batch_outside_instance(1)->invoke(QStringLiteral("show")), outside_instance_error);
 }
 
 }  // namespace

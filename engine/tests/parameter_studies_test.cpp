@@ -40,9 +40,12 @@ protected:
 
 TEST_F(parameter_studies_test, variation_writes_one_column_per_step_and_restores_the_value)
 {
-    // Nothing chosen yet: nothing happens.
+    // Nothing chosen yet: said, nothing written.
     window->Repeatparametervariation1Click();
     EXPECT_FALSE(book->select_sheet(spectrum_name(0)));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{"There is no parameter variation to repeat: choose one with \"Parameter variation\" first."});
+    scripted_dialogs().clear();
 
     bind(*window->parameter_variation_the_parameter);
     window->parameter_variation_min = 1.0f;
@@ -191,7 +194,9 @@ TEST_F(parameter_studies_test, animation_steps_by_its_timer_and_repeat_stops_it)
     window->global_fitting = true;
     window->Repeatparameteranimation1Click();
     window->global_fitting = false;
-    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Animation cannot be started while fitting!"});
+    EXPECT_EQ(scripted_dialogs().messages(),
+              (QStringList{"There is no parameter animation to repeat: choose one with \"Parameter animation\" first.",
+                           "Animation cannot be started while fitting!"}));
     EXPECT_FALSE(window->parameter_animation_timer.isActive());
 }
 

@@ -58,7 +58,9 @@ bool run(const QString& program, const QStringList& arguments, QString* output =
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(120000))
+    // A first start of the office reader sets up its profile, which takes minutes on a busy machine:
+    // the conversion is waited for as long as it runs (the test's own time limit ends a hang).
+    if (!process.waitForFinished(-1))
         return false;
     const QString text = QString::fromLocal8Bit(process.readAll());
     if (output)

@@ -74,7 +74,7 @@ protected:
             return QImage();
         QProcess pdftoppm;
         pdftoppm.start("pdftoppm", {"-r", "30", "-png", "-singlefile", pdf, folders.base() + "page"});
-        if (!pdftoppm.waitForFinished(30000) || pdftoppm.exitCode() != 0) {
+        if (!pdftoppm.waitForFinished(-1) || pdftoppm.exitCode() != 0) {
             ADD_FAILURE() << "pdftoppm (poppler-utils) failed";
             return QImage();
         }

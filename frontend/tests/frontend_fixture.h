@@ -9,6 +9,7 @@
 #include "objects/model_flags.h"
 
 #include <QDialog>
+#include <QDirIterator>
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,20 @@ protected:
         folders.write("database/products/products.ini", names);
         folders.write_settings("database/products/substrates/dimensions.txt", {{"Height", "8"}, {"Width", "5"}});
         folders.write("database/current_product/" + names.front(), {names.front()});
+    }
+    // The demonstration installation (data/demo) copied into the base folder, its product current.
+    void copy_demo_installation()
+    {
+        const QString demo = QStringLiteral(QT_TESTCASE_SOURCEDIR) + QStringLiteral("/../data/demo");
+        QDirIterator files(demo, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const QString target = folders.base() + QDir(demo).relativeFilePath(file);
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::remove(target);
+            ASSERT_TRUE(QFile::copy(file, target)) << file.toStdString();
+        }
+        product = "DemoProduct";
     }
     QString executable() const { return folders.base() + QStringLiteral("tovra"); }
     QString ini_file() const { return folders.base() + QStringLiteral("tovra.ini"); }

@@ -4,24 +4,35 @@
 #include "engine/tests/engine_window_fixture.h"
 #include "foundation/bulk_analysis.h"
 #include "foundation/default_values.h"
-#include "foundation/process_info.h"
 #include "foundation/string_list_file.h"
 #include "foundation/timing.h"
 #include "platform/outside_instances/keldo_server_creator.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <set>
 
 namespace {
 
+bool process_exists(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH);
+}
+
+// The instances' own processes are watched by their ids: other programs of the same name may come
+// and go on the machine meanwhile.
 class outside_engine_processes_test : public engine_window_test {
 protected:
     void SetUp() override
     {
         engine_window_test::SetUp();
         outside_instance_program = QStringLiteral(KELDO_PROGRAM);
-        baseline = process_count(program_name());
     }
     void TearDown() override
     {
@@ -29,16 +40,27 @@ protected:
         outside_instance_program.clear();
         engine_window_test::TearDown();
     }
-    static QString program_name() { return QFileInfo(QStringLiteral(KELDO_PROGRAM)).fileName(); }
-    int32_t baseline = 0;
+    std::vector<qint64> instance_processes() const
+    {
+        std::vector<qint64> pids;
+        for (int32_t i = 1; i <= window->external_ole_servers_number_of; ++i)
+            pids.push_back(window->batch_outside_instance(i)->process_id());
+        return pids;
+    }
 };
 
 TEST_F(outside_engine_processes_test, from_two_to_three_instances_and_to_none)
 {
     window->generate_ole_servers(2, nullptr, 50, 50, 20);
     outside_engine_instance* first = window->batch_outside_instance(1);
+    const std::vector<qint64> two = instance_processes();
     window->generate_ole_servers(3, nullptr, 50, 50, 20);
-    EXPECT_EQ(process_count(program_name()), baseline + 3);
+    const std::vector<qint64> three = instance_processes();
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_EQ(std::vector<qint64>(three.begin(), three.begin() + 2), two);
+    EXPECT_EQ(std::set<qint64>(three.begin(), three.end()).size(), 3u);
+    for (const qint64 pid : three)
+        EXPECT_TRUE(process_exists(pid)) << pid;
     EXPECT_EQ(window->batch_outside_instance(1), first);
     for (int32_t i = 1; i <= 3; ++i)
         EXPECT_EQ(window->batch_outside_instance(i)->read(QStringLiteral("my_zimpa_index")).toInt(), i);
@@ -48,7 +70,42 @@ TEST_F(outside_engine_processes_test, from_two_to_three_instances_and_to_none)
 
     window->generate_ole_servers(0, nullptr, 50, 50, 20);
     EXPECT_EQ(window->external_ole_servers_number_of, 0);
-    EXPECT_EQ(process_count(program_name()), baseline);
+    for (const qint64 pid : three)
+        EXPECT_FALSE(process_exists(pid)) << pid;
+}
+
+// A member call waits for as long as the instance's work takes, while the caller's timers run,
+// and fails at once when the instance's process is killed, before a call or during one.
+TEST_F(outside_engine_processes_test, a_long_call_is_waited_for_and_a_killed_instance_fails_at_once)
+{
+    window->generate_ole_servers(2, nullptr, 50, 50, 20);
+    const std::vector<qint64> pids = instance_processes();
+    ASSERT_EQ(pids.size(), 2u);
+    int32_t ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_NO_THROW(window->send_script_line_to_external_server(1, QStringLiteral("delay, 5000")));
+    EXPECT_GE(clock.elapsed(), 4900);
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(window->batch_outside_instance(1)->read(QStringLiteral("my_zimpa_index")).toInt(), 1);
+
+    ASSERT_EQ(::kill(pid_t(pids[0]), SIGKILL), 0);
+    clock.restart();
+    EXPECT_THROW(window->batch_outside_instance(1)->read(QStringLiteral("my_zimpa_index")), outside_instance_error);
+    EXPECT_LT(clock.elapsed(), 10000);
+
+    QTimer::singleShot(1000, [pid = pids[1]] { ::kill(pid_t(pid), SIGKILL); });
+    clock.restart();
+    EXPECT_THROW(window->send_script_line_to_external_server(2, QStringLiteral("delay, 120000")), outside_instance_error);
+    EXPECT_LT(clock.elapsed(), 30000);
+
+    // The window's end passes over the instances that cannot be told any more.
+    window.reset();
+    for (const qint64 pid : pids)
+        EXPECT_FALSE(process_exists(pid)) << pid;
 }
 
 TEST_F(outside_engine_processes_test, two_engines_share_one_job)
@@ -72,7 +129,8 @@ TEST_F(outside_engine_processes_test, two_engines_share_one_job)
     for (int32_t i = 1; i <= 2; ++i)
         window->batch_outside_instance(i)->invoke(QStringLiteral("bulk_analysis_start_remote_fit"),
                                                   {bulk_analysis_path, QStringLiteral("S"), QStringLiteral("M")});
-    const QDeadlineTimer deadline(60000);
+    // A watchdog only: the engines take what their fits take on a busy machine.
+    const QDeadlineTimer deadline(300000);
     while (!deadline.hasExpired() && !(QFile::exists(sample_folder + QStringLiteral("a.res")) &&
                                        QDir(method_folder).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty()))
         sleep_without_events(50);

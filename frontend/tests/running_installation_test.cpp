@@ -1,7 +1,7 @@
 // The installation running: the module watchdog with the line simulator as its module, and the
 // demonstration installation end to end, the simulator's results taken in by the operator window.
 
-#include "frontend/tests/frontend_fixture.h"
+#include "frontend/tests/demo_installation_fixture.h"
 
 #include "coating_line/line_image.h"
 #include "coating_line/results_tab.h"
@@ -9,101 +9,19 @@
 #include "fitting/fit_parameter_list.h"
 #include "foundation/plot/recording_drawing_target.h"
 #include "foundation/safe_copy.h"
-#include "frontend/module_processes.h"
 #include "frontend/profiles_tab.h"
 #include "frontend/statistics_graphs.h"
 #include "test_support/manual_ticks.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QDirIterator>
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QProcess>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QThread>
 
 #include <cmath>
-#include <csignal>
-#include <memory>
-#include <vector>
 
 namespace {
-
-const QString simulator_name = QStringLiteral("tovra_line_simulator");
-
-// The base folder holds a copy of the line simulator beside the window's program, listed as its
-// module; every simulator that runs from that copy is ended with the test.
-class running_installation_test : public operator_window_test {
-protected:
-    void SetUp() override
-    {
-        operator_window_test::SetUp();
-        const QString built = QCoreApplication::applicationDirPath() + u'/' + simulator_name;
-        ASSERT_TRUE(copy_file(built, simulator())) << built.toStdString();
-        QFile::setPermissions(simulator(), QFile::permissions(built));
-        folders.write("tovra_autostart.ini", {"", simulator_name});
-        folders.write_settings("tovra.ini", {{"Watch modules", "1"}});
-    }
-    void TearDown() override
-    {
-        for (const auto& process : started_) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-        module_processes().end_instances(simulator());
-        operator_window_test::TearDown();
-    }
-
-    QString simulator() const { return folders.base() + simulator_name; }
-    QString heartbeat() const { return folders.base() + "live_signals/" + simulator_name + ".alv"; }
-    std::vector<pid_t> running() const { return module_processes().running_instances(simulator()); }
-
-    // A simulator of the test's own, started with the options.
-    QProcess& start_simulator(const QStringList& options)
-    {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessChannelMode(QProcess::ForwardedChannels);
-        process->start(simulator(), options);
-        EXPECT_TRUE(process->waitForStarted(10000));
-        started_.push_back(std::move(process));
-        return *started_.back();
-    }
-    // Waits in real time (the program's clock may be a manual one) until the test holds.
-    template <class Test>
-    static bool wait_for(Test test, int ms = 20000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!test()) {
-            if (timer.elapsed() > ms)
-                return false;
-            QThread::msleep(10);
-        }
-        return true;
-    }
-    Tfrontend_tovra& online_window()
-    {
-        Tfrontend_tovra& w = create_window();
-        w.go_online();
-        return w;
-    }
-
-    static bool ignores_sigterm(pid_t pid)
-    {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            return false;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("SigIgn:"))
-                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
-        return false;
-    }
-
-    std::vector<std::unique_ptr<QProcess>> started_;
-};
 
 TEST(module_heartbeat, the_line_without_a_four_character_extension)
 {
@@ -197,26 +115,6 @@ TEST_F(running_installation_test, a_module_that_ignores_sigterm_is_killed_after_
 }
 
 // ---- The demonstration installation end to end ----
-
-class demo_installation_test : public running_installation_test {
-protected:
-    void SetUp() override
-    {
-        running_installation_test::SetUp();
-        const QString demo = QStringLiteral(QT_TESTCASE_SOURCEDIR) + QStringLiteral("/../data/demo");
-        QDirIterator files(demo, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString file = files.next();
-            const QString target = folders.base() + QDir(demo).relativeFilePath(file);
-            QDir().mkpath(QFileInfo(target).path());
-            QFile::remove(target);
-            ASSERT_TRUE(QFile::copy(file, target)) << file.toStdString();
-        }
-        product = "DemoProduct";
-    }
-    QString new_results() const { return folders.product_folder() + "measurements/new_results/"; }
-    QStringList waiting_results() const { return QDir(new_results()).entryList({"*.txt"}, QDir::Files); }
-};
 
 TEST_F(demo_installation_test, forty_cycles_of_the_simulator_are_taken_in_and_shown)
 {

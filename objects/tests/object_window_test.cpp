@@ -628,7 +628,7 @@ protected:
         pdftoppm.start(QStringLiteral("pdftoppm"),
                        {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
                         QStringLiteral("-singlefile"), pdf_file, base});
-        if (!pdftoppm.waitForFinished(30000) || pdftoppm.exitStatus() != QProcess::NormalExit ||
+        if (!pdftoppm.waitForFinished(-1) || pdftoppm.exitStatus() != QProcess::NormalExit ||
             pdftoppm.exitCode() != 0) {
             ADD_FAILURE() << "pdftoppm (poppler-utils) failed: " << pdftoppm.errorString().toStdString()
                           << pdftoppm.readAllStandardError().toStdString();

@@ -39,26 +39,29 @@ int milliseconds_left(clock_type::time_point deadline)
     return left > 0 ? int(left) : 0;
 }
 
-// Waits until the socket is ready for the events or the deadline passes.
-bool wait_for(int fd, short events, clock_type::time_point deadline)
+// Waits until the socket is ready for the events (a closed connection counts as ready: the next
+// read or write tells it); false when the wait was given up or the socket failed.
+bool wait_for(int fd, short events, const keep_waiting& go_on)
 {
     while (true) {
         pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, milliseconds_left(deadline));
+        const int ready = ::poll(&entry, 1, wait_slice_ms);
         if (ready > 0)
             return true;
-        if (ready == 0 || errno != EINTR)
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready == 0 && !go_on())
             return false;
     }
 }
 
-// Reads exactly size bytes; done, timed_out or closed.
-frame_result read_exactly(int fd, char* data, size_t size, clock_type::time_point deadline)
+// Reads exactly size bytes; done, given_up or closed.
+frame_result read_exactly(int fd, char* data, size_t size, const keep_waiting& go_on)
 {
     size_t got = 0;
     while (got < size) {
-        if (!wait_for(fd, POLLIN, deadline))
-            return frame_result::timed_out;
+        if (!wait_for(fd, POLLIN, go_on))
+            return frame_result::given_up;
         const ssize_t n = ::recv(fd, data + got, size - got, 0);
         if (n == 0)
             return frame_result::closed;
@@ -135,10 +138,30 @@ socket_handle listen_at(const QString& path)
     return listener;
 }
 
+keep_waiting for_at_most(int timeout_ms)
+{
+    const auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    return [deadline] { return clock_type::now() < deadline; };
+}
+
+bool while_connected()
+{
+    return true;
+}
+
 socket_handle accept_from(const socket_handle& listener, int timeout_ms)
 {
-    if (!listener.valid() || !wait_for(listener.fd(), POLLIN, clock_type::now() + std::chrono::milliseconds(timeout_ms)))
+    if (!listener.valid())
         return {};
+    const auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    while (true) {
+        pollfd entry{listener.fd(), POLLIN, 0};
+        const int ready = ::poll(&entry, 1, milliseconds_left(deadline));
+        if (ready > 0)
+            break;
+        if (ready == 0 || errno != EINTR)
+            return {};
+    }
     return socket_handle(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
 }
 
@@ -154,7 +177,7 @@ socket_handle connect_to(const QString& path)
     return socket;
 }
 
-bool send_frame(const socket_handle& socket, const QByteArray& payload, int timeout_ms)
+bool send_frame(const socket_handle& socket, const QByteArray& payload, const keep_waiting& go_on)
 {
     if (!socket.valid() || uint64_t(payload.size()) > instance_frame_limit)
         return false;
@@ -164,10 +187,9 @@ bool send_frame(const socket_handle& socket, const QByteArray& payload, int time
     for (int shift = 0; shift < 32; shift += 8)
         frame.append(char((size >> shift) & 0xFFu));
     frame.append(payload);
-    const auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
     qsizetype sent = 0;
     while (sent < frame.size()) {
-        if (!wait_for(socket.fd(), POLLOUT, deadline))
+        if (!wait_for(socket.fd(), POLLOUT, go_on))
             return false;
         const ssize_t n = ::send(socket.fd(), frame.constData() + sent, size_t(frame.size() - sent), MSG_NOSIGNAL);
         if (n < 0) {
@@ -180,13 +202,12 @@ bool send_frame(const socket_handle& socket, const QByteArray& payload, int time
     return true;
 }
 
-frame_result receive_frame(const socket_handle& socket, QByteArray& payload, int timeout_ms)
+frame_result receive_frame(const socket_handle& socket, QByteArray& payload, const keep_waiting& go_on)
 {
     if (!socket.valid())
         return frame_result::closed;
-    const auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
     unsigned char header[4];
-    if (const frame_result r = read_exactly(socket.fd(), reinterpret_cast<char*>(header), 4, deadline);
+    if (const frame_result r = read_exactly(socket.fd(), reinterpret_cast<char*>(header), 4, go_on);
         r != frame_result::done)
         return r;
     const uint32_t size = uint32_t(header[0]) | uint32_t(header[1]) << 8 | uint32_t(header[2]) << 16 |
@@ -194,7 +215,7 @@ frame_result receive_frame(const socket_handle& socket, QByteArray& payload, int
     if (size > instance_frame_limit)
         return frame_result::malformed;
     QByteArray body(qsizetype(size), Qt::Uninitialized);
-    if (const frame_result r = read_exactly(socket.fd(), body.data(), size, deadline); r != frame_result::done)
+    if (const frame_result r = read_exactly(socket.fd(), body.data(), size, go_on); r != frame_result::done)
         return r;
     payload = std::move(body);
     return frame_result::done;

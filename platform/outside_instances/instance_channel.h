@@ -3,11 +3,13 @@
 // The local socket between the engine and an outside engine instance: a Unix-domain stream
 // socket at a path in the temporary folder, carrying the frames of instance_messages.h.
 // Plain sockets rather than QtNetwork, which loaded into the program keeps Qt's font-cache leaks
-// from matching the leak suppressions. Every wait is bounded by a time-out; the client side and
-// the instance's server share these functions.
+// from matching the leak suppressions. The client side and the instance's server share these
+// functions.
 
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 // A socket descriptor that closes with the object.
 class socket_handle {
@@ -39,9 +41,19 @@ socket_handle accept_from(const socket_handle& listener, int timeout_ms);
 // Connects to the socket at the path; invalid when nobody listens there.
 socket_handle connect_to(const QString& path);
 
-enum class frame_result { done, timed_out, closed, malformed };
+// A wait for a frame ends when the socket is ready or the peer closes the connection. Between
+// slices of at most wait_slice_ms it asks its keep_waiting function whether to go on: false
+// gives the frame up.
+using keep_waiting = std::function<bool()>;
+inline constexpr int wait_slice_ms = 50;
+// Goes on for timeout_ms from now (the time counts for the whole frame).
+keep_waiting for_at_most(int timeout_ms);
+// Goes on as long as the peer keeps the connection open.
+bool while_connected();
 
-// Sends one frame; false when the peer is gone or the socket does not take it in time.
-bool send_frame(const socket_handle& socket, const QByteArray& payload, int timeout_ms);
-// Receives one whole frame within timeout_ms (the time counts for the whole frame).
-frame_result receive_frame(const socket_handle& socket, QByteArray& payload, int timeout_ms);
+enum class frame_result { done, given_up, closed, malformed };
+
+// Sends one frame; false when the peer is gone or the wait was given up.
+bool send_frame(const socket_handle& socket, const QByteArray& payload, const keep_waiting& go_on);
+// Receives one whole frame.
+frame_result receive_frame(const socket_handle& socket, QByteArray& payload, const keep_waiting& go_on);

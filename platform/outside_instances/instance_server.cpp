@@ -41,7 +41,7 @@ void instance_server::serve_request(int fd)
     if (found() == callers_.end())
         return;
     QByteArray payload;
-    if (receive_frame(found()->socket, payload, frame_timeout_ms) != frame_result::done) {
+    if (receive_frame(found()->socket, payload, while_connected) != frame_result::done) {
         drop_caller(fd);
         return;
     }
@@ -53,7 +53,7 @@ void instance_server::serve_request(int fd)
         reply = answer_(request);
     // The answer ran the program's events: the list of callers may have changed meanwhile.
     const auto it = found();
-    if (it != callers_.end() && !send_frame(it->socket, encode_reply(reply), frame_timeout_ms))
+    if (it != callers_.end() && !send_frame(it->socket, encode_reply(reply), while_connected))
         drop_caller(fd);
 }
 

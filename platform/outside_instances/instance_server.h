@@ -3,7 +3,8 @@
 // The instance's side of the local socket: listens at the path its caller gave it and answers
 // every request with one reply, on the thread of the event loop (the requests are read when the
 // socket has data, so the program's windows and timers run between calls). Every connection is
-// served until its caller closes it (a caller that gave up on a reply connects anew).
+// served until its caller closes it; a frame is waited for as long as the caller keeps its
+// connection open (a caller that gave up on a reply connects anew).
 
 #include "platform/outside_instances/instance_channel.h"
 #include "platform/outside_instances/instance_messages.h"
@@ -26,8 +27,6 @@ public:
     ~instance_server() override;
 
     bool listening() const { return listener_.valid(); }
-    // How long a started frame may take to arrive, and a reply to be taken.
-    int frame_timeout_ms = 2000;
 
 private:
     struct caller {

@@ -1,7 +1,9 @@
 #include "platform/outside_instances/outside_instance.h"
 
-#include <QDeadlineTimer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
+#include <QThread>
 
 outside_instance_error::outside_instance_error(const QString& text) : std::runtime_error(text.toStdString()) {}
 
@@ -14,27 +16,14 @@ outside_engine_instance::~outside_engine_instance()
         return;
     if (process_->state() != QProcess::NotRunning) {
         process_->terminate();
+        // One that does not end when asked is killed, which always ends it.
         if (!process_->waitForFinished(2000)) {
             process_->kill();
-            process_->waitForFinished(2000);
+            process_->waitForFinished(-1);
         }
     }
     // The socket's path was made for this process.
     QFile::remove(path_);
-}
-
-std::unique_ptr<outside_engine_instance> outside_engine_instance::start(const QString& program, int timeout_ms,
-                                                                        const QStringList& further_arguments)
-{
-    auto instance = launch(program, further_arguments);
-    if (!instance)
-        return nullptr;
-    const QDeadlineTimer deadline(timeout_ms);
-    // Between attempts the process gets 10 ms to end, which gives up at once on one that has.
-    while (!instance->answers())
-        if (deadline.hasExpired() || instance->process_->waitForFinished(10))
-            return nullptr;
-    return instance;
 }
 
 std::unique_ptr<outside_engine_instance> outside_engine_instance::launch(const QString& program,
@@ -49,11 +38,39 @@ std::unique_ptr<outside_engine_instance> outside_engine_instance::launch(const Q
     return instance;
 }
 
-bool outside_engine_instance::answers()
+bool outside_engine_instance::alive()
 {
+    if (process_)
+        return !process_ended();
     if (!socket_.valid())
         socket_ = connect_to(path_);
     return socket_.valid();
+}
+
+bool outside_engine_instance::process_ended(int grace_ms)
+{
+    return process_->state() == QProcess::NotRunning || process_->waitForFinished(grace_ms);
+}
+
+socket_handle outside_engine_instance::connect_while_starting()
+{
+    socket_handle socket = connect_to(path_);
+    // Between attempts the process gets a slice of the wait to end, which gives up at once on one
+    // that has.
+    while (!socket.valid() && process_ && process_->state() != QProcess::NotRunning &&
+           !process_->waitForFinished(wait_slice_ms)) {
+        keep_waiting_while_running();
+        socket = connect_to(path_);
+    }
+    return socket;
+}
+
+bool outside_engine_instance::keep_waiting_while_running()
+{
+    if (QCoreApplication* application = QCoreApplication::instance();
+        application && application->thread() == QThread::currentThread())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return !process_ || !process_ended();
 }
 
 qint64 outside_engine_instance::process_id() const
@@ -81,36 +98,40 @@ void outside_engine_instance::assign_indexed(const QString& member, const QVaria
     call({member_kind::assign, member, {index, value}});
 }
 
+QString outside_engine_instance::why_the_connection_failed()
+{
+    // The connection of a killed process closes a moment before the process is seen to end.
+    return process_ && process_ended(wait_slice_ms) ? QStringLiteral("the instance has ended.")
+                                                    : QStringLiteral("the connection was closed.");
+}
+
 QVariant outside_engine_instance::call(const instance_request& request)
 {
     const QString what = QStringLiteral("Outside engine instance (") + path_ + QStringLiteral("), member ") +
                          request.member + QStringLiteral(": ");
-    if (!socket_.valid())
-        socket_ = connect_to(path_);
-    if (!socket_.valid())
-        throw outside_instance_error(what + QStringLiteral("no connection."));
-    if (!send_frame(socket_, encode_request(request), reply_timeout_ms)) {
-        socket_.close();
-        throw outside_instance_error(what + QStringLiteral("the request could not be sent."));
-    }
+    // A call made from the events handled while another one waits gets a connection of its own,
+    // so that neither takes the other's reply.
+    socket_handle own;
+    socket_handle& socket = waiting_ ? own : socket_;
+    const auto restore = qScopeGuard([this, outer = waiting_] { waiting_ = outer; });
+    waiting_ = true;
+    if (!socket.valid())
+        socket = connect_while_starting();
+    if (!socket.valid())
+        throw outside_instance_error(what + (process_ && process_ended() ? QStringLiteral("the instance has ended.")
+                                                                          : QStringLiteral("no connection.")));
+    const keep_waiting while_running = [this] { return keep_waiting_while_running(); };
     QByteArray payload;
-    switch (receive_frame(socket_, payload, reply_timeout_ms)) {
-    case frame_result::done:
-        break;
-    case frame_result::timed_out:
-        socket_.close();
-        throw outside_instance_error(what + QStringLiteral("no answer within %1 ms.").arg(reply_timeout_ms));
-    case frame_result::closed:
-        socket_.close();
-        throw outside_instance_error(what + QStringLiteral("the connection was closed."));
-    case frame_result::malformed:
-        socket_.close();
-        throw outside_instance_error(what + QStringLiteral("malformed answer."));
-    }
+    frame_result result = frame_result::closed;
+    if (send_frame(socket, encode_request(request), while_running))
+        result = receive_frame(socket, payload, while_running);
     instance_reply reply;
-    if (!decode_reply(payload, reply)) {
-        socket_.close();
-        throw outside_instance_error(what + QStringLiteral("malformed answer."));
+    if (result == frame_result::done && !decode_reply(payload, reply))
+        result = frame_result::malformed;
+    if (result != frame_result::done) {
+        socket.close();
+        throw outside_instance_error(what + (result == frame_result::malformed ? QStringLiteral("malformed answer.")
+                                                                               : why_the_connection_failed()));
     }
     if (!reply.done)
         throw outside_instance_error(what + reply.error);

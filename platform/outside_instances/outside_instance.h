@@ -1,11 +1,12 @@
 #pragma once
 
 // One outside engine instance as its caller sees it: members called by name, one request and one
-// reply each, every reply waited for at most reply_timeout_ms, so a caller is never held longer
-// by an instance that hangs. A failed call raises outside_instance_error with the reason: no
-// connection, a time-out (the connection is then dropped, so no late reply is taken for the next
-// call's), a malformed reply, or the instance's own error text. The next call after a dropped
-// connection connects again.
+// reply each. A call waits as long as the instance lives: while the process started for it runs
+// (it may not listen yet, or be busy with a long member) and its connection is open, however long
+// the member takes. Meanwhile the caller's timers and paint events are handled, user input waits.
+// A failed call raises outside_instance_error with the reason, at once when the instance is gone:
+// no connection, the process has ended, the connection was closed, a malformed reply, or the
+// instance's own error text. The next call after a dropped connection connects again.
 
 #include "platform/outside_instances/instance_channel.h"
 #include "platform/outside_instances/instance_messages.h"
@@ -33,15 +34,13 @@ public:
     outside_engine_instance(const outside_engine_instance&) = delete;
     outside_engine_instance& operator=(const outside_engine_instance&) = delete;
 
-    // Starts the program with "-Embedding" and a new socket path (and the further arguments) and
-    // waits at most timeout_ms for it to listen; null when it does not come up in that time.
-    static std::unique_ptr<outside_engine_instance> start(const QString& program, int timeout_ms,
-                                                          const QStringList& further_arguments = {});
-    // Starts the program the same way without waiting for it; null when it cannot be started.
+    // Starts the program with "-Embedding" and a new socket path (and the further arguments)
+    // without waiting for it to listen; null when it cannot be started.
     static std::unique_ptr<outside_engine_instance> launch(const QString& program,
                                                            const QStringList& further_arguments = {});
-    // True once the instance listens (connects when not connected yet); false while it does not.
-    bool answers();
+    // True while the instance can answer: the process started for it runs, or, for an instance
+    // not started here, it listens.
+    bool alive();
     // The process started for the instance; 0 when there is none.
     qint64 process_id() const;
 
@@ -51,11 +50,20 @@ public:
     // An indexed property: the index and the value.
     void assign_indexed(const QString& member, const QVariant& index, const QVariant& value);
 
-    int reply_timeout_ms = 2000;
-
 private:
+    // The process started for the instance has ended, or ends within grace_ms.
+    bool process_ended(int grace_ms = 0);
+    // Connects, waiting while the process started for the instance runs but does not listen yet.
+    socket_handle connect_while_starting();
+    // Handles the events of the caller's thread between the slices of a wait; false once the
+    // process started for the instance has ended.
+    bool keep_waiting_while_running();
+    // The reason for a connection that failed during a call.
+    QString why_the_connection_failed();
     QVariant call(const instance_request& request);
     QString path_;
     socket_handle socket_;
     std::unique_ptr<QProcess> process_;
+    // A call is waiting for its reply on socket_.
+    bool waiting_ = false;
 };

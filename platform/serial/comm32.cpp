@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -244,6 +245,12 @@ void TCustomComm32::query_status()
 
 int32_t TCustomComm32::InQueCount()
 {
+    // Bytes the driver has received but not yet handed to the line discipline are not counted by
+    // FIONREAD; a poll that finds nothing waiting makes the terminal layer hand them over first.
+    if (FHandle >= 0) {
+        pollfd entry{FHandle, POLLIN, 0};
+        ::poll(&entry, 1, 0);
+    }
     query_status();
     return in_queue_;
 }

@@ -12,7 +12,7 @@ protected:
     static void SetUpTestSuite()
     {
         for (auto*& instance : started)
-            instance = outside_engine_instance::start(QStringLiteral(FAKE_ENGINE_INSTANCE), 20000).release();
+            instance = outside_engine_instance::launch(QStringLiteral(FAKE_ENGINE_INSTANCE)).release();
     }
     static void TearDownTestSuite()
     {
@@ -33,7 +33,6 @@ protected:
         fits.item_at(0)->factor = 2.0f;
         engine.instances = {started[0], started[1]};
         for (outside_engine_instance* instance : started) {
-            instance->reply_timeout_ms = 2000;
             instance->assign(QStringLiteral("fit_ticks"), 1);
             instance->assign(QStringLiteral("fit_parameter_names"),
                              QStringList{fits.fit_parameter_name(0), fits.fit_parameter_name(1)});
@@ -113,7 +112,7 @@ TEST_F(batch_zimpa_test, samples_go_to_free_instances_and_come_back_once)
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join('|').toStdString();
 }
 
-TEST_F(batch_zimpa_test, a_failing_or_silent_instance_halts_the_run_before_anything_is_written)
+TEST_F(batch_zimpa_test, a_failing_or_disconnecting_instance_halts_the_run_before_anything_is_written)
 {
     started[1]->assign(QStringLiteral("fail_next"), QStringLiteral("fit_parameter_values_as_text"));
     window.go_zimpa();
@@ -126,13 +125,13 @@ TEST_F(batch_zimpa_test, a_failing_or_silent_instance_halts_the_run_before_anyth
     ASSERT_EQ(scripted_dialogs().messages().size(), 1);
     EXPECT_TRUE(scripted_dialogs().messages().front().endsWith("The instance failed on purpose."));
 
-    // Stopped and started again, the run goes on; an instance that does not answer in time halts it.
+    // Stopped and started again, the run goes on; an instance that drops its connection instead of
+    // answering halts it.
     window.stop();
-    started[0]->reply_timeout_ms = 200;
-    started[0]->assign(QStringLiteral("ignore_next"), QStringLiteral("fitting"));
+    started[0]->assign(QStringLiteral("drop_next"), QStringLiteral("fitting"));
     window.go_zimpa();
     EXPECT_FALSE(window.thetimer.isActive());
-    EXPECT_TRUE(scripted_dialogs().messages().back().endsWith("no answer within 200 ms."));
+    EXPECT_TRUE(scripted_dialogs().messages().back().endsWith("the connection was closed."));
     EXPECT_FALSE(collected(1));
 }
 

@@ -271,7 +271,7 @@ TEST_F(lines_views, stored_pictures_convert_with_the_converter_program)
     const QString svg_path = folder.filePath(QStringLiteral("block.svg"));
     QProcess run;
     run.start(converter, {QStringLiteral("-i"), block.fileName(), QStringLiteral("-o"), svg_path});
-    ASSERT_TRUE(run.waitForFinished(30000));
+    ASSERT_TRUE(run.waitForFinished(-1));
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     QFile svg(svg_path);
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));

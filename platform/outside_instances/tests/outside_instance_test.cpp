@@ -5,7 +5,11 @@
 #include "platform/outside_instances/outside_instance.h"
 #include "platform/outside_instances/tests/thread_instance.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
+
+#include <csignal>
 
 #include <unistd.h>
 
@@ -60,15 +64,15 @@ TEST(instance_channel, frames_over_a_socket_and_an_oversized_header)
     const socket_handle server = accept_from(listener, 1000);
     ASSERT_TRUE(server.valid());
 
-    ASSERT_TRUE(send_frame(client, QByteArray("hello"), 1000));
+    ASSERT_TRUE(send_frame(client, QByteArray("hello"), for_at_most(1000)));
     QByteArray payload;
-    EXPECT_EQ(receive_frame(server, payload, 1000), frame_result::done);
+    EXPECT_EQ(receive_frame(server, payload, for_at_most(1000)), frame_result::done);
     EXPECT_EQ(payload, QByteArray("hello"));
-    EXPECT_EQ(receive_frame(server, payload, 50), frame_result::timed_out);
+    EXPECT_EQ(receive_frame(server, payload, for_at_most(50)), frame_result::given_up);
 
     // A byte count beyond the limit is refused before anything is allocated for it.
     ASSERT_EQ(::write(client.fd(), "\xff\xff\xff\x7f", 4), 4);
-    EXPECT_EQ(receive_frame(server, payload, 1000), frame_result::malformed);
+    EXPECT_EQ(receive_frame(server, payload, for_at_most(1000)), frame_result::malformed);
     EXPECT_FALSE(connect_to(path + QStringLiteral("_none")).valid());
     ::unlink(QFile::encodeName(path).constData());
 }
@@ -77,7 +81,7 @@ class outside_instance_test : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        instance = outside_engine_instance::start(QStringLiteral(FAKE_ENGINE_INSTANCE), 20000).release();
+        instance = outside_engine_instance::launch(QStringLiteral(FAKE_ENGINE_INSTANCE)).release();
     }
     static void TearDownTestSuite()
     {
@@ -102,7 +106,7 @@ TEST_F(outside_instance_test, members_are_answered_in_order)
               QStringLiteral("d\r\n31\r\ne\r\n32\r\n"));
 }
 
-TEST_F(outside_instance_test, failures_time_outs_and_reconnection)
+TEST_F(outside_instance_test, failures_a_dropped_connection_and_reconnection)
 {
     instance->assign(QStringLiteral("fail_next"), QStringLiteral("fitting"));
     try {
@@ -114,15 +118,13 @@ TEST_F(outside_instance_test, failures_time_outs_and_reconnection)
     }
     EXPECT_THROW(instance->invoke(QStringLiteral("no_such_member")), outside_instance_error);
 
-    instance->assign(QStringLiteral("ignore_next"), QStringLiteral("fitting"));
-    instance->reply_timeout_ms = 200;
+    instance->assign(QStringLiteral("drop_next"), QStringLiteral("fitting"));
     try {
         instance->invoke(QStringLiteral("fitting"));
-        ADD_FAILURE() << "no time-out";
+        ADD_FAILURE() << "no error";
     } catch (const outside_instance_error& error) {
-        EXPECT_TRUE(error.text().endsWith(QStringLiteral("no answer within 200 ms."))) << error.text().toStdString();
+        EXPECT_TRUE(error.text().endsWith(QStringLiteral("the connection was closed."))) << error.text().toStdString();
     }
-    instance->reply_timeout_ms = 2000;
     // The next call connects again and gets its own answer.
     EXPECT_EQ(instance->invoke(QStringLiteral("fitting")).toInt(), 0);
 
@@ -130,9 +132,49 @@ TEST_F(outside_instance_test, failures_time_outs_and_reconnection)
     EXPECT_THROW(nobody.invoke(QStringLiteral("fitting")), outside_instance_error);
 }
 
-TEST_F(outside_instance_test, a_program_that_does_not_listen_is_given_up)
+QString error_of_call(outside_engine_instance& instance)
 {
-    EXPECT_EQ(outside_engine_instance::start(QStringLiteral("/bin/true"), 2000), nullptr);
+    try {
+        instance.invoke(QStringLiteral("fitting"));
+    } catch (const outside_instance_error& error) {
+        return error.text();
+    }
+    return QStringLiteral("no error");
+}
+
+// A call waits as long as the instance's process runs, however long it takes to listen, and
+// fails at once when the process is gone: ended by itself, killed while serving, or killed by a
+// timer of the caller while the call waits for it to listen.
+TEST(outside_instance_liveness, calls_wait_while_the_process_runs_and_fail_when_it_is_gone)
+{
+    const auto slow = outside_engine_instance::launch(QStringLiteral(FAKE_ENGINE_INSTANCE), {QStringLiteral("3000")});
+    ASSERT_NE(slow, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(slow->invoke(QStringLiteral("fitting")).toInt(), 0);
+    EXPECT_GE(clock.elapsed(), 2500);
+    EXPECT_TRUE(slow->alive());
+    ASSERT_EQ(::kill(pid_t(slow->process_id()), SIGKILL), 0);
+    clock.restart();
+    EXPECT_TRUE(error_of_call(*slow).endsWith(QStringLiteral("the instance has ended.")));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_FALSE(slow->alive());
+
+    // A program that ends without listening.
+    const auto ending = outside_engine_instance::launch(QStringLiteral("/bin/true"));
+    ASSERT_NE(ending, nullptr);
+    clock.restart();
+    EXPECT_TRUE(error_of_call(*ending).endsWith(QStringLiteral("the instance has ended.")));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_FALSE(ending->alive());
+
+    const auto never = outside_engine_instance::launch(QStringLiteral(FAKE_ENGINE_INSTANCE), {QStringLiteral("600000")});
+    ASSERT_NE(never, nullptr);
+    const qint64 pid = never->process_id();
+    QTimer::singleShot(500, [pid] { ::kill(pid_t(pid), SIGKILL); });
+    clock.restart();
+    EXPECT_TRUE(error_of_call(*never).endsWith(QStringLiteral("the instance has ended.")));
+    EXPECT_LT(clock.elapsed(), 10000);
 }
 
 }  // namespace
@@ -151,9 +193,9 @@ TEST(instance_server, malformed_requests_a_new_connection_and_an_ended_instance)
     // caller's connection is still served.
     const QString path = served->socket_path();
     const socket_handle raw = connect_to(path);
-    ASSERT_TRUE(send_frame(raw, QByteArray("\x07xyz", 4), 1000));
+    ASSERT_TRUE(send_frame(raw, QByteArray("\x07xyz", 4), while_connected));
     QByteArray payload;
-    ASSERT_EQ(receive_frame(raw, payload, 2000), frame_result::done);
+    ASSERT_EQ(receive_frame(raw, payload, while_connected), frame_result::done);
     instance_reply reply;
     ASSERT_TRUE(decode_reply(payload, reply));
     EXPECT_FALSE(reply.done);

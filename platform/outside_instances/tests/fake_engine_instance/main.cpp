@@ -1,4 +1,5 @@
-// An outside engine instance for the tests, started as "-Embedding <socket path>". It answers
+// An outside engine instance for the tests, started as "-Embedding <socket path>", optionally
+// followed by the milliseconds it takes to start before it listens. It answers
 // the members the batch fit calls:
 //   batch_fit_single_sample (sample index) starts a fit that runs for fit_ticks polls of fitting;
 //   fitting gives 1 while that fit runs, else 0;
@@ -8,7 +9,8 @@
 // Members of its own for the tests: fit_ticks (assigned; starts the instance afresh),
 // fit_parameter_names (assigned), calls (read:
 // every member call so far as "member argument"), fail_next (assigned a member name: the next
-// call of it fails), ignore_next (assigned a member name: the next call of it gets no reply).
+// call of it fails), drop_next (assigned a member name: the next call of it gets no reply, the
+// instance closes the connection instead).
 // It ends with its parent, or after ten minutes without requests.
 
 #include "platform/outside_instances/instance_channel.h"
@@ -16,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QThread>
 
 #include <QFile>
 
@@ -36,7 +39,7 @@ struct fake_instance {
     QStringList names;
     QStringList calls;
     QString fail_next;
-    QString ignore_next;
+    QString drop_next;
     bool shutdown = false;
 
     // False when the request gets no reply.
@@ -45,8 +48,8 @@ struct fake_instance {
         const QString argument = request.arguments.isEmpty() ? QString() : request.arguments.front().toString();
         if (request.kind != member_kind::read)
             calls << (request.member + u' ' + argument).trimmed();
-        if (request.member == ignore_next) {
-            ignore_next.clear();
+        if (request.member == drop_next) {
+            drop_next.clear();
             return false;
         }
         if (request.member == fail_next) {
@@ -65,8 +68,8 @@ struct fake_instance {
                 names = value.toStringList();
             else if (request.member == QLatin1String("fail_next"))
                 fail_next = value.toString();
-            else if (request.member == QLatin1String("ignore_next"))
-                ignore_next = value.toString();
+            else if (request.member == QLatin1String("drop_next"))
+                drop_next = value.toString();
             else
                 reply = {false, {}, QStringLiteral("Unknown property: ") + request.member};
         } else if (request.kind == member_kind::read && request.member == QLatin1String("calls")) {
@@ -102,6 +105,8 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 3 || arguments.at(1) != QLatin1String("-Embedding"))
         return 2;
+    if (arguments.size() > 3)
+        QThread::msleep(arguments.at(3).toULong());
     const socket_handle listener = listen_at(arguments.at(2));
     if (!listener.valid())
         return 1;
@@ -111,14 +116,14 @@ int main(int argc, char** argv)
         if (!connection.valid())
             break;
         QByteArray payload;
-        while (!instance.shutdown && receive_frame(connection, payload, idle_ms) == frame_result::done) {
+        while (!instance.shutdown && receive_frame(connection, payload, for_at_most(idle_ms)) == frame_result::done) {
             instance_request request;
             instance_reply reply;
             if (!decode_request(payload, request))
                 reply = {false, {}, QStringLiteral("Malformed request.")};
             else if (!instance.answer(request, reply))
-                continue;
-            if (!send_frame(connection, encode_reply(reply), idle_ms))
+                break;
+            if (!send_frame(connection, encode_reply(reply), for_at_most(idle_ms)))
                 break;
         }
     }

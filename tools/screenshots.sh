@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Pictures of both programs on their demonstrations, taken on a virtual X screen: the engine main
+# window, and the operator window's main pages while the line simulator runs.
+#
+#   tools/screenshots.sh [release build folder] [picture folder]
+#
+# The programs must be built (make screenshots builds them first). The demonstration installation
+# and the per-user folders go to a temporary folder, so a copy that `make run` keeps is untouched.
+# Needs Xvfb, xdotool and ImageMagick's import.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath "${1:-$root/build/release}")
+out=${2:-$root/build/screenshots}
+programs=$build/frontend
+width=1600
+height=1000
+
+for tool in Xvfb xdotool import; do
+    command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing" >&2; exit 1; }
+done
+for program in keldo tovra tovra_line_simulator; do
+    [ -x "$programs/$program" ] || { echo "screenshots: $programs/$program is not built" >&2; exit 1; }
+done
+mkdir -p "$out"
+out=$(realpath "$out")
+
+work=$(mktemp -d)
+pids=()
+path_file=$programs/tovra_path.ini
+kept_path_file=$work/tovra_path.ini.kept
+[ -f "$path_file" ] && cp "$path_file" "$kept_path_file"
+
+finish() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    # `make run` and a program started by hand find the installation they had before.
+    if [ -f "$kept_path_file" ]; then cp "$kept_path_file" "$path_file"; else rm -f "$path_file"; fi
+    rm -rf "$work"
+}
+trap finish EXIT
+trap 'exit 130' INT TERM
+
+# A display of its own: Xvfb names the first free number.
+exec 3<> >(:)
+Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 3>"$work/display" &
+pids+=($!)
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "screenshots: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
+export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+unset QT_QPA_PLATFORM
+
+# The largest visible window of a process at least the width given, once it is there (the operator
+# program shows a smaller splash window first).
+main_window_of() {
+    local pid=$1 least_width=$2 best="" best_area=0 window area
+    for _ in $(seq 600); do
+        for window in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+            eval "$(xdotool getwindowgeometry --shell "$window")"
+            area=$((WIDTH * HEIGHT))
+            if [ "$area" -gt "$best_area" ] && [ "$WIDTH" -ge "$least_width" ]; then
+                best=$window
+                best_area=$area
+            fi
+        done
+        [ -n "$best" ] && { echo "$best"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+shoot() {
+    import -window "$1" "$out/$2.png"
+    echo "  $out/$2.png"
+}
+
+echo "Engine main window on its demonstration"
+"$programs/keldo" >"$work/keldo.log" 2>&1 &
+keldo=$!
+pids+=($keldo)
+engine_window=$(main_window_of "$keldo" 900) || { echo "screenshots: the engine window did not appear" >&2; exit 1; }
+sleep 3
+shoot "$engine_window" engine_main_window
+kill "$keldo"
+
+echo "Operator window on the demonstration installation, the line simulator running"
+installation=$XDG_DATA_HOME/TOVRA/demo_installation
+mkdir -p "$installation"
+cp -R "$root/data/demo/." "$installation/"
+echo "$installation/" >"$path_file"
+"$programs/tovra_line_simulator" >"$work/simulator.log" 2>&1 &
+pids+=($!)
+"$programs/tovra" >"$work/tovra.log" 2>&1 &
+tovra=$!
+pids+=($tovra)
+operator_window=$(main_window_of "$tovra" 1200) || { echo "screenshots: the operator window did not appear" >&2; exit 1; }
+# Some results taken in before the first picture.
+sleep 8
+shoot "$operator_window" operator_1
+
+# The page tabs shown while no supervisor is logged in, in their order; the window starts on
+# "Operator 1". A turn of the mouse wheel over the tab row moves one tab on (the wheel does not skip
+# the hidden tabs before "Results", so it never goes further back than that).
+tabs=("Results" "History" "Profiles" "Spectra" "Operator 1" "Operator 2" "Operator 3" "Operator 4" "Operator 5"
+      "Operator 6" "SQL database" "Statistics" "Statistics graphs" "Statistics checks" "Panes" "Predict")
+wanted=("Results:results" "History:history" "Spectra:spectra" "Statistics graphs:statistics_graphs" "Predict:predict")
+index_of() {
+    local i
+    for i in "${!tabs[@]}"; do
+        [ "${tabs[$i]}" = "$1" ] && { echo "$i"; return; }
+    done
+}
+xdotool mousemove --window "$operator_window" 40 58
+current=$(index_of "Operator 1")
+for entry in "${wanted[@]}"; do
+    target=$(index_of "${entry%%:*}")
+    while [ "$current" -gt "$target" ]; do
+        xdotool click 4
+        current=$((current - 1))
+    done
+    while [ "$current" -lt "$target" ]; do
+        xdotool click 5
+        current=$((current + 1))
+    done
+    sleep 3
+    shoot "$operator_window" "${entry#*:}"
+done
+echo "Pictures in $out"
