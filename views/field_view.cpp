@@ -47,11 +47,7 @@ void field_view::edit()
 
 bool field_view::delete_ok(generic_keldo_object* the_object)
 {
-    if (the_object && (the_object == the_field || the_object == special_computation_object)) {
-        show_message(QStringLiteral("Object used in view - delete operation not allowed!"));
-        return false;
-    }
-    return true;
+    return not_shown_in_view(the_object, {the_field, special_computation_object, plotted()});
 }
 
 void field_view::rescale(int32_t x_scale, int32_t x_move, int32_t y_scale, int32_t y_move)

@@ -446,6 +446,20 @@ void show_object_window(generic_keldo_object* object)
         plain->show();
 }
 
+bool not_shown_in_view(const generic_keldo_object* the_object_to_delete,
+                       std::initializer_list<const generic_keldo_object*> shown)
+{
+    if (!the_object_to_delete)
+        return true;
+    for (const generic_keldo_object* each : shown)
+        for (const generic_keldo_object* part = each; part; part = part->forwarding_owner())
+            if (part == the_object_to_delete) {
+                show_message(QStringLiteral("Object used in view - delete operation not allowed!"));
+                return false;
+            }
+    return true;
+}
+
 void select_upright_font(drawing_target& canvas, int32_t height, color_ref colour)
 {
     logical_font font = canvas.font();

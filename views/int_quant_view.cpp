@@ -265,11 +265,7 @@ void int_quant_view::take_source(generic_keldo_object* source)
 
 bool int_quant_view::delete_ok(generic_keldo_object* the_object)
 {
-    if (the_object && the_object == the_quantity) {
-        show_message(QStringLiteral("Object used in view - delete operation not allowed!"));
-        return false;
-    }
-    return true;
+    return not_shown_in_view(the_object, {the_quantity});
 }
 
 QString int_quant_view::column_name(int32_t column)

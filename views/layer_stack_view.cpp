@@ -91,16 +91,6 @@ void solid(drawing_target& canvas, color_ref colour)
     canvas.select_pen({ps_solid, 0, 0, colour});
 }
 
-// True when the object to delete is none of the bound objects; otherwise the element says it
-// shows it.
-bool not_shown(const generic_keldo_object* the_object_to_delete, std::initializer_list<const generic_keldo_object*> bound)
-{
-    if (!the_object_to_delete || std::find(bound.begin(), bound.end(), the_object_to_delete) == bound.end())
-        return true;
-    show_message(QStringLiteral("Object used in view - delete operation not allowed!"));
-    return false;
-}
-
 }  // namespace layer_stack_view_unit
 }  // namespace
 
@@ -120,7 +110,7 @@ void layer_stack_view::take_source(generic_keldo_object* source)
 
 bool layer_stack_view::delete_ok(generic_keldo_object* the_object_to_delete)
 {
-    return layer_stack_view_unit::not_shown(the_object_to_delete, {the_object});
+    return not_shown_in_view(the_object_to_delete, {the_object});
 }
 
 void layer_stack_view::click(int32_t, int32_t, bool)
@@ -348,7 +338,7 @@ void layer_view::take_source(generic_keldo_object* source)
 
 bool layer_view::delete_ok(generic_keldo_object* the_object_to_delete)
 {
-    return layer_stack_view_unit::not_shown(the_object_to_delete, {the_layer_stack, the_layer});
+    return not_shown_in_view(the_object_to_delete, {the_layer_stack, the_layer});
 }
 
 void layer_view::edit()

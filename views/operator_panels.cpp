@@ -83,11 +83,7 @@ void spectrometer_view::take_source(generic_keldo_object* source)
 
 bool spectrometer_view::delete_ok(generic_keldo_object* the_object)
 {
-    if (the_object && the_object == the_spectrometer) {
-        show_message(QStringLiteral("Object used in view - delete operation not allowed!"));
-        return false;
-    }
-    return true;
+    return not_shown_in_view(the_object, {the_spectrometer});
 }
 
 // ---- Clicks ----

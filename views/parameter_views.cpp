@@ -320,14 +320,7 @@ QString parameter_view::column_name(int32_t column)
 
 bool parameter_view::delete_ok(generic_keldo_object* the_object_to_delete)
 {
-    if (!the_object_to_delete)
-        return true;
-    for (const generic_keldo_object* bound : {df, suscept, layer, spectrum})
-        if (bound == the_object_to_delete) {
-            show_message(QStringLiteral("Object used in view - delete operation not allowed!"));
-            return false;
-        }
-    return true;
+    return not_shown_in_view(the_object_to_delete, {df, suscept, layer, spectrum});
 }
 
 // ---- parameter_slider ----

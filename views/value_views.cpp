@@ -205,11 +205,7 @@ void special_computation_view::take_source(generic_keldo_object* source)
 
 bool special_computation_view::delete_ok(generic_keldo_object* the_object)
 {
-    if (the_object && the_object == this_object) {
-        show_message(QStringLiteral("Object used in view - delete operation not allowed!"));
-        return false;
-    }
-    return true;
+    return not_shown_in_view(the_object, {this_object});
 }
 
 void special_computation_view::click(int32_t, int32_t, bool)
