@@ -1702,6 +1702,8 @@ private:
     QPointer<QWidget> embedded_window_;
     QPoint tree_drag_start_;
     QPointer<QWidget> embedded_parent_;
+    // The embedded window's own place and size, which it takes back when it leaves the main window.
+    QRect embedded_geometry_;
     QStringList mysql_settings_;
     Tconfig_db_window* sql_database_window_ = nullptr;
     // The generation a save writes; 0 for none chosen.
