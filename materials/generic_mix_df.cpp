@@ -253,8 +253,9 @@ void generic_mix_df_impl<Material>::update_after_loading()
     bind(df_list, temp_matrix, c->matrix_df, c->matrix);
     bind(df_list, temp_particle, c->particle_df, c->particle);
     c->update_display();
+    // The parameter object takes the mixture's name; the plot title stays as stored.
     if constexpr (!Material::old_model)
-        this->change_name(this->name());
+        this->set_object_name(this->name());
     if (mixes(c->matrix_df, this) || mixes(c->particle_df, this)) {
         configuration_still_ok = false;
         show_message(QStringLiteral("The mixture ") + this->name() +
