@@ -243,6 +243,11 @@ void TMovrel_designer::load_config(QIODevice& stream)
     views->update_int_quant_pointers();
 }
 
+bool TMovrel_designer::delete_ok(generic_keldo_object* the_object)
+{
+    return TKELDO_98_main::delete_ok(the_object) && int_quants->delete_ok(the_object);
+}
+
 void TMovrel_designer::store_fit_parameter_windows(QIODevice& stream)
 {
     for (int32_t i = 0; i < fit_parameters->no_items(); ++i) {

@@ -39,6 +39,8 @@ public:
     bool save_configuration() override;
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
+    // The engine's answer, and no integral quantity reads the object.
+    bool delete_ok(generic_keldo_object* the_object) override;
 
     // ---- Recomputation and the fit ----
     void update_data_without_special_computations() override;

@@ -186,6 +186,14 @@ QString integral_quantity::name_plus_unit() const
     return the_unit.isEmpty() ? shown : shown + QStringLiteral(" [") + the_unit + u']';
 }
 
+bool integral_quantity::delete_ok(generic_keldo_object* the_object)
+{
+    if (!the_object || the_object != the_spectrum_object)
+        return true;
+    show_message(QStringLiteral("Object cannot be deleted - it is used by the integral quantity ") + name() + u'!');
+    return false;
+}
+
 const Tgeneric_y_field* integral_quantity::spectrum_data() const
 {
     if (spectrum_internal == spectrum_experiment) {

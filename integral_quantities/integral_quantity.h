@@ -89,6 +89,8 @@ public:
     virtual QString name_plus_unit() const;
     // quantity, and with a spectrum " (" caption ", Simulation) " or ", Experiment) ".
     virtual QString full_name() const;
+    // False (with a message) for the spectrum the quantity reads.
+    bool delete_ok(generic_keldo_object* the_object) override;
     virtual QString value_string() const;
     virtual QString target_value_string() const;
     virtual QString value_string_no_unit() const;
