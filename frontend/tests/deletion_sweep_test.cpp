@@ -1,8 +1,9 @@
 // Every object of a configuration holding one of every kind, deleted through its own list's delete
-// operation while a view element bound to it is shown and its window is open beside the object
-// tree; after each deletion every view page is drawn and the model recomputed. A deletion is
-// either refused with a message saying the object is in use, or leaves nothing that still points
-// at the object (the sanitizers see any use of it).
+// operation with its window open beside the object tree: first while a view element bound to it is
+// shown, then, with those elements gone, while the pages of every element kind are shown. After
+// each deletion every view page is drawn and the model recomputed. A deletion is either refused
+// with a message saying the object is in use, or leaves nothing that still points at the object
+// (the sanitizers see any use of it).
 
 #include "frontend/tests/every_kind_configuration.h"
 
@@ -71,6 +72,9 @@ protected:
     std::vector<swept_list> model_lists(TKELDO_98_main& window) const
     {
         std::vector<swept_list> lists;
+        // The integral quantities first: every recomputation computes those left.
+        if (auto* design = dynamic_cast<TMovrel_designer*>(&window))
+            lists.push_back(listed(QStringLiteral("integral quantities"), design->int_quants.get()));
         for (int32_t i = 0; i < window.the_df_list->count(); ++i)
             with_model(window.the_df_list->item(i), [&](auto& model) {
                 if (model.suscept_list)
@@ -90,8 +94,6 @@ protected:
         lists.push_back(plain(QStringLiteral("optical functions"), window.the_functions.get()));
         lists.push_back(plain(QStringLiteral("final numbers"), window.final_numbers.get()));
         lists.push_back(plain(QStringLiteral("special computations"), window.the_special_computations.get()));
-        if (auto* design = dynamic_cast<TMovrel_designer*>(&window))
-            lists.push_back(listed(QStringLiteral("integral quantities"), design->int_quants.get()));
         return lists;
     }
 
@@ -121,16 +123,90 @@ protected:
     // Every page drawn in turn in the event loop, then the model recomputed.
     void draw_every_page_and_recompute(TKELDO_98_main& window)
     {
-        const int32_t shown = window.views->grid_row;
-        for (int32_t row = 1; row <= window.views->count(); ++row) {
-            window.views->grid_row = row;
-            window.update_plot();
-            run_event_loop_for(1);
-        }
-        window.views->grid_row = shown;
+        draw_every_view_page(window);
         window.update_data();
         window.update_plot();
         run_event_loop_for(1);
+    }
+
+    struct sweep_counts {
+        int deleted = 0;
+        int refused = 0;
+    };
+
+    // Each object of the model's lists deleted through its list, from the last, with its window open,
+    // in passes until a pass deletes nothing; after each deletion every page is drawn and the model
+    // recomputed.
+    sweep_counts sweep(TKELDO_98_main& window, hang_watchdog& watchdog)
+    {
+        sweep_counts counts;
+        bool progress = true;
+        for (int pass = 1; progress; ++pass) {
+            progress = false;
+            for (const swept_list& swept : model_lists(window)) {
+                // A list deleted in this pass (a material's terms) is not reached any more.
+                const auto alive = [&] {
+                    for (const swept_list& still : model_lists(window))
+                        if (still.list == swept.list)
+                            return true;
+                    return false;
+                };
+                generic_list* const list = swept.list;
+                const QString& list_name = swept.name;
+                for (int32_t index = swept.size() - 1; index >= 0 && alive(); --index) {
+                    generic_keldo_object* object = list->item(index);
+                    const QString name = object ? object->name() : QStringLiteral("item %1").arg(index + 1);
+                    watchdog.step(QStringLiteral("deleting ") + list_name + QStringLiteral(": ") + name);
+                    // Its window open beside the tree.
+                    if (object)
+                        window.process_treeview_click(object);
+                    scripted_dialogs().clear();
+                    const int32_t before = swept.size();
+                    list->grid_row = index + 1;
+                    list->delete_item();
+                    const bool gone = swept.size() < before;
+                    const QStringList said = scripted_dialogs().messages();
+                    if (gone) {
+                        ++counts.deleted;
+                        progress = true;
+                        window.show_last_object();
+                        draw_every_page_and_recompute(window);
+                    } else {
+                        ++counts.refused;
+                        EXPECT_FALSE(said.isEmpty()) << "refused without a word: " << qPrintable(list_name) << ": "
+                                                     << qPrintable(name);
+                        for (const QString& text : said)
+                            EXPECT_TRUE(in_use_message.match(text).hasMatch())
+                                << qPrintable(list_name) << ": " << qPrintable(name) << ": " << qPrintable(text);
+                    }
+                    if (pass == 1 || gone)
+                        std::printf("pass %d %-28s %-28s %s\n", pass, qPrintable(list_name.left(28)),
+                                    qPrintable(name.left(28)),
+                                    gone ? "deleted" : qPrintable(QStringLiteral("refused: ") + said.join(u'|')));
+                    window.kill_last_object();
+                }
+            }
+        }
+        return counts;
+    }
+
+    // The page's elements deleted through its list, then the page through the list of pages.
+    void delete_page(TKELDO_98_main& window, TView_list& page)
+    {
+        scripted_dialogs().clear();
+        while (page.count() > 0) {
+            const int32_t before = page.count();
+            page.grid_row = page.count();
+            page.delete_item();
+            ASSERT_LT(page.count(), before) << qPrintable(scripted_dialogs().messages().join(u'|'));
+        }
+        for (int32_t p = 0; p < window.views->count(); ++p)
+            if (window.views->page(p) == &page) {
+                window.views->grid_row = p + 1;
+                window.views->delete_item();
+                break;
+            }
+        draw_every_page_and_recompute(window);
     }
 
     rejecting_modal_dialogs dialogs;
@@ -139,7 +215,7 @@ protected:
 TEST_P(deletion_sweep_test, every_object_is_deleted_or_refused_as_in_use)
 {
     const bool coating_design = GetParam();
-    hang_watchdog watchdog(std::chrono::seconds(120));
+    hang_watchdog watchdog(std::chrono::seconds(300));
     watchdog.step(QStringLiteral("building the configuration"));
     std::unique_ptr<TKELDO_98_main> window = make_engine_window(coating_design);
     window->resize(1280, 800);
@@ -162,74 +238,26 @@ TEST_P(deletion_sweep_test, every_object_is_deleted_or_refused_as_in_use)
     draw_every_page_and_recompute(*window);
     scripted_dialogs().clear();
 
-    int deleted = 0;
-    int refused = 0;
-    bool progress = true;
-    for (int pass = 1; progress; ++pass) {
-        progress = false;
-        for (const swept_list& swept : model_lists(*window)) {
-            // A list deleted in this pass (a material's terms) is not reached any more.
-            const auto alive = [&] {
-                for (const swept_list& still : model_lists(*window))
-                    if (still.list == swept.list)
-                        return true;
-                return false;
-            };
-            generic_list* const list = swept.list;
-            const QString& list_name = swept.name;
-            for (int32_t index = swept.size() - 1; index >= 0 && alive(); --index) {
-                generic_keldo_object* object = list->item(index);
-                const QString name = object ? object->name() : QStringLiteral("item %1").arg(index + 1);
-                watchdog.step(QStringLiteral("deleting ") + list_name + QStringLiteral(": ") + name);
-                // Its window open beside the tree.
-                if (object)
-                    window->process_treeview_click(object);
-                scripted_dialogs().clear();
-                const int32_t before = swept.size();
-                list->grid_row = index + 1;
-                list->delete_item();
-                const bool gone = swept.size() < before;
-                const QStringList said = scripted_dialogs().messages();
-                if (gone) {
-                    ++deleted;
-                    progress = true;
-                    window->show_last_object();
-                    draw_every_page_and_recompute(*window);
-                } else {
-                    ++refused;
-                    EXPECT_FALSE(said.isEmpty()) << "refused without a word: " << qPrintable(list_name) << ": "
-                                                 << qPrintable(name);
-                    for (const QString& text : said)
-                        EXPECT_TRUE(in_use_message.match(text).hasMatch())
-                            << qPrintable(list_name) << ": " << qPrintable(name) << ": " << qPrintable(text);
-                }
-                if (pass == 1 || gone)
-                    std::printf("pass %d %-28s %-28s %s\n", pass, qPrintable(list_name.left(28)),
-                                qPrintable(name.left(28)),
-                                gone ? "deleted" : qPrintable(QStringLiteral("refused: ") + said.join(u'|')));
-                window->kill_last_object();
-            }
-        }
-    }
-    std::printf("%d deleted, %d refusals\n", deleted, refused);
-    EXPECT_GT(deleted, 100);
+    watchdog.step(QStringLiteral("first sweep"));
+    const sweep_counts bound_shown = sweep(*window, watchdog);
+    std::printf("views bound to every object: %d deleted, %d refusals\n", bound_shown.deleted, bound_shown.refused);
+    EXPECT_GT(bound_shown.refused, 100);
+
+    // Without the bound views most objects go; the pages of every element kind stay shown.
+    watchdog.step(QStringLiteral("deleting the bound views"));
+    delete_page(*window, *bound_page);
+    const sweep_counts unbound = sweep(*window, watchdog);
+    std::printf("without them: %d deleted, %d refusals\n", unbound.deleted, unbound.refused);
+    EXPECT_GT(bound_shown.deleted + unbound.deleted, 100);
 
     // The view elements and pages go last; then nothing is left to show.
     watchdog.step(QStringLiteral("deleting the view elements"));
     scripted_dialogs().clear();
-    for (int32_t p = window->views->count() - 1; p >= 0; --p) {
-        TView_list& page = *window->views->page(p);
-        while (page.count() > 0) {
-            const int32_t before = page.count();
-            page.grid_row = page.count();
-            page.delete_item();
-            ASSERT_LT(page.count(), before) << qPrintable(scripted_dialogs().messages().join(u'|'));
-        }
-        window->views->grid_row = p + 1;
-        window->views->delete_item();
-        draw_every_page_and_recompute(*window);
-    }
+    while (window->views->count() > 0)
+        delete_page(*window, *window->views->page(window->views->count() - 1));
     EXPECT_EQ(window->views->count(), 0);
+    // A configuration without view pages gets the page of spectra when loaded; this one gets it now.
+    window->views->create_view_of_spectra();
     std::fflush(stdout);
 
     // What is left stores and loads.
@@ -239,8 +267,10 @@ TEST_P(deletion_sweep_test, every_object_is_deleted_or_refused_as_in_use)
     EXPECT_TRUE(trip.saved);
     EXPECT_TRUE(trip.loaded) << qPrintable(scripted_dialogs().messages().join(u'|'));
     EXPECT_FALSE(trip.first.isEmpty());
-    EXPECT_EQ(trip.second, trip.first);
+    const QString difference = first_difference(trip.first, trip.second);
+    EXPECT_TRUE(difference.isEmpty()) << "the streams differ " << qPrintable(difference);
     window.reset();
+    run_event_loop_for(10);
 }
 
 INSTANTIATE_TEST_SUITE_P(engine_windows, deletion_sweep_test, testing::Values(false, true),

@@ -33,6 +33,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -206,6 +207,19 @@ void add_fit_parameters(TKELDO_98_main& window)
     parameters.new_fit_parameter(target_layer_stack, window.stacks->count() - 1, 0, 0, 1);
 }
 
+// The elements that store what happened before they were drawn: the memory in use; the messages of
+// the devices, which a fresh window's devices post again when they start; and the columns of the
+// active material list, one per material when the list last changed through the element, which
+// a load counts anew.
+bool showing_process_history(const view_element_row& row)
+{
+    for (const char* kind :
+         {"memory_usage_view", "spectrometer_status", "error_messages_view", "active_material_list_view"})
+        if (QLatin1String(row.class_name) == QLatin1String(kind))
+            return true;
+    return false;
+}
+
 void add_view_elements(TKELDO_98_main& window, every_kind_summary& summary)
 {
     Tviews_list& views = *window.views;
@@ -218,7 +232,7 @@ void add_view_elements(TKELDO_98_main& window, every_kind_summary& summary)
     int n = 0;
     for (const view_element_row& row : view_element_table()) {
         // Several names lead to one class: one element per class.
-        if (!classes.insert(QString::fromLatin1(row.class_name)).second)
+        if (!classes.insert(QString::fromLatin1(row.class_name)).second || showing_process_history(row))
             continue;
         generic_view* made = page->create_element(QString::fromLatin1(row.type_name));
         if (made)
@@ -289,19 +303,40 @@ every_kind_summary add_every_kind(TKELDO_98_main& window)
     return summary;
 }
 
+void draw_every_view_page(TKELDO_98_main& window)
+{
+    const int32_t shown = window.views->grid_row;
+    for (int32_t row = 1; row <= window.views->count(); ++row) {
+        window.views->grid_row = row;
+        window.update_plot();
+        run_event_loop_for(1);
+    }
+    window.views->grid_row = shown;
+    window.update_plot();
+    run_event_loop_for(1);
+}
+
 configuration_round_trip save_load_and_save_again(TKELDO_98_main& window, bool coating_design)
 {
     const auto contents = [](const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    // One path for both: a configuration holds the names of its files.
+    // One path for both: a configuration holds the names of its files. The coating-design window
+    // stores its own part only in its own files: an engine configuration ends after the engine's
+    // stream.
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("every kind.kq2"));
+    const QString path =
+        folder.filePath(coating_design ? QStringLiteral("every kind.mvd") : QStringLiteral("every kind.kq2"));
     // The window's caption, which names the file it came from, is stored as its name.
     const QString caption = QStringLiteral("every kind");
     configuration_round_trip trip;
     rename_object(window, caption);
+    // The stream holds computed data (every material's dielectric function), which a load
+    // computes anew.
+    window.the_df_list->update_all_df();
+    window.update_data();
+    draw_every_view_page(window);
     trip.saved = window.savetofile(path);
     trip.first = contents(path);
     // Shown as the window was: the visibility is stored too.
@@ -310,9 +345,30 @@ configuration_round_trip save_load_and_save_again(TKELDO_98_main& window, bool c
     fresh->setVisible(window.isVisible());
     trip.loaded = fresh->loadfromfile(path);
     rename_object(*fresh, caption);
+    fresh->the_df_list->update_all_df();
+    fresh->update_data();
+    draw_every_view_page(*fresh);
     trip.saved = fresh->savetofile(path) && trip.saved;
     trip.second = contents(path);
+    fresh.reset();
+    // The windows the fresh one let go of are deleted in the event loop.
+    run_event_loop_for(10);
     return trip;
+}
+
+QString first_difference(const QByteArray& first, const QByteArray& second)
+{
+    if (first == second)
+        return QString();
+    qsizetype at = 0;
+    while (at < std::min(first.size(), second.size()) && first[at] == second[at])
+        ++at;
+    const qsizetype from = std::max<qsizetype>(at - 16, 0);
+    return QStringLiteral("from byte %1 (of %2 and %3): %4 ... against %5 ...")
+        .arg(at)
+        .arg(first.size())
+        .arg(second.size())
+        .arg(QString::fromLatin1(first.mid(from, 64).toHex(' ')), QString::fromLatin1(second.mid(from, 64).toHex(' ')));
 }
 
 void run_event_loop_for(int milliseconds)

@@ -78,11 +78,19 @@ struct every_kind_summary {
 // every kind in a model, a stack with a layer of every kind, spectra, master and fit parameters
 // bound to each kind of target, view elements on a new page, devices without hardware, fit
 // parameter sets, distributions, optical functions, final numbers, special computations and (in the
-// coating-design window) integral quantities. Each object is named after its kind.
+// coating-design window) integral quantities. Each object is named after its kind. The view
+// elements that store what happened before (the memory in use, the devices' messages, the material
+// columns of the active material list) are left out.
 every_kind_summary add_every_kind(TKELDO_98_main& window);
 
+// Every view page of the window drawn in turn in the event loop, the page shown before last. Text
+// elements showing the program's state (sample, version, rating) take it when drawn, and the text
+// they show is what they store.
+void draw_every_view_page(TKELDO_98_main& window);
+
 // The window's configuration saved to a file as "Save" does, loaded into a fresh window of its kind
-// as "Open" does and saved from there again: both files' bytes.
+// as "Open" does and saved from there again, each window's model recomputed and its view pages
+// drawn before it is saved: both files' bytes.
 struct configuration_round_trip {
     bool saved = false;
     bool loaded = false;
@@ -90,6 +98,9 @@ struct configuration_round_trip {
     QByteArray second;
 };
 configuration_round_trip save_load_and_save_again(TKELDO_98_main& window, bool coating_design);
+
+// Empty for equal streams; otherwise where they part, with the bytes around it in both.
+QString first_difference(const QByteArray& first, const QByteArray& second);
 
 // Lets the event loop run for the time, serving timers and posted events.
 void run_event_loop_for(int milliseconds);

@@ -161,7 +161,7 @@ protected:
 TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_stream_round_trips)
 {
     const bool coating_design = GetParam();
-    hang_watchdog watchdog(std::chrono::seconds(120));
+    hang_watchdog watchdog(std::chrono::seconds(300));
     watchdog.step(QStringLiteral("creating the window"));
     std::unique_ptr<TKELDO_98_main> window = make_engine_window(coating_design);
     window->resize(1280, 800);
@@ -201,14 +201,10 @@ TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_
     EXPECT_TRUE(trip.saved);
     EXPECT_TRUE(trip.loaded) << qPrintable(scripted_dialogs().messages().join(u'|'));
     EXPECT_GT(trip.first.size(), 100000);
-    EXPECT_EQ(trip.second.size(), trip.first.size());
-    if (trip.second != trip.first) {
-        qsizetype first = 0;
-        while (first < std::min(trip.first.size(), trip.second.size()) && trip.first[first] == trip.second[first])
-            ++first;
-        ADD_FAILURE() << "the files differ from byte " << first << " of " << trip.first.size();
-    }
+    const QString difference = first_difference(trip.first, trip.second);
+    EXPECT_TRUE(difference.isEmpty()) << "the streams differ " << qPrintable(difference);
     window.reset();
+    run_event_loop_for(10);
 }
 
 INSTANTIATE_TEST_SUITE_P(engine_windows, object_windows_crawl_test, testing::Values(false, true),
