@@ -33,13 +33,7 @@
 
 namespace {
 
-using one_layer::first_nm;
-using one_layer::known;
-using one_layer::last_nm;
-using one_layer::parameters;
-using one_layer::points;
-using one_layer::reached_known_values;
-using one_layer::start;
+using namespace one_layer;
 
 constexpr double tolerance = 1e-5;
 constexpr int most_evaluations = 5000;
@@ -118,28 +112,6 @@ simplex_result downhill_simplex(const std::function<double(const parameters&)>& 
     return result;
 }
 
-// Created first, so that the widgets of the model find the application.
-struct with_application {
-    with_application()
-    {
-        bench_application();
-        create_message_board();
-        configuration_still_ok = true;
-    }
-};
-
-// The model as the engine holds it, in lists of its own.
-struct engine_model : with_application {
-    Tdf_list materials;
-    Tlayer_stack_list stacks;
-    Tspectra_list spectra;
-    Tmaster_parameters masters;
-    Tfit_parameter_list fits;
-    one_layer::model_lists lists{materials, stacks, spectra, masters, fits};
-    TSpectrum_simulation* spectrum = &lists.build();
-
-    double deviation(const parameters& x) { return lists.deviation(x); }
-};
 
 // The textbook model: n = sqrt(eps) per point, one characteristic matrix, R = |r|^2.
 struct reference_model {

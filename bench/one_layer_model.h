@@ -7,12 +7,15 @@
 // own at the known values; four fit parameters: the thickness and the oscillator's resonance,
 // strength and damping.
 
+#include "bench/bench_application.h"
 #include "fitting/fit_parameter_list.h"
 #include "fitting/master_parameters.h"
 #include "layers/layer.h"
 #include "layers/layer_stack_list.h"
+#include "foundation/message_board.h"
 #include "materials/df_list.h"
 #include "materials/df_model.h"
+#include "objects/model_flags.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 
@@ -116,6 +119,29 @@ struct model_lists {
         spectrum.experiment->y_data = spectrum.y_data;
         return spectrum;
     }
+};
+
+// Created first, so that the widgets of the model find the application.
+struct with_application {
+    with_application()
+    {
+        bench_application();
+        create_message_board();
+        configuration_still_ok = true;
+    }
+};
+
+// The model as the engine holds it, in lists of its own.
+struct engine_model : with_application {
+    Tdf_list materials;
+    Tlayer_stack_list stacks;
+    Tspectra_list spectra;
+    Tmaster_parameters masters;
+    Tfit_parameter_list fits;
+    model_lists lists{materials, stacks, spectra, masters, fits};
+    TSpectrum_simulation* spectrum = &lists.build();
+
+    double deviation(const parameters& x) { return lists.deviation(x); }
 };
 
 }  // namespace one_layer

@@ -41,6 +41,8 @@ const char* const specification_keys[] = {"Name of specification ",
                                           "Critical quantity (yes/no) "};
 const QString range_minimum_key = QStringLiteral("Position range minimum");
 const QString range_maximum_key = QStringLiteral("Position range maximum");
+// Size of the text fields of both tables.
+constexpr int32_t text_size = 30;
 // More specifications than a file of reasonable size can hold are not believed.
 constexpr int32_t most_specifications = 1000;
 
@@ -52,8 +54,8 @@ QString key(int k, int32_t i)
 std::vector<field> statistics_fields(const coating_line& line)
 {
     std::vector<field> fields{{QStringLiteral("Time"), field_type::date_time, 0, true},
-                              {QStringLiteral("VN"), field_type::string, 30, true},
-                              {QStringLiteral("Pane_index"), field_type::string, 30, true}};
+                              {QStringLiteral("VN"), field_type::string, text_size, true},
+                              {QStringLiteral("Pane_index"), field_type::string, text_size, true}};
     QStringList names{quality_number};
     for (int32_t i = 0; i < line.no_parameters(); ++i)
         names << line.parameter_name(i);
@@ -144,8 +146,8 @@ void pane_statistics::connect_checks_table()
 {
     using namespace pane_statistics_unit;
     std::vector<field> fields{{QStringLiteral("Time"), field_type::date_time, 0, true},
-                              {QStringLiteral("Pane_index"), field_type::string, 30, true},
-                              {QStringLiteral("Specification"), field_type::string, 30, true}};
+                              {QStringLiteral("Pane_index"), field_type::string, text_size, true},
+                              {QStringLiteral("Specification"), field_type::string, text_size, true}};
     // A column per name: an empty name or the second of two equal names (in any letter case) has none.
     for (const statistics_target& target : statistics_specs.target_checks) {
         const bool taken = target.target_name.trimmed().isEmpty() ||
@@ -219,12 +221,17 @@ QStringList pane_statistics::specification_file_lines(const std::vector<specific
 
 void pane_statistics::add_values(coating_line& line, const poi_tovra_results& results, const poi_tovra_result& record)
 {
-    using namespace pane_statistics_unit;
     for (int32_t p = 0; p < results.no_parameters() && p < record.no_parameters(); ++p) {
         const float value = record.parameter_value[size_t(p)];
         if (!std::isnan(value))
             line.update_statistics(record.vn, results.parameter_name[p], QString::number(value, 'g', 9));
     }
+    add_quality_number(line, record);
+}
+
+void pane_statistics::add_quality_number(coating_line& line, const poi_tovra_result& record)
+{
+    using namespace pane_statistics_unit;
     if (!std::isnan(record.quality_number))
         line.update_statistics(record.vn, quality_number, QString::number(record.quality_number, 'g', 9));
 }
@@ -236,8 +243,8 @@ void pane_statistics::finish_previous_pane(coating_line& line, const poi_tovra_r
     save_statistics(line, record.vn, record.result_id, finish_kind::new_pane);
 }
 
-void pane_statistics::add_record(coating_line& line, const poi_tovra_results& results, const poi_tovra_result& record,
-                                 float y, bool repeat)
+void pane_statistics::add_record(coating_line& line, const result_file_content& content,
+                                 const poi_tovra_result& record, float y, bool repeat)
 {
     using namespace pane_statistics_unit;
     // A record filed again after a kill that a finish has taken into its pane already.
@@ -246,7 +253,10 @@ void pane_statistics::add_record(coating_line& line, const poi_tovra_results& re
     if (!quality_counts(record.quality_string) || !(y > statistics_position_range_minimum) ||
         !(y < statistics_position_range_maximum))
         return;
-    add_values(line, results, record);
+    for (const auto& parameter : content.parameters)
+        if (!std::isnan(parameter.value))
+            line.update_statistics(record.vn, parameter.name, parameter.value_text);
+    add_quality_number(line, record);
     if (!line.finalize_statistics_check(record.vn))
         return;
     if (write_viewer_file)
@@ -257,19 +267,26 @@ void pane_statistics::add_record(coating_line& line, const poi_tovra_results& re
 void pane_statistics::save_statistics(coating_line& line, const QString& vn, int64_t result_id, finish_kind kind)
 {
     using namespace pane_statistics_unit;
-    const QString pane = line.current_pane_id(vn);
-    if (pane == QLatin1String("---"))
+    const QString full_pane = line.current_pane_id(vn);
+    if (full_pane == QLatin1String("---"))
         return;
+    // The tables keep texts at the size of their text fields.
+    const QString pane = full_pane.left(text_size);
     const int64_t mark = result_id < 0 ? -1 : mark_of(result_id, kind);
     const bool rows_written = mark >= 0 && tovra_statistics.has_mark(mark);
     const bool checks_written = mark >= 0 && tovra_statistics_checks.has_mark(mark);
     std::vector<results_table::row> statistics_rows;
     std::vector<results_table::row> check_rows;
     if (line.finalize_statistics(vn)) {
+        if (pane != full_pane && !rows_written)
+            message_board_message(QStringLiteral("The pane index ") + full_pane +
+                                  QStringLiteral(" is longer than %1 characters; its statistics are kept as pane ")
+                                      .arg(text_size) +
+                                  pane + u'.');
         const double now = date_time_value(current_date_time());
         results_table::row statistics_row(tovra_statistics.fields().size());
         set_field(statistics_row, tovra_statistics, QStringLiteral("Time"), now);
-        set_field(statistics_row, tovra_statistics, QStringLiteral("VN"), vn);
+        set_field(statistics_row, tovra_statistics, QStringLiteral("VN"), vn.left(text_size));
         set_field(statistics_row, tovra_statistics, QStringLiteral("Pane_index"), pane);
         const bool checked = tovra_statistics_checks.is_open();
         results_table::row check_row(tovra_statistics_checks.fields().size());

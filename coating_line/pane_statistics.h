@@ -10,6 +10,7 @@
 // already marked is not written again; at start the panes still open are collected again from the
 // results store, from the last marked finish of each head on.
 
+#include "coating_line/result_file.h"
 #include "coating_line/results_table.h"
 #include "coating_line/statistics_test.h"
 
@@ -67,9 +68,11 @@ public:
                                                 const QString& range_minimum, const QString& range_maximum);
 
     // Steps of the intake for a filed record: the head's previous pane finished, then the record's
-    // values added and a completed pane finished. repeat: the record is filed again after a kill.
+    // values added and a completed pane finished. The head gets every name and value pair of the
+    // file, also of parameters the store has no column for. repeat: the record is filed again
+    // after a kill.
     void finish_previous_pane(coating_line& line, const poi_tovra_result& record);
-    void add_record(coating_line& line, const poi_tovra_results& results, const poi_tovra_result& record, float y,
+    void add_record(coating_line& line, const result_file_content& content, const poi_tovra_result& record, float y,
                     bool repeat);
     // Writes the rows of the head's current pane when it finalises and resets the head; nothing
     // without a pane. mark: the id of the result that finishes the pane and why, -1 for none.
@@ -83,7 +86,9 @@ private:
     // Whether the record's values belong to the head's open pane: it came after the last finish
     // marked for its head.
     bool collected_after_last_finish(const poi_tovra_result& record) const;
+    // The values of a stored record, for the pane that was open before a restart.
     void add_values(coating_line& line, const poi_tovra_results& results, const poi_tovra_result& record);
+    static void add_quality_number(coating_line& line, const poi_tovra_result& record);
     void connect_checks_table();
     void open_or_create(results_table& table, const QString& file, const QString& creation_note,
                         const std::vector<results_table::field>& fields,

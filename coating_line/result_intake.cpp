@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +42,18 @@ std::pair<int64_t, int64_t> modification_time(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return {0, 0};
     return {int64_t(status.st_mtim.tv_sec), int64_t(status.st_mtim.tv_nsec)};
+}
+
+// A writer may make a file in several open and close steps: a file changed less than this ago is
+// left for a later pass, which takes it whole.
+constexpr int64_t settling_ns = 1000000000;
+
+bool changed_lately(const std::pair<int64_t, int64_t>& modified)
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t age = (int64_t(now.tv_sec) - modified.first) * 1000000000 + (int64_t(now.tv_nsec) - modified.second);
+    return age > -settling_ns && age < settling_ns;
 }
 
 bool plain_name(const QString& name)
@@ -185,7 +198,8 @@ QStringList result_intake::waiting_files() const
             names << name;
     std::vector<std::tuple<std::pair<int64_t, int64_t>, QString>> ordered;
     for (const QString& name : names)
-        ordered.emplace_back(modification_time(folder + name), name);
+        if (const auto modified = modification_time(folder + name); !changed_lately(modified))
+            ordered.emplace_back(modified, name);
     std::sort(ordered.begin(), ordered.end());
     QStringList result;
     for (const auto& [time, name] : ordered)
@@ -333,7 +347,7 @@ void result_intake::run_steps(const result_file_content& content, const poi_tovr
     if (panes_ && line_)
         panes_->update_pane_results(pane, record.result_id, *line_);
     if (steps)
-        steps->add_to_pane_statistics(record, working_y_, repeat);
+        steps->add_to_pane_statistics(content, record, working_y_, repeat);
 }
 
 void result_intake::Maximumnumberofimportedrecords1Click()

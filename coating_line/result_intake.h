@@ -39,7 +39,8 @@ public:
     virtual void run_prediction(const result_file_content& content, const poi_tovra_result& record) = 0;
     virtual void historian_export(const result_file_content& content, const poi_tovra_result& record) = 0;
     // working_y: the y position of the file, or of the previous file of the pass when it has none.
-    virtual void add_to_pane_statistics(const poi_tovra_result& record, float working_y, bool repeat) = 0;
+    virtual void add_to_pane_statistics(const result_file_content& content, const poi_tovra_result& record,
+                                        float working_y, bool repeat) = 0;
     // Once after every pass.
     virtual void results_changed() = 0;
 };
@@ -87,7 +88,8 @@ private:
     // Claims of files still open whose names were taken again meanwhile: (claimed, name).
     std::vector<std::pair<QString, QString>> to_give_back_;
 
-    // The names to take, by modification time and then name.
+    // The names to take, by modification time and then name; a file changed in the last second is
+    // left for a later pass, as its writer may still be at work.
     QStringList waiting_files() const;
     void claim_and_process(const QString& name);
     // Files or rejects the claimed file; repeat_id: the id it had before a kill.

@@ -4,6 +4,9 @@
 #include "coating_line/product_folders.h"
 #include "coating_line/results_table.h"
 #include "foundation/folders.h"
+#include "foundation/message_board.h"
+#include "foundation/object_generation.h"
+#include "foundation/safe_copy.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 
@@ -19,6 +22,9 @@ namespace {
 namespace results_store_unit {
 
 const QString current_table = QStringLiteral("tovra_results_3.cds");
+
+// Unreadable stores kept beside the new one are numbered up to this.
+constexpr int max_kept_copies = 1000;
 
 // The older tables that are carried over when the current one is missing, newest first.
 const char* const older_tables[] = {"tovra_results_2.cds", "tovra_results.cds"};
@@ -45,6 +51,8 @@ void results_store::generate_results_object_structure(const coating_line& line)
 
 bool results_store::save()
 {
+    if (save_refused_)
+        return false;
     const QString file = results_file();
     poi_results.writetofile(file);
     return poi_results.state == 0 && sync_folder(QFileInfo(local_path(file)).path());
@@ -52,8 +60,12 @@ bool results_store::save()
 
 void results_store::connect_database(const coating_line& line)
 {
-    if (QFileInfo::exists(local_path(results_file()))) {
-        poi_results.readfromfile(results_file());
+    save_refused_ = false;
+    const QString file = results_file();
+    if (QFileInfo::exists(local_path(file))) {
+        poi_results.readfromfile(file);
+        if (poi_results.state != 0)
+            start_beside_unreadable_file(file, line);
         return;
     }
     show_message(QStringLiteral("Converting old database to current format. This may take a while. Press OK to start!"));
@@ -64,6 +76,35 @@ void results_store::connect_database(const coating_line& line)
         return;
     table.set_index(QStringLiteral("bytime"));
     copy_table_into_store(table, line);
+    save();
+}
+
+void results_store::start_beside_unreadable_file(const QString& file, const coating_line& line)
+{
+    using namespace results_store_unit;
+    const QString reason = QFileInfo(local_path(file)).size() == 0 ? QStringLiteral("it is empty")
+                           : generation_above(file_poi_generation, poi_generation)
+                               ? QStringLiteral("it was written by a younger program version")
+                               : QStringLiteral("it is cut short or damaged");
+    const QString base = QFileInfo(file).completeBaseName();
+    QString kept;
+    for (int n = 1; n <= max_kept_copies && kept.isEmpty(); ++n) {
+        const QString candidate = product_file(base + QStringLiteral("_unreadable_%1.brs").arg(n));
+        if (move_file_without_replacing(file, candidate))
+            kept = candidate;
+        else if (!QFileInfo::exists(local_path(candidate)))
+            break;
+    }
+    generate_results_object_structure(line);
+    if (kept.isEmpty()) {
+        message_board_message(QStringLiteral("The results store ") + file + QStringLiteral(" cannot be read (") +
+                              reason + QStringLiteral(") nor be moved aside; the results start empty and are not "
+                                                      "saved over it."));
+        save_refused_ = true;
+        return;
+    }
+    message_board_message(QStringLiteral("The results store ") + file + QStringLiteral(" cannot be read (") + reason +
+                          QStringLiteral("); it is kept as ") + kept + QStringLiteral(" and the results start empty."));
     save();
 }
 

@@ -21,9 +21,11 @@ public:
     // Empties the store and gives it the line's parameter names in line order.
     void generate_results_object_structure(const coating_line& line);
     // Reads "results.brs" of the current product, or converts the older results table into the
-    // store and writes "results.brs".
+    // store and writes "results.brs". A "results.brs" that cannot be read is never written over: it
+    // is moved aside under a new name, named on the board, and the store starts empty.
     void connect_database(const coating_line& line);
-    // Writes "results.brs"; false when it could not be written (the old file then stays).
+    // Writes "results.brs"; false when it could not be written (the old file then stays), and
+    // while an unreadable "results.brs" could not be moved aside.
     bool save();
     // Copies the rows of an open older table into the store, newest first in the table's "bytime"
     // order: with N rows the ids run 0 to N - 1 from the oldest and new results continue at N.
@@ -34,8 +36,11 @@ public:
     bool re_build_database(results_table& table, const QString& file_name, const coating_line& line);
 
 private:
+    void start_beside_unreadable_file(const QString& file, const coating_line& line);
     // Opens (or builds and fills) "tovra_results_3.cds" from the older tables.
     bool prepare_older_table(results_table& table, const coating_line& line);
+
+    bool save_refused_ = false;
 };
 
 // Makes the folder's entries (a rename into it) durable.

@@ -3,6 +3,7 @@
 #include "engine/keldo_98_main.h"
 #include "foundation/folders.h"
 #include "foundation/modal_dialog.h"
+#include "foundation/owner_only_files.h"
 #include "foundation/user_dialogs.h"
 #include "platform/internet/ftp_download_halvik.h"
 
@@ -60,8 +61,10 @@ Tcloud_access_dialog::Tcloud_access_dialog(QWidget* owner)
     table.meine_liste = {title_row};
     table.anzahl_sprachen = int32_t(title_row.size());
     table.anzahl_vokabeln = 1;
-    if (QFile::exists(local_path(websites_file())))
+    if (QFile::exists(local_path(websites_file()))) {
+        keep_owner_only(websites_file());
         table.load_from_file(websites_file());
+    }
     word_index = 0;
     refresh_display();
 }
@@ -69,6 +72,15 @@ Tcloud_access_dialog::Tcloud_access_dialog(QWidget* owner)
 QString Tcloud_access_dialog::websites_file()
 {
     return file_in_application_directory(QStringLiteral("websites.bin"));
+}
+
+QString Tcloud_access_dialog::cell_shown(int32_t row, int32_t column)
+{
+    const QString name = cell_name(row, column);
+    // Grid row 1 holds the column titles; the passwords follow below them.
+    if (row < 2 || column - 1 != cloud_access_unit::password_column)
+        return name;
+    return QString(name.size(), QChar(0x2022));
 }
 
 void Tcloud_access_dialog::FormClose()

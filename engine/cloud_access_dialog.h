@@ -1,7 +1,8 @@
 #pragma once
 
 // The cloud access dialog ("Websites"): the language editor on the table of FTP sites, users,
-// passwords and file names kept in "websites.bin" in the per-user folder (passwords as entered),
+// passwords and file names kept in "websites.bin" in the per-user folder (passwords as entered,
+// the file readable by its owner only),
 // with the FTP download and upload of the selected row's file and the two buttons that move the
 // owning main window's configuration to or from that site. One exists per process, from start-up to
 // the end.
@@ -49,6 +50,9 @@ public:
 
     // "websites.bin" in the per-user folder.
     static QString websites_file();
+
+    // The grid shows a site's password as one bullet per character.
+    QString cell_shown(int32_t row, int32_t column) override;
 
 protected:
     // Closing the dialog saves the table.

@@ -297,7 +297,10 @@ void fit_routine::compute_downhill_simplex_f()
     }
     keldo.update_data();
     function_value = keldo.fit_deviation();
-    QCoreApplication::processEvents();
+    // With the window updates skipped the events wait for the hand-overs between iterations, where
+    // the GUI thread serves them anyway.
+    if (!keldo.skip_window_update_during_fit)
+        QCoreApplication::processEvents();
 }
 
 void fit_routine::downhill_simplex_finalization()

@@ -59,12 +59,24 @@ void store_material(Material& material, QIODevice& stream)
     write_uint8(stream, uint8_t(material.spectral_unit));
 }
 
+// The points of a spectral range are computed from it, not read, so the file cannot bound their
+// count: a set with more than this many is taken for damaged.
+constexpr int32_t most_points = 1 << 20;
+
+int32_t read_point_count(QIODevice& stream)
+{
+    const int32_t points = read_int32(stream);
+    if (points < 0 || points > most_points)
+        throw stream_read_error();
+    return points;
+}
+
 template <class Material>
 void load_material(Material& material, QIODevice& stream)
 {
     const float minimum = read_single(stream);
     const float maximum = read_single(stream);
-    const int32_t points = read_int32(stream);
+    const int32_t points = read_point_count(stream);
     material.plotpara_real.load_config(stream);
     material.plotpara_imag.load_config(stream);
     material.set_range(minimum, maximum, points, spec_unit_type(read_uint8(stream)));
@@ -166,7 +178,7 @@ void TKELDO_98_main::load_fit_parameter_set_layout(QIODevice& stream, bool newes
     for (TSpectrum_simulation* spectrum : spectra) {
         const float minimum = read_single(stream);
         const float maximum = read_single(stream);
-        const int32_t points = read_int32(stream);
+        const int32_t points = read_point_count(stream);
         spectrum->plotpara.load_config(stream);
         const auto unit = spec_unit_type(read_uint8(stream));
         spectrum->set_range(minimum, maximum, points, unit);

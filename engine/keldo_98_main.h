@@ -476,6 +476,9 @@ public:
     virtual void show_object_tree();
     void align_object_tree();
     void show_last_object();
+    // The object whose window is shown beside the tree; none once that window is gone, as an object
+    // deleted while shown takes its window with it.
+    generic_keldo_object* shown_object();
     void hide_last_object();
     void kill_last_object();
     void draw_current_treeview_selection();
@@ -1646,8 +1649,6 @@ private:
     QSize pdf_page_pixels(const TView_list& page) const;
     // A bitmap of the size write_bitmap uses.
     QSize bitmap_size() const;
-    // A value of an object(argument) term that is not built: said on the message board.
-    static void not_available_during_evaluation(const QString& value);
     fit_parameter* fit_parameter_by_name(const QString& name) const;
     master_parameter* master_parameter_by_name(const QString& name) const;
     // The input box of a fit or master parameter ("Fit parameter", "Master parameter"), asked

@@ -920,10 +920,7 @@ void TKELDO_98_main::show_object_tree()
 void TKELDO_98_main::align_object_tree()
 {
     object_treeview->setFixedWidth(std::max(Panel3->width() / 4, 120));
-    // The object shown goes with its window: a form is its window, a view goes with its object.
-    if (!embedded_window_)
-        last_object = nullptr;
-    if (last_object)
+    if (shown_object())
         Panel4->setText(last_object->name());
     else if (last_window)
         Panel4->setText(last_window->windowTitle());
@@ -933,13 +930,18 @@ void TKELDO_98_main::show_last_object()
 {
     if (display_blocked || object_treeview->isHidden())
         return;
-    // An object deleted while shown took its window with it.
-    if (!embedded_window_)
-        last_object = nullptr;
-    if (last_object)
+    if (shown_object())
         process_treeview_click(last_object);
     else if (last_window)
         process_treeview_window(*last_window);
+}
+
+generic_keldo_object* TKELDO_98_main::shown_object()
+{
+    // A form is its window; a view goes with its object.
+    if (!embedded_window_)
+        last_object = nullptr;
+    return last_object;
 }
 
 void TKELDO_98_main::hide_last_object()

@@ -34,19 +34,24 @@
 namespace {
 namespace main_menu_services_unit {
 
-// The operation on the outside instances; an error of an instance is said, and without instances
-// that there is none.
+// An operation on outside instances: an error of an instance is said and the window goes on.
+void saying_instance_errors(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const outside_instance_error& error) {
+        show_message(error.text());
+    }
+}
+
+// The operation on the outside instances; without instances it says that there is none.
 void on_outside_instances(int32_t count, const std::function<void()>& operation)
 {
     if (count < 1) {
         show_message(QStringLiteral("There is no outside instance."));
         return;
     }
-    try {
-        operation();
-    } catch (const outside_instance_error& error) {
-        show_message(error.text());
-    }
+    saying_instance_errors(operation);
 }
 
 }  // namespace main_menu_services_unit
@@ -107,13 +112,19 @@ void TKELDO_98_main::create_menu_services(QMenu& lists, QMenu& options, QMenu& h
     instance_entry(*show, QStringLiteral("all instances"), &TKELDO_98_main::external_ole_servers_show_all);
     instance_entry(*show, QStringLiteral("specific instance"), &TKELDO_98_main::external_ole_servers_show_specific);
     instance_entry(*instances, QStringLiteral("Hide all"), &TKELDO_98_main::external_ole_servers_hide_all);
-    entry(*instances, QStringLiteral("Set number of instances"), [this] { edit_number_of_ole_servers(); });
-    entry(*instances, QStringLiteral("Method file"), [this] { Methodfile1Click(); });
-    entry(*instances, QStringLiteral("Select method and copy to all instances"), [this] { Methodfile1Click(); });
-    entry(*instances, QStringLiteral("Copy client configuration to all instances"),
-          [this] { copy_client_configuration_to_all_instances(); });
-    entry(*instances, QStringLiteral("Copy batch control content to all instances"),
-          [this] { copy_batch_control_to_all_instances(); });
+    const auto saying_entry = [this, &entry](QMenu& menu, const QString& caption, auto operation) {
+        entry(menu, caption, [this, operation] {
+            main_menu_services_unit::saying_instance_errors([this, operation] { (this->*operation)(); });
+        });
+    };
+    saying_entry(*instances, QStringLiteral("Set number of instances"), &TKELDO_98_main::edit_number_of_ole_servers);
+    saying_entry(*instances, QStringLiteral("Method file"), &TKELDO_98_main::Methodfile1Click);
+    saying_entry(*instances, QStringLiteral("Select method and copy to all instances"),
+                 &TKELDO_98_main::Methodfile1Click);
+    saying_entry(*instances, QStringLiteral("Copy client configuration to all instances"),
+                 &TKELDO_98_main::copy_client_configuration_to_all_instances);
+    saying_entry(*instances, QStringLiteral("Copy batch control content to all instances"),
+                 &TKELDO_98_main::copy_batch_control_to_all_instances);
     entry(*instances, QStringLiteral("Check if servers are alive"), [this] { check_if_servers_are_alive(); });
     entry(*instances, QStringLiteral("Test batch control"), [this] { test_batch_control(); });
     entry(*instances, QStringLiteral("Test batch control 2"), [this] { test_batch_control_2(); });

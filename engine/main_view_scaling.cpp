@@ -168,7 +168,7 @@ void TKELDO_98_main::r_buttonClick()
         update_plot();
         return;
     }
-    if (auto* form = dynamic_cast<Tgeneric_keldo_object*>(last_object)) {
+    if (auto* form = dynamic_cast<Tgeneric_keldo_object*>(shown_object())) {
         int key = Qt::Key_R;
         form->process_key_input(key, Qt::NoModifier);
     } else if (last_object) {
@@ -183,7 +183,7 @@ void TKELDO_98_main::a_buttonClick()
         auto_buttonClick();
         return;
     }
-    if (auto* form = dynamic_cast<Tgeneric_keldo_object*>(last_object)) {
+    if (auto* form = dynamic_cast<Tgeneric_keldo_object*>(shown_object())) {
         int key = Qt::Key_A;
         form->process_key_input(key, Qt::NoModifier);
     } else if (auto* plain = dynamic_cast<nv_generic_keldo_object*>(last_object); plain && plain->v_object) {

@@ -343,7 +343,7 @@ void TKELDO_98_main::send_function_key(int key)
         send_key(key);
         return;
     }
-    if (auto* form = dynamic_cast<Tgeneric_keldo_object*>(last_object)) {
+    if (auto* form = dynamic_cast<Tgeneric_keldo_object*>(shown_object())) {
         int sent = key;
         form->process_key_input(sent, Qt::NoModifier);
         if (auto* stack = dynamic_cast<Tlayer_controller*>(form))

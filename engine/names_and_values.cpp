@@ -13,7 +13,6 @@
 #include "fitting/master_parameters.h"
 #include "fitting/special_computations_list.h"
 #include "foundation/bulk_analysis.h"
-#include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/numerics/equation.h"
 #include "foundation/process_info.h"
@@ -118,12 +117,6 @@ bool term_parameter(generic_keldo_object* material, const QString& term_name, co
 
 // ---- object(argument) ----
 
-void TKELDO_98_main::not_available_during_evaluation(const QString& value)
-{
-    // Terms are evaluated at every recomputation: the board, not a dialog, says it.
-    message_board_message(value + QStringLiteral(" is not available in this version of the program."));
-}
-
 bool TKELDO_98_main::function_evaluation(const QString& text, float& value)
 {
     QString object;
@@ -178,10 +171,9 @@ bool TKELDO_98_main::global_function_evaluation(const QString& object, const QSt
         value = sample_y;
     else if (key == QStringLiteral("sample position z"))
         value = sample_z;
-    else if (key == QStringLiteral("sample index")) {
-        not_available_during_evaluation(QStringLiteral("The sample index"));
-        return false;
-    } else if (key == QStringLiteral("violation of experimental limits"))
+    else if (key == QStringLiteral("sample index"))
+        value = float(get_sample_index());
+    else if (key == QStringLiteral("violation of experimental limits"))
         value = violation_of_experimental_limits();
     else if (key == QStringLiteral("violation of confidence limits"))
         value = violation_of_confidence_limits();

@@ -57,7 +57,11 @@ bool TKELDO_98_main::generate_ole_servers(int32_t number, QLabel*, int32_t, int3
             std::unique_ptr<outside_engine_instance> instance = std::move(external_ole_servers[size_t(i)]);
             external_ole_servers_number_of = i - 1;
             external_ole_servers.resize(size_t(i));
-            instance->invoke(QStringLiteral("prepare_shutdown"));
+            try {
+                instance->invoke(QStringLiteral("prepare_shutdown"));
+            } catch (const outside_instance_error& error) {
+                message_board_message(error.text());
+            }
             QApplication::processEvents();
             instance.reset();
             QApplication::processEvents();

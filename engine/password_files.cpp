@@ -3,6 +3,7 @@
 #include "foundation/byte_stream.h"
 #include "foundation/folders.h"
 #include "foundation/object_generation.h"
+#include "foundation/owner_only_files.h"
 #include "foundation/safe_copy.h"
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
@@ -44,7 +45,7 @@ void skip_padding(QIODevice& stream, int words)
 QString ask(const QString& prompt)
 {
     QString entry;
-    dialogs().input_box(QStringLiteral("Password Dialog"), prompt, entry);
+    dialogs().password_box(QStringLiteral("Password Dialog"), prompt, entry);
     return entry;
 }
 
@@ -67,7 +68,7 @@ bool write_password_file(const QString& text, const QString& file_name)
         save_string_to_stream(QString(character), buffer);
     }
     const QString destination = local_path(file_name);
-    const QString temporary = write_temporary_file(QFileInfo(destination).path(), bytes);
+    const QString temporary = write_temporary_file(QFileInfo(destination).path(), bytes, owner_only_mode);
     if (temporary.isEmpty())
         return false;
     if (move_file_replacing(temporary, destination))
@@ -92,6 +93,7 @@ bool read_password_from_file(QString& text, const QString& file_name)
         show_message(QStringLiteral("Could not read password from file ") + file_name);
         return false;
     }
+    keep_owner_only(file_name);
     // A file that ends early gives the characters read up to there, without a message. The
     // generation read selects the stream-string layout and stays set afterwards.
     try {
@@ -117,7 +119,7 @@ bool check_password(const QString& stored_password)
     if (stored_password.isEmpty())
         return true;
     QString entry;
-    return dialogs().input_box(QStringLiteral("Password Dialog"), QStringLiteral("Enter password:"), entry) &&
+    return dialogs().password_box(QStringLiteral("Password Dialog"), QStringLiteral("Enter password:"), entry) &&
            entry == stored_password;
 }
 
@@ -125,7 +127,7 @@ void change_password(QString& password, bool empty_allowed)
 {
     using password_files_unit::ask;
     QString old_entry;
-    if (!dialogs().input_box(QStringLiteral("Password Dialog"), QStringLiteral("Enter old password:"), old_entry) ||
+    if (!dialogs().password_box(QStringLiteral("Password Dialog"), QStringLiteral("Enter old password:"), old_entry) ||
         old_entry != password) {
         show_message(QStringLiteral("Password has not been changed!"));
         return;

@@ -127,7 +127,7 @@ void TMovrel_designer::Protectstoredstacksinfolder1Click()
     QString password_text;
     QByteArray password;
     while (password.isEmpty()) {
-        if (!dialogs().input_box(caption, QStringLiteral("Enter password: "), password_text))
+        if (!dialogs().password_box(caption, QStringLiteral("Enter password: "), password_text))
             return;
         password = protection_password_bytes(password_text);
         if (password.isEmpty())

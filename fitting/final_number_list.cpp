@@ -1,6 +1,7 @@
 #include "fitting/final_number_list.h"
 
 #include "fitting/function_templates.h"
+#include "fitting/value_row_drag.h"
 #include "foundation/number_text.h"
 #include "objects/report_window_service.h"
 
@@ -122,6 +123,12 @@ void nv_final_number_list::edit_item()
     repaint_table();
 }
 
+void nv_final_number_list::gridEndDrag(QObject* target, int32_t, int32_t)
+{
+    if (row_item(grid_row))
+        drop_value_row(target, QStringLiteral("Final number view"), grid_row - 1);
+}
+
 QString nv_final_number_list::list_view_header(int32_t column)
 {
     return column == 1 ? QStringLiteral("Name") : column == 2 ? QStringLiteral("Value") : QString();
@@ -160,4 +167,6 @@ Tv_final_number_list::Tv_final_number_list()
             list->update_my_tree_node();
         list->update_lists();
     });
+    accept_drags(*grid->viewport());
+    drag_value_rows<nv_final_number_list>(*this, final_number_drag_format);
 }

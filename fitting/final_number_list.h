@@ -17,6 +17,9 @@
 class engine_main_window_service;
 class report_window_service;
 
+// The format of a dragged final-number row (its grid row as text).
+inline constexpr const char* final_number_drag_format = "application/x-keldo-final-number";
+
 class nv_final_number_list : public plain_item_list<final_number, nv_generic_list> {
 public:
     explicit nv_final_number_list(const QString& name);
@@ -53,6 +56,9 @@ public:
     QString cell_name(int32_t row, int32_t column) override;
     bool cell_editable(int32_t row, int32_t column) const override;
     void edit_item() override;
+    // The end of a drag of the current row: on the grid of a view page a "Final number view" bound
+    // to the row's final number.
+    void gridEndDrag(QObject* target, int32_t x, int32_t y);
 
     // Views: "Name" and "Value".
     int32_t list_view_no_columns() override { return 2; }
@@ -67,7 +73,7 @@ protected:
     Tv_generic_keldo_object* create_view() override;
 };
 
-// The window of the final numbers, with the "Templates" menu.
+// The window of the final numbers, with the "Templates" menu; its grid takes any drag.
 class Tv_final_number_list : public Tv_generic_list {
     Q_OBJECT
 

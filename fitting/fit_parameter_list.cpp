@@ -16,6 +16,7 @@
 #include "materials/df_list.h"
 #include "materials/kkr_suscept.h"
 #include "materials/material_kinds.h"
+#include "objects/grid_drag.h"
 #include "objects/report_window_service.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
@@ -69,6 +70,7 @@ Tfit_parameter_list::Tfit_parameter_list(QWidget* owner) : plain_item_list<fit_p
     grid->setAcceptDrops(false);
     grid->viewport()->setAcceptDrops(false);
     setAcceptDrops(true);
+    new grid_drag_starter(*grid, [this] { drag_current_row(); });
 }
 
 void Tfit_parameter_list::not_available(const QString& what)
@@ -823,6 +825,32 @@ QWidget* Tfit_parameter_list::open_slider_for_last()
     grid_row = no_items();
     repaint_grid();
     return open_slider(no_items() - 1);
+}
+
+void Tfit_parameter_list::drag_current_row()
+{
+    store_cell();
+    if (!row_item(grid_row))
+        return;
+    const drag_end end = run_drag(*grid, fit_parameter_drag_format, QByteArray::number(grid_row));
+    gridEndDrag(end.target, end.x, end.y);
+}
+
+void Tfit_parameter_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
+{
+    fit_parameter* dragged = row_item(grid_row);
+    if (!dragged)
+        return;
+    QPoint at(x, y);
+    if (QWidget* window = drop_window<spectrum_window_drop_target>(target, at)) {
+        if (Tslider* slider = open_slider(grid_row - 1))
+            place_slider_at_drop(*slider, *window, at);
+    } else if (QWidget* other = drop_window<slider_window_drop_target>(target, at)) {
+        if (other == dragged->the_slider.get())
+            return;
+        if (Tslider* slider = open_slider(grid_row - 1))
+            place_slider_beside(*slider, *other, at.x() > other->width() / 2);
+    }
 }
 
 bool Tfit_parameter_list::eventFilter(QObject* watched, QEvent* event)

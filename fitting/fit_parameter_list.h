@@ -280,6 +280,10 @@ public:
     void follow_this_slider(const Tslider& slider);
     // Every parameter with an open slider takes the slider's limits as its range.
     void limits_from_sliders();
+    // The end of a drag of the current row (a left press and a move on the grid): on a spectrum
+    // window the row's slider opens at the drop point, on another fit parameter's slider right of it
+    // (drop point in its right half) or below it.
+    void gridEndDrag(QObject* target, int32_t x, int32_t y);
 
     // ---- fit_parameter_list_service, fit_parameter_grid_drop_target ----
     void repaint_grid() override;
@@ -313,6 +317,7 @@ private:
     // One trial of the confidence search: the value, a fit of the others, the violation.
     float confidence_trial(fit_parameter& fp, float value);
     std::optional<float> confidence_limit(fit_parameter& fp, bool upwards, float best, float step);
+    void drag_current_row();
     // A refused command of a later version.
     static void not_available(const QString& what);
 };

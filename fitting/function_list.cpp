@@ -1,6 +1,7 @@
 #include "fitting/function_list.h"
 
 #include "fitting/function_templates.h"
+#include "fitting/value_row_drag.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/text_items.h"
@@ -184,6 +185,13 @@ void function_list_impl<List>::edit_item()
     this->repaint_table();
 }
 
+template <class List>
+void function_list_impl<List>::gridEndDrag(QObject* target, int32_t, int32_t)
+{
+    if (this->row_item(this->grid_row))
+        drop_value_row(target, QStringLiteral("Optical function view"), this->grid_row - 1);
+}
+
 template class function_list_impl<Tgeneric_list>;
 template class function_list_impl<nv_generic_list>;
 
@@ -204,6 +212,8 @@ Tfunction_list::Tfunction_list(QWidget* owner) : function_list_impl<Tgeneric_lis
 {
     setWindowTitle(QStringLiteral("Optical functions"));
     Type_selection->hide();
+    accept_drags(*grid->viewport());
+    drag_value_rows<Tfunction_list>(*this, optical_function_drag_format);
 }
 
 // ---- Tv_function_list ----
@@ -222,4 +232,12 @@ Tv_function_list::Tv_function_list()
             list->update_my_tree_node();
         list->update_lists();
     });
+    accept_drags(*grid->viewport());
+    drag_value_rows<nv_function_list>(*this, optical_function_drag_format);
+}
+
+void Tv_function_list::new_function(const QString& formula)
+{
+    if (auto* list = dynamic_cast<nv_function_list*>(shown_list()))
+        list->new_function(formula);
 }

@@ -7,6 +7,7 @@
 
 #include "fitting/plain_item_list.h"
 #include "fitting/user_function.h"
+#include "materials/material_drop_targets.h"
 #include "objects/nv_generic_list.h"
 
 #include <QString>
@@ -15,6 +16,9 @@
 
 class engine_main_window_service;
 class report_window_service;
+
+// The format of a dragged function row (its grid row as text).
+inline constexpr const char* optical_function_drag_format = "application/x-keldo-optical-function";
 
 template <class List>
 class function_list_impl : public plain_item_list<user_function, List> {
@@ -57,6 +61,9 @@ public:
     QString cell_name(int32_t row, int32_t column) override;
     bool cell_editable(int32_t row, int32_t column) const override;
     void edit_item() override;
+    // The end of a drag of the current row: on the grid of a view page an "Optical function view"
+    // bound to the row's function.
+    void gridEndDrag(QObject* target, int32_t x, int32_t y);
 
 protected:
     std::unique_ptr<user_function> new_plain_item() override;
@@ -79,22 +86,26 @@ protected:
 };
 
 // The older form "Optical functions": no object tree; new_item does nothing (the "New" button
-// adds a function).
-class Tfunction_list : public function_list_impl<Tgeneric_list> {
+// adds a function). Its grid takes any drag; materials, spectra and quantities dropped there add
+// functions of theirs.
+class Tfunction_list : public function_list_impl<Tgeneric_list>, public function_list_drop_target {
     Q_OBJECT
 
 public:
     explicit Tfunction_list(QWidget* owner = nullptr);
+    void new_function(const QString& formula) override { function_list_impl::new_function(formula); }
     void new_item(const QString&) override {}
     void New_buttonClick() override { new_user_function(); }
     void create_treeview_item(QTreeWidgetItem*) override {}
     void update_my_tree_node() override {}
 };
 
-// The window of nv_function_list, with the "Templates" menu.
-class Tv_function_list : public Tv_generic_list {
+// The window of nv_function_list, with the "Templates" menu. Its grid takes any drag; materials,
+// spectra and quantities dropped there add functions to the list shown.
+class Tv_function_list : public Tv_generic_list, public function_list_drop_target {
     Q_OBJECT
 
 public:
     Tv_function_list();
+    void new_function(const QString& formula) override;
 };

@@ -250,3 +250,8 @@ void Tslider::dragMoveEvent(QDragMoveEvent* event)
 {
     event->acceptProposedAction();
 }
+
+void Tslider::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();
+}

@@ -6,6 +6,8 @@
 // user watches spectra and results follow. Limits are held in the fit parameter's internal unit and
 // shown multiplied by its factor.
 
+#include "materials/material_drop_targets.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -19,7 +21,9 @@ class QScrollBar;
 class Tfit_parameter_list;
 class fit_parameter;
 
-class Tslider : public QWidget {
+// Anything dragged over the window is accepted and may be dropped there; the list the drag started
+// from decides what the drop does.
+class Tslider : public QWidget, public slider_window_drop_target {
     Q_OBJECT
 
 public:
@@ -85,6 +89,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     bool in_bar_action_ = false;

@@ -72,6 +72,9 @@ public:
     virtual QString column_name(int32_t column);
     virtual QString row_name(int32_t row);
     virtual QString cell_name(int32_t row, int32_t column);
+    // What the grid displays in a cell that is not being edited: its name, unless a derived dialog
+    // keeps it from the screen.
+    virtual QString cell_shown(int32_t row, int32_t column) { return cell_name(row, column); }
     // 0xRRGGBB.
     virtual uint32_t cell_color(int32_t row, int32_t column);
 

@@ -44,7 +44,7 @@ QVariant language_grid_model::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         if (row == 0)
             return column == 0 ? QString() : form_.column_name(column);
-        return column == 0 ? form_.row_name(row) : form_.cell_name(row, column);
+        return column == 0 ? form_.row_name(row) : form_.cell_shown(row, column);
     case Qt::EditRole:
         return form_.cell_name(row, column);
     case Qt::BackgroundRole:

@@ -1,5 +1,7 @@
 #include "foundation/number_text.h"
 
+#include "foundation/timing.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -481,7 +483,7 @@ QString make_time_string(const QDateTime& moment)
 
 QString make_time_string()
 {
-    return make_time_string(QDateTime::currentDateTime());
+    return make_time_string(current_date_time());
 }
 
 QString make_date_string(const QDate& day)

@@ -61,7 +61,8 @@ QString longint_to_string(int64_t value, uint8_t width);
 // h:mm:ss:zzz with the hours unbounded (3723004 gives 1:02:03:004); "-" in front when negative.
 QString ms_to_hour_minute_second_string(int32_t ms);
 
-// Current date (short date format), two blanks, current time (long time format).
+// Current date (short date format), two blanks, current time (long time format), of the
+// replaceable clock current_date_time().
 QString make_time_string();
 QString make_time_string(const QDateTime& moment);
 // Current date in the short date format.

@@ -16,9 +16,6 @@ public:
 
     // Schedules the routine unless it is scheduled already.
     void ask();
-    // Drops a scheduled run.
-    void cancel() { timer_.stop(); }
-    bool pending() const { return timer_.isActive(); }
 
 private:
     QTimer timer_;

@@ -5,6 +5,7 @@
 #include "foundation/folders.h"
 #include "foundation/message_board.h"
 #include "foundation/object_generation.h"
+#include "foundation/timing.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -177,7 +178,7 @@ bool scan_data::loadfromfile(const QString& file_name)
             read.no_points[k] = read_int32(stream);
         }
         read_array(stream, read.spectral_data);
-        read.time_of_measurement = date_time_value(QDateTime::currentDateTime());
+        read.time_of_measurement = date_time_value(current_date_time());
         // Part files hold no time even where their format number has one.
         if (has_time(format) && bytes_left(stream) >= int64_t(sizeof(double)))
             read.time_of_measurement = read_double(stream);

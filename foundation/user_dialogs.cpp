@@ -1,5 +1,7 @@
 #include "foundation/user_dialogs.h"
 
+#include "foundation/modal_dialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -80,6 +82,19 @@ public:
         return ok;
     }
 
+    bool password_box(const QString& caption, const QString& prompt, QString& value) override
+    {
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(caption);
+        dialog.setLabelText(prompt);
+        dialog.setTextEchoMode(QLineEdit::Password);
+        dialog.setTextValue(value);
+        if (run_modal(dialog) != QDialog::Accepted)
+            return false;
+        value = dialog.textValue();
+        return true;
+    }
+
     QString open_file_name(const QString& caption, const QString& start, const QString& filters,
                            int& filter_index) override
     {
@@ -121,11 +136,16 @@ public:
 
 std::unique_ptr<user_dialogs>& installed()
 {
-    static std::unique_ptr<user_dialogs> service = std::make_unique<qt_user_dialogs>();
+    static std::unique_ptr<user_dialogs> service = make_window_dialogs();
     return service;
 }
 
 }  // namespace
+
+std::unique_ptr<user_dialogs> make_window_dialogs()
+{
+    return std::make_unique<qt_user_dialogs>();
+}
 
 user_dialogs& dialogs()
 {

@@ -21,6 +21,8 @@ public:
                                       dialog_icon icon) = 0;
     // One line of text: true with value set on OK, false with value unchanged on Cancel.
     virtual bool input_box(const QString& caption, const QString& prompt, QString& value) = 0;
+    // As input_box for a password: the typed characters are not shown.
+    virtual bool password_box(const QString& caption, const QString& prompt, QString& value) = 0;
     // Filters are given as "description|pattern;pattern|description|pattern..."; filter_index is
     // 1-based in and out. An empty result means the dialog was cancelled.
     virtual QString open_file_name(const QString& caption, const QString& start, const QString& filters,
@@ -34,6 +36,8 @@ public:
 
 // The installed service; the Qt dialogs unless another was installed.
 user_dialogs& dialogs();
+// A new service that shows Qt's dialogs; its password box is shown through run_modal.
+std::unique_ptr<user_dialogs> make_window_dialogs();
 // Installs a service and returns the one it replaces.
 std::unique_ptr<user_dialogs> install_user_dialogs(std::unique_ptr<user_dialogs> service);
 

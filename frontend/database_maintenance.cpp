@@ -118,8 +118,8 @@ void Tfrontend_tovra::Databasebackup1Click()
 void Tfrontend_tovra::Removeolddatabaserecords1Click()
 {
     database_backup_format = automatic_database_backup;
-    backup_database();
-    remove_old_records_from_database();
+    if (backup_database())
+        remove_old_records_from_database();
 }
 
 void Tfrontend_tovra::Clear1Click()
@@ -168,14 +168,16 @@ void Tfrontend_tovra::Deletedatabase1Click()
     if (re_import) {
         poi_tovra_results previous;
         previous.readfromfile(previous_file);
-        if (previous.state == 0) {
-            QFile::remove(local_path(previous_file));
-            QDir().mkpath(local_path(result_intake::results_path()));
-            previous.generate_result_files(result_intake::results_path(), QStringLiteral("___"), no_position);
-        } else {
+        const QString results_path = result_intake::results_path();
+        if (previous.state != 0)
             show_message(QStringLiteral("The previous results could not be read back; they stay in ") + previous_file +
                          u'.');
-        }
+        else if (!QDir().mkpath(local_path(results_path)) ||
+                 !previous.generate_result_files(results_path, QStringLiteral("___"), no_position))
+            show_message(QStringLiteral("The previous results could not all be written as result files into ") +
+                         results_path + QStringLiteral("; they stay in ") + previous_file + u'.');
+        else
+            QFile::remove(local_path(previous_file));
     }
     results->update_database_display();
 }

@@ -26,6 +26,14 @@ void Tfrontend_tovra::update_graph()
     // alone: stopping and restarting it would restart its interval at every redraw.
     if (start_up || exit_flag || display_blocked)
         return;
+    // The separate windows first, so that this_operator_page ends as the main window's page.
+    for (Texternal_image* window : external_images) {
+        const int32_t k = window->active_page();
+        if (k >= 1 && k <= 6) {
+            this_operator_page = &operator_page(k);
+            show_operator_page(window->images[size_t(k - 1)]);
+        }
+    }
     QWidget* page = PageControl->currentWidget();
     if (page == Overview || page == Zoom)
         draw_line_views();
@@ -46,13 +54,6 @@ void Tfrontend_tovra::update_graph()
             this_operator_page = &operator_page(k);
             show_operator_page(operator_image(k));
         }
-    for (Texternal_image* window : external_images) {
-        const int32_t k = window->active_page();
-        if (k >= 1 && k <= 6) {
-            this_operator_page = &operator_page(k);
-            show_operator_page(window->images[size_t(k - 1)]);
-        }
-    }
 }
 
 const QImage* Tfrontend_tovra::get_screenshot() const

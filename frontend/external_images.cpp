@@ -1,6 +1,7 @@
 // The separate operator display windows of the main window, one per further monitor.
 
 #include "coating_line/line_image.h"
+#include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
 #include "frontend/external_image.h"
@@ -23,6 +24,11 @@ void Tfrontend_tovra::update_number_of_monitors(int32_t number)
 {
     number_of_monitors = number;
     delete_external_images();
+    if (number - 1 > most_external_images)
+        message_board_message(QStringLiteral("Number of monitors to be used: %1; only %2 separate operator displays "
+                                             "are made, the most this window drives.")
+                                  .arg(number)
+                                  .arg(most_external_images));
     for (int32_t i = 0; i + 1 < number && i < most_external_images; ++i) {
         auto* window = new Texternal_image(this);
         window->show_page(i + 1);

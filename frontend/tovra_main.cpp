@@ -149,6 +149,9 @@ const char* const menu_tree[] = {
     "Settings/Ignore remote path settings",
 };
 
+// Entries the window offers that do nothing when chosen, like "Help/About ...".
+const QStringList entries_without_action = {QStringLiteral("Settings/Set TOVRA database path")};
+
 }  // namespace
 
 Tfrontend_tovra::Tfrontend_tovra(const QString& executable_file, QWidget* parent)
@@ -415,7 +418,7 @@ void Tfrontend_tovra::build_menus()
                     connect(action, &QAction::triggered, this, [this] { close(); });
                 wired = true;
             }
-        if (wired)
+        if (wired || entries_without_action.contains(path))
             continue;
         if (path == QStringLiteral("Actions/Clean folders"))
             connect(action, &QAction::triggered, this, &Tfrontend_tovra::clean_folders_click);
@@ -450,10 +453,6 @@ void Tfrontend_tovra::build_menus()
                     intake->Maximumnumberofimportedrecords1Click();
                     max_number_of_imported_records = intake->max_number_of_imported_records;
                 }
-            });
-        else
-            connect(action, &QAction::triggered, this, [caption = parts.back()] {
-                show_message(caption + QStringLiteral(": not available yet."));
             });
     }
     // The supervisor's menu shows only after the login.
@@ -787,9 +786,10 @@ void Tfrontend_tovra::finish_previous_pane(const poi_tovra_result& record)
 }
 
 
-void Tfrontend_tovra::add_to_pane_statistics(const poi_tovra_result& record, float working_y, bool repeat)
+void Tfrontend_tovra::add_to_pane_statistics(const result_file_content& content, const poi_tovra_result& record,
+                                             float working_y, bool repeat)
 {
-    statistics.add_record(*the_coating_line, store.poi_results, record, working_y, repeat);
+    statistics.add_record(*the_coating_line, content, record, working_y, repeat);
 }
 
 void Tfrontend_tovra::results_changed()

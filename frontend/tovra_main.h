@@ -542,7 +542,8 @@ public:
     bool prediction_is_due(const poi_tovra_result& record) override;
     void run_prediction(const result_file_content& content, const poi_tovra_result& record) override;
     void historian_export(const result_file_content& content, const poi_tovra_result& record) override;
-    void add_to_pane_statistics(const poi_tovra_result& record, float working_y, bool repeat) override;
+    void add_to_pane_statistics(const result_file_content& content, const poi_tovra_result& record, float working_y,
+                                bool repeat) override;
     void results_changed() override;
 
 protected:

@@ -33,7 +33,7 @@ public:
         switch (buttons) {
         case dialog_buttons::ok:
         case dialog_buttons::ok_cancel: return dialog_answer::ok;
-        case dialog_buttons::yes_no: return dialog_answer::no;
+        case dialog_buttons::yes_no: return yes_to_questions ? dialog_answer::yes : dialog_answer::no;
         case dialog_buttons::abort_retry:
         case dialog_buttons::abort_retry_ignore: return dialog_answer::abort;
         default: return dialog_answer::cancel;
@@ -46,12 +46,17 @@ public:
         value = input_answer;
         return true;
     }
+    bool password_box(const QString& caption, const QString& prompt, QString& value) override
+    {
+        return input_box(caption, prompt, value);
+    }
     QString open_file_name(const QString&, const QString&, const QString&, int&) override { return {}; }
     QStringList open_file_names(const QString&, const QString&, const QString&, int&) override { return {}; }
     QString save_file_name(const QString&, const QString&, const QString&, int&) override { return {}; }
     QString folder_name(const QString&, const QString&) override { return {}; }
 
     QString input_answer;
+    bool yes_to_questions = false;
 };
 
 answering_dialogs* the_dialogs = nullptr;
@@ -85,6 +90,11 @@ void start_fuzz_environment(int& argc, char** argv)
 void answer_input_boxes_with(const QString& text)
 {
     the_dialogs->input_answer = text;
+}
+
+void answer_questions_with_yes(bool yes)
+{
+    the_dialogs->yes_to_questions = yes;
 }
 
 QString fuzz_input_file(const uint8_t* data, size_t size, const QString& file_name)

@@ -17,6 +17,8 @@ void start_fuzz_environment(int& argc, char** argv);
 // empty: every input box is cancelled. Message boxes take their first harmless button, file
 // dialogs are cancelled and modal dialog windows end as accepted with what they show.
 void answer_input_boxes_with(const QString& text);
+// Yes-no questions answer Yes instead of No, for readers that ask before they replace anything.
+void answer_questions_with_yes(bool yes);
 
 // Writes the bytes to a file of this name in a folder of the process and returns its path.
 QString fuzz_input_file(const uint8_t* data, size_t size, const QString& file_name);

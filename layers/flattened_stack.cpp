@@ -26,6 +26,19 @@ void spectral_layer_values::resize(size_t layers, size_t points)
                                        &measured_reflectance_bottom, &re_epsilon2, &im_epsilon2, &km_absorption,
                                        &km_scattering})
         values->resize(layers * points);
+    dielectric_functions_only = false;
+}
+
+void spectral_layer_values::resize_dielectric_functions(size_t layers, size_t points)
+{
+    wavenumbers.resize(points);
+    re_epsilon.resize(layers * points);
+    im_epsilon.resize(layers * points);
+    for (std::vector<float>* values : {&rho_correction, &tau_correction, &measured_transmittance,
+                                       &measured_reflectance_top, &measured_reflectance_bottom, &re_epsilon2,
+                                       &im_epsilon2, &km_absorption, &km_scattering})
+        values->clear();
+    dielectric_functions_only = true;
 }
 
 grouping_result form_groups_and_spaces(flattened_stack& stack)

@@ -211,19 +211,34 @@ struct spectral_layer_values {
     std::vector<float> km_absorption;
     std::vector<float> km_scattering;
 
+    // Only re_epsilon and im_epsilon hold values, the other arrays are empty: the values of plain
+    // layers, whose other quantities are neutral (no rough interface, nothing measured).
+    bool dielectric_functions_only = false;
+
     size_t points() const { return wavenumbers.size(); }
     // Sizes every array for the layers and points; the values are left to the caller.
     void resize(size_t layers, size_t points);
+    // Sizes the wavenumbers and the dielectric functions, empties the other arrays (keeping their
+    // room) and sets dielectric_functions_only.
+    void resize_dielectric_functions(size_t layers, size_t points);
 };
 
 // Scratch arrays of the current computation for one block of points (see stack_spectrum.h); they
 // grow with the stack and are reused.
+// What the computations of points have done since the stack was created: blocks of points
+// computed for each polarization (s, p), and blocks whose transmittance factor was computed.
+struct spectral_work_counts {
+    uint64_t polarization_blocks[2] = {0, 0};
+    uint64_t transmittance_factor_blocks = 0;
+};
+
 struct spectral_workspace {
     std::vector<double> values;
     std::vector<float> point_terms;
     std::vector<float> point_values;
     // The records as they were before a computation of points that runs through them.
     std::vector<flattened_layer> kept_layers;
+    spectral_work_counts work;
 };
 
 struct flattened_stack {

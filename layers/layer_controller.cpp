@@ -660,8 +660,6 @@ void Tlayer_controller::prepare_spectrum(std::span<const float> wavenumbers, flo
     flattened_stack& list = simple_layer_list;
     const size_t points = wavenumbers.size();
     const size_t layers = list.layers.size();
-    list.spectrum.resize(layers, points);
-    std::copy(wavenumbers.begin(), wavenumbers.end(), list.spectrum.wavenumbers.begin());
     const bool materials_only =
         prepared_entries_current()
         && std::all_of(prepared_entries_.begin(), prepared_entries_.end(),
@@ -673,6 +671,11 @@ void Tlayer_controller::prepare_spectrum(std::span<const float> wavenumbers, flo
                return record.has_rough_interface || !record.entry;
            });
     spectral_layer_values& values = list.spectrum;
+    if (materials_only)
+        values.resize_dielectric_functions(layers, points);
+    else
+        values.resize(layers, points);
+    std::copy(wavenumbers.begin(), wavenumbers.end(), values.wavenumbers.begin());
     if (!materials_only) {
         for (size_t i = 0; i < points; ++i) {
             prepare_wavenumber_new(wavenumbers[i], preparation_angle);
@@ -725,19 +728,12 @@ void Tlayer_controller::prepare_spectrum(std::span<const float> wavenumbers, flo
             std::fill_n(im, points, layer.im_epsilon);
         }
     }
-    std::fill(values.rho_correction.begin(), values.rho_correction.end(), 1.0f);
-    std::fill(values.tau_correction.begin(), values.tau_correction.end(), 1.0f);
-    for (std::vector<float>* unused : {&values.measured_transmittance, &values.measured_reflectance_top,
-                                       &values.measured_reflectance_bottom, &values.im_epsilon2, &values.km_absorption,
-                                       &values.km_scattering})
-        std::fill(unused->begin(), unused->end(), 0.0f);
-    std::fill(values.re_epsilon2.begin(), values.re_epsilon2.end(), 1.0f);
 }
 
 int32_t Tlayer_controller::compute_r_t_spectrum(float angle, r_t_spectrum& result,
-                                                std::optional<Tcomplex> incidence_epsilon)
+                                                std::optional<Tcomplex> incidence_epsilon, r_t_request request)
 {
-    return ::compute_r_t_spectrum(simple_layer_list, angle, result, incidence_epsilon);
+    return ::compute_r_t_spectrum(simple_layer_list, angle, result, incidence_epsilon, request);
 }
 
 int32_t Tlayer_controller::compute_r_t(float wavenumber, float incidence_angle, uint8_t polarization, float& refl,

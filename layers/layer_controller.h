@@ -178,9 +178,10 @@ public:
     void prepare_spectrum(std::span<const float> wavenumbers, float preparation_angle);
     // R and T, s and p, at every prepared wavenumber at the angle of incidence, which may differ
     // from the preparation angle (an angle distribution prepares once); incidence_epsilon replaces
-    // the incidence medium's dielectric function at every point (::compute_r_t_spectrum).
+    // the incidence medium's dielectric function at every point; request limits the computation to
+    // what the caller reads (::compute_r_t_spectrum).
     int32_t compute_r_t_spectrum(float angle, r_t_spectrum& result,
-                                 std::optional<Tcomplex> incidence_epsilon = std::nullopt);
+                                 std::optional<Tcomplex> incidence_epsilon = std::nullopt, r_t_request request = {});
     flattened_stack& older_layer_list() override { return simple_layer_list; }
     // The partial waves and the incoherent intensities of simple_layer_list (stack_waves.h), right
     // after compute_r_t at the same point.

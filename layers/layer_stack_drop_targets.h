@@ -11,6 +11,11 @@
 #include <cstdint>
 
 class Tlayer_controller;
+
+// The format of a dragged row of the stacks list (the stack's name, UTF-8), for the windows that
+// accept it.
+inline constexpr const char* layer_stack_drag_format = "application/x-keldo-layer-stack";
+
 class Tlayer_stack_list;
 
 // A spectrum simulation of any kind.
@@ -21,9 +26,11 @@ public:
     virtual void use_layer_stack(Tlayer_controller& stack) = 0;
 };
 
-// A photoluminescence simulation and its absorption distribution.
-class photoluminescence_stack_drop_target : public simulation_stack_drop_target {
+// A photoluminescence simulation and its absorption distribution; the simulation is also a
+// simulation_stack_drop_target.
+class photoluminescence_stack_drop_target {
 public:
+    virtual ~photoluminescence_stack_drop_target() = default;
     // The absorption distribution computes with the stack and shows its name.
     virtual void absorption_use_layer_stack(Tlayer_controller& stack) = 0;
     virtual void parameters_to_controls() = 0;

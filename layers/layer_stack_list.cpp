@@ -26,9 +26,6 @@
 namespace {
 namespace layer_stack_list_unit {
 
-// The format of the drag's data (the stack's name, UTF-8).
-constexpr const char* stack_drag_format = "application/x-keldo-layer-stack";
-
 bool same_name(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -482,7 +479,7 @@ void Tlayer_stack_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
     }
     if (auto* stack_window = grid_drop_target<stack_window_drop_target>(target))
         stack_window->include_layer_stack_at(x, y, *dragged);
-    if (auto* view_list = dynamic_cast<view_list_stack_drop_target*>(target))
+    if (auto* view_list = grid_drop_target<view_list_stack_drop_target>(target))
         view_list->new_layer_stack_view(*dragged);
     if (dynamic_cast<engine_view_image_drop_target*>(target) && the_boss) {
         the_boss->create_view_element(QStringLiteral("Layer stack view"), dragged, x, y);
@@ -505,6 +502,6 @@ void Tlayer_stack_list::drag_current_stack()
     const Tlayer_controller* dragged = stack(grid_row - 1);
     if (!dragged)
         return;
-    const drag_end end = run_drag(*grid, layer_stack_list_unit::stack_drag_format, dragged->name().toUtf8());
+    const drag_end end = run_drag(*grid, layer_stack_drag_format, dragged->name().toUtf8());
     gridEndDrag(end.target, end.x, end.y);
 }

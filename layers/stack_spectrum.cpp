@@ -108,6 +108,7 @@ struct block_arrays {
     double* tangential_2;
     float* wavenumber;
     float* thickness;
+    spectral_work_counts* work;
 };
 
 block_arrays carve(spectral_workspace& w, size_t layers, size_t groups, size_t spaces, size_t stride)
@@ -141,6 +142,7 @@ block_arrays carve(spectral_workspace& w, size_t layers, size_t groups, size_t s
     a.tangential_2 = next;
     a.wavenumber = w.point_terms.data();
     a.thickness = w.point_terms.data() + elements;
+    a.work = &w.work;
     return a;
 }
 
@@ -185,11 +187,12 @@ block_arrays carve(spectral_workspace& w, size_t layers, size_t groups, size_t s
         phase_2_re[i] = f.phase_2.real();
         phase_2_im[i] = f.phase_2.imag();
     }
-    // Phase angles beyond the range of the vector kernels: the library's reduction.
-    bool any_beyond = false;
+    // Phase angles beyond the range of the vector kernels: the library's reduction. Counted rather
+    // than or-ed, so that the test runs in vectors.
+    size_t beyond = 0;
     for (size_t i = 0; i < count; ++i)
-        any_beyond |= phase_beyond_range(film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]}));
-    if (!any_beyond)
+        beyond += phase_beyond_range(film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]})) ? 1 : 0;
+    if (beyond == 0)
         return;
     for (size_t i = 0; i < count; ++i) {
         const Tcomplex delta = film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]});
@@ -518,16 +521,22 @@ void measured_group(const flattened_stack& stack, const spectral_values_view& v,
         repeat_last_point(row + g * a.stride, l);
 }
 
+// The intensities of group g in the directions its run was solved in: up (light from below, "top")
+// and down (from above, "bottom").
 template <class Count>
-void intensities(size_t g, Count count, const block_arrays& a)
+void intensities(size_t g, Count count, bool up, bool down, const block_arrays& a)
 {
-    for (size_t i = 0; i < count; ++i) {
-        const size_t k = g * a.stride + i;
-        a.intensity_refl_top[k] = squared_modulus({a.refl_top_re[k], a.refl_top_im[k]});
-        a.intensity_trans_top[k] = squared_modulus({a.trans_top_re[k], a.trans_top_im[k]});
-        a.intensity_refl_bottom[k] = squared_modulus({a.refl_bottom_re[k], a.refl_bottom_im[k]});
-        a.intensity_trans_bottom[k] = squared_modulus({a.trans_bottom_re[k], a.trans_bottom_im[k]});
-    }
+    const size_t row = g * a.stride;
+    if (up)
+        for (size_t i = row; i < row + count; ++i) {
+            a.intensity_refl_top[i] = squared_modulus({a.refl_top_re[i], a.refl_top_im[i]});
+            a.intensity_trans_top[i] = squared_modulus({a.trans_top_re[i], a.trans_top_im[i]});
+        }
+    if (down)
+        for (size_t i = row; i < row + count; ++i) {
+            a.intensity_refl_bottom[i] = squared_modulus({a.refl_bottom_re[i], a.refl_bottom_im[i]});
+            a.intensity_trans_bottom[i] = squared_modulus({a.trans_bottom_re[i], a.trans_bottom_im[i]});
+        }
 }
 
 // A group without a boundary inside (no valid run) passes everything.
@@ -557,8 +566,12 @@ void combine(const flattened_stack& stack, size_t count, Lanes lanes, uint8_t po
     const double* ahead_refl = up ? a.intensity_refl_top : a.intensity_refl_bottom;
     const double* back_refl = up ? a.intensity_refl_bottom : a.intensity_refl_top;
     const double* ahead_trans = up ? a.intensity_trans_top : a.intensity_trans_bottom;
+    // Without a transmittance asked for, neither its factor nor its series is computed.
     std::array<double, block> factors;
-    corrections(a, angle, 0, top, polarization, lanes, factors.data());
+    if (trans) {
+        corrections(a, angle, 0, top, polarization, lanes, factors.data());
+        ++a.work->transmittance_factor_blocks;
+    }
     for (size_t i = 0; i < count; ++i) {
         const size_t first_group = up ? last_group : 0;
         auto r = static_cast<float>(ahead_refl[first_group * a.stride + i]);
@@ -574,12 +587,15 @@ void combine(const flattened_stack& stack, size_t count, Lanes lanes, uint8_t po
                 t = 0;
                 continue;
             }
-            t = static_cast<float>(t * inner * ahead_trans[g] / l);
+            if (trans)
+                t = static_cast<float>(t * inner * ahead_trans[g] / l);
             r = static_cast<float>(inner * inner * a.intensity_trans_top[g] * a.intensity_trans_bottom[g] * r / l
                                    + ahead_refl[g]);
         }
-        refl[i] = r;
-        trans[i] = static_cast<float>(t * factors[i]);
+        if (refl)
+            refl[i] = r;
+        if (trans)
+            trans[i] = static_cast<float>(t * factors[i]);
     }
 }
 
@@ -636,15 +652,16 @@ void solve_groups(const flattened_stack& stack, const spectral_values_view& valu
                 measured_group(stack, values, start, l, group, g, part.polarization, terms, *part.view);
             continue;
         }
-        if (!valid_run(stack, group.layer_index_top, group.layer_index_bottom)) {
+        // Light from the top reads the lowest group only from above, light from the bottom the
+        // highest only from below.
+        const bool valid = valid_run(stack, group.layer_index_top, group.layer_index_bottom);
+        const bool up = !valid || keep_point_values || terms.from_bottom || g != 0;
+        const bool down = !valid || keep_point_values || !terms.from_bottom || g != groups - 1;
+        if (!valid) {
             transparent_group(g, width, a);
         } else {
-            // Light from the top reads the lowest group only from above, light from the bottom the
-            // highest only from below.
             const auto lower = static_cast<size_t>(group.layer_index_top);
             const auto upper = static_cast<size_t>(group.layer_index_bottom);
-            const bool up = keep_point_values || terms.from_bottom || g != 0;
-            const bool down = keep_point_values || !terms.from_bottom || g != groups - 1;
             if (up && down)
                 run_both_ways(a, g, lower, upper, width);
             else if (up)
@@ -652,14 +669,15 @@ void solve_groups(const flattened_stack& stack, const spectral_values_view& valu
             else
                 run_downward(a, g, lower, upper, width);
         }
-        intensities(g, width, a);
+        intensities(g, width, up, down, a);
     }
 }
 
 // Stacks computed group by group: the records take the values of each point in turn and are put
 // back as they were afterwards.
 void compute_points_through_records(flattened_stack& stack, float angle,
-                                    const std::optional<Tcomplex>& incidence_epsilon, r_t_spectrum& result)
+                                    const std::optional<Tcomplex>& incidence_epsilon, polarizations asked,
+                                    r_t_spectrum& result)
 {
     std::vector<flattened_layer>& kept = stack.spectral_scratch.kept_layers;
     kept.assign(stack.layers.begin(), stack.layers.end());
@@ -686,10 +704,23 @@ void compute_points_through_records(flattened_stack& stack, float angle,
             incidence.re_epsilon = static_cast<float>(incidence_epsilon->real());
             incidence.im_epsilon = static_cast<float>(incidence_epsilon->imag());
         }
-        compute_r_t(stack, v.wavenumbers[i], angle, 0, result.refl_s[i], result.trans_s[i]);
-        compute_r_t(stack, v.wavenumbers[i], angle, 1, result.refl_p[i], result.trans_p[i]);
+        if (asked != polarizations::p)
+            compute_r_t(stack, v.wavenumbers[i], angle, 0, result.refl_s[i], result.trans_s[i]);
+        if (asked != polarizations::s)
+            compute_r_t(stack, v.wavenumbers[i], angle, 1, result.refl_p[i], result.trans_p[i]);
     }
     std::copy(kept.begin(), kept.end(), stack.layers.begin());
+}
+
+// Whether a computation of the stack reads more of its values than the dielectric functions:
+// rough interfaces, measured groups, or layers computed through the records.
+bool reads_more_than_dielectric_functions(const flattened_stack& stack)
+{
+    return computed_through_records(stack)
+           || std::any_of(stack.layers.begin(), stack.layers.end(),
+                          [](const flattened_layer& layer) { return layer.has_rough_interface; })
+           || std::any_of(stack.interface_list.begin(), stack.interface_list.end(),
+                          [](const an_interface& group) { return group.is_measured; });
 }
 
 }  // namespace stack_spectrum_unit
@@ -718,11 +749,9 @@ void compute_points(flattened_stack& stack, const spectral_values_view& values, 
     const size_t groups = stack.interface_list.size();
     const size_t spaces = stack.space_list.size();
     if (layers < 2 || groups != spaces + 1) {
-        for (int p = 0; p < 2; ++p)
-            if (refl[p]) {
-                std::fill(refl[p] + first, refl[p] + first + count, 0.0f);
-                std::fill(trans[p] + first, trans[p] + first + count, 0.0f);
-            }
+        for (float* values : {refl[0], refl[1], trans[0], trans[1]})
+            if (values)
+                std::fill(values + first, values + first + count, 0.0f);
         return;
     }
     const block_arrays a = carve(stack.spectral_scratch, layers, groups, spaces, count == 1 ? 1 : block);
@@ -750,9 +779,12 @@ void compute_points(flattened_stack& stack, const spectral_values_view& values, 
             for (const polarization_lanes& part : parts)
                 admittances(layers, lanes, part.polarization, *part.view);
             solve_groups(stack, values, start, l, width, parts, terms, keep_point_values, a);
-            for (const polarization_lanes& part : parts)
+            const auto from_start = [start](float* values) { return values ? values + start : nullptr; };
+            for (const polarization_lanes& part : parts) {
+                ++a.work->polarization_blocks[part.polarization];
                 combine(stack, l.count, lanes, part.polarization, terms, *part.view,
-                        refl[part.polarization] + start, trans[part.polarization] + start);
+                        from_start(refl[part.polarization]), from_start(trans[part.polarization]));
+            }
         };
         // Both polarizations side by side, the lanes of the smallest blocks fixed; else one after the other.
         if (l.width > l.lanes) {
@@ -779,39 +811,59 @@ void compute_points(flattened_stack& stack, const spectral_values_view& values, 
 }
 
 int32_t compute_r_t_spectrum(flattened_stack& stack, float angle, r_t_spectrum& result,
-                             std::optional<Tcomplex> incidence_epsilon)
+                             std::optional<Tcomplex> incidence_epsilon, r_t_request request)
 {
     const size_t points = stack.spectrum.points();
     for (std::vector<float>* values : {&result.refl_s, &result.trans_s, &result.refl_p, &result.trans_p})
         values->resize(points);
     const spectral_layer_values& s = stack.spectrum;
     const size_t values = stack.layers.size() * points;
+    const bool all_quantities = s.rho_correction.size() == values && s.tau_correction.size() == values
+                                && s.measured_transmittance.size() == values
+                                && s.measured_reflectance_top.size() == values
+                                && s.measured_reflectance_bottom.size() == values && s.re_epsilon2.size() == values
+                                && s.im_epsilon2.size() == values && s.km_absorption.size() == values
+                                && s.km_scattering.size() == values;
     const bool prepared = s.re_epsilon.size() == values && s.im_epsilon.size() == values
-                          && s.rho_correction.size() == values && s.tau_correction.size() == values
-                          && s.measured_transmittance.size() == values && s.measured_reflectance_top.size() == values
-                          && s.measured_reflectance_bottom.size() == values && s.re_epsilon2.size() == values
-                          && s.im_epsilon2.size() == values && s.km_absorption.size() == values
-                          && s.km_scattering.size() == values;
+                          && (s.dielectric_functions_only ? !reads_more_than_dielectric_functions(stack)
+                                                          : all_quantities);
     if (!prepared) {
         for (std::vector<float>* row : {&result.refl_s, &result.trans_s, &result.refl_p, &result.trans_p})
             std::fill(row->begin(), row->end(), std::numeric_limits<float>::quiet_NaN());
         return 2;
     }
+    const bool s_asked = request.polarization != polarizations::p;
+    const bool p_asked = request.polarization != polarizations::s;
+    const bool refl_asked = request.quantity != intensities::transmittance;
+    const bool trans_asked = request.quantity != intensities::reflectance;
+    const auto not_asked = [](std::vector<float>& row) {
+        std::fill(row.begin(), row.end(), std::numeric_limits<float>::quiet_NaN());
+    };
     if (computed_through_records(stack)) {
-        compute_points_through_records(stack, angle, incidence_epsilon, result);
-        return 0;
+        compute_points_through_records(stack, angle, incidence_epsilon, request.polarization, result);
+    } else {
+        const spectral_values_view view{s.wavenumbers.data(),
+                                        s.re_epsilon.data(),
+                                        s.im_epsilon.data(),
+                                        s.rho_correction.data(),
+                                        s.tau_correction.data(),
+                                        s.measured_transmittance.data(),
+                                        s.measured_reflectance_top.data(),
+                                        s.measured_reflectance_bottom.data(),
+                                        points};
+        float* refl[2] = {s_asked && refl_asked ? result.refl_s.data() : nullptr,
+                          p_asked && refl_asked ? result.refl_p.data() : nullptr};
+        float* trans[2] = {s_asked && trans_asked ? result.trans_s.data() : nullptr,
+                           p_asked && trans_asked ? result.trans_p.data() : nullptr};
+        compute_points(stack, view, 0, points, angle, request.polarization, incidence_epsilon, false, refl, trans);
     }
-    const spectral_values_view view{s.wavenumbers.data(),
-                                    s.re_epsilon.data(),
-                                    s.im_epsilon.data(),
-                                    s.rho_correction.data(),
-                                    s.tau_correction.data(),
-                                    s.measured_transmittance.data(),
-                                    s.measured_reflectance_top.data(),
-                                    s.measured_reflectance_bottom.data(),
-                                    points};
-    float* refl[2] = {result.refl_s.data(), result.refl_p.data()};
-    float* trans[2] = {result.trans_s.data(), result.trans_p.data()};
-    compute_points(stack, view, 0, points, angle, polarizations::both, incidence_epsilon, false, refl, trans);
+    if (!s_asked || !refl_asked)
+        not_asked(result.refl_s);
+    if (!s_asked || !trans_asked)
+        not_asked(result.trans_s);
+    if (!p_asked || !refl_asked)
+        not_asked(result.refl_p);
+    if (!p_asked || !trans_asked)
+        not_asked(result.trans_p);
     return 0;
 }

@@ -17,6 +17,19 @@
 #include <optional>
 #include <vector>
 
+// Which polarizations a computation of points covers.
+enum class polarizations { s, p, both };
+
+// Which intensities a computation delivers. Without the transmittance neither its factor nor its
+// series over the incoherent layers is computed.
+enum class intensities { reflectance, transmittance, both };
+
+// What a caller reads of a spectrum's computation.
+struct r_t_request {
+    polarizations polarization = polarizations::both;
+    intensities quantity = intensities::both;
+};
+
 struct r_t_spectrum {
     std::vector<float> refl_s;
     std::vector<float> trans_s;
@@ -28,23 +41,23 @@ struct r_t_spectrum {
 // at those points, at the angle of incidence in degrees (above 90 light from the bottom). The
 // incidence medium's dielectric function is incidence_epsilon at every point when one is given
 // (attenuated total reflection), else its prepared value; n0 follows from it as in compute_r_t.
-// The result's arrays are sized to the points. Stacks computed group by group
-// (computed_through_records) run point by point through their records, which are put back
-// afterwards: the stack's records are left as they are. 0; 2 when stack.spectrum does not hold
-// values for every layer of the stack (flattened anew since it was prepared), all values NaN then.
+// The result's arrays are sized to the points; those of the polarizations and intensities the
+// request leaves out hold NaN, and what it asks for has the values of the full computation bit for
+// bit. Stacks computed group by group (computed_through_records) run point by point through their
+// records, which are put back afterwards: the stack's records are left as they are. 0; 2 when
+// stack.spectrum does not hold values for every layer of the stack (flattened anew since it was
+// prepared) or holds only dielectric functions where the stack reads more, all values NaN then.
 int32_t compute_r_t_spectrum(flattened_stack& stack, float angle, r_t_spectrum& result,
-                             std::optional<Tcomplex> incidence_epsilon = std::nullopt);
+                             std::optional<Tcomplex> incidence_epsilon = std::nullopt, r_t_request request = {});
 
 // The value of the stack's scattering-loss formula at boundary q of the coherent run that starts
 // at index_1: both factors of the boundary while the formula is on.
 double scattering_loss_factor(const flattened_stack& stack, int32_t index_1, int32_t q, float wavenumber);
 
-// Which polarizations a computation of points covers.
-enum class polarizations { s, p, both };
-
 // The points [first, first + count) of the values, with the stack's groups and spaces: R and T of
 // the polarizations asked for into refl[0], trans[0] (s) and refl[1], trans[1] (p), indexed from
-// first. With keep_point_values (count 1 only) the computation writes its values back into the
+// first; a null array is left out (a null trans[k]: no transmittance factor and series for that
+// polarization). With keep_point_values (count 1 only) the computation writes its values back into the
 // records as compute_r_t documents (groups and spaces those of the last polarization computed);
 // otherwise each group is solved only in the directions the combination reads.
 struct spectral_values_view {

@@ -12,6 +12,7 @@
 #include "materials/engine_main_window_service.h"
 #include "materials/gas.h"
 #include "materials/material_drop_targets.h"
+#include "objects/drop_point.h"
 #include "materials/material_folder_database.h"
 #include "materials/material_exchange.h"
 #include "materials/material_kinds.h"
@@ -649,9 +650,11 @@ void Tdf_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
     }
     if (auto* fits = dynamic_cast<fit_parameter_grid_drop_target*>(target))
         df_list_unit::add_fit_parameters(fits->fit_parameter_list(), *material, position);
-    if (auto* page = dynamic_cast<view_page_drop_target*>(target))
-        df_list_unit::drop_on_view_page(*page, *material, position, x, y);
-    if (auto* functions = dynamic_cast<function_list_drop_target*>(target))
+    if (auto* page = grid_drop_target<view_page_drop_target>(target)) {
+        const QPoint at = drop_point_in(*page, target, QPoint(x, y));
+        df_list_unit::drop_on_view_page(*page, *material, position, at.x(), at.y());
+    }
+    if (auto* functions = grid_drop_target<function_list_drop_target>(target))
         for (const char* quantity : {"(n at 500 nm)", "(k at 500 nm)", "(alpha at 500 nm)"})
             functions->new_function(material->name() + QLatin1String(quantity));
     const QString label = target->objectName();

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -107,17 +108,45 @@ float ojl_value(float nu, const ojl_parameters& p)
 
 namespace interband_kernels {
 
-float tauc_lorentz(float nu, float omega_0, float strength, float omega_tau, float gap)
+namespace {
+
+// Computed everywhere and chosen afterwards, with divisors of 1 where nothing is absorbed, so that
+// the loop over a grid runs in vectors.
+[[gnu::always_inline]] inline float tauc_lorentz_value(float nu, float omega_0, float strength, float omega_tau,
+                                                       float gap)
 {
-    if (!(nu > gap))
-        return 0.0f;
     const double v = nu;
     const double w = double(nu) * nu - double(omega_0) * omega_0;
     const float d = static_cast<float>(w * w + (v * omega_tau) * (v * omega_tau));
-    if (d == 0.0f)
-        return 0.0f;
+    const bool absorbs = nu > gap && d != 0.0f;
     const double above = v - gap;
-    return static_cast<float>(double(strength) * strength * omega_0 * omega_tau * above * above / v / d);
+    const auto value = static_cast<float>(double(strength) * strength * omega_0 * omega_tau * above * above
+                                          / (absorbs ? v : 1.0) / (absorbs ? d : 1.0f));
+    return absorbs ? value : 0.0f;
+}
+
+TOVRA_VECTOR_CLONES
+void add_tauc_lorentz_values(std::size_t n, const float* __restrict nu, float* __restrict re, float* __restrict im,
+                             float omega_0, float strength, float omega_tau, float gap)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        re[i] += 0.0f;
+        im[i] += tauc_lorentz_value(nu[i], omega_0, strength, omega_tau, gap);
+    }
+}
+
+}  // namespace
+
+float tauc_lorentz(float nu, float omega_0, float strength, float omega_tau, float gap)
+{
+    return tauc_lorentz_value(nu, omega_0, strength, omega_tau, gap);
+}
+
+void add_tauc_lorentz(std::span<const float> nu, std::span<float> re, std::span<float> im, float omega_0,
+                      float strength, float omega_tau, float gap)
+{
+    add_tauc_lorentz_values(std::min({nu.size(), re.size(), im.size()}), nu.data(), re.data(), im.data(), omega_0,
+                            strength, omega_tau, gap);
 }
 
 float campi(float nu, float omega_0, float omega_p, float omega_tau, float gap)
@@ -194,10 +223,7 @@ void tauc_lorentz::calc(float wavenumber, float& real_part, float& imaginary_par
 void tauc_lorentz::add_to(std::span<const float> wavenumbers, std::span<float> real_part,
                           std::span<float> imaginary_part)
 {
-    const float w0 = omega_0, a = strength, tau = omega_tau, eg = gap;
-    add_over_grid(wavenumbers, real_part, imaginary_part, [=](float nu) {
-        return chi_value{0.0f, interband_kernels::tauc_lorentz(nu, w0, a, tau, eg)};
-    });
+    interband_kernels::add_tauc_lorentz(wavenumbers, real_part, imaginary_part, omega_0, strength, omega_tau, gap);
 }
 
 void tauc_lorentz::make_display()

@@ -14,6 +14,10 @@ namespace interband_kernels {
 // A^2 omega_0 Gamma (nu - Eg)^2 / nu / D with D = (nu^2 - omega_0^2)^2 + (nu Gamma)^2 taken as
 // single; 0 at and below the gap and where D vanishes.
 float tauc_lorentz(float nu, float omega_0, float strength, float omega_tau, float gap);
+// The Tauc-Lorentz model added over a grid as add_over_grid adds it (0 to re), the loop built for
+// several instruction sets; spans of different lengths are taken as long as the shortest.
+void add_tauc_lorentz(std::span<const float> nu, std::span<float> re, std::span<float> im, float omega_0,
+                      float strength, float omega_tau, float gap);
 // omega_p^2 Gamma (nu - Eg)^2 / nu / D with D = Gamma^2 (nu - Eg)^2 + ((nu - Eg)^2 - omega_0^2)^2
 // taken as single; 0 at and below the gap and where D vanishes.
 float campi(float nu, float omega_0, float omega_p, float omega_tau, float gap);

@@ -8,15 +8,20 @@
 
 #include "materials/engine_main_window_service.h"
 
+#include <QPoint>
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
 
 class generic_keldo_object;
 
-// The format of the drag's data (the dragged material's name, UTF-8), for targets that accept
-// drags by their format.
+// The formats of the drags' data, for targets that accept drags by their format: the dragged
+// material's name (UTF-8), a term row of a material's term list and a row of the fit-parameter list
+// (the grid row as text).
 inline constexpr const char* material_drag_format = "application/x-keldo-material";
+inline constexpr const char* term_drag_format = "application/x-keldo-term";
+inline constexpr const char* fit_parameter_drag_format = "application/x-keldo-fit-parameter";
 
 // The grid of a layer stack.
 class layer_stack_grid_drop_target {
@@ -59,10 +64,13 @@ public:
     // The last element bound to the special computation at that position (from 0) of the engine's
     // list when it is a special computation view; false otherwise.
     virtual bool set_special_computation_of_last(int32_t) { return false; }
+    // The last element bound to the item at that position (from 0) of the engine's optical
+    // functions or final numbers when it is a view of that list; false otherwise.
+    virtual bool set_value_item_of_last(int32_t) { return false; }
     virtual void repaint_view_grid() = 0;
 };
 
-// The grid of an optical function list (either model).
+// The window of an optical function list (either model); drops land on its grid.
 class function_list_drop_target {
 public:
     virtual ~function_list_drop_target() = default;
@@ -97,14 +105,37 @@ public:
     virtual ~engine_view_image_drop_target() = default;
 };
 
-// A spectrum window: a term's parameter dropped on it gets a slider at the drop point.
+// A spectrum window: a term's parameter or a fit-parameter row dropped on it gets a slider at the
+// drop point (place_slider_at_drop).
 class spectrum_window_drop_target {
 public:
     virtual ~spectrum_window_drop_target() = default;
 };
 
-// A slider window of a fit parameter: a term's parameter dropped on it gets a slider beside it.
+// A slider window of a fit parameter: a term's parameter or a fit-parameter row dropped on it gets
+// a slider beside it (place_slider_beside).
 class slider_window_drop_target {
 public:
     virtual ~slider_window_drop_target() = default;
 };
+
+// The widget of the Target the drag ended on: the target or its nearest ancestor that is one; null
+// when neither is. The point (the target's pixels) becomes one in the pixels of that widget.
+template <class Target>
+QWidget* drop_window(QObject* target, QPoint& at)
+{
+    auto* widget = qobject_cast<QWidget*>(target);
+    for (QWidget* window = widget; window; window = window->parentWidget())
+        if (dynamic_cast<Target*>(window)) {
+            at = widget->mapTo(window, at);
+            return window;
+        }
+    return nullptr;
+}
+
+// The slider's top-left corner 3 screen pixels left of and 4 above the drop point (the window's
+// pixels).
+void place_slider_at_drop(QWidget& slider, const QWidget& window, QPoint at);
+// The slider right of the other slider (its left edge one pixel beyond the other's right edge, tops
+// level) or below it (its top one pixel below, left edges level).
+void place_slider_beside(QWidget& slider, const QWidget& other, bool right);

@@ -3,6 +3,7 @@
 #include "foundation/sprachen.h"
 #include "materials/df_model.h"
 #include "materials/kkr_df.h"
+#include "materials/material_drop_targets.h"
 #include "materials/term_drag.h"
 #include "objects/grid_drag.h"
 #include "objects/list_window.h"
@@ -14,8 +15,6 @@
 
 namespace {
 namespace material_views_unit {
-
-constexpr const char* term_drag_format = "application/x-keldo-term";
 
 const QString material_open_filter =
     QStringLiteral("Imported dielectric function|*.df|Imp. diel. func. KELDO_94|*.idf|All files|*.*");
@@ -130,8 +129,7 @@ void drag_terms_from(list_window& parts)
         generic_keldo_object* model = dynamic_cast<generic_keldo_object*>(list)->forwarding_owner();
         if (!model || !list->item(list->grid_row - 1))
             return;
-        const drag_end end = run_drag(*parts.grid, material_views_unit::term_drag_format,
-                                      QByteArray::number(list->grid_row));
+        const drag_end end = run_drag(*parts.grid, term_drag_format, QByteArray::number(list->grid_row));
         term_end_drag(*model, list->grid_row - 1, list->grid_col, end.target, QPoint(end.x, end.y));
     });
 }

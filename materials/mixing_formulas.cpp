@@ -188,8 +188,10 @@ color_ref blend_colour(color_ref matrix, color_ref particle, float f)
     uint8_t rm, gm, bm, rp, gp, bp;
     rgb_from_color(matrix, rm, gm, bm);
     rgb_from_color(particle, rp, gp, bp);
-    const auto channel = [f](uint8_t m, uint8_t p) {
-        return color_ref(int32_t(std::trunc(float(int32_t(p) - int32_t(m)) * f + float(m))) & 0xFF);
+    // A fraction from a file may be anything: the colour stays between the two.
+    const float fraction = std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f);
+    const auto channel = [fraction](uint8_t m, uint8_t p) {
+        return color_ref(int32_t(std::trunc(float(int32_t(p) - int32_t(m)) * fraction + float(m))) & 0xFF);
     };
     return channel(rm, rp) + 256 * channel(gm, gp) + 65536 * channel(bm, bp);
 }

@@ -50,5 +50,6 @@ std::complex<float> bruggeman_single(std::complex<float> eps_m, std::complex<flo
 void bruggeman_spectrum(std::span<const float> re_m, std::span<const float> im_m, std::span<const float> re_p,
                         std::span<const float> im_p, float f, std::span<float> re, std::span<float> im);
 
-// The list colour of a mixture: per channel trunc((c_particle - c_matrix) f + c_matrix).
+// The list colour of a mixture: per channel trunc((c_particle - c_matrix) f + c_matrix), with f
+// taken into [0, 1] (NaN as 0).
 color_ref blend_colour(color_ref matrix, color_ref particle, float f);

@@ -7,42 +7,102 @@
 
 namespace oscillator_kernels {
 
-chi_value leng(float nu, float c0, float beta, float eg, float gamma, float mu)
+leng_constants leng_constants_of(float c0, float beta, float eg, float gamma, float mu)
+{
+    using complex = std::complex<double>;
+    leng_constants k;
+    k.c0 = c0;
+    k.eg = eg;
+    k.gamma = gamma;
+    k.mu = mu;
+    k.forward = std::exp(complex(0.0, beta));
+    k.backward = std::exp(complex(0.0, -beta));
+    k.q3 = k.backward * leng_power(complex(eg, gamma), mu);
+    k.q4 = k.backward * leng_power(complex(eg, gamma), static_cast<double>(mu) - 1.0);
+    return k;
+}
+
+chi_value leng(float nu, const leng_constants& k)
 {
     using complex = std::complex<double>;
     const double e = static_cast<double>(nu) / 8065.0;
-    auto power = [](complex z, double p) { return std::exp(p * std::log(z)); };
-    const complex forward = std::exp(complex(0.0, beta));
-    const complex backward = std::exp(complex(0.0, -beta));
-    const complex q1 = forward * power(complex(eg - e, -gamma), mu);
-    const complex q2 = backward * power(complex(eg + e, gamma), mu);
-    const complex q3 = backward * power(complex(eg, gamma), mu);
-    const complex q4 = backward * power(complex(eg, gamma), static_cast<double>(mu) - 1.0);
-    const double scale = c0 / (e * e);
-    return {static_cast<float>(scale * (q1.real() + q2.real() - 2.0 * q3.real())),
-            static_cast<float>(scale * (q1.imag() + q2.imag() - 2.0 * mu * e * q4.imag()))};
+    const complex q1 = k.forward * leng_power(complex(k.eg - e, -k.gamma), k.mu);
+    const complex q2 = k.backward * leng_power(complex(k.eg + e, k.gamma), k.mu);
+    const double scale = k.c0 / (e * e);
+    return {static_cast<float>(scale * (q1.real() + q2.real() - 2.0 * k.q3.real())),
+            static_cast<float>(scale * (q1.imag() + q2.imag() - 2.0 * k.mu * e * k.q4.imag()))};
+}
+
+chi_value leng(float nu, float c0, float beta, float eg, float gamma, float mu)
+{
+    return leng(nu, leng_constants_of(c0, beta, eg, gamma, mu));
 }
 
 namespace {
 
-TOVRA_VECTOR_CLONES
-void add_brendel_values(std::size_t n, const float* __restrict nu, float* __restrict re, float* __restrict im,
-                        float omega_to, float omega_p, float omega_tau, float sigma)
-{
-    for (std::size_t i = 0; i < n; ++i) {
-        const chi_value v = brendel(nu[i], omega_to, omega_p, omega_tau, sigma);
-        re[i] += v.re;
-        im[i] += v.im;
+// The values of a term at the points added to re and im; the loops of the instruction sets built
+// for inline the term's formula.
+#define TOVRA_ADD_TERM_VALUES(name, formula, ...)                                                             \
+    TOVRA_VECTOR_CLONES void name(std::size_t n, const float* __restrict nu, float* __restrict re,           \
+                                  float* __restrict im, __VA_ARGS__)                                           \
+    {                                                                                                          \
+        for (std::size_t i = 0; i < n; ++i) {                                                                  \
+            const chi_value v = formula;                                                                       \
+            re[i] += v.re;                                                                                     \
+            im[i] += v.im;                                                                                     \
+        }                                                                                                      \
     }
+
+TOVRA_ADD_TERM_VALUES(add_drude_values, drude(nu[i], omega_p, omega_tau), float omega_p, float omega_tau)
+TOVRA_ADD_TERM_VALUES(add_harmonic_values, harmonic(nu[i], omega_to, omega_p, omega_tau), float omega_to,
+                      float omega_p, float omega_tau)
+TOVRA_ADD_TERM_VALUES(add_kim_values, kim(nu[i], omega_to, omega_p, omega_tau, s), float omega_to, float omega_p,
+                      float omega_tau, float s)
+TOVRA_ADD_TERM_VALUES(add_brendel_values, brendel(nu[i], omega_to, omega_p, omega_tau, sigma), float omega_to,
+                      float omega_p, float omega_tau, float sigma)
+
+#undef TOVRA_ADD_TERM_VALUES
+
+std::size_t points_of(std::span<const float> nu, std::span<float> re, std::span<float> im)
+{
+    return std::min({nu.size(), re.size(), im.size()});
 }
 
 }  // namespace
 
+void add_drude(std::span<const float> nu, std::span<float> re, std::span<float> im, float omega_p, float omega_tau)
+{
+    add_drude_values(points_of(nu, re, im), nu.data(), re.data(), im.data(), omega_p, omega_tau);
+}
+
+void add_harmonic(std::span<const float> nu, std::span<float> re, std::span<float> im, float omega_to, float omega_p,
+                  float omega_tau)
+{
+    add_harmonic_values(points_of(nu, re, im), nu.data(), re.data(), im.data(), omega_to, omega_p, omega_tau);
+}
+
+void add_kim(std::span<const float> nu, std::span<float> re, std::span<float> im, float omega_to, float omega_p,
+             float omega_tau, float s)
+{
+    add_kim_values(points_of(nu, re, im), nu.data(), re.data(), im.data(), omega_to, omega_p, omega_tau, s);
+}
+
 void add_brendel(std::span<const float> nu, std::span<float> re, std::span<float> im, float omega_to, float omega_p,
                  float omega_tau, float sigma)
 {
-    add_brendel_values(std::min({nu.size(), re.size(), im.size()}), nu.data(), re.data(), im.data(), omega_to,
-                       omega_p, omega_tau, sigma);
+    add_brendel_values(points_of(nu, re, im), nu.data(), re.data(), im.data(), omega_to, omega_p, omega_tau, sigma);
+}
+
+void add_leng(std::span<const float> nu, std::span<float> re, std::span<float> im, float c0, float beta, float eg,
+              float gamma, float mu)
+{
+    const leng_constants k = leng_constants_of(c0, beta, eg, gamma, mu);
+    const std::size_t n = points_of(nu, re, im);
+    for (std::size_t i = 0; i < n; ++i) {
+        const chi_value v = leng(nu[i], k);
+        re[i] += v.re;
+        im[i] += v.im;
+    }
 }
 
 }  // namespace oscillator_kernels

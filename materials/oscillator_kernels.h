@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstddef>
 #include <numbers>
 #include <span>
@@ -185,6 +186,21 @@ inline void quotient(double a_re, double a_im, double b_re, double b_im, double&
 // taken off, so that it stays finite there.
 chi_value leng(float nu, float c0, float beta, float eg, float gamma, float mu);
 
+// z^p as the Leng form takes it: exp(p ln z), principal logarithm.
+inline std::complex<double> leng_power(std::complex<double> z, double p)
+{
+    return std::exp(p * std::log(z));
+}
+
+// What the Leng form's value at a wavenumber shares with every other: the phase factors and the
+// two terms taken off, (Eg + i gamma)^mu and (Eg + i gamma)^(mu - 1) turned by -beta.
+struct leng_constants {
+    double c0, eg, gamma, mu;
+    std::complex<double> forward, backward, q3, q4;
+};
+leng_constants leng_constants_of(float c0, float beta, float eg, float gamma, float mu);
+chi_value leng(float nu, const leng_constants& constants);
+
 // One oscillator of the factorized form.
 struct gervais_mode {
     float omega_to;
@@ -213,9 +229,17 @@ inline chi_value gervais(float nu, float eps_inf, std::span<const gervais_mode> 
     return {static_cast<float>(re), static_cast<float>(im)};
 }
 
-// The Brendel oscillator added over a grid (add_over_grid), built for several instruction sets.
+// The terms added over a grid as add_over_grid adds them, the loops built for several instruction
+// sets (the Leng form's with its constants computed once).
+void add_drude(std::span<const float> nu, std::span<float> re, std::span<float> im, float omega_p, float omega_tau);
+void add_harmonic(std::span<const float> nu, std::span<float> re, std::span<float> im, float omega_to, float omega_p,
+                  float omega_tau);
+void add_kim(std::span<const float> nu, std::span<float> re, std::span<float> im, float omega_to, float omega_p,
+             float omega_tau, float s);
 void add_brendel(std::span<const float> nu, std::span<float> re, std::span<float> im, float omega_to, float omega_p,
                  float omega_tau, float sigma);
+void add_leng(std::span<const float> nu, std::span<float> re, std::span<float> im, float c0, float beta, float eg,
+              float gamma, float mu);
 
 }  // namespace oscillator_kernels
 

@@ -193,9 +193,7 @@ void drude_model::calc(float wavenumber, float& real_part, float& imaginary_part
 void drude_model::add_to(std::span<const float> wavenumbers, std::span<float> real_part,
                          std::span<float> imaginary_part)
 {
-    const float p = omega_p, tau = omega_tau;
-    add_over_grid(wavenumbers, real_part, imaginary_part,
-                  [p, tau](float nu) { return oscillator_kernels::drude(nu, p, tau); });
+    oscillator_kernels::add_drude(wavenumbers, real_part, imaginary_part, omega_p, omega_tau);
 }
 
 void drude_model::make_display()
@@ -410,9 +408,7 @@ void damp_harm_osc::calc(float wavenumber, float& real_part, float& imaginary_pa
 void damp_harm_osc::add_to(std::span<const float> wavenumbers, std::span<float> real_part,
                            std::span<float> imaginary_part)
 {
-    const float to = omega_to, p = omega_p, tau = omega_tau;
-    add_over_grid(wavenumbers, real_part, imaginary_part,
-                  [to, p, tau](float nu) { return oscillator_kernels::harmonic(nu, to, p, tau); });
+    oscillator_kernels::add_harmonic(wavenumbers, real_part, imaginary_part, omega_to, omega_p, omega_tau);
 }
 
 void damp_harm_osc::make_display()
@@ -549,9 +545,7 @@ void kim_osc::calc(float wavenumber, float& real_part, float& imaginary_part)
 void kim_osc::add_to(std::span<const float> wavenumbers, std::span<float> real_part,
                      std::span<float> imaginary_part)
 {
-    const float to = omega_to, p = omega_p, tau = omega_tau, s = sigma;
-    add_over_grid(wavenumbers, real_part, imaginary_part,
-                  [to, p, tau, s](float nu) { return oscillator_kernels::kim(nu, to, p, tau, s); });
+    oscillator_kernels::add_kim(wavenumbers, real_part, imaginary_part, omega_to, omega_p, omega_tau, sigma);
 }
 
 void kim_osc::edit(QWidget* parent)
@@ -591,10 +585,7 @@ void leng_osc::calc(float wavenumber, float& real_part, float& imaginary_part)
 void leng_osc::add_to(std::span<const float> wavenumbers, std::span<float> real_part,
                       std::span<float> imaginary_part)
 {
-    const float amplitude = c0, phase = beta, gap = Eg, broadening = gamma_, exponent = mu;
-    add_over_grid(wavenumbers, real_part, imaginary_part, [=](float nu) {
-        return oscillator_kernels::leng(nu, amplitude, phase, gap, broadening, exponent);
-    });
+    oscillator_kernels::add_leng(wavenumbers, real_part, imaginary_part, c0, beta, Eg, gamma_, mu);
 }
 
 void leng_osc::edit(QWidget* parent)

@@ -3,6 +3,7 @@
 #include "materials/df_list.h"
 #include "materials/material_drop_targets.h"
 #include "materials/material_kinds.h"
+#include "objects/grid_drag.h"
 
 #include <QWidget>
 
@@ -61,29 +62,23 @@ void term_end_drag(generic_keldo_object& model, int32_t term_index, int32_t colu
             fits->fit_parameter_list().new_fit_parameter(1, material, term_index, -1, p);
         fits->fit_parameter_list().repaint_grid();
     }
-    if (auto* page = dynamic_cast<view_page_drop_target*>(target)) {
+    if (auto* page = grid_drop_target<view_page_drop_target>(target)) {
         for (int32_t p : parameters) {
             page->new_item(QStringLiteral("Parameter view"));
             page->set_suscept_parameter_of_last(material, term_index, p);
         }
         page->repaint_view_grid();
     }
-    auto* target_widget = qobject_cast<QWidget*>(target);
-    if (!value_column || parameters.empty() || !the_boss || !target_widget)
+    if (!value_column || parameters.empty() || !the_boss)
         return;
-    const QPoint drop = target_widget->mapToGlobal(at);
-    if (dynamic_cast<spectrum_window_drop_target*>(target)) {
+    QPoint inside = at;
+    if (QWidget* window = drop_window<spectrum_window_drop_target>(target, inside)) {
         if (QWidget* slider = new_parameter_with_slider(the_boss->the_fit_parameters(), material, term_index,
                                                         parameters.front()))
-            slider->move(drop - QPoint(3, 4));
-    } else if (dynamic_cast<slider_window_drop_target*>(target)) {
+            place_slider_at_drop(*slider, *window, inside);
+    } else if (QWidget* other = drop_window<slider_window_drop_target>(target, inside)) {
         if (QWidget* slider = new_parameter_with_slider(the_boss->the_fit_parameters(), material, term_index,
-                                                        parameters.front())) {
-            const QRect beside = target_widget->frameGeometry();
-            if (at.x() > slider->width() / 2)
-                slider->move(beside.right() + 1, beside.top());
-            else
-                slider->move(beside.left(), beside.bottom() + 1);
-        }
+                                                        parameters.front()))
+            place_slider_beside(*slider, *other, inside.x() > slider->width() / 2);
     }
 }

@@ -35,7 +35,12 @@ bool grid_drag_gesture::begins(const QEvent& event)
 }
 
 grid_drag_starter::grid_drag_starter(QTableView& grid, std::function<void()> start)
-    : QObject(&grid), start_(std::move(start)), gesture_(QApplication::startDragDistance())
+    : grid_drag_starter(grid, QApplication::startDragDistance(), std::move(start))
+{
+}
+
+grid_drag_starter::grid_drag_starter(QTableView& grid, int distance, std::function<void()> start)
+    : QObject(&grid), start_(std::move(start)), gesture_(distance)
 {
     grid.viewport()->installEventFilter(this);
 }

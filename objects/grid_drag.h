@@ -31,11 +31,12 @@ private:
 };
 
 // Starts drags from a grid: watching the grid's viewport, it calls start once the gesture with the
-// system's drag distance begins; the grid's own handling goes on for every other event. It lives as
-// long as the grid.
+// distance (the system's drag distance when not given) begins; the grid's own handling goes on for
+// every other event. It lives as long as the grid.
 class grid_drag_starter : public QObject {
 public:
     grid_drag_starter(QTableView& grid, std::function<void()> start);
+    grid_drag_starter(QTableView& grid, int distance, std::function<void()> start);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

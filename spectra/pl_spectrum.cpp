@@ -53,6 +53,11 @@ void TPL_Spectrum_Simulation::update_dependencies()
     hand_settings_to_absorption(spec_unit_type::nanometer);
 }
 
+void TPL_Spectrum_Simulation::absorption_use_layer_stack(Tlayer_controller& stack)
+{
+    absorption->use_layer_stack(stack);
+}
+
 TElectric_field_distribution& TPL_Spectrum_Simulation::absorption_engine()
 {
     return *absorption;

@@ -16,7 +16,7 @@
 
 class TPL_Absorption_distribution;
 
-class TPL_Spectrum_Simulation : public Tactive_layer_spectrum {
+class TPL_Spectrum_Simulation : public Tactive_layer_spectrum, public photoluminescence_stack_drop_target {
     Q_OBJECT
 
 public:
@@ -33,6 +33,8 @@ public:
     // Whether the settings allow a computation; the active-layer message where it applies.
     virtual bool check();
     void update_dependencies() override;
+    void parameters_to_controls() override { Tactive_layer_spectrum::parameters_to_controls(); }
+    void absorption_use_layer_stack(Tlayer_controller& stack) override;
     // Sources, interfaces and thickness of the active layer in micron; without an active layer or
     // a stack the layer counts as 1 micron thick from 0.
     void calc_boundaries_active_layer(float& lbottom_source, float& ltop_source, float& lbottom_interface,

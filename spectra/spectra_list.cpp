@@ -5,6 +5,7 @@
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
 #include "layers/layer_stack_list.h"
+#include "objects/drop_point.h"
 #include "objects/model_flags.h"
 #include "spectra/active_layer_spectrum.h"
 #include "spectra/spectrometer_device.h"
@@ -453,10 +454,11 @@ void Tspectra_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
             fit_parameters.new_fit_parameter(spectrum_parameter, position, -1, -1, p);
         fit_parameters.repaint_grid();
     }
-    if (auto* page = dynamic_cast<view_page_drop_target*>(target)) {
-        const int32_t element = page->element_at(x, y);
+    if (auto* page = grid_drop_target<view_page_drop_target>(target)) {
+        const QPoint at = drop_point_in(*page, target, QPoint(x, y));
+        const int32_t element = page->element_at(at.x(), at.y());
         if (element < 0 || !page->set_field_view_source(element, *dragged)) {
-            auto* spectrum_page = dynamic_cast<spectrum_view_page_drop_target*>(target);
+            auto* spectrum_page = dynamic_cast<spectrum_view_page_drop_target*>(page);
             for (int32_t p = 1; p <= dragged->no_of_fit_parameters(); ++p) {
                 page->new_item(QStringLiteral("Parameter view"));
                 if (spectrum_page)
@@ -465,7 +467,7 @@ void Tspectra_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
         }
         page->repaint_view_grid();
     }
-    if (auto* functions = dynamic_cast<function_list_drop_target*>(target)) {
+    if (auto* functions = grid_drop_target<function_list_drop_target>(target)) {
         functions->new_function(dragged->name() + QStringLiteral("(Simulated value at 500 nm)"));
         functions->new_function(dragged->name() + QStringLiteral("(Measured value at 500 nm)"));
     }

@@ -38,6 +38,32 @@ float mean_of_polarizations(float s, float p)
     return static_cast<float>((static_cast<double>(s) + p) / 2);
 }
 
+// Whether the type's quantity reads R, T or both.
+intensities intensities_read(uint8_t spectrum_type)
+{
+    switch (spectrum_type) {
+    case transmittance:
+    case absorbance:
+        return intensities::transmittance;
+    case one_minus_r_minus_t:
+        return intensities::both;
+    default:
+        return intensities::reflectance;
+    }
+}
+
+// Whether the type's quantity is formed of s and p.
+bool both_polarizations_read(uint8_t spectrum_type, uint8_t polarization_type)
+{
+    return polarization_type == mixed_polarization || spectrum_type == rp_over_rs;
+}
+
+// At normal incidence s and p coincide: one polarization is computed and serves for both.
+bool normal_incidence(float angle)
+{
+    return angle == 0.0f || angle == 180.0f;
+}
+
 }  // namespace spectrum_computation_unit
 }  // namespace
 
@@ -161,6 +187,20 @@ void TSpectrum_simulation::update_wavenumbers()
     ++wavenumbers_generation_;
 }
 
+r_t_request TSpectrum_simulation::r_t_read() const
+{
+    using namespace spectrum_computation_unit;
+    const bool both = both_polarizations_read(spectrum_type, polarization_type);
+    r_t_request request{polarizations::both, intensities_read(spectrum_type)};
+    if (polarization_type == 0 && !both)
+        request.polarization = polarizations::s;
+    else if (polarization_type == 1 && !both)
+        request.polarization = polarizations::p;
+    else if (both && !use_angle_distribution && normal_incidence(incidence_angle))
+        request.polarization = polarizations::s;
+    return request;
+}
+
 void TSpectrum_simulation::compute_stack_r_t()
 {
     update_wavenumbers();
@@ -169,9 +209,16 @@ void TSpectrum_simulation::compute_stack_r_t()
     stack.prepare_spectrum(wavenumbers_, incidence_angle);
     const std::optional<Tcomplex> incidence_epsilon =
         spectrum_type == atr ? std::optional<Tcomplex>(Tcomplex(atr_n, 0.0)) : std::nullopt;
+    const r_t_request request = r_t_read();
     const int32_t entries = use_angle_distribution ? angle_distribution->no_entries() : 0;
     if (entries == 0) {
-        stack.compute_r_t_spectrum(incidence_angle, r_t_, incidence_epsilon);
+        stack.compute_r_t_spectrum(incidence_angle, r_t_, incidence_epsilon, request);
+        // Both polarizations read at normal incidence, where s serves for p.
+        if (request.polarization == polarizations::s
+            && spectrum_computation_unit::both_polarizations_read(spectrum_type, polarization_type)) {
+            r_t_.refl_p = r_t_.refl_s;
+            r_t_.trans_p = r_t_.trans_s;
+        }
         return;
     }
     // The weights are summed as they stand, entry by entry in list order at every point.
@@ -179,7 +226,7 @@ void TSpectrum_simulation::compute_stack_r_t()
     for (std::vector<float>* sum : {&r_t_.refl_s, &r_t_.trans_s, &r_t_.refl_p, &r_t_.trans_p})
         sum->assign(n, 0.0f);
     for (int32_t j = 1; j <= entries; ++j) {
-        stack.compute_r_t_spectrum(angle_distribution->get_angle(j), angle_r_t_, incidence_epsilon);
+        stack.compute_r_t_spectrum(angle_distribution->get_angle(j), angle_r_t_, incidence_epsilon, request);
         const float weight = angle_distribution->get_weight(j);
         for (size_t i = 0; i < n; ++i) {
             r_t_.refl_s[i] += weight * angle_r_t_.refl_s[i];
@@ -195,7 +242,7 @@ void TSpectrum_simulation::compute_point_values(bool without_rp_over_rs)
     y_data.resize(wavenumbers_.size());
     if (without_rp_over_rs && spectrum_type == rp_over_rs)
         std::fill(y_data.begin(), y_data.end(), 0.0f);
-    else if (polarization_type == mixed_polarization || spectrum_type == rp_over_rs)
+    else if (spectrum_computation_unit::both_polarizations_read(spectrum_type, polarization_type))
         compute_both_polarization_values();
     else
         compute_single_polarization_values();
@@ -205,8 +252,17 @@ void TSpectrum_simulation::compute_single_polarization_values()
 {
     using spectrum_computation_unit::mean_of_polarizations;
     const auto fill = [this](auto r_at, auto t_at) {
-        for (size_t i = 0; i < y_data.size(); ++i)
-            y_data[i] = single_polarization_value(spectrum_type, r_at(i), t_at(i));
+        // R and T as they are without a call per point.
+        if (spectrum_type == reflectance || spectrum_type == atr) {
+            for (size_t i = 0; i < y_data.size(); ++i)
+                y_data[i] = r_at(i);
+        } else if (spectrum_type == transmittance) {
+            for (size_t i = 0; i < y_data.size(); ++i)
+                y_data[i] = t_at(i);
+        } else {
+            for (size_t i = 0; i < y_data.size(); ++i)
+                y_data[i] = single_polarization_value(spectrum_type, r_at(i), t_at(i));
+        }
     };
     const r_t_spectrum& v = r_t_;
     if (polarization_type == 0)

@@ -52,7 +52,8 @@ QString spectrum_type_text(uint8_t spectrum_type)
 TSpectrum_simulation::TSpectrum_simulation(QWidget* owner) : Ty_field(owner)
 {
     setWindowTitle(QStringLiteral("Spectrum simulation"));
-    accept_drags(*this, device_recording_drag_format);
+    for (const char* format : {device_recording_drag_format, fit_parameter_drag_format, term_drag_format})
+        accept_drags(*this, format);
     fit_deviation = 1.0f;
     names.fill(QStringLiteral("Noname"));
     angle_distribution = std::make_unique<Tangle_list>();

@@ -14,6 +14,7 @@
 #include "foundation/numerics/equation.h"
 #include "layers/layer_stack_drop_targets.h"
 #include "layers/stack_spectrum.h"
+#include "materials/material_drop_targets.h"
 #include "objects/fields/wavenumber_positions.h"
 #include "objects/y_field.h"
 #include "spectra/angle_list.h"
@@ -77,7 +78,7 @@ float single_polarization_value(uint8_t spectrum_type, float r, float t);
 // rp_over_rs, 0 for no_quantity.
 float mixed_polarization_value(uint8_t spectrum_type, float f, float rs, float ts, float rp, float tp);
 
-class TSpectrum_simulation : public Ty_field, public simulation_stack_drop_target {
+class TSpectrum_simulation : public Ty_field, public simulation_stack_drop_target, public spectrum_window_drop_target {
     Q_OBJECT
 
 public:
@@ -388,6 +389,9 @@ protected:
     // spectrum's angle and computed in one call per angle, with the ATR element as incidence
     // medium for ATR spectra.
     void compute_stack_r_t();
+    // What the spectrum's type, polarization and angle read of the stack's R and T: one
+    // polarization unless both are read at an oblique angle, the intensities the type reads.
+    r_t_request r_t_read() const;
     // y_data from r_t_: the quantity of the type, of the one polarization or of both (mixed
     // polarization, and Rp/Rs unless without_rp_over_rs, which makes it 0 as the type None).
     void compute_point_values(bool without_rp_over_rs = false);

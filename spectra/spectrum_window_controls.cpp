@@ -105,6 +105,7 @@ void TSpectrum_simulation::build_window_controls()
     h.stack_name->setAlignment(Qt::AlignCenter);
     h.stack_name->setAutoFillBackground(true);
     accept_drags(*h.stack_name, device_recording_drag_format);
+    accept_drags(*h.stack_name, layer_stack_drag_format);
     h.layer_stack_caption = add_column(*h.panel, QStringLiteral("Layer stack"), {h.stack_name});
     h.type_box = new QComboBox(h.panel);
     for (uint8_t type = reflectance; type <= no_quantity; ++type)

@@ -347,7 +347,8 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
     for (size_t i = before.dialogs; i < asked.log.size(); ++i) {
         const scripted_user_dialogs::shown& shown = asked.log[i];
         outcome.effects << QStringLiteral("%1 \"%2\": %3").arg(shown.kind, short_text(shown.caption), short_text(shown.text));
-        outcome.asked_for_values = outcome.asked_for_values || shown.kind == QStringLiteral("input");
+        outcome.asked_for_values = outcome.asked_for_values || shown.kind == QStringLiteral("input") ||
+                                  shown.kind == QStringLiteral("password");
     }
     for (const QString& dialog : modal_shown)
         outcome.effects << QStringLiteral("dialog ") + dialog;

@@ -33,7 +33,18 @@ dialog_answer scripted_user_dialogs::message_box(const QString& text, const QStr
 
 bool scripted_user_dialogs::input_box(const QString& caption, const QString& prompt, QString& value)
 {
-    log.push_back({"input", caption, prompt});
+    return typed_text("input", caption, prompt, value);
+}
+
+bool scripted_user_dialogs::password_box(const QString& caption, const QString& prompt, QString& value)
+{
+    return typed_text("password", caption, prompt, value);
+}
+
+bool scripted_user_dialogs::typed_text(const QString& kind, const QString& caption, const QString& prompt,
+                                       QString& value)
+{
+    log.push_back({kind, caption, prompt});
     const answer a = next(inputs_keep_their_values ? dialog_answer::ok : dialog_answer::cancel);
     if (a.button != dialog_answer::ok)
         return false;

@@ -14,7 +14,7 @@
 class scripted_user_dialogs final : public user_dialogs {
 public:
     struct shown {
-        QString kind;  // "message", "input", "open", "open_many", "save", "folder"
+        QString kind;  // "message", "input", "password", "open", "open_many", "save", "folder"
         QString caption;
         QString text;
     };
@@ -27,6 +27,7 @@ public:
     dialog_answer message_box(const QString& text, const QString& caption, dialog_buttons buttons,
                               dialog_icon icon) override;
     bool input_box(const QString& caption, const QString& prompt, QString& value) override;
+    bool password_box(const QString& caption, const QString& prompt, QString& value) override;
     QString open_file_name(const QString& caption, const QString& start, const QString& filters,
                            int& filter_index) override;
     QStringList open_file_names(const QString& caption, const QString& start, const QString& filters,
@@ -51,11 +52,12 @@ public:
 
     std::deque<answer> answers;
     std::vector<shown> log;
-    // With the queue empty, input boxes are answered with OK and the value they show.
+    // With the queue empty, input and password boxes are answered with OK and the value they show.
     bool inputs_keep_their_values = false;
 
 private:
     answer next(dialog_answer fallback);
+    bool typed_text(const QString& kind, const QString& caption, const QString& prompt, QString& value);
     QStringList chosen_files(const QString& kind, const QString& caption, const QString& start, int& filter_index);
 };
 

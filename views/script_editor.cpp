@@ -14,6 +14,7 @@ Tscript_editor::Tscript_editor(QWidget* owner)
       the_script(new QPlainTextEdit(this))
 {
     the_script->setLineWrapMode(QPlainTextEdit::NoWrap);
+    password_editor->setEchoMode(QLineEdit::Password);
     if (auto* rows = qobject_cast<QVBoxLayout*>(layout())) {
         rows->insertWidget(0, new QLabel(QStringLiteral("Description as it appears to the user in a view:"), this));
         auto* protection = new QHBoxLayout;

@@ -24,6 +24,9 @@
 namespace {
 
 constexpr long double cell_colours_above = 3.4L;
+// A grid read from a file has at most this many cells (2048 by 2048): a larger one could not be
+// drawn or edited cell by cell, and a count beyond it comes from a damaged file.
+constexpr int64_t most_cells_read = int64_t(1) << 22;
 constexpr color_ref red = rgb_color(255, 0, 0);
 
 constexpr color_ref grey(int32_t g)
@@ -190,11 +193,13 @@ void view_grid::store_config(QIODevice& stream)
 void view_grid::load_config(QIODevice& stream)
 {
     rectangle::load_config(stream);
-    sectors_x = read_int32(stream);
-    sectors_y = read_int32(stream);
-    const int64_t cells = int64_t(std::max(sectors_x, 0)) * std::max(sectors_y, 0);
-    if (cells * least_cell_bytes() > bytes_left(stream))
+    const int32_t columns = read_int32(stream);
+    const int32_t rows = read_int32(stream);
+    const int64_t cells = int64_t(std::max(columns, 0)) * std::max(rows, 0);
+    if (cells > most_cells_read || cells * least_cell_bytes() > bytes_left(stream))
         throw stream_read_error();
+    sectors_x = columns;
+    sectors_y = rows;
     adapt_arrays();
     draw_lines = read_uint8(stream) != 0;
     for (QString* formula : {&fill_r, &fill_g, &fill_b, &line_r, &line_g, &line_b})

@@ -1,8 +1,10 @@
 #include "views/view_list.h"
 
+#include "fitting/final_number_list.h"
 #include "fitting/fit_parameter.h"
 #include "fitting/fit_parameter_list.h"
 #include "fitting/fit_parameter_selector.h"
+#include "fitting/function_list.h"
 #include "fitting/special_computations_list.h"
 #include "foundation/byte_stream.h"
 #include "foundation/folders.h"
@@ -15,6 +17,7 @@
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 #include "objects/grid_drag.h"
+#include "layers/layer_controller.h"
 #include "spectra/spectrometer_device.h"
 #include "views/field_view.h"
 #include "views/value_views.h"
@@ -99,9 +102,11 @@ TView_list::TView_list(QWidget* owner) : Tgeneric_list(owner)
     Duplicate1->setVisible(true);
     build_page_menus();
     set_grid();
-    accept_drags(*grid->viewport(), device_recording_drag_format);
-    accept_drags(*grid->viewport(), special_computation_drag_format);
-    accept_drags(*grid->viewport(), integral_quantity_drag_format);
+    for (const char* format :
+         {material_drag_format, term_drag_format, spectrum_drag_format, layer_stack_drag_format,
+          device_recording_drag_format, special_computation_drag_format, integral_quantity_drag_format,
+          optical_function_drag_format, final_number_drag_format})
+        accept_drags(*grid->viewport(), format);
 }
 
 TView_list::~TView_list() = default;
@@ -621,15 +626,15 @@ void TView_list::import_items_click(view_import_position position)
 void TView_list::edit_password()
 {
     QString answer = password;
-    if (dialogs().input_box(QStringLiteral("Password protection"), QStringLiteral("Enter password: "), answer))
+    if (dialogs().password_box(QStringLiteral("Password protection"), QStringLiteral("Enter password: "), answer))
         password = answer;
 }
 
 bool TView_list::verify_password()
 {
     QString answer;
-    return dialogs().input_box(QStringLiteral("Password protection"),
-                               QStringLiteral("This view is password protected. Enter password: "), answer) &&
+    return dialogs().password_box(QStringLiteral("Password protection"),
+                                  QStringLiteral("This view is password protected. Enter password: "), answer) &&
            answer == password;
 }
 
@@ -849,6 +854,23 @@ bool TView_list::set_integral_quantity_of_last(generic_keldo_object& quantity)
         return false;
     shown->the_quantity = dynamic_cast<integral_quantity*>(&quantity);
     return true;
+}
+
+bool TView_list::set_value_item_of_last(int32_t position)
+{
+    auto* shown = count() > 0 ? dynamic_cast<number_view*>(element(count() - 1)) : nullptr;
+    if (!shown)
+        return false;
+    shown->list_index = position;
+    shown->update_pointers();
+    return true;
+}
+
+void TView_list::new_layer_stack_view(Tlayer_controller& stack)
+{
+    if (generic_view* made = create_element(QStringLiteral("Layer stack view")))
+        made->take_source(&stack);
+    repaint_grid();
 }
 
 bool TView_list::set_special_computation_of_last(int32_t position)

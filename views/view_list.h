@@ -6,6 +6,7 @@
 // elements and carry the page settings (scaling mode, dimensions, comments switch, password).
 
 #include "integral_quantities/int_quant_list.h"
+#include "layers/layer_stack_drop_targets.h"
 #include "materials/material_drop_targets.h"
 #include "objects/generic_list.h"
 #include "spectra/spectrum_drop_targets.h"
@@ -30,7 +31,7 @@ enum class view_import_position { bottom, top, above_selected, below_selected };
 class parameter_view;
 
 class TView_list : public Tgeneric_list, public view_page_drop_target, public integral_quantity_page_target,
-                   public spectrum_view_page_drop_target {
+                   public spectrum_view_page_drop_target, public view_list_stack_drop_target {
     Q_OBJECT
 
 public:
@@ -224,7 +225,8 @@ public:
     void export_action();
     void paste_clipboard_to_object(int32_t object_index);
 
-    // ---- As a drop target of the material, spectra and layer-stack lists ----
+    // ---- As a drop target of the lists: materials, spectra, layer stacks, studies, quantities,
+    // optical functions and final numbers ----
     // The set_..._of_last calls bind the last element when it is a parameter view (false
     // otherwise); the numbers are those of the parameter_view binding operations.
     int32_t element_at(int32_t x, int32_t y) override;
@@ -235,6 +237,8 @@ public:
     bool set_spectrum_parameter_of_last(int32_t spectrum_position, int32_t parameter) override;
     bool set_special_computation_of_last(int32_t position) override;
     bool set_integral_quantity_of_last(generic_keldo_object& quantity) override;
+    bool set_value_item_of_last(int32_t position) override;
+    void new_layer_stack_view(Tlayer_controller& stack) override;
     void repaint_view_grid() override { repaint_grid(); }
 
 protected:

@@ -76,7 +76,7 @@ protected:
         lines[4] = quality;
         lines[7] = pane;
         lines[9] = QString::number(y);
-        write_result_file(result_intake::results_path() + QStringLiteral("f%1.txt").arg(files++), lines, 0);
+        write_result_file(result_intake::results_path() + QStringLiteral("f%1.txt").arg(files++), lines, 2);
         intake->process_new_results();
     }
     // VN, pane and the four Rs figures of every statistics row, oldest first.

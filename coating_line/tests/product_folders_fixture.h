@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -121,5 +122,8 @@ protected:
     void TearDown() override { destroy_message_board(); }
 
     static QStringList board_lines() { return message_board ? message_board->lines() : QStringList(); }
+    // The intake takes a result file only once it has not changed for a second: lets the files
+    // written so far become ready.
+    static void let_result_files_settle() { QThread::msleep(1100); }
     static QStringList messages() { return scripted_dialogs().messages(); }
 };

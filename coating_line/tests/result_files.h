@@ -90,7 +90,7 @@ public:
         if (historian_fails)
             throw std::runtime_error("historian statement failed");
     }
-    void add_to_pane_statistics(const poi_tovra_result&, float working_y, bool) override
+    void add_to_pane_statistics(const result_file_content&, const poi_tovra_result&, float working_y, bool) override
     {
         calls << QStringLiteral("statistics y=%1").arg(working_y);
     }
@@ -119,9 +119,10 @@ public:
     bool prediction_is_due(const poi_tovra_result&) override { return false; }
     void run_prediction(const result_file_content&, const poi_tovra_result&) override {}
     void historian_export(const result_file_content&, const poi_tovra_result&) override {}
-    void add_to_pane_statistics(const poi_tovra_result& record, float working_y, bool repeat) override
+    void add_to_pane_statistics(const result_file_content& content, const poi_tovra_result& record, float working_y,
+                                bool repeat) override
     {
-        statistics_.add_record(line_, store_.poi_results, record, working_y, repeat);
+        statistics_.add_record(line_, content, record, working_y, repeat);
     }
     void results_changed() override {}
 

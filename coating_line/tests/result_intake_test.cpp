@@ -28,7 +28,7 @@ protected:
         store.poi_results.add_parameter("Thickness");
         intake.steps = &steps;
     }
-    void drop(const QString& name, const QStringList& lines, int age_seconds = 0) const
+    void drop(const QString& name, const QStringList& lines, int age_seconds = 2) const
     {
         write_result_file(result_intake::results_path() + name, lines, age_seconds);
     }
@@ -151,13 +151,44 @@ TEST_F(result_intake_test, bad_files_are_rejected_whole_with_their_reason)
     }
 }
 
+TEST_F(result_intake_test, a_file_written_in_two_steps_is_taken_whole_after_it_settles)
+{
+    // The writer closes the file after its first half and opens it again 300 ms later.
+    const QString file = result_intake::results_path() + "two_steps.txt";
+    const QStringList lines = result_lines(7.0f);
+    const QString first = lines.mid(0, 4).join("\r\n") + "\r\n";
+    const QString second = lines.mid(4).join("\r\n") + "\r\n";
+    QProcess writer;
+    writer.start("/bin/sh", {"-c", "printf '%s' \"$1\" > \"$0\"; sleep 0.3; printf '%s' \"$2\" >> \"$0\"", file,
+                             first, second});
+    ASSERT_TRUE(writer.waitForStarted());
+    // Passes as fast as they come while it writes: none takes the half.
+    while (!writer.waitForFinished(20))
+        EXPECT_EQ(intake.process_new_results(), 0);
+    EXPECT_EQ(intake.process_new_results(), 0);
+    ASSERT_EQ(writer.exitCode(), 0);
+    // Passes a second apart, as the tick makes them: the second after the last write takes it.
+    int passes = 0;
+    while (store.poi_results.no_results() == 0 && passes < 5) {
+        intake.process_new_results();
+        ++passes;
+        if (store.poi_results.no_results() == 0)
+            QThread::msleep(1000);
+    }
+    EXPECT_LE(passes, 2);
+    ASSERT_EQ(store.poi_results.no_results(), 1);
+    EXPECT_EQ(store.poi_results.results[0]->parameter_value[0], 7.0f);
+    EXPECT_TRUE(QDir(result_intake::rejected_folder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(board_lines().filter("could not be renamed").isEmpty());
+}
+
 TEST_F(result_intake_test, limit_per_tick_in_time_order)
 {
     for (int i = 0; i < 6; ++i)
         drop(QStringLiteral("z%1.txt").arg(i), result_lines(float(i)), 100 - i);
     // The mask ignores letter case; other endings are not results.
-    drop("A_LAST.TXT", result_lines(6.0f), 1);
-    drop("other.csv", result_lines(8.0f), 1);
+    drop("A_LAST.TXT", result_lines(6.0f), 2);
+    drop("other.csv", result_lines(8.0f), 2);
     intake.max_number_of_imported_records = 3;
     std::vector<int32_t> per_tick;
     for (int tick = 0; tick < 4; ++tick)

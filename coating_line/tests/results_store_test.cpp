@@ -194,7 +194,7 @@ TEST_F(results_store_test, conversion_of_the_older_table_gives_ids_from_the_olde
 
     // The next result continues at 4.
     result_intake intake(store, nullptr, nullptr);
-    write_result_file(result_intake::results_path() + "r.txt", result_lines(5.0f), 0);
+    write_result_file(result_intake::results_path() + "r.txt", result_lines(5.0f), 2);
     intake.process_new_results();
     EXPECT_EQ(store.poi_results.results.back()->result_id, 4);
 

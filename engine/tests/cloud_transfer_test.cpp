@@ -1,6 +1,7 @@
 #include "engine/cloud_access_dialog.h"
 
 #include "engine_window_fixture.h"
+#include "foundation/language_grid.h"
 #include "test_support/transfer_servers.h"
 
 #include <QDir>
@@ -54,6 +55,13 @@ TEST_F(cloud_transfer, the_websites_table_finds_known_rows_and_reads_back_from_a
     EXPECT_EQ(sites.words().anzahl_vokabeln, 4) << "passwords are compared exactly";
     EXPECT_EQ(sites.word_index, 3);
     EXPECT_EQ(sites.selected_password(), QStringLiteral("P"));
+    // The grid keeps the passwords from the screen and gives them to an edit.
+    sites.find_cloud_file(QStringLiteral("ftp.c"), QStringLiteral("u"), QStringLiteral("z.kq2"), QStringLiteral("geheim"));
+    const QModelIndex password_cell = sites.grid->grid_model().index(5, 4);
+    EXPECT_EQ(sites.grid->grid_model().data(password_cell, Qt::DisplayRole).toString(), QString(6, QChar(0x2022)));
+    EXPECT_EQ(sites.grid->grid_model().data(password_cell, Qt::EditRole).toString(), QStringLiteral("geheim"));
+    EXPECT_EQ(sites.grid->grid_model().data(sites.grid->grid_model().index(1, 4), Qt::DisplayRole).toString(),
+              QStringLiteral("Password"));
 
     sites.reject();
     const QFileInfo file(Tcloud_access_dialog::websites_file());
@@ -61,8 +69,13 @@ TEST_F(cloud_transfer, the_websites_table_finds_known_rows_and_reads_back_from_a
     EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                                     QFileDevice::WriteOther),
               QFileDevice::Permissions()) << "the passwords are readable by their owner only";
+    // A table that others may read is made its owner's alone when the dialog opens it.
+    QFile opened(file.filePath());
+    ASSERT_TRUE(opened.setPermissions(opened.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     Tcloud_access_dialog again;
     EXPECT_EQ(again.words().meine_liste, sites.words().meine_liste);
+    EXPECT_EQ(QFileInfo(file.filePath()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
 }
 
 TEST_F(cloud_transfer, an_uploaded_configuration_downloads_again_and_a_save_puts_it_back_on_its_site)

@@ -24,6 +24,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The Configuration, Material and Layer stack pages on the engine with the demonstration
@@ -495,6 +497,48 @@ TEST_F(config_db_settings_test, connection_texts_go_to_the_editors_and_back_to_t
     EXPECT_EQ(text, QStringLiteral("db.example:3307"));
     ASSERT_TRUE(read_password_from_file(text, file("ado3.bin")));
     EXPECT_EQ(text, QStringLiteral("select * from \"KELDO_results_59\""));
+}
+
+// The connection files hold the SQL passwords: written for their owner alone whatever the umask,
+// and one found readable by others is made so when the next window reads it, with a board line.
+TEST_F(config_db_settings_test, connection_files_are_their_owners_alone_whatever_the_umask)
+{
+    QStringList files;
+    for (const char* prefix : {"mysql_", "mysql2_"})
+        for (int k = 1; k <= 4; ++k)
+            files << local_path(file_in_application_directory(QLatin1String(prefix) + QString::number(k) + ".bin"));
+    for (int k = 1; k <= 3; ++k)
+        files << local_path(file_in_application_directory(QStringLiteral("ado%1.bin").arg(k)));
+    const auto mode_of = [](const QString& path) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : mode_t(07777);
+    };
+    for (const mode_t mask : {mode_t(022), mode_t(0)}) {
+        for (const QString& file : files)
+            QFile::remove(file);
+        std::unique_ptr<TKELDO_98_main> main = make_window();
+        main->generate_sql_database_window().password_editor->setText(QStringLiteral("geheim"));
+        const mode_t kept = ::umask(mask);
+        close_asking_nothing(*main);
+        ::umask(kept);
+        for (const QString& file : files)
+            EXPECT_EQ(mode_of(file), mode_t(0600)) << file.toStdString() << " umask " << mask;
+        QString text;
+        ASSERT_TRUE(read_password_from_file(text, files[2]));
+        EXPECT_EQ(text, QStringLiteral("geheim"));
+    }
+
+    create_message_board();
+    message_board->clear();
+    ASSERT_EQ(::chmod(QFile::encodeName(files[2]).constData(), 0644), 0);
+    std::unique_ptr<TKELDO_98_main> main = make_window();
+    EXPECT_EQ(mode_of(files[2]), mode_t(0600));
+    EXPECT_EQ(main->generate_sql_database_window().password_editor->text(), QStringLiteral("geheim"));
+    EXPECT_EQ(message_board->lines().filter(QStringLiteral("mysql_3.bin")).size(), 1)
+        << message_board->lines().join(u'\n').toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(files[2]).constData(), 0644), 0);
+    close_asking_nothing(*main);
+    EXPECT_EQ(mode_of(files[2]), mode_t(0600)) << "saved again";
 }
 
 // The window is made with the main window and registered as the engine's; its tree node (placed

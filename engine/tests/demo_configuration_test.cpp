@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -203,6 +204,31 @@ TEST_F(demo_test, a_spectrum_from_the_tree_is_selected_in_its_list_and_redrawn)
     // Back in its own window, the spectrum is the list's again.
     window->process_treeview_click(window->the_df_list.get());
     EXPECT_EQ(second.parentWidget(), window->the_spectra.get());
+}
+
+// The tablet panel's keys go to the object shown beside the tree; once that object is deleted
+// they find none.
+TEST_F(demo_test, the_tablet_keys_find_no_object_once_the_shown_one_is_deleted)
+{
+    window->show_object_tree();
+    window->the_df_list->grid_row = window->the_df_list->count() + 1;
+    window->the_df_list->new_item(QStringLiteral("Imported dielectric function"));
+    generic_keldo_object* added = window->the_df_list->item(window->the_df_list->count() - 1);
+    window->process_treeview_click(added);
+    ASSERT_EQ(window->last_object, added);
+
+    window->the_df_list->grid_row = window->the_df_list->count();
+    window->the_df_list->delete_item_no_question();
+    ASSERT_EQ(window->the_df_list->count(), 3);
+    for (const char* caption : {"Auto scale", "Restore graph", "F4", "F5"}) {
+        QPushButton* key = nullptr;
+        for (QPushButton* button : window->tablet_panel->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String(caption))
+                key = button;
+        ASSERT_NE(key, nullptr) << caption;
+        key->click();
+        EXPECT_EQ(window->last_object, nullptr) << caption;
+    }
 }
 
 TEST_F(demo_test, a_term_from_the_tree_opens_its_edit_dialog)

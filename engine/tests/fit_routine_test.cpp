@@ -378,6 +378,52 @@ TEST_F(fit_routine_test, closing_the_window_from_events_served_inside_an_evaluat
     EXPECT_LT(window->updates, 40);
 }
 
+// The fit thread's search run by the GUI thread itself, where nothing returns to the event loop
+// between its calls.
+class search_on_this_thread : public fit_routine {
+public:
+    using fit_routine::fit_routine;
+
+    void run_here()
+    {
+        keldo.fitting_flag = true;
+        set_start_values(*keldo.fit_parameters);
+        keldo.update_data();
+        keldo.smallest_deviation = keldo.fit_deviation();
+        keldo.the_clock->start();
+        Execute();
+    }
+};
+
+TEST_F(fit_routine_test, events_are_served_after_each_evaluation_unless_window_updates_are_skipped)
+{
+    for (const bool skipped : {false, true}) {
+        SCOPED_TRACE(skipped ? "window updates skipped" : "window updates on");
+        auto window = bowl_window();
+        window->tolerance = 1e-4f;
+        window->skip_window_update_during_fit = skipped;
+        int32_t posted = 0;
+        int32_t served = 0;
+        window->on_update = [&posted, &served](int32_t) {
+            ++posted;
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [&served] { ++served; }, Qt::QueuedConnection);
+        };
+        search_on_this_thread search(*window);
+        search.run_here();
+        EXPECT_EQ(window->stop_reason, QStringLiteral("KELDO"));
+        EXPECT_GT(posted, 10);
+        // Served after each evaluation but the last ones (the final update's after the fit); or none
+        // during the evaluations, at most one served as the fit ends.
+        if (skipped) {
+            EXPECT_LE(served, 1);
+        } else {
+            EXPECT_GE(served, posted - 2);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(served, posted);
+    }
+}
+
 // The engine main window as it is, recording the stop reason.
 class recording_window : public TKELDO_98_main {
 public:

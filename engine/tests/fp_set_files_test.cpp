@@ -8,6 +8,9 @@
 
 #include <QBuffer>
 
+#include <climits>
+#include <cstring>
+
 namespace {
 
 class fp_set_files_test : public engine_window_test {
@@ -129,6 +132,32 @@ TEST_F(fp_set_files_test, a_count_mismatch_stops_reading_before_the_fit_paramete
     EXPECT_EQ(parameters().no_items(), 1);
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{QStringLiteral("Error: Number of dielectric functions in file does not match current configuration!")});
+}
+
+// The points of a range are computed, not read: a count beyond any range is taken for a damaged
+// file before anything is sized for it, for a material as for a spectrum.
+TEST_F(fp_set_files_test, point_counts_beyond_any_range_are_refused_before_anything_is_sized)
+{
+    window->store_fit_parameter_set(path(QStringLiteral("set.fps")));
+    const QByteArray bytes = file_bytes(path(QStringLiteral("set.fps")));
+    // The generation and the material count, then the first material's range: minimum, maximum,
+    // points.
+    constexpr qsizetype material_points_at = 16;
+    int32_t points = 0;
+    std::memcpy(&points, bytes.constData() + material_points_at, 4);
+    ASSERT_GT(points, 0) << "the first material's point count";
+    const int32_t spectrum_points = first_spectrum().no_points;
+    for (const int32_t damaged : {INT32_MAX, (1 << 20) + 1, -5}) {
+        QByteArray changed = bytes;
+        std::memcpy(changed.data() + material_points_at, &damaged, 4);
+        write_file_bytes(path(QStringLiteral("damaged.fps")), changed);
+        message_board->clear();
+        EXPECT_FALSE(window->load_fit_parameter_set(path(QStringLiteral("damaged.fps")))) << damaged;
+        EXPECT_TRUE(message_board->lines().contains(QStringLiteral("Error reading fit parameter set ") +
+                                                    path(QStringLiteral("damaged.fps"))))
+            << damaged;
+        EXPECT_EQ(first_spectrum().no_points, spectrum_points);
+    }
 }
 
 TEST_F(fp_set_files_test, a_truncated_file_is_reported_on_the_board)

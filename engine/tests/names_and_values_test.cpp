@@ -52,9 +52,12 @@ TEST_F(names_and_values_test, object_argument_names_are_answered_in_their_fixed_
     EXPECT_EQ(evaluated(QStringLiteral("global(sample position x)")), std::make_pair(true, 12.5f));
     EXPECT_EQ(evaluated(QStringLiteral("global(no such value)")), std::make_pair(false, -1.0f));
     EXPECT_EQ(evaluated(QStringLiteral("no brackets")), std::make_pair(false, -1.0f));
-    // Values of parts not built are not answered, and no dialog interrupts the recomputation.
-    EXPECT_EQ(evaluated(QStringLiteral("global(sample index)")), std::make_pair(false, -1.0f));
-    EXPECT_TRUE(scripted_dialogs().log.empty());
+    // The sample index ends the sample description while name and index are merged.
+    window->sample_description_text = QStringLiteral("Glass A000017");
+    window->merge_sample_name_and_index = true;
+    EXPECT_EQ(evaluated(QStringLiteral("global(sample index)")), std::make_pair(true, 17.0f));
+    window->merge_sample_name_and_index = false;
+    EXPECT_EQ(evaluated(QStringLiteral("global(sample index)")), std::make_pair(true, 0.0f));
     // The batch window's last named column of "Results", column 1 counted.
     EXPECT_EQ(evaluated(QStringLiteral("global(batch control number of samples)")), std::make_pair(true, 0.0f));
     window->the_batch_control->prepare_results_page();

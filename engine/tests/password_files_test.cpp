@@ -1,6 +1,8 @@
 #include "engine/password_files.h"
 
+#include "foundation/message_board.h"
 #include "foundation/object_generation.h"
+#include "test_support/password_typing.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QFile>
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -105,6 +109,7 @@ TEST_F(password_files_test, check_password_needs_ok_and_the_exact_text)
     EXPECT_TRUE(answers().log.empty());
     answers().queue_text(QStringLiteral("secret"));
     EXPECT_TRUE(check_password(QStringLiteral("secret")));
+    EXPECT_EQ(answers().log.back().kind, QStringLiteral("password"));
     EXPECT_EQ(answers().log.back().caption, QStringLiteral("Password Dialog"));
     EXPECT_EQ(answers().log.back().text, QStringLiteral("Enter password:"));
     answers().queue_text(QStringLiteral("Secret"));
@@ -147,6 +152,62 @@ TEST_F(password_files_test, change_password_cases)
         EXPECT_EQ(password, c.password_after) << c.entries.join(u',').toStdString();
         EXPECT_EQ(answers().messages(), QStringList{c.message}) << c.entries.join(u',').toStdString();
     }
+}
+
+// The lock's question in the program's own window, typed into key by key.
+TEST_F(password_files_test, the_lock_shows_no_character_of_the_password_typed)
+{
+    {
+        password_typing typed(QStringLiteral("geheim"));
+        EXPECT_TRUE(check_password(QStringLiteral("geheim")));
+        ASSERT_EQ(typed.boxes.size(), 1u);
+        EXPECT_EQ(typed.boxes[0].echo, QLineEdit::Password);
+        EXPECT_EQ(typed.boxes[0].displayed.size(), 6);
+        for (const QChar character : QStringLiteral("geheim"))
+            EXPECT_FALSE(typed.boxes[0].displayed.contains(character)) << typed.boxes[0].displayed.toStdString();
+    }
+    {
+        password_typing typed(QStringLiteral("geheim"));
+        QString password = QStringLiteral("geheim");
+        change_password(password, false);
+        ASSERT_EQ(typed.boxes.size(), 3u);
+        for (const password_typing::shown_box& box : typed.boxes)
+            EXPECT_EQ(box.echo, QLineEdit::Password);
+    }
+}
+
+mode_t mode_of(const QString& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status.st_mode & 07777;
+}
+
+// Whatever the umask, a password file is written for its owner alone; one found readable by others
+// is made owner-only when read, and the board says so.
+TEST_F(password_files_test, files_are_owner_only_whatever_the_umask)
+{
+    create_message_board();
+    message_board->clear();
+    for (const mode_t mask : {mode_t(022), mode_t(0)}) {
+        const mode_t kept = ::umask(mask);
+        write_password_to_file(QStringLiteral("s3cret"), file());
+        ::umask(kept);
+        EXPECT_EQ(mode_of(file()), mode_t(0600)) << "umask " << mask;
+        QString text;
+        ASSERT_TRUE(read_password_from_file(text, file()));
+    }
+    EXPECT_TRUE(message_board->lines().isEmpty());
+
+    ASSERT_EQ(::chmod(QFile::encodeName(file()).constData(), 0644), 0);
+    QString text;
+    ASSERT_TRUE(read_password_from_file(text, file()));
+    EXPECT_EQ(text, QStringLiteral("s3cret"));
+    EXPECT_EQ(mode_of(file()), mode_t(0600));
+    const QStringList lines = message_board->lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(file())) << lines[0].toStdString();
+    destroy_message_board();
 }
 
 }  // namespace

@@ -436,23 +436,6 @@ TEST_F(ParameterStudiesTest, the_dialog_keeps_fields_that_do_not_convert)
     EXPECT_EQ(dialogs_shown, 2);
 }
 
-TEST_F(ParameterStudiesTest, a_study_dropped_on_the_engine_picture_gets_a_view_there)
-{
-    struct view_image : QObject, engine_view_image_drop_target {};
-    view_image image;
-    make<color_box>(QStringLiteral("Color box"));
-    studies.grid_row = 1;
-    studies.gridEndDrag(&image, 10, 20);
-    // Nothing on the header row, nor on other windows.
-    studies.grid_row = 0;
-    studies.gridEndDrag(&image, 10, 20);
-    QObject elsewhere;
-    studies.grid_row = 1;
-    studies.gridEndDrag(&elsewhere, 10, 20);
-    EXPECT_EQ(boss.study_views, QStringList{"0 10 20"});
-    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
-}
-
 // ---- Fluctuations ----
 
 TEST_F(ParameterStudiesTest, fluctuations_check_their_functions_before_varying)

@@ -28,7 +28,9 @@ inline double rounded(double x)
 
 inline int64_t rounded_integer(double x)
 {
-    return std::bit_cast<int64_t>(x + round_shift) - std::bit_cast<int64_t>(round_shift);
+    // The difference is taken in unsigned arithmetic, which wraps: an argument beyond the range
+    // (huge, infinite, not a number) gives some integer, never an overflow.
+    return int64_t(std::bit_cast<uint64_t>(x + round_shift) - std::bit_cast<uint64_t>(round_shift));
 }
 
 }  // namespace vector_maths

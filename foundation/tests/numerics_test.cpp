@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -626,4 +628,36 @@ TEST(NumericsVectorMaths, ExpSinCosAndArctangentFollowTheLibrary)
         EXPECT_NEAR(vector_atan(e.x), e.atan, 1e-9) << e.x;
     }
     EXPECT_EQ(vector_atan(INFINITY), std::numbers::pi / 2);
+}
+
+// Every single, finite or not, sampled across its bit patterns (and the edges): no overflow inside
+// (the sanitizer stops the test there), the library's answer where the kernels promise it,
+// the documented one outside.
+TEST(NumericsVectorMaths, EverySingleIsTakenWithoutOverflow)
+{
+    std::vector<float> arguments{0.0f, -0.0f, INFINITY, -INFINITY, NAN, -NAN, FLT_MAX, -FLT_MAX, FLT_MIN,
+                                 -FLT_MIN, 1e-45f, -1e-45f, 1e20f, -1e20f, -3e15f, -6e15f};
+    for (uint64_t bits = 0; bits <= UINT32_MAX; bits += 4093)
+        arguments.push_back(std::bit_cast<float>(uint32_t(bits)));
+    for (const float single : arguments) {
+        const double x = single;
+        const double e = vector_exp(x);
+        if (std::isnan(x))
+            ASSERT_TRUE(std::isnan(e));
+        else if (x < -708.0)
+            ASSERT_EQ(e, 0.0) << x;
+        else if (x > 709.0)
+            ASSERT_EQ(e, HUGE_VAL) << x;
+        else
+            ASSERT_LE(ulps(e, std::exp(x)), 2) << x;
+        double sine;
+        double cosine;
+        vector_sincos(x, sine, cosine);
+        if (!std::isfinite(x)) {
+            ASSERT_TRUE(std::isnan(sine) && std::isnan(cosine)) << x;
+        } else if (std::fabs(x) <= vector_sincos_limit) {
+            ASSERT_NEAR(sine, std::sin(x), 2.5e-16 * std::max(1.0, std::fabs(x) * 1e-8)) << x;
+            ASSERT_NEAR(cosine, std::cos(x), 2.5e-16 * std::max(1.0, std::fabs(x) * 1e-8)) << x;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 #include "foundation/message_board.h"
 #include "foundation/scan_data.h"
 #include "foundation/tests/file_fixture.h"
+#include "foundation/timing.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QDateTime>
@@ -43,10 +44,19 @@ void expect_same_data(const scan_data& a, const scan_data& b)
     EXPECT_EQ(a.spectral_data, b.spectral_data);
 }
 
-double now_value()
-{
-    return date_time_value(QDateTime::currentDateTime());
-}
+// The clock stands at one moment for the life of the object.
+class fixed_clock {
+public:
+    fixed_clock() : replaced_(install_date_time_source([] { return moment(); })) {}
+    ~fixed_clock() { install_date_time_source(replaced_); }
+    fixed_clock(const fixed_clock&) = delete;
+    fixed_clock& operator=(const fixed_clock&) = delete;
+    static QDateTime moment() { return QDateTime(QDate(2026, 3, 14), QTime(15, 9, 26, 500)); }
+    static double value() { return date_time_value(moment()); }
+
+private:
+    std::function<QDateTime()> replaced_;
+};
 
 }  // namespace
 
@@ -82,7 +92,7 @@ TEST(scan_data, formats_write_their_sections_and_read_back)
 
         scan_data read;
         read.file_format = 1.0f;
-        const double before = now_value();
+        const fixed_clock clock;
         ASSERT_TRUE(read.loadfromfile(file));
         expect_same_data(read, written);
         EXPECT_EQ(read.file_format, 1.0f);
@@ -90,7 +100,7 @@ TEST(scan_data, formats_write_their_sections_and_read_back)
         if (c.time)
             EXPECT_EQ(read.time_of_measurement, written.time_of_measurement);
         else
-            EXPECT_NEAR(read.time_of_measurement, before, 1.0 / 86400.0);
+            EXPECT_EQ(read.time_of_measurement, fixed_clock::value()) << "the time of reading";
     }
 }
 
@@ -111,10 +121,10 @@ TEST(scan_data, parts_split_the_positions_and_hold_no_time)
             EXPECT_EQ(QFileInfo(file).size(), 16 + 8 * count + 24 + 24 * count);
 
             scan_data read;
-            const double before = now_value();
+            const fixed_clock clock;
             ASSERT_TRUE(read.loadfromfile(file));
             ASSERT_EQ(read.no_positions, count);
-            EXPECT_NEAR(read.time_of_measurement, before, 1.0 / 86400.0);
+            EXPECT_EQ(read.time_of_measurement, fixed_clock::value()) << "the time of reading";
             EXPECT_EQ(read.x_max, whole.x_max);
             for (int32_t p = 0; p < count; ++p) {
                 EXPECT_EQ(read.positions[p], whole.positions[first + p]);

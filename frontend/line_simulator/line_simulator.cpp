@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,17 @@ constexpr int points = 81;
 QString position_text(int32_t position)
 {
     return QString::number(position);
+}
+
+// Written under a temporary name and then put in place, so that a reader never sees half a file.
+void write_in_place(const QString& file, const QByteArray& bytes)
+{
+    const QString temporary = file + QStringLiteral(".tmp");
+    QFile out(local_path(temporary));
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush()) {
+        out.close();
+        move_file_replacing(temporary, file);
+    }
 }
 
 int32_t position_at(const std::vector<int32_t>& positions, int32_t k, int32_t fallback)
@@ -142,7 +154,27 @@ void line_simulator::next_pane()
     save_string_list({last_pane_key, QString::number(last)}, state);
     pane_ = QString::number(last);
     position_ = 0;
+    forget_old_panes(last);
     outlier_pane_ = uniform() < 0.2;
+}
+
+void line_simulator::forget_old_panes(int32_t newest) const
+{
+    if (!line_)
+        return;
+    // Pane numbers start again at 1 after the largest: a number above the newest is older.
+    static const QRegularExpression pane_part(QStringLiteral("^(\\d+)(___|\\.)"));
+    for (varnel* head : line_->heads()) {
+        const QString folder =
+            local_path(product_file(QStringLiteral("measurements/") + head->name + QStringLiteral("/analyzed/")));
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+            const QRegularExpressionMatch match = pane_part.match(name);
+            bool ok = false;
+            const int64_t pane = match.hasMatch() ? match.captured(1).toLongLong(&ok) : 0;
+            if (ok && (pane > newest || newest - pane >= kept_panes))
+                QFile::remove(folder + name);
+        }
+    }
 }
 
 void line_simulator::cycle()
@@ -208,6 +240,14 @@ void line_simulator::measure(varnel& head)
     const QString analyzed = product_file(QStringLiteral("measurements/") + head.name + QStringLiteral("/analyzed/"));
     const QString positions = QStringLiteral("___") + position_text(x) + QStringLiteral("___") + position_text(y) +
                               QStringLiteral("___") + position_text(z);
+    // An inspection names the spectra with 0 for a position the result has not.
+    QString inspected_positions;
+    QString result_name = pane_;
+    for (const int32_t position : {x, y, z}) {
+        inspected_positions += QStringLiteral("___") + position_text(position == no_position ? 0 : position);
+        if (position != no_position)
+            result_name += QStringLiteral("___") + position_text(position);
+    }
     int spectrum_number = 0;
     for (const auto& spectrum : head.the_spectra) {
         QByteArray text;
@@ -220,12 +260,10 @@ void line_simulator::measure(varnel& head)
         }
         const QString file = analyzed + pane_ + QStringLiteral("___") + spectrum->name + positions + u'.' +
                              head.default_extension;
-        const QString temporary = file + QStringLiteral(".tmp");
-        QFile out(local_path(temporary));
-        if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.flush()) {
-            out.close();
-            move_file_replacing(temporary, file);
-        }
+        write_in_place(file, text);
+        write_in_place(analyzed + pane_ + QStringLiteral("___") + spectrum->name + inspected_positions +
+                           QStringLiteral(".xy"),
+                       text);
     }
     save_string_list(last_values, analyzed + QStringLiteral("last.txt"));
 
@@ -238,6 +276,10 @@ void line_simulator::measure(varnel& head)
         written += u'_' + QString::number(position);
     }
     const QString name = head.name + u'_' + pane_ + u'_' + QString::number(position_ + 1) + QStringLiteral(".txt");
+    QFile staged(local_path(staging + written + QStringLiteral(".txt")));
+    if (staged.open(QIODevice::ReadOnly))
+        write_in_place(analyzed + result_name + QStringLiteral(".txt"), staged.readAll());
+    staged.close();
     move_file_replacing(staging + written + QStringLiteral(".txt"),
                         product_file(QStringLiteral("measurements/new_results/")) + name);
 }

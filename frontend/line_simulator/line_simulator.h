@@ -5,6 +5,8 @@
 // passing it: the spectra go into the head's "analyzed" folder, the result file through the
 // head's "in progress" folder into the product's "new_results", the current values into
 // "analyzed/last.txt"; a heartbeat file every 10 s. It follows the current-product folder.
+// "analyzed" also keeps each measurement's result file and its spectra as ".xy" files, named as
+// an inspection of the result looks for them, for the newest kept_panes panes.
 
 #include "coating_line/coating_line.h"
 
@@ -33,6 +35,7 @@ bool parse_line_simulator_options(const QStringList& arguments, line_simulator_o
 class line_simulator {
 public:
     static constexpr int32_t heartbeat_interval_ms = 10000;
+    static constexpr int32_t kept_panes = 200;
     // The state file in the base folder: the last pane id given.
     static constexpr const char* state_file_name = "line_simulator.ini";
 
@@ -59,6 +62,8 @@ private:
 
     void follow_current_product();
     void next_pane();
+    // Deletes the files of panes older than the newest kept_panes from every head's "analyzed".
+    void forget_old_panes(int32_t newest) const;
     void measure(varnel& head);
     double normal();
     double uniform();

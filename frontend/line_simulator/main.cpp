@@ -25,6 +25,7 @@ public:
         return dialog_answer::cancel;
     }
     bool input_box(const QString&, const QString&, QString&) override { return false; }
+    bool password_box(const QString&, const QString&, QString&) override { return false; }
     QString open_file_name(const QString&, const QString&, const QString&, int&) override { return {}; }
     QStringList open_file_names(const QString&, const QString&, const QString&, int&) override { return {}; }
     QString save_file_name(const QString&, const QString&, const QString&, int&) override { return {}; }

@@ -1,12 +1,16 @@
 #include "frontend/tests/frontend_fixture.h"
 
 #include "coating_line/coating_line_globals.h"
+#include "coating_line/product_folders.h"
+#include "coating_line/result_intake.h"
+#include "coating_line/tests/result_files.h"
 #include "foundation/timing.h"
 #include "views/report_w.h"
 
 #include <QAction>
 #include <QDate>
 #include <QDir>
+#include <QTest>
 #include <QTime>
 
 namespace {
@@ -170,6 +174,188 @@ TEST_F(database_maintenance_test, archive_switches_write_the_settings_file_at_on
     EXPECT_EQ(lines[lines.indexOf("External archive directory") + 1], "/mnt/archive/");
     EXPECT_TRUE(messages().contains("The external archive directory has been changed. Please re-start "
                                     "varnel_inline, varnel_traverse and your scanner program!"));
+}
+
+// ---- The results store kept whole ----
+
+// Products "P1" (current) and "P2", each a line of the device DD1 with the parameter Rs.
+class results_store_keeping_test : public operator_window_test {
+protected:
+    void SetUp() override
+    {
+        operator_window_test::SetUp();
+        lay_out_products({"P1", "P2"});
+        for (const char* name : {"P1", "P2"}) {
+            const QString folder = QStringLiteral("database/products/") + name + u'/';
+            folders.write(folder + "objects.txt", {"DD1"});
+            folders.write(folder + "DD1/info.txt",
+                          {"Number of parameters", "1", "Parameter 1", "Rs", "8", "10", "12", "My VN", "VN1"});
+        }
+    }
+    QString product_path(const QString& name) const { return folders.base() + "database/products/" + name + '/'; }
+    // The running window takes in the waiting result files.
+    static bool taken_in(Tfrontend_tovra& w, int records)
+    {
+        w.go_online();
+        const bool done = QTest::qWaitFor([&] { return w.store.poi_results.no_results() == records; }, 30000);
+        w.go_offline();
+        return done;
+    }
+};
+
+// A store file of two records whose bytes are then spoilt as named.
+QByteArray spoilt_store(const QString& how)
+{
+    QTemporaryDir dir;
+    poi_tovra_results results;
+    results.add_parameter("Rs");
+    for (int i = 0; i < 2; ++i)
+        results.append_result();
+    results.writetofile(dir.filePath("results.brs"));
+    QFile file(dir.filePath("results.brs"));
+    file.open(QIODevice::ReadOnly);
+    QByteArray bytes = file.readAll();
+    if (how == "empty")
+        return {};
+    if (how == "truncated")
+        return bytes.left(bytes.size() / 2);
+    const float younger = 1.04f;
+    bytes.replace(0, 4, QByteArray(reinterpret_cast<const char*>(&younger), sizeof younger));
+    return bytes;
+}
+
+TEST_F(results_store_keeping_test, an_unreadable_store_is_kept_beside_and_the_results_start_empty_with_the_line)
+{
+    for (const QString how : {"truncated", "empty", "younger version"}) {
+        SCOPED_TRACE(how.toStdString());
+        for (const bool at_switch : {false, true}) {
+            SCOPED_TRACE(at_switch ? "at a switch" : "at start");
+            const QString target = at_switch ? "P2" : "P1";
+            const QByteArray bytes = spoilt_store(how);
+            folders.write_bytes(product_path(target) + "results.brs", bytes);
+            Tfrontend_tovra& w = create_window();
+            if (at_switch) {
+                for (int i = 0; i < 5; ++i)
+                    w.store.poi_results.append_result();
+                w.change_product("P2");
+            }
+            ASSERT_EQ(product, target);
+            const QString kept = product_path(target) + "results_unreadable_1.brs";
+            QFile kept_file(kept);
+            ASSERT_TRUE(kept_file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept_file.readAll(), bytes);
+            EXPECT_EQ(board_lines().filter(product_path(target) + "results.brs cannot be read").filter(kept).size(), 1)
+                << board_lines().join('\n').toStdString();
+
+            w.menu_entry("Actions/POI info")->trigger();
+            const QString info = messages().back();
+            EXPECT_TRUE(info.contains("Number of results: 0")) << info.toStdString();
+            EXPECT_TRUE(info.contains("Number of parameters: 1")) << info.toStdString();
+            EXPECT_TRUE(info.contains("\tRs")) << info.toStdString();
+
+            for (int i = 0; i < 2; ++i)
+                ASSERT_TRUE(write_result_file(result_intake::results_path() + QStringLiteral("r%1.txt").arg(i),
+                                              result_lines(float(i + 1)), 2));
+            ASSERT_TRUE(taken_in(w, 2));
+            poi_tovra_results saved;
+            saved.readfromfile(product_path(target) + "results.brs");
+            ASSERT_EQ(saved.state, 0);
+            ASSERT_EQ(saved.no_results(), 2);
+            EXPECT_EQ(saved.parameter_name, QStringList{"Rs"});
+            EXPECT_EQ(saved.results[1]->parameter_value[0], 2.0f);
+            if (at_switch) {
+                poi_tovra_results first;
+                first.readfromfile(product_path("P1") + "results.brs");
+                EXPECT_EQ(first.no_results(), 5) << "the product left keeps its records";
+            }
+            end_window();
+            for (const char* name : {"P1", "P2"})
+                for (const QString& file : QDir(product_path(name)).entryList({"results*.brs"}))
+                    QFile::remove(product_path(name) + file);
+            folders.write("database/current_product/P1", {"P1"});
+            QFile::remove(folders.base() + "database/current_product/P2");
+            message_board->clear();
+            scripted_dialogs().log.clear();
+        }
+    }
+}
+
+TEST_F(results_store_keeping_test, a_new_database_re_imports_every_record_in_its_order)
+{
+    Tfrontend_tovra& w = create_window();
+    poi_tovra_results& store = w.store.poi_results;
+    // Pane 101: seven results of VN5 without positions, three of VN1 along x; then pane 102 of VN5.
+    const auto add = [&](const QString& vn, const QString& pane, int x, float rs) {
+        store.append_result();
+        poi_tovra_result& record = *store.current_record;
+        record.vn = vn;
+        record.pane_index = pane;
+        record.position_x = x;
+        record.position_y = x == no_position ? no_position : 500;
+        record.position_z = x == no_position ? no_position : 0;
+        record.time = 45000.0 + rs / 1000.0;
+        record.quality_number = rs / 100.0f;
+        record.quality_string = "OK";
+        record.parameter_value[0] = rs;
+    };
+    float rs = 1.0f;
+    for (int i = 0; i < 7; ++i)
+        add("VN5", "101", no_position, rs++);
+    for (const int x : {100, 200, 300})
+        add("VN1", "101", x, rs++);
+    for (int i = 0; i < 7; ++i)
+        add("VN5", "102", no_position, rs++);
+    const poi_tovra_results before = store;
+
+    scripted_dialogs().queue_button(dialog_answer::yes);
+    scripted_dialogs().queue_button(dialog_answer::yes);
+    scripted_dialogs().queue_text(w.tovra_password);
+    w.menu_entry("Actions/Generate new database")->trigger();
+    EXPECT_FALSE(QFileInfo::exists(product_path("P1") + "___previous_results.poi"));
+    EXPECT_EQ(QDir(result_intake::results_path()).entryList({"*.txt"}, QDir::Files).size(), 17);
+    ASSERT_TRUE(taken_in(w, 17));
+    EXPECT_TRUE(QDir(result_intake::results_path()).entryList({"*.txt"}, QDir::Files).isEmpty());
+    for (int i = 0; i < 17; ++i) {
+        SCOPED_TRACE(i);
+        const poi_tovra_result& was = *before.results[size_t(i)];
+        const poi_tovra_result& is = *store.results[size_t(i)];
+        EXPECT_EQ(is.vn, was.vn);
+        EXPECT_EQ(is.pane_index, was.pane_index);
+        EXPECT_EQ(is.parameter_value[0], was.parameter_value[0]);
+        EXPECT_EQ(date_time_to_string(is.time), date_time_to_string(was.time));
+        EXPECT_EQ(is.quality_number, was.quality_number);
+        EXPECT_EQ(std::tie(is.position_x, is.position_y, is.position_z),
+                  std::tie(was.position_x, was.position_y, was.position_z));
+    }
+
+    // A file where the exchange folder belongs: no result file can be written, the kept store stays.
+    QDir(result_intake::results_path()).removeRecursively();
+    folders.write_bytes(product_path("P1") + "measurements/new_results", "in the way");
+    scripted_dialogs().queue_button(dialog_answer::yes);
+    scripted_dialogs().queue_button(dialog_answer::yes);
+    scripted_dialogs().queue_text(w.tovra_password);
+    w.menu_entry("Actions/Generate new database")->trigger();
+    const QString kept = product_path("P1") + "___previous_results.poi";
+    poi_tovra_results previous;
+    previous.readfromfile(kept);
+    EXPECT_EQ(previous.no_results(), 17);
+    EXPECT_EQ(messages().filter("they stay in " + kept).size(), 1) << messages().join('\n').toStdString();
+}
+
+TEST_F(database_maintenance_test, removing_old_records_stops_when_the_backup_cannot_be_written)
+{
+    Tfrontend_tovra& w = window_with_records(15);
+    w.maximum_number_of_database_records = 10;
+    w.automatic_database_backup = 2;
+    folders.write_bytes(history("2024/3/7"), "in the way");
+    w.menu_entry("Actions/Remove old database records")->trigger();
+    EXPECT_EQ(w.store.poi_results.no_results(), 15);
+    EXPECT_EQ(board_lines().filter("The database backup ").filter(" could not be written.").size(), 1)
+        << board_lines().join('\n').toStdString();
+
+    w.automatic_database_backup = 0;
+    w.menu_entry("Actions/Remove old database records")->trigger();
+    EXPECT_EQ(w.store.poi_results.no_results(), 10) << "no backup file is asked for";
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ TEST_F(demo_installation_test, operator_1_lays_out_its_texts_apart_at_both_monit
 {
     QProcess& simulator_run = start_simulator({"--seed", "3", "--cycles", "21", "--interval", "0", "--no-heartbeat"});
     ASSERT_TRUE(simulator_run.waitForFinished(120000));
+    let_result_files_settle();
     Tfrontend_tovra& w = create_window();
     w.go_offline();
     for (int tick = 0; tick < 3; ++tick)

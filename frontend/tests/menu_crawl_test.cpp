@@ -16,6 +16,7 @@ namespace {
 // show, with the reason.
 const QMap<QString, QString> operator_silent_items = {
     {QStringLiteral("Help > About ..."), QStringLiteral("the item has no action")},
+    {QStringLiteral("Settings > Set TOVRA database path"), QStringLiteral("the item has no action")},
     {QStringLiteral("Update"), QStringLiteral("redraws the displays, which show nothing new")},
 };
 

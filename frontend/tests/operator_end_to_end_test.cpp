@@ -237,13 +237,13 @@ TEST_P(operator_end_to_end_test, every_result_is_taken_in_while_the_window_ticks
             << "the cursor blinks";
     }
 
-    // Left in "new_results": only what the simulator dropped after the last tick began, at most a
-    // tick's time before the end.
+    // Left in "new_results": only what the simulator dropped less than a second (the intake's wait
+    // for a file to settle) before the last tick began.
     QMap<QString, QMap<QString, int>> per_pane;
     int newest_pane = 0;
     for (const QString& name : waiting_results()) {
         const QDateTime written = QFileInfo(new_results() + name).lastModified();
-        EXPECT_GT(written, ticks.last_started.addMSecs(-drop_ms))
+        EXPECT_GT(written, ticks.last_started.addMSecs(-drop_ms - 1000))
             << name.toStdString() << " waits since " << written.msecsTo(end) << " ms before the end";
         const QStringList parts = QString(name).remove(QStringLiteral(".txt")).split(u'_');
         ++per_pane[parts.value(1)][parts.value(0)];

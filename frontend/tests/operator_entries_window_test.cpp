@@ -36,6 +36,7 @@ TEST_F(operator_entries_window_test, a_comment_becomes_a_grey_row_with_status_ok
     EXPECT_EQ(scripted_dialogs().log.back().caption, "Operator comment");
     EXPECT_EQ(scripted_dialogs().log.back().text, "Enter comment:");
 
+    let_result_files_settle();
     w.process_new_results();
     ASSERT_EQ(w.store.poi_results.results.size(), 1u);
     const auto& record = *w.store.poi_results.results[0];

@@ -583,4 +583,32 @@ TEST_F(operator_pages_test, separate_windows_show_their_own_pages_and_pass_click
     EXPECT_TRUE(lines.contains("External image 0 width"));
 }
 
+TEST_F(operator_pages_test, separate_windows_are_drawn_before_the_main_page)
+{
+    folders.write_settings("tovra.ini", {{"Number of monitors", "2"}});
+    Tfrontend_tovra& w = create_window();
+    ASSERT_EQ(w.external_images.size(), 1u);
+    Texternal_image& separate = *w.external_images[0];
+    separate.show_page(3);
+    separate.images[2]->resize(120, 80);
+    w.PageControl->setCurrentWidget(w.operator_pages[0]);
+    w.operator_image(1)->resize(160, 90);
+    w.update_graph();
+    EXPECT_EQ(separate.images[2]->picture.size(), QSize(120, 80));
+    EXPECT_EQ(w.operator_image(1)->picture.size(), QSize(160, 90));
+    EXPECT_EQ(w.this_operator_page, &w.operator_page(1)) << "the main window's page is drawn last";
+}
+
+TEST_F(operator_pages_test, more_monitors_than_windows_are_reported_on_the_board)
+{
+    folders.write_settings("tovra.ini", {{"Number of monitors", "33"}});
+    Tfrontend_tovra& w = create_window();
+    EXPECT_EQ(w.external_images.size(), 32u);
+    EXPECT_TRUE(board_lines().filter("Number of monitors to be used").isEmpty());
+    scripted_dialogs().queue_text("40");
+    w.menu_entry("Settings/Separate operator display/Number of monitors to be used")->trigger();
+    EXPECT_EQ(w.external_images.size(), 32u);
+    EXPECT_EQ(board_lines().filter("Number of monitors to be used: 40; only 32 separate operator displays").size(), 1);
+}
+
 }  // namespace

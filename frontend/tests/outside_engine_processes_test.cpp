@@ -8,10 +8,14 @@
 #include "foundation/timing.h"
 #include "platform/outside_instances/keldo_server_creator.h"
 
+#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cerrno>
@@ -106,6 +110,106 @@ TEST_F(outside_engine_processes_test, a_long_call_is_waited_for_and_a_killed_ins
     window.reset();
     for (const qint64 pid : pids)
         EXPECT_FALSE(process_exists(pid)) << pid;
+}
+
+// Every item of the instances' menu says the error of an instance that has ended, and the window
+// goes on; setting the number again replaces the ended instance.
+TEST_F(outside_engine_processes_test, the_instance_items_say_the_error_of_an_ended_instance)
+{
+    window->show();
+    const auto item = [this](const QStringList& path) {
+        QMenu* menu = nullptr;
+        for (QAction* action : window->MainMenu1->actions())
+            if (action->menu() && action->menu()->title() == path.front())
+                menu = action->menu();
+        for (qsizetype i = 1; menu && i < path.size(); ++i) {
+            QMenu* inner = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->text() != path.at(i))
+                    continue;
+                if (i + 1 == path.size())
+                    return action;
+                inner = action->menu();
+            }
+            menu = inner;
+        }
+        return static_cast<QAction*>(nullptr);
+    };
+    const auto stream = [this] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        window->store_config(buffer);
+        return bytes;
+    };
+    const QString zimpa = QStringLiteral("ZIMPA");
+    scripted_dialogs().queue_text(QStringLiteral("2"));
+    item({zimpa, QStringLiteral("Set number of instances")})->trigger();
+    const std::vector<qint64> pids = instance_processes();
+    ASSERT_EQ(pids.size(), 2u);
+    ASSERT_EQ(::kill(pid_t(pids[0]), SIGKILL), 0);
+
+    const QByteArray before = stream();
+    QTemporaryDir folder;
+    const QString method = folder.filePath(QStringLiteral("method.kq2"));
+    QFile method_file(method);
+    ASSERT_TRUE(method_file.open(QIODevice::WriteOnly) && method_file.write(before) == before.size());
+    method_file.close();
+    // The items that give the instances a method set it in the window's configuration as well.
+    const struct {
+        QStringList path;
+        QString answer;
+        bool sets_method;
+    } items[] = {
+        {{zimpa, QStringLiteral("Show"), QStringLiteral("first instance")}, {}, false},
+        {{zimpa, QStringLiteral("Show"), QStringLiteral("all instances")}, {}, false},
+        {{zimpa, QStringLiteral("Show"), QStringLiteral("specific instance")}, QStringLiteral("1"), false},
+        {{zimpa, QStringLiteral("Hide all")}, {}, false},
+        {{zimpa, QStringLiteral("Copy batch control content to all instances")}, {}, false},
+        {{zimpa, QStringLiteral("Copy client configuration to all instances")}, {}, true},
+        {{zimpa, QStringLiteral("Method file")}, method, true},
+        {{zimpa, QStringLiteral("Select method and copy to all instances")}, method, true},
+    };
+    for (const auto& c : items) {
+        const std::string caption = c.path.join(u'>').toStdString();
+        QAction* action = item(c.path);
+        ASSERT_NE(action, nullptr) << caption;
+        scripted_dialogs().clear();
+        if (c.answer == method)
+            scripted_dialogs().queue_file(c.answer);
+        else if (!c.answer.isEmpty())
+            scripted_dialogs().queue_text(c.answer);
+        EXPECT_NO_THROW(action->trigger()) << caption;
+        EXPECT_EQ(scripted_dialogs().messages().size(), 1) << caption;
+        EXPECT_TRUE(window->isVisible()) << caption;
+        if (!c.sets_method) {
+            EXPECT_EQ(stream(), before) << caption;
+        }
+    }
+
+    for (const char* number : {"0", "2"}) {
+        scripted_dialogs().queue_text(QString::fromLatin1(number));
+        EXPECT_NO_THROW(item({zimpa, QStringLiteral("Set number of instances")})->trigger());
+    }
+    ASSERT_EQ(window->external_ole_servers_number_of, 2);
+    for (int32_t i = 1; i <= 2; ++i)
+        EXPECT_EQ(window->batch_outside_instance(i)->read(QStringLiteral("my_zimpa_index")).toInt(), i);
+    EXPECT_FALSE(process_exists(pids[1]));
+}
+
+// Without the engine program beside the caller no instance is made, and no process started.
+TEST_F(outside_engine_processes_test, without_the_engine_program_no_instance_starts)
+{
+    QTemporaryDir empty;
+    outside_instance_program = empty.path() + QStringLiteral("/keldo");
+    try {
+        Cokeldoole::Create();
+        ADD_FAILURE() << "an instance was made";
+    } catch (const outside_instance_error& error) {
+        EXPECT_EQ(error.text(), QStringLiteral("The automation server ") + keldo_class_name +
+                                    QStringLiteral(" could not be started (") + outside_instance_program +
+                                    QStringLiteral(")."));
+    }
 }
 
 TEST_F(outside_engine_processes_test, two_engines_share_one_job)

@@ -154,7 +154,7 @@ protected:
         ASSERT_TRUE(write_result_file(exchange_folder() + name,
                                       {thickness_name, value, "---", "1", "OK", result_time_text(), "VN5", pane, "",
                                        y, ""},
-                                      0));
+                                      2));
     }
     static poi_tovra_result record(const QString& vn, int32_t x, int32_t y, int32_t z)
     {

@@ -4,6 +4,7 @@
 #include "frontend/tests/demo_installation_fixture.h"
 
 #include "coating_line/line_image.h"
+#include "coating_line/results_grid_model.h"
 #include "coating_line/results_tab.h"
 #include "coating_line/tests/coating_design_fixture.h"
 #include "fitting/fit_parameter_list.h"
@@ -11,10 +12,14 @@
 #include "foundation/safe_copy.h"
 #include "frontend/profiles_tab.h"
 #include "frontend/statistics_graphs.h"
+#include "spectra/spectra_list.h"
+#include "spectra/spectrum_simulation.h"
 #include "test_support/manual_ticks.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -120,6 +125,7 @@ TEST_F(demo_installation_test, forty_cycles_of_the_simulator_are_taken_in_and_sh
 {
     QProcess& simulator_run = start_simulator({"--seed", "7", "--cycles", "40", "--interval", "0", "--no-heartbeat"});
     ASSERT_TRUE(simulator_run.waitForFinished(120000));
+    let_result_files_settle();
     ASSERT_EQ(simulator_run.exitCode(), 0);
     const QStringList files = waiting_results();
     // VN1 measures three positions and VN5 seven of each pane passing every seven cycles.
@@ -273,6 +279,7 @@ TEST_F(demo_installation_test, every_result_of_vn5_at_y_1000_is_predicted_on_the
     register_movrel_designer_factory();
     QProcess& simulator_run = start_simulator({"--seed", "3", "--cycles", "14", "--interval", "0", "--no-heartbeat"});
     ASSERT_TRUE(simulator_run.waitForFinished(120000));
+    let_result_files_settle();
 
     Tfrontend_tovra& w = create_window();
     ASSERT_TRUE(w.prediction_zuna);
@@ -311,6 +318,75 @@ TEST_F(demo_installation_test, every_result_of_vn5_at_y_1000_is_predicted_on_the
             drawn += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
     EXPECT_GT(drawn, 500) << "the prediction's views on the Predict page";
     register_coating_design_window_factory({});
+}
+
+TEST_F(demo_installation_test, inspections_of_both_heads_find_the_result_and_its_spectra)
+{
+    ASSERT_TRUE(start_coating_design_services());
+    register_movrel_designer_factory();
+    QProcess& simulator_run = start_simulator({"--seed", "11", "--cycles", "20", "--interval", "0", "--no-heartbeat"});
+    ASSERT_TRUE(simulator_run.waitForFinished(120000));
+    let_result_files_settle();
+    Tfrontend_tovra& w = create_window();
+    for (int tick = 0; tick < 20 && !waiting_results().isEmpty(); ++tick)
+        w.Timer1Timer();
+    ASSERT_TRUE(waiting_results().isEmpty());
+    w.PageControl->setCurrentWidget(w.results);
+    w.results->update_database_display();
+
+    const results_grid_model& grid = w.results->model;
+    const auto row_of = [&](const QString& vn) {
+        for (int row = 1; row < grid.grid_row_count(); ++row)
+            if (grid.results_grid_cell_name(row, 3) == vn)
+                return row;
+        return 0;
+    };
+    const std::pair<const char*, QPushButton*> inspections[] = {{"VN5", w.inspect_button}, {"VN1", w.Button13}};
+    for (const auto& [vn, button] : inspections) {
+        SCOPED_TRACE(vn);
+        const int row = row_of(vn);
+        ASSERT_GT(row, 0);
+        w.results->results_grid->setCurrentIndex(grid.index(row - 1, 1));
+        scripted_dialogs().clear();
+        button->click();
+        EXPECT_EQ(messages(), QStringList());
+        Ttovra_zuna* window = button == w.inspect_button ? w.inspection_zuna_1.get() : w.inspection_zuna_2.get();
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->sample_description(), grid.results_grid_cell_name(row, 4));
+        int r_points = -1;
+        Tspectra_list& spectra = window->the_spectra();
+        for (int32_t i = 0; i < spectra.count(); ++i)
+            if (spectra.spectrum(i)->name() == "R")
+                r_points = int(spectra.spectrum(i)->experiment->y_data.size());
+        EXPECT_EQ(r_points, 81);
+    }
+    register_coating_design_window_factory({});
+}
+
+TEST_F(demo_installation_test, the_simulator_keeps_the_files_of_the_newest_200_panes)
+{
+    // Files of panes 1 to 300 as an earlier run left them, and a stranger that is not a pane's.
+    const QString analyzed = folders.measurement_folder("VN1", "analyzed");
+    for (int pane = 1; pane <= 300; ++pane)
+        for (const QString& name : {QString("%1___100___500___0.txt"), QString("%1___R___100___500___0.xy"),
+                                    QString("%1___R___100___500___0.dat")})
+            folders.write_bytes(analyzed + name.arg(pane), "old");
+    folders.write_bytes(analyzed + "notes.txt", "kept");
+    folders.write_settings("line_simulator.ini", {{"Last pane", "300"}});
+    QProcess& simulator_run = start_simulator({"--seed", "11", "--cycles", "1", "--interval", "0", "--no-heartbeat"});
+    ASSERT_TRUE(simulator_run.waitForFinished(120000));
+
+    QSet<int> panes;
+    for (const QString& name : QDir(analyzed).entryList(QDir::Files)) {
+        bool number = false;
+        const int pane = name.section("___", 0, 0).section('.', 0, 0).toInt(&number);
+        if (number)
+            panes.insert(pane);
+    }
+    EXPECT_EQ(panes.size(), 200);
+    EXPECT_TRUE(panes.contains(301) && panes.contains(102) && !panes.contains(101));
+    EXPECT_TRUE(QFile::exists(analyzed + "notes.txt"));
+    EXPECT_TRUE(QFile::exists(analyzed + "301___100___500___0.txt")) << "the new pane's result, to be inspected";
 }
 
 }  // namespace

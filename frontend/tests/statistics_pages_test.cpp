@@ -4,6 +4,7 @@
 #include "coating_line/result_intake.h"
 #include "coating_line/results_exports.h"
 #include "coating_line/results_tab.h"
+#include "coating_line/tests/result_files.h"
 #include "views/report_w.h"
 
 #include <QComboBox>
@@ -11,6 +12,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
+
+#include <map>
 
 namespace {
 
@@ -163,6 +167,99 @@ TEST_F(statistics_pages_test, generate_new_database_re_imports_the_results_as_re
     scripted_dialogs().queue_button(dialog_answer::no);
     w.Deletedatabase1Click();
     EXPECT_TRUE(w.statistics.tovra_statistics.is_open()) << "No ends it";
+}
+
+// A store made when the line had Rs only; the device has gained Tv since, checked critically on its
+// mean over the three positions of a pane.
+class statistics_of_a_grown_line_test : public operator_window_test {
+protected:
+    void SetUp() override
+    {
+        operator_window_test::SetUp();
+        folders.write_in_product("DD1/info.txt", {"Number of parameters", "2", "Parameter 1", "Rs", "8", "10", "12",
+                                                  "Parameter 2", "Tv", "0", "1", "2", "My VN", "VN1"});
+        folders.write_in_product("VN1/info.txt", {"Number of spectra", "0", "Maximum number of positions", "3"});
+        folders.write_objects({"DD1", "VN1"});
+        folders.make_head_folders("VN1");
+        folders.write("database/products/products.ini", {"glass_a"});
+        folders.write("database/current_product/glass_a", {"glass_a"});
+        folders.write_settings("database/products/glass_a/statistical_target_specifications.ini",
+                               {{"Number of target specifications", "1"},
+                                {"Name of specification 1", "Tv avg"},
+                                {"VN 1", "VN1"},
+                                {"Parameter name 1", "Tv"},
+                                {"Quantity (avg, range, sigma) 1", "avg"},
+                                {"Tolerated minimum 1", "0.5"},
+                                {"Tolerated maximum 1", "0.9"},
+                                {"Critical quantity (yes/no) 1", "yes"}});
+        poi_tovra_results made_before;
+        made_before.add_parameter("Rs");
+        made_before.writetofile(folders.product_folder() + "results.brs");
+    }
+    // Three result files of the pane, Tv taking the values in turn; older files first.
+    void pane_files(const QString& pane, std::initializer_list<const char*> tv_values)
+    {
+        for (const char* tv : tv_values) {
+            const QStringList lines = {"Rs", "10", "Tv", tv, "---", "1", "OK", result_time_text(), "VN1", pane,
+                                       "0", "0", "0"};
+            ASSERT_TRUE(write_result_file(result_intake::results_path() + QStringLiteral("f%1.txt").arg(files_),
+                                          lines, 100 - files_));
+            ++files_;
+        }
+    }
+    // The value of the field in every row of the table, oldest row first.
+    static QVariantList column(const results_table& table, const QString& name)
+    {
+        QVariantList values;
+        size_t f = 0;
+        while (f < table.fields().size() && table.fields()[f].name != name)
+            ++f;
+        for (const results_table::row& row : table.rows())
+            values << (f < row.size() ? row[f] : QVariant());
+        return values;
+    }
+
+private:
+    int files_ = 0;
+};
+
+TEST_F(statistics_of_a_grown_line_test, a_parameter_the_store_has_no_column_for_is_collected_and_checked)
+{
+    const QString long_pane = "P2345678901234567890123456789012345";
+    pane_files("1", {"0.6", "0.7", "0.8"});
+    pane_files("2", {"0.95", "0.95", "0.95"});
+    pane_files(long_pane, {"0.7", "0.7", "0.7"});
+    Tfrontend_tovra& w = create_window();
+    ASSERT_EQ(w.store.poi_results.parameter_name, QStringList{"Rs"});
+    w.go_online();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.statistics.tovra_statistics_checks.rows().size() == 3; }, 30000))
+        << w.store.poi_results.no_results() << " records, " << w.statistics.tovra_statistics.rows().size()
+        << " statistics rows\n"
+        << board_lines().join('\n').toStdString();
+    w.go_offline();
+
+    const QVariantList panes = column(w.statistics.tovra_statistics, "Pane_index");
+    ASSERT_EQ(panes.size(), 3);
+    std::map<QString, size_t> row_of;
+    for (size_t i = 0; i < 3; ++i)
+        row_of[panes[qsizetype(i)].toString()] = i;
+    ASSERT_EQ(row_of.count("1") + row_of.count("2") + row_of.count(long_pane.left(30)), 3u);
+    EXPECT_NEAR(column(w.statistics.tovra_statistics, "Tv_avg")[qsizetype(row_of["1"])].toDouble(), 0.7, 1e-6);
+
+    const QVariantList check_panes = column(w.statistics.tovra_statistics_checks, "Pane_index");
+    const QVariantList verdicts = column(w.statistics.tovra_statistics_checks, "Specification");
+    std::map<QString, QString> verdict_of;
+    for (qsizetype i = 0; i < check_panes.size(); ++i)
+        verdict_of[check_panes[i].toString()] = verdicts[i].toString();
+    EXPECT_EQ(verdict_of["1"], "Good");
+    EXPECT_EQ(verdict_of["2"], "Bad");
+    EXPECT_EQ(verdict_of[long_pane.left(30)], "Good") << "the long pane keeps both rows, cut to the field";
+    EXPECT_EQ(board_lines().filter("is longer than 30 characters").size(), 1) << board_lines().join('\n').toStdString();
+
+    w.PageControl->setCurrentWidget(w.Statistics);
+    w.pane_selection_statistics->setCurrentText(long_pane.left(30));
+    ASSERT_EQ(w.DBGrid_statistics->rowCount(), 1);
+    EXPECT_EQ(w.DBGrid_statistics->item(0, 2)->text(), long_pane.left(30));
 }
 
 }  // namespace

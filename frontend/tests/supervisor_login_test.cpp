@@ -4,10 +4,13 @@
 #include "engine/password_files.h"
 #include "foundation/language_editor_form.h"
 #include "foundation/sprachen.h"
+#include "test_support/password_typing.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTabWidget>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,6 +82,33 @@ TEST_F(supervisor_login_test, login_needs_the_exact_password_goes_offline_and_lo
     EXPECT_FALSE(tabs_and_menu_shown(w));
     EXPECT_FALSE(w.PageControl->isTabVisible(w.PageControl->indexOf(w.Overview)));
     EXPECT_FALSE(w.is_online());
+}
+
+// Through the program's own window, typed key by key: the login box shows none of the characters,
+// and the password file the window writes at its close is its owner's alone.
+TEST_F(supervisor_login_test, the_login_shows_no_character_of_the_password_and_its_file_is_owner_only)
+{
+    write_password_to_file("geheim", password_path());
+    Tfrontend_tovra& w = create_window();
+    scripted_dialogs().clear();  // the start-up's messages
+    {
+        password_typing typed("geheim");
+        w.menu_entry("Actions/Login to modify product")->trigger();
+        ASSERT_EQ(typed.boxes.size(), 1u);
+        EXPECT_EQ(typed.boxes[0].echo, QLineEdit::Password);
+        EXPECT_EQ(typed.boxes[0].displayed.size(), 6);
+        for (const QChar character : QStringLiteral("geheim"))
+            EXPECT_FALSE(typed.boxes[0].displayed.contains(character)) << typed.boxes[0].displayed.toStdString();
+    }
+    EXPECT_TRUE(tabs_and_menu_shown(w));
+    ASSERT_EQ(::chmod(QFile::encodeName(password_path()).constData(), 0644), 0);
+    const mode_t kept = ::umask(0);
+    end_window();
+    ::umask(kept);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(password_path()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(stored_password(), "geheim");
 }
 
 TEST_F(supervisor_login_test, an_empty_stored_password_passes_every_check_without_a_dialog)

@@ -123,13 +123,20 @@ TEST_F(operator_window_test, menu_settings_repeat_until_the_answer_fits)
     EXPECT_TRUE(w.menu_entry("Settings/Automatic tick selection")->isChecked());
 }
 
-TEST_F(operator_window_test, entries_of_later_work_refuse_with_a_message)
+TEST_F(operator_window_test, the_database_path_entry_has_no_action)
 {
     Tfrontend_tovra& w = create_window();
+    const QString ini_before = temporary_base_folder::read_lines(ini_file()).join('\n');
+    const QString path_before = tovra_path;
+    const QStringList board_before = board_lines();
+    const QStringList messages_before = messages();
     QAction* entry = w.menu_entry("Settings/Set TOVRA database path");
     ASSERT_NE(entry, nullptr);
     entry->trigger();
-    EXPECT_EQ(messages().back(), "Set TOVRA database path: not available yet.");
+    EXPECT_EQ(messages(), messages_before);
+    EXPECT_EQ(tovra_path, path_before);
+    EXPECT_EQ(temporary_base_folder::read_lines(ini_file()).join('\n'), ini_before);
+    EXPECT_EQ(board_lines(), board_before);
     QStringList top_level;
     for (QAction* action : w.menuBar()->actions())
         if (action->isVisible())

@@ -1,5 +1,5 @@
-// Layer-stack files: the controller with its layers of every kind, read against the program's
-// materials list.
+// Layer-stack files: the controller with its layers of every kind (the seeds hold each kind at least
+// once), read against the program's materials list.
 #include "fuzz/layer_stacks.h"
 #include "fuzz/object_files.h"
 
@@ -20,6 +20,13 @@ FUZZ_SEEDS(layer_stack)
          QStringLiteral("Halfspace")},
         {QStringLiteral("Halfspace"), QStringLiteral("Begin superlattice"), QStringLiteral("Simple layer"),
          QStringLiteral("End superlattice"), QStringLiteral("Halfspace")},
+        {QStringLiteral("Halfspace"), QStringLiteral("Screen print"), QStringLiteral("Variable thickness"),
+         QStringLiteral("Thickness averaging"), QStringLiteral("Rough interface"),
+         QStringLiteral("Concentration gradient"), QStringLiteral("Halfspace")},
+        {QStringLiteral("Halfspace"), QStringLiteral("Include layer stack"), QStringLiteral("Anisotropic layer"),
+         QStringLiteral("Scattering layer"), QStringLiteral("Halfspace")},
+        {QStringLiteral("Halfspace"), QStringLiteral("Measured coating"), QStringLiteral("Plate (measured spectra)"),
+         QStringLiteral("Glass coating (measured)"), QStringLiteral("Halfspace")},
     };
     int32_t n = 0;
     for (const QStringList& stack : kinds) {

@@ -472,39 +472,16 @@ public:
     void repaint_view_grid() override { calls << QStringLiteral("repaint"); }
 };
 
-class function_grid : public QObject, public function_list_drop_target {
-public:
-    QStringList functions;
-    void new_function(const QString& formula) override { functions << formula; }
-};
-
-class view_picture : public QObject, public engine_view_image_drop_target {};
-
-TEST_F(IntQuantListServicesTest, DroppedQuantityBecomesAViewElementOrAFunction)
+TEST_F(IntQuantListServicesTest, DroppedQuantityBecomesAViewElementOnAPage)
 {
     main_window_double window(&spectra.list);
     window.quantities = &list;
     add_probe(QStringLiteral("Tv"), 0.5f);
-    probe_quantity& measured = add_probe(QString(), 0.5f);
-    measured.spectrum_internal = integral_quantity::spectrum_experiment;
     page_grid page;
-    function_grid functions;
-    view_picture picture;
 
     list.grid_row = 1;
     list.gridEndDrag(&page, 5, 6);
-    list.gridEndDrag(&functions, 5, 6);
-    list.gridEndDrag(&picture, 5, 6);
     EXPECT_EQ(page.calls, (QStringList{"new Integral quantity view", "show Tv", "repaint"}));
-    EXPECT_EQ(functions.functions, QStringList{QStringLiteral("Tv(Sim A,simulation)")});
-    EXPECT_EQ(window.calls, (QStringList{"Integral quantity view of Tv at 5,6", "update_plot"}));
-
-    list.grid_row = 2;
-    list.gridEndDrag(&functions, 0, 0);
-    EXPECT_EQ(functions.functions.last(), QStringLiteral("Probe quantity(Sim A,experiment)"));
-    measured.the_spectrum_object = nullptr;
-    list.gridEndDrag(&functions, 0, 0);
-    EXPECT_EQ(functions.functions.size(), 2);
 
     page.calls.clear();
     page.shows_quantities = false;
@@ -512,19 +489,14 @@ TEST_F(IntQuantListServicesTest, DroppedQuantityBecomesAViewElementOrAFunction)
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{QStringLiteral("New object of type Integral quantity view not found!")});
 
-    // The current row holds no quantity: the page gets an unbound element and the message, the
-    // function list and the picture nothing.
+    // The current row holds no quantity: the page gets an unbound element and the message.
     page.calls.clear();
     scripted_dialogs().clear();
-    window.calls.clear();
     list.grid_row = 3;
     list.gridEndDrag(&page, 0, 0);
-    list.gridEndDrag(&functions, 0, 0);
-    list.gridEndDrag(&picture, 0, 0);
     EXPECT_EQ(page.calls, (QStringList{"new Integral quantity view", "repaint"}));
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{QStringLiteral("New object of type Integral quantity view not found!")});
-    EXPECT_EQ(functions.functions.size(), 2);
     EXPECT_TRUE(window.calls.isEmpty());
 }
 

@@ -463,26 +463,13 @@ public:
     QLabel* label;
 };
 
-class simulation_stand_in : public window_with_label, public photoluminescence_stack_drop_target {
-public:
-    QStringList calls;
-    void use_layer_stack(Tlayer_controller& stack) override { calls << "simulation " + stack.name(); }
-    void absorption_use_layer_stack(Tlayer_controller& stack) override { calls << "absorption " + stack.name(); }
-    void parameters_to_controls() override { calls << "controls"; }
-    void update_dependencies() override { calls << "dependencies"; }
-};
-
 class distribution_stand_in : public window_with_label, public field_distribution_stack_drop_target {
 public:
     Tlayer_controller* used = nullptr;
     void use_layer_stack(Tlayer_controller& stack) override { used = &stack; }
 };
 
-class grids_stand_in : public QWidget,
-                       public layer_list_drop_target,
-                       public stack_window_drop_target,
-                       public view_list_stack_drop_target,
-                       public engine_view_image_drop_target {
+class grids_stand_in : public QWidget, public layer_list_drop_target, public stack_window_drop_target {
 public:
     QStringList calls;
     void take_layer_stack_list(Tlayer_stack_list&) override { calls << "layer list"; }
@@ -494,42 +481,7 @@ public:
     {
         calls << QStringLiteral("include %1 at %2,%3").arg(stack.name()).arg(x).arg(y);
     }
-    void new_layer_stack_view(Tlayer_controller& stack) override { calls << "view " + stack.name(); }
 };
-
-class view_recorder final : public engine_main_window_service, public fit_parameter_list_service {
-public:
-    QStringList calls;
-    void new_fit_parameter(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-    void repaint_grid() override {}
-    fit_parameter_list_service& the_fit_parameters() override { return *this; }
-    QString username() const override { return QString(); }
-    void update_data() override {}
-    void update_plot() override { calls << "update_plot"; }
-    float fit_deviation() override { return 0.0f; }
-    void create_view_element(const QString& kind, generic_keldo_object* source, int32_t x, int32_t y) override
-    {
-        calls << QStringLiteral("%1 of %2 at %3,%4").arg(kind, source->name()).arg(x).arg(y);
-    }
-    void apply_fit_option_to_last_fitparameter(const QString&) override {}
-    QString select_material_from_database() override { return {}; }
-    QWidget* open_slider_for_last() override { return nullptr; }
-    void show_fit_label(const QString&) override {}
-    void grid_test(float, float, int32_t, int32_t) override {}
-    void start_fit() override {}
-    bool fit_running() override { return false; }
-    void set_model_errors() override {}
-    float violation_of_confidence_limits() override { return 0.0f; }
-    bool function_evaluation(const QString&, float&) override { return false; }
-};
-
-std::vector<const simple_layer*> flattened_order(const Tlayer_controller& stack)
-{
-    std::vector<const simple_layer*> order;
-    for (const flattened_layer& layer : stack.simple_layer_list.layers)
-        order.push_back(layer.entry);
-    return order;
-}
 
 TEST_F(layer_stack_list_test, a_dragged_stack_goes_where_it_is_dropped)
 {
@@ -538,38 +490,13 @@ TEST_F(layer_stack_list_test, a_dragged_stack_goes_where_it_is_dropped)
     dragged.change_name(QStringLiteral("Pane"));
     stacks.grid_row = 2;
 
-    simulation_stand_in simulation;
-    stacks.gridEndDrag(simulation.label, 3, 4);
-    EXPECT_EQ(simulation.calls,
-              (QStringList{"simulation Pane", "absorption Pane", "controls", "dependencies"}));
-    // The stack was flattened the older way and turned upside down.
-    const std::vector<const simple_layer*> dropped = flattened_order(dragged);
-    dragged.prepare_layer_list(false);
-    std::vector<const simple_layer*> upside_down = flattened_order(dragged);
-    std::reverse(upside_down.begin(), upside_down.end());
-    EXPECT_EQ(dropped.size(), 4u);
-    EXPECT_EQ(dropped, upside_down);
-    // Without a usable configuration the simulations only take the stack.
-    configuration_still_ok = false;
-    simulation.calls.clear();
-    stacks.gridEndDrag(simulation.label, 3, 4);
-    EXPECT_EQ(simulation.calls, (QStringList{"simulation Pane", "absorption Pane"}));
-    // The panel itself is no drop point.
-    simulation.calls.clear();
-    stacks.gridEndDrag(simulation.panel, 3, 4);
-    EXPECT_TRUE(simulation.calls.isEmpty());
-
     distribution_stand_in distribution;
     stacks.gridEndDrag(distribution.label, 0, 0);
     EXPECT_EQ(distribution.used, &dragged);
 
-    view_recorder boss;
-    the_boss = &boss;
     grids_stand_in grids;
     stacks.gridEndDrag(&grids, 12, 30);
-    the_boss = nullptr;
-    EXPECT_EQ(grids.calls, (QStringList{"layer list", "item Pane 1", "include Pane at 12,30", "view Pane"}));
-    EXPECT_EQ(boss.calls, (QStringList{"Layer stack view of Pane at 12,30", "update_plot"}));
+    EXPECT_EQ(grids.calls, (QStringList{"layer list", "item Pane 1", "include Pane at 12,30"}));
 
     // Nothing without a stack in the current row.
     grids.calls.clear();

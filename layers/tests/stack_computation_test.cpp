@@ -403,6 +403,11 @@ TEST_F(StackComputation, SpectrumFollowsChangedMaterialValuesAndWavenumbers)
         }
     };
     equals_its_points("first");
+    // Plain layers: only their dielectric functions are held.
+    const spectral_layer_values& held = stack->simple_layer_list.spectrum;
+    EXPECT_TRUE(held.dielectric_functions_only);
+    EXPECT_EQ(held.re_epsilon.size(), 3 * wavenumbers.size());
+    EXPECT_TRUE(held.rho_correction.empty() && held.measured_transmittance.empty() && held.km_scattering.empty());
     const std::vector<float> first_reading(stack->simple_layer_list.spectrum.im_epsilon);
     dispersive.imag_data[3] = 0.4f;
     equals_its_points("a value changed");

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 using namespace stack_fixture;
 
@@ -315,4 +317,109 @@ TEST(StackSpectrum, StacksComputedGroupByGroupRunPointByPoint)
         expect_points_agree(stack, wavenumbers_from(10000, 100, 5), 30);
         expect_points_agree(stack, wavenumbers_from(10000, 100, 5), 150);
     }
+}
+
+TEST(StackSpectrum, RequestsGiveTheFullComputationsValuesBitForBit)
+{
+    const std::function<flattened_stack()> stacks[] = {
+        [] { return stack_top_down({medium(1.0), film({2.0, 0.05}, 120), medium(1.52)}); },
+        twenty_layers_on_glass,
+        [] {
+            return stack_top_down({medium(1.0), film(2.35, 57), thick({1.52, 1e-6}, 4), film({1.7, 0.02}, 80),
+                                   thick(1.33, 0.5), film(2.35, 30), medium({1.46, 0.1})});
+        },
+        measured_plate_on_coated_glass,
+        rough_stack,
+        [] {
+            flattened_layer averaged = film(1.46, 100);
+            averaged.type_id = layer_type::thickness_averaging;
+            averaged.thickness_variation = 20e-7f;
+            return stack_top_down({medium(1.0), averaged, medium(1.52)});
+        },
+    };
+    const r_t_request requests[] = {
+        {polarizations::s, intensities::both},          {polarizations::p, intensities::both},
+        {polarizations::both, intensities::reflectance}, {polarizations::s, intensities::reflectance},
+        {polarizations::p, intensities::reflectance},    {polarizations::both, intensities::transmittance},
+        {polarizations::s, intensities::transmittance},  {polarizations::p, intensities::transmittance},
+    };
+    const auto same_or_left_out = [](const std::vector<float>& asked, const std::vector<float>& full, bool read) {
+        ASSERT_EQ(asked.size(), full.size());
+        for (size_t i = 0; i < full.size(); ++i)
+            if (read)
+                ASSERT_EQ(asked[i], full[i]) << "point " << i;
+            else
+                ASSERT_TRUE(std::isnan(asked[i])) << "point " << i;
+    };
+    for (size_t k = 0; k < std::size(stacks); ++k)
+        for (float angle : {0.0f, 35.0f, 125.0f, 180.0f})
+            // Block boundaries, vector remainders, and both polarizations side by side in the small ones.
+            for (size_t count : {1, 6, 29, 67, 131}) {
+                flattened_stack stack = stacks[k]();
+                fill_spectrum(stack, wavenumbers_from(9000, 113.5f, count));
+                r_t_spectrum full;
+                ASSERT_EQ(compute_r_t_spectrum(stack, angle, full), 0);
+                for (const r_t_request& request : requests) {
+                    SCOPED_TRACE(testing::Message() << "stack " << k << " at " << angle << ", " << count
+                                                    << " points, polarizations " << int(request.polarization)
+                                                    << ", intensities " << int(request.quantity));
+                    r_t_spectrum asked;
+                    ASSERT_EQ(compute_r_t_spectrum(stack, angle, asked, std::nullopt, request), 0);
+                    const bool s = request.polarization != polarizations::p;
+                    const bool p = request.polarization != polarizations::s;
+                    const bool r = request.quantity != intensities::transmittance;
+                    const bool t = request.quantity != intensities::reflectance;
+                    same_or_left_out(asked.refl_s, full.refl_s, s && r);
+                    same_or_left_out(asked.trans_s, full.trans_s, s && t);
+                    same_or_left_out(asked.refl_p, full.refl_p, p && r);
+                    same_or_left_out(asked.trans_p, full.trans_p, p && t);
+                }
+            }
+}
+
+TEST(StackSpectrum, WorkLeftOutIsNotDone)
+{
+    flattened_stack stack = stack_top_down({medium(1.0), film(2.35, 57), thick(1.52, 4), film(1.46, 95),
+                                            medium(1.52)});
+    fill_spectrum(stack, wavenumbers_from(10000, 50, 200));
+    const spectral_work_counts& work = stack.spectral_scratch.work;
+    r_t_spectrum spectrum;
+    const auto done = [&](r_t_request request) {
+        const spectral_work_counts before = work;
+        EXPECT_EQ(compute_r_t_spectrum(stack, 30, spectrum, std::nullopt, request), 0);
+        return std::array<uint64_t, 3>{work.polarization_blocks[0] - before.polarization_blocks[0],
+                                       work.polarization_blocks[1] - before.polarization_blocks[1],
+                                       work.transmittance_factor_blocks - before.transmittance_factor_blocks};
+    };
+    // 200 points: four blocks per polarization.
+    EXPECT_EQ(done({}), (std::array<uint64_t, 3>{4, 4, 8}));
+    EXPECT_EQ(done({polarizations::s, intensities::both}), (std::array<uint64_t, 3>{4, 0, 4}));
+    EXPECT_EQ(done({polarizations::p, intensities::transmittance}), (std::array<uint64_t, 3>{0, 4, 4}));
+    EXPECT_EQ(done({polarizations::both, intensities::reflectance}), (std::array<uint64_t, 3>{4, 4, 0}));
+    EXPECT_EQ(done({polarizations::s, intensities::reflectance}), (std::array<uint64_t, 3>{4, 0, 0}));
+}
+
+TEST(StackSpectrum, DielectricFunctionsAloneServePlainLayers)
+{
+    flattened_stack full = stack_top_down({medium(1.0), film({2.1, 0.03}, 90), thick(1.52, 2), film(1.46, 70),
+                                           medium(1.33)});
+    fill_spectrum(full, wavenumbers_from(9000, 77.0f, 150));
+    flattened_stack lean = full;
+    lean.spectrum.resize_dielectric_functions(lean.layers.size(), 150);
+    lean.spectrum.re_epsilon = full.spectrum.re_epsilon;
+    lean.spectrum.im_epsilon = full.spectrum.im_epsilon;
+    r_t_spectrum expected;
+    r_t_spectrum computed;
+    for (float angle : {0.0f, 40.0f, 140.0f}) {
+        ASSERT_EQ(compute_r_t_spectrum(full, angle, expected), 0);
+        ASSERT_EQ(compute_r_t_spectrum(lean, angle, computed), 0);
+        EXPECT_EQ(computed.refl_s, expected.refl_s);
+        EXPECT_EQ(computed.trans_s, expected.trans_s);
+        EXPECT_EQ(computed.refl_p, expected.refl_p);
+        EXPECT_EQ(computed.trans_p, expected.trans_p);
+    }
+    // A layer that reads more than its dielectric function: refused rather than read out of range.
+    lean.layers[1].has_rough_interface = true;
+    EXPECT_EQ(compute_r_t_spectrum(lean, 30, computed), 2);
+    EXPECT_TRUE(std::isnan(computed.refl_s[0]));
 }

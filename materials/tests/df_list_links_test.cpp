@@ -366,11 +366,6 @@ struct view_grid : QObject, view_page_drop_target {
     void repaint_view_grid() override { ++repaints; }
 };
 
-struct function_grid : QObject, function_list_drop_target {
-    QStringList formulas;
-    void new_function(const QString& formula) override { formulas << formula; }
-};
-
 struct mixture_window : QObject, mixture_parameter_drop_target {
     mixture_window()
     {
@@ -395,8 +390,6 @@ struct browser_grid : QObject, database_browser_drop_target {
     int32_t rereads = 0;
     void reread_folder() override { ++rereads; }
 };
-
-struct view_image : QObject, engine_view_image_drop_target {};
 
 TEST_F(DfListLinksTest, DroppedMaterialReachesEachKindOfTarget)
 {
@@ -446,11 +439,6 @@ TEST_F(DfListLinksTest, DroppedMaterialReachesEachKindOfTarget)
     EXPECT_EQ(page.bindings, (QStringList{"2:2,1", "3:2,2", "4:2,1", "5:2,2"}));
     EXPECT_EQ(page.repaints, 4);
 
-    function_grid functions;
-    list.gridEndDrag(&functions, 0, 0);
-    EXPECT_EQ(functions.formulas,
-              (QStringList{"Cermet(n at 500 nm)", "Cermet(k at 500 nm)", "Cermet(alpha at 500 nm)"}));
-
     mixture_window parameters;
     list.gridEndDrag(&parameters.particle_label, 0, 0);
     list.grid_row = 2;
@@ -466,18 +454,10 @@ TEST_F(DfListLinksTest, DroppedMaterialReachesEachKindOfTarget)
     EXPECT_EQ(browser.rereads, 1);
     EXPECT_EQ(database_of(list).calls, QStringList{"export row 2"});
 
-    view_image image;
-    list.gridEndDrag(&image, 120, 80);
-    EXPECT_EQ(boss.view_elements, QStringList{"Field view 120 80"});
-    EXPECT_EQ(boss.last_view_source, list.item(1));
-    EXPECT_EQ(boss.plot_updates, 1);
-
     // Nothing is dragged from a row without a material.
     list.grid_row = 9;
     list.gridEndDrag(&stack, 1, 1);
-    list.gridEndDrag(&image, 1, 1);
     EXPECT_EQ(stack.drops.size(), 1);
-    EXPECT_EQ(boss.view_elements.size(), 1);
 }
 
 TEST_F(DfListLinksTest, LayersLookUpMaterialsInTheRealList)

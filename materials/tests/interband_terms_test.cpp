@@ -65,6 +65,27 @@ TEST(interband_terms, tauc_lorentz_and_campi_vanish_at_and_below_the_gap)
     }
 }
 
+// Over a grid long enough for the vector loops, across the gap (met exactly) and the resonance,
+// with and without damping.
+TEST(interband_terms, tauc_lorentz_over_a_long_grid_adds_calc_point_by_point)
+{
+    std::vector<float> nu;
+    for (float x = 5000.0f; x <= 40000.0f; x += 35.0f)
+        nu.push_back(x);
+    tauc_lorentz tl;
+    for (const float damping : {500.0f, 0.0f}) {
+        tl.omega_tau = damping;
+        std::vector<float> re(nu.size(), -0.0f), im(nu.size(), 0.5f);
+        tl.add_to(nu, re, im);
+        for (size_t i = 0; i < nu.size(); ++i) {
+            float r = -1.0f, m = -1.0f;
+            tl.calc(nu[i], r, m);
+            ASSERT_EQ(std::signbit(re[i]), std::signbit(-0.0f + r)) << nu[i];
+            ASSERT_EQ(im[i], 0.5f + m) << nu[i];
+        }
+    }
+}
+
 TEST(interband_terms, ojl_support_functions)
 {
     using namespace interband_kernels;

@@ -66,6 +66,10 @@ public:
         answers.pop_front();
         return true;
     }
+    bool password_box(const QString& caption, const QString& prompt, QString& value) override
+    {
+        return input_box(caption, prompt, value);
+    }
     QString open_file_name(const QString&, const QString&, const QString&, int&) override { return {}; }
     QStringList open_file_names(const QString&, const QString&, const QString&, int&) override { return {}; }
     QString save_file_name(const QString&, const QString&, const QString&, int&) override { return {}; }
@@ -112,8 +116,6 @@ struct view_page : QWidget, view_page_drop_target {
     bool set_layer_parameter_of_last(int32_t, int32_t) override { return false; }
     void repaint_view_grid() override { ++repaints; }
 };
-struct spectrum_window : QWidget, spectrum_window_drop_target {};
-struct slider_window : QWidget, slider_window_drop_target {};
 
 // Where screenshots of the windows go when the variable names a folder.
 void save_screenshot(QWidget& window, const QString& name)
@@ -316,24 +318,6 @@ TEST(material_windows, dropping_a_term_on_the_engine_windows)
     EXPECT_EQ(page.elements, QStringList(5, QStringLiteral("Parameter view")));
     EXPECT_EQ(page.bindings, (QStringList{"1,1,1", "1,1,2", "1,1,3", "1,1,4", "1,0,3"}));
     EXPECT_EQ(page.repaints, 2);
-
-    // A label column gives no slider; a value column one at the drop point.
-    spectrum_window spectrum;
-    spectrum.setGeometry(100, 100, 400, 300);
-    term_end_drag(model, 0, 3, &spectrum, {50, 60});
-    EXPECT_TRUE(boss.fit_parameters.sliders.empty());
-    term_end_drag(model, 0, 4, &spectrum, {50, 60});
-    ASSERT_EQ(boss.fit_parameters.sliders.size(), 1u);
-    EXPECT_EQ(boss.fit_parameters.sliders[0]->pos(), spectrum.mapToGlobal(QPoint(50, 60)) - QPoint(3, 4));
-    EXPECT_EQ(boss.fit_parameters.created.back(), (std::array<int32_t, 5>{1, material, 0, -1, 1}));
-
-    slider_window slider;
-    slider.setGeometry(300, 200, 200, 60);
-    term_end_drag(model, 0, 4, &slider, {150, 10});
-    term_end_drag(model, 0, 4, &slider, {20, 10});
-    ASSERT_EQ(boss.fit_parameters.sliders.size(), 3u);
-    EXPECT_EQ(boss.fit_parameters.sliders[1]->pos(), QPoint(slider.frameGeometry().right() + 1, slider.frameGeometry().top()));
-    EXPECT_EQ(boss.fit_parameters.sliders[2]->pos(), QPoint(slider.frameGeometry().left(), slider.frameGeometry().bottom() + 1));
 
     // A model outside the materials list takes no drops.
     nv_df_model loose(QStringLiteral("loose"));

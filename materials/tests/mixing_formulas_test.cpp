@@ -157,6 +157,11 @@ TEST(mixing_formulas, colours_blend_by_fraction_per_channel)
     EXPECT_EQ(blend_colour(matrix, particle, 1.0f), particle);
     // trunc toward zero on a negative difference: 100 - 100*0.5 = 50, 255 - 245*0.5 = 132.5 -> 132.
     EXPECT_EQ(blend_colour(matrix, particle, 0.5f), rgb_color(127, 50, 132));
+    // A fraction read from a file may be anything; the colour stays between the two.
+    for (const float f : {NAN, -INFINITY, -1e30f, -0.5f})
+        EXPECT_EQ(blend_colour(matrix, particle, f), matrix) << f;
+    for (const float f : {INFINITY, 1e30f, 3.0f})
+        EXPECT_EQ(blend_colour(matrix, particle, f), particle) << f;
 }
 
 }  // namespace

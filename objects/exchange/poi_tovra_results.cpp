@@ -12,11 +12,18 @@
 #include "foundation/user_dialogs.h"
 #include "objects/exchange/temporary_file_writing.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 namespace tovra_results_unit {
@@ -35,6 +42,27 @@ bool plain_file_name(const QString& name)
 {
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
            !name.contains(QStringLiteral(".."));
+}
+
+// A modification time to the nanosecond.
+using file_time = std::pair<int64_t, int64_t>;
+
+// Gives the file a modification time after `previous` where the clock has not moved on since
+// (its granularity is coarse); returns the file's time.
+file_time modified_after(const QString& path, const std::optional<file_time>& previous)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0)
+        return previous.value_or(file_time{0, 0});
+    file_time own{int64_t(status.st_mtim.tv_sec), int64_t(status.st_mtim.tv_nsec)};
+    if (!previous || own > *previous)
+        return own;
+    own = previous->second + 1 < 1000000000 ? file_time{previous->first, previous->second + 1}
+                                            : file_time{previous->first + 1, 0};
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(own.first), long(own.second)}};
+    ::utimensat(AT_FDCWD, name.constData(), times, 0);
+    return own;
 }
 
 }  // namespace tovra_results_unit
@@ -415,14 +443,17 @@ void poi_tovra_results::set_parameter_value_by_name_to_NAN(const QString& name)
 
 // ---- Outputs ----
 
-void poi_tovra_results::generate_result_files(const QString& the_path, const QString& separator, int32_t no_pos_info)
+bool poi_tovra_results::generate_result_files(const QString& the_path, const QString& separator, int32_t no_pos_info)
 {
+    using namespace tovra_results_unit;
+    bool all_written = true;
+    QSet<QString> names_used;
+    std::optional<file_time> previous_time;
     for (const auto& record : results) {
         QStringList lines;
         for (int32_t i = 0; i < no_parameters(); ++i) {
             lines << parameter_name[i];
-            lines << poi_number_text(i < record->no_parameters() ? record->parameter_value[size_t(i)]
-                                                                 : tovra_results_unit::no_value);
+            lines << poi_number_text(i < record->no_parameters() ? record->parameter_value[size_t(i)] : no_value);
         }
         lines << QStringLiteral("---") << poi_number_text(record->quality_number)
               << (record->quality_string.isEmpty() ? QStringLiteral("---") : record->quality_string)
@@ -432,32 +463,42 @@ void poi_tovra_results::generate_result_files(const QString& the_path, const QSt
         if (record->quality_string != QLatin1String("Invalid data"))
             lines << QStringLiteral("Modul updates in fit routine: 0");
 
-        QString file_name = record->pane_index;
+        QString base_name = record->pane_index;
         for (const int32_t position : {record->position_x, record->position_y, record->position_z}) {
             if (position == no_pos_info)
                 break;
-            file_name += separator + QString::number(position);
+            base_name += separator + QString::number(position);
         }
-        file_name += QStringLiteral(".txt");
-        if (!tovra_results_unit::plain_file_name(file_name)) {
+        QString file_name = base_name + QStringLiteral(".txt");
+        for (int copy = 2; names_used.contains(file_name); ++copy)
+            file_name = base_name + QStringLiteral(" (%1).txt").arg(copy);
+        if (!plain_file_name(file_name)) {
             show_error_message(QStringLiteral("Error: Result file name ") + file_name + QStringLiteral(" refused!"));
+            all_written = false;
             continue;
         }
+        names_used.insert(file_name);
 
         const QString destination = local_path(the_path + file_name);
         const QString temporary = write_temporary_file(
             QFileInfo(destination).path(), to_ansi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
         if (temporary.isEmpty()) {
             show_error_message(QStringLiteral("Error writing file ") + the_path + file_name);
+            all_written = false;
             continue;
         }
+        previous_time = modified_after(temporary, previous_time);
         if (move_file_replacing(temporary, destination))
             continue;
-        Delay(tovra_results_unit::rename_retry_delay_ms);
-        if (!move_file_replacing(temporary, destination))
+        Delay(rename_retry_delay_ms);
+        if (!move_file_replacing(temporary, destination)) {
             show_message(QStringLiteral("Error renaming file ") + temporary + QStringLiteral(" to ") + the_path +
                          file_name);
+            QFile::remove(temporary);
+            all_written = false;
+        }
     }
+    return all_written;
 }
 
 QString sql_server_identifier(const QString& name)

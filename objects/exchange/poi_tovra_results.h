@@ -115,8 +115,11 @@ public:
     // One result text file per record, in list order, named pane + separator and the positions up
     // to the first that equals no_pos_info, + ".txt", written under a temporary name in the folder
     // and then moved over a file of that name. the_path is put directly in front of the name and
-    // so ends with a separator. A name that would leave the folder is refused with a message.
-    void generate_result_files(const QString& the_path, const QString& separator, int32_t no_pos_info);
+    // so ends with a separator. Records of equal names get " (2)", " (3)", ... before ".txt", so
+    // that each has its own file, and every file is modified later than the one before it, so that
+    // the intake takes them in list order. A name that would leave the folder is refused with a
+    // message. True when every record's file was written.
+    bool generate_result_files(const QString& the_path, const QString& separator, int32_t no_pos_info);
     // The script that creates the product's table in the results database.
     QString sql_table_script(const QString& product) const;
 

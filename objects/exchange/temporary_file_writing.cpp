@@ -4,14 +4,22 @@
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <unistd.h>
 
-QString write_temporary_file(const QString& folder, const QByteArray& bytes)
+QString write_temporary_file(const QString& folder, const QByteArray& bytes, mode_t mode)
 {
     const QString name = local_path(temporary_filename(folder));
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    const int descriptor =
+        ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (descriptor < 0)
         return {};
+    QFile file;
+    if (!file.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        QFile::remove(name);
+        return {};
+    }
     const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
     file.close();
     if (written && file.error() == QFileDevice::NoError)

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 
 // Helpers and tests live in a namespace of the file, as the test files are compiled together.
@@ -384,6 +387,39 @@ TEST(poi_tovra_results, result_file_names_stay_in_their_folder)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
     EXPECT_EQ(scripted_dialogs().messages().size(), 4);
     EXPECT_EQ(scripted_dialogs().messages().first(), "Error: Result file name ../P1_1_0_0.txt refused!");
+}
+
+TEST(poi_tovra_results, records_of_equal_names_each_get_a_file_in_list_order)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/";
+    poi_tovra_results table;
+    table.add_parameter("Rs");
+    for (const char* pane : {"7", "7", "7_1", "7"}) {
+        table.append_result();
+        table.set_Pane_index(pane);
+        table.set_parameter_value_by_name("Rs", float(table.no_results()));
+    }
+    table.results[2]->pane_index = "7";
+    table.results[2]->position_x = 1;
+    ASSERT_TRUE(table.generate_result_files(folder, "_", 0));
+    const QStringList in_order = {"7.txt", "7 (2).txt", "7_1.txt", "7 (3).txt"};
+    std::vector<std::pair<std::pair<int64_t, int64_t>, QString>> times;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder + name).constData(), &status), 0);
+        times.push_back({{status.st_mtim.tv_sec, status.st_mtim.tv_nsec}, name});
+    }
+    std::sort(times.begin(), times.end());
+    QStringList by_time;
+    for (const auto& [time, name] : times)
+        by_time << name;
+    EXPECT_EQ(by_time, in_order) << "each later than the one before";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(text_file_lines(folder + in_order[i]).value(1), QString::number(i + 1)) << i;
+
+    // A folder that is not there: nothing written, and said so.
+    EXPECT_FALSE(table.generate_result_files(folder + "missing/", "_", 0));
 }
 
 TEST(poi_tovra_results, failed_move_of_a_result_file_is_retried_and_reported)

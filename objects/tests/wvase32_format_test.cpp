@@ -1,5 +1,7 @@
 // Ellipsometry text files with several spectra: the reader's choice of type and angle, its units,
 // and the writer read back.
+#include "foundation/number_text.h"
+#include "foundation/timing.h"
 #include "objects/formats/spectrum_import_export.h"
 #include "objects/formats/wvase32_format.h"
 #include "objects/tests/text_reader_test_support.h"
@@ -138,6 +140,9 @@ TEST_F(text_readers, wvase32_files_with_too_few_lines_leave_the_spectrum)
 TEST_F(text_readers, wvase32_export_reads_back)
 {
     const QString path = scratch.path() + QStringLiteral("/out.dat");
+    // The date line comes from the program's clock.
+    const QDateTime moment(QDate(2026, 3, 14), QTime(15, 9, 26));
+    const std::function<QDateTime()> clock = install_date_time_source([moment] { return moment; });
     for_both_models([&](auto& spectrum) {
         fill(spectrum, 400, 420, {-0.12345f, 12.34567f, 0.5f});
         spectrum.wvase32_spectrum_type = QStringLiteral("uT");
@@ -145,7 +150,7 @@ TEST_F(text_readers, wvase32_export_reads_back)
         EXPECT_TRUE(export_data_to_file(spectrum, path, 6));
         const QList<QByteArray> lines = file_bytes(path).split('\n');
         ASSERT_EQ(lines.size(), 6);
-        EXPECT_TRUE(lines[0].endsWith('\r'));
+        EXPECT_EQ(lines[0], (make_time_string(moment) + QStringLiteral("\r")).toUtf8());
         EXPECT_TRUE(lines[0].contains("  "));
         EXPECT_EQ(lines.mid(1), (QList<QByteArray>{"nm\r", "uT\t400.000\t65.0\t-0.12345\t0\r",
                                                    "uT\t410.000\t65.0\t12.34567\t0\r",
@@ -164,6 +169,7 @@ TEST_F(text_readers, wvase32_export_reads_back)
     const QList<QByteArray> lines = file_bytes(path).split('\n');
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[1], QByteArray("pR\t100.000\t 0.0\t 1.00000\t0\r"));
+    install_date_time_source(clock);
 }
 
 TEST_F(text_readers, wvase32_export_to_a_folder_that_does_not_exist)

@@ -108,19 +108,30 @@ void socket_handle::close()
     fd_ = -1;
 }
 
-QString new_instance_socket_path()
+QString instance_socket_folder(QString& refusal)
 {
-    static std::atomic<int> counter{0};
-    // The sockets lie in a folder that only this user can enter; a folder of that name that is
-    // not ours, or open to others, is not used.
-    const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("tovra_instances_%1").arg(::getuid()));
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString folder = runtime.isEmpty()
+                               ? QDir(QDir::tempPath()).filePath(QStringLiteral("tovra_instances_%1").arg(::getuid()))
+                               : QDir(runtime).filePath(QStringLiteral("tovra_instances"));
     const QByteArray name = QFile::encodeName(folder);
     ::mkdir(name.constData(), 0700);
     struct stat status;
-    const bool private_folder = ::lstat(name.constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
-                                status.st_uid == ::getuid() && (status.st_mode & 077) == 0;
-    const QString base = private_folder ? folder : QDir::tempPath();
-    return QDir(base).filePath(QStringLiteral("tovra_instance_%1_%2").arg(::getpid()).arg(++counter));
+    if (::lstat(name.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::getuid() &&
+        (status.st_mode & 077) == 0)
+        return folder;
+    refusal = QStringLiteral("The outside engine instance is not started: the folder ") + folder +
+              QStringLiteral(" for its socket is not a folder that only this user can enter.");
+    return {};
+}
+
+QString new_instance_socket_path(QString& refusal)
+{
+    static std::atomic<int> counter{0};
+    const QString folder = instance_socket_folder(refusal);
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).filePath(QStringLiteral("tovra_instance_%1_%2").arg(::getpid()).arg(++counter));
 }
 
 socket_handle listen_at(const QString& path)

@@ -1,7 +1,7 @@
 #pragma once
 
 // The local socket between the engine and an outside engine instance: a Unix-domain stream
-// socket at a path in the temporary folder, carrying the frames of instance_messages.h.
+// socket in a folder private to the user, carrying the frames of instance_messages.h.
 // Plain sockets rather than QtNetwork, which loaded into the program keeps Qt's font-cache leaks
 // from matching the leak suppressions. The client side and the instance's server share these
 // functions.
@@ -31,8 +31,14 @@ private:
     int fd_ = -1;
 };
 
-// A path for a new instance's socket, unique in this process and among running processes.
-QString new_instance_socket_path();
+// The folder of the instances' sockets, which only this user can enter: "tovra_instances" in
+// $XDG_RUNTIME_DIR when that is set, otherwise "tovra_instances_<user id>" in the temporary folder;
+// made when missing. Empty, with the reason in refusal, when the entry of that name is not such a
+// folder (a file, a folder of another user, or one that others may enter); there is no other.
+QString instance_socket_folder(QString& refusal);
+// A path for a new instance's socket in that folder, unique in this process and among running
+// processes; empty, with the reason in refusal, without the folder.
+QString new_instance_socket_path(QString& refusal);
 
 // Listens at the path (a stale socket file there is replaced); invalid on failure.
 socket_handle listen_at(const QString& path);

@@ -40,6 +40,7 @@ inline constexpr uint32_t instance_frame_limit = 16u * 1024u * 1024u;
 QByteArray encode_request(const instance_request& request);
 QByteArray encode_reply(const instance_reply& reply);
 // False for a payload that is not one whole message of its kind (short, unknown kind or status,
-// bytes left over).
+// bytes left over, a count or length beyond the bytes that follow, a value of a type other than
+// numbers, texts, text lists, byte arrays and lists of those, nested at most five deep).
 bool decode_request(const QByteArray& payload, instance_request& request);
 bool decode_reply(const QByteArray& payload, instance_reply& reply);

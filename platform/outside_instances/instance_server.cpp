@@ -1,9 +1,31 @@
 #include "platform/outside_instances/instance_server.h"
 
+#include "foundation/message_board.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 
 #include <algorithm>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+namespace instance_server_unit {
+
+// The user id of the process at the other end of the connection, as the kernel recorded it when
+// that process connected; -1 when it cannot be told.
+long caller_user_id(const socket_handle& socket)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(socket.fd(), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials)
+        return -1;
+    return long(credentials.uid);
+}
+
+}  // namespace instance_server_unit
+}  // namespace
 
 instance_server::instance_server(const QString& path, answer_function answer)
     : path_(path), answer_(std::move(answer)), listener_(listen_at(path))
@@ -27,6 +49,14 @@ void instance_server::accept_caller()
     socket_handle socket = accept_from(listener_, 0);
     if (!socket.valid())
         return;
+    // Only this user's own processes may drive the instance: it runs whatever script it is sent.
+    if (const long user = instance_server_unit::caller_user_id(socket); user != long(::getuid())) {
+        message_board_message(QStringLiteral("Outside engine instance: a connection from user id %1 to %2 was closed; "
+                                             "only processes of this user are served.")
+                                  .arg(user)
+                                  .arg(path_));
+        return;
+    }
     const int fd = socket.fd();
     auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     connect(notifier.get(), &QSocketNotifier::activated, this, [this, fd] { serve_request(fd); });

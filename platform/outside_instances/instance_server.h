@@ -4,7 +4,8 @@
 // every request with one reply, on the thread of the event loop (the requests are read when the
 // socket has data, so the program's windows and timers run between calls). Every connection is
 // served until its caller closes it; a frame is waited for as long as the caller keeps its
-// connection open (a caller that gave up on a reply connects anew).
+// connection open (a caller that gave up on a reply connects anew). A connection from a process of
+// another user is closed at once, unanswered, with a board line.
 
 #include "platform/outside_instances/instance_channel.h"
 #include "platform/outside_instances/instance_messages.h"

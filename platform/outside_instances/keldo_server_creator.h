@@ -14,7 +14,7 @@ inline const QString keldo_class_name = QStringLiteral("keldo");
 inline const QString zuna_colors_class_name = QStringLiteral("zuna.colors");
 
 // The executable the instances run; empty (the start value): the engine program "keldo" beside
-// this program's own, else this program.
+// this program's own.
 extern QString outside_instance_program;
 
 class Cokeldoole {

@@ -29,7 +29,11 @@ outside_engine_instance::~outside_engine_instance()
 std::unique_ptr<outside_engine_instance> outside_engine_instance::launch(const QString& program,
                                                                          const QStringList& further_arguments)
 {
-    auto instance = std::make_unique<outside_engine_instance>(new_instance_socket_path());
+    QString refusal;
+    const QString path = new_instance_socket_path(refusal);
+    if (path.isEmpty())
+        throw outside_instance_error(refusal);
+    auto instance = std::make_unique<outside_engine_instance>(path);
     instance->process_ = std::make_unique<QProcess>();
     instance->process_->setProcessChannelMode(QProcess::ForwardedChannels);
     instance->process_->start(program, QStringList{QStringLiteral("-Embedding"), instance->path_} + further_arguments);

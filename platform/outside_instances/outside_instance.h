@@ -35,7 +35,8 @@ public:
     outside_engine_instance& operator=(const outside_engine_instance&) = delete;
 
     // Starts the program with "-Embedding" and a new socket path (and the further arguments)
-    // without waiting for it to listen; null when it cannot be started.
+    // without waiting for it to listen; null when it cannot be started. Without a private folder
+    // for the socket nothing is started: outside_instance_error names the folder.
     static std::unique_ptr<outside_engine_instance> launch(const QString& program,
                                                            const QStringList& further_arguments = {});
     // True while the instance can answer: the process started for it runs, or, for an instance

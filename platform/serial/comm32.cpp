@@ -245,8 +245,8 @@ void TCustomComm32::query_status()
 
 int32_t TCustomComm32::InQueCount()
 {
-    // Bytes the driver has received but not yet handed to the line discipline are not counted by
-    // FIONREAD; a poll that finds nothing waiting makes the terminal layer hand them over first.
+    // FIONREAD counts only what the line discipline holds, while the driver may still hold bytes
+    // received before; a poll that finds nothing waiting makes the terminal layer hand them over.
     if (FHandle >= 0) {
         pollfd entry{FHandle, POLLIN, 0};
         ::poll(&entry, 1, 0);

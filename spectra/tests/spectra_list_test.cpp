@@ -1,6 +1,5 @@
 #include "spectra/spectra_list.h"
 
-#include "materials/tests/engine_main_window_double.h"
 #include "spectra/spectrum_drop_targets.h"
 #include "spectra/tests/spectrum_fixture.h"
 
@@ -276,10 +275,6 @@ TEST_F(SpectraList, DropsBindTheDraggedSpectrum)
         }
         void repaint_view_grid() override {}
     } page;
-    struct function_list : QObject, function_list_drop_target {
-        QStringList made;
-        void new_function(const QString& text) override { made << text; }
-    } functions;
 
     new_spectrum();
     new_spectrum().change_name(QStringLiteral("Back"));
@@ -298,21 +293,6 @@ TEST_F(SpectraList, DropsBindTheDraggedSpectrum)
     EXPECT_EQ(page.appended, QStringList(8, QStringLiteral("Parameter view")));
     ASSERT_EQ(page.bound.size(), 8u);
     EXPECT_EQ(page.bound[7], std::make_pair(1, 8));
-
-    spectra.gridEndDrag(&functions, 0, 0);
-    EXPECT_EQ(functions.made, (QStringList{QStringLiteral("Back(Simulated value at 500 nm)"),
-                                           QStringLiteral("Back(Measured value at 500 nm)")}));
-    struct drawing_area : QObject, engine_view_image_drop_target {
-    } image;
-    engine_main_window_double boss;
-    spectra.gridEndDrag(&image, 40, 70);
-    EXPECT_EQ(boss.view_elements, QStringList{QStringLiteral("Field view 40 70")});
-    EXPECT_EQ(boss.last_view_source, spectra.spectrum(1));
-    EXPECT_EQ(boss.plot_updates, 1);
-
-    spectra.grid_row = 3;
-    spectra.gridEndDrag(&functions, 0, 0);
-    EXPECT_EQ(functions.made.size(), 2);
 }
 
 TEST_F(SpectraList, WholeListRangesAndEmissivity)

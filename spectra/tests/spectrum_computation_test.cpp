@@ -396,3 +396,63 @@ TEST_F(SpectrumComputation, StackWithASpreadLayerComputesPointByPoint)
         }
     }
 }
+
+// The stack computes the polarizations and intensities the type, polarization and angle read, and
+// the values are those of the stack's full computation.
+TEST_F(SpectrumComputation, ComputesOnlyWhatTheTypeReads)
+{
+    materials.add_index(QStringLiteral("High"), 2.35);
+    add_layer(QStringLiteral("Thin film"), QStringLiteral("High"), 80e-7f);
+    TSpectrum_simulation& spectrum = new_spectrum(400.0f, 800.0f, 41);
+    struct request_case {
+        const char* what;
+        uint8_t type;
+        float angle;
+        uint8_t polarization;
+        bool s, p, transmittance_factor;
+    };
+    const request_case cases[] = {
+        {"R at 0, s", reflectance, 0.0f, s_pol, true, false, false},
+        {"R at 0, mixed: s serves for p", reflectance, 0.0f, mixed, true, false, false},
+        {"R at 180, mixed", reflectance, 180.0f, mixed, true, false, false},
+        {"R at 45, mixed", reflectance, 45.0f, mixed, true, true, false},
+        {"R at 45, p", reflectance, 45.0f, p_pol, false, true, false},
+        {"Rp/Rs at 45, s selected", rp_over_rs, 45.0f, s_pol, true, true, false},
+        {"T at 30, s", transmittance, 30.0f, s_pol, true, false, true},
+        {"absorbance at 30, p", absorbance, 30.0f, p_pol, false, true, true},
+        {"1-R-T at 45, mixed", one_minus_r_minus_t, 45.0f, mixed, true, true, true},
+        {"refl.-absorb. at 0, p", reflection_absorbance, 0.0f, p_pol, false, true, false},
+        {"ATR at 60, s", atr, 60.0f, s_pol, true, false, false},
+    };
+    const spectral_work_counts& work = stack().simple_layer_list.spectral_scratch.work;
+    for (const request_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const spectral_work_counts before = work;
+        compute(spectrum, c.angle, c.type, c.polarization);
+        EXPECT_EQ(work.polarization_blocks[0] > before.polarization_blocks[0], c.s);
+        EXPECT_EQ(work.polarization_blocks[1] > before.polarization_blocks[1], c.p);
+        EXPECT_EQ(work.transmittance_factor_blocks > before.transmittance_factor_blocks, c.transmittance_factor);
+
+        r_t_spectrum full;
+        ASSERT_EQ(stack().compute_r_t_spectrum(
+                      c.angle, full,
+                      c.type == atr ? std::optional<Tcomplex>(Tcomplex(spectrum.atr_n, 0.0)) : std::nullopt),
+                  0);
+        ASSERT_EQ(spectrum.y_data.size(), full.refl_s.size());
+        for (size_t i = 0; i < full.refl_s.size(); ++i) {
+            const float value =
+                c.polarization == mixed || c.type == rp_over_rs
+                    ? mixed_polarization_value(c.type, 0.5f, full.refl_s[i], full.trans_s[i],
+                                               c.p ? full.refl_p[i] : full.refl_s[i],
+                                               c.p ? full.trans_p[i] : full.trans_s[i])
+                    : single_polarization_value(c.type, c.s ? full.refl_s[i] : full.refl_p[i],
+                                                c.s ? full.trans_s[i] : full.trans_p[i]);
+            ASSERT_EQ(spectrum.y_data[i], value) << "point " << i;
+            // At normal incidence p computed on its own agrees with s.
+            if (c.angle == 0.0f || c.angle == 180.0f) {
+                ASSERT_NEAR(full.refl_p[i], full.refl_s[i], 1e-7) << "point " << i;
+            }
+        }
+    }
+    EXPECT_TRUE(board_lines().isEmpty());
+}

@@ -5,6 +5,8 @@
 #include "foundation/input_dialogs.h"
 #include "foundation/plot/page_transform.h"
 #include "materials/df_list.h"
+#include "materials/df_model.h"
+#include "materials/kkr_suscept.h"
 #include "objects/fields/generic_xy_field.h"
 #include "objects/model_flags.h"
 #include "spectra/collector_list.h"
@@ -69,6 +71,30 @@ protected:
         return copy;
     }
 };
+
+// A view showing a term's inner material keeps that material and the model whose term list holds
+// it: deleting either would free what the view draws.
+TEST_F(field_views, the_owners_of_the_shown_material_are_not_deleted)
+{
+    Tdf_list materials;
+    materials.grid_row = 0;
+    materials.new_item(QStringLiteral("Dielectric function model"));
+    auto& model = dynamic_cast<nv_df_model&>(*materials.item(materials.count() - 1));
+    materials.new_item(QStringLiteral("Imported dielectric function"));
+    generic_keldo_object* other = materials.item(materials.count() - 1);
+    model.suscept_list->grid_row = 0;
+    model.suscept_list->new_item(QStringLiteral("KKR susceptibility"));
+    auto& term = dynamic_cast<KKR_suscept&>(*model.suscept_list->term(model.suscept_list->count() - 1));
+    auto& shown = add<field_view>("Field view", "x");
+    shown.take_source(term.the_kkr_df.get());
+    ASSERT_EQ(shown.the_field, term.the_kkr_df.get());
+
+    EXPECT_FALSE(shown.delete_ok(term.the_kkr_df.get()));
+    EXPECT_FALSE(shown.delete_ok(&model));
+    EXPECT_TRUE(shown.delete_ok(other));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList(2, QStringLiteral("Object used in view - delete operation not allowed!")));
+}
 
 TEST_F(field_views, a_binding_is_stored_as_list_number_and_index)
 {

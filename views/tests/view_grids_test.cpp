@@ -9,6 +9,9 @@
 
 #include <QBuffer>
 
+#include <climits>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace view_tests;
@@ -182,6 +185,30 @@ TEST_F(view_grids, stream_gate_and_checked_counts)
     file_object_version = program_object_version;
     script_grid damaged;
     EXPECT_THROW(damaged.load_config(buffer), stream_read_error);
+
+    // Counts whose product overflows, or a grid larger than any drawn, are refused before they are
+    // multiplied or taken: the grid keeps its size.
+    struct counts_case {
+        bool scripts;
+        int32_t columns, rows;
+    };
+    for (const counts_case& c : {counts_case{true, 1 << 30, 1 << 30}, counts_case{false, INT32_MAX, INT32_MAX},
+                                 counts_case{false, 4096, 4096}}) {
+        script_grid script_source;
+        view_grid plain_source;
+        QByteArray bytes = c.scripts ? stored(script_source, program_object_version)
+                                     : stored(plain_source, program_object_version);
+        std::memcpy(bytes.data() + sectors_at, &c.columns, 4);
+        std::memcpy(bytes.data() + sectors_at + 4, &c.rows, 4);
+        QBuffer damaged_counts;
+        damaged_counts.setData(bytes);
+        damaged_counts.open(QIODevice::ReadOnly);
+        file_object_version = program_object_version;
+        std::unique_ptr<view_grid> read = c.scripts ? std::make_unique<script_grid>() : std::make_unique<view_grid>();
+        const int32_t columns_before = read->sectors_x;
+        EXPECT_THROW(read->load_config(damaged_counts), stream_read_error) << c.columns << " x " << c.rows;
+        EXPECT_EQ(read->sectors_x, columns_before);
+    }
 }
 
 TEST_F(view_grids, script_grid_keeps_remaining_cells_and_runs_the_selected_script)

@@ -14,6 +14,13 @@
 
 #include <memory>
 
+// A new socket path in the private folder; empty when there is none, which a test then reports.
+inline QString private_socket_path()
+{
+    QString refusal;
+    return new_instance_socket_path(refusal);
+}
+
 class call_log {
 public:
     void add(const QString& line)
@@ -39,7 +46,7 @@ private:
 
 class thread_instance : private QThread {
 public:
-    thread_instance(const QString& name, call_log& log) : path_(new_instance_socket_path()), name_(name), log_(log)
+    thread_instance(const QString& name, call_log& log) : path_(private_socket_path()), name_(name), log_(log)
     {
         start();
         ready_.acquire();
