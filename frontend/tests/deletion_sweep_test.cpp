@@ -1,7 +1,8 @@
 // Every object of a configuration holding one of every kind, deleted through its own list's delete
 // operation with its window open beside the object tree: first while a view element bound to it is
 // shown, then, with those elements gone, while the pages of every element kind are shown. After
-// each deletion every view page is drawn and the model recomputed. A deletion is either refused
+// each deletion every view page is drawn and the model recomputed (in one of the test's parts,
+// which run side by side). A deletion is either refused
 // with a message saying the object is in use, or leaves nothing that still points at the object
 // (the sanitizers see any use of it).
 
@@ -35,6 +36,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -62,7 +65,16 @@ swept_list plain(const QString& name, List* list)
     return {name, list, [list] { return list->no_items(); }};
 }
 
-class deletion_sweep_test : public testing::TestWithParam<bool> {
+// A part of the sweep: every part deletes alike, in the same order, and after deletion k (counted
+// over the whole test from 0) draws every page and recomputes the model only in part k mod parts,
+// so that the parts, run side by side, check every deletion.
+struct sweep_part {
+    bool coating_design;
+    int index;
+    int parts;
+};
+
+class deletion_sweep_test : public testing::TestWithParam<sweep_part> {
 protected:
     static void SetUpTestSuite() { start_engine_program_once(); }
     void TearDown() override { reset_model_flags(); }
@@ -134,6 +146,12 @@ protected:
         int refused = 0;
     };
 
+    // Whether this part checks the deletion now made.
+    bool checks_next_deletion()
+    {
+        return deletions_++ % GetParam().parts == GetParam().index;
+    }
+
     // Each object of the model's lists deleted through its list, from the last, with its window open,
     // in passes until a pass deletes nothing; after each deletion every page is drawn and the model
     // recomputed.
@@ -170,7 +188,8 @@ protected:
                         ++counts.deleted;
                         progress = true;
                         window.show_last_object();
-                        draw_every_page_and_recompute(window);
+                        if (checks_next_deletion())
+                            draw_every_page_and_recompute(window);
                     } else {
                         ++counts.refused;
                         EXPECT_FALSE(said.isEmpty()) << "refused without a word: " << qPrintable(list_name) << ": "
@@ -210,11 +229,14 @@ protected:
     }
 
     rejecting_modal_dialogs dialogs;
+
+private:
+    int deletions_ = 0;
 };
 
 TEST_P(deletion_sweep_test, every_object_is_deleted_or_refused_as_in_use)
 {
-    const bool coating_design = GetParam();
+    const bool coating_design = GetParam().coating_design;
     hang_watchdog watchdog(std::chrono::seconds(300));
     watchdog.step(QStringLiteral("building the configuration"));
     std::unique_ptr<TKELDO_98_main> window = make_engine_window(coating_design);
@@ -273,9 +295,25 @@ TEST_P(deletion_sweep_test, every_object_is_deleted_or_refused_as_in_use)
     run_event_loop_for(10);
 }
 
-INSTANTIATE_TEST_SUITE_P(engine_windows, deletion_sweep_test, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("coating_design_window") : std::string("engine_window");
+// The coating-design window recomputes its integral quantities at every recomputation: its sweep
+// runs in parts, each a test entry of its own.
+constexpr int coating_design_parts = 4;
+
+std::vector<sweep_part> every_part()
+{
+    std::vector<sweep_part> parts{{false, 0, 1}};
+    for (int i = 0; i < coating_design_parts; ++i)
+        parts.push_back({true, i, coating_design_parts});
+    return parts;
+}
+
+INSTANTIATE_TEST_SUITE_P(engine_windows, deletion_sweep_test, testing::ValuesIn(every_part()),
+                         [](const testing::TestParamInfo<sweep_part>& info) {
+                             const sweep_part& part = info.param;
+                             std::string name = part.coating_design ? "coating_design_window" : "engine_window";
+                             if (part.parts > 1)
+                                 name += "_" + std::to_string(part.index + 1) + "_of_" + std::to_string(part.parts);
+                             return name;
                          });
 
 }  // namespace
