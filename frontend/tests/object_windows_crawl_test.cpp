@@ -1,6 +1,6 @@
 // Every object of a configuration holding one of every kind, opened from the engine window's object
-// tree in the real event loop, resized and closed; then the configuration stored, loaded into a
-// fresh window and stored again.
+// tree in the real event loop, resized and closed (the nodes shared out among the test's parts);
+// then the configuration stored, loaded into a fresh window and stored again.
 
 #include "frontend/tests/every_kind_configuration.h"
 
@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -76,7 +77,14 @@ std::set<QWidget*> visible_top_level_windows()
     return shown;
 }
 
-class object_windows_crawl_test : public testing::TestWithParam<bool> {
+// A part of the crawl: the nodes of the tree taken in turn by the parts, which run side by side.
+struct crawl_part {
+    bool coating_design;
+    int index;
+    int parts;
+};
+
+class object_windows_crawl_test : public testing::TestWithParam<crawl_part> {
 protected:
     static void SetUpTestSuite() { start_engine_program_once(); }
     void TearDown() override { reset_model_flags(); }
@@ -160,7 +168,7 @@ protected:
 
 TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_stream_round_trips)
 {
-    const bool coating_design = GetParam();
+    const bool coating_design = GetParam().coating_design;
     hang_watchdog watchdog(std::chrono::seconds(300));
     watchdog.step(QStringLiteral("creating the window"));
     std::unique_ptr<TKELDO_98_main> window = make_engine_window(coating_design);
@@ -181,7 +189,10 @@ TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_
     const std::vector<node_path> nodes = every_node(*window->object_treeview);
     ASSERT_GT(nodes.size(), size_t(100));
     int opened = 0;
-    for (const node_path& path : nodes) {
+    int crawled = 0;
+    for (size_t i = size_t(GetParam().index); i < nodes.size(); i += size_t(GetParam().parts)) {
+        const node_path& path = nodes[i];
+        ++crawled;
         const QString name = path_text(*window->object_treeview, path);
         watchdog.step(QStringLiteral("opening ") + name);
         const QString did = open_resize_close(*window, path);
@@ -190,7 +201,7 @@ TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_
             ++opened;
         ASSERT_TRUE(window->isVisible()) << qPrintable(name);
     }
-    std::printf("%zu nodes, %d opened something\n", nodes.size(), opened);
+    std::printf("%zu nodes, %d crawled, %d opened something\n", nodes.size(), crawled, opened);
     std::fflush(stdout);
     window->show_object_tree();
     run_event_loop_for(20);
@@ -207,9 +218,22 @@ TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_
     run_event_loop_for(10);
 }
 
-INSTANTIATE_TEST_SUITE_P(engine_windows, object_windows_crawl_test, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("coating_design_window") : std::string("engine_window");
+constexpr int parts_per_window = 2;
+
+std::vector<crawl_part> every_part()
+{
+    std::vector<crawl_part> parts;
+    for (const bool coating_design : {false, true})
+        for (int i = 0; i < parts_per_window; ++i)
+            parts.push_back({coating_design, i, parts_per_window});
+    return parts;
+}
+
+INSTANTIATE_TEST_SUITE_P(engine_windows, object_windows_crawl_test, testing::ValuesIn(every_part()),
+                         [](const testing::TestParamInfo<crawl_part>& info) {
+                             const crawl_part& part = info.param;
+                             return std::string(part.coating_design ? "coating_design_window" : "engine_window") +
+                                    "_" + std::to_string(part.index + 1) + "_of_" + std::to_string(part.parts);
                          });
 
 }  // namespace
