@@ -295,13 +295,16 @@ TEST_P(deletion_sweep_test, every_object_is_deleted_or_refused_as_in_use)
     run_event_loop_for(10);
 }
 
-// The coating-design window recomputes its integral quantities at every recomputation: its sweep
-// runs in parts, each a test entry of its own.
+// Each part a test entry of its own; the coating-design window recomputes its integral quantities
+// at every recomputation, and takes more parts.
+constexpr int engine_window_parts = 2;
 constexpr int coating_design_parts = 4;
 
 std::vector<sweep_part> every_part()
 {
-    std::vector<sweep_part> parts{{false, 0, 1}};
+    std::vector<sweep_part> parts;
+    for (int i = 0; i < engine_window_parts; ++i)
+        parts.push_back({false, i, engine_window_parts});
     for (int i = 0; i < coating_design_parts; ++i)
         parts.push_back({true, i, coating_design_parts});
     return parts;
@@ -310,10 +313,8 @@ std::vector<sweep_part> every_part()
 INSTANTIATE_TEST_SUITE_P(engine_windows, deletion_sweep_test, testing::ValuesIn(every_part()),
                          [](const testing::TestParamInfo<sweep_part>& info) {
                              const sweep_part& part = info.param;
-                             std::string name = part.coating_design ? "coating_design_window" : "engine_window";
-                             if (part.parts > 1)
-                                 name += "_" + std::to_string(part.index + 1) + "_of_" + std::to_string(part.parts);
-                             return name;
+                             return std::string(part.coating_design ? "coating_design_window" : "engine_window") +
+                                    "_" + std::to_string(part.index + 1) + "_of_" + std::to_string(part.parts);
                          });
 
 }  // namespace
