@@ -300,7 +300,7 @@ TEST_P(deletion_sweep_test, every_object_is_deleted_or_refused_as_in_use)
 constexpr int engine_window_parts = 2;
 constexpr int coating_design_parts = 4;
 
-std::vector<sweep_part> every_part()
+std::vector<sweep_part> every_sweep_part()
 {
     std::vector<sweep_part> parts;
     for (int i = 0; i < engine_window_parts; ++i)
@@ -310,7 +310,7 @@ std::vector<sweep_part> every_part()
     return parts;
 }
 
-INSTANTIATE_TEST_SUITE_P(engine_windows, deletion_sweep_test, testing::ValuesIn(every_part()),
+INSTANTIATE_TEST_SUITE_P(engine_windows, deletion_sweep_test, testing::ValuesIn(every_sweep_part()),
                          [](const testing::TestParamInfo<sweep_part>& info) {
                              const sweep_part& part = info.param;
                              return std::string(part.coating_design ? "coating_design_window" : "engine_window") +

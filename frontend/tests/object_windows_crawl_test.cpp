@@ -220,7 +220,7 @@ TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_
 
 constexpr int parts_per_window = 2;
 
-std::vector<crawl_part> every_part()
+std::vector<crawl_part> every_crawl_part()
 {
     std::vector<crawl_part> parts;
     for (const bool coating_design : {false, true})
@@ -229,7 +229,7 @@ std::vector<crawl_part> every_part()
     return parts;
 }
 
-INSTANTIATE_TEST_SUITE_P(engine_windows, object_windows_crawl_test, testing::ValuesIn(every_part()),
+INSTANTIATE_TEST_SUITE_P(engine_windows, object_windows_crawl_test, testing::ValuesIn(every_crawl_part()),
                          [](const testing::TestParamInfo<crawl_part>& info) {
                              const crawl_part& part = info.param;
                              return std::string(part.coating_design ? "coating_design_window" : "engine_window") +
