@@ -215,7 +215,9 @@ TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_
     const QString difference = first_difference(trip.first, trip.second);
     EXPECT_TRUE(difference.isEmpty()) << "the streams differ " << qPrintable(difference);
     window.reset();
-    run_event_loop_for(10);
+    // The views the objects hid go with deleteLater, which an event loop of the level that posted it
+    // does not serve.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 constexpr int parts_per_window = 2;
