@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= $(basename $(notdir $(wildcard fuzz/targets/*.cpp)))
 
 PACKAGES := build-essential cmake ninja-build ccache pkg-config \
-	qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-serialport-dev qt6-charts-dev qt6-multimedia-dev qt6-speech-dev qt6-declarative-dev qt6-speech-flite-plugin libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc tdsodbc odbc-mariadb mariadb-server libgl-dev \
+	qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-serialport-dev qt6-charts-dev qt6-multimedia-dev gstreamer1.0-plugins-good qt6-speech-dev qt6-declarative-dev qt6-speech-flite-plugin libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc tdsodbc odbc-mariadb mariadb-server libgl-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev socat \
 	libeigen3-dev zlib1g-dev \
 	libxlsxwriter-dev libzip-dev libpugixml-dev libemf2svg-dev emf2svg libcurl4-openssl-dev python3-pyftpdlib \
@@ -69,9 +69,10 @@ run: build
 	"$$simulator" & \
 	$(BUILD_RUN)/frontend/tovra
 
+# Instrument layers without a choice in the hardware settings answer with their simulators.
 engine:
 	$(MAKE) build PROGRAMS=keldo
-	$(BUILD_RUN)/frontend/keldo
+	TOVRA_INSTRUMENTS=simulator $(BUILD_RUN)/frontend/keldo
 
 # Pictures of the engine window and of the operator window's main pages, both programs on their
 # demonstrations on a virtual screen, in build/screenshots/.

@@ -1,5 +1,7 @@
 #include "acquire/avantes_main_usb2_unit.h"
 
+#include "acquire/number_text_check.h"
+
 #include "foundation/byte_stream.h"
 #include "foundation/error_messages.h"
 #include "foundation/message_board.h"
@@ -109,8 +111,8 @@ void Tavantes_main_usb2::get_dialog_editor_text()
     if (number_from_string(integration.trimmed(), value))
         integration_time = int32_t(std::lround(value));
     else
-        collect_and_show(QStringLiteral("Error settings grid row 1: Integration time undefined. This string caused the problem: ")
-                         + integration);
+        collect_and_show(QStringLiteral("Error ") + QString::number(first_wrong_character(integration))
+                         + QStringLiteral(": Integration time undefined. This string caused the problem: ") + integration);
     const QString averages = grid_cell(my_avantes->settings_grid, avaspec_column::averages);
     if (!integer_from_string(averages.trimmed(), no_averages))
         collect_and_show(QStringLiteral("Error: Number of averages undefined. This string caused the problem: ") + averages);

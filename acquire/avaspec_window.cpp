@@ -469,6 +469,11 @@ int32_t avaspec_window::number_of_scans() const
 
 void avaspec_window::btnStartMeasurementClick()
 {
+    start_run(number_of_scans());
+}
+
+void avaspec_window::start_run(int32_t scans)
+{
     // Scans of an earlier run that were still on their way belong to no run.
     run_active_ = false;
     QCoreApplication::sendPostedEvents(this, avaspec_message::event_type());
@@ -505,7 +510,6 @@ void avaspec_window::btnStartMeasurementClick()
         record.NrMeas = 0;
     }
     records.m_StartTicks = my_gettickcount();
-    const int32_t scans = number_of_scans();
     run_scans_ = scans;
     run_update_every_ = integer_from_string_null_as_default(edtUpdateEvery->text().trimmed());
     const auto measure = [&](int32_t i) {
@@ -796,14 +800,8 @@ bool avaspec_window::wait_for_run(int32_t step_ms, int64_t bound_ms)
 bool avaspec_window::do_a_measurement()
 {
     measurement_in_progress_flag = true;
-    btnStartMeasurementClick();
-    const int32_t scans = number_of_scans();
-    // An endless run has no time of its own: only "Stop Measurement" ends it.
-    if (scans <= 0) {
-        while (measurement_in_progress_flag && !application_terminated)
-            Delay(10);
-        return false;
-    }
+    const int32_t scans = std::max(number_of_scans(), 1);
+    start_run(scans);
     return wait_for_run(10, run_time_bound(scans));
 }
 

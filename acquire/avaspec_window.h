@@ -127,11 +127,14 @@ public:
     void GetDeviceData();
     virtual void btnStartMeasurementClick();
     void btnStopMeasurementClick();
+    // Starts a run of that many scans (-1: endless) with the grid's settings.
+    void start_run(int32_t scans);
     void chkSynchronizeClick();
     void chkPrescanClick();
     // One run with the current settings, waiting until it has ended; false when the spectrometers
     // did not deliver within integration x averages x scans and a margin ("No response from
-    // spectrometer hardware!" in the error list) or the run was stopped.
+    // spectrometer hardware!" in the error list) or the run was stopped. A "Nr Of Scans" that is not
+    // positive runs one scan and stays as it is.
     bool do_a_measurement();
     bool do_the_training(int32_t number_of_training_scans);
     bool find_next_gap(int32_t number_of_timeout_scans, float signal_threshold);

@@ -1,6 +1,7 @@
 #include "acquire/jeti_main_unit.h"
 
 #include "acquire/jeti/jeti_spectro_ex.h"
+#include "acquire/number_text_check.h"
 #include "foundation/byte_stream.h"
 #include "foundation/error_messages.h"
 #include "foundation/message_board.h"
@@ -18,41 +19,6 @@
 
 namespace {
 namespace jeti_main_unit {
-
-// The 1-based position of the first character at which the text stops being a number (as it
-// stands: leading blanks, sign, digits with one ".", exponent); the length + 1 when the text ends
-// too early.
-int32_t first_wrong_character(const QString& text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text[i] == u' ')
-        ++i;
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    bool digits = false;
-    while (i < n && text[i].isDigit()) {
-        ++i;
-        digits = true;
-    }
-    if (i < n && text[i] == u'.') {
-        ++i;
-        while (i < n && text[i].isDigit()) {
-            ++i;
-            digits = true;
-        }
-    }
-    if (digits && i < n && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        if (i < n && (text[i] == u'+' || text[i] == u'-'))
-            ++i;
-        if (i >= n || !text[i].isDigit())
-            return int32_t(i + 1);
-        while (i < n && text[i].isDigit())
-            ++i;
-    }
-    return int32_t(i + 1);
-}
 
 void report(const QString& text)
 {

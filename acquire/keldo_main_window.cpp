@@ -3,6 +3,7 @@
 #include "acquire/avantes_multi_spectrometer.h"
 #include "acquire/generic_spectrometer.h"
 #include "acquire/spectrometer_list.h"
+#include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
@@ -75,6 +76,25 @@ void Tkeldo_main_window::opc_send_integer(const QString& device_name, const QStr
 void Tkeldo_main_window::opc_send_boolean(const QString& device_name, const QString& tag, bool value)
 {
     the_spectrometers().opc_send_boolean(device_name, tag, value);
+}
+
+bool Tkeldo_main_window::batch_acquire_spectra()
+{
+    if (global_fitting) {
+        show_message(QStringLiteral("Spectra cannot be acquired while a fit runs: stop the fit first."));
+        return false;
+    }
+    nv_spectrometer_list& devices = the_spectrometers();
+    bool any_acquires = false;
+    for (int32_t i = 0; i < devices.count(); ++i)
+        if (generic_spectrometer* device = devices.device(i); device && device->acquire_at_automation_steps)
+            any_acquires = true;
+    if (!any_acquires) {
+        show_message(QStringLiteral("Error: No acquisition device is set to acquire spectra!"));
+        return false;
+    }
+    acquire_spectra();
+    return true;
 }
 
 void Tkeldo_main_window::acquire_spectra()

@@ -34,12 +34,9 @@ public:
     void Donotactivatehardwarecomponentswhenloading1Click() override;
     void Activatehardwarecomponentswhenloading1Click() override;
     void acquire_spectra() override;
-    // The batch fit acquires through the devices as well.
-    bool batch_acquire_spectra() override
-    {
-        acquire_spectra();
-        return true;
-    }
+    // The batch fit acquires through the devices as well; false, after saying why, while a fit
+    // runs or when no device acquires.
+    bool batch_acquire_spectra() override;
     void acquire_dark_spectra() override;
     void acquire_reference_spectra() override;
     void process_automation_step() override { TKELDO_98_main::process_automation_step(); }

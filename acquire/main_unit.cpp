@@ -198,6 +198,8 @@ void Tmain::build_show_and_timer_menus()
     connect(Test1->addAction(QStringLiteral("HDR reference")), &QAction::triggered, this,
             [this] { hdr_reference_all(); });
     connect(Test1->addAction(QStringLiteral("HDR sample")), &QAction::triggered, this, [this] { hdr_sample_all(); });
+    // Offered without an action: shown, never enabled.
+    Test1->addAction(QStringLiteral("Show HDR dark 1"))->setEnabled(false);
 }
 
 // ---- Virtual operations ----

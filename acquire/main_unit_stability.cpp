@@ -229,4 +229,6 @@ void Tmain::build_stability_menu(QMenu& options)
             [this] { ring_buffer->show_average_vectors(); });
     connect(menu.addAction(QStringLiteral("Set number of floating background spectra")), &QAction::triggered, this,
             [this] { floating_background_dialog(); });
+    // Offered without an action: shown, never enabled.
+    menu.addAction(QStringLiteral("Learn"))->setEnabled(false);
 }

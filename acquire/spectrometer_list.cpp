@@ -40,7 +40,6 @@ QString line_break()
 nv_spectrometer_list::nv_spectrometer_list(const QString& name) : nv_generic_list(name)
 {
     set_columns(spectrometer_list_unit::column_widths());
-    online_help_link = QStringLiteral("https://help.tovra.example/keldo/data_acquisition.html");
     type_selection_texts = device_kind_menu_texts();
 }
 

@@ -42,3 +42,15 @@ function(tovra_test_entry subsystem entry filter)
   add_test(NAME ${entry} COMMAND ${subsystem}_tests --gtest_filter=${filter})
   set_tests_properties(${entry} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
 endfunction()
+
+# The blank template of the batch window's Word report (data/templates, written by
+# tools/blank_word_template.py), copied into "database/templates" beside the target's program.
+function(tovra_word_report_template target)
+  set(template ${CMAKE_CURRENT_BINARY_DIR}/database/templates/word_report_batch_fit.docx)
+  add_custom_command(OUTPUT ${template}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/database/templates
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/templates/word_report_batch_fit.docx ${template}
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/templates/word_report_batch_fit.docx)
+  add_custom_target(${target}_word_report_template DEPENDS ${template})
+  add_dependencies(${target} ${target}_word_report_template)
+endfunction()

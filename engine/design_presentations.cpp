@@ -16,6 +16,7 @@
 #include "platform/internet/ftp_download_halvik.h"
 #include "views/jump_views.h"
 #include "views/metafile_view.h"
+#include "views/pdf_book.h"
 #include "views/text_view.h"
 #include "views/view_list.h"
 #include "views/views_list.h"
@@ -26,8 +27,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QToolButton>
 
 #include <memory>
@@ -35,7 +34,6 @@
 namespace {
 namespace design_presentations_unit {
 
-constexpr int pdf_resolution = 2500;
 const QString pdf_filter = QStringLiteral("PDF document|*.PDF");
 
 // The presentation's automatic saving switched off while the scope lasts. A project loaded meanwhile
@@ -62,48 +60,16 @@ private:
     uint8_t saving_;
 };
 
-// A PDF document at 2500 dots per inch built in memory page by page; each page has a size of its
-// own, given in pixels, which also becomes the element scale.
-class pdf_book {
-public:
-    pdf_book() : out_(&document_)
-    {
-        out_.open(QIODevice::WriteOnly);
-        writer_ = std::make_unique<QPdfWriter>(&out_);
-        writer_->setResolution(pdf_resolution);
-        writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
-    }
-    // A new page of the size; false when the writer refuses it.
-    bool add_page(QSize pixels)
-    {
-        writer_->setPageSize(QPageSize(QSizeF(double(pixels.width()) / pdf_resolution,
-                                              double(pixels.height()) / pdf_resolution),
-                                       QPageSize::Inch, QString(), QPageSize::ExactMatch));
-        if (!canvas_)
-            canvas_ = std::make_unique<painter_drawing_target>(*writer_);
-        else if (!writer_->newPage())
-            return false;
-        pixel_maxx = pixels.width();
-        pixel_maxy = pixels.height();
-        set_pixel_factors(pixels.width(), pixels.height());
-        return canvas_->is_active();
-    }
-    drawing_target& canvas() { return *canvas_; }
-    // The document closed; empty when it has no page.
-    QByteArray finish()
-    {
-        const bool has_pages = canvas_ != nullptr;
-        canvas_.reset();
-        writer_.reset();
-        return has_pages ? document_ : QByteArray();
-    }
-
-private:
-    QByteArray document_;
-    QBuffer out_;
-    std::unique_ptr<QPdfWriter> writer_;
-    std::unique_ptr<painter_drawing_target> canvas_;
-};
+// A new page of the size in the book, which is also the drawing area of the fields; false when the
+// writer refuses it.
+bool add_pdf_page(pdf_book& book, QSize pixels)
+{
+    if (!book.add_page(pixels))
+        return false;
+    pixel_maxx = pixels.width();
+    pixel_maxy = pixels.height();
+    return true;
+}
 
 // The file of a save dialog for a PDF document; empty when cancelled.
 QString pdf_file_name(const QString& caption)
@@ -266,7 +232,7 @@ void TMovrel_designer::load_presentation_page()
     if (presentation_path_refers_to_website) {
         const QString local = with_extension_of(
             file_in_application_directory(QStringLiteral("___configuration_download.mvd")), name);
-        if (http_download(configuration_template_address + presentation_path + name, local))
+        if (http_download(template_site_address() + presentation_path + name, local))
             OpenDialog1.take(local);
         else
             show_message(QStringLiteral("Download failed - sorry!"));
@@ -325,9 +291,14 @@ void TMovrel_designer::load_project()
 void TMovrel_designer::Newpresentation1Click()
 {
     Tpresentation_list& show = presentation();
+    // The file first: Cancel leaves the presentation as it was.
+    if (!show.ObjectSaveDialog.execute_save())
+        return;
     show.clear();
     show.set_grid();
-    show.SaveAs1Click();
+    show.OpenDialog1.take(show.ObjectSaveDialog.file_name);
+    show.take_save_file(show.ObjectSaveDialog.file_name);
+    show.save_configuration();
     presentation_path = QFileInfo(local_path(show.ObjectSaveDialog.file_name)).absolutePath() + QStringLiteral("/");
     show_presentation_controls();
     presentation_pages->clear();
@@ -393,7 +364,7 @@ void TMovrel_designer::generate_pdf_report()
     pdf_book book;
     for (int32_t i = 0; i < the_report->count(); ++i) {
         generic_view* page = the_report->element(i);
-        if (!book.add_page(pixels))
+        if (!add_pdf_page(book, pixels))
             return;
         if (!title.name().isEmpty()) {
             title.top = 0;
@@ -430,7 +401,7 @@ void TMovrel_designer::generate_pdf_of_whole_presentation()
         update_presentation();
         for (int32_t k = 0; k < views->count(); ++k) {
             TView_list& page = *views->page(k);
-            if (!book.add_page(pdf_pixels(page)))
+            if (!add_pdf_page(book, pdf_pixels(page)))
                 return;
             page.compute_data_before_draw();
             page.draw(book.canvas());

@@ -132,7 +132,7 @@ void TMovrel_designer::Fromwebsitetemplate1Click()
 {
     const QString file = file_in_application_directory(QStringLiteral("___configuration_download.mvd"));
     // A failed download has said so itself.
-    if (!http_download(configuration_template_address + QStringLiteral("zuna/template_overview.mvd"), file))
+    if (!http_download(template_site_address() + QStringLiteral("zuna/template_overview.mvd"), file))
         return;
     if (!QFileInfo::exists(local_path(file))) {
         show_message(QStringLiteral("File ") + file + QStringLiteral(" not found!"));

@@ -63,6 +63,8 @@ void TKELDO_98_main::global_start()
         compute_rating();
         return;
     }
+    // An automation step would change the spectra and the model between the fit's evaluations.
+    automation_timer.stop();
     global_fitting = true;
     show_start_button(true);
     if (!pre_fit_script.isEmpty())
@@ -135,16 +137,21 @@ void TKELDO_98_main::global_fit_finished()
     global_fitting = false;
 }
 
-bool TKELDO_98_main::refused_during_fit() const
+bool TKELDO_98_main::refused_during_fit()
 {
     if (study_running) {
         show_message(QStringLiteral("This is not possible while a parameter study runs: stop the study first."));
         return true;
     }
-    if (!fitting_flag && !(my_fit && my_fit->isRunning()))
+    if (!fit_running())
         return false;
     show_message(QStringLiteral("This is not possible while a fit runs: stop the fit first."));
     return true;
+}
+
+bool TKELDO_98_main::fit_running()
+{
+    return fitting_flag || (my_fit && my_fit->isRunning());
 }
 
 void TKELDO_98_main::stop_fit_and_wait()

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 fit_routine::fit_routine(TKELDO_98_main& window) : QThread(&window), keldo(window), ftol(window.tolerance) {}
@@ -60,7 +61,7 @@ void fit_routine::Execute()
     const int32_t restarts = keldo.no_fit_restarts;
     for (;;) {
         on_main_thread([this] { update_keldo_view(); });
-        if (downhill_finished) {
+        if (downhill_finished && !deviation_not_finite) {
             if (restart < restarts + 1) {
                 on_main_thread([this] {
                     keldo.the_clock->stop();
@@ -79,7 +80,7 @@ void fit_routine::Execute()
         timed_out = timed_out_now;
         const bool max_iterations_reached = max_no_of_trials >= 1 && no_of_trials >= max_no_of_trials;
         if (timed_out || terminated || converged || deviation_reached_now || max_iterations_reached ||
-            restart == restarts + 2)
+            deviation_not_finite || restart == restarts + 2)
             break;
     }
     stop_reason.clear();
@@ -91,7 +92,11 @@ void fit_routine::Execute()
         stop_reason = QStringLiteral("Timeout");
     if (deviation_reached_now)
         stop_reason = QStringLiteral("Deviation");
-    on_main_thread([this] { keldo.fit_stop_reason(stop_reason); });
+    on_main_thread([this] {
+        if (deviation_not_finite)
+            show_message(QStringLiteral("Fit stopped: the fit deviation is not a finite number."));
+        keldo.fit_stop_reason(stop_reason);
+    });
     downhill_simplex_finalization();
     on_main_thread([this] { fitting_off(); });
 }
@@ -102,7 +107,8 @@ void fit_routine::update_keldo_view()
     keldo.average_time = no_of_trials > 0 ? seconds / float(no_of_trials) : 0.0f;
     downhill_finished = !downhill_simplex_iteration();
     const float deviation = keldo.fit_deviation();
-    if (keldo.smallest_deviation > deviation) {
+    // A start without finite deviation takes the first finite one.
+    if (std::isfinite(deviation) && !(keldo.smallest_deviation <= deviation)) {
         keldo.smallest_deviation = deviation;
         if (!keldo.skip_window_update_during_fit)
             keldo.update_plot();
@@ -187,9 +193,15 @@ bool fit_routine::downhill_simplex_iteration()
             inhi = i;
         }
     }
-    // Every vertex at deviation 0 has converged as well.
-    const float denominator = std::fabs(y[size_t(ilo)]) + std::fabs(y[size_t(ihi)]);
-    rtol = denominator > 0.0f ? 2.0f * std::fabs(y[size_t(ihi)] - y[size_t(ilo)]) / denominator : 0.0f;
+    if (!std::isfinite(y[size_t(ilo)])) {
+        deviation_not_finite = true;
+        return false;
+    }
+    // The floor lets a simplex whose deviations fall towards 0 (a model that can match the
+    // measurement exactly) converge; a vertex without finite deviation keeps it from converging.
+    rtol = std::isfinite(y[size_t(ihi)]) ? 2.0f * std::fabs(y[size_t(ihi)] - y[size_t(ilo)]) /
+                                               (std::fabs(y[size_t(ilo)]) + std::fabs(y[size_t(ihi)]) + 1e-20f)
+                                         : 2.0f;
     if (rtol != last_rtol)
         last_rtol = rtol;
     if (rtol < ftol)
@@ -259,7 +271,8 @@ float fit_routine::downhill_simplex_f(float* vector)
     on_main_thread([this] { compute_downhill_simplex_f(); });
     std::copy(this_vec.begin() + 1, this_vec.begin() + 1 + ndim, vector + 1);
     ++no_of_trials;
-    return function_value;
+    // A deviation that is not a number ranks worse than any finite one.
+    return std::isfinite(function_value) ? function_value : std::numeric_limits<float>::infinity();
 }
 
 int32_t fit_routine::master_slot(int32_t position) const

@@ -53,6 +53,8 @@ public:
     float deviation1 = 0.0f;
     float function_value = 0.0f;
     bool downhill_finished = false;
+    // Set when no vertex of the simplex has a finite deviation: the fit ends without a stop reason.
+    bool deviation_not_finite = false;
     QString stop_reason;
     // The number of times the simplex was built.
     int32_t initialisations = 0;

@@ -242,7 +242,7 @@ bool TKELDO_98_main::load_fit_parameter_set_from_stream(QIODevice& stream)
 
 bool TKELDO_98_main::load_fit_parameter_set(const QString& file_name)
 {
-    if (fitting_flag) {
+    if (fit_running()) {
         message_board_message(QStringLiteral("Error: You tried to load a new fit parameter set during a fit!"));
         return false;
     }
@@ -341,7 +341,7 @@ bool TKELDO_98_main::load_fit_parameter_set_from_pool(const QString& name)
     QBuffer* stream = fp_sets->fp_set_pool->fp_set_stream(name);
     if (!stream)
         return false;
-    if (fitting_flag) {
+    if (fit_running()) {
         message_board_message(QStringLiteral("Error: You tried to load a new fit parameter set during a fit!"));
         return false;
     }
@@ -387,6 +387,13 @@ int32_t TKELDO_98_main::number_of_fp_sets() const
     return fp_sets->no_items();
 }
 
+std::optional<QString> TKELDO_98_main::selected_fp_set_name() const
+{
+    if (fp_sets->grid_row < 1 || fp_sets->grid_row > number_of_fp_sets())
+        return std::nullopt;
+    return fp_sets->fp_set_name(fp_sets->grid_row);
+}
+
 void TKELDO_98_main::load_fp_set()
 {
     if (number_of_fp_sets() == 0 || fp_sets->grid_row < 1 || fp_sets->grid_row > number_of_fp_sets())
@@ -400,11 +407,14 @@ void TKELDO_98_main::load_fp_set()
     tolerance = step.tolerance;
     time_threshold = step.time_threshold;
     deviation_threshold = step.deviation_threshold;
+    if (fp_sets->v_object)
+        fp_sets->show();
 }
 
 void TKELDO_98_main::fp_set_timerTimer()
 {
-    if (fitting_flag)
+    // A thread that has ended its fit may still be returning: the next step waits for it.
+    if (fit_running())
         return;
     fp_set_timer.stop();
     if (fp_sets->grid_row == number_of_fp_sets()) {
@@ -423,5 +433,5 @@ void TKELDO_98_main::fp_set_timerTimer()
 void TKELDO_98_main::Fitparametersets1Click()
 {
     if (check_password(keldo_password))
-        fp_sets->show_view();
+        fp_sets->show();
 }

@@ -74,6 +74,7 @@ bool TKELDO_98_main::load_configuration()
     setWindowTitle(application_name() + u' ' + OpenDialog1.file_name);
     the_df_list->setWindowTitle(QStringLiteral("Materials"));
     loading_configuration = false;
+    save_asks_for_file_name = !loaded;
     if (loaded && !do_not_change_database_when_loading_configuration)
         update_database_path();
     if (loaded && automatic_update_after_loading)
@@ -178,12 +179,17 @@ bool TKELDO_98_main::save_configuration()
 
 void TKELDO_98_main::Save1Click()
 {
+    if (save_asks_for_file_name) {
+        SaveAs1Click();
+        return;
+    }
     if (cloud_configuration()) {
         upload_cloud_configuration(ftp_last_website, ftp_last_user, ftp_last_filename, ftp_last_password);
         return;
     }
     if (!save_configuration())
         return;
+    save_asks_for_file_name = false;
     setWindowTitle(application_name() + u' ' + ObjectSaveDialog.file_name);
     insert_old_filename(ObjectSaveDialog.file_name);
     history_snapshot();
@@ -199,6 +205,7 @@ void TKELDO_98_main::SaveAs1Click()
     OpenDialog1.take(ObjectSaveDialog.file_name);
     if (!save_configuration())
         return;
+    save_asks_for_file_name = false;
     setWindowTitle(application_name() + u' ' + ObjectSaveDialog.file_name);
     insert_old_filename(ObjectSaveDialog.file_name);
     history_snapshot();
@@ -263,6 +270,8 @@ const text_setting text_settings[] = {
     {"address of the news page", &TKELDO_98_main::news_address},
     {"address of the first steps page", &TKELDO_98_main::first_steps_address},
     {"address of the video tutorials page", &TKELDO_98_main::video_tutorials_address},
+    {"address of the FAQ page", &TKELDO_98_main::faq_address},
+    {"address of the download page", &TKELDO_98_main::download_page_address},
     {"address of the online manual", &TKELDO_98_main::keldo_manual_address},
     {"address of the coating-design online manual", &TKELDO_98_main::zuna_manual_address},
     {"address of the reading list", &TKELDO_98_main::reading_list_address},
@@ -310,6 +319,6 @@ void TKELDO_98_main::update_database_path()
     if (!QDir(local_path(folder + QStringLiteral("materials"))).exists() ||
         !QDir(local_path(folder + QStringLiteral("coatings"))).exists())
         database_path.clear();
-    // The layer-stack list has no database browser yet: only the materials take the folder.
     the_df_list->update_database_path();
+    stacks->update_database_path();
 }

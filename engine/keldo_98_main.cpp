@@ -220,7 +220,6 @@ void TKELDO_98_main::read_connection_files()
     ado_connection_string = texts[8];
     ado_default_database = texts[9];
     ado_results_query = texts[10];
-    ado_results_query_stored = ado_results_query;
 }
 
 void TKELDO_98_main::write_connection_files()
@@ -545,6 +544,11 @@ bool TKELDO_98_main::delete_ok(generic_keldo_object* the_object)
            views->delete_ok(the_object);
 }
 
+bool TKELDO_98_main::value_item_delete_ok(const void* item)
+{
+    return ::value_item_delete_ok(*views, item);
+}
+
 bool TKELDO_98_main::fill_field(const QString& field_name, int32_t number_of_points, float minimum, float maximum,
                                 spec_unit_type unit, std::vector<float>& values)
 {
@@ -712,10 +716,10 @@ bool TKELDO_98_main::owns(const generic_keldo_object& object) const
     return &object == this || &object == the_spectra.get();
 }
 
-void TKELDO_98_main::update_objects_depending_on_spectrum(generic_keldo_object*, generic_keldo_object*)
+void TKELDO_98_main::update_objects_depending_on_spectrum(generic_keldo_object* spectrum, generic_keldo_object*)
 {
-    update_data();
-    update_plot();
+    if (spectrum)
+        the_functions->update_functions_depending_on_spectrum(spectrum->name());
 }
 
 std::array<generic_list*, 4> TKELDO_98_main::fluctuating_lists() const

@@ -12,6 +12,8 @@
 // list framing alone, holding no devices.
 
 #include "fitting/batch_engine.h"
+#include "fitting/fit_parameter_json_exchange.h"
+#include "fitting/shown_value_items.h"
 #include "fitting/special_computation_engine.h"
 #include "foundation/automation_clock.h"
 #include "foundation/engine_services.h"
@@ -108,6 +110,8 @@ class TKELDO_98_main : public Tgeneric_keldo_object,
                        public main_window_service,
                        public spectra_main_window,
                        public view_value_lists,
+                       public shown_value_items,
+                       public fit_parameter_json_exchange,
                        public special_computation_engine,
                        public workbook_owner,
                        public batch_engine,
@@ -144,6 +148,7 @@ public:
     std::vector<user_function*> optical_function_items() const override;
     std::vector<final_number*> final_number_items() const override;
     bool delete_ok(generic_keldo_object* the_object) override;
+    bool value_item_delete_ok(const void* item) override;
     bool fill_field(const QString& field_name, int32_t number_of_points, float minimum, float maximum,
                     spec_unit_type unit, std::vector<float>& values) override;
     // The first layer stack whose layers contain the layer; null when none.
@@ -161,7 +166,11 @@ public:
     bool save_configuration() override;
     // Loads the file by name (recent files, the start file, the command line).
     bool load_old_configuration(const QString& file_name);
+    // Saves to the file loaded or saved last; after a failed load it asks for the file as "Save As"
+    // does, so the part read is not written over the file that did not load.
     void Save1Click();
+    // Set by a failed load, cleared by a successful load or save.
+    bool save_asks_for_file_name = false;
     // "start.kq2" beside the executable.
     QString start_file() const;
     // Menu "Start configuration": asks, then loads the start file.
@@ -199,6 +208,10 @@ public:
     void update_data_without_special_computations() override;
     void update_data_without_integral_quantities_and_special_computations() override;
     void update_plot() override;
+    // With one of the batch synchronisation options set: the batch window right of this window
+    // (its top and height, up to the screen's right edge) or below it (its left and width, down
+    // to the screen's bottom), shown.
+    void place_batch_control();
     void update_fit_para_list() override;
     float fit_deviation() override;
     virtual float violation_of_experimental_limits();
@@ -224,7 +237,7 @@ public:
     virtual void fit_stop_reason(const QString& reason);
     QString reason_to_stop_fp_set(int32_t index) const;
     // True, with a message, while a fit runs: the model must not be replaced meanwhile.
-    bool refused_during_fit() const;
+    bool refused_during_fit();
     // Ends a running fit and waits for its thread while events are served.
     void stop_fit_and_wait();
     // The fit deviation along fit parameter grid_test_para (from 1) at grid_test_no_points values
@@ -646,8 +659,8 @@ public:
     void Importallspectrafromworkbookcolumn1Click();
     // The exchange file: the setting "JSON exchange file", else "test_json.json" in the user folder.
     static QString json_exchange_file_name();
-    bool json_export_fit_parameters();
-    bool json_import_fit_parameters();
+    bool json_export_fit_parameters() override;
+    bool json_import_fit_parameters() override;
     void save_von_ardenne_positions(int32_t n, const QStringList& texts);
     void show_configuration_history();
     // Loads the snapshot of the history line; saving then goes to the configuration file it names.
@@ -675,8 +688,8 @@ public:
     // DevuRiraded window made when missing, with the default connection string unless told not to.
     sprachen& devuriraded_nickname_table();
     Toptoplex_sql_access_form& devuriraded_window(bool with_default_connection = true);
-    // Shows the DevuRiraded window modally; once the user has closed it, its connection string
-    // becomes the default and the window recomputes and redraws.
+    // Shows the DevuRiraded window modally and returns once the user has closed it; then its
+    // connection string becomes the default and the window recomputes and redraws.
     void show_devuriraded_window_modally();
     std::unique_ptr<sprachen> devuriraded_nicknames;
     bool optoplex_51_path_search = true;
@@ -1004,7 +1017,8 @@ public:
     void generate_fit_parameters_of_subobject_by_level(const QString& object_name, int32_t subobject, int32_t level,
                                                        const QString& fit_option);
     void divide_all_measured_plate_spectra_by_100();
-    void object_data_to_workbook();
+    // The materials', the stacks' (above generation 4.94) and the spectra's data into the workbook.
+    virtual void object_data_to_workbook();
     // The material's n and k over its grid into a new sheet (named after the sample) of the
     // workbook file; a material the list does not hold writes nothing and leaves the file alone.
     void append_material_data_to_excel_file(const QString& material_name, const QString& file_name);
@@ -1081,6 +1095,8 @@ public:
     // "fit deviation" (any letter case), else a fit parameter, else an optical function; 0 when
     // nobody knows the text.
     virtual float get_number_from_search_string(const QString& text);
+    // The same with whether one knew the text.
+    bool number_from_search_string(const QString& text, float& value);
     // The measured reflectance and transmittance interpolated on n points from minimum to maximum
     // in the unit; null when an index names no spectrum.
     std::unique_ptr<poi_substrate> generate_substrate_poi(int32_t n, spec_unit_type unit, int32_t transmittance_index,
@@ -1088,9 +1104,13 @@ public:
                                                           float maximum, float minimum);
     // Stack and layer counted from 1; 0 takes the first stack and selects no layer.
     void import_pane_wizard_spectra_from_window_text_file(int32_t stack_number, int32_t layer_number);
-    QString news_address = QStringLiteral("https://help.tovra.example/keldo/news.html");
-    QString first_steps_address = QStringLiteral("https://help.tovra.example/keldo/first_steps.html");
-    QString video_tutorials_address = QStringLiteral("https://help.tovra.example/keldo/video_tutorials.html");
+    // The web pages of the help menus, settings of the window (additional default values); empty
+    // while there is no page.
+    QString news_address;
+    QString first_steps_address;
+    QString video_tutorials_address;
+    QString faq_address;
+    QString download_page_address;
     QAction* Mergesamplenameandindex1 = nullptr;
 
     // ---- Window, tool and help menus (main_menu_windows.cpp) ----
@@ -1130,9 +1150,9 @@ public:
     QString collect_program = QStringLiteral("collect");
     QString convert_program = QStringLiteral("convert");
     QString permivo_program = QStringLiteral("permivo");
-    QString keldo_manual_address = QStringLiteral("https://help.tovra.example/keldo/manual.html");
-    QString zuna_manual_address = QStringLiteral("https://help.tovra.example/zuna/manual.html");
-    QString reading_list_address = QStringLiteral("https://help.tovra.example/things_to_read.html");
+    QString keldo_manual_address;
+    QString zuna_manual_address;
+    QString reading_list_address;
     QPointer<Texternal_main_view> external_main_view;
     QPointer<Ty_field1> data_factory;
 
@@ -1236,7 +1256,8 @@ public:
     void show_fit_label(const QString& text) override;
     void grid_test(float minimum, float maximum, int32_t para, int32_t no_points) override;
     void start_fit() override;
-    bool fit_running() override { return fitting_flag; }
+    // Until its thread has returned: the thread still reads the fit parameters while it ends.
+    bool fit_running() override;
     void set_model_errors() override;
     bool function_evaluation(const QString& text, float& value) override;
 
@@ -1266,11 +1287,13 @@ public:
     QString sample_description() const override { return sample_description_text; }
     void set_sample_description(const QString& text) override { sample_description_text = text; }
     QString rating() const override { return rating_text; }
+    std::optional<QString> selected_fp_set_name() const override;
 
     // ---- main_window_service ----
     generic_list* object_list(engine_list which) override;
     bool owns(const generic_list& list) const override;
     bool is_coating_design_window() const override { return zuna_signature == 1; }
+    // The optical functions of that spectrum evaluated again.
     void update_objects_depending_on_spectrum(generic_keldo_object* spectrum, generic_keldo_object* caller) override;
     int32_t no_fluctuating_quantities() override;
     void fl_backup_values() override;
@@ -1535,8 +1558,6 @@ public:
     // The SQL window's three texts (connection string, default database, results query), kept as
     // read until the SQL window exists.
     QString ado_connection_string, ado_default_database, ado_results_query;
-    // The results query as the configuration holds it (written back as read).
-    QString ado_results_query_stored;
     QString series_product = QStringLiteral("---"), series_sample = QStringLiteral("---");
     int32_t series_n = 0, series_count = 0;
     QString pre_fit_script;
@@ -1567,6 +1588,12 @@ public:
     // The SQL database window, made once and owned by this window, with the two stored MySQL
     // profiles put into its editors (and, when it is made, the SQL Server texts).
     Tconfig_db_window& generate_sql_database_window();
+    // The SQL window's connection string, default database and results query: its editors and
+    // query when it exists, else the texts it will be made with.
+    QStringList sql_window_texts() const;
+    // A connection string and default database that are not empty go into the SQL window's
+    // editors when it exists, and into the texts it will be made with.
+    void take_sql_window_connection(const QString& connection, const QString& database);
     // Mouse states of the view.
     bool shift_action = false, shift_sector = false, slider_action = false, tree_view_drag = false;
     int32_t shift_start_x = 0, shift_start_y = 0;

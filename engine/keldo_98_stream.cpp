@@ -3,6 +3,7 @@
 
 #include "engine/keldo_98_main.h"
 
+#include "engine/config_db_window.h"
 #include "fitting/final_number_list.h"
 #include "fitting/fit_parameter.h"
 #include "fitting/fit_parameter_list.h"
@@ -814,21 +815,17 @@ void default_optoplex_51(window& w)
 
 void write_sql_parameters(window& w, QIODevice& stream)
 {
-    write_string(stream, w.ado_connection_string);
-    write_string(stream, w.ado_default_database);
-    write_string(stream, w.ado_results_query_stored);
+    for (const QString& text : w.sql_window_texts())
+        write_string(stream, text);
 }
 
 void read_sql_parameters(window& w, QIODevice& stream)
 {
     const QString connection = read_string(stream);
     const QString database = read_string(stream);
-    if (!connection.isEmpty())
-        w.ado_connection_string = connection;
-    if (!database.isEmpty())
-        w.ado_default_database = database;
-    // The results query keeps the start-up file's text; the stored one is written back as read.
-    w.ado_results_query_stored = read_string(stream);
+    w.take_sql_window_connection(connection, database);
+    // The results query keeps the start-up file's text.
+    read_string(stream);
 }
 
 void write_tec5(window&, QIODevice& stream)
@@ -1126,13 +1123,37 @@ void TKELDO_98_main::initialize_km_fit_parameters()
     km_fit_k_max = 200.0f;
 }
 
+QStringList TKELDO_98_main::sql_window_texts() const
+{
+    if (!sql_database_window_)
+        return {ado_connection_string, ado_default_database, ado_results_query};
+    const Tconfig_db_window& database = *sql_database_window_;
+    return {database.ado_connection_string_editor->text(), database.ado_default_database_editor->text(),
+            database.ADO_results_query.statement()};
+}
+
+void TKELDO_98_main::take_sql_window_connection(const QString& connection, const QString& database)
+{
+    if (!connection.isEmpty()) {
+        ado_connection_string = connection;
+        if (sql_database_window_)
+            sql_database_window_->ado_connection_string_editor->setText(connection);
+    }
+    if (!database.isEmpty()) {
+        ado_default_database = database;
+        if (sql_database_window_)
+            sql_database_window_->ado_default_database_editor->setText(database);
+    }
+}
+
 void TKELDO_98_main::after_stream_read(bool complete)
 {
     if (complete) {
         // An outside instance makes no instances of its own.
         if (!the_instance_server) {
             try {
-                generate_ole_servers(external_ole_servers_wanted_number_of, nullptr, 50, 50, 20);
+                generate_ole_servers(external_ole_servers_wanted_number_of, nullptr, 50,
+                                     external_ole_servers_wanted_number_of > 0 ? 70 : 50, 20);
             } catch (const outside_instance_error& error) {
                 show_error_message(error.text());
             }

@@ -271,9 +271,19 @@ void TKELDO_98_main::create_menus()
         });
     }
 
-    auto* start_configuration = new QAction(QStringLiteral("Start configuration"), this);
-    File1->insertAction(before_old_filenames, start_configuration);
-    connect(start_configuration, &QAction::triggered, this, [this] { Startconfiguration1Click(); });
+    // The base form's plain "&New" gives way to the menu of the ways to a new configuration.
+    QMenu* new_configuration = new QMenu(QStringLiteral("&New"), File1);
+    File1->insertMenu(New1, new_configuration);
+    File1->removeAction(New1);
+    new_configuration->addAction(QStringLiteral("Start configuration"), this, [this] { Startconfiguration1Click(); });
+    new_configuration->addAction(QStringLiteral("Empty configuration"), this, [this] { Emptyconfiguration1Click(); });
+    new_configuration->addAction(QStringLiteral("From database template"), this,
+                                 [this] { Fromdatabasetemplate1Click(); });
+    new_configuration->addAction(QStringLiteral("From Halvik website template"), this,
+                                 [this] { Fromwebsitetemplate1Click(); });
+    auto* copy_to_clipboard = new QAction(QStringLiteral("&Copy to clipboard"), this);
+    File1->insertAction(before_old_filenames, copy_to_clipboard);
+    connect(copy_to_clipboard, &QAction::triggered, this, [this] { Copytoclipboard1Click(); });
     auto* upload = new QAction(QStringLiteral("Upload"), this);
     File1->insertAction(before_old_filenames, upload);
     connect(upload, &QAction::triggered, this, [this] { Upload1Click(); });
@@ -282,7 +292,7 @@ void TKELDO_98_main::create_menus()
     connect(cloud_access, &QAction::triggered, this, [this] { Download1Click(); });
     create_outside_data_menus();
     create_database_menus();
-    QMenu* lists = MainMenu1->addMenu(QStringLiteral("Lists"));
+    QMenu* lists = MainMenu1->addMenu(QStringLiteral("&Objects"));
     lists->addAction(QStringLiteral("Layer stacks"), this, [this] { Layerstacks1Click(); });
     lists->addAction(QStringLiteral("Master parameters"), this, [this] { Masterparameters1Click(); });
     lists->addAction(QStringLiteral("Views"), this, [this] { Views1Click(); });
@@ -301,7 +311,6 @@ void TKELDO_98_main::create_menus()
     view->addAction(QStringLiteral("Save bitmap"), this, [this] { Savebitmap1Click(); });
     view->addAction(QStringLiteral("Save view as PDF"), this, [this] { SaveviewasPDF1Click(); });
     view->addAction(QStringLiteral("Save all views in one PDF"), this, [this] { SaveallviewsinonePDF1Click(); });
-    view->addAction(QStringLiteral("&Copy to clipboard"), this, [this] { Copytoclipboard1Click(); });
     view->addAction(QStringLiteral("Copy bitmap"), this, [this] { Writemetafile1Click(); });
 
     QMenu* fit = MainMenu1->addMenu(QStringLiteral("Fit"));
@@ -350,7 +359,10 @@ void TKELDO_98_main::create_menus()
     actions->addAction(QStringLiteral("Parameter animation interval"), this,
                        [this] { Parameteranimationinterval1Click(); });
 
-    QMenu* help = MainMenu1->addMenu(QStringLiteral("&Help"));
+    // The base form's plain "&?" gives way to the help menu in its place.
+    QMenu* help = new QMenu(QStringLiteral("&?"), MainMenu1);
+    MainMenu1->insertMenu(Help1, help);
+    MainMenu1->removeAction(Help1);
     help->addAction(QStringLiteral("&About KELDO"), this, [this] { AboutKELDO1Click(); });
 
     QMenu* options = MainMenu1->addMenu(QStringLiteral("Options"));
@@ -422,6 +434,11 @@ void TKELDO_98_main::update_data()
     update_data_without_special_computations();
     if (configuration_still_ok)
         the_special_computations->update_data();
+    try {
+        memory_usage_label->setText(QStringLiteral("Memory used: ") + QString::number(currentmemoryusage()));
+    } catch (const std::exception&) {
+        memory_usage_label->clear();
+    }
     master_deviation = fit_deviation();
     busy_computing = false;
 }
@@ -436,43 +453,64 @@ void TKELDO_98_main::update_data_without_integral_quantities_and_special_computa
     recompute_model(true);
 }
 
+namespace {
+namespace keldo_98_view_unit {
+
+// The progress lines of one recomputation chain: the prefix of every line and the two lines whose
+// wording differs between the chains.
+struct chain_lines {
+    const char* prefix;
+    const char* slaves;
+    const char* final_numbers;
+};
+constexpr chain_lines engine_chain{"KELDO ", "compute slaves ok", "final numbers ok"};
+constexpr chain_lines engine_chain_without_extras{"KELDO no iq no sc ", "compute slaves ok", "final numbers ok"};
+constexpr chain_lines design_chain{"ZUNA ", "compute slaves", "final numbers updated"};
+
+}  // namespace keldo_98_view_unit
+}  // namespace
+
 void TKELDO_98_main::recompute_model(bool final_numbers_always, bool with_integral_quantities)
 {
+    using namespace keldo_98_view_unit;
     if (loading_configuration)
         return;
     configuration_still_ok = true;
     function_server = this;
-    // The coating-design chain reports each finished step when asked for debug information.
-    const auto step_done = [with_integral_quantities](const char* line) {
-        if (with_integral_quantities && read_debug_info)
-            read_debug_info_message(QString::fromLatin1(line));
+    const chain_lines& lines = with_integral_quantities ? design_chain
+                               : final_numbers_always   ? engine_chain_without_extras
+                                                        : engine_chain;
+    // Each finished step is reported when debug information is asked for.
+    const auto step_done = [&lines](const char* step) {
+        if (read_debug_info)
+            read_debug_info_message(QString::fromLatin1(lines.prefix) + QString::fromLatin1(step));
     };
     try {
         fit_parameters->prepare_formulas();
-        step_done("ZUNA prepare formulas ok");
+        step_done("prepare formulas ok");
         if (configuration_still_ok) {
             fit_parameters->compute_slaves();
-            step_done("ZUNA compute slaves");
+            step_done(lines.slaves);
         }
         if (configuration_still_ok) {
             the_df_list->update_all_df();
-            step_done("ZUNA update df ok");
+            step_done("update df ok");
         }
         if (configuration_still_ok) {
             the_spectra->update_data();
-            step_done("ZUNA spectra ok");
+            step_done("spectra ok");
         }
         if (configuration_still_ok) {
             distributions->update_data();
-            step_done("ZUNA distributions ok");
+            step_done("distributions ok");
         }
         if (with_integral_quantities && configuration_still_ok && !(global_fitting && exclude_int_quants_from_fit)) {
             recompute_integral_quantities();
-            step_done("ZUNA integral quantities ok");
+            step_done("integral quantities ok");
         }
         if (configuration_still_ok && !(global_fitting && exclude_optical_functions_from_fit)) {
             the_functions->update_data();
-            step_done("ZUNA functions ok");
+            step_done("functions ok");
         }
         if (configuration_still_ok)
             fit_parameters->compute_slaves();
@@ -480,7 +518,7 @@ void TKELDO_98_main::recompute_model(bool final_numbers_always, bool with_integr
             master_deviation = fit_deviation();
         if (configuration_still_ok || final_numbers_always) {
             final_numbers->update_data();
-            step_done("ZUNA final numbers updated");
+            step_done(lines.final_numbers);
         }
     } catch (const std::exception&) {
         show_message(keldo_98_view_unit::computation_error);
@@ -498,15 +536,32 @@ void TKELDO_98_main::update_plot()
     masters->update_lists();
     views->update_positions();
     the_spectra->update_plot();
-    try {
-        memory_usage_label->setText(QStringLiteral("Memory used: ") + QString::number(currentmemoryusage()));
-    } catch (const std::exception&) {
-        memory_usage_label->clear();
-    }
     deviation_string->setText(single_to_string(fit_deviation(), 10, 7));
     compute_rating();
     view_update();
+    place_batch_control();
     setFocus();
+}
+
+void TKELDO_98_main::place_batch_control()
+{
+    if (!synchronize_batch_right && !synchronize_batch_bottom)
+        return;
+    const QRect main = frameGeometry();
+    const QRect screen_area = screen()->geometry();
+    QRect placed;
+    if (synchronize_batch_right) {
+        placed.setRect(main.left() + main.width(), main.top(), 0, main.height());
+        placed.setWidth(screen_area.width() - placed.left());
+    } else {
+        placed.setRect(main.left(), main.top() + main.height(), main.width(), 0);
+        placed.setHeight(screen_area.height() - placed.top());
+    }
+    // Positions and sizes count the window frames, as the window system places windows.
+    const QSize frame = the_batch_control->frameGeometry().size() - the_batch_control->size();
+    the_batch_control->move(placed.topLeft());
+    the_batch_control->resize(placed.size() - frame);
+    the_batch_control->show();
 }
 
 void TKELDO_98_main::update_fit_para_list()

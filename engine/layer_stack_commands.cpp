@@ -22,19 +22,28 @@ namespace layer_stack_commands_unit {
 
 const QChar tab = u'\t';
 
+// The number with the decimals; a negative number that rounds to zero is written without its sign.
+QString unsigned_zero(float number, int32_t decimals)
+{
+    QString text = single_to_string(number, 0, decimals);
+    if (text.startsWith(u'-') && text.toDouble() == 0.0)
+        text.remove(0, 1);
+    return text;
+}
+
 // The thickness in centimetres as the stack's line reader takes it: 10 decimals after a known
 // unit (compared with its letter case), 7 for a number taken as centimetres already.
 QString thickness_in_centimetres(float thickness, const QString& unit)
 {
     if (unit == QLatin1String("nm"))
-        return single_to_string(thickness / 10000000.0f, 0, 10);
+        return unsigned_zero(thickness / 10000000.0f, 10);
     if (unit == QLatin1String("micron"))
-        return single_to_string(thickness / 10000.0f, 0, 10);
+        return unsigned_zero(thickness / 10000.0f, 10);
     if (unit == QLatin1String("mm"))
-        return single_to_string(thickness / 10.0f, 0, 10);
+        return unsigned_zero(thickness / 10.0f, 10);
     if (unit == QLatin1String("m"))
-        return single_to_string(thickness * 100.0f, 0, 10);
-    return single_to_string(thickness, 0, 7);
+        return unsigned_zero(thickness * 100.0f, 10);
+    return unsigned_zero(thickness, 7);
 }
 
 }  // namespace layer_stack_commands_unit

@@ -27,7 +27,6 @@ void TKELDO_98_main::create_database_menus()
         File1->insertAction(before, item);
         connect(item, &QAction::triggered, this, operation);
     };
-    entry(QStringLiteral("Empty configuration"), [this] { Emptyconfiguration1Click(); });
     entry(QStringLiteral("Reload configuration"), [this] { Reloadconfiguration1Click(); });
     File1->insertSeparator(before);
     entry(QStringLiteral("Select database"), [this] { Database1Click(); });

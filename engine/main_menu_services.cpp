@@ -3,10 +3,12 @@
 // services that answer numbers and substrate spectra by name.
 
 #include "engine/keldo_98_main.h"
+
 #include "engine/password_files.h"
 #include "fitting/batch_control.h"
 #include "fitting/fit_parameter_list.h"
 #include "fitting/function_list.h"
+#include "foundation/ansi_charset.h"
 #include "foundation/default_values.h"
 #include "foundation/error_messages.h"
 #include "foundation/folders.h"
@@ -135,6 +137,7 @@ void TKELDO_98_main::create_menu_services(QMenu& lists, QMenu& options, QMenu& h
           [this] { open_web_page(first_steps_address); });
     entry(help, QStringLiteral("Video tutorials (internet connection required)"),
           [this] { open_web_page(video_tutorials_address); });
+    entry(help, QStringLiteral("FAQ (internet connection required)"), [this] { open_web_page(faq_address); });
 }
 
 // ---- List windows and boards ----
@@ -204,8 +207,16 @@ void TKELDO_98_main::Clearfitstatistics1Click()
 
 void TKELDO_98_main::Password1Click()
 {
-    change_password(keldo_password, true);
-    keldo_password.truncate(30);
+    // The configuration keeps the password in one-byte characters: one with characters it would
+    // turn into '?' could never open the lock again.
+    QString changed = keldo_password;
+    change_password(changed, true);
+    if (from_ansi(to_ansi(changed)) != changed) {
+        show_message(QStringLiteral("The password holds characters the configuration cannot store (it takes "
+                                    "Western European letters, digits and signs only). Password is not changed!"));
+        return;
+    }
+    keldo_password = changed.left(30);
 }
 
 // ---- Help and web pages ----
@@ -327,14 +338,24 @@ void TKELDO_98_main::test_batch_control_2()
 
 float TKELDO_98_main::get_number_from_search_string(const QString& text)
 {
-    if (text.toLower() == QStringLiteral("fit deviation"))
-        return fit_deviation();
+    float value = 0.0f;
+    number_from_search_string(text, value);
+    return value;
+}
+
+bool TKELDO_98_main::number_from_search_string(const QString& text, float& value)
+{
+    if (text.toLower() == QStringLiteral("fit deviation")) {
+        value = fit_deviation();
+        return true;
+    }
     bool found = false;
-    const float parameter = fit_parameters->get_number_from_search_string(text, found);
-    if (found)
-        return parameter;
-    const float function = the_functions->get_number_from_search_string(text, found);
-    return found ? function : 0.0f;
+    value = fit_parameters->get_number_from_search_string(text, found);
+    if (!found)
+        value = the_functions->get_number_from_search_string(text, found);
+    if (!found)
+        value = 0.0f;
+    return found;
 }
 
 std::unique_ptr<poi_substrate> TKELDO_98_main::generate_substrate_poi(int32_t n, spec_unit_type unit,

@@ -17,6 +17,7 @@
 #include "objects/fields/field_pictures.h"
 #include "objects/object_printing.h"
 #include "views/generic_view.h"
+#include "views/pdf_book.h"
 #include "views/view_list.h"
 #include "views/views_list.h"
 
@@ -28,7 +29,6 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPageLayout>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
 
@@ -38,7 +38,6 @@
 namespace {
 namespace main_view_output_unit {
 
-constexpr int pdf_resolution = 2500;
 constexpr int pdf_attempts = 3;
 constexpr int32_t pdf_retry_ms = 500;
 const QString pdf_filter = QStringLiteral("PDF document|*.PDF");
@@ -52,32 +51,17 @@ QByteArray encoded(const QImage& picture, const char* format)
     return picture.save(&out, format) ? bytes : QByteArray();
 }
 
-// A PDF document of pages of the size in pixels at 2500 dots per inch, drawn by draw_page for each
-// index below count; empty when the document could not be made. The page size is given to the
-// writer in inches; it keeps it in whole points.
+// A PDF document of pages of the size in pixels, drawn by draw_page for each index below count;
+// empty when the document could not be made.
 QByteArray pdf_document(QSize pixels, int32_t count, const std::function<void(drawing_target&, int32_t)>& draw_page)
 {
-    QByteArray document;
-    QBuffer out(&document);
-    out.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&out);
-        writer.setResolution(pdf_resolution);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setPageSize(QPageSize(QSizeF(double(pixels.width()) / pdf_resolution,
-                                            double(pixels.height()) / pdf_resolution),
-                                     QPageSize::Inch, QString(), QPageSize::ExactMatch));
-        painter_drawing_target canvas(writer);
-        if (!canvas.is_active())
+    pdf_book book;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!book.add_page(pixels))
             return {};
-        set_pixel_factors(pixels.width(), pixels.height());
-        for (int32_t i = 0; i < count; ++i) {
-            if (i > 0 && !writer.newPage())
-                return {};
-            draw_page(canvas, i);
-        }
+        draw_page(book.canvas(), i);
     }
-    return document;
+    return book.finish();
 }
 
 // The page, its data brought up to date, on the canvas.

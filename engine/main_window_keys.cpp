@@ -31,12 +31,16 @@ constexpr std::array<std::pair<int, int>, 12> named_keys{{{Qt::Key_Return, 13},
                                                           {Qt::Key_F5, 116},
                                                           {Qt::Key_F7, 118}}};
 
-// Shift turns a digit key into a symbol: the symbols of the digits 1 to 9 in that order.
-constexpr std::array<int, 9> shifted_digits{Qt::Key_Exclam,     Qt::Key_At,        Qt::Key_NumberSign,
-                                            Qt::Key_Dollar,     Qt::Key_Percent,   Qt::Key_AsciiCircum,
-                                            Qt::Key_Ampersand,  Qt::Key_Asterisk,  Qt::Key_ParenLeft};
+// The digit of the row above the letters by its physical key, whatever symbol the keyboard layout
+// puts on it with Shift: the scan codes of the keys 1 to 9 (X keyboard codes); 0 for other keys.
+int digit_of_scan_code(uint32_t scan_code)
+{
+    constexpr uint32_t key_1 = 10;
+    constexpr uint32_t key_9 = 18;
+    return scan_code >= key_1 && scan_code <= key_9 ? Qt::Key_1 + int(scan_code - key_1) : 0;
+}
 
-int virtual_key(int key, Qt::KeyboardModifiers shift)
+int virtual_key(int key, Qt::KeyboardModifiers shift, uint32_t scan_code)
 {
     for (const auto& [qt_key, code] : named_keys)
         if (qt_key == key)
@@ -44,12 +48,11 @@ int virtual_key(int key, Qt::KeyboardModifiers shift)
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return key;
     // The digits of the numeric pad are keys of their own, which the table leaves out.
+    if (shift.testFlag(Qt::KeypadModifier))
+        return 0;
     if (key >= Qt::Key_1 && key <= Qt::Key_9)
-        return shift.testFlag(Qt::KeypadModifier) ? 0 : key;
-    for (size_t k = 0; k < shifted_digits.size(); ++k)
-        if (shifted_digits[k] == key)
-            return Qt::Key_1 + int(k);
-    return 0;
+        return key;
+    return digit_of_scan_code(scan_code);
 }
 
 }  // namespace main_window_keys_unit
@@ -60,7 +63,7 @@ void TKELDO_98_main::process_key_input(int& key, Qt::KeyboardModifiers shift)
     const Qt::KeyboardModifiers held = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (held == Qt::ControlModifier || held == Qt::AltModifier)
         return;
-    const int code = main_window_keys_unit::virtual_key(key, shift);
+    const int code = main_window_keys_unit::virtual_key(key, shift, key_scan_code);
     generic_view* element = active_view_object();
     // The element with the focus takes the text; true when there was one.
     const auto to_element = [element](const QString& text) {

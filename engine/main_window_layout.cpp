@@ -135,6 +135,8 @@ void TKELDO_98_main::create_toolbar_and_tablet_panel()
     ctrl_button = tablet_button(QStringLiteral("Ctrl"), [this] { ctrl_buttonClick(); });
     tablet_button(QStringLiteral("Button panel"), [this] { b_buttonClick(); });
     tablet_button(QStringLiteral("Fit start/stop"), [this] { f_buttonClick(); });
+    // A single fit: no pre-fit script, no substrate update, no sequence.
+    tablet_button(QStringLiteral("Single fit"), [this] { start(); });
     tablet_button(QStringLiteral("Statusbar"), [this] { send_key(Qt::Key_S); });
     tablet_button(QStringLiteral("Auto scale"), [this] { a_buttonClick(); });
     tablet_button(QStringLiteral("Restore graph"), [this] { r_buttonClick(); });

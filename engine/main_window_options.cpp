@@ -17,6 +17,7 @@
 #include "foundation/plot/page_transform.h"
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
+#include "platform/hardware_settings/hardware_settings_dialog.h"
 #include "layers/layer_stack_list.h"
 #include "platform/internet/ftp_download_halvik.h"
 #include "views/batch_control_window.h"
@@ -85,10 +86,6 @@ using namespace main_window_options_unit;
 
 void TKELDO_98_main::create_option_menus(QMenu& options)
 {
-    QMenu* templates = options.addMenu(QStringLiteral("New configuration"));
-    templates->addAction(QStringLiteral("From database template"), this, [this] { Fromdatabasetemplate1Click(); });
-    templates->addAction(QStringLiteral("From Halvik website template"), this, [this] { Fromwebsitetemplate1Click(); });
-
     QMenu* acquisition = options.addMenu(QStringLiteral("Acquisition"));
     Saveacquiredspectra1 = check_item(*acquisition, QStringLiteral("Save acquired spectra"), save_acquired_spectra,
                                       *this, [this] { flip(save_acquired_spectra, *Saveacquiredspectra1); });
@@ -179,6 +176,8 @@ void TKELDO_98_main::create_option_menus(QMenu& options)
                    [this] { Automatic_graphics_title_generation_checkClick(); });
     options.addAction(QStringLiteral("Font"), this, [this] { Font1Click(); });
     options.addAction(QStringLiteral("Username"), this, [this] { edit_username(); });
+    options.addAction(QStringLiteral("Hardware settings"), this,
+                      [this] { edit_hardware_settings(this, hardware_settings_dialog::page::instrument_libraries); });
 }
 
 void TKELDO_98_main::update_option_check_marks()
@@ -211,7 +210,7 @@ void TKELDO_98_main::Fromdatabasetemplate1Click()
 void TKELDO_98_main::Fromwebsitetemplate1Click()
 {
     const QString file = file_in_application_directory(QStringLiteral("___configuration_download.kq2"));
-    if (!http_download(configuration_template_address + QStringLiteral("keldo/template_overview.kq2"), file)) {
+    if (!http_download(template_site_address() + QStringLiteral("keldo/template_overview.kq2"), file)) {
         show_message(QStringLiteral("Error: Download failed ..."));
         return;
     }

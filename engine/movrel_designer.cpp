@@ -18,6 +18,7 @@
 #include "objects/model_flags.h"
 #include "platform/outside_instances/keldo_server_creator.h"
 #include "spectra/spectra_list.h"
+#include "views/report_w.h"
 #include "views/views_list.h"
 
 #include <QCloseEvent>
@@ -154,6 +155,20 @@ void TMovrel_designer::clean_up()
     TKELDO_98_main::clean_up();
 }
 
+bool TMovrel_designer::extra_close_query()
+{
+    if (do_not_ask_if_exit) {
+        if (the_presentation)
+            the_presentation->Save1Click();
+        return true;
+    }
+    if (!ask_yes_no(QStringLiteral("Are you sure to close the program? (All changes will be lost!)")))
+        return false;
+    if (the_presentation && ask_yes_no(QStringLiteral("Save presentation changes?")))
+        the_presentation->Save1Click();
+    return true;
+}
+
 void TMovrel_designer::closeEvent(QCloseEvent* event)
 {
     if (parentWidget()) {
@@ -286,6 +301,13 @@ void TMovrel_designer::update_data_without_special_computations()
     recompute_model(true, true);
 }
 
+void TMovrel_designer::update_objects_depending_on_spectrum(generic_keldo_object* spectrum,
+                                                            generic_keldo_object* caller)
+{
+    TKELDO_98_main::update_objects_depending_on_spectrum(spectrum, caller);
+    int_quants->update_functions_depending_on_spectrum(spectrum, caller);
+}
+
 void TMovrel_designer::recompute_integral_quantities()
 {
     int_quants->Update1Click();
@@ -374,6 +396,29 @@ bool TMovrel_designer::batch_integral_quantities(QStringList& names, std::vector
         names << int_value_name(i);
         values.push_back(float(int_value(i)));
     }
+    return true;
+}
+
+float TMovrel_designer::get_number_from_search_string(const QString& text)
+{
+    float value = 0.0f;
+    if (number_from_search_string(text, value))
+        return value;
+    bool found = false;
+    value = int_quants->get_number_from_search_string(text, found);
+    return found ? value : 0.0f;
+}
+
+void TMovrel_designer::object_data_to_workbook()
+{
+    TKELDO_98_main::object_data_to_workbook();
+    if (generation_above(program_object_version, 4.94L))
+        int_quants->write_report(the_book.get(), 1);
+}
+
+bool TMovrel_designer::import_measured_sheet_resistance(float value)
+{
+    int_quants->import_measured_sheet_resistance(value);
     return true;
 }
 

@@ -31,6 +31,9 @@ public:
     // Its outside instances are coating-design windows.
     std::unique_ptr<outside_engine_instance> new_ole_server_instance() override;
     void clean_up() override;
+    // Closing after Yes to the question, the presentation saved when wanted; with
+    // do_not_ask_if_exit it saves itself and nothing is asked.
+    bool extra_close_query() override;
 
     // ---- Configuration files ----
     // A project (".zqp") becomes the presentation and its first page is shown (false); anything
@@ -44,6 +47,8 @@ public:
 
     // ---- Recomputation and the fit ----
     void update_data_without_special_computations() override;
+    // The engine's, then the integral quantities of that spectrum except the caller.
+    void update_objects_depending_on_spectrum(generic_keldo_object* spectrum, generic_keldo_object* caller) override;
     // The spectra's deviation when told to ignore the quantities or when no quantity is a target;
     // with targets the quantities' deviation, added to the spectra's when combined; 0 without a
     // quantity list.
@@ -132,7 +137,6 @@ public:
     // Asks for the protection number and password, then protects the ".lsb" files of the folders
     // chosen one after the other.
     void Protectstoredstacksinfolder1Click();
-    QString download_page_address = QStringLiteral("https://www.tovra.example/zuna/download.html");
     // The folder chosen last in the protection tool.
     QString protected_stacks_folder;
 
@@ -149,6 +153,12 @@ public:
     QString int_value_name(int32_t i);
     // The integral quantities' names and values for the batch fit's results.
     bool batch_integral_quantities(QStringList& names, std::vector<float>& values) override;
+    // The engine's search, then the integral quantities by name.
+    float get_number_from_search_string(const QString& text) override;
+    // The engine's data, then above generation 4.94 the integral quantity list's report.
+    void object_data_to_workbook() override;
+    // The target of the integral quantity list's fitted sheet resistance.
+    bool import_measured_sheet_resistance(float value) override;
     // The integral quantity list's climate and tilt-angle dialogs.
     void edit_climate() override;
     void edit_window_tilt_angle() override;

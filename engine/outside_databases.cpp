@@ -6,51 +6,19 @@
 
 #include "foundation/default_values.h"
 #include "foundation/folders.h"
+#include "foundation/modal_window.h"
 #include "foundation/user_dialogs.h"
 #include "spectra/optoplex_corona_access_form.h"
 #include "spectra/optoplex_sql_access_form.h"
 #include "spectra/spectra_list.h"
 
-#include <QEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include <functional>
-
 namespace {
 namespace outside_databases_unit {
-
-// Runs the action once, when the window is hidden next (not when the system hides it with its
-// minimised owner).
-class on_next_hide : public QObject {
-public:
-    on_next_hide(QWidget& window, std::function<void()> action) : QObject(&window), action_(std::move(action)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == parent() && event->type() == QEvent::Hide && !event->spontaneous()) {
-            static_cast<QWidget*>(watched)->setWindowModality(Qt::NonModal);
-            watched->removeEventFilter(this);
-            const std::function<void()> action = std::move(action_);
-            deleteLater();
-            if (action)
-                action();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> action_;
-};
-
-// Shows the window modal to the application; the action runs when the user has closed it.
-void show_database_window_modally(QWidget& window, std::function<void()> after = {})
-{
-    window.installEventFilter(new on_next_hide(window, std::move(after)));
-    window.setWindowModality(Qt::ApplicationModal);
-    window.show();
-}
 
 // The process-wide database window, made with the engine window as owner when there is none.
 template <class Window>
@@ -126,15 +94,12 @@ void TKELDO_98_main::show_devuriraded_window_modally()
 {
     Toptoplex_sql_access_form& window = devuriraded_window();
     const QPointer<TKELDO_98_main> self(this);
-    show_database_window_modally(window, [self, &window] {
-        // Nothing when the window is hidden because it, or this window, is being deleted.
-        if (!self || optoplex_sql_access_form != &window)
-            return;
-        TKELDO_98_main* const me = self.data();
-        devuriraded_default_connection_string = window.connection_string_editor->text();
-        me->update_data();
-        me->update_plot();
-    });
+    // Nothing more when the window, or this window, went while it was shown.
+    if (!show_window_modally(window) || !self)
+        return;
+    devuriraded_default_connection_string = window.connection_string_editor->text();
+    update_data();
+    update_plot();
 }
 
 void TKELDO_98_main::thin_process_connect()
@@ -149,11 +114,15 @@ void TKELDO_98_main::thin_process_database_select_sample()
 {
     thin_process_connect();
     Toptoplex_sql_access_form& window = devuriraded_window();
-    const QString statement = QStringLiteral("select * from spectra") + sql_line_break +
-                              QStringLiteral("where LoadId like ?") + sql_line_break + QStringLiteral("order by timestamp");
+    const auto statement_with = [](const QString& load_id) {
+        return QStringLiteral("select * from spectra") + sql_line_break + QStringLiteral("where LoadId like ") +
+               load_id + sql_line_break + QStringLiteral("order by timestamp");
+    };
+    const QString statement = statement_with(QStringLiteral("?"));
     const QString pattern = u'%' + sample_description() + u'%';
     window.sql_command_editor->setPlainText(statement);
-    show_message(statement + QStringLiteral("  [LoadId like '") + pattern + QStringLiteral("']"));
+    // The text as read; the statement run has the pattern bound as a value.
+    show_message(statement_with(u'\'' + pattern + u'\''));
     window.run_statement(statement, {pattern});
     window.show();
 }
@@ -193,7 +162,8 @@ void TKELDO_98_main::connect_to_corona_database()
 void TKELDO_98_main::import_all_spectra_from_Zeiss_corona_database()
 {
     connect_to_corona_database();
-    show_database_window_modally(*optoplex_corona_access_form);
+    if (optoplex_corona_access_form)
+        show_window_modally(*optoplex_corona_access_form);
 }
 
 bool TKELDO_98_main::corona_database_connected()

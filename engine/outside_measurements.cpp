@@ -208,9 +208,8 @@ void TKELDO_98_main::import_all_spectra_from_woollam_dat_file()
             description += QStringLiteral(" (") + position + u')';
         set_sample_description(description);
         const QStringList chosen = outside_files::woollam_ellipsometry_lines(lines, position);
-        for (int32_t i = 0; i < the_spectra->count() && !chosen.isEmpty(); ++i)
-            if (auto* ellipsometry = dynamic_cast<TEllipsometry*>(the_spectra->spectrum(i)))
-                ellipsometry->import_from_woollam_lines(chosen);
+        if (!chosen.isEmpty())
+            the_spectra->import_ellipsometry_data_from_woollam_lines(chosen);
     }
     update_data();
     update_plot();
@@ -234,9 +233,6 @@ QString merged_description(const QString& sample, const Tvonardenne_exsitu_impor
 
 namespace {
 namespace outside_measurements_unit {
-
-const QStringList von_ardenne_names{QStringLiteral("reflectance glass"), QStringLiteral("reflectance coating"),
-                                    QStringLiteral("transmittance")};
 
 // The layer stack at the 0-based index with its pane wizard, made when it has none; null, after
 // saying so, without that stack.
@@ -320,10 +316,7 @@ bool import_von_ardenne_file(TKELDO_98_main& window, bool insitu, bool pane_wiza
     if (pane_wizard)
         return import_into_pane_wizard(window, file, position);
     Tspectra_list& spectra = *window.the_spectra;
-    for (int32_t i = 0; i < spectra.count(); ++i)
-        if (TSpectrum_simulation* spectrum = spectra.spectrum(i);
-            spectrum && von_ardenne_names.contains(spectrum->name().toLower()))
-            spectrum->delete_measurement();
+    spectra.Delete_all_ardenne_r_t_measurements();
     for (TSpectrum_simulation* spectrum : importing_plain_spectra(spectra)) {
         read_measured(*spectrum, [&](Tgeneric_y_field& measured) {
             measured.vonardenne_exsitu_import(local_path(file), spectrum->name(),
@@ -645,11 +638,17 @@ bool TKELDO_98_main::json_export_fit_parameters()
 bool TKELDO_98_main::json_import_fit_parameters()
 {
     QFile file(local_path(json_exchange_file_name()));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        show_message(QStringLiteral("Error: file ") + json_exchange_file_name() +
+                     QStringLiteral(" could not be read!"));
         return false;
+    }
     const auto members = outside_files::fit_parameters_from_json(file.readAll());
-    if (!members)
+    if (!members) {
+        show_message(QStringLiteral("Error: file ") + json_exchange_file_name() +
+                     QStringLiteral(" holds no fit parameter values!"));
         return false;
+    }
     for (int32_t i = 0; i < fit_parameters->no_fit_parameters(); ++i) {
         const QString name = fit_parameters->fit_parameter_name(i);
         for (const auto& [member, value] : *members)

@@ -174,6 +174,12 @@ bool TKELDO_98_main::generate_new_substrate(const QString& reflectance, const QS
     else
         inversion.reset_reflectance_correction();
     inversion.Update1Click();
+    // A table with points at 0 would replace the substrate's good one: the last table stays.
+    if (inversion.failed_points > 0) {
+        show_message(QStringLiteral("No new substrate table written: the inversion failed at ") +
+                     QString::number(inversion.failed_points) + QStringLiteral(" points."));
+        return false;
+    }
     wizard.valid_result = true;
 
     const int32_t index = automatic_substrate_update_last_index() + 1;

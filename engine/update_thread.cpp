@@ -2,6 +2,8 @@
 
 #include "engine/keldo_98_main.h"
 
+#include <QCoreApplication>
+
 update_thread::update_thread(TKELDO_98_main& window) : main_window(&window)
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
@@ -17,7 +19,7 @@ void update_thread::do_it()
 
 void update_thread::run()
 {
-    // The call is dropped, releasing this thread, when the window is gone before it is delivered.
-    if (main_window)
-        QMetaObject::invokeMethod(main_window, [this] { do_it(); }, Qt::BlockingQueuedConnection);
+    // The call goes to the application, which outlives the window: do_it checks the window on
+    // the GUI thread, where it is freed.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { do_it(); }, Qt::BlockingQueuedConnection);
 }

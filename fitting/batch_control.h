@@ -158,7 +158,10 @@ public:
     // The file of input row r (1-based) of the sample column: full_path_allowed for the file
     // source of spectra ("-3"), trimmed extension for spectra that are not ellipsometry.
     QString input_file_name(int32_t r, int32_t column, bool full_path_allowed, bool trim_extension);
-    void acquire_spectra_at(int32_t column);
+    // The engine acquires, then every spectrum writes its measured data into the sample's file;
+    // false, with the files untouched, when the engine could not acquire.
+    bool acquire_spectra_at(int32_t column);
+    // Acquires every sample column in turn; the series stops at the first column that could not.
     void acquire_series_of_spectra();
     void store_spectra_to_input_spectra_page_column(int32_t column);
     void store_spectra_to_input_spectra_page();

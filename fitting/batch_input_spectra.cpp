@@ -248,10 +248,10 @@ void batch_control::load_plates(int32_t column)
 
 // ---- Acquisition ----
 
-void batch_control::acquire_spectra_at(int32_t column)
+bool batch_control::acquire_spectra_at(int32_t column)
 {
     if (!engine || !engine->batch_acquire_spectra())
-        return;
+        return false;
     int32_t r = 0;
     for (const input_row& input : input_rows()) {
         ++r;
@@ -264,6 +264,7 @@ void batch_control::acquire_spectra_at(int32_t column)
     book.select_sheet(results_sheet);
     engine->batch_update_data();
     engine->batch_update_plot();
+    return true;
 }
 
 void batch_control::acquire_series_of_spectra()
@@ -295,7 +296,8 @@ void batch_control::acquire_series_of_spectra()
         if (user_prompt)
             show_message(QStringLiteral("Prepare sample ") + name +
                          QStringLiteral(" for data acquisition. Press OK when ready!"));
-        acquire_spectra_at(column);
+        if (!acquire_spectra_at(column))
+            return;
         Delay(int32_t(std::min<uint32_t>(delay, 2147483647u)));
     }
     show_message(QStringLiteral("All spectra have been measured!"));

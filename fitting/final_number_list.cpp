@@ -1,6 +1,7 @@
 #include "fitting/final_number_list.h"
 
 #include "fitting/function_templates.h"
+#include "fitting/shown_value_items.h"
 #include "fitting/value_row_drag.h"
 #include "foundation/number_text.h"
 #include "objects/report_window_service.h"
@@ -15,12 +16,16 @@ nv_final_number_list::nv_final_number_list(const QString& name) : plain_item_lis
     set_columns({30, 100, 100, 250, 70});
     item_kinds.clear();
     type_selection_texts.clear();
-    online_help_link = QStringLiteral("https://help.tovra.example/keldo/final_numbers.html");
 }
 
 std::unique_ptr<final_number> nv_final_number_list::new_plain_item()
 {
     return std::make_unique<final_number>();
+}
+
+bool nv_final_number_list::may_delete(int32_t index)
+{
+    return value_item_delete_ok_or_in_use(the_boss, item_at(index));
 }
 
 void nv_final_number_list::new_user_function()

@@ -70,6 +70,8 @@ public:
 
 protected:
     std::unique_ptr<final_number> new_plain_item() override;
+    // Refused while a view element shows the number.
+    bool may_delete(int32_t index) override;
     Tv_generic_keldo_object* create_view() override;
 };
 

@@ -1,5 +1,6 @@
 #include "fitting/fit_parameter_list.h"
 
+#include "fitting/fit_parameter_json_exchange.h"
 #include "fitting/master_model.h"
 #include "fitting/master_parameters.h"
 #include "fitting/slider.h"
@@ -73,9 +74,23 @@ Tfit_parameter_list::Tfit_parameter_list(QWidget* owner) : plain_item_list<fit_p
     new grid_drag_starter(*grid, [this] { drag_current_row(); });
 }
 
-void Tfit_parameter_list::not_available(const QString& what)
+void Tfit_parameter_list::export_to_json_file()
 {
-    show_message(what + QStringLiteral(" is not available in this version."));
+    if (auto* exchange = dynamic_cast<fit_parameter_json_exchange*>(the_boss))
+        exchange->json_export_fit_parameters();
+    else
+        show_message(QStringLiteral("Error: The JSON export needs the main window."));
+}
+
+void Tfit_parameter_list::import_values_from_json_file()
+{
+    auto* exchange = dynamic_cast<fit_parameter_json_exchange*>(the_boss);
+    if (!exchange) {
+        show_message(QStringLiteral("Error: The JSON import needs the main window."));
+        return;
+    }
+    if (exchange->json_import_fit_parameters())
+        update();
 }
 
 void Tfit_parameter_list::build_menus()
@@ -86,8 +101,8 @@ void Tfit_parameter_list::build_menus()
     };
     add(file, QStringLiteral("Export values to fpv file"), [this] { export_values_to_fpv_file(); });
     add(file, QStringLiteral("Import values from fpv file"), [this] { import_values_from_fpv_file(); });
-    add(file, QStringLiteral("Export to JSON file"), [] { not_available(QStringLiteral("The JSON export")); });
-    add(file, QStringLiteral("Import values from JSON file"), [] { not_available(QStringLiteral("The JSON import")); });
+    add(file, QStringLiteral("Export to JSON file"), [this] { export_to_json_file(); });
+    add(file, QStringLiteral("Import values from JSON file"), [this] { import_values_from_json_file(); });
     delete_all_item->disconnect();
     connect(delete_all_item, &QAction::triggered, this, [this] { delete_all_fit_parameters(); });
 
@@ -620,10 +635,20 @@ void Tfit_parameter_list::edit_honey_mode_mobility()
     }
 }
 
-void Tfit_parameter_list::delete_all_fit_parameters()
+bool Tfit_parameter_list::removal_refused()
+{
+    if (!the_boss || !the_boss->fit_running())
+        return false;
+    show_message(QStringLiteral("This is not possible while a fit runs: stop the fit first."));
+    return true;
+}
+
+bool Tfit_parameter_list::delete_all_fit_parameters()
 {
     while (!items.empty())
-        remove_at(0);
+        if (!remove_at(0))
+            return false;
+    return true;
 }
 
 // ---- Object commands ----

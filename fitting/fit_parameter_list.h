@@ -225,7 +225,8 @@ public:
     void show_original_parameter_name();
     // Asks for a positive honey-mode mobility of the current row until one is given.
     void edit_honey_mode_mobility();
-    void delete_all_fit_parameters();
+    // False when the list refused (a fit runs) and kept its items.
+    bool delete_all_fit_parameters();
 
     // ---- Object commands of "fit parameter list" ----
     bool object_command(const QString& object, const QString& command, list_operation = {}) override;
@@ -293,6 +294,8 @@ public:
 
 protected:
     bool may_delete(int32_t) override { return true; }
+    // While a fit runs its thread reads the parameters by position: they stay.
+    bool removal_refused() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The list window takes every drag (the grid passes drops on to it).
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -318,8 +321,10 @@ private:
     float confidence_trial(fit_parameter& fp, float value);
     std::optional<float> confidence_limit(fit_parameter& fp, bool upwards, float best, float step);
     void drag_current_row();
-    // A refused command of a later version.
-    static void not_available(const QString& what);
+    // "Export to JSON file" and "Import values from JSON file": the engine main window's exchange
+    // of the values; the import is followed by update.
+    void export_to_json_file();
+    void import_values_from_json_file();
 };
 
 // The grid points of a fit parameter by its variation mode: 2: 10, 3: 20, 4: 50, 5: 100, 9: the

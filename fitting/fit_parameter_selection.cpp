@@ -281,7 +281,8 @@ void Tfit_parameter_list::set_level_1_parameters()
 
 void Tfit_parameter_list::get_level_1_parameters()
 {
-    delete_all_fit_parameters();
+    if (!delete_all_fit_parameters())
+        return;
     for (int32_t i = 0; the_df_list && i < the_df_list->count(); ++i)
         get_level_1_parameters_of_material_by_index(i);
     repaint_grid();

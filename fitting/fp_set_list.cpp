@@ -17,7 +17,6 @@ nv_fp_set_list::nv_fp_set_list(const QString& name)
     set_columns({30, 150, 70, 80, 80, 200});
     item_kinds.clear();
     type_selection_texts.clear();
-    online_help_link = QStringLiteral("https://help.tovra.example/keldo/fit_parameter_sets.html");
     fp_set_pool->owner = this;
 }
 

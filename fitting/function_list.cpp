@@ -1,6 +1,7 @@
 #include "fitting/function_list.h"
 
 #include "fitting/function_templates.h"
+#include "fitting/shown_value_items.h"
 #include "fitting/value_row_drag.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
@@ -21,13 +22,18 @@ function_list_impl<List>::function_list_impl(Args&&... args)
     this->set_columns({30, 100, 250, 70});
     this->item_kinds.clear();
     this->type_selection_texts.clear();
-    this->online_help_link = QStringLiteral("https://help.tovra.example/keldo/optical_functions.html");
 }
 
 template <class List>
 std::unique_ptr<user_function> function_list_impl<List>::new_plain_item()
 {
     return std::make_unique<user_function>();
+}
+
+template <class List>
+bool function_list_impl<List>::may_delete(int32_t index)
+{
+    return value_item_delete_ok_or_in_use(the_boss, this->item_at(index));
 }
 
 template <class List>

@@ -67,6 +67,8 @@ public:
 
 protected:
     std::unique_ptr<user_function> new_plain_item() override;
+    // Refused while a view element shows the function.
+    bool may_delete(int32_t index) override;
 
 private:
     float evaluated(const QString& function_string);

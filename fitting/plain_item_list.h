@@ -193,6 +193,8 @@ protected:
     virtual void items_changed() {}
     // Whether the item at the position may be deleted; true in the base.
     virtual bool may_delete(int32_t) { return true; }
+    // Whether the list keeps all its items now, having said why; false in the base.
+    virtual bool removal_refused() { return false; }
 
     // For items with tree nodes: the children of the list's node anew, one per item, keeping the
     // node's expanded state.
@@ -215,8 +217,11 @@ protected:
         }
     }
 
-    void remove_at(int32_t index)
+    // False, with nothing removed, when removal_refused.
+    bool remove_at(int32_t index)
     {
+        if (removal_refused())
+            return false;
         items.erase(items.begin() + index);
         if (this->row_count > 2)
             --this->row_count;
@@ -224,5 +229,6 @@ protected:
         this->table_changed();
         rebuild_item_nodes();
         items_changed();
+        return true;
     }
 };

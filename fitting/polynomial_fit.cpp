@@ -183,5 +183,5 @@ void polynomial_fit::edit()
         }
     }
     the_points->showmodal();
-    the_polynome->showmodal();
+    the_polynome->show();
 }

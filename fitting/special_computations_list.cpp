@@ -1,5 +1,6 @@
 #include "fitting/special_computations_list.h"
 
+#include "fitting/shown_value_items.h"
 #include "fitting/special_computation_engine.h"
 #include "fitting/special_computation_kinds.h"
 #include "foundation/folders.h"
@@ -28,7 +29,6 @@ nv_special_computations_list::nv_special_computations_list(const QString& name)
     : plain_item_list<generic_special_computation, nv_generic_list>(name)
 {
     type_spec = type_name(QStringLiteral("Special computation list"));
-    online_help_link = QStringLiteral("https://help.tovra.example/keldo/special_computations.html");
     item_kinds.clear();
     type_selection_texts = {QStringLiteral("Color box"),
                             QStringLiteral("Optical function fluctuation"),
@@ -53,12 +53,13 @@ void nv_special_computations_list::new_item(const QString& type_name)
     append(std::move(made));
 }
 
-bool nv_special_computations_list::may_delete(int32_t)
+bool nv_special_computations_list::may_delete(int32_t index)
 {
-    if (!study_running)
-        return true;
-    show_message(QStringLiteral("This is not possible while a parameter study runs: stop the study first."));
-    return false;
+    if (study_running) {
+        show_message(QStringLiteral("This is not possible while a parameter study runs: stop the study first."));
+        return false;
+    }
+    return value_item_delete_ok(the_boss, item_at(index));
 }
 
 void nv_special_computations_list::store_action(int32_t index, QIODevice& stream)

@@ -57,7 +57,7 @@ public:
 
 protected:
     Tv_generic_keldo_object* create_view() override;
-    // Refused, with a message, while a parameter study runs.
+    // Refused, with a message, while a parameter study runs or a view element shows the item.
     bool may_delete(int32_t index) override;
 
 private:

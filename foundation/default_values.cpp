@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 #include <variant>
@@ -47,7 +48,7 @@ float thickness_slider_range = 5.0f;
 QString devuriraded_default_connection_string;
 QString json_exchange_file;
 QString bulk_analysis_path;
-QString configuration_template_address = QStringLiteral("https://templates.invalid/config_templates/");
+QString configuration_template_address;
 QString default_name_reflectance_normal_orientation = QStringLiteral("R");
 QString default_name_reflectance_reversed_orientation = QStringLiteral("R");
 QString default_name_transmittance_normal_orientation = QStringLiteral("T");
@@ -155,8 +156,7 @@ const std::vector<default_value_entry>& default_value_table()
         string_default{"Default name transmittance reversed orientation",
                        &default_name_transmittance_reversed_orientation, "T", "T"},
         string_default{"JSON exchange file", &json_exchange_file, "", ""},
-        string_default{"Configuration template address", &configuration_template_address,
-                       "https://templates.invalid/config_templates/", "https://templates.invalid/config_templates/"},
+        string_default{"Configuration template address", &configuration_template_address, "", ""},
     };
     return table;
 }
@@ -229,6 +229,14 @@ void save_default_values()
     const QString name = file_in_application_directory(default_values_ini);
     if (!save_string_list(list, name))
         throw settings_file_error(name);
+}
+
+QString template_site_address()
+{
+    if (!configuration_template_address.trimmed().isEmpty())
+        return configuration_template_address;
+    return QString::fromLatin1(QUrl::fromLocalFile(file_in_executable_directory(QStringLiteral("templates"))).toEncoded()) +
+           u'/';
 }
 
 void initialize_vcf132()

@@ -63,9 +63,12 @@ extern QString devuriraded_default_connection_string;
 extern QString json_exchange_file;
 // Root folder of bulk analysis.
 extern QString bulk_analysis_path;
-// The web folder (ending "config_templates/") of the configuration templates that view elements and
-// menus download; its host is set here by the installation.
+// The folder address (ending "/") of the configuration templates that view elements and menus
+// download, as set; empty for the templates that come with the program.
 extern QString configuration_template_address;
+// The address the configuration templates are downloaded from: configuration_template_address, or
+// while that is empty the folder "templates" beside the program (a file: address).
+QString template_site_address();
 // Default spectrum names.
 extern QString default_name_reflectance_normal_orientation;
 extern QString default_name_reflectance_reversed_orientation;

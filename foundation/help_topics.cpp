@@ -1,7 +1,6 @@
 #include "foundation/help_topics.h"
 
-#include <QDesktopServices>
-#include <QUrl>
+#include "foundation/user_dialogs.h"
 
 std::function<void(int32_t)> help_topic_listener;
 
@@ -11,5 +10,5 @@ void open_help_topic(int32_t topic)
         help_topic_listener(topic);
         return;
     }
-    QDesktopServices::openUrl(QUrl(QLatin1String(help_topic_address) + QString::number(topic) + QStringLiteral(".html")));
+    show_message(QStringLiteral("No web address set."));
 }

@@ -8,10 +8,12 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -124,13 +126,19 @@ QString GetUserFromWindows()
 
 int64_t currentmemoryusage()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
+    // Read on every recomputation: the counters file stays open and is read from its start.
+    static const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    char text[128];
+    const ssize_t length = statm < 0 ? -1 : ::pread(statm, text, sizeof text - 1, 0);
+    if (length <= 0)
         throw std::system_error(errno ? errno : EIO, std::generic_category(), "memory counters");
-    const QList<QByteArray> pages = statm.readAll().simplified().split(' ');
-    bool ok = false;
-    const qint64 resident = pages.size() >= 2 ? pages.at(1).toLongLong(&ok) : 0;
-    if (!ok)
+    text[length] = '\0';
+    // The second field is the resident size in pages.
+    char* rest = nullptr;
+    std::strtoll(text, &rest, 10);
+    char* end = nullptr;
+    const long long resident = std::strtoll(rest, &end, 10);
+    if (end == rest)
         throw std::system_error(EIO, std::generic_category(), "memory counters");
     return resident * sysconf(_SC_PAGESIZE);
 }

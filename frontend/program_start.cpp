@@ -14,6 +14,7 @@
 #include "acquire/public_lab_diy_spectrometer.h"
 #include "acquire/spegg.h"
 #include "acquire/tec5_devices.h"
+#include "engine/cloud_access_dialog.h"
 #include "engine/coating_design_window.h"
 #include "engine/password_files.h"
 #include "fitting/master_model.h"
@@ -56,10 +57,13 @@ void start_program()
     register_u_value_factory();
     read_connection_file = &read_password_from_file;
     write_connection_file = &write_password_to_file;
+    // The coating-design windows of both programs upload, download and open their sites with it.
+    create_cloud_access_dialog();
 }
 
 void stop_program()
 {
+    release_cloud_access_dialog();
     release_excel();
     free_the_color_factors();
     stop_foundation();

@@ -3,6 +3,7 @@
 #include "foundation/number_text.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
+#include "platform/hardware_settings/hardware_settings_dialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -41,13 +42,18 @@ QWidget* Tserial_controller_window::make_port_box()
     initialize_button = new QPushButton(QStringLiteral("Initialize"), box);
     disconnect_button = new QPushButton(QStringLiteral("Disconnect"), box);
     auto* settings_button = new QPushButton(QStringLiteral("Set communiction parameters"), box);
+    auto* devices_button = new QPushButton(QStringLiteral("Serial ports..."), box);
+    devices_button->setToolTip(QStringLiteral("The device of this machine each port stands for"));
     row->addWidget(port_list);
+    row->addWidget(devices_button);
     row->addWidget(initialize_button);
     row->addWidget(disconnect_button);
     row->addWidget(settings_button);
     connect(initialize_button, &QPushButton::clicked, this, [this] { guarded([this] { initialize(); }); });
     connect(disconnect_button, &QPushButton::clicked, this, [this] { disconnect(); });
     connect(settings_button, &QPushButton::clicked, this, [this] { my_comport.show_setup_dialog(this); });
+    connect(devices_button, &QPushButton::clicked, this,
+            [this] { edit_hardware_settings(this, hardware_settings_dialog::page::serial_ports); });
     return box;
 }
 

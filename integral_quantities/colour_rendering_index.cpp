@@ -15,12 +15,6 @@ float power(float x, float p)
     return std::exp(p * std::log(x));
 }
 
-bool tables_ready(const color_factors& tables)
-{
-    return tables.require(weighting_table::cmf_2deg) && tables.require(weighting_table::illuminants) &&
-           tables.require(weighting_table::test_colour_samples) && tables.holds(1, 0);
-}
-
 }  // namespace colour_rendering_index_unit
 }  // namespace
 
@@ -99,25 +93,25 @@ float r_a::index_against(const references& reference) const
     return sum / 8;
 }
 
-bool r_a::derived_references(const color_factors& tables, references& reference)
+const r_a::references& r_a::reference()
 {
-    if (!colour_rendering_index_unit::tables_ready(tables))
-        return false;
-    std::array<float, color_factors::light_points> clear;
-    clear.fill(1.0f);
-    r_a under_d65;
-    if (!under_d65.evaluate(tables, clear))
-        return false;
-    reference = under_d65.coordinates();
-    return true;
+    static const references under_d65{{{31.94352722f, 8.409745216f, 60.48844528f},
+                                        {15.21598244f, 23.79101372f, 59.73307037f},
+                                        {-8.225852013f, 36.32929611f, 61.0796051f},
+                                        {-33.24279022f, 18.64572144f, 60.24731827f},
+                                        {-26.76174736f, -6.599323273f, 61.38145828f},
+                                        {-18.70149231f, -28.77596283f, 60.5177269f},
+                                        {9.852310181f, -26.55160713f, 60.14030457f},
+                                        {28.87475967f, -16.19239235f, 61.84199524f}}};
+    return under_d65;
 }
 
 void r_a::compute()
 {
     using namespace colour_rendering_index_unit;
     const Tgeneric_y_field* data = begin_computation();
-    references reference;
-    if (!data || !the_color_factors || !derived_references(*the_color_factors, reference))
+    if (!data || !require_table(weighting_table::cmf_2deg) || !require_table(weighting_table::illuminants) ||
+        !require_table(weighting_table::test_colour_samples) || !the_color_factors->holds(1, 0))
         return;
     const color_factors& tables = *the_color_factors;
     std::array<float, light_points> factors;
@@ -125,6 +119,6 @@ void r_a::compute()
         factors[j] = data->interpol(tables.t_wavenumber[j]);
     if (!evaluate(tables, factors))
         return;
-    thevalue = index_against(reference);
+    thevalue = index_against(reference());
     valid_result = true;
 }

@@ -5,8 +5,8 @@
 // test colour samples are adapted to the reference (CIE 13.3 adaptation), compared in CIE 1964
 // U*V*W*, and Ra is the mean of the eight special indices.
 //
-// The samples' reference coordinates are derived from the installed tables by the same
-// computation with the test light equal to D65, so that a clear glazing gives exactly 100.
+// The samples' reference coordinates under D65 are fixed constants of the method (reference());
+// with the shipped tables a clear glazing scores 99.959, not exactly 100.
 
 #include "integral_quantities/integral_quantity.h"
 #include "objects/fields/color_factors.h"
@@ -42,8 +42,8 @@ public:
     bool evaluate(const color_factors& tables, std::span<const float> factors);
     // The samples' coordinates after evaluate.
     references coordinates() const;
-    // Ra of the last evaluation against the references.
+    // Ra of the last evaluation against the references, summed in single precision in sample order.
     float index_against(const references& reference) const;
-    // The references under D65 itself from the tables; false without them.
-    static bool derived_references(const color_factors& tables, references& reference);
+    // U*, V*, W* of the eight samples under D65.
+    static const references& reference();
 };

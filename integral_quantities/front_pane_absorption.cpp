@@ -17,8 +17,7 @@ void front_pane_absorption::compute()
 {
     valid_result = false;
     auto* spectrum = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object);
-    if (!spectrum || !spectrum->layer_stack || !the_color_factors ||
-        !the_color_factors->require(weighting_table::solar_din67507))
+    if (!spectrum || !spectrum->layer_stack || !require_table(weighting_table::solar_din67507))
         return;
     const color_factors& tables = *the_color_factors;
     Tlayer_controller& stack = *spectrum->layer_stack;

@@ -37,7 +37,7 @@ g_tot_ISO52022_3::g_tot_ISO52022_3()
 
 bool g_tot_ISO52022_3::absorb_sun(Tlayer_controller& stack)
 {
-    if (!the_color_factors || !the_color_factors->require(weighting_table::iso9050_solar))
+    if (!require_table(weighting_table::iso9050_solar))
         return false;
     const color_factors& tables = *the_color_factors;
     const int32_t n = gas_count;

@@ -48,8 +48,7 @@ void nen2675_t_hemi::compute()
     if (!the_spectrum_object)
         return;
     const auto* simulation = dynamic_cast<const TSpectrum_simulation*>(the_spectrum_object);
-    if (!simulation || !simulation->layer_stack || !the_color_factors ||
-        !the_color_factors->require(weighting_table::nen2675))
+    if (!simulation || !simulation->layer_stack || !require_table(weighting_table::nen2675))
         return;
     const color_factors& tables = *the_color_factors;
     float sum = 0.0f;

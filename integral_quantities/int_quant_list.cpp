@@ -43,12 +43,6 @@ sprachen titled_table(const QString& title)
     return table;
 }
 
-// A menu item whose work is not available in this program yet: it says so.
-void refuse_unavailable(const QString& caption)
-{
-    show_message(QStringLiteral("\"") + caption + QStringLiteral("\" is not available in this version."));
-}
-
 // Deletes the file when it goes out of scope.
 class file_remover {
 public:
@@ -86,14 +80,8 @@ Tint_quant_list::Tint_quant_list(QWidget* owner)
 
 void Tint_quant_list::build_menus()
 {
-    using int_quant_list_unit::refuse_unavailable;
     const auto named = [](QAction* action, const char* name) {
         action->setObjectName(QLatin1String(name));
-        return action;
-    };
-    const auto refusing = [this, &named](QMenu* menu, const QString& caption, const char* name) {
-        QAction* action = named(menu->addAction(caption), name);
-        connect(action, &QAction::triggered, this, [caption] { refuse_unavailable(caption); });
         return action;
     };
 
@@ -152,9 +140,15 @@ void Tint_quant_list::build_menus()
 
     QMenu* sound = MainMenu1->addMenu(QStringLiteral("Sound insulation"));
     Soundinsulation1 = named(sound->menuAction(), "Soundinsulation1");
-    Editfoillist1 = refusing(sound, QStringLiteral("Edit foil list"), "Editfoillist1");
-    Editgaslist1 = refusing(sound, QStringLiteral("Edit gas list"), "Editgaslist1");
-    Editstacklist1 = refusing(sound, QStringLiteral("Edit stack list"), "Editstacklist1");
+    const auto table_editor = [this, &acting, sound](const QString& caption, const char* name, sprachen& table) {
+        return acting(sound, caption, name, [this, &table] {
+            table.edit();
+            data_changed = true;
+        });
+    };
+    Editfoillist1 = table_editor(QStringLiteral("Edit foil list"), "Editfoillist1", sound_insulation_foils);
+    Editgaslist1 = table_editor(QStringLiteral("Edit gas list"), "Editgaslist1", sound_insulation_gases);
+    Editstacklist1 = table_editor(QStringLiteral("Edit stack list"), "Editstacklist1", sound_insulation_stacks);
 
     grid->installEventFilter(this);
     grid->viewport()->installEventFilter(this);
@@ -246,7 +240,7 @@ QString Tint_quant_list::cell_name(int32_t row, int32_t column)
         return QString();
     switch (column) {
     case value_column:
-        return q->value_string();
+        return q->missing_table.isEmpty() ? q->value_string() : missing_table_text(q->missing_table);
     case type_column:
         return q->nickname.isEmpty() ? q->quantity() : q->nickname;
     case spectrum_column:
@@ -269,6 +263,14 @@ QString Tint_quant_list::cell_name(int32_t row, int32_t column)
     default:
         return QString();
     }
+}
+
+QString Tint_quant_list::cell_hint(int32_t row, int32_t column)
+{
+    const integral_quantity* q = quantity(row - 1);
+    if (!q || column != integral_quantity::value_column || q->missing_table.isEmpty())
+        return QString();
+    return missing_table_remedy();
 }
 
 color_ref Tint_quant_list::cell_color(int32_t row, int32_t column)

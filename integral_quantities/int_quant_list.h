@@ -88,7 +88,10 @@ public:
 
     // ---- The grid ----
     QString column_name(int32_t column) override;
+    // The Value cell of a quantity whose last computation lacked a weighting table names the table.
     QString cell_name(int32_t row, int32_t column) override;
+    // The Value cell of such a quantity: how the table gets installed.
+    QString cell_hint(int32_t row, int32_t column) override;
     // The spectrum's list colour (the button face without a spectrum); the Optimize column red when
     // on, white when off.
     color_ref cell_color(int32_t row, int32_t column) override;

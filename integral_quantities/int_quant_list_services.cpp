@@ -430,8 +430,14 @@ void Tint_quant_list::import_illuminants()
 
 void Tint_quant_list::export_table(table_export which)
 {
-    if (!report_window || !the_color_factors)
+    if (!report_window) {
+        show_message(QStringLiteral("No workbook window to export to."));
         return;
+    }
+    if (!the_color_factors) {
+        show_message(QStringLiteral("The colour tables are not loaded."));
+        return;
+    }
     const color_factors& tables = *the_color_factors;
     struct table_sheet {
         QString sheet;
@@ -464,8 +470,8 @@ void Tint_quant_list::export_table(table_export which)
         }
     }();
     if (!tables.require(layout.table)) {
-        show_message(QStringLiteral("Weighting table not installed: ") +
-                     QString::fromLatin1(weighting_table_file(layout.table)));
+        show_message(missing_table_text(QString::fromLatin1(weighting_table_file(layout.table))) + u'\n' +
+                     missing_table_remedy());
         return;
     }
     report_window_service& book = *report_window;

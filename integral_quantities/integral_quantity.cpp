@@ -206,7 +206,32 @@ const Tgeneric_y_field* integral_quantity::spectrum_data() const
 const Tgeneric_y_field* integral_quantity::begin_computation()
 {
     valid_result = false;
+    missing_table.clear();
     return the_spectrum_object ? spectrum_data() : nullptr;
+}
+
+bool integral_quantity::require_table(weighting_table table)
+{
+    if (!the_color_factors)
+        return false;
+    if (the_color_factors->require(table)) {
+        missing_table.clear();
+        return true;
+    }
+    const std::string_view file = weighting_table_file(table);
+    missing_table = QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size()));
+    return false;
+}
+
+QString missing_table_text(const QString& file)
+{
+    return QStringLiteral("Weighting table not installed: ") + file;
+}
+
+QString missing_table_remedy()
+{
+    return QStringLiteral("A licensee of the standard adds this file to data/colour_tables (layout in its README.md) "
+                          "and rebuilds the program.");
 }
 
 QString integral_quantity::full_name() const
@@ -265,6 +290,8 @@ bool integral_quantity::edit_in_base_dialog(bool with_internal_quantity)
     dialog.unit = the_unit;
     dialog.factor = factor;
     dialog.decimals = decimals;
+    if (!missing_table.isEmpty())
+        dialog.missing_table_note = missing_table_text(missing_table) + u'\n' + missing_table_remedy();
     dialog.user_interaction();
     if (dialog.result() != QDialog::Accepted)
         return false;

@@ -11,6 +11,7 @@
 // their nickname or, without one, their quantity text.
 
 #include "foundation/numerics/equation.h"
+#include "objects/fields/color_factors.h"
 #include "objects/nv_generic_keldo_object.h"
 
 #include <QIODevice>
@@ -71,6 +72,8 @@ public:
     formula_tree penalty_shape_func;
     // "Output internal quantity".
     QString my_internal_quantity;
+    // The file of the weighting table the last computation lacked; empty when it lacked none.
+    QString missing_table;
 
     // The nickname, or without one the quantity text.
     QString name() const override;
@@ -126,9 +129,12 @@ public:
     // The data the quantity reads: the measured data of the spectrum when spectrum_internal is 1,
     // otherwise the simulated spectrum itself; null without a spectrum or such data.
     const Tgeneric_y_field* spectrum_data() const;
-    // The start of most computations: clears valid_result and gives spectrum_data, null without a
-    // spectrum (thevalue then stays as it was).
+    // The start of most computations: clears valid_result and missing_table and gives
+    // spectrum_data, null without a spectrum (thevalue then stays as it was).
     const Tgeneric_y_field* begin_computation();
+    // Whether the process-wide tables hold the table. missing_table becomes its file when they do
+    // not and empty when they do.
+    bool require_table(weighting_table table);
 
     // The position of the spectrum in spec_list; -1 when it is not there.
     int32_t spectrum_index() const;
@@ -152,6 +158,12 @@ protected:
     // The message shown when the program writes a generation too low for the quantity.
     QString generation_too_low_message() const;
 };
+
+// What the Value cell shows for a quantity whose table is missing: "Weighting table not installed: "
+// and the file.
+QString missing_table_text(const QString& file);
+// How a missing table gets installed, for tooltips and messages that name it.
+QString missing_table_remedy();
 
 // The hemispherical emissivity from the normal emissivity after the ratio table of EN 673: the
 // normal emissivity times the ratio, interpolated linearly (and continued beyond the table's ends)

@@ -5,6 +5,7 @@
 #include "foundation/user_dialogs.h"
 
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <limits>
@@ -21,6 +22,7 @@ void warn_not_a_number(const QString& text)
 
 TIntegral_quantity_dialog::TIntegral_quantity_dialog(QWidget* owner)
     : TBasic_dialog(owner),
+      missing_table_label(new QLabel(Bevel1)),
       nickname_editor(new QLineEdit(Bevel1)),
       internal_quantity_editor(new QLineEdit(Bevel1)),
       unit_editor(new QLineEdit(Bevel1)),
@@ -32,8 +34,14 @@ TIntegral_quantity_dialog::TIntegral_quantity_dialog(QWidget* owner)
     unit_editor->setObjectName(QStringLiteral("unit_editor"));
     scaling_factor_editor->setObjectName(QStringLiteral("scaling_factor_editor"));
     decimals_editor->setObjectName(QStringLiteral("decimals_editor"));
+    missing_table_label->setObjectName(QStringLiteral("missing_table_label"));
+    missing_table_label->setWordWrap(true);
+    missing_table_label->setMinimumWidth(320);
+    missing_table_label->setStyleSheet(QStringLiteral("color: #C00000"));
+    missing_table_label->hide();
     auto* rows = new QFormLayout(Bevel1);
     rows->setContentsMargins(12, 10, 12, 10);
+    rows->addRow(missing_table_label);
     rows->addRow(translate(QStringLiteral("Nickname:")), nickname_editor);
     rows->addRow(translate(QStringLiteral("Output internal quantity:")), internal_quantity_editor);
     rows->addRow(translate(QStringLiteral("Unit:")), unit_editor);
@@ -45,6 +53,13 @@ TIntegral_quantity_dialog::TIntegral_quantity_dialog(QWidget* owner)
 void TIntegral_quantity_dialog::copy_original_values_to_dialog()
 {
     TBasic_dialog::copy_original_values_to_dialog();
+    missing_table_label->setText(missing_table_note);
+    missing_table_label->setVisible(!missing_table_note.isEmpty());
+    // The wrapped note's height at its narrowest and a line to spare, so that no line is cut.
+    missing_table_label->setMinimumHeight(missing_table_label->heightForWidth(missing_table_label->minimumWidth()) +
+                                          missing_table_label->fontMetrics().lineSpacing());
+    Bevel1->layout()->invalidate();
+    fit_client_to_bevel();
     nickname_editor->setText(nickname);
     internal_quantity_editor->setText(internal_quantity);
     unit_editor->setText(unit);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class QLabel;
 class QLineEdit;
 
 // The edit dialog most integral quantities show first: nickname, output internal quantity, unit,
@@ -22,7 +23,10 @@ public:
     QString unit;
     float factor = 1.0f;
     uint8_t decimals = 4;
+    // Shown above the fields when not empty: what the quantity's last computation lacked.
+    QString missing_table_note;
 
+    QLabel* missing_table_label;
     QLineEdit* nickname_editor;
     QLineEdit* internal_quantity_editor;
     QLineEdit* unit_editor;
@@ -30,6 +34,7 @@ public:
     QLineEdit* decimals_editor;
 
     // The texts as they are, the factor with 15 significant digits, the decimals as an integer.
+    // The dialog grows to show a missing-table note.
     void copy_original_values_to_dialog() override;
     // The texts are taken as they are; a factor that is not a number and decimals that are not an
     // integer from 0 to 255 each show "Warning: <text> could not be converted to a number." and keep

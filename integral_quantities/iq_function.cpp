@@ -4,6 +4,9 @@
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
 
+#include <cmath>
+#include <limits>
+
 iq_function::iq_function()
 {
     type_spec.assign(QStringLiteral("Function of int. quant."));
@@ -13,8 +16,10 @@ iq_function::iq_function()
 void iq_function::compute()
 {
     const formula_tree tree = FunktionsAnalyse(the_function);
-    valid_result = tree != nullptr;
-    thevalue = tree ? static_cast<float>(function_call(tree.get(), 0, 0, 0, 0, 0, 0, 0)) : 0.0f;
+    const long double result = tree ? function_call(tree.get(), 0, 0, 0, 0, 0, 0, 0) : formula_failure_value;
+    valid_result = result != formula_failure_value && std::isfinite(result)
+                   && std::fabs(result) <= std::numeric_limits<float>::max();
+    thevalue = valid_result ? static_cast<float>(result) : 0.0f;
 }
 
 void iq_function::edit()

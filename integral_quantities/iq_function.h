@@ -13,7 +13,8 @@ public:
 
     QString the_function = QStringLiteral("1.0");
 
-    // The formula with the constants and X at 0; a formula that does not parse gives 0, invalid.
+    // The formula with the constants and X at 0. A formula that does not parse, fails in evaluation
+    // (a division by zero, an overflowing power) or leaves the single range gives 0, invalid.
     void compute() override;
     // The base dialog, then the formula prompt until the text parses (Cancel keeps the formula).
     void edit() override;

@@ -207,7 +207,7 @@ void nfrc_ufactor::label_panes()
 bool nfrc_ufactor::absorb_sun(Tlayer_controller& stack)
 {
     using namespace nfrc_ufactor_unit;
-    if (!the_color_factors || !the_color_factors->require(weighting_table::astm_e891))
+    if (!require_table(weighting_table::astm_e891))
         return false;
     const color_factors& tables = *the_color_factors;
     const int32_t n = gas_count;

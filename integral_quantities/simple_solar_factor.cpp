@@ -51,8 +51,8 @@ void g::compute()
     using namespace simple_solar_factor_unit;
     valid_result = false;
     auto* spectrum = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object);
-    if (!spectrum || !spectrum->layer_stack || !(delta > 0.0f && hi > 0.0f && he > 0.0f) || !the_color_factors
-        || !the_color_factors->require(weighting_table::solar_din67507))
+    if (!spectrum || !spectrum->layer_stack || !(delta > 0.0f && hi > 0.0f && he > 0.0f)
+        || !require_table(weighting_table::solar_din67507))
         return;
     const color_factors& tables = *the_color_factors;
     Tlayer_controller& stack = *spectrum->layer_stack;

@@ -89,7 +89,7 @@ g_en410::g_en410(const QString& type_name, solar_weighting weighting, solar_repo
     flag_kelvin = true;
 }
 
-bool g_en410::solar_table(std::span<const float>& wavenumbers, std::span<const float>& weights) const
+bool g_en410::solar_table(std::span<const float>& wavenumbers, std::span<const float>& weights)
 {
     if (!the_color_factors)
         return false;
@@ -97,16 +97,16 @@ bool g_en410::solar_table(std::span<const float>& wavenumbers, std::span<const f
     if (flag_en410) {
         wavenumbers = tables.s_wavenumber_en410;
         weights = tables.sol_en410;
-        return tables.require(weighting_table::solar_en410);
+        return require_table(weighting_table::solar_en410);
     }
     if (flag_iso9050) {
         wavenumbers = tables.iso9050_table2_wz;
         weights = tables.iso9050_table2_sldl;
-        return tables.require(weighting_table::iso9050_solar);
+        return require_table(weighting_table::iso9050_solar);
     }
     wavenumbers = tables.s_wavenumber_67507;
     weights = tables.sol_67507;
-    return tables.require(weighting_table::solar_din67507);
+    return require_table(weighting_table::solar_din67507);
 }
 
 float g_en410::internal_heat_transfer(std::span<const float> lambda, int32_t gaps) const

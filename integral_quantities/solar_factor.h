@@ -46,7 +46,7 @@ public:
 protected:
     // The wavenumbers and weights of the chosen weighting; false, after the tables' report, when
     // its table is missing.
-    bool solar_table(std::span<const float>& wavenumbers, std::span<const float>& weights) const;
+    bool solar_table(std::span<const float>& wavenumbers, std::span<const float>& weights);
     // R and T of the whole stack at the solar point, light from the outside, added with the weight to
     // t_e and r_e.
     void add_solar_point(Tlayer_controller& stack, float wavenumber, float weight, float& refl, float& trans);

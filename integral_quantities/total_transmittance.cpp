@@ -142,7 +142,7 @@ void total_trans_ISO_13837::compute()
     const color_factors* tables = the_color_factors;
     const bool convention_a = convention_ == iso_13837_convention::a;
     const bool table_there =
-        tables && tables->require(convention_a ? weighting_table::iso13837_solar_a : weighting_table::iso13837_solar_b);
+        require_table(convention_a ? weighting_table::iso13837_solar_a : weighting_table::iso13837_solar_b);
     if (spectrum && table_there) {
         const std::span<const float> wavenumbers =
             convention_a ? std::span<const float>(tables->iso_13837_table2_wz) : tables->iso_13837_table4_wz;

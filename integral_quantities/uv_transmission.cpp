@@ -17,7 +17,21 @@ weighting_rule older_table()
 }  // namespace uv_transmission_unit
 }  // namespace
 
-uv_t::uv_t() : weighted_value(*weighting_rule_named(QStringLiteral("UV transmission (EN 410)"))) {}
+uv_t::uv_t() : weighted_value(*weighting_rule_named(QStringLiteral("UV transmission (EN 410)")))
+{
+    ignore_2011_changes = starts_on_older_table();
+}
+
+bool uv_t::starts_on_older_table()
+{
+    return !the_color_factors || !the_color_factors->available(weighting_table::uv_en410_2011);
+}
+
+void uv_t::load_config(QIODevice& stream)
+{
+    weighted_value::load_config(stream);
+    ignore_2011_changes = starts_on_older_table();
+}
 
 const weighting_rule& uv_t::active_rule() const
 {

@@ -184,14 +184,12 @@ float point_sum_of(const weighting_rule& rule, const color_factors& tables, cons
 {
     const std::span<const float> grid = rule.grid(tables);
     const std::span<const float> weights = rule.weights(tables);
-    // Accumulated in double and rounded once: in single precision the 76 NFRC VTc products alone
-    // drift by 5e-7 from their sum.
-    double sum = 0.0;
+    float sum = 0.0f;
     for (size_t i = 0; i < grid.size(); ++i) {
         const float step = rule.kind == K::moon_sum && i >= 25 ? 10.0f : 1.0f;
-        sum += static_cast<double>(data.interpol(grid[i]) * step * weights[i]);
+        sum += data.interpol(grid[i]) * step * weights[i];
     }
-    return static_cast<float>(sum);
+    return sum;
 }
 
 float trapezoid_of(const weighting_rule& rule, const color_factors& tables, const Tgeneric_y_field& data)
@@ -302,8 +300,11 @@ weighted_value::weighted_value(const weighting_rule& rule) : rule_(rule)
 void weighted_value::compute()
 {
     const Tgeneric_y_field* data = begin_computation();
-    if (data && the_color_factors && apply_weighting_rule(active_rule(), *the_color_factors, *data, thevalue))
-        valid_result = true;
+    const weighting_rule& rule = active_rule();
+    const bool colour = rule.kind == weighting_rule_kind::tristimulus || rule.kind == weighting_rule_kind::cielab;
+    if (!data || !require_table(rule.table) || (colour && !require_table(weighting_table::illuminants)))
+        return;
+    valid_result = apply_weighting_rule(rule, *the_color_factors, *data, thevalue);
 }
 
 QString weighted_value::quantity() const

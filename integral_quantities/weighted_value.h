@@ -78,8 +78,8 @@ public:
 
     const weighting_rule& rule() const { return rule_; }
 
-    // No spectrum: the value stays, marked invalid. Missing data or tables (reported once per
-    // table) leave it as well.
+    // No spectrum: the value stays, marked invalid. Missing data or tables leave it as well; a
+    // missing table is kept in missing_table (and reported once per run on the message board).
     void compute() override;
     QString quantity() const override;
 

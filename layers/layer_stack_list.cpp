@@ -41,7 +41,6 @@ Tlayer_stack_list::Tlayer_stack_list(QWidget* owner) : Tgeneric_list(owner), dra
     set_columns({20, 117});
     type_spec = type_name(QStringLiteral("Layer stack list"));
     setWindowTitle(QStringLiteral("Layer stacks"));
-    online_help_link = QStringLiteral("https://help.tovra.example/keldo/layer_stacks.html");
     File1->menuAction()->setVisible(false);
     Help1->setVisible(false);
     Type_selection->hide();
@@ -262,6 +261,13 @@ void Tlayer_stack_list::update_lists()
     for (int32_t k = 0; k < count(); ++k)
         stack(k)->update_layer_index();
     Tgeneric_list::update_lists();
+}
+
+void Tlayer_stack_list::update_database_path()
+{
+    for (int32_t k = 0; k < count(); ++k)
+        if (stack(k)->isVisible())
+            stack(k)->update_database_path();
 }
 
 int32_t Tlayer_stack_list::number_of_measured_plates() const

@@ -81,6 +81,9 @@ public:
     void update_after_loading() override;
     // Every stack renews its stack number and its entries' positions, then the table repaints.
     void update_lists() override;
+    // The open stack windows renew their side trees from the database folder (the others do when
+    // they are shown).
+    void update_database_path();
     int32_t number_of_measured_plates() const;
     int32_t no_fluctuating_quantities() const;
     // The operations of the i-th (1-based) fluctuating layer counted over all stacks in list order.

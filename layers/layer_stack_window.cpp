@@ -166,7 +166,6 @@ bool database_file_list::read(const QString& folder)
 
 void Tlayer_controller::build_stack_window()
 {
-    online_help_link = QStringLiteral("https://help.tovra.example/keldo/layer_stack.html");
     grid_gesture_ = grid_drag_gesture(QApplication::startDragDistance());
     stacks_gesture_ = grid_gesture_;
     materials_gesture_ = grid_gesture_;

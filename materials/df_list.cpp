@@ -136,7 +136,6 @@ Tdf_list::Tdf_list(QWidget* owner) : Tgeneric_list(owner), drag_gesture_(QApplic
     new_item(df_list_unit::vacuum_text);
     if (make_material_database)
         my_DF_Database = make_material_database(*this);
-    online_help_link = QStringLiteral("https://help.tovra.example/keldo/materials.html");
     build_window();
     set_grid();
 }

@@ -73,7 +73,6 @@ void df_model_impl<Material, TermList>::initialize()
         suscept_list->owner = this;
     }
     this->type_spec = type_name(QStringLiteral("Dielectric function model"));
-    this->online_help_link = QString::fromLatin1(model_online_help_page);
     suscept_list->change_name(translate(QStringLiteral("Susceptibilities")));
     set_range(200.0f, 2500.0f, 500, spec_unit_type::nanometer);
 }

@@ -162,6 +162,7 @@ void TMainWindow::Calculate_df()
     bool too_small = false;
     bool zero_wavenumber = false;
     bool consistent = true;
+    failed_points = 0;
     for (int32_t i = 0; i < no_points; ++i) {
         const float wavenumber = wavenumber_from_point(i);
         const long double r = refl->interpol(wavenumber) * correction;
@@ -174,14 +175,14 @@ void TMainWindow::Calculate_df()
         eps2 = 0;
         if (wavenumber == 0) {
             zero_wavenumber = true;
+            ++failed_points;
             continue;
         }
-        if (r <= nk_unit::smallest_value || t <= nk_unit::smallest_value) {
+        if (r <= nk_unit::smallest_value || t <= nk_unit::smallest_value ||
+            !invert_plate_point(r, t, wavenumber, thickness, eps1, eps2)) {
             too_small = true;
-            continue;
+            ++failed_points;
         }
-        if (!invert_plate_point(r, t, wavenumber, thickness, eps1, eps2))
-            too_small = true;
     }
     if (too_small)
         show_message(QStringLiteral("Reflectance or transmittance too close to zero!"));

@@ -51,8 +51,10 @@ public:
     QAction* ResulttoDatabase1;
     QToolButton* SpeedButton2;
 
-    // The inversion; the result goes into the_df.
+    // The inversion; the result goes into the_df, with the points it could not invert at 0 and
+    // counted in failed_points.
     void Calculate_df();
+    int32_t failed_points = 0;
     void Update1Click() override;
     void set_reflectance_correction(float range_minimum, float range_maximum);
     void reset_reflectance_correction();

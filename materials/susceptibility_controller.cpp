@@ -146,7 +146,6 @@ void susceptibility_controller_impl<List>::initialize()
     std::vector<int32_t> widths(size_t(susceptibility_controller_unit::column_count), 100);
     widths[0] = 30;
     this->set_columns(std::move(widths));
-    this->online_help_link = QString::fromLatin1(model_online_help_page);
     this->item_kinds.clear();
     this->type_selection_texts.clear();
     for (const auto& kind : susceptibility_controller_unit::term_kinds())

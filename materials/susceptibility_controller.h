@@ -27,9 +27,6 @@ class QAction;
 class QMenu;
 class report_window_service;
 
-// The online help of models and their term lists.
-inline constexpr const char* model_online_help_page = "https://help.tovra.example/keldo/models.html";
-
 template <class List>
 class susceptibility_controller_impl : public List {
 public:

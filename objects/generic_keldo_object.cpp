@@ -391,6 +391,10 @@ void generic_keldo_object::update_my_tree_node()
 
 void generic_keldo_object::get_online_help()
 {
+    if (online_help_link.trimmed().isEmpty()) {
+        show_message(QStringLiteral("No web address set."));
+        return;
+    }
     const QUrl address(online_help_link);
     const QString scheme = address.scheme().toLower();
     if (scheme == u"http" || scheme == u"https")

@@ -32,9 +32,6 @@ inline constexpr keldo_palette default_palette{
     0x00FFFF00, 0x00FF00FF, 0x00FFFFFF, 0x00646464, 0x00C0C0C0,
 };
 
-// Where the help commands of an object lead until the object names a page of its own.
-inline constexpr const char* keldo_online_help_index = "https://help.tovra.example/keldo/index.html";
-
 // A window's left, top, width and height in pixels.
 struct window_geometry {
     int32_t left = 0;
@@ -97,7 +94,8 @@ public:
     // The lowest generation that can store the object completely.
     float required_object_generation = 1.0f;
     QTreeWidgetItem* my_tree_node = nullptr;
-    QString online_help_link = QString::fromLatin1(keldo_online_help_index);
+    // The object's help page; empty while there is none.
+    QString online_help_link;
     // The names the fit-parameter list registers, per level; level n is element n - 1.
     std::vector<std::vector<QString>> fitparameter_by_level;
 

@@ -112,6 +112,8 @@ public:
     virtual QString row_name(int32_t row);
     // For rows with an item: column 1 its name, column 2 its type text; empty otherwise.
     virtual QString cell_name(int32_t row, int32_t column);
+    // The cell's tooltip; none in the base.
+    virtual QString cell_hint(int32_t, int32_t) { return QString(); }
     // The item's list colour; the button face for rows without an item.
     virtual color_ref cell_color(int32_t row, int32_t column);
     // Sets the list colour of the item of the row.

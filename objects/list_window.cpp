@@ -101,6 +101,10 @@ QVariant list_table_model::data(const QModelIndex& index, int role) const
         return list_->cell_name(row, column);
     case Qt::BackgroundRole:
         return to_qcolor(color_to_rgb(list_->cell_color(row, column)));
+    case Qt::ToolTipRole: {
+        const QString hint = list_->cell_hint(row, column);
+        return hint.isEmpty() ? QVariant() : QVariant(hint);
+    }
     default:
         return QVariant();
     }

@@ -38,7 +38,7 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    // Display and edit: cell_name; background: cell_color.
+    // Display and edit: cell_name; background: cell_color; tooltip: cell_hint.
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     // The cells the list offers for editing (cell_editable) are editable.

@@ -10,6 +10,7 @@
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 #include "objects/generic_keldo_object.h"
+#include "objects/stream_content_error.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -158,7 +159,8 @@ private:
 enum class version_check { form_tolerance, strict, strict_with_message };
 
 // Reads the generation at the head of the file into file_object_version and, when the program can
-// read it, the object. Failures of the file and of the stream fail the attempt.
+// read it, the object. Failures of the file and of the stream fail the attempt; a stream content
+// error is passed on, since another attempt would stop at the same place.
 bool read_object(generic_keldo_object& object, const QString& path, version_check check)
 {
     QFile file(local_path(path));
@@ -177,6 +179,8 @@ bool read_object(generic_keldo_object& object, const QString& path, version_chec
         }
         object.load_config(file);
         return true;
+    } catch (const stream_content_error&) {
+        throw;
     } catch (const std::exception&) {
         return false;
     }
@@ -301,9 +305,13 @@ bool load_object_file(generic_keldo_object& object, const QString& source, objec
     const wait_cursor hourglass;
     const QString local = temporary_filename_in_user_folder();
     object_file_unit::remove_file(local);
-    const bool loaded = protocol == object_file_protocol::form
-                            ? object_file_unit::load_as_form(object, source, local)
-                            : object_file_unit::load_as_non_visual(object, source, local);
+    bool loaded = false;
+    try {
+        loaded = protocol == object_file_protocol::form ? object_file_unit::load_as_form(object, source, local)
+                                                        : object_file_unit::load_as_non_visual(object, source, local);
+    } catch (const stream_content_error& error) {
+        show_message(QString::fromStdString(error.what()));
+    }
     object_file_unit::remove_file(local);
     return loaded;
 }

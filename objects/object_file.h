@@ -49,7 +49,8 @@ enum class object_file_protocol {
 bool save_object_file(generic_keldo_object& object, const QString& target, object_file_protocol protocol);
 // Reads the object from a local copy of the file (or the file itself when it cannot be copied),
 // once more after 100 ms when the first attempt fails. A file of a younger generation than the
-// program's is refused with a message. True when the object was read.
+// program's is refused with a message, and so is a stream content error (without a second
+// attempt); the object keeps what was read up to it. True when the object was read.
 bool load_object_file(generic_keldo_object& object, const QString& source, object_file_protocol protocol);
 
 // The file commands of the object windows, on the window's two dialogs and the object it shows.

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -29,7 +30,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-QString application_help_file = QString::fromLatin1(keldo_online_help_index);
+QString application_help_file;
 
 namespace {
 namespace object_form_unit {
@@ -71,10 +72,15 @@ protected:
             return false;
         auto* key_event = static_cast<QKeyEvent*>(event);
         int key = key_event->key();
+        // A key may close the window.
+        const QPointer<QWidget> alive(window);
+        form->key_scan_code = key_event->nativeScanCode();
         if (event->type() == QEvent::KeyPress)
             form->process_key_input(key, key_event->modifiers());
         else if (!key_event->isAutoRepeat())
             form->process_key_release(key, key_event->modifiers());
+        if (alive)
+            form->key_scan_code = 0;
         // A key the window itself receives ends there; one the handler cleared goes no further.
         if (key != 0 && receiver != window)
             return false;
@@ -184,6 +190,10 @@ void apply_border_style(QWidget& window, border_style style)
 
 void show_application_help(int context)
 {
+    if (application_help_file.trimmed().isEmpty()) {
+        show_message(QStringLiteral("No help file set."));
+        return;
+    }
     const QUrl given(application_help_file);
     const QString scheme = given.scheme().toLower();
     QUrl address = scheme == u"http" || scheme == u"https" || scheme == u"file"

@@ -104,6 +104,9 @@ public:
     virtual void process_key_input(int& key, Qt::KeyboardModifiers shift);
     // F1 asks for the object's online help.
     virtual void process_key_release(int& key, Qt::KeyboardModifiers shift);
+    // The physical key (native scan code) of the key event being handled; 0 outside one and for
+    // keys sent by the program.
+    uint32_t key_scan_code = 0;
 
     // What the keys do that the two windows do differently.
     virtual void restore_graphics_parameters() = 0;

@@ -168,12 +168,17 @@ void Ty_field::set_formula(const QString& text)
 
 void Ty_field::process_key_input(int& key, Qt::KeyboardModifiers shift)
 {
-    if (focusWidget() == formula_editor) {
+    if (formula_box_has_focus()) {
         if (key == Qt::Key_F7)
             show_view();
         return;
     }
     Tgeneric_y_field::process_key_input(key, shift);
+}
+
+bool Ty_field::formula_box_has_focus() const
+{
+    return focusWidget() == formula_editor;
 }
 
 void Ty_field::Exit2Click()

@@ -81,11 +81,15 @@ public:
     QString formula() const override;
     void set_formula(const QString& text) override;
 
-    // While the formula editor has the focus the keys stay with it (F7 still shows the view);
+    // While a formula box has the focus the keys stay with it (F7 still shows the view);
     // otherwise they are the spectrum's keys.
     void process_key_input(int& key, Qt::KeyboardModifiers shift) override;
     // The base exit handling, then the window closes.
     void Exit2Click() override;
+
+protected:
+    // Whether one of the window's formula boxes has the focus: here the formula editor.
+    virtual bool formula_box_has_focus() const;
 };
 
 class Tv_y_field;

@@ -38,6 +38,7 @@ Tactive_layer_spectrum::Tactive_layer_spectrum(QWidget* owner)
 {
     incidence_angle = 20.0f;
     ie->set_range(min, max, no_points, spectral_unit);
+    build_active_layer_controls();
     parameters_to_controls();
 }
 
@@ -70,11 +71,12 @@ void Tactive_layer_spectrum::controls_to_parameters()
 
 void Tactive_layer_spectrum::parameters_to_controls()
 {
-    TSpectrum_simulation::parameters_to_controls();
+    // The own texts first: the simulated spectrum's version ends with showing every setting.
     out_angle_text = single_to_string(out_angle, 6, 2);
     Refresh_active_label(active_layer);
     excite_text = single_to_string(excite, 7, 2);
     sources_text = integer_to_string(sources, 1);
+    TSpectrum_simulation::parameters_to_controls();
 }
 
 QString Tactive_layer_spectrum::layer_text(int32_t k)
@@ -88,10 +90,12 @@ void Tactive_layer_spectrum::Refresh_active_label(int32_t k)
     sel = k;
     if (layer_stack && k > 0 && k < layer_stack->count() - 1) {
         active_label_text = QStringLiteral("Layer ") + QString::number(k) + QStringLiteral(": ") + layer_text(k);
-        return;
+    } else {
+        active_label_text = QStringLiteral("No layer available!");
+        sel = -1;
     }
-    active_label_text = QStringLiteral("No layer available!");
-    sel = -1;
+    if (layer_controls.active_label)
+        layer_controls.active_label->setText(active_label_text);
 }
 
 void Tactive_layer_spectrum::active_layer_up()

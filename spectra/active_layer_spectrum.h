@@ -4,15 +4,50 @@
 // electroluminescence spectra and the layer absorption): the excitation and observation settings
 // with the texts of their editors, the active layer chosen with the layer arrows, the owned
 // internal efficiency whose transitions lead the fit parameters, and the stream of these settings
-// around the kind's own absorption engine.
+// around the kind's own absorption engine. The window shows the excitation (angle and polarization
+// of the spectrum window, the wavelength), the conversion in the active layer and the emission.
 
 #include "spectra/spectrum_simulation.h"
 
 #include <cstdint>
 #include <memory>
 
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
 class TElectric_field_distribution;
 class TPL_internal_efficiency;
+
+// The controls the window adds to the spectrum window's head panel and "Objects" menu.
+struct active_layer_controls {
+    QLabel* excitation_caption = nullptr;
+    QLabel* wavelength_caption = nullptr;
+    QLineEdit* wl_edit = nullptr;
+    QLabel* conversion_caption = nullptr;
+    QLabel* layer_caption = nullptr;
+    // The layer arrows (previous, next) around the active-layer label.
+    QToolButton* layer_previous = nullptr;
+    QLabel* active_label = nullptr;
+    QToolButton* layer_next = nullptr;
+    QLabel* sources_caption = nullptr;
+    QLineEdit* sources_box = nullptr;
+    // "Abs." and "Eff.".
+    QPushButton* absorption_button = nullptr;
+    QPushButton* efficiency_button = nullptr;
+    QLabel* emission_caption = nullptr;
+    QLabel* out_angle_caption = nullptr;
+    QLineEdit* angle_out_editor = nullptr;
+    QToolButton* out_angle_up = nullptr;
+    QToolButton* out_angle_down = nullptr;
+    QLabel* out_polarization_caption = nullptr;
+    QComboBox* polarization_out_editor = nullptr;
+    // "Absorbance in active layer" and "Internal efficiency".
+    QAction* absorbance_item = nullptr;
+    QAction* efficiency_item = nullptr;
+};
 
 class Tactive_layer_spectrum : public TSpectrum_simulation {
     Q_OBJECT
@@ -40,6 +75,14 @@ public:
     QString excite_text;
     QString sources_text;
     QString active_label_text;
+
+    active_layer_controls layer_controls;
+    // The spectrum window's settings, then those of the added controls.
+    void show_settings() override;
+    // "Abs.": the absorption engine's window, captioned after the spectrum.
+    virtual void show_absorption() = 0;
+    // "Eff." and "Internal efficiency": the internal efficiency's window.
+    void show_efficiency();
 
     // The simulated spectrum's, then the active layer from sel and the editors' values; texts that
     // do not convert are reported and keep the value (the observation angle becomes 0).
@@ -76,6 +119,9 @@ public:
     void update_plot() override;
 
 protected:
+    // Only "Reflectance" and "Transmittance" in the type box; "New", "Polarization", "Reference"
+    // and "Angle of incidence distribution" hidden; the ATR constant hidden.
+    void build_active_layer_controls();
     // The kind's absorption engine, owned by the kind.
     virtual TElectric_field_distribution& absorption_engine() = 0;
     // What every kind hands its engine: the stacks (the stack's name in its label, or "Layer

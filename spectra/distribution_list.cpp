@@ -16,7 +16,6 @@ TElectric_field_distribution* distribution(generic_keldo_object* item)
 
 nv_distribution_list::nv_distribution_list(const QString& name) : nv_generic_list(name)
 {
-    online_help_link = QStringLiteral("https://help.tovra.example/keldo/distributions.html");
     item_kinds = {make_item_kind<TElectric_field_distribution>(QStringLiteral("Electric field distribution")),
                   make_item_kind<TAbsorption_distribution>(QStringLiteral("Absorption distribution")),
                   make_item_kind<TLocal_absorption>(QStringLiteral("Local absorption")),

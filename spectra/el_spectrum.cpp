@@ -9,6 +9,11 @@
 #include "spectra/pl_absorption_distribution.h"
 #include "spectra/pl_internal_efficiency.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
 #include <cmath>
 #include <numbers>
 
@@ -43,6 +48,21 @@ TEL_Spectrum_Simulation::TEL_Spectrum_Simulation(QWidget* owner)
     density.plotpara.x_axis.text = QStringLiteral("Depth");
     density.plotpara.x_axis.unit_str = QStringLiteral("rel.");
     density.backup_plotparas();
+
+    active_layer_controls& c = layer_controls;
+    for (QLabel* excitation : {head_panel.angle_of_incidence_caption, head_panel.polarization_caption,
+                               c.excitation_caption})
+        excitation->parentWidget()->hide();
+    c.absorption_button->hide();
+    c.absorbance_item->setVisible(false);
+    window_menus.recaption(c.efficiency_button, QStringLiteral("Int. efficiency"));
+    distribution_button = new QPushButton(QStringLiteral("Distribution"), head_panel.panel);
+    add_to_head_column(*c.conversion_caption, distribution_button);
+    distribution_item = window_menus.objects->addAction(QStringLiteral("Spatial distribution of emitters"));
+    window_menus.translated.emplace_back(distribution_button, distribution_button->text());
+    window_menus.translated.emplace_back(distribution_item, distribution_item->text());
+    connect(distribution_button, &QPushButton::clicked, this, [this] { show_distribution(); });
+    connect(distribution_item, &QAction::triggered, this, [this] { show_distribution(); });
 }
 
 TEL_Spectrum_Simulation::~TEL_Spectrum_Simulation() = default;

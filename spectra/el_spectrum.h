@@ -28,6 +28,11 @@ public:
 
     // The emitter density over the relative depth 0 (top) ... 1 of the emitting layer.
     std::unique_ptr<Tgradient_definition> spatial_distribution;
+    // "Distribution", beside the efficiency's button ("Int. efficiency"); the excitation's
+    // controls and "Abs." are hidden, as is "Absorbance in active layer".
+    QPushButton* distribution_button = nullptr;
+    // "Spatial distribution of emitters" in "Objects".
+    QAction* distribution_item = nullptr;
 
     void recalc() override;
     // The emitting layer's place in the prepared list, its coherent group or incoherent layer and
@@ -39,6 +44,7 @@ public:
     // boundary, for the polarization.
     double coherent_emission_in_reflection(int32_t lpol, float wavenumber);
     double coherent_emission_in_transmission(int32_t lpol, float wavenumber);
+    // "Distribution" and "Spatial distribution of emitters": the emitter distribution's window.
     void show_distribution();
 
     // The spectrum's parameters, then C1 ... C6 of the emitter distribution.

@@ -145,8 +145,6 @@ public:
     void show_settings() override;
     // The redraw, then no edit box keeps the focus.
     void update_plot() override;
-    // Keys stay with the second formula box and the second weight box while one has the focus.
-    void process_key_input(int& key, Qt::KeyboardModifiers shift) override;
 
     // ---- Overrides ----
     void recalc() override;
@@ -175,6 +173,8 @@ public:
     void load_config(QIODevice& stream) override;
 
 protected:
+    // Also the second formula box and the second weight box.
+    bool formula_box_has_focus() const override;
     // Psi and Delta in degrees from tan Psi, cos Delta and sin Delta: Delta from the arccosine of
     // the clamped cosine (0 when it fails), 360 - Delta for a negative sine.
     static void psi_delta_degrees(float tan_psi, float cos_delta, float sin_delta, float& psi, float& delta);

@@ -40,14 +40,7 @@ constexpr const char* type_texts[] = {"tan(Psi), cos(Delta)",
 void TEllipsometry::build_ellipsometry_controls()
 {
     spectrum_window_menus& m = window_menus;
-    // A changed caption is translated from its new English text.
-    const auto recaption = [&m](QLabel* label, const QString& text) {
-        label->setText(text);
-        for (auto& [control, english] : m.translated)
-            if (control == label)
-                english = text;
-    };
-    recaption(foot_panel.weight_caption, QStringLiteral("Weight Psi:"));
+    m.recaption(foot_panel.weight_caption, QStringLiteral("Weight Psi:"));
     auto* foot = static_cast<QHBoxLayout*>(foot_panel.panel->layout());
     auto* delta_weight_caption = new QLabel(QStringLiteral("Delta:"), foot_panel.panel);
     weight_editor2 = new QLineEdit(foot_panel.panel);
@@ -171,10 +164,9 @@ void TEllipsometry::update_plot()
     release_focus();
 }
 
-void TEllipsometry::process_key_input(int& key, Qt::KeyboardModifiers shift)
+bool TEllipsometry::formula_box_has_focus() const
 {
     const QWidget* focused = focusWidget();
-    if (focused && (focused == formula_editor2 || focused == weight_editor2))
-        return;
-    TSpectrum_simulation::process_key_input(key, shift);
+    return TSpectrum_simulation::formula_box_has_focus() ||
+           (focused && (focused == formula_editor2 || focused == weight_editor2));
 }

@@ -4,6 +4,10 @@
 #include "foundation/number_text.h"
 #include "foundation/stream_string.h"
 
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+
 #include <cmath>
 #include <limits>
 
@@ -23,6 +27,39 @@ Tfunction_fit::Tfunction_fit(QWidget* owner) : TSpectrum_simulation(owner)
     type_spec = type_name(QStringLiteral("Function fit"));
     required_object_generation = 5.05f;
     import_measured_data = false;
+    const spectrum_head_panel& h = head_panel;
+    // No stack, angle, polarization or combining formula enters the function's value.
+    for (QLabel* caption : {h.layer_stack_caption, h.type_caption, h.angle_of_incidence_caption,
+                            h.polarization_caption, h.manipulation_caption, h.atr_caption})
+        caption->parentWidget()->hide();
+    const auto text_box = [this](const QString& caption, QString& text) {
+        auto* box = new QLineEdit(text, head_panel.panel);
+        connect(box, &QLineEdit::textEdited, this, [&text](const QString& edited) { text = edited; });
+        window_menus.translated.emplace_back(add_head_column(*head_panel.panel, caption, {box}), caption);
+        return box;
+    };
+    function_editor = text_box(QStringLiteral("Function"), function_text);
+    target_editor = text_box(QStringLiteral("Target"), target_text);
+    exponent_editor = text_box(QStringLiteral("Exponent"), exponent_text);
+    const auto value_column = [this](const QString& caption) {
+        auto* label = new QLabel(head_panel.panel);
+        label->setStyleSheet(QStringLiteral("color: blue"));
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("-0000000.00000")));
+        window_menus.translated.emplace_back(add_head_column(*head_panel.panel, caption, {label}), caption);
+        return label;
+    };
+    value_label = value_column(QStringLiteral("Value"));
+    deviation_label = value_column(QStringLiteral("Deviation"));
+}
+
+void Tfunction_fit::show_settings()
+{
+    TSpectrum_simulation::show_settings();
+    if (!function_editor)
+        return;
+    function_editor->setText(function_text);
+    target_editor->setText(target_text);
+    exponent_editor->setText(exponent_text);
 }
 
 bool Tfunction_fit::deviation_of(float value, float& deviation) const
@@ -57,12 +94,12 @@ void Tfunction_fit::recalc()
     const float value =
         function_text.isEmpty() ? 0.0f : float(funktionsberechnung_aus_string(function_text));
     function_value = value;
-    function_value_text = function_fit_unit::fixed_text(value);
+    value_label->setText(function_fit_unit::fixed_text(value));
     float deviation = 0.0f;
     if (!deviation_of(value, deviation))
         deviation = 0.0f;
     fit_deviation = deviation;
-    deviation_text = function_fit_unit::fixed_text(deviation);
+    deviation_label->setText(function_fit_unit::fixed_text(deviation));
 }
 
 void Tfunction_fit::create_treeview_item(QTreeWidgetItem* parent)
@@ -91,4 +128,5 @@ void Tfunction_fit::load_config(QIODevice& stream)
     target_text = target;
     exponent_text = exponent;
     import_measured_data = false;
+    show_settings();
 }

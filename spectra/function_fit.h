@@ -7,25 +7,37 @@
 
 #include "spectra/spectrum_simulation.h"
 
+class QLabel;
+class QLineEdit;
+
 class Tfunction_fit : public TSpectrum_simulation {
     Q_OBJECT
 
 public:
     explicit Tfunction_fit(QWidget* owner = nullptr);
 
-    // The texts of the window's three edit boxes and of its two labels.
+    // The texts of the window's three edit boxes.
     QString function_text;
     QString target_text;
     QString exponent_text;
-    QString function_value_text;
-    QString deviation_text;
     // The last value of the function text.
     float function_value = 0.0f;
+
+    // The window's boxes of the three texts and the labels of the value and its deviation (fixed
+    // point, 5 decimals), in the head panel in place of the settings of a computed spectrum.
+    QLineEdit* function_editor = nullptr;
+    QLineEdit* target_editor = nullptr;
+    QLineEdit* exponent_editor = nullptr;
+    QLabel* value_label = nullptr;
+    QLabel* deviation_label = nullptr;
 
     // The function's value and its deviation from the target: 0 inside, the distance to the
     // nearer bound raised to the exponent outside. A target or exponent text that does not
     // convert gives a board line and the deviation 0.
     void recalc() override;
+
+    // The spectrum window's settings, then the three texts.
+    void show_settings() override;
 
     // Only the spectrum's own node.
     void create_treeview_item(QTreeWidgetItem* parent) override;

@@ -20,6 +20,7 @@ Tlayer_absorption::Tlayer_absorption(QWidget* owner)
     change_name(QStringLiteral("Layer absorption"));
     required_object_generation = 2.97f;
     absorption->change_name(QStringLiteral("Local absorption"));
+    window_menus.recaption(layer_controls.absorption_button, QStringLiteral("Local absorption"));
     plotpara.y_axis.text = QStringLiteral("Absorbed fraction");
     plotpara.y_axis.unit_str.clear();
     backup_plotparas();
@@ -185,15 +186,10 @@ void Tlayer_absorption::create_treeview_item(QTreeWidgetItem* parent)
     absorption->create_treeview_item(my_tree_node);
 }
 
-void Tlayer_absorption::show_local_absorption()
+void Tlayer_absorption::show_absorption()
 {
     absorption->setWindowTitle(name() + QStringLiteral(": Absorption distribution"));
     absorption->show();
-}
-
-void Tlayer_absorption::show_efficiency()
-{
-    ie->show();
 }
 
 void Tlayer_absorption::store_config(QIODevice& stream)

@@ -41,8 +41,8 @@ public:
 
     void change_name(const QString& new_name) override;
     void create_treeview_item(QTreeWidgetItem* parent) override;
-    void show_local_absorption();
-    void show_efficiency();
+    // "Local absorption": the local absorption's window, captioned after the spectrum.
+    void show_absorption() override;
     // update_dependencies, then the stream of the base.
     void store_config(QIODevice& stream) override;
 

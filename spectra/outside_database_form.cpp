@@ -12,9 +12,21 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlField>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <limits>
+
+namespace {
+namespace outside_database_form_unit {
+
+// The rows the grid reads at a time.
+constexpr int32_t rows_per_fetch = 100;
+
+}  // namespace outside_database_form_unit
+}  // namespace
 
 outside_database_form::outside_database_form(QWidget* owner, const QString& caption, const QString& connection_file)
     : QWidget(owner, Qt::Window), connection_file_(connection_file)
@@ -28,6 +40,10 @@ outside_database_form::outside_database_form(QWidget* owner, const QString& capt
     grid = new QTableWidget(this);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value >= grid->verticalScrollBar()->maximum())
+            fetch_rows(fetched_record_count() + outside_database_form_unit::rows_per_fetch);
+    });
     const QString file = file_in_application_directory(connection_file_);
     QString text;
     if (read_connection_file && QFile::exists(file))
@@ -69,12 +85,18 @@ bool outside_database_form::open_connection()
     return true;
 }
 
-void outside_database_form::close_connection()
+void outside_database_form::forget_rows()
 {
+    unread_.reset();
     records_.clear();
     grid->clear();
     grid->setRowCount(0);
     grid->setColumnCount(0);
+}
+
+void outside_database_form::close_connection()
+{
+    forget_rows();
     connection.close();
 }
 
@@ -82,28 +104,43 @@ bool outside_database_form::run_query(const QString& statement, const QVariantLi
 {
     statement_ = statement;
     values_ = values;
-    records_.clear();
-    grid->clear();
-    grid->setRowCount(0);
-    grid->setColumnCount(0);
-    std::optional<QSqlQuery> query = connection.select(statement, values);
-    if (!query) {
+    forget_rows();
+    unread_ = connection.select(statement, values);
+    if (!unread_) {
         show_message(connection.last_error());
         return false;
     }
-    while (query->next())
-        records_.push_back(query->record());
-    const QSqlRecord columns = query->record();
+    const QSqlRecord columns = unread_->record();
     grid->setColumnCount(columns.count());
     for (int c = 0; c < columns.count(); ++c)
         grid->setHorizontalHeaderItem(c, new QTableWidgetItem(columns.fieldName(c)));
-    grid->setRowCount(int(records_.size()));
-    for (int r = 0; r < int(records_.size()); ++r)
-        for (int c = 0; c < columns.count(); ++c)
-            grid->setItem(r, c, new QTableWidgetItem(display_text(columns.fieldName(c), records_[size_t(r)].value(c))));
+    fetch_rows(outside_database_form_unit::rows_per_fetch);
     if (!records_.empty())
         grid->setCurrentCell(0, 0);
     return true;
+}
+
+void outside_database_form::fetch_rows(int32_t wanted)
+{
+    if (!unread_)
+        return;
+    const int first = int(records_.size());
+    while (int32_t(records_.size()) < wanted && unread_->next())
+        records_.push_back(unread_->record());
+    if (int32_t(records_.size()) < wanted)
+        unread_.reset();
+    grid->setRowCount(int(records_.size()));
+    for (int r = first; r < int(records_.size()); ++r) {
+        const QSqlRecord& record = records_[size_t(r)];
+        for (int c = 0; c < record.count(); ++c)
+            grid->setItem(r, c, new QTableWidgetItem(display_text(record.fieldName(c), record.value(c))));
+    }
+}
+
+int32_t outside_database_form::record_count()
+{
+    fetch_rows(std::numeric_limits<int32_t>::max());
+    return fetched_record_count();
 }
 
 bool outside_database_form::reopen_query(const QString& default_statement)
@@ -135,6 +172,8 @@ int32_t outside_database_form::current_record_number() const
 
 void outside_database_form::go_to_record(int32_t number)
 {
+    if (number >= 0 && number < std::numeric_limits<int32_t>::max())
+        fetch_rows(number + 1);
     if (number >= 0 && number < int32_t(records_.size()))
         grid->setCurrentCell(number, 0);
 }

@@ -7,12 +7,14 @@
 
 #include "foundation/sql_connection.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLayout;
@@ -45,10 +47,14 @@ public:
         QVariantList values;
     };
     query_state current_query() const { return {statement_, values_}; }
-    int32_t record_count() const { return int32_t(records_.size()); }
+    // All rows of the query (the rows the grid has not needed yet are read now).
+    int32_t record_count();
+    // The rows read so far: the grid reads them in batches as it is scrolled to its end.
+    int32_t fetched_record_count() const { return int32_t(records_.size()); }
     // The grid's current row (the first when none is current); empty without rows.
     QSqlRecord current_record() const;
     int32_t current_record_number() const;
+    // Reads the rows up to it when the grid has not needed them yet.
     void go_to_record(int32_t number);
 
 protected:
@@ -56,7 +62,7 @@ protected:
     // when the text is not empty) when it is not open then.
     bool open_connection();
     void close_connection();
-    // Runs the statement with the values bound and shows its rows; false after showing the
+    // Runs the statement with the values bound and shows its first rows; false after showing the
     // driver's error (the grid is then empty).
     bool run_query(const QString& statement, const QVariantList& values = {});
     // Runs the query's last statement again, the default one when it has run none yet.
@@ -71,10 +77,17 @@ protected:
     sql_connection connection;
 
 private:
+    // Reads rows from the query into the grid until it shows the wanted number or the query
+    // ends.
+    void fetch_rows(int32_t wanted);
+    void forget_rows();
+
     QString connection_file_;
     QString statement_;
     QVariantList values_;
     std::vector<QSqlRecord> records_;
+    // The query while it has rows the grid has not read; it goes before the connection.
+    std::optional<QSqlQuery> unread_;
 };
 
 // A button with the caption in the layout, calling the action when clicked.

@@ -3,6 +3,8 @@
 #include "foundation/message_board.h"
 #include "foundation/user_dialogs.h"
 #include "materials/constant_terms.h"
+#include "objects/fields/spectrum_clipboard.h"
+#include "objects/formats/spectrum_import_export.h"
 #include "objects/model_flags.h"
 
 #include <QMenuBar>
@@ -146,8 +148,9 @@ void TPL_internal_efficiency::import_data_from_file()
         show_message(QStringLiteral("Error importing data - no unique target object found."));
         return;
     }
-    Import1Click();
-    copy_values_to_transitions();
+    // What the field holds without a read is the sum of the terms: copied, it would count them twice.
+    if (::Import1Click(*this, import_dialog))
+        copy_values_to_transitions();
 }
 
 void TPL_internal_efficiency::import_data_from_clipboard()
@@ -156,8 +159,8 @@ void TPL_internal_efficiency::import_data_from_clipboard()
         show_message(QStringLiteral("Error importing data - no unique target object found."));
         return;
     }
-    data_from_clipboard();
-    copy_values_to_transitions();
+    if (::data_from_clipboard(*this))
+        copy_values_to_transitions();
 }
 
 void TPL_internal_efficiency::Transitions1Click()

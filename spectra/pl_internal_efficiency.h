@@ -58,7 +58,7 @@ public:
     bool list_has_unique_import_spectrum_object() const;
     // A measured emission shape from a file or from the clipboard into the imported term; without
     // exactly one such term "Error importing data - no unique target object found." and nothing
-    // is imported.
+    // is imported. A cancelled or failed read leaves the imported term as it was.
     void import_data_from_file();
     void import_data_from_clipboard();
     void Transitions1Click();

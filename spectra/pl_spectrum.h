@@ -46,7 +46,7 @@ public:
     bool evaluate_request(const QString& argument, float& number) override;
     // The six commands of the spectrum; true for any command addressed to it.
     bool object_command(const QString& object_name, const QString& command) override;
-    void show_absorption();
+    void show_absorption() override;
 
 protected:
     TElectric_field_distribution& absorption_engine() override;

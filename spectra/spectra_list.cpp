@@ -7,12 +7,18 @@
 #include "layers/layer_stack_list.h"
 #include "objects/drop_point.h"
 #include "objects/model_flags.h"
+#include "objects/fields/spectra_in_workbooks.h"
 #include "spectra/active_layer_spectrum.h"
+#include "spectra/el_spectrum.h"
+#include "spectra/ellipsometry.h"
+#include "spectra/pl_spectrum.h"
 #include "spectra/spectrometer_device.h"
 #include "spectra/spectrum_drop_targets.h"
 #include "spectra/spectrum_kinds.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QDir>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -38,8 +44,30 @@ Tspectra_list::Tspectra_list(QWidget* owner) : Tgeneric_list(owner)
     type_selection_texts = spectrum_type_selection();
     set_columns({20, 117, 60, 120});
     Duplicate1->setVisible(true);
+    add_actions_menu();
     grid->viewport()->installEventFilter(this);
-    accept_drags(*grid->viewport(), device_recording_drag_format);
+    accept_drags(*grid->viewport());
+}
+
+void Tspectra_list::add_actions_menu()
+{
+    QMenu* actions = MainMenu1->addMenu(QStringLiteral("Actions"));
+    const auto add = [this, actions](const QString& caption, void (Tspectra_list::*act)()) {
+        connect(actions->addAction(caption), &QAction::triggered, this, [this, act] { (this->*act)(); });
+    };
+    add(QStringLiteral("Save simulated spectra as measured spectra"),
+        &Tspectra_list::Savesimulatedspectraasmeasuredspectra1Click);
+    add(QStringLiteral("Save simulated spectra as target spectra"),
+        &Tspectra_list::Savesimulatedspectraastargetspectra1Click);
+    add(QStringLiteral("Flip measured and target spectra"), &Tspectra_list::flip_measured_and_target_spectra);
+    add(QStringLiteral("Show all target spectra"), &Tspectra_list::Showalltargetspectra1Click);
+    add(QStringLiteral("Hide all target spectra"), &Tspectra_list::Hidealltargetspectra1Click);
+    add(QStringLiteral("Delete all measurements"), &Tspectra_list::Delete_all_measurements);
+    add(QStringLiteral("Set 'Divide by 100' option for all spectra"), &Tspectra_list::set_divide_by_a00_option_for_all);
+    add(QStringLiteral("Remove 'Divide by 100' option for all spectra"),
+        &Tspectra_list::remove_divide_by_a00_option_for_all);
+    add(QStringLiteral("Set experimental error limits for all spectra"),
+        &Tspectra_list::set_experimental_error_limits_for_all_spectra);
 }
 
 TSpectrum_simulation* Tspectra_list::spectrum(int32_t index) const
@@ -216,13 +244,30 @@ void Tspectra_list::new_item(const QString& type_text)
     if (auto* new_spectrum = dynamic_cast<TSpectrum_simulation*>(created.get())) {
         new_spectrum->layer_stacks = the_layer_stacks;
         new_spectrum->layer_stack = the_layer_stacks ? the_layer_stacks->stack(0) : nullptr;
+        new_spectrum->show_stack_name();
     }
-    if (auto* active_layer_kind = dynamic_cast<Tactive_layer_spectrum*>(created.get()))
-        active_layer_kind->update_dependencies();
+    if (auto* luminescence = dynamic_cast<TPL_Spectrum_Simulation*>(created.get()))
+        prepare_active_layer_spectrum(*luminescence);
+    else if (auto* absorption = dynamic_cast<Tactive_layer_spectrum*>(created.get()))
+        absorption->update_dependencies();
     const int32_t current_row = grid_row;
     grid_row = 0;
     insert_item(std::move(created));
     grid_row = current_row;
+}
+
+void Tspectra_list::prepare_active_layer_spectrum(TPL_Spectrum_Simulation& spectrum)
+{
+    Tlayer_controller* stack = spectrum.layer_stack;
+    if (!configuration_still_ok || !stack)
+        return;
+    if (dynamic_cast<TEL_Spectrum_Simulation*>(&spectrum))
+        stack->prepare_layer_list_new();
+    else
+        stack->prepare_layer_list(true);
+    stack->flip_simple_layer_stack();
+    spectrum.parameters_to_controls();
+    spectrum.update_dependencies();
 }
 
 QString Tspectra_list::item_name(int32_t index)
@@ -294,32 +339,97 @@ void Tspectra_list::save_object_data_to_workbook(int32_t index)
         saved->export_data_to_workbook();
 }
 
-void Tspectra_list::set_divide_by_a00_option_for_all()
+void Tspectra_list::get_spectrum(int32_t index, QVariant& positions, QVariant& values)
 {
-    for (int32_t i = 0; i < count(); ++i)
-        if (TSpectrum_simulation* item = spectrum(i))
-            item->divide_by_100 = true;
+    TSpectrum_simulation* asked = spectrum(index - 1);
+    if (!asked)
+        return;
+    QString unit;
+    export_data_via_variants(*asked, index - 1, positions, values, unit);
 }
 
-void Tspectra_list::remove_divide_by_a00_option_for_all()
+void Tspectra_list::for_each_spectrum_shown(const std::function<void(TSpectrum_simulation&)>& act)
 {
     for (int32_t i = 0; i < count(); ++i)
-        if (TSpectrum_simulation* item = spectrum(i))
-            item->divide_by_100 = false;
+        if (TSpectrum_simulation* item = spectrum(i)) {
+            act(*item);
+            item->show_settings();
+        }
 }
 
-void Tspectra_list::Delete_all_measurements()
+void Tspectra_list::for_each_plain_spectrum(const std::function<void(TSpectrum_simulation&)>& act)
 {
     for (int32_t i = 0; i < count(); ++i)
-        if (TSpectrum_simulation* item = spectrum(i))
-            item->delete_measurement();
+        if (TSpectrum_simulation* item = spectrum(i); item && !dynamic_cast<TEllipsometry*>(item))
+            act(*item);
+}
+
+void Tspectra_list::Savesimulatedspectraasmeasuredspectra1Click()
+{
+    for_each_spectrum_shown([](TSpectrum_simulation& item) { item.save_simulated_spectrum_as_measured_spectrum(); });
+}
+
+void Tspectra_list::Savesimulatedspectraastargetspectra1Click()
+{
+    for_each_spectrum_shown([](TSpectrum_simulation& item) { item.save_simulated_spectrum_as_target_spectrum(); });
 }
 
 void Tspectra_list::flip_measured_and_target_spectra()
 {
+    for_each_spectrum_shown([](TSpectrum_simulation& item) { item.flip_measured_and_target_spectrum(); });
+}
+
+void Tspectra_list::Showalltargetspectra1Click()
+{
+    for_each_spectrum_shown([](TSpectrum_simulation& item) { item.show_the_target_spectrum(); });
+}
+
+void Tspectra_list::Hidealltargetspectra1Click()
+{
+    for_each_spectrum_shown([](TSpectrum_simulation& item) { item.hide_the_target_spectrum(); });
+}
+
+void Tspectra_list::Delete_all_measurements()
+{
+    for_each_spectrum_shown([](TSpectrum_simulation& item) { item.delete_measurement(); });
+}
+
+void Tspectra_list::set_divide_by_a00_option_for_all()
+{
+    for_each_plain_spectrum([](TSpectrum_simulation& item) {
+        item.divide_by_100 = true;
+        item.show_settings();
+    });
+}
+
+void Tspectra_list::remove_divide_by_a00_option_for_all()
+{
+    for_each_plain_spectrum([](TSpectrum_simulation& item) {
+        item.divide_by_100 = false;
+        item.show_settings();
+    });
+}
+
+void Tspectra_list::Delete_all_r_t_measurements()
+{
+    for_each_plain_spectrum([](TSpectrum_simulation& item) { item.delete_measurement(); });
+}
+
+void Tspectra_list::Delete_all_ardenne_r_t_measurements()
+{
+    static const QStringList names{QStringLiteral("transmittance"), QStringLiteral("reflectance glass"),
+                                   QStringLiteral("reflectance coating")};
+    for_each_plain_spectrum([](TSpectrum_simulation& item) {
+        if (names.contains(item.name().toLower()))
+            item.delete_measurement();
+    });
+}
+
+void Tspectra_list::import_ellipsometry_data_from_woollam_lines(const QStringList& lines)
+{
     for (int32_t i = 0; i < count(); ++i)
-        if (TSpectrum_simulation* item = spectrum(i))
-            item->flip_measured_and_target_spectrum();
+        if (auto* ellipsometry = dynamic_cast<TEllipsometry*>(item(i)))
+            ellipsometry->import_from_woollam_lines(lines);
 }
 
 // ---- Commands and requests ----
@@ -335,9 +445,8 @@ bool Tspectra_list::evaluate_string(const QString& object, const QString& argume
     for (int32_t i = 0; i < count(); ++i) {
         if (item(i)->name() != object)
             continue;
-        if (TSpectrum_simulation* asked = spectrum(i))
-            asked->evaluate_request(argument, number);
-        return true;
+        TSpectrum_simulation* asked = spectrum(i);
+        return asked && asked->evaluate_request(argument, number);
     }
     return false;
 }

@@ -13,12 +13,15 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <cstdint>
 #include <functional>
 #include <typeinfo>
 #include <vector>
 
+class TPL_Spectrum_Simulation;
 class Tlayer_stack_list;
 
 class Tspectra_list : public Tgeneric_list {
@@ -79,17 +82,35 @@ public:
     bool export_data_to_clipboard(const QString& object_name) override;
     // The item at the 0-based index writes its data to the workbook.
     void save_object_data_to_workbook(int32_t index) override;
-    // "Set 'Divide by 100' option for all spectra" and "Remove ...".
-    void set_divide_by_a00_option_for_all();
-    void remove_divide_by_a00_option_for_all();
-    // "Delete all measurements": every spectrum drops its measured data.
-    void Delete_all_measurements();
+    // The positions and values of the spectrum at the 1-based index as arrays of singles; both
+    // arrays stay as they are outside 1 ... count.
+    void get_spectrum(int32_t index, QVariant& positions, QVariant& values);
+
+    // ---- Whole-list actions (the window's menu "Actions"); each spectrum's window shows the
+    // options they change ----
+    void Savesimulatedspectraasmeasuredspectra1Click();
+    void Savesimulatedspectraastargetspectra1Click();
     // Every spectrum swaps its measured and its target spectrum.
     void flip_measured_and_target_spectra();
+    void Showalltargetspectra1Click();
+    void Hidealltargetspectra1Click();
+    // "Delete all measurements": every spectrum drops its measured data.
+    void Delete_all_measurements();
+    // "Set 'Divide by 100' option for all spectra" and "Remove ...", ellipsometry spectra excepted.
+    void set_divide_by_a00_option_for_all();
+    void remove_divide_by_a00_option_for_all();
+    // The measured data of every spectrum that is no ellipsometry spectrum.
+    void Delete_all_r_t_measurements();
+    // The measured data of the spectra named (in any letter case) "transmittance", "reflectance
+    // glass" or "reflectance coating", ellipsometry spectra excepted: the spectra a whole-file
+    // import of the coater's measurements fills.
+    void Delete_all_ardenne_r_t_measurements();
+    // Every ellipsometry spectrum reads its measurement from the lines of one ellipsometer file.
+    void import_ellipsometry_data_from_woollam_lines(const QStringList& lines);
 
     // ---- Commands and requests ----
     bool object_command(const QString& object, const QString& command, list_operation = {}) override;
-    // The request of the first item named exactly so; true whenever a name matched.
+    // The answer of the request of the first item named exactly so; false when no name matched.
     bool evaluate_string(const QString& object, const QString& argument, float& number) override;
     bool fill_field(const QString& field_name, int32_t np, float minimum, float maximum, spec_unit_type unit,
                     std::vector<float>& values) override;
@@ -166,7 +187,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void add_actions_menu();
+    // Makes a new photoluminescence or electroluminescence spectrum ready on its stack: the stack
+    // flattened and turned over, the controls filled and the absorption engine set up.
+    void prepare_active_layer_spectrum(TPL_Spectrum_Simulation& spectrum);
     void drag_current_spectrum();
+    // The action on every spectrum, then its window shows the options the action changed.
+    void for_each_spectrum_shown(const std::function<void(TSpectrum_simulation&)>& act);
     // Every spectrum that is not an ellipsometry spectrum.
     void for_each_plain_spectrum(const std::function<void(TSpectrum_simulation&)>& act);
     void after_import_action_for_all();

@@ -7,13 +7,6 @@
 #include "spectra/optoplex_sql_access_form.h"
 #include "spectra/spectrum_simulation.h"
 
-void Tspectra_list::for_each_plain_spectrum(const std::function<void(TSpectrum_simulation&)>& act)
-{
-    for (int32_t i = 0; i < count(); ++i)
-        if (TSpectrum_simulation* item = spectrum(i); item && !dynamic_cast<TEllipsometry*>(item))
-            act(*item);
-}
-
 void Tspectra_list::after_import_action_for_all()
 {
     for (int32_t i = 0; i < count(); ++i)

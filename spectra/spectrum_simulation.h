@@ -266,6 +266,8 @@ public:
     virtual void show_settings();
     // The assigned stack's caption on its list colour.
     void show_stack_name();
+    // fit_deviation in the foot panel (width 9, 7 decimals).
+    void show_deviation();
     // The spectrum computes with the stack and shows its name.
     void use_layer_stack(Tlayer_controller& stack) override;
     // "Recalc": the controls into the fields, the stack name, recalc, a full redraw; no control
@@ -418,6 +420,8 @@ protected:
     // The y axis text after the type: its title, "Modified " before it while a combining formula
     // is parsed (not for Rp/Rs); nothing for the type None.
     void set_y_axis_title();
+    // The combining-formula box or the weight box.
+    bool formula_box_has_focus() const override;
     // Showing and activating the window leave no control focused.
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -66,8 +66,38 @@ QFrame* new_panel(QWidget& window)
     return panel;
 }
 
-// A caption and its control stacked in one column of the head panel.
-QLabel* add_column(QFrame& panel, const QString& caption, std::initializer_list<QWidget*> controls)
+// The caption of an item, a menu, a label or a button.
+void set_caption(QObject* control, const QString& text)
+{
+    if (auto* action = qobject_cast<QAction*>(control))
+        action->setText(text);
+    else if (auto* submenu = qobject_cast<QMenu*>(control))
+        submenu->setTitle(text);
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(text);
+}
+
+// The accelerator mark is no part of the word table's key.
+QString without_mark(const QString& caption)
+{
+    QString key = caption;
+    return key.remove(u'&');
+}
+
+}  // namespace spectrum_window_controls_unit
+}  // namespace
+
+void spectrum_window_menus::recaption(QObject* control, const QString& english)
+{
+    spectrum_window_controls_unit::set_caption(control, english);
+    for (auto& [translated_control, translated_english] : translated)
+        if (translated_control == control)
+            translated_english = english;
+}
+
+QLabel* add_head_column(QFrame& panel, const QString& caption, std::initializer_list<QWidget*> controls)
 {
     auto* column = new QWidget(&panel);
     auto* rows = new QVBoxLayout(column);
@@ -85,15 +115,12 @@ QLabel* add_column(QFrame& panel, const QString& caption, std::initializer_list<
     return label;
 }
 
-// The accelerator mark is no part of the word table's key.
-QString without_mark(const QString& caption)
+void add_to_head_column(QLabel& caption, QWidget* control)
 {
-    QString key = caption;
-    return key.remove(u'&');
+    QWidget* column = caption.parentWidget();
+    control->setParent(column);
+    static_cast<QBoxLayout*>(column->layout()->itemAt(1)->layout())->addWidget(control);
 }
-
-}  // namespace spectrum_window_controls_unit
-}  // namespace
 
 void TSpectrum_simulation::build_window_controls()
 {
@@ -106,26 +133,28 @@ void TSpectrum_simulation::build_window_controls()
     h.stack_name->setAutoFillBackground(true);
     accept_drags(*h.stack_name, device_recording_drag_format);
     accept_drags(*h.stack_name, layer_stack_drag_format);
-    h.layer_stack_caption = add_column(*h.panel, QStringLiteral("Layer stack"), {h.stack_name});
+    h.layer_stack_caption = add_head_column(*h.panel, QStringLiteral("Layer stack"), {h.stack_name});
     h.type_box = new QComboBox(h.panel);
     for (uint8_t type = reflectance; type <= no_quantity; ++type)
         h.type_box->addItem(spectrum_type_text(type));
-    h.type_caption = add_column(*h.panel, QStringLiteral("Spectrum type"), {h.type_box});
+    h.type_caption = add_head_column(*h.panel, QStringLiteral("Spectrum type"), {h.type_box});
     h.angle_caption = new QLabel(QStringLiteral("Angle"), h.panel);
     h.angle_editor = new QLineEdit(QStringLiteral("0"), h.panel);
     h.angle_up = new QToolButton(h.panel);
     h.angle_up->setArrowType(Qt::UpArrow);
     h.angle_down = new QToolButton(h.panel);
     h.angle_down->setArrowType(Qt::DownArrow);
-    h.angle_of_incidence_caption = add_column(*h.panel, QStringLiteral("Angle of incidence"),
-                                              {h.angle_caption, h.angle_editor, h.angle_up, h.angle_down});
+    h.angle_of_incidence_caption = add_head_column(*h.panel, QStringLiteral("Angle of incidence"),
+                                                   {h.angle_caption, h.angle_editor, h.angle_up, h.angle_down});
     h.polarization_box = new QComboBox(h.panel);
     h.polarization_box->addItems({QStringLiteral("s-pol."), QStringLiteral("p-pol."), QStringLiteral("mixed")});
-    h.polarization_caption = add_column(*h.panel, QStringLiteral("Polarization"), {h.polarization_box});
+    h.polarization_caption = add_head_column(*h.panel, QStringLiteral("Polarization"), {h.polarization_box});
     h.param_button = new QPushButton(QStringLiteral("Param."), h.panel);
-    h.manipulation_caption = add_column(*h.panel, QStringLiteral("Manipulation"), {h.param_button});
+    // The combining formula is edited beside "Param.", which shows it too.
+    h.manipulation_caption =
+        add_head_column(*h.panel, QStringLiteral("Manipulation"), {Label1, formula_editor, h.param_button});
     h.atr_editor = new QLineEdit(QStringLiteral("11.7"), h.panel);
-    h.atr_caption = add_column(*h.panel, QStringLiteral("ATR diel. const."), {h.atr_editor});
+    h.atr_caption = add_head_column(*h.panel, QStringLiteral("ATR diel. const."), {h.atr_editor});
 
     spectrum_foot_panel& f = foot_panel;
     f.panel = new_panel(*this);
@@ -152,6 +181,7 @@ void TSpectrum_simulation::build_window_controls()
             [this](int index) { polarization_type = uint8_t(index); });
     connect(h.angle_editor, &QLineEdit::textEdited, this, [this](const QString& text) { angle_text = text; });
     connect(h.atr_editor, &QLineEdit::textEdited, this, [this](const QString& text) { atr_n_text = text; });
+    connect(formula_editor, &QLineEdit::textEdited, this, [this](const QString& text) { combining_formula = text; });
     connect(f.weight_editor, &QLineEdit::textChanged, this, [this](const QString& text) { weight_formula = text; });
     connect(f.penalty_editor, &QLineEdit::textChanged, this,
             [this](const QString& text) { penalty_shape_formula = text; });
@@ -302,10 +332,11 @@ void TSpectrum_simulation::build_window_menus()
     };
     m.objects = bar_menu("Objects");
     item(m.objects, "Experiment", [this] { experiment->show(); });
-    item(m.objects, "Polarization", [this] { polarization_field->show(); });
-    item(m.objects, "Reference", [this] { reference_field->show(); });
+    m.objects_polarization = item(m.objects, "Polarization", [this] { polarization_field->show(); });
+    m.objects_reference = item(m.objects, "Reference", [this] { reference_field->show(); });
     item(m.objects, "Target spectrum", [this] { target_spectrum->show(); });
-    item(m.objects, "Angle of incidence distribution", [this] { angle_distribution->show(); });
+    m.objects_angle_distribution =
+        item(m.objects, "Angle of incidence distribution", [this] { angle_distribution->show(); });
     m.recalc = bar.addAction(QStringLiteral("Recalc"));
     bar.insertAction(Help1, m.recalc);
     connect(m.recalc, &QAction::triggered, this, [this] { Recalc1Click(); });
@@ -369,9 +400,14 @@ void TSpectrum_simulation::show_settings()
     show_stack_name();
     foot_panel.weight_editor->setText(weight_formula);
     foot_panel.penalty_editor->setText(penalty_shape_formula);
-    foot_panel.deviation_value->setText(single_to_string(fit_deviation, 0, 6));
+    show_deviation();
     for (const auto& [action, flag] : window_menus.toggles)
         action->setChecked(*flag);
+}
+
+void TSpectrum_simulation::show_deviation()
+{
+    foot_panel.deviation_value->setText(single_to_string(fit_deviation, 9, 7));
 }
 
 void TSpectrum_simulation::show_stack_name()
@@ -401,7 +437,7 @@ void TSpectrum_simulation::Recalc1Click()
 
 void TSpectrum_simulation::update_plot()
 {
-    foot_panel.deviation_value->setText(single_to_string(fit_deviation, 0, 6));
+    show_deviation();
     Ty_field::update_plot();
 }
 
@@ -410,19 +446,17 @@ void TSpectrum_simulation::translate_controls()
     Ty_field::translate_controls();
     if (translations)
         for (const auto& [control, english] : window_menus.translated) {
-            const QString text = translations->translation_nickname_as_default(
-                spectrum_window_controls_unit::without_mark(english), language);
-            if (auto* action = qobject_cast<QAction*>(control))
-                action->setText(text);
-            else if (auto* submenu = qobject_cast<QMenu*>(control))
-                submenu->setTitle(text);
-            else if (auto* label = qobject_cast<QLabel*>(control))
-                label->setText(text);
-            else if (auto* button = qobject_cast<QPushButton*>(control))
-                button->setText(text);
+            spectrum_window_controls_unit::set_caption(
+                control, translations->translation_nickname_as_default(
+                             spectrum_window_controls_unit::without_mark(english), language));
         }
     experiment->translate_controls();
     angle_distribution->translate_controls();
+}
+
+bool TSpectrum_simulation::formula_box_has_focus() const
+{
+    return Ty_field::formula_box_has_focus() || focusWidget() == foot_panel.weight_editor;
 }
 
 void TSpectrum_simulation::showEvent(QShowEvent* event)

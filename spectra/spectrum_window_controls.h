@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@ class QMenu;
 class QObject;
 class QPushButton;
 class QToolButton;
+class QWidget;
 
 struct spectrum_head_panel {
     QFrame* panel = nullptr;
@@ -58,6 +60,9 @@ struct spectrum_window_menus {
     QAction* weight_pen = nullptr;
     QAction* weight_line_mode = nullptr;
     QMenu* objects = nullptr;
+    QAction* objects_polarization = nullptr;
+    QAction* objects_reference = nullptr;
+    QAction* objects_angle_distribution = nullptr;
     QAction* recalc = nullptr;
     QMenu* acquire = nullptr;
     // The acquisition entries that are hidden and do nothing.
@@ -79,4 +84,12 @@ struct spectrum_window_menus {
     std::vector<std::pair<QAction*, bool*>> toggles;
     // Menus, items and labels the word table translates, with their English texts.
     std::vector<std::pair<QObject*, QString>> translated;
+    // Gives a translated control a new (English) caption.
+    void recaption(QObject* control, const QString& english);
 };
+
+// A column of the head panel: the caption above its controls, side by side; the caption is
+// returned (its parent is the column).
+QLabel* add_head_column(QFrame& panel, const QString& caption, std::initializer_list<QWidget*> controls);
+// One more control at the end of the column of the caption.
+void add_to_head_column(QLabel& caption, QWidget* control);

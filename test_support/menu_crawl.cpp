@@ -291,6 +291,7 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
     const state before = snapshot();
     const bool checked_before = item.action && item.action->isChecked();
     QStringList modal_shown;
+    QStringList modal_windows;
     const modal_runner previous = install_modal_runner([&](QDialog& dialog) {
         modal_shown << window_name(dialog);
         return answers == crawl_answers::defaults ? int(QDialog::Accepted) : int(QDialog::Rejected);
@@ -318,8 +319,20 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
             if (blocking)
                 blocking->close();
         });
+        // A window shown modally in a loop of its own (not through the dialog service) is closed as
+        // its user would close it.
+        QTimer modal_closer;
+        QObject::connect(&modal_closer, &QTimer::timeout, &loop, [&] {
+            if (returned)
+                return;
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal_windows << window_name(*modal);
+                modal->close();
+            }
+        });
         QTimer::singleShot(0, &loop, [&] {
             nested_guard.start(hang_seconds * 1000);
+            modal_closer.start(200);
             try {
                 if (item.action)
                     item.action->trigger();
@@ -352,6 +365,8 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
     }
     for (const QString& dialog : modal_shown)
         outcome.effects << QStringLiteral("dialog ") + dialog;
+    for (const QString& window : modal_windows)
+        outcome.effects << QStringLiteral("modal window ") + window;
     outcome.asked_for_values = outcome.asked_for_values || !modal_shown.isEmpty();
     if (after.board != before.board_after_probes) {
         const QStringList& earlier = before.board_after_probes;

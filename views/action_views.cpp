@@ -278,7 +278,7 @@ void script_view::export_content_to_stringlist(QStringList& lines)
 
 project_page_link::project_page_link()
 {
-    type_spec.assign(QStringLiteral("Presentation page link"));
+    type_spec.assign(QStringLiteral("Project page link"));
 }
 
 void project_page_link::edit()

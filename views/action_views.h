@@ -85,7 +85,8 @@ private:
     void run_guarded(const std::function<void()>& run) const;
 };
 
-// "Presentation page link": switches the coating-design window's presentation to a page.
+// "Presentation page link" (stored as "Project page link"): switches the coating-design window's
+// presentation to a page.
 class project_page_link : public external_action_view {
 public:
     project_page_link();

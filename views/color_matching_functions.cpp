@@ -11,15 +11,15 @@ constexpr int first_wavelength = 360;
 constexpr int last_wavelength = 830;
 
 struct observer_table {
-    std::span<const float> x, y, z;
+    std::span<const double> x, y, z;
 };
 
 observer_table table_of(TCIEStandardObserver observer)
 {
     const std::string_view file =
         observer == CIEStandardObserver1931 ? "cmf_cie1931_2deg_1nm.csv" : "cmf_cie1964_10deg_1nm.csv";
-    return {weighting_table_values(file, "xbar"), weighting_table_values(file, "ybar"),
-            weighting_table_values(file, "zbar")};
+    return {weighting_table_precise_values(file, "xbar"), weighting_table_precise_values(file, "ybar"),
+            weighting_table_precise_values(file, "zbar")};
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ QString database_template_file(const QString& name)
 
 bool download_template(const QString& link, const QString& local_file)
 {
-    const QString address = configuration_template_address + link;
+    const QString address = template_site_address() + link;
     if (http_download(address, local_file))
         return true;
     show_message(QStringLiteral("Error: Download failed ...\n\r") + address);

@@ -12,15 +12,13 @@
 #include "foundation/wait_cursor.h"
 #include "objects/list_window.h"
 #include "views/metafile_view.h"
+#include "views/pdf_book.h"
 
 #include <QBoxLayout>
-#include <QBuffer>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QTableView>
@@ -34,7 +32,6 @@ namespace report_list_unit {
 
 constexpr long double title_from = 3.36L;
 constexpr float picture_ratio = 0.6f;
-constexpr int pdf_resolution = 2500;
 const QString metafile_type = QStringLiteral("Metafile view");
 
 // The title element: black, without text.
@@ -369,40 +366,25 @@ bool Tpresentation_list::generate_pdf_presentation()
     if (file_name.isEmpty())
         return false;
     const wait_cursor busy;
-    QByteArray document;
-    {
-        QBuffer out(&document);
-        out.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&out);
-        writer.setResolution(report_list_unit::pdf_resolution);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        std::unique_ptr<painter_drawing_target> canvas;
-        const int32_t pages = int32_t(owner->presentation_page_names().size());
-        for (int32_t i = 0; i < pages; ++i) {
-            owner->set_presentation_page_index(i);
-            owner->update_presentation();
-            TView_list* view_page = owner->first_view_page();
-            if (!view_page)
-                continue;
-            int32_t width = 0;
-            int32_t height = 0;
-            set_dina4_pixels(width, height,
-                             view_page->scaling_mode == 1 ? view_page->aspect_ratio : owner->drawing_area_ratio());
-            set_pixel_factors(width, height);
-            writer.setPageSize(QPageSize(QSizeF(double(width) / report_list_unit::pdf_resolution,
-                                                double(height) / report_list_unit::pdf_resolution),
-                                         QPageSize::Inch, QString(), QPageSize::ExactMatch));
-            if (!canvas)
-                canvas = std::make_unique<painter_drawing_target>(writer);
-            else if (!writer.newPage())
-                return false;
-            if (!canvas->is_active())
-                return false;
-            view_page->draw(*canvas);
-        }
-        if (!canvas)
+    pdf_book book;
+    const int32_t pages = int32_t(owner->presentation_page_names().size());
+    for (int32_t i = 0; i < pages; ++i) {
+        owner->set_presentation_page_index(i);
+        owner->update_presentation();
+        TView_list* view_page = owner->first_view_page();
+        if (!view_page)
+            continue;
+        int32_t width = 0;
+        int32_t height = 0;
+        set_dina4_pixels(width, height,
+                         view_page->scaling_mode == 1 ? view_page->aspect_ratio : owner->drawing_area_ratio());
+        if (!book.add_page(QSize(width, height)))
             return false;
+        view_page->draw(book.canvas());
     }
+    const QByteArray document = book.finish();
+    if (document.isEmpty())
+        return false;
     QSaveFile file(local_path(file_name));
     if (file.open(QIODevice::WriteOnly) && file.write(document) == document.size() && file.commit())
         return true;

@@ -11,7 +11,9 @@
 #include "foundation/rounding.h"
 #include "foundation/user_dialogs.h"
 #include "views/colour_choice.h"
+#include "views/view_list.h"
 #include "views/view_owner.h"
+#include "views/views_list.h"
 
 #include <algorithm>
 
@@ -142,6 +144,25 @@ QString list_bound_view::column_name(int32_t column)
     if (column == 6)
         return list_title();
     return generic_view::column_name(column);
+}
+
+bool list_bound_view::value_item_delete_ok(const void* item) const
+{
+    if (!item || item != shown_item())
+        return true;
+    show_message(QStringLiteral("Object used in view - delete operation not allowed!"));
+    return false;
+}
+
+bool value_item_delete_ok(const Tviews_list& pages, const void* item)
+{
+    bool all_agree = true;
+    for (int32_t p = 0; p < pages.count(); ++p)
+        if (const TView_list* page = pages.page(p))
+            for (int32_t e = 0; e < page->count(); ++e)
+                if (const auto* shown = dynamic_cast<const list_bound_view*>(page->element(e)))
+                    all_agree = shown->value_item_delete_ok(item) && all_agree;
+    return all_agree;
 }
 
 void list_bound_view::ask_mode()

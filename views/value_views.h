@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class Tviews_list;
 class generic_special_computation;
 
 // The optical functions and final numbers of the engine main window, in list order.
@@ -72,9 +73,15 @@ public:
     void update_pointers() override;
     // 1 the object's name or "No reference"; 6 the list's kind.
     QString column_name(int32_t column) override;
+    // False, after "Object used in view - delete operation not allowed!", for the item the element
+    // shows (compared by address).
+    bool value_item_delete_ok(const void* item) const;
 
 protected:
     explicit list_bound_view(bool gated_stream);
+
+    // The bound item of the owner list; null while unbound.
+    virtual const void* shown_item() const = 0;
 
     virtual int32_t bound_index() const = 0;
     virtual void bind_at(int32_t index) = 0;
@@ -118,6 +125,7 @@ protected:
     void unbind() override;
     QString bound_name() const override;
     QString list_title() const override { return QStringLiteral("Special computation"); }
+    const void* shown_item() const override { return study; }
 
 private:
     view_special_computation* computation() const;
@@ -167,6 +175,7 @@ protected:
     int32_t bound_index() const override;
     void bind_at(int32_t index) override;
     void unbind() override { the_quantity = nullptr; }
+    const void* shown_item() const override { return the_quantity; }
     QString bound_name() const override { return the_quantity ? name() : QString(); }
     bool bound() const override { return the_quantity != nullptr; }
     float bound_value() const override { return the_quantity->the_value; }
@@ -201,3 +210,7 @@ public:
 protected:
     QString list_title() const override { return QStringLiteral("Final number"); }
 };
+
+// Whether every element of every page lets the item of a value list go (each element showing it
+// says so).
+bool value_item_delete_ok(const Tviews_list& pages, const void* item);

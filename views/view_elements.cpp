@@ -8,6 +8,7 @@
 #include "views/bitmap_views.h"
 #include "views/field_view.h"
 #include "views/fit_parameter_list_view.h"
+#include "views/fp_set_view.h"
 #include "views/glazing_view.h"
 #include "views/int_quant_view.h"
 #include "views/jump_views.h"
@@ -68,6 +69,7 @@ const std::vector<std::pair<const char*, view_element_creator>>& element_classes
         row<rating_view>("rating_view"),
         row<database_view>("database_view"),
         row<deviation_view>("deviation_view"),
+        row<fp_set_view>("fp_set_view"),
         row<lines_view>("lines_view"),
         row<touch_field>("touch_field"),
         row<spectrometer_status>("spectrometer_status"),

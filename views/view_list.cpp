@@ -17,6 +17,7 @@
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 #include "objects/grid_drag.h"
+#include "objects/stream_content_error.h"
 #include "layers/layer_controller.h"
 #include "spectra/spectrometer_device.h"
 #include "views/field_view.h"
@@ -83,9 +84,21 @@ QStringList new_element_list()
     return list;
 }
 
-class view_items_error : public std::runtime_error {
+// A stored element whose type no class answers to: its stream has no length, so reading stops there.
+class unknown_element_error : public stream_content_error {
 public:
-    using std::runtime_error::runtime_error;
+    unknown_element_error(const QString& page_caption, const QString& type)
+        : stream_content_error((QStringLiteral("The view \"") + page_caption +
+                                QStringLiteral("\" holds an element of the unknown type \"") + type +
+                                QStringLiteral("\"; the configuration was read only up to it."))
+                                   .toStdString()),
+          type_(type)
+    {
+    }
+    const QString& type() const { return type_; }
+
+private:
+    QString type_;
 };
 
 }  // namespace
@@ -93,7 +106,6 @@ public:
 TView_list::TView_list(QWidget* owner) : Tgeneric_list(owner)
 {
     setWindowTitle(QStringLiteral("Views"));
-    online_help_link = QStringLiteral("https://help.tovra.example/keldo/view_introduction.html");
     item_kinds.clear();
     type_selection_texts = new_element_list();
     set_columns(page_column_widths);
@@ -303,8 +315,7 @@ void TView_list::load_action(int32_t, QIODevice& stream)
     read_bytes(stream, stored_type.bytes.data(), type_bytes);
     generic_view* loaded = create_element(stored_type.text());
     if (!loaded)
-        throw view_items_error(("The view holds an element of the unknown type \"" + stored_type.text() + "\"")
-                                   .toStdString());
+        throw unknown_element_error(name(), stored_type.text());
     if (read_debug_info)
         read_debug_info_message(QStringLiteral("view element created: ") +
                                 QString::fromLatin1(stored_type.bytes.data(), type_bytes));
@@ -379,6 +390,10 @@ std::unique_ptr<TView_list> TView_list::read_elements(QIODevice& stream, int32_t
             throw stream_read_error();
         for (int32_t k = 0; k < count; ++k)
             read->load_action(k, stream);
+    } catch (const unknown_element_error& error) {
+        show_message(QStringLiteral("Error: the view items could not be read (the element type \"") + error.type() +
+                     QStringLiteral("\" is unknown)."));
+        return nullptr;
     } catch (const std::exception& error) {
         show_message(QStringLiteral("Error: the view items could not be read (") + QString::fromUtf8(error.what()) +
                      QStringLiteral(")."));

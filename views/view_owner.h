@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 class generic_view;
 
@@ -53,6 +54,9 @@ public:
     virtual void set_sample_description(const QString& text) = 0;
     virtual QString rating() const = 0;
     virtual float fit_deviation() = 0;
+    // The name of the fit-parameter set in the selected row of the window's set list; none
+    // without a selected row. Windows without a set list have none selected.
+    virtual std::optional<QString> selected_fp_set_name() const { return std::nullopt; }
 };
 
 // The engine main window when the owner is one, else null.

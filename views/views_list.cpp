@@ -29,6 +29,14 @@ Tviews_list::Tviews_list(QWidget* owner) : Tgeneric_list(owner)
     set_grid();
 }
 
+void Tviews_list::Update1Click()
+{
+    Tgeneric_list::Update1Click();
+    if (view_owner* engine = engine_window_of(the_boss))
+        engine->update_plot();
+    repaint_grid();
+}
+
 TView_list* Tviews_list::page(int32_t index) const
 {
     return dynamic_cast<TView_list*>(item(index));

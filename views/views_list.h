@@ -38,6 +38,8 @@ public:
     // The selected page's window.
     void edit_item() override;
     bool object_exists(const QString& name) override;
+    // "&Update": the list's own update, then the main window redraws the selected page.
+    void Update1Click() override;
 
     // ---- On the selected page ----
     void draw(drawing_target& canvas);

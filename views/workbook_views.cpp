@@ -1,6 +1,7 @@
 #include "views/workbook_views.h"
 
 #include "foundation/byte_stream.h"
+#include "foundation/modal_window.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
 #include "foundation/plot/legend_stream.h"
@@ -288,7 +289,7 @@ void workbook_graph::edit_graph()
     edit_plotpara_only();
     if (!multiple)
         return;
-    list->show();
+    show_window_modally(*list);
     int32_t legend_pen = 1;
     run_legend_dialog(parameter, legend_pen);
 }

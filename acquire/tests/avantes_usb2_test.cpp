@@ -314,10 +314,32 @@ TEST_F(avantes_usb2_test, settings_live_in_the_grid_and_the_stream)
     EXPECT_EQ(window.ref->y_data, (std::vector<float>{1, 2, 3, 4, 5}));
 
     window.my_avantes->settings_grid->item(1, avaspec_column::averages)->setText(QStringLiteral("ten"));
+    window.my_avantes->settings_grid->item(1, avaspec_column::integration_time)->setText(QStringLiteral("12x5"));
     window.get_dialog_editor_text();
     EXPECT_TRUE(error_messages_text.contains(
+        QStringLiteral("Error 3: Integration time undefined. This string caused the problem: 12x5")));
+    EXPECT_TRUE(error_messages_text.contains(
         QStringLiteral("Error: Number of averages undefined. This string caused the problem: ten")));
+    EXPECT_EQ(window.integration_time, 20);
     EXPECT_EQ(window.no_averages, 7);
+}
+
+TEST_F(avantes_usb2_test, a_scan_count_below_one_measures_one_scan_and_stays_in_its_field)
+{
+    add_spectrometer();
+    Tavantes_main_usb2& window = *make_device().the_avantes_spectrometer;
+    for (const char* scans : {"-1", "0"}) {
+        window.my_avantes->edtNrOfScans->setText(QLatin1String(scans));
+        simulator->call_log.clear();
+        error_messages_clear();
+        EXPECT_TRUE(window.my_avantes->do_a_measurement()) << scans;
+        EXPECT_EQ(simulator->call_log.filter(QStringLiteral("AVS_Measure(")),
+                  QStringList{QStringLiteral("AVS_Measure(0,1)")}) << scans;
+        EXPECT_FALSE(window.my_avantes->measurement_in_progress_flag) << scans;
+        EXPECT_EQ(window.my_avantes->records.m_Device[0].NrMeas, 1) << scans;
+        EXPECT_FALSE(error_messages_text.contains(QStringLiteral("No response"))) << scans;
+        EXPECT_EQ(window.my_avantes->edtNrOfScans->text(), QLatin1String(scans));
+    }
 }
 
 TEST_F(avantes_usb2_test, sphere_ratios_need_five_whole_buffers_without_zero_divisors)

@@ -13,6 +13,7 @@
 #include "foundation/input_dialogs.h"
 #include "test_support/manual_ticks.h"
 #include "test_support/scripted_user_dialogs.h"
+#include "views/batch_control_window.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -82,6 +83,37 @@ TEST(keldo_main_window, acquires_on_the_devices_of_the_list)
         window.automation_timer.stop();
         EXPECT_EQ(first.calls.first(), QStringLiteral("acquire"));
         EXPECT_EQ(first.calls.last(), QStringLiteral("trigger"));
+    }
+    reset_device_kind_table();
+}
+
+// The batch window acquires through the devices; while a fit runs, or without a device that
+// acquires, it is told so and the sample's files are not written with old data.
+TEST(keldo_main_window, a_batch_acquisition_answers_whether_the_devices_acquired)
+{
+    ASSERT_TRUE(create_startup_folders());
+    register_recording_device_kind();
+    {
+        scripted_dialogs().clear();
+        Tkeldo_main_window window;
+        window.FormCreate({QStringLiteral("-Embedding")});
+        EXPECT_FALSE(window.batch_acquire_spectra());
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  QStringList{"Error: No acquisition device is set to acquire spectra!"});
+
+        auto& device = dynamic_cast<recording_device&>(*window.the_spectrometers().create_device(test_kind));
+        EXPECT_TRUE(window.batch_acquire_spectra());
+        EXPECT_EQ(device.calls, QStringList{QStringLiteral("acquire")});
+
+        scripted_dialogs().clear();
+        window.global_fitting = true;
+        EXPECT_FALSE(window.batch_acquire_spectra());
+        EXPECT_FALSE(window.the_batch_control->acquire_spectra_at(2));
+        EXPECT_EQ(device.calls, QStringList{QStringLiteral("acquire")});
+        EXPECT_EQ(scripted_dialogs().messages().size(), 2);
+        EXPECT_EQ(scripted_dialogs().messages().front(),
+                  "Spectra cannot be acquired while a fit runs: stop the fit first.");
+        window.global_fitting = false;
     }
     reset_device_kind_table();
 }

@@ -14,6 +14,7 @@
 #include "views/views_list.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -333,6 +334,81 @@ TEST_F(design_presentations_test, a_project_shows_its_first_page_without_saving_
     designer->Loadpresentation1Click();
     EXPECT_EQ(designer->int_quants->count(), 3);
     EXPECT_EQ(designer->last_presentation_index, 1);
+}
+
+// The close query asks first whether to close, then, with a presentation, whether to save it; with
+// do_not_ask_if_exit the presentation saves itself and nothing is asked.
+TEST_F(design_presentations_test, closing_asks_to_close_then_to_save_the_presentation)
+{
+    Tpresentation_list& show = designer->presentation();
+    const QString project = path(QStringLiteral("show.zqp"));
+    show.OpenDialog1.take(project);
+    const QString close_question = QStringLiteral("Are you sure to close the program? (All changes will be lost!)");
+    const QString save_question = QStringLiteral("Save presentation changes?");
+    struct row {
+        std::vector<dialog_answer> answers;
+        bool closes, saved;
+        QStringList asked;
+    };
+    const row rows[] = {
+        {{dialog_answer::no}, false, false, {close_question}},
+        {{dialog_answer::yes, dialog_answer::no}, true, false, {close_question, save_question}},
+        {{dialog_answer::yes, dialog_answer::yes}, true, true, {close_question, save_question}},
+    };
+    const auto asked = [&] {
+        QStringList texts;
+        for (const auto& shown : scripted_dialogs().log)
+            if (shown.text == close_question || shown.text == save_question)
+                texts << shown.text;
+        return texts;
+    };
+    for (const row& r : rows) {
+        write_file_bytes(project, "before");
+        scripted_dialogs().clear();
+        for (const dialog_answer answer : r.answers)
+            scripted_dialogs().queue_button(answer);
+        EXPECT_EQ(designer->FormCloseQuery(), r.closes);
+        EXPECT_EQ(asked(), r.asked);
+        EXPECT_EQ(file_bytes(project) != "before", r.saved);
+    }
+
+    write_file_bytes(project, "before");
+    scripted_dialogs().clear();
+    do_not_ask_if_exit = true;
+    const bool closes = designer->FormCloseQuery();
+    do_not_ask_if_exit = false;
+    EXPECT_TRUE(closes);
+    EXPECT_TRUE(asked().isEmpty());
+    EXPECT_NE(file_bytes(project), "before");
+}
+
+// "New" asks for the project file first: Cancel keeps the pages, their folder and the page box.
+TEST_F(design_presentations_test, a_new_presentation_cancelled_changes_nothing)
+{
+    Tpresentation_list& show = designer->presentation();
+    const QString pages_folder = folder.path() + QStringLiteral("/pages/");
+    designer->presentation_path = pages_folder;
+    designer->set_presentation_page_names({QStringLiteral("A.mvd"), QStringLiteral("B.mvd")});
+    show.fill_list_from_control();
+    const auto list_bytes = [&show] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        show.store_config(buffer);
+        return bytes;
+    };
+    const QByteArray before = list_bytes();
+    scripted_dialogs().queue_cancel();
+    designer->Newpresentation1Click();
+    EXPECT_EQ(list_bytes(), before);
+    EXPECT_EQ(designer->presentation_path, pages_folder);
+    EXPECT_EQ(designer->presentation_page_names(), (QStringList{QStringLiteral("A.mvd"), QStringLiteral("B.mvd")}));
+
+    scripted_dialogs().queue_file(path(QStringLiteral("new.zqp")), 1);
+    designer->Newpresentation1Click();
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("new.zqp"))));
+    EXPECT_EQ(designer->presentation_path, folder.path() + QStringLiteral("/"));
+    EXPECT_TRUE(designer->presentation_page_names().isEmpty());
 }
 
 }  // namespace

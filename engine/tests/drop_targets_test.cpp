@@ -456,13 +456,14 @@ TEST_F(drop_targets_test, a_left_press_and_a_move_drag_the_row_of_the_function_f
     fits().hide();
 }
 
-TEST_F(drop_targets_test, the_function_and_final_number_windows_take_any_drag)
+TEST_F(drop_targets_test, the_function_final_number_and_spectra_windows_take_any_drag)
 {
     window->final_numbers->show();
     auto& numbers_window = dynamic_cast<Tv_final_number_list&>(*window->final_numbers->object_window());
     for (const char* format : {material_drag_format, fit_parameter_drag_format, layer_stack_drag_format}) {
         EXPECT_TRUE(drag_and_drop_on(*numbers_window.grid->viewport(), format)) << format;
         EXPECT_TRUE(drag_and_drop_on(*functions_window().grid->viewport(), format)) << format;
+        EXPECT_TRUE(drag_and_drop_on(*window->the_spectra->grid->viewport(), format)) << format;
     }
     window->final_numbers->hide();
     window->the_functions->hide();
@@ -489,6 +490,63 @@ TEST_F(drop_targets_test, a_study_on_the_main_view_picture_gets_a_view_there)
     studies.gridEndDrag(&spectrum(), 10, 20);
     EXPECT_EQ(page().count(), elements + 1);
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join('\n').toStdString();
+}
+
+// What a page shows stays in its list: the page never draws a freed object.
+TEST_F(drop_targets_test, a_function_final_number_or_study_a_page_shows_is_not_deleted)
+{
+    const QString in_view = QStringLiteral("Object used in view - delete operation not allowed!");
+    const QString in_use =
+        QStringLiteral("Object could not be deleted - it is probably still in use by another object.");
+    nv_function_list& functions = *window->the_functions;
+    functions.new_function(QStringLiteral("R(Simulated value at 500 nm)"));
+    nv_final_number_list& numbers = *window->final_numbers;
+    numbers.new_user_function();
+    nv_special_computations_list& studies = *window->the_special_computations;
+    studies.grid_row = 0;
+    studies.new_item(QStringLiteral("Polynomial fit"));
+    functions.grid_row = functions.no_items();
+    functions.gridEndDrag(&page_grid(), 5, 5);
+    numbers.grid_row = numbers.no_items();
+    numbers.gridEndDrag(&page_grid(), 5, 5);
+    studies.grid_row = studies.no_items();
+    studies.gridEndDrag(&page_grid(), 5, 5);
+
+    struct case_ {
+        const char* list;
+        generic_list& rows;
+        std::function<int32_t()> count;
+        QStringList messages;
+    };
+    const case_ cases[] = {
+        {"functions", functions, [&] { return functions.no_items(); }, {in_view, in_use}},
+        {"final numbers", numbers, [&] { return numbers.no_items(); }, {in_view, in_use}},
+        {"studies", studies, [&] { return studies.no_items(); }, {in_view}},
+    };
+    for (const case_& c : cases) {
+        scripted_dialogs().clear();
+        const int32_t before = c.count();
+        c.rows.grid_row = before;
+        c.rows.delete_item();
+        EXPECT_EQ(c.count(), before) << c.list;
+        EXPECT_EQ(scripted_dialogs().messages(), c.messages) << c.list;
+    }
+    window->update_plot();
+    QCoreApplication::processEvents();
+
+    // Once the page no longer shows it (the study's view and the number's, the last two), the
+    // number goes.
+    for (int removed = 0; removed < 2; ++removed) {
+        page().grid_row = page().count();
+        page().delete_item_no_question();
+    }
+    scripted_dialogs().clear();
+    const int32_t before = numbers.no_items();
+    numbers.grid_row = before;
+    numbers.delete_item();
+    EXPECT_EQ(numbers.no_items(), before - 1);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join('\n').toStdString();
+    window->update_plot();
 }
 
 // The coating-design window holds integral quantities besides the engine's lists.

@@ -19,10 +19,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -40,6 +43,23 @@ inline void write_file_bytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// The item at the path of captions (as shown, "&File", "&New", ...) in the window's menu bar; null
+// when the bar has none there.
+inline QAction* menu_bar_item(const TKELDO_98_main& window, const QStringList& path)
+{
+    QList<QAction*> actions = window.MainMenu1->actions();
+    QAction* found = nullptr;
+    for (const QString& caption : path) {
+        const auto at = std::find_if(actions.begin(), actions.end(),
+                                     [&caption](const QAction* action) { return action->text() == caption; });
+        if (at == actions.end())
+            return nullptr;
+        found = *at;
+        actions = found->menu() ? found->menu()->actions() : QList<QAction*>{};
+    }
+    return found;
 }
 
 // The question asked before a start, empty or template configuration replaces the one loaded.

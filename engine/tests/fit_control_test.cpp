@@ -10,7 +10,13 @@
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 
+#include <QAction>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -53,6 +59,100 @@ TEST_F(engine_window_test, a_global_start_with_only_a_pre_fit_script_stops_at_on
     EXPECT_FALSE(window->global_fitting);
     EXPECT_FALSE(window->fitting_flag);
     EXPECT_EQ(window->start_button->text(), QStringLiteral("Start"));
+}
+
+// The fit thread reads the fit parameters by their place in the list: while it runs, every way of
+// deleting them is refused; once Stop has ended it, they go.
+TEST_F(engine_window_test, deleting_fit_parameters_is_refused_while_a_fit_runs)
+{
+    build_demo_configuration(*window);
+    window->tolerance = 0.0f;
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::mouseClick(window->start_button, Qt::LeftButton);
+    ASSERT_TRUE(window->my_fit && window->my_fit->isRunning());
+
+    Tfit_parameter_list& list = *window->fit_parameters;
+    list.show();
+    list.grid_row = 1;
+    QAction* level_1 = nullptr;
+    for (QAction* action : list.findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Get level 1 parameters"))
+            level_1 = action;
+    QToolButton* all = nullptr;
+    for (QToolButton* button : list.findChildren<QToolButton*>())
+        if (button->text() == QStringLiteral("All"))
+            all = button;
+    ASSERT_NE(level_1, nullptr);
+    ASSERT_NE(all, nullptr);
+    const std::pair<const char*, std::function<void()>> paths[] = {
+        {"delete button", [&] { QTest::mouseClick(list.delete_button, Qt::LeftButton); }},
+        {"Delete", [&] { list.Delete1->trigger(); }},
+        {"Delete all", [&] { list.delete_all_item->trigger(); }},
+        {"All", [&] { QTest::mouseClick(all, Qt::LeftButton); }},
+        {"Get level 1 parameters", [&] { level_1->trigger(); }},
+        {"script", [&] { window->process_script_line(QStringLiteral("delete all fit parameters")); }},
+        {"object command",
+         [&] { window->object_command(QStringLiteral("fit parameter list"), QStringLiteral("delete all")); }},
+    };
+    for (const auto& [name, path] : paths) {
+        scripted_dialogs().clear();
+        path();
+        EXPECT_EQ(list.no_items(), 2) << name;
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  QStringList{QStringLiteral("This is not possible while a fit runs: stop the fit first.")})
+            << name;
+    }
+    ASSERT_TRUE(window->my_fit && window->my_fit->isRunning());
+
+    QTest::mouseClick(window->start_button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->my_fit || window->my_fit->isFinished(); }, 120000));
+    EXPECT_EQ(window->start_button->text(), QStringLiteral("Start"));
+    scripted_dialogs().clear();
+    list.delete_all_item->trigger();
+    EXPECT_EQ(list.no_items(), 0);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+}
+
+// A step of the automation timer changes the spectra and the model: the global start switches the
+// timer off, and no step runs until the fit has ended.
+TEST_F(engine_window_test, a_global_start_switches_the_automation_timer_off)
+{
+    build_demo_configuration(*window);
+    window->tolerance = 0.0f;
+    window->max_fit_iterations = 300;
+    window->automation_time_interval = 100;
+    window->start_automation_timer();
+    ASSERT_TRUE(window->automation_timer_is_on());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->automation_step >= 2; }, 60000));
+    window->global_start();
+    EXPECT_FALSE(window->automation_timer_is_on());
+    const int32_t step_at_start = window->automation_step;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->global_fitting && !window->fit_running(); }, 300000));
+    EXPECT_EQ(window->automation_step, step_at_start);
+}
+
+// The tablet's "Single fit" starts the fit alone: no global fit, so no pre-fit script.
+TEST_F(engine_window_test, the_tablet_s_single_fit_starts_a_fit_without_the_global_start)
+{
+    build_demo_configuration(*window);
+    window->tolerance = 0.0f;
+    window->pre_fit_script = QStringLiteral("prepare");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->flip_tablet_panel_state();
+    QPushButton* single = nullptr;
+    for (QPushButton* button : window->tablet_panel->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Single fit"))
+            single = button;
+    ASSERT_NE(single, nullptr);
+    ASSERT_TRUE(single->isVisible());
+    QTest::mouseClick(single, Qt::LeftButton);
+    ASSERT_TRUE(window->my_fit && window->my_fit->isRunning());
+    EXPECT_FALSE(window->global_fitting);
+    EXPECT_EQ(window->start_button->text(), QStringLiteral("Start"));
+    window->stop();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->fit_running(); }, 120000));
 }
 
 TEST_F(engine_window_test, loading_a_configuration_is_refused_while_a_fit_runs)

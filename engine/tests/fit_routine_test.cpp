@@ -3,6 +3,7 @@
 #include "views/clock_window.h"
 #include "engine/fit_routine.h"
 #include "fitting/fit_parameter_list.h"
+#include "fitting/fp_set.h"
 #include "fitting/fp_set_list.h"
 #include "foundation/number_text.h"
 #include "test_support/manual_ticks.h"
@@ -11,8 +12,10 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -361,8 +364,96 @@ TEST_F(fit_routine_test, closing_the_window_during_a_fit_stops_the_thread)
     auto window = bowl_window();
     window->tolerance = 0.0f;
     window->start();
+    const QPointer<fit_routine> fit = window->my_fit;
+    ASSERT_NE(fit, nullptr);
+    std::atomic<bool> finished = false;
+    QObject::connect(fit, &QThread::finished, fit, [&finished] { finished = true; }, Qt::DirectConnection);
+    // Running after the connection, its end is seen.
+    const bool running = fit->isRunning();
     window.reset();
-    SUCCEED();
+    EXPECT_TRUE(!running || finished) << "the fit thread ran to its end before the window went";
+    EXPECT_TRUE(fit.isNull()) << "the window deleted its fit thread";
+}
+
+// The window's flag says the fit is over a second before its thread has returned: the sequence
+// waits for the thread, so every step gets its fit.
+TEST_F(fit_routine_test, a_sequence_step_waits_for_the_thread_of_the_step_before)
+{
+    class slow_ending : public function_window {
+    public:
+        using function_window::function_window;
+        void fit_stop_reason(const QString& reason) override
+        {
+            TKELDO_98_main::fit_stop_reason(reason);
+            ++fits_ended;
+            fitting_flag = false;
+            QTest::qWait(1000);
+        }
+        int32_t fits_ended = 0;
+    };
+    slow_ending window(bowl);
+    window.add(0.5f);
+    window.add(0.5f);
+    for (int32_t k = 0; k < 3; ++k) {
+        auto step = std::make_unique<fp_set>();
+        step->filename = QStringLiteral("pool(none)");
+        step->tolerance = 1e-3f;
+        window.fp_sets->append(std::move(step));
+    }
+    window.fp_set_interval_ms = 50;
+    window.global_start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&window] { return !window.global_fitting && (!window.my_fit || window.my_fit->isFinished()); }, 120000));
+    EXPECT_EQ(window.fits_ended, 3);
+    for (int32_t row = 1; row <= 3; ++row)
+        EXPECT_EQ(window.reason_to_stop_fp_set(row), QStringLiteral("KELDO")) << row;
+    EXPECT_FALSE(window.fp_set_timer.isActive());
+}
+
+TEST_F(fit_routine_test, deviations_that_are_not_finite_rank_worst_and_end_the_fit_when_everywhere)
+{
+    // Not a number above x = 1.5: the search keeps to the finite side and finds the minimum there.
+    function_window partly([](const std::vector<float>& v) { return v[0] > 1.5f ? NAN : bowl(v); });
+    partly.add(1.4f);
+    partly.add(0.5f);
+    partly.tolerance = 1e-6f;
+    partly.run_fit();
+    EXPECT_EQ(partly.stop_reason, QStringLiteral("KELDO"));
+    EXPECT_NEAR(partly.values()[0], 1.0f, 0.01f);
+    EXPECT_NEAR(partly.values()[1], 2.0f, 0.01f);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+
+    for (const float everywhere : {NAN, INFINITY}) {
+        SCOPED_TRACE(everywhere);
+        scripted_dialogs().clear();
+        function_window none([everywhere](const std::vector<float>&) { return everywhere; });
+        none.add(0.5f);
+        none.add(0.5f);
+        none.tolerance = 0.0f;
+        none.run_fit();
+        EXPECT_LE(none.fit_iterations, 200);
+        EXPECT_EQ(none.stop_reason, QString());
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  QStringList{QStringLiteral("Fit stopped: the fit deviation is not a finite number.")});
+        EXPECT_FALSE(none.fitting_flag);
+    }
+}
+
+// A model that can match the measurement exactly has deviations that fall towards 0 and vertices
+// whose deviations differ only in the last digits.
+TEST_F(fit_routine_test, an_exact_match_converges)
+{
+    function_window exact([](const std::vector<float>& v) {
+        return 1e-12f * ((v[0] - 1.0f) * (v[0] - 1.0f) + (v[1] - 2.0f) * (v[1] - 2.0f));
+    });
+    exact.add(0.5f);
+    exact.add(0.5f);
+    exact.max_fit_iterations = 20000;
+    exact.run_fit();
+    EXPECT_EQ(exact.stop_reason, QStringLiteral("KELDO"));
+    EXPECT_LT(exact.fit_iterations, 2000);
+    EXPECT_NEAR(exact.values()[0], 1.0f, 1e-4f);
+    EXPECT_NEAR(exact.values()[1], 2.0f, 1e-4f);
 }
 
 TEST_F(fit_routine_test, closing_the_window_from_events_served_inside_an_evaluation_ends_the_fit)

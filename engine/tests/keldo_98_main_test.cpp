@@ -1,6 +1,8 @@
 #include "engine/tests/engine_window_fixture.h"
 
+#include "engine/config_db_window.h"
 #include "engine/demo_configuration.h"
+#include "engine/password_files.h"
 #include "fitting/fit_parameter_list.h"
 #include "fitting/fp_set_list.h"
 #include "fitting/function_list.h"
@@ -23,6 +25,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -194,6 +198,67 @@ TEST_F(engine_window_test, a_stream_reads_back_every_item_and_nothing_more)
     ASSERT_NE(read_own, nullptr);
     EXPECT_FLOAT_EQ(read_own->eps[1], 0.04f);
     EXPECT_FALSE(read_own->compute_eps[1]);
+}
+
+// The SQL window's connection string and default database travel with the configuration: read
+// into its editors, written from them.
+TEST_F(engine_window_test, the_sql_settings_of_a_configuration_are_the_sql_window_s)
+{
+    const auto stored = [](TKELDO_98_main& from) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        const program_generation_scope written(current_program_object_version);
+        from.store_config(buffer);
+        return bytes;
+    };
+    const auto load = [](TKELDO_98_main& into, QByteArray bytes) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const file_generation_scope read(current_program_object_version);
+        into.load_config(buffer);
+    };
+    Tconfig_db_window& writer = window->generate_sql_database_window();
+    writer.ado_connection_string_editor->setText(QStringLiteral("Provider=X"));
+    writer.ado_default_database_editor->setText(QStringLiteral("DB1"));
+    const QByteArray first = stored(*window);
+
+    auto reader = make_window();
+    Tconfig_db_window& shown = reader->generate_sql_database_window();
+    const QString results_query = shown.ADO_results_query.statement();
+    load(*reader, first);
+    EXPECT_EQ(shown.ado_connection_string_editor->text(), QStringLiteral("Provider=X"));
+    EXPECT_EQ(shown.ado_default_database_editor->text(), QStringLiteral("DB1"));
+
+    shown.ado_connection_string_editor->setText(QStringLiteral("Provider=Y"));
+    shown.ado_default_database_editor->setText(QStringLiteral("DB2"));
+    const QByteArray edited = stored(*reader);
+    auto fresh = make_window();
+    load(*fresh, edited);
+    Tconfig_db_window& made = fresh->generate_sql_database_window();
+    EXPECT_EQ(made.ado_connection_string_editor->text(), QStringLiteral("Provider=Y"));
+    EXPECT_EQ(made.ado_default_database_editor->text(), QStringLiteral("DB2"));
+    EXPECT_EQ(fresh->sql_window_texts().value(2), results_query);
+}
+
+// The configuration keeps the password in one-byte characters: a password it cannot keep as typed
+// is refused, one it can opens the lock after saving and loading.
+TEST_F(engine_window_test, a_password_the_configuration_cannot_keep_is_refused)
+{
+    const auto change_to = [this](const QString& password) {
+        scripted_dialogs().clear();
+        for (const QString& typed : {window->keldo_password, password, password})
+            scripted_dialogs().queue_text(typed);
+        window->Password1Click();
+    };
+    change_to(QStringLiteral("\u0142"));
+    EXPECT_EQ(window->keldo_password, QString());
+    EXPECT_TRUE(scripted_dialogs().messages().last().endsWith(QStringLiteral("Password is not changed!")));
+    change_to(QStringLiteral("abcd\u00e9"));
+    ASSERT_EQ(window->keldo_password, QStringLiteral("abcd\u00e9"));
+    const auto read = round_trip(current_program_object_version);
+    scripted_dialogs().queue_text(QStringLiteral("abcd\u00e9"));
+    EXPECT_TRUE(check_password(read->keldo_password));
 }
 
 TEST_F(engine_window_test, generation_gates_of_the_stream)
@@ -423,6 +488,59 @@ TEST_F(engine_window_test, update_data_does_nothing_nested_or_while_loading)
     EXPECT_FALSE(window->busy_computing);
 }
 
+TEST_F(engine_window_test, debug_information_follows_each_step_of_both_recomputations)
+{
+    build_demo_configuration(*window);
+    create_message_board();
+    const QStringList debug_menu{QStringLiteral("Options"), QStringLiteral("Debug information")};
+    const auto chain_lines = [] {
+        QStringList lines;
+        for (const QString& line : message_board->lines())
+            if (line.startsWith(QStringLiteral("KELDO ")))
+                lines << line;
+        return lines;
+    };
+    const QStringList before = chain_lines();
+    menu_bar_item(*window, debug_menu + QStringList{QStringLiteral("On")})->trigger();
+    window->update_data();
+    window->update_data_without_integral_quantities_and_special_computations();
+    menu_bar_item(*window, debug_menu + QStringList{QStringLiteral("Off")})->trigger();
+    window->update_data();
+    QStringList expected;
+    for (const char* prefix : {"KELDO ", "KELDO no iq no sc "})
+        for (const char* step : {"prepare formulas ok", "compute slaves ok", "update df ok", "spectra ok",
+                                 "distributions ok", "functions ok", "final numbers ok"})
+            expected << QString::fromLatin1(prefix) + QString::fromLatin1(step);
+    EXPECT_EQ(chain_lines().mid(before.size()), expected);
+}
+
+TEST_F(engine_window_test, every_recomputation_shows_the_memory_used)
+{
+    window->memory_usage_label->clear();
+    window->update_data();
+    const QString shown = window->memory_usage_label->text();
+    ASSERT_TRUE(shown.startsWith(QStringLiteral("Memory used: "))) << shown.toStdString();
+    EXPECT_GT(shown.mid(13).toLongLong(), 1000000);
+}
+
+TEST_F(engine_window_test, a_changed_spectrum_evaluates_its_functions_again_and_nothing_else)
+{
+    build_demo_configuration(*window);
+    window->update_data();
+    TSpectrum_simulation& spectrum = *window->the_spectra->spectrum(0);
+    window->the_functions->new_function(spectrum.name() + QStringLiteral("(1000)"));
+    window->the_functions->new_function(QStringLiteral("global(fit deviation)"));
+    auto& functions = window->the_functions->items;
+    ASSERT_GE(functions.size(), 2u);
+    for (const auto& function : functions)
+        function->the_value = 12345.0f;
+    spectrum.y_data.assign(spectrum.y_data.size(), -7.0f);
+    window->update_objects_depending_on_spectrum(&spectrum, nullptr);
+    EXPECT_NE(functions[functions.size() - 2]->the_value, 12345.0f);
+    EXPECT_EQ(functions.back()->the_value, 12345.0f);
+    EXPECT_EQ(spectrum.y_data.front(), -7.0f) << "the model is not recomputed";
+}
+
 TEST_F(engine_window_test, the_fit_menu_flips_target_and_measured_spectra_then_recomputes)
 {
     build_demo_configuration(*window);
@@ -488,6 +606,32 @@ TEST_F(engine_window_test, the_database_folder_needs_materials_and_coatings)
     window->update_database_path();
     EXPECT_EQ(database_path, folder.path());
     database_path.clear();
+}
+
+TEST_F(engine_window_test, an_open_stack_window_lists_the_coatings_of_a_new_database_folder)
+{
+    build_demo_configuration(*window);
+    Tlayer_controller& open = *window->stacks->stack(0);
+    open.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&open));
+    const auto coatings_listed = [&open] {
+        QStringList names;
+        for (int i = 0; i < open.stacks->topLevelItemCount(); ++i)
+            if (open.stacks->topLevelItem(i)->text(0) == QStringLiteral("Coatings"))
+                for (int k = 0; k < open.stacks->topLevelItem(i)->childCount(); ++k)
+                    names << open.stacks->topLevelItem(i)->child(k)->text(0);
+        return names;
+    };
+    ASSERT_FALSE(coatings_listed().contains(QStringLiteral("Low-E")));
+    QDir(folder.path()).mkpath(QStringLiteral("materials"));
+    QDir(folder.path()).mkpath(QStringLiteral("coatings"));
+    write_file_bytes(path(QStringLiteral("coatings/Low-E.ls")), "");
+    const QString kept = database_path;
+    scripted_dialogs().queue_file(folder.path());
+    window->select_database();
+    EXPECT_EQ(database_path, folder.path());
+    EXPECT_EQ(coatings_listed(), QStringList{QStringLiteral("Low-E")});
+    database_path = kept;
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "spectra/spectrum_simulation.h"
 #include "views/batch_control_window.h"
 
+#include <cmath>
+
 namespace {
 
 class layer_stack_commands_test : public engine_window_test {
@@ -39,15 +41,20 @@ TEST_F(layer_stack_commands_test, a_layer_on_top_takes_its_thickness_in_centimet
         const char* unit;
         float centimetres;
     };
-    for (const thickness_case& c : {thickness_case{100.0f, "nm", 1e-5f}, thickness_case{2.0f, "micron", 2e-4f},
-                                    thickness_case{5.0f, "mm", 0.5f}, thickness_case{0.25f, "m", 25.0f},
-                                    thickness_case{100.0f, "NM", 100.0f}, thickness_case{-0.0f, "cm", 0.0f}}) {
+    // The line holds 10 decimals after a known unit (0.5 nm is 0.0000000500 cm, not 0.0000001) and
+    // 7 for centimetres; a number that rounds to zero is written without a minus.
+    for (const thickness_case& c : {thickness_case{100.0f, "nm", 1e-5f}, thickness_case{0.5f, "nm", 5e-8f},
+                                    thickness_case{2.0f, "micron", 2e-4f}, thickness_case{5.0f, "mm", 0.5f},
+                                    thickness_case{0.25f, "m", 25.0f}, thickness_case{100.0f, "NM", 100.0f},
+                                    thickness_case{1e-8f, "cm", 0.0f}, thickness_case{-0.0f, "cm", 0.0f},
+                                    thickness_case{-1e-5f, "nm", 0.0f}}) {
         const int32_t entries = stack().count();
         window->add_layer_on_top(1, QStringLiteral("Thin film"), demo_glass_name, c.thickness,
                                  QLatin1String(c.unit));
         ASSERT_EQ(stack().count(), entries + 1) << c.unit;
         auto& added = dynamic_cast<simple_layer&>(*stack().entry(1));
-        EXPECT_FLOAT_EQ(added.thickness, c.centimetres) << c.unit;
+        EXPECT_FLOAT_EQ(added.thickness, c.centimetres) << c.thickness << " " << c.unit;
+        EXPECT_FALSE(std::signbit(added.thickness)) << c.thickness << " " << c.unit;
         EXPECT_EQ(added.df_ptr->name(), demo_glass_name);
     }
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty());

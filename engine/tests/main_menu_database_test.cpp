@@ -42,11 +42,12 @@ protected:
         engine_window_test::TearDown();
         make_material_database = nullptr;
     }
-    // The File menu's item of that caption, chosen.
+    // The item of that caption of the menu bar's File menu or its "&New" submenu, chosen.
     static void choose(TKELDO_98_main& shown, const QString& caption)
     {
-        for (QAction* item : shown.File1->actions())
-            if (item->text() == caption) {
+        const QString file = QStringLiteral("&File");
+        for (const QStringList& path : {QStringList{file, caption}, QStringList{file, QStringLiteral("&New"), caption}})
+            if (QAction* item = menu_bar_item(shown, path)) {
                 item->trigger();
                 return;
             }

@@ -2,7 +2,7 @@
 // program folder, the help file and the boards.
 
 #include "engine/external_main_view.h"
-#include "engine/tests/engine_window_fixture.h"
+#include "engine/tests/movrel_designer_fixture.h"
 #include "engine/tests/main_view_probe.h"
 #include "foundation/error_messages.h"
 #include "foundation/message_board.h"
@@ -22,6 +22,11 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMenuBar>
+#include <QGuiApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QScreen>
+#include <QTest>
 #include <QThread>
 
 namespace {
@@ -147,7 +152,7 @@ TEST_F(main_menu_windows_test, list_windows_open_only_with_the_password)
 {
     window->keldo_password = QStringLiteral("secret");
     scripted_dialogs().queue_text(QStringLiteral("wrong"));
-    item(QStringLiteral("Lists"), QStringLiteral("Distributions"))->trigger();
+    menu_bar_item(*window, {QStringLiteral("&Objects"), QStringLiteral("Distributions")})->trigger();
     EXPECT_FALSE(window->distributions->visible());
     scripted_dialogs().queue_text(QStringLiteral("secret"));
     window->Distributions1Click();
@@ -180,20 +185,54 @@ TEST_F(main_menu_windows_test, graphics_help_needs_a_file_with_content)
     EXPECT_EQ(desktop.urls, QList<QUrl>{contents});
 }
 
-TEST_F(main_menu_windows_test, manual_pages_open_their_addresses)
+TEST_F(main_menu_windows_test, help_pages_open_their_addresses_and_none_is_set_at_first)
 {
+    struct page {
+        const char* caption;
+        QString TKELDO_98_main::* address;
+    };
+    const page pages[] = {
+        {"News", &TKELDO_98_main::news_address},
+        {"First steps (flash animation, internet connection required)", &TKELDO_98_main::first_steps_address},
+        {"Video tutorials (internet connection required)", &TKELDO_98_main::video_tutorials_address},
+        {"FAQ (internet connection required)", &TKELDO_98_main::faq_address},
+        {"KELDO online manual (internet connection required)", &TKELDO_98_main::keldo_manual_address},
+        {"ZUNA online manual (internet connection required)", &TKELDO_98_main::zuna_manual_address},
+        {"Things to read ... (internet connection required)", &TKELDO_98_main::reading_list_address},
+    };
     recorded_addresses web;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &web, "open");
-    for (const char* caption : {"KELDO online manual (internet connection required)",
-                                "ZUNA online manual (internet connection required)",
-                                "Things to read ... (internet connection required)"})
-        item(QStringLiteral("&Help"), QString::fromLatin1(caption))->trigger();
-    window->reading_list_address.clear();
-    item(QStringLiteral("&Help"), QStringLiteral("Things to read ... (internet connection required)"))->trigger();
+    QList<QUrl> expected;
+    for (const page& each : pages) {
+        QAction* action = menu_bar_item(*window, {QStringLiteral("&?"), QString::fromLatin1(each.caption)});
+        ASSERT_NE(action, nullptr) << each.caption;
+        scripted_dialogs().clear();
+        action->trigger();
+        EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("No web address set.")}) << each.caption;
+        window.get()->*each.address = QStringLiteral("https://pages.test/") + QString::fromLatin1(each.caption);
+        expected.append(QUrl(window.get()->*each.address));
+        scripted_dialogs().clear();
+        action->trigger();
+        EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << each.caption;
+    }
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    EXPECT_EQ(web.urls, (QList<QUrl>{QUrl(window->keldo_manual_address), QUrl(window->zuna_manual_address),
-                                     QUrl(QStringLiteral("https://help.tovra.example/things_to_read.html"))}));
-    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("No web address set.")});
+    EXPECT_EQ(web.urls, expected);
+}
+
+TEST_F(main_menu_windows_test, help_of_a_list_without_a_page_says_so)
+{
+    recorded_addresses desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &desktop, "open");
+    for (generic_keldo_object* list : {static_cast<generic_keldo_object*>(window->distributions.get()),
+                                       static_cast<generic_keldo_object*>(window->views.get())}) {
+        scripted_dialogs().clear();
+        list->get_online_help();
+        EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("No web address set.")});
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_TRUE(desktop.urls.isEmpty());
 }
 
 TEST_F(main_menu_windows_test, boards_batch_and_database_windows)
@@ -239,7 +278,7 @@ TEST_F(main_menu_windows_test, web_addresses_and_tool_names_are_settings_the_win
 
     recorded_addresses web;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &web, "open");
-    item(QStringLiteral("&Help"), QStringLiteral("News"))->trigger();
+    menu_bar_item(*window, {QStringLiteral("&?"), QStringLiteral("News")})->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     EXPECT_EQ(web.urls, QList<QUrl>{QUrl(QStringLiteral("https://news.example/"))});
     item(QStringLiteral("Tools"), QStringLiteral("Collect"))->trigger();
@@ -299,6 +338,106 @@ TEST_F(main_menu_windows_test, elements_are_added_to_the_current_page)
     EXPECT_EQ(page->the_list[before]->type_spec.text(), QStringLiteral("Text view"));
     EXPECT_EQ(page->the_list[before + 1]->type_spec.text(), QStringLiteral("Workbook graph (columns)"));
     EXPECT_EQ(page->the_list[before + 2]->type_spec.text(), QStringLiteral("Workbook graph (rows)"));
+}
+
+TEST_F(main_menu_windows_test, new_configurations_and_the_clipboard_sit_in_the_file_menu_of_both_windows)
+{
+    clear_undo_directory();
+    if (!the_color_factors)
+        create_the_color_factors();
+    auto designer = std::make_unique<designer_in_folder>(folder.path());
+    designer->FormCreate({QStringLiteral("-Embedding")});
+    build_demo_configuration(*designer);
+    write_file_bytes(path(QStringLiteral("start.kq2")), file_bytes(shipped_demo_path()));
+    const auto questions = [] {
+        return int(std::count_if(scripted_dialogs().log.begin(), scripted_dialogs().log.end(),
+                                 [](const auto& shown) { return shown.text == new_configuration_question; }));
+    };
+    struct shown_window {
+        TKELDO_98_main* window;
+        QString extension;
+    };
+    for (const shown_window& each : {shown_window{window.get(), QStringLiteral("kq2")},
+                                     shown_window{designer.get(), QStringLiteral("mvd")}}) {
+        SCOPED_TRACE(each.extension.toStdString());
+        TKELDO_98_main& shown = *each.window;
+        const auto trigger = [&shown](const QStringList& path) {
+            QAction* action = menu_bar_item(shown, path);
+            ASSERT_NE(action, nullptr) << path.join(QStringLiteral(" > ")).toStdString();
+            action->trigger();
+        };
+        // Cancelled, the start and the empty configuration ask and load nothing.
+        write_file_bytes(path(QStringLiteral("new.") + each.extension), "not loaded");
+        scripted_dialogs().clear();
+        trigger({QStringLiteral("&File"), QStringLiteral("&New"), QStringLiteral("Start configuration")});
+        trigger({QStringLiteral("&File"), QStringLiteral("&New"), QStringLiteral("Empty configuration")});
+        EXPECT_EQ(questions(), 2);
+        EXPECT_EQ(shown.the_spectra->count(), 2);
+
+        scripted_dialogs().clear();
+        trigger({QStringLiteral("&File"), QStringLiteral("&New"), QStringLiteral("From database template")});
+        EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("No templates found in database!")});
+
+        // Without settings the template overview comes with the program.
+        scripted_dialogs().clear();
+        scripted_dialogs().queue_button(dialog_answer::yes);
+        trigger({QStringLiteral("&File"), QStringLiteral("&New"), QStringLiteral("From Halvik website template")});
+        EXPECT_EQ(questions(), 1);
+        EXPECT_EQ(shown.OpenDialog1.file_name,
+                  file_in_application_directory(QStringLiteral("___configuration_download.") + each.extension));
+        EXPECT_EQ(shown.the_spectra->count(), 2);
+
+        QGuiApplication::clipboard()->clear();
+        trigger({QStringLiteral("&File"), QStringLiteral("&Copy to clipboard")});
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(copied, nullptr);
+        EXPECT_FALSE(copied->formats().isEmpty());
+
+        for (const QStringList& item : {QStringList{QStringLiteral("&Objects"), QStringLiteral("Distributions")},
+                                        QStringList{QStringLiteral("&?"), QStringLiteral("FAQ (internet connection required)")},
+                                        QStringList{QStringLiteral("&?"), QStringLiteral("Graphics help")}})
+            EXPECT_NE(menu_bar_item(shown, item), nullptr) << item.join(QStringLiteral(" > ")).toStdString();
+        bool second_help_menu = false;
+        for (const QAction* menu : shown.MainMenu1->actions())
+            second_help_menu = second_help_menu || menu->text() == QStringLiteral("&Help");
+        EXPECT_FALSE(second_help_menu);
+    }
+    EXPECT_EQ(designer->the_report->the_list.size(), 1u);
+    for (const QStringList& item : {QStringList{QStringLiteral("&Objects"), QStringLiteral("Integral quantities")},
+                                    QStringList{QStringLiteral("&Objects"), QStringLiteral("Final numbers")},
+                                    QStringList{QStringLiteral("&?"), QStringLiteral("Zuna help")},
+                                    QStringList{QStringLiteral("&?"), QStringLiteral("Download latest version")}})
+        EXPECT_NE(menu_bar_item(*designer, item), nullptr) << item.join(QStringLiteral(" > ")).toStdString();
+    designer.reset();
+    clear_undo_directory();
+}
+
+TEST_F(main_menu_windows_test, the_batch_window_follows_the_main_window_right_or_below)
+{
+    window->setGeometry(20, 30, 300, 200);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QRect screen_area = window->screen()->geometry();
+    const QStringList batch_menu{QStringLiteral("Options"), QStringLiteral("Batch control window")};
+    menu_bar_item(*window, batch_menu + QStringList{QStringLiteral("Synchronize batch control window: Right side")})
+        ->trigger();
+    window->update_plot();
+    Tbatch_control& batch = *window->the_batch_control;
+    QRect main = window->frameGeometry();
+    EXPECT_TRUE(batch.isVisible());
+    // The main window's least width reaches past the offscreen screen: the batch window's width to
+    // the screen's edge is no size a window can take there.
+    EXPECT_EQ(batch.frameGeometry().topLeft(), QPoint(main.left() + main.width(), main.top()));
+    EXPECT_EQ(batch.frameGeometry().height(), main.height());
+
+    menu_bar_item(*window, batch_menu + QStringList{QStringLiteral("Synchronize batch control window: Bottom")})
+        ->trigger();
+    EXPECT_FALSE(window->synchronize_batch_right);
+    window->update_plot();
+    main = window->frameGeometry();
+    EXPECT_EQ(batch.frameGeometry(), QRect(main.left(), main.top() + main.height(), main.width(),
+                                           screen_area.height() - main.top() - main.height()));
+    batch.hide();
 }
 
 }  // namespace

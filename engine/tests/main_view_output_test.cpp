@@ -17,10 +17,25 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
+
+// An element filling the right half of the page black (and a little beyond its right edge), from a
+// fifth to four fifths of its height.
+class right_half_element final : public generic_view {
+public:
+    void draw(drawing_target& canvas) override
+    {
+        canvas.select_pen(logical_pen{ps_null, 0, 0, 0});
+        canvas.select_brush(logical_brush{false, 0x000000});
+        canvas.rectangle(int32_t(std::lround(5000 * pixel_factor_x)), int32_t(std::lround(2000 * pixel_factor_y)),
+                         int32_t(std::lround(10000 * pixel_factor_x)) + 2, int32_t(std::lround(8000 * pixel_factor_y)));
+    }
+};
 
 class main_view_output_test : public engine_window_test {
 protected:
@@ -101,6 +116,62 @@ TEST_F(main_view_output_test, a_pdf_page_is_a4_in_pixels_at_2500_dots_per_inch)
         const QString none = path(QStringLiteral("none%1.pdf").arg(outside));
         EXPECT_FALSE(window->output_view_to_pdf(outside, none));
         EXPECT_FALSE(QFileInfo::exists(none));
+    }
+}
+
+// The page box keeps whole points, up to half a point off the A4 pixels asked for; the drawing is
+// scaled onto it: the right half of the page drawn black starts at the middle and ends at the edge.
+TEST_F(main_view_output_test, the_drawing_meets_the_pdf_page_edges_at_every_ratio)
+{
+    struct ratio_case {
+        float ratio;
+        QSizeF points;  // the A4 pixels asked for at 2500 dots per inch, in points
+    };
+    for (const ratio_case& c : {ratio_case{0.5f, {20669 * 72.0 / 2500, 41338 * 72.0 / 2500}},
+                                ratio_case{1.0f, {20669 * 72.0 / 2500, 20669 * 72.0 / 2500}},
+                                ratio_case{2.0f, {29232 * 72.0 / 2500, 14616 * 72.0 / 2500}}}) {
+        SCOPED_TRACE(c.ratio);
+        auto page = std::make_unique<TView_list>();
+        page->the_boss = window.get();
+        page->scaling_mode = 1;
+        page->aspect_ratio = c.ratio;
+        page->the_list.push_back(std::make_unique<right_half_element>());
+        window->views->the_list.push_back(std::move(page));
+        const QString pdf = path(QStringLiteral("ratio.pdf"));
+        ASSERT_TRUE(window->output_view_to_pdf(window->views->count(), pdf));
+
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-box"), pdf});
+        ASSERT_TRUE(info.waitForFinished(-1));
+        const QString output = QString::fromUtf8(info.readAllStandardOutput());
+        const QRegularExpressionMatch box =
+            QRegularExpression(QStringLiteral("MediaBox:\\s+0\\.00\\s+0\\.00\\s+([0-9.]+)\\s+([0-9.]+)")).match(output);
+        ASSERT_TRUE(box.hasMatch()) << output.toStdString();
+        const QSizeF media(box.captured(1).toDouble(), box.captured(2).toDouble());
+        EXPECT_LE(std::abs(media.width() - c.points.width()), 0.5);
+        EXPECT_LE(std::abs(media.height() - c.points.height()), 0.5);
+
+        // A strip across the middle at 20 pixels per point: a misplaced drawing is off by up to 5.
+        const int scale = 20;
+        const int strip_top = int(media.height() * scale / 2);
+        const QString base = path(QStringLiteral("strip"));
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QString::number(72 * scale), QStringLiteral("-gray"),
+                      QStringLiteral("-singlefile"), QStringLiteral("-png"), QStringLiteral("-aa"),
+                      QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-y"),
+                      QString::number(strip_top), QStringLiteral("-H"), QStringLiteral("2"), pdf, base});
+        ASSERT_TRUE(render.waitForFinished(-1));
+        ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+        const QImage strip(base + QStringLiteral(".png"));
+        ASSERT_FALSE(strip.isNull());
+        EXPECT_EQ(strip.width(), std::lround(media.width() * scale));
+        int first_black = -1;
+        for (int x = 0; x < strip.width() && first_black < 0; ++x)
+            if (qGray(strip.pixel(x, 0)) < 128)
+                first_black = x;
+        EXPECT_NEAR(first_black, strip.width() / 2, 1);
+        EXPECT_LT(qGray(strip.pixel(strip.width() - 1, 0)), 128) << "the drawing ends before the page's right edge";
     }
 }
 

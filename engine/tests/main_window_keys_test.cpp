@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +46,15 @@ protected:
     }
 
     void key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { window->process_key_input(code, modifiers); }
+
+    // A key pressed on the keyboard: the event with its physical key (X keyboard code) and text,
+    // sent where the window's keys go.
+    void press(int code, Qt::KeyboardModifiers modifiers, quint32 scan_code, const QString& text)
+    {
+        QKeyEvent event(QEvent::KeyPress, code, modifiers, scan_code, 0, 0, text);
+        QWidget* receiver = window->focusWidget() ? window->focusWidget() : window.get();
+        QCoreApplication::sendEvent(receiver, &event);
+    }
 
     // How often the password was asked since the last call.
     static int password_questions()
@@ -171,12 +181,20 @@ TEST_F(main_window_keys_test, element_keys_go_to_the_focused_element_else_the_vi
     key(Qt::Key_Enter, Qt::KeypadModifier);
     key(Qt::Key_F5);
     key(Qt::Key_3);
-    // Shift turns 1 into a symbol; the key is still 1.
-    key(Qt::Key_Exclam, Qt::ShiftModifier);
-    // The digits of the numeric pad are not in the table.
-    key(Qt::Key_7, Qt::KeypadModifier);
+    // Shift gives the symbol the keyboard layout puts on a digit key; the physical key is still the
+    // digit: "!" above 1 on a US keyboard, '"' above 2 on a German one.
+    constexpr quint32 key_1 = 10;
+    press(Qt::Key_Exclam, Qt::ShiftModifier, key_1, QStringLiteral("!"));
+    press(Qt::Key_QuoteDbl, Qt::ShiftModifier, key_1 + 1, QStringLiteral("\""));
+    press(Qt::Key_8, Qt::NoModifier, key_1 + 7, QStringLiteral("8"));
+    // The same symbol from a key off the digit row, and the digits of the numeric pad, are not in
+    // the table.
+    constexpr quint32 apostrophe_key = 48;
+    constexpr quint32 keypad_7 = 79;
+    press(Qt::Key_QuoteDbl, Qt::ShiftModifier, apostrophe_key, QStringLiteral("\""));
+    press(Qt::Key_7, Qt::KeypadModifier, keypad_7, QStringLiteral("7"));
     EXPECT_EQ(element.commands, (QStringList{"cursor left", "cursor right", "cursor up", "cursor down", "return",
-                                             "return", "f5", "3", "1"}));
+                                             "return", "f5", "3", "1", "2", "8"}));
     EXPECT_EQ(window->views->grid_row, 1);
 
     window->set_active_view_object(nullptr);

@@ -41,8 +41,7 @@ void end_background_work(TKELDO_98_main& window)
 // Items that, triggered on the demonstration with every question cancelled, have nothing to
 // show, with the reason.
 const QMap<QString, QString> silent_in_both_windows = {
-    {QStringLiteral("File > New"), QStringLiteral("the base form's item, without action in this window")},
-    {QStringLiteral("File > Empty configuration"),
+    {QStringLiteral("File > New > Empty configuration"),
      QStringLiteral("the program folder holds no empty configuration to load")},
     {QStringLiteral("File > Options"), QStringLiteral("the base form's item, without action in this window")},
     {QStringLiteral("Fit > Stop"), QStringLiteral("no fit is running: the crawl ended the one \"Start\" began")},
@@ -52,12 +51,12 @@ const QMap<QString, QString> silent_in_both_windows = {
      QStringLiteral("the item before gave the window the presentation style and laptop dimensions already")},
     {QStringLiteral("File > Delete translation table for spectrum names"),
      QStringLiteral("the demonstration has no translation table")},
-    {QStringLiteral("Lists > Configuration information"), QStringLiteral("writes into the workbook, which is not shown")},
-    {QStringLiteral("Lists > Object data to workbook"), QStringLiteral("writes into the workbook, which is not shown")},
+    {QStringLiteral("Objects > Configuration information"), QStringLiteral("writes into the workbook, which is not shown")},
+    {QStringLiteral("Objects > Object data to workbook"), QStringLiteral("writes into the workbook, which is not shown")},
     {QStringLiteral("Actions > Repeat parameter fluctuation"),
      QStringLiteral("writes into the workbook, which is not shown, and restores the parameters")},
-    {QStringLiteral("Lists > Clear error messages"), QStringLiteral("no error message was collected")},
-    {QStringLiteral("Lists > Clear fit statistics"), QStringLiteral("the fit label is empty")},
+    {QStringLiteral("Objects > Clear error messages"), QStringLiteral("no error message was collected")},
+    {QStringLiteral("Objects > Clear fit statistics"), QStringLiteral("the fit label is empty")},
     {QStringLiteral("Automation > Start automation"),
      QStringLiteral("starts the automation timer, which the crawl stops before its first step")},
     {QStringLiteral("Automation > Acquire"),
@@ -152,7 +151,7 @@ TEST_F(menu_crawl_test, coating_design_window_on_the_demonstration)
     ASSERT_TRUE(designer->load_old_configuration(path(QStringLiteral("demo.kq2"))));
     window = std::move(designer);
     QMap<QString, QString> silent = silent_in_both_windows;
-    silent.insert(QStringLiteral("File > Start configuration"),
+    silent.insert(QStringLiteral("File > New > Start configuration"),
                   QStringLiteral("the program folder holds no start configuration to load"));
     crawl(*window, silent);
     window.reset();

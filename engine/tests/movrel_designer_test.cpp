@@ -380,4 +380,34 @@ TEST_F(movrel_designer_test, quantities_on_pages_in_formulas_and_under_the_tilt_
     EXPECT_EQ(glazing->tilt_angle, 30.0f);
 }
 
+// The engine's services reach the integral quantities: a measured sheet resistance becomes the
+// target of the fitted one, a quantity's name answers a search string after the engine's lists,
+// and the workbook report holds their sheet.
+TEST_F(movrel_designer_test, the_engine_services_reach_the_integral_quantities)
+{
+    add_model_and_quantity(*designer);
+    integral_quantity& colour = *designer->int_quants->quantity(0);
+    colour.nickname = QStringLiteral("Lightness");
+    designer->int_quants->new_item(QStringLiteral("Sheet resistance"));
+    ASSERT_EQ(designer->int_quants->count(), 2);
+    integral_quantity* resistance = nullptr;
+    for (int32_t i = 0; i < designer->int_quants->count(); ++i)
+        if (designer->int_quants->quantity(i)->type_spec.text() == QStringLiteral("Sheet resistance"))
+            resistance = designer->int_quants->quantity(i);
+    ASSERT_NE(resistance, nullptr);
+    resistance->nickname = QStringLiteral("Sheet resistance fit");
+    EXPECT_TRUE(designer->import_measured_sheet_resistance(12.5f));
+    EXPECT_EQ(resistance->target_value, 12.5f);
+
+    designer->update_data();
+    EXPECT_FLOAT_EQ(designer->get_number_from_search_string(QStringLiteral("lightness")),
+                    colour.factor * colour.thevalue);
+    EXPECT_EQ(designer->get_number_from_search_string(QStringLiteral("no such thing")), 0.0f);
+    EXPECT_EQ(designer->get_number_from_search_string(QStringLiteral("Fit deviation")), designer->fit_deviation());
+
+    const QString sheet = designer->int_quants->windowTitle();
+    designer->object_data_to_workbook();
+    EXPECT_EQ(designer->the_book->read_cell_text(sheet, 1, 1), sheet);
+}
+
 }  // namespace

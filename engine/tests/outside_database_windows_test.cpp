@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -77,7 +78,8 @@ TEST_F(outside_database_windows_test, devuriraded_searches_bind_the_load_id_and_
     EXPECT_EQ(form.record_count(), 2);
     EXPECT_EQ(form.current_query().statement, "select * from spectra\n\rwhere LoadId like ?\n\rorder by timestamp");
     EXPECT_EQ(form.current_query().values, QVariantList{"%L'1%"});
-    EXPECT_TRUE(scripted_dialogs().messages().last().startsWith("select * from spectra"));
+    EXPECT_EQ(scripted_dialogs().messages().last(),
+              "select * from spectra\n\rwhere LoadId like '%L'1%'\n\rorder by timestamp");
     // Connecting again keeps the connection.
     EXPECT_TRUE(form.connected());
     window->thin_process_database_get_spectra_from_position("1", "2");
@@ -89,32 +91,43 @@ TEST_F(outside_database_windows_test, devuriraded_searches_bind_the_load_id_and_
     form.close();
     EXPECT_EQ(devuriraded_default_connection_string, connection_string);
 
-    // The search asks for its text, keeps it as the sample and shows the window modally; once the
-    // window is closed, its connection string is the default and the model is computed again.
+    // The search asks for its text, keeps it as the sample and shows the window modally; it returns
+    // once the window is closed, with its connection string the default and the model computed again.
     form.connection_string_editor->setText(connection_string);
+    const std::vector<float> computed = spectrum(0).y_data;
+    bool closed_by_the_user = false;
+    const auto close_after_a_second = [&](const QString& new_string) {
+        closed_by_the_user = false;
+        QTimer::singleShot(1000, &form, [&, new_string] {
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(form.windowModality(), Qt::ApplicationModal);
+            form.connection_string_editor->setText(new_string);
+            std::fill(spectrum(0).y_data.begin(), spectrum(0).y_data.end(), 0.0f);
+            closed_by_the_user = true;
+            form.close();
+        });
+    };
+    close_after_a_second("Server=elsewhere");
     scripted_dialogs().queue_text("L2");
     window->select_spectra_from_zeiss_database("L");
+    EXPECT_TRUE(closed_by_the_user);
     EXPECT_EQ(window->sample_description(), "L2");
     EXPECT_EQ(form.record_count(), 1);
     EXPECT_EQ(form.current_query().values, QVariantList{"%L2%"});
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.windowModality(), Qt::ApplicationModal);
     EXPECT_TRUE(std::any_of(scripted_dialogs().log.begin(), scripted_dialogs().log.end(),
                             [](const auto& shown) { return shown.caption == "SQL database search"; }));
-    const std::vector<float> computed = spectrum(0).y_data;
-    std::fill(spectrum(0).y_data.begin(), spectrum(0).y_data.end(), 0.0f);
-    form.connection_string_editor->setText("Server=elsewhere");
-    form.close();
-    EXPECT_EQ(devuriraded_default_connection_string, "Server=elsewhere");
+    EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.windowModality(), Qt::NonModal);
+    EXPECT_EQ(devuriraded_default_connection_string, "Server=elsewhere");
     EXPECT_EQ(spectrum(0).y_data, computed);
 
-    // The import makes the table of names and shows the window modally as well.
+    // The import makes the table of names and waits for the window the same way.
+    close_after_a_second(connection_string);
     window->import_all_spectra_from_zeiss_database();
+    EXPECT_TRUE(closed_by_the_user);
     EXPECT_NE(window->devuriraded_spectrum_nicknames(), nullptr);
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.windowModality(), Qt::ApplicationModal);
-    form.close();
+    EXPECT_EQ(devuriraded_default_connection_string, connection_string);
+    EXPECT_EQ(spectrum(0).y_data, computed);
 }
 
 TEST_F(outside_database_windows_test, the_corona_connection_string_is_the_devuriraded_windows_made_without_the_default)
@@ -164,10 +177,15 @@ TEST_F(outside_database_windows_test, the_corona_exports_write_every_spectrum_at
     EXPECT_NEAR(db.select_value("select `500` from Corona where HeadNo = 'R' and `500` <> 0.25")->toDouble(),
                 spectrum(0).interpol(1e7f / 500.0f), 1e-5);
 
+    bool closed = false;
+    QTimer::singleShot(1000, &form, [&] {
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.windowModality(), Qt::ApplicationModal);
+        closed = true;
+        form.close();
+    });
     window->import_all_spectra_from_Zeiss_corona_database();
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.windowModality(), Qt::ApplicationModal);
-    form.close();
+    EXPECT_TRUE(closed);
     EXPECT_EQ(form.windowModality(), Qt::NonModal);
 }
 

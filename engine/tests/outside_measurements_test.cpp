@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -324,6 +326,39 @@ TEST_F(outside_measurements_test, sentech_sets_and_window_text_files_fill_the_sp
     scripted_dialogs().queue_file(path("R_pane5.csv"));
     window->ImportallspectrafromSentechSpectraRayfiles1Click();
     EXPECT_EQ(spectrum(0).experiment->y_data, before);
+}
+
+// The fit-parameter window's "File" items: an export, an edited file read back, and the model
+// recomputed with the value read.
+TEST_F(outside_measurements_test, the_fit_parameter_window_exchanges_values_through_the_json_file)
+{
+    json_exchange_file = path("exchange.json");
+    Tfit_parameter_list& parameters = *window->fit_parameters;
+    const auto trigger = [&parameters](const QString& caption) {
+        for (QAction* action : parameters.File1->actions())
+            if (action->text() == caption)
+                return action->trigger();
+        ADD_FAILURE() << caption.toStdString();
+    };
+    trigger(QStringLiteral("Export to JSON file"));
+    QJsonObject values = QJsonDocument::fromJson(file_bytes(path("exchange.json"))).object();
+    const QString thickness = parameters.fit_parameter_name(0);
+    ASSERT_TRUE(values.contains(thickness)) << QJsonDocument(values).toJson().toStdString();
+    values[thickness] = QStringLiteral("95");
+    write_file_bytes(path("exchange.json"), QJsonDocument(values).toJson());
+
+    const std::vector<float> before = spectrum(0).y_data;
+    trigger(QStringLiteral("Import values from JSON file"));
+    EXPECT_EQ(parameters.fit_parameter_value(0), 95.0f);
+    EXPECT_NE(spectrum(0).y_data, before);
+
+    // A file that does not read says so and changes nothing.
+    json_exchange_file = path("missing.json");
+    trigger(QStringLiteral("Import values from JSON file"));
+    EXPECT_EQ(parameters.fit_parameter_value(0), 95.0f);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{"Error: file " + path("missing.json") + " could not be read!"});
+    json_exchange_file.clear();
 }
 
 TEST_F(outside_measurements_test, json_exchange_keeps_values_and_a_renamed_parameter_keeps_its_own)

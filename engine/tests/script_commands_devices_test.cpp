@@ -12,6 +12,7 @@
 #include "views/clock_window.h"
 
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <functional>
 
@@ -126,6 +127,21 @@ TEST_F(device_script_test, each_word_reaches_its_operation_with_its_arguments)
     QByteArray measured_csv;
     const auto update = QStringList{QStringLiteral("update_data"), QStringLiteral("update_plot")};
     const auto sql_form = [] { return optoplex_sql_access_form; };
+    // The import words wait until their user closes the database window, shown modally.
+    bool closed_modal_sql_form = false;
+    QTimer sql_form_closer;
+    QObject::connect(&sql_form_closer, &QTimer::timeout, [&] {
+        Toptoplex_sql_access_form* form = sql_form();
+        if (form && form->isVisible() && form->windowModality() == Qt::ApplicationModal) {
+            closed_modal_sql_form = true;
+            sql_form_closer.stop();
+            form->close();
+        }
+    });
+    const auto close_sql_form_when_shown_modally = [&] {
+        closed_modal_sql_form = false;
+        sql_form_closer.start(20);
+    };
 
     struct word_case {
         QString line;
@@ -255,8 +271,7 @@ TEST_F(device_script_test, each_word_reaches_its_operation_with_its_arguments)
         {"devuriraded database select sample", {},
          [&] {
              EXPECT_EQ(scripted_dialogs().messages().last(),
-                       QStringLiteral("select * from spectra\n\rwhere LoadId like ?\n\rorder by timestamp  "
-                                      "[LoadId like '%Pane%']"));
+                       QStringLiteral("select * from spectra\n\rwhere LoadId like '%Pane%'\n\rorder by timestamp"));
              EXPECT_TRUE(sql_form()->isVisible());
              sql_form()->close();
          }},
@@ -268,20 +283,16 @@ TEST_F(device_script_test, each_word_reaches_its_operation_with_its_arguments)
              EXPECT_EQ(table.meine_liste[size_t(row)][0], QStringLiteral("Transmission A"));
              EXPECT_EQ(recorded->calls, update);
          }},
-        {"import all spectra from a zeiss devuriraded database", {},
-         [&] {
-             EXPECT_TRUE(sql_form()->isVisible());
-             EXPECT_EQ(sql_form()->windowModality(), Qt::ApplicationModal);
-             sql_form()->close();
-         }},
+        {"import all spectra from a zeiss devuriraded database", close_sql_form_when_shown_modally,
+         [&] { EXPECT_TRUE(closed_modal_sql_form); }},
         // The search text is the sample description, which a cancelled search keeps.
-        {"select spectra from a zeiss devuriraded database, xyz", {},
+        {"select spectra from a zeiss devuriraded database, xyz", close_sql_form_when_shown_modally,
          [&] {
+             EXPECT_TRUE(closed_modal_sql_form);
              EXPECT_EQ(window->sample_description(), QStringLiteral("Pane"));
              EXPECT_EQ(last_dialog(), QStringLiteral("input|SQL database search|Enter search string for LoadId: "));
              EXPECT_EQ(sql_form()->sql_command_editor->toPlainText(),
                        QStringLiteral("Select * from spectra where LoadId like ?"));
-             sql_form()->close();
          }},
         {"import pane wizard spectra from window text file, 5, 1",
          [&] { scripted_dialogs().queue_file(window_text_file); },

@@ -226,6 +226,41 @@ TEST_F(substrate_update_test, the_wizard_refuses_what_it_cannot_use_and_writes_n
     }
 }
 
+// Points the inversion cannot take would be written as 0: no table is written, the index stays
+// and the next global fit loads the table before.
+TEST_F(substrate_update_test, a_wizard_run_with_failed_points_keeps_the_last_table)
+{
+    window->the_df_list->new_item(QStringLiteral("Imported dielectric function"));
+    auto& substrate = dynamic_cast<nv_dielectric_function&>(*window->the_df_list->item(window->the_df_list->count() - 1));
+    rename_object(substrate, QStringLiteral("Float glass"));
+    window->automatic_substrate_update = true;
+    window->automatic_substrate_update_material = QStringLiteral("Float glass");
+    ASSERT_TRUE(wizard());
+
+    TSpectrum_simulation* reflectance = nullptr;
+    for (int32_t i = 0; i < window->the_spectra->count(); ++i)
+        if (window->the_spectra->spectrum(i)->name() == QStringLiteral("R"))
+            reflectance = window->the_spectra->spectrum(i);
+    ASSERT_NE(reflectance, nullptr);
+    for (const size_t near_zero : {2u, 5u, 8u})
+        reflectance->experiment->y_data[near_zero] = 1e-7f;
+    scripted_dialogs().clear();
+    EXPECT_FALSE(wizard());
+    EXPECT_EQ(scripted_dialogs().messages().last(),
+              QStringLiteral("No new substrate table written: the inversion failed at 3 points."));
+    EXPECT_FALSE(QFileInfo::exists(table(2)));
+    EXPECT_EQ(window->automatic_substrate_update_last_index(), 1);
+
+    window->fit_parameters->clear();
+    window->pre_fit_script = QStringLiteral("prepare");
+    window->global_start();
+    EXPECT_EQ(window->automatic_substrate_update_index, 1);
+    EXPECT_EQ(substrate.plotpara_real.title, QStringLiteral("1.nk"));
+    float n = 0, k = 0;
+    substrate.get_n_kappa(1e7f / 650.0f, n, k);
+    EXPECT_NEAR(n, demo_glass_index, 0.01);
+}
+
 TEST_F(substrate_update_test, the_correction_range_is_set_read_and_reset)
 {
     window->generate_new_substrate_correction_range(QStringLiteral("500"), QStringLiteral("high"));

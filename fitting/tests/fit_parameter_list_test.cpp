@@ -423,9 +423,8 @@ TEST_F(FitParameterListTest, menu_commands_act_or_refuse)
     EXPECT_EQ(last().var_mode, var_frozen);
     fits.grid_row = 1;
     ASSERT_TRUE(trigger(QStringLiteral("Show original parameter name")));
-    ASSERT_TRUE(trigger(QStringLiteral("Export to JSON file")));
     ASSERT_TRUE(trigger(QStringLiteral("with 20 points")));
-    EXPECT_EQ(scripted_dialogs().messages(), (QStringList{"A", "The JSON export is not available in this version."}));
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"A"});
     EXPECT_EQ(boss.grid_tests, QStringList{"0 0 1 20"});
     ASSERT_TRUE(trigger(QStringLiteral("&Update")));
     EXPECT_EQ(std::pair(boss.data_updates, boss.plot_updates), std::pair(2, 2));

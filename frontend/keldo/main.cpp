@@ -1,7 +1,6 @@
 // The engine program: the engine main window on its own, started on "start.kq2" beside the
 // executable or on the configuration named on the command line.
 #include "acquire/keldo_main_window.h"
-#include "engine/cloud_access_dialog.h"
 #include "engine/movrel_designer.h"
 #include "frontend/program_start.h"
 #include "platform/outside_instances/keldo_server_creator.h"
@@ -16,7 +15,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("KELDO");
 
     start_program();
-    create_cloud_access_dialog();
 
     int result = 0;
     {
@@ -36,7 +34,6 @@ int main(int argc, char** argv)
         }
         result = QApplication::exec();
     }
-    release_cloud_access_dialog();
     stop_program();
     return result;
 }

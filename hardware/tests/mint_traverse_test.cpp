@@ -1,5 +1,6 @@
 #include "hardware/mint_traverse.h"
 #include "hardware/tests/hardware_fixture.h"
+#include "test_support/instrument_library_files.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +14,8 @@ namespace {
 // moves the ticks on.
 class mint_traverse_test : public hardware_test {
 protected:
+    instrument_library_setting simulator{QStringLiteral("mint"), QStringLiteral("simulator")};
+
     mint_traverse_test()
     {
         reset_mint_network();
@@ -85,6 +88,16 @@ TEST_F(mint_traverse_test, a_controller_that_does_not_open_shows_the_error_and_a
     EXPECT_FALSE(request("trigger value").has_value());
     control->timer_event();
     EXPECT_EQ(control->position_label->text(), QStringLiteral("---")) << "failed reads leave the display";
+}
+
+TEST_F(mint_traverse_test, without_the_simulator_chosen_no_controller_answers)
+{
+    const instrument_library_setting none(QStringLiteral("mint"), QString());
+    reset_mint_network();
+    control->initialize();
+    EXPECT_EQ(control->communication_label->text(), QStringLiteral("Axis communication error!"));
+    EXPECT_FALSE(control->manual_group->isEnabled());
+    EXPECT_FALSE(request("position").has_value());
 }
 
 TEST_F(mint_traverse_test, homing_and_the_timer_display)

@@ -431,7 +431,9 @@ TEST_F(IntQuantListServicesTest, TableSheetsFromTheColorimetricTables)
     list.S1->trigger();
     EXPECT_EQ(int(book.sheets.size()), sheets);
     EXPECT_EQ(scripted_dialogs().messages(),
-              QStringList{QStringLiteral("Weighting table not installed: din67507_solar.csv")});
+              QStringList{QStringLiteral("Weighting table not installed: din67507_solar.csv\nA licensee of the standard "
+                                         "adds this file to data/colour_tables (layout in its README.md) and rebuilds "
+                                         "the program.")});
 
     report_window = former_book;
     the_color_factors = former_tables;

@@ -2,8 +2,37 @@
 
 #include "foundation/folders.h"
 #include "foundation/basic_dialog.h"
+#include "foundation/language_editor_form.h"
 #include "foundation/tests/dialog_test_support.h"
+#include "integral_quantities/angle_variation.h"
+#include "integral_quantities/color_coordinate.h"
+#include "integral_quantities/color_fluctuation.h"
+#include "integral_quantities/color_view.h"
+#include "integral_quantities/colour_rendering_index.h"
+#include "integral_quantities/delta_colour.h"
+#include "integral_quantities/dominant_wavelength.h"
+#include "integral_quantities/el_emission.h"
+#include "integral_quantities/emissivity.h"
+#include "integral_quantities/front_pane_absorption.h"
+#include "integral_quantities/g_tot_iso52022.h"
+#include "integral_quantities/hemispherical_light_transmittance.h"
 #include "integral_quantities/integral_quantity_kinds.h"
+#include "integral_quantities/iq_function.h"
+#include "integral_quantities/my_standard.h"
+#include "integral_quantities/nfrc_shgc.h"
+#include "integral_quantities/nfrc_ufactor.h"
+#include "integral_quantities/pane_temperature.h"
+#include "integral_quantities/photocurrent.h"
+#include "integral_quantities/sheet_resistance.h"
+#include "integral_quantities/simple_solar_factor.h"
+#include "integral_quantities/solar_factor.h"
+#include "integral_quantities/sound_insulation.h"
+#include "integral_quantities/spectrum_product.h"
+#include "integral_quantities/total_transmittance.h"
+#include "integral_quantities/u_value.h"
+#include "integral_quantities/uv_transmission.h"
+#include "integral_quantities/virtual_tower.h"
+#include "integral_quantities/weighted_value.h"
 #include "integral_quantities/tests/quantity_fixture.h"
 #include "test_support/scripted_user_dialogs.h"
 
@@ -13,6 +42,7 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QTableView>
@@ -20,6 +50,8 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <tuple>
+#include <typeindex>
 
 namespace int_quant_list_test {
 
@@ -73,37 +105,151 @@ TEST_F(IntQuantListTest, WeightEditThatDoesNotConvertChangesNothing)
     EXPECT_TRUE(list.data_changed);
 }
 
-// The factory knows every accepted name; names whose classes are not built refuse like unknown
-// ones, and every entry of the type selection is an accepted name.
+// Every accepted name makes its class, which stores the name given (the accepted name itself when
+// none is given); every entry of the type selection is an accepted name.
 TEST_F(IntQuantListTest, FactoryTable)
 {
-    const std::vector<integral_quantity_kind>& table = integral_quantity_kind_table();
-    QSet<QString> accepted;
-    for (const integral_quantity_kind& kind : table)
-        accepted.insert(kind.type_text);
-    EXPECT_EQ(table.size(), 140u);
-    EXPECT_EQ(accepted.size(), 140);
+    struct kind {
+        QString name;
+        std::type_index made;
+        QString stored;
+    };
+    std::vector<kind> table;
+    const auto add = [&table](const QString& name, std::type_index made, const QString& stored = QString()) {
+        table.push_back({name, made, stored.isEmpty() ? name : stored});
+    };
+    const std::type_index weighted = typeid(weighted_value);
+    for (const auto& [name, made] : std::initializer_list<std::pair<const char*, std::type_index>>{
+             {"Color coordinate", typeid(color_coordinate)},
+             {"Delta color coordinate", typeid(delta_color_coordinate)},
+             {"Delta E", typeid(delta_e)},
+             {"Function of int. quant.", typeid(iq_function)},
+             {"Color view", typeid(color_view)},
+             {"Color angle variation", typeid(color_variation)},
+             {"Angle variation", typeid(angle_variation)},
+             {"Color fluctuation", typeid(color_fluctuation)},
+             {"Front pane absorption", typeid(front_pane_absorption)},
+             {"Virtual tower", typeid(tvirtual_tower_object)},
+             {"g", typeid(g)},
+             {"g_tot (ISO52022-3)", typeid(g_tot_ISO52022_3)},
+             {"g_tot (ISO52022-3, summer)", typeid(g_tot_ISO52022_3_summer)},
+             {"U", typeid(u)},
+             {"U (10 deg)", typeid(u_10deg)},
+             {"Dominant wavelength", typeid(dominant_wavelength)},
+             {"Purity", typeid(purity)},
+             {"Spectrum product", typeid(spectrum_product)},
+             {"My standard", typeid(my_standard)},
+             {"Photocurrent", typeid(photocurrent)},
+             {"EL emission", typeid(el_emission)},
+             {"UV transmission (EN 410)", typeid(uv_t)},
+             {"UV transmission (ISO 9050)", weighted},
+             {"CIE damage factor (ISO 9050)", weighted},
+             {"Skin damage factor (ISO 9050)", weighted},
+             {"Light transmittance (D65)", weighted},
+             {"Light transmittance (A)", weighted},
+             {"Light transmittance (C)", weighted},
+             {"Light reflectance (D65)", weighted},
+             {"Light reflectance (A)", weighted},
+             {"Light reflectance (C)", weighted},
+             {"Light transmittance (NEN 2675)", weighted},
+             {"Hemispherical T (NEN 2675)", typeid(nen2675_t_hemi)},
+             {"Solar reflectance (SolarPACES)", weighted},
+             {"NFRC 300-2004 solar average", weighted},
+             {"NFRC VTc", weighted},
+             {"Tdw-ISO", weighted},
+             {"Tdw-K", weighted},
+             {"Tuv", weighted},
+             {"NFRC U-value (summer)", typeid(nfrc_ufactor_summer)},
+             {"NFRC SHGC", typeid(nfrc_shgc)},
+             {"NFRC SHGC (winter)", typeid(nfrc_shgc_winter)},
+             {"Solar direct transmittance", weighted},
+             {"Solar direct reflectance", weighted},
+             {"Solar transmittance (EN 410)", weighted},
+             {"Solar reflectance (EN 410)", weighted},
+             {"Solar transmittance (ISO 9050)", weighted},
+             {"Solar reflectance (ISO 9050)", weighted},
+             {"Solar transmittance (P.Moon)", weighted},
+             {"Solar reflectance (P.Moon)", weighted},
+             {"Color coordinate L*", weighted},
+             {"Color coordinate a*", weighted},
+             {"Color coordinate b*", weighted},
+             {"Color coordinate X", weighted},
+             {"Color coordinate Y", weighted},
+             {"Color coordinate Z", weighted},
+             {"Color coordinate X10", weighted},
+             {"Color coordinate Y10", weighted},
+             {"Color coordinate Z10", weighted},
+             {"Color rendering index", typeid(r_a)},
+             {"Emissivity (normal)", typeid(emissivity_n)},
+             {"Emissivity (effective)", typeid(emissivity_e)},
+             {"Sheet resistance", typeid(sheet_resistance)},
+             {"Sound insulation Rw", typeid(sound_insulation_rw)},
+             {"Sound insulation Ra", typeid(sound_insulation_ra)},
+             {"Sound insulation Ra,tr", typeid(sound_insulation_ratr)},
+             {"Sound insulation C", typeid(sound_insulation_c)},
+             {"Sound insulation Ctr", typeid(sound_insulation_ctr)},
+         })
+        add(QString::fromUtf8(name), made);
+    // Older and longer names, stored under the class's own name.
+    for (const auto& [name, made, stored] : std::initializer_list<std::tuple<const char*, std::type_index, const char*>>{
+             {"Light transmittance", weighted, "Light transmittance (D65)"},
+             {"Light Reflectance", weighted, "Light reflectance (D65)"},
+             {"Light reflectance", weighted, "Light reflectance (D65)"},
+             {"Solar reflectance (ASM G173, 2003", weighted, "Solar reflectance (SolarPACES)"},
+             {"Solar reflectance ASTM G173, 200", weighted, "Solar reflectance (SolarPACES)"},
+             {"NFRC 300 2004 solar average", weighted, "NFRC 300-2004 solar average"},
+             {"NFRC 300 2003 solar average", weighted, "NFRC 300-2004 solar average"},
+             {"NFRC Ufactor", typeid(nfrc_ufactor), "NFRC U-value"},
+             {"NFRC U-value (winter)", typeid(nfrc_ufactor), "NFRC U-value"},
+             {"NFRC U-value", typeid(nfrc_ufactor), "NFRC U-value"},
+             {"NFRC SHGC (summer)", typeid(nfrc_shgc), "NFRC SHGC"},
+             {"Solar transmittance (DIN 67507)", weighted, "Solar direct transmittance"},
+             {"Solar reflectance (DIN 67507)", weighted, "Solar direct reflectance"},
+             {"Color matching index", typeid(r_a), "Color rendering index"},
+             {"Sound insulation", typeid(sound_insulation_rw), "Sound insulation Rw"},
+         })
+        add(QString::fromUtf8(name), made, QString::fromUtf8(stored));
+    // The families.
+    for (const char* standard : {"EN 410", "ISO 9050", "DIN 67507"}) {
+        for (const char* value : {"g", "b", "Selectivity", "qi", "qe"})
+            add(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(value), QString::fromUtf8(standard)), typeid(g_en410));
+        for (const char* ordinal : {"1st", "2nd", "3rd", "4th", "5th", "6th"})
+            add(QStringLiteral("Abs. %1 pane (%2)").arg(QString::fromUtf8(ordinal), QString::fromUtf8(standard)),
+                typeid(g_en410));
+    }
+    for (const char* convention : {"A", "B"}) {
+        add(QStringLiteral("UV transm. %1 (ISO 13837)").arg(QString::fromUtf8(convention)), weighted);
+        add(QStringLiteral("Direct transm. %1 (ISO 13837)").arg(QString::fromUtf8(convention)), weighted);
+        for (int condition = 1; condition <= 4; ++condition)
+            add(QStringLiteral("Total transm. %1 V%2 (ISO 13837)").arg(QString::fromUtf8(convention)).arg(condition),
+                typeid(total_trans_ISO_13837));
+    }
+    for (const char* ordinal : {"1st", "2nd", "3rd", "4th", "5th", "6th"})
+        add(QStringLiteral("Temperature %1 pane").arg(QString::fromUtf8(ordinal)), typeid(first_pane_temperature));
+    for (int pane = 1; pane <= 6; ++pane)
+        add(QStringLiteral("Temperature pane %1 (ISO52022)").arg(pane), typeid(pane_1_temperature_ISO52022_3));
+    ASSERT_EQ(table.size(), 140u);
 
+    QSet<QString> accepted;
+    for (const integral_quantity_kind& k : integral_quantity_kind_table())
+        accepted.insert(k.type_text);
+    EXPECT_EQ(integral_quantity_kind_table().size(), 140u);
+    for (const kind& k : table)
+        EXPECT_TRUE(accepted.contains(k.name)) << k.name.toStdString();
     for (const QString& entry : integral_quantity_type_selection())
         EXPECT_TRUE(entry.isEmpty() || accepted.contains(entry)) << entry.toStdString();
 
-    for (const integral_quantity_kind& kind : table) {
-        SCOPED_TRACE(kind.type_text.toStdString());
+    for (const kind& k : table) {
+        SCOPED_TRACE(k.name.toStdString());
         scripted_dialogs().clear();
         list.grid_row = 0;
         const int32_t before = list.count();
-        list.new_item(kind.type_text);
-        if (kind.make) {
-            ASSERT_EQ(list.count(), before + 1);
-            const integral_quantity* made = list.quantity(before);
-            ASSERT_NE(made, nullptr);
-            EXPECT_TRUE(accepted.contains(made->type_spec.text()));
-        } else {
-            EXPECT_EQ(list.count(), before);
-            EXPECT_EQ(scripted_dialogs().messages(),
-                      QStringList{QStringLiteral("Warning: Object of type ") + kind.type_text +
-                                  QStringLiteral(" could not be created!")});
-        }
+        list.new_item(k.name);
+        EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join('|').toStdString();
+        ASSERT_EQ(list.count(), before + 1);
+        const integral_quantity& made = *list.quantity(before);
+        EXPECT_EQ(std::type_index(typeid(made)), k.made);
+        EXPECT_EQ(made.type_spec.text(), k.stored);
     }
 }
 
@@ -469,15 +615,36 @@ TEST_F(IntQuantListTest, PenaltyShapeFromTheInputBox)
     EXPECT_EQ(probe(0).penalty_shape_func, nullptr);
 }
 
-// Menu items whose work later parts of the program bring say so instead of doing nothing.
-TEST_F(IntQuantListTest, MenusNotYetAvailableSaySo)
+// The sound insulation items open the word-table editor on the list's own tables.
+TEST_F(IntQuantListTest, SoundInsulationItemsEditTheListsTables)
 {
-    for (QAction* item : {list.Editfoillist1, list.Editgaslist1, list.Editstacklist1}) {
-        scripted_dialogs().clear();
+    const std::pair<QAction*, sprachen*> items[] = {{list.Editfoillist1, &list.sound_insulation_foils},
+                                                   {list.Editgaslist1, &list.sound_insulation_gases},
+                                                   {list.Editstacklist1, &list.sound_insulation_stacks}};
+    const QStringList titles{"Sound insulation foils", "Gases", "Sound insulation values"};
+    scripted_modal_runner runner;
+    for (size_t i = 0; i < std::size(items); ++i) {
+        SCOPED_TRACE(titles[qsizetype(i)].toStdString());
+        const auto [item, table] = items[i];
+        list.data_changed = false;
+        runner.queue([&, table = table](QDialog& dialog) {
+            auto* form = dynamic_cast<Tlanguage_editor_form*>(&dialog);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(&form->words(), table);
+            form->new_word_button->click();
+            dialog.accept();
+        });
         item->trigger();
-        EXPECT_EQ(scripted_dialogs().messages(),
-                  QStringList{QStringLiteral("\"") + item->text() + QStringLiteral("\" is not available in this version.")});
+        EXPECT_TRUE(runner.all_steps_taken());
+        EXPECT_EQ(runner.shown.back(), titles[qsizetype(i)]);
+        EXPECT_EQ(table->anzahl_vokabeln, 2);
+        EXPECT_TRUE(list.data_changed);
     }
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+}
+
+TEST_F(IntQuantListTest, ExportsOfQuantitiesWithoutSeriesSaySo)
+{
     add_probes({"a"});
     list.grid_row = 1;
     for (QAction* item : {list.toworkbook1, list.tocsvfile1}) {

@@ -1,9 +1,13 @@
 #include "integral_quantities/iq_function.h"
 
+#include "integral_quantities/int_quant_list.h"
+
 #include "foundation/basic_dialog.h"
 #include "foundation/tests/dialog_test_support.h"
 #include "integral_quantities/tests/quantity_fixture.h"
 #include "test_support/scripted_user_dialogs.h"
+
+#include <cmath>
 
 namespace iq_function_test {
 
@@ -21,20 +25,50 @@ protected:
     scripted_modal_runner runner;
 };
 
-TEST_F(IqFunctionTest, NewQuantityAndFormulas)
+TEST_F(IqFunctionTest, FormulasThatFailGiveZeroAndInvalid)
 {
     EXPECT_EQ(q.required_object_generation, 2.86f);
-    q.compute();
-    EXPECT_TRUE(q.valid_result);
-    EXPECT_EQ(q.thevalue, 1.0f);
-    q.the_function = QStringLiteral("2*3+X");
-    q.compute();
-    EXPECT_TRUE(q.valid_result);
-    EXPECT_FLOAT_EQ(q.thevalue, 6.0f);
-    q.the_function = QStringLiteral("2*(3");
-    q.compute();
-    EXPECT_FALSE(q.valid_result);
-    EXPECT_EQ(q.thevalue, 0.0f);
+    struct expected {
+        const char* formula;
+        float value;
+        bool valid;
+    };
+    const expected cases[] = {
+        {"1.0", 1.0f, true},     // the formula of a new quantity
+        {"2*3", 6.0f, true},
+        {"2*3+X", 6.0f, true},   // X is 0
+        {"2*(3", 0.0f, false},   // does not parse
+        {"1/0", 0.0f, false},    // fails in evaluation
+        {"10^39", 0.0f, false},  // beyond the single range
+        {"-10^39", 0.0f, false},
+        {"10^38", 1e38f, true},
+    };
+    for (const expected& e : cases) {
+        SCOPED_TRACE(e.formula);
+        q.the_function = QString::fromUtf8(e.formula);
+        q.thevalue = 7.0f;
+        q.valid_result = !e.valid;
+        q.compute();
+        EXPECT_EQ(q.valid_result, e.valid);
+        EXPECT_FLOAT_EQ(q.thevalue, e.value);
+    }
+}
+
+// A failed formula counts in the fit as the value 0.
+TEST_F(IqFunctionTest, FailedFormulaEntersTheFitAsZero)
+{
+    Tint_quant_list list;
+    list.new_item(QStringLiteral("Function of int. quant."));
+    ASSERT_EQ(list.count(), 1);
+    auto& made = dynamic_cast<iq_function&>(*list.quantity(0));
+    made.the_function = QStringLiteral("1/0");
+    made.optimization = true;
+    ASSERT_TRUE(made.process_target_definition(QStringLiteral("0.3")));
+    made.weight = 1.0f;
+    made.compute();
+    EXPECT_FALSE(made.valid_result);
+    EXPECT_TRUE(std::isfinite(list.fit_deviation()));
+    EXPECT_FLOAT_EQ(list.fit_deviation(), 0.09f);
 }
 
 TEST_F(IqFunctionTest, EditRepeatsThePromptUntilTheFormulaParses)

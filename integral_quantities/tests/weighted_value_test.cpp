@@ -63,12 +63,12 @@ TEST_F(WeightedValueTest, ConstantSpectrumWithTheShippedTables)
         {"Light reflectance (C)", 1, 1e-7},
         {"Solar transmittance (EN 410)", 1, 1e-7},
         {"Solar reflectance (EN 410)", 1, 1e-7},
-        {"Solar transmittance (P.Moon)", 1, 1e-7},
-        {"Solar reflectance (P.Moon)", 1, 1e-7},
+        // Summed in single precision over 209 points, one float step above the norm.
+        {"Solar transmittance (P.Moon)", 1.0000001, 1e-7},
+        {"Solar reflectance (P.Moon)", 1.0000001, 1e-7},
         {"NFRC 300-2004 solar average", 0.9999999, 1e-7},
         {"Tuv", 0.9999997, 1e-7},
         {"Tdw-ISO", 0.9999997, 1e-7},
-        {"NFRC VTc", 1.0000005, 1e-7},
         {"Solar reflectance (SolarPACES)", 0.99997, 0.5e-5},
         {"Tdw-K", 2113.7, 0.05},
     };
@@ -80,21 +80,67 @@ TEST_F(WeightedValueTest, ConstantSpectrumWithTheShippedTables)
     }
 }
 
-TEST_F(WeightedValueTest, TablesNotShippedLeaveTheValueInvalidAndSaySo)
+// Point sums run in single precision in table order: the 76 NFRC VTc products of a constant 1
+// are the coefficients themselves.
+TEST_F(WeightedValueTest, NfrcVtcSumsTheCoefficientsInSinglePrecision)
 {
-    for (const char* name : {"Light transmittance (NEN 2675)", "UV transmission (ISO 9050)",
-                             "CIE damage factor (ISO 9050)", "Skin damage factor (ISO 9050)",
-                             "UV transm. A (ISO 13837)", "UV transm. B (ISO 13837)", "Direct transm. A (ISO 13837)",
-                             "Direct transm. B (ISO 13837)", "Solar transmittance (DIN 67507)",
-                             "Solar reflectance (DIN 67507)", "Solar transmittance (ISO 9050)",
-                             "UV transmission (EN 410)"}) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(std::isnan(value_of(QString::fromUtf8(name), 1.0f)));
+    float sum = 0.0f;
+    for (const float coefficient : tables.nfrc_vtc_coefficient)
+        sum += coefficient;
+    const float expected = sum / tables.nfrc_vtc_normalization;
+    EXPECT_EQ(value_of(QStringLiteral("NFRC VTc"), 1.0f), expected);
+    // In double precision the same sum rounds to another float.
+    double exact = 0;
+    for (const float coefficient : tables.nfrc_vtc_coefficient)
+        exact += coefficient;
+    EXPECT_NE(static_cast<float>(exact), sum);
+}
+
+TEST_F(WeightedValueTest, TablesNotShippedLeaveTheValueInvalidAndNameTheirFile)
+{
+    struct missing {
+        const char* name;
+        const char* file;
+    };
+    const missing cases[] = {
+        {"Light transmittance (NEN 2675)", "nen2675_a.csv"},
+        {"UV transmission (ISO 9050)", "iso9050_2003_table3_uv.csv"},
+        {"CIE damage factor (ISO 9050)", "iso9050_2003_table4_cie_damage.csv"},
+        {"Skin damage factor (ISO 9050)", "iso9050_2003_table5_skin_damage.csv"},
+        {"UV transm. A (ISO 13837)", "iso13837_table1_uv_a.csv"},
+        {"UV transm. B (ISO 13837)", "iso13837_table3_uv_b.csv"},
+        {"Direct transm. A (ISO 13837)", "iso13837_table2_solar_a.csv"},
+        {"Direct transm. B (ISO 13837)", "iso13837_table4_solar_b.csv"},
+        {"Solar transmittance (DIN 67507)", "din67507_solar.csv"},
+        {"Solar reflectance (DIN 67507)", "din67507_solar.csv"},
+        {"Solar transmittance (ISO 9050)", "iso9050_2003_table2_solar.csv"},
+    };
+    set_constant(spectrum, 1.0f);
+    for (const missing& m : cases) {
+        SCOPED_TRACE(m.name);
+        const std::unique_ptr<integral_quantity> q = made(QString::fromUtf8(m.name));
+        q->the_spectrum_object = &spectrum;
+        q->thevalue = 0.25f;
+        q->compute();
+        EXPECT_FALSE(q->valid_result);
+        EXPECT_EQ(q->thevalue, 0.25f);
+        EXPECT_EQ(q->missing_table, QString::fromUtf8(m.file));
     }
     const QStringList lines = message_board->lines();
     EXPECT_TRUE(lines.contains(QStringLiteral("Weighting table not installed: nen2675_a.csv")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Weighting table not installed: en410_2011_table3_uv.csv")));
     EXPECT_EQ(lines.filter(QStringLiteral("din67507_solar.csv")).size(), 1);
+
+    // Once the table is there the quantity forgets what it lacked.
+    const std::unique_ptr<integral_quantity> din = made(QStringLiteral("Solar transmittance (DIN 67507)"));
+    din->the_spectrum_object = &spectrum;
+    din->compute();
+    EXPECT_EQ(din->missing_table, QStringLiteral("din67507_solar.csv"));
+    tables.s_wavenumber_67507.fill(2e4f);
+    tables.sol_67507.fill(1.0f / color_factors::din67507_points);
+    tables.mark_filled(weighting_table::solar_din67507);
+    din->compute();
+    EXPECT_TRUE(din->valid_result);
+    EXPECT_TRUE(din->missing_table.isEmpty());
 }
 
 TEST_F(WeightedValueTest, FixtureTablesFollowTheirRules)
@@ -253,15 +299,68 @@ TEST_F(WeightedValueTest, HemisphericalAsksTheStackAtEighteenAnglesPerPoint)
 
 class UvTransmissionTest : public WeightedValueTest {
 protected:
+    void SetUp() override
+    {
+        WeightedValueTest::SetUp();
+        set_constant(spectrum, 1.0f);
+    }
+    // A fixture table of 2011: all weight on 350 nm.
+    void install_2011_table()
+    {
+        tables.uv_trans_wn_en410_2011.fill(1e7f / 350.0f);
+        tables.uv_trans_weight_en410_2011.fill(0.0f);
+        tables.uv_trans_weight_en410_2011[8] = 1.0f;
+        tables.mark_filled(weighting_table::uv_en410_2011);
+    }
+    // The quantity edited with the base dialog accepted and the table question answered.
+    void edit_answering(uv_t& q, dialog_answer answer)
+    {
+        scripted_dialogs().clear();
+        runner.queue(ok_base_dialog);
+        scripted_dialogs().queue_button(answer);
+        q.edit();
+    }
     static void ok_base_dialog(QDialog& dialog) { click(static_cast<TBasic_dialog&>(dialog).OK_button); }
     scripted_modal_runner runner;
 };
 
-TEST_F(UvTransmissionTest, EditConfirmsTheTableChoice)
+// Without the table of 2011 the quantity starts on the table of 1998, new and read back alike.
+TEST_F(UvTransmissionTest, WithoutThe2011TableTheOlderTableIsUsed)
 {
     uv_t q;
+    EXPECT_TRUE(q.ignore_2011_changes);
     q.the_spectrum_object = &spectrum;
-    set_constant(spectrum, 1.0f);
+    q.compute();
+    EXPECT_TRUE(q.valid_result);
+    EXPECT_NEAR(q.thevalue, 1, 1e-5);
+
+    uv_t back;
+    back.ignore_2011_changes = false;
+    EXPECT_TRUE(read_at(back, stored_at(q, program_object_version), program_object_version));
+    EXPECT_TRUE(back.ignore_2011_changes);
+    back.the_spectrum_object = &spectrum;
+    back.compute();
+    EXPECT_TRUE(back.valid_result);
+    EXPECT_NEAR(back.thevalue, 1, 1e-5);
+
+    edit_answering(q, dialog_answer::no);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Changes of EN410 in 2011 are ignored in the computation. Is that OK?")});
+    EXPECT_FALSE(q.ignore_2011_changes);
+    q.compute();
+    EXPECT_FALSE(q.valid_result);
+    EXPECT_EQ(q.missing_table, QStringLiteral("en410_2011_table3_uv.csv"));
+}
+
+TEST_F(UvTransmissionTest, WithThe2011TableTheEditConfirmsTheChoice)
+{
+    install_2011_table();
+    uv_t q;
+    EXPECT_FALSE(q.ignore_2011_changes);
+    q.the_spectrum_object = &spectrum;
+    // 0.5 at 350 nm only: the table of 2011 weighs that point alone, the table of 1998 the whole band.
+    for (int32_t i = 0; i < spectrum.no_points; ++i)
+        spectrum.y_data[static_cast<size_t>(i)] = spectrum.xval(i) == 350 ? 0.5f : 1.0f;
     struct step {
         dialog_answer answer;
         const char* asked;
@@ -274,26 +373,23 @@ TEST_F(UvTransmissionTest, EditConfirmsTheTableChoice)
         {dialog_answer::no, "Changes of EN410 in 2011 are ignored in the computation. Is that OK?", false},
     };
     for (const step& s : steps) {
-        scripted_dialogs().clear();
-        runner.queue(ok_base_dialog);
-        scripted_dialogs().queue_button(s.answer);
-        q.edit();
+        SCOPED_TRACE(s.asked);
+        edit_answering(q, s.answer);
         EXPECT_EQ(scripted_dialogs().messages(), QStringList{QString::fromUtf8(s.asked)});
         EXPECT_EQ(q.ignore_2011_changes, s.flag_after);
+        q.compute();
+        EXPECT_TRUE(q.valid_result);
+        if (s.flag_after)
+            EXPECT_GT(q.thevalue, 0.9f);
+        else
+            EXPECT_NEAR(q.thevalue, 0.5, 1e-4);
     }
-    // The 1998 table is shipped: the value holds while the flag is set.
-    q.ignore_2011_changes = true;
-    q.compute();
-    EXPECT_TRUE(q.valid_result);
-    EXPECT_NEAR(q.thevalue, 1, 1e-5);
 
-    // The flag is not part of the stream.
+    // The flag is not part of the stream: read back, the table of 2011 is used again.
+    q.ignore_2011_changes = true;
     uv_t back;
     EXPECT_TRUE(read_at(back, stored_at(q, program_object_version), program_object_version));
     EXPECT_FALSE(back.ignore_2011_changes);
-    back.the_spectrum_object = &spectrum;
-    back.compute();
-    EXPECT_FALSE(back.valid_result);
 }
 
 TEST_F(UvTransmissionTest, CancelledEditAsksNothing)
@@ -303,7 +399,7 @@ TEST_F(UvTransmissionTest, CancelledEditAsksNothing)
     runner.queue([](QDialog& dialog) { click(static_cast<TBasic_dialog&>(dialog).Cancel_button); });
     q.edit();
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
-    EXPECT_FALSE(q.ignore_2011_changes);
+    EXPECT_TRUE(q.ignore_2011_changes);
 }
 
 }  // namespace weighted_value_test

@@ -386,10 +386,6 @@ TYPED_TEST(DfModelTwins, NewModelHas500PointsFrom200To2500NmAndNoTerms)
     EXPECT_EQ(model->suscept_list->count(), 0);
     EXPECT_EQ(model->suscept_list->name(), QStringLiteral("Susceptibilities"));
     EXPECT_EQ(model->suscept_list->forwarding_owner(), static_cast<generic_keldo_object*>(model.get()));
-    // The model and its term list open the help page on models.
-    EXPECT_EQ(model->online_help_link, QString::fromLatin1(model_online_help_page));
-    EXPECT_EQ(model->suscept_list->online_help_link, QString::fromLatin1(model_online_help_page));
-    EXPECT_NE(model->online_help_link, QString::fromLatin1(keldo_online_help_index));
     EXPECT_EQ(model->no_of_fit_parameters(), 0);
     // The older model has computed zeros; the newer one has computed nothing, so it holds what the
     // complex field began with (1 + 0i on its first 20 points), kept when the grid grew to 500.

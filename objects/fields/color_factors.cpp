@@ -136,9 +136,14 @@ bool color_factors::installed(weighting_table table)
     return shipped.test(static_cast<size_t>(table));
 }
 
+bool color_factors::available(weighting_table table) const
+{
+    return installed(table) || filled_by_caller.test(static_cast<size_t>(table));
+}
+
 bool color_factors::require(weighting_table table) const
 {
-    if (installed(table) || filled_by_caller.test(static_cast<size_t>(table)))
+    if (available(table))
         return true;
     const size_t bit = static_cast<size_t>(table);
     if (!reported_missing.test(bit)) {

@@ -183,6 +183,8 @@ public:
     // the first call per table writes "Weighting table not installed: " and the table's name to the
     // message board.
     bool require(weighting_table table) const;
+    // As require, without the message.
+    bool available(weighting_table table) const;
     // The caller has filled the table's fields itself: require accepts it for this object.
     void mark_filled(weighting_table table) { filled_by_caller.set(static_cast<size_t>(table)); }
 

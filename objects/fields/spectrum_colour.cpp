@@ -180,6 +180,6 @@ lab_rgb_values lab_rgb_from_tristimulus(const color_factors& tables, const trist
 screen_rgb screen_rgb_from_xyz(long double x, long double y, long double z)
 {
     return {rgb_component(3.0627L * x - 1.3928L * y - 0.4759L * z),
-            rgb_component(-0.9689L * x + 1.8756L * y - 0.0417L * z),
+            rgb_component(-0.9689L * x + 1.8756L * y + 0.0417L * z),
             rgb_component(0.0585L * x - 0.2286L * y + 1.069L * z)};
 }

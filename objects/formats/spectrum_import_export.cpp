@@ -3,6 +3,7 @@
 #include "foundation/plot/page_transform.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
+#include "objects/formats/spectrum_reading.h"
 
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace spectrum_import_export_unit {
 constexpr int import_attempts = 5;
 constexpr int waits_after_failure = 5;
 constexpr int32_t wait_ms = 100;
+constexpr int32_t last_import_format = 27;
 
 // What a reader may change, kept to be given back when it fails.
 template <class Field>
@@ -86,29 +88,23 @@ bool refuse_export(int32_t format)
     return refuse(QStringLiteral("Export"), spectrum_export_filter_text(format), format);
 }
 
-enum class import_outcome { read, failed, no_reader };
-
 template <class Field>
-import_outcome import_named_file(generic_y_field_impl<Field>& spectrum, const object_file_dialog& import_dialog)
+bool import_named_file(generic_y_field_impl<Field>& spectrum, const object_file_dialog& import_dialog)
 {
-    bool reader_found = true;
-    const bool read = import_with_retries(spectrum, [&spectrum, &import_dialog, &reader_found] {
-        reader_found = import_data_from_file(spectrum, import_dialog.file_name, import_dialog.filter_index, 0);
-    });
-    if (!reader_found)
-        return import_outcome::no_reader;
-    return read ? import_outcome::read : import_outcome::failed;
+    bool read = false;
+    return import_with_retries(spectrum, [&spectrum, &import_dialog, &read] {
+        read = import_data_from_file(spectrum, import_dialog.file_name, import_dialog.filter_index, 0);
+    }) && read;
 }
 
 // The newer model remembers a file it read.
-import_outcome import_and_remember(nv_generic_y_field& spectrum, const object_file_dialog& import_dialog)
+bool import_and_remember(nv_generic_y_field& spectrum, const object_file_dialog& import_dialog)
 {
-    const import_outcome outcome = import_named_file(spectrum, import_dialog);
-    if (outcome == import_outcome::read) {
-        spectrum.last_import_file = import_dialog.file_name;
-        spectrum.last_import_filter_index = import_dialog.filter_index;
-    }
-    return outcome;
+    if (!import_named_file(spectrum, import_dialog))
+        return false;
+    spectrum.last_import_file = import_dialog.file_name;
+    spectrum.last_import_filter_index = import_dialog.filter_index;
+    return true;
 }
 
 template <class Spectrum>
@@ -138,87 +134,91 @@ template <class Field>
 bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format,
                            int32_t option)
 {
+    using spectrum_import_export_unit::last_import_format;
+    if (format < 1 || format > last_import_format)
+        return spectrum_import_export_unit::refuse_import(format, !Field::old_model);
+    if (!file_opens(file_name))
+        return false;
     switch (format) {
     case 1:
         spectrum.import_standard(file_name);
-        return true;
+        break;
     case 2:
         spectrum.import_xy(file_name, option);
-        return true;
+        break;
     case 3:
         spectrum.import_jcamp(file_name);
-        return true;
+        break;
     case 4:
         spectrum.import_spc(file_name);
-        return true;
+        break;
     case 5:
         spectrum.import_perkin_elmer(file_name);
-        return true;
+        break;
     case 6:
         spectrum.import_zeiss(file_name);
-        return true;
+        break;
     case 7:
         spectrum.import_opus(file_name);
-        return true;
+        break;
     case 8:
         spectrum.import_special_1(file_name);
-        return true;
+        break;
     case 9:
         spectrum.import_pe_ascii(file_name);
-        return true;
+        break;
     case 10:
         spectrum.import_nanospec(file_name);
-        return true;
+        break;
     case 11:
         spectrum.import_special_2(file_name);
-        return true;
+        break;
     case 12:
         spectrum.import_special_3(file_name);
-        return true;
+        break;
     case 13:
         spectrum.import_nanocalc(file_name);
-        return true;
+        break;
     case 14:
         spectrum.import_ultrascan(file_name, option);
-        return true;
+        break;
     case 15:
         spectrum.import_special_4(file_name, option);
-        return true;
+        break;
     case 16:
         spectrum.import_jasco(file_name);
-        return true;
+        break;
     case 17:
         spectrum.import_wvase32(file_name, spectrum.wvase32_spectrum_type, spectrum.wvase32_search_angle);
-        return true;
+        break;
     case 18:
         spectrum.import_hitachi(file_name);
-        return true;
+        break;
     case 19:
         spectrum.import_special_5(file_name, option);
-        return true;
+        break;
     case 20:
         spectrum.import_minolta(file_name, option);
-        return true;
+        break;
     case 21:
     case 22:
     case 23:
         spectrum.import_window(file_name, format - 20);
-        return true;
+        break;
     case 24:
         spectrum.import_optoplex_p(file_name);
-        return true;
+        break;
     case 25:
         spectrum.import_tec5_textfile(file_name, 3);
-        return true;
+        break;
     case 26:
         spectrum.import_wvase32(file_name, QStringLiteral("uR"), -1);
-        return true;
+        break;
     case 27:
         spectrum.import_xlsx(file_name);
-        return true;
-    default:
-        return spectrum_import_export_unit::refuse_import(format, !Field::old_model);
+        break;
     }
+    return true;
 }
 
 template <class Field>
@@ -297,39 +297,35 @@ bool import_with_retries(generic_y_field_impl<Field>& spectrum, const std::funct
 
 bool import_action(Tgeneric_y_field& spectrum, const object_file_dialog& import_dialog)
 {
-    using namespace spectrum_import_export_unit;
-    return import_named_file(spectrum, import_dialog) == import_outcome::read;
+    return spectrum_import_export_unit::import_named_file(spectrum, import_dialog);
 }
 
 bool import_action(nv_generic_y_field& spectrum, const object_file_dialog& import_dialog)
 {
-    using namespace spectrum_import_export_unit;
-    return import_and_remember(spectrum, import_dialog) == import_outcome::read;
+    return spectrum_import_export_unit::import_and_remember(spectrum, import_dialog);
 }
 
 // ---- Commands of the spectrum windows ----
 
 bool Import1Click(Tgeneric_y_field& spectrum, object_file_dialog& import_dialog)
 {
-    using namespace spectrum_import_export_unit;
-    import_outcome outcome = import_outcome::no_reader;
+    bool read = false;
     if (import_dialog.execute_open()) {
-        outcome = import_named_file(spectrum, import_dialog);
-        if (outcome != import_outcome::no_reader && !spectrum.skip_range_dialog_after_import)
+        read = import_action(spectrum, import_dialog);
+        if (read && !spectrum.skip_range_dialog_after_import)
             spectrum.do_range_dialog(1);
         spectrum.last_import_file = import_dialog.file_name;
         spectrum.last_importfilterindex = import_dialog.filter_index;
     }
-    redraw(spectrum);
-    return outcome == import_outcome::read;
+    spectrum_import_export_unit::redraw(spectrum);
+    return read;
 }
 
 void Import1Click(nv_generic_y_field& spectrum, object_file_dialog& import_dialog)
 {
-    using namespace spectrum_import_export_unit;
-    if (import_dialog.execute_open() && import_and_remember(spectrum, import_dialog) != import_outcome::no_reader)
+    if (import_dialog.execute_open() && import_action(spectrum, import_dialog))
         spectrum.do_range_dialog(1);
-    redraw(spectrum);
+    spectrum_import_export_unit::redraw(spectrum);
 }
 
 void Export1Click(Tgeneric_y_field& spectrum, object_file_dialog& export_dialog)

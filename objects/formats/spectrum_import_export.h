@@ -31,8 +31,9 @@
 
 // ---- Formats by number ----
 
-// Runs the reader of the import format; false when the format has none. Exceptions of the reader
-// pass to the caller.
+// Runs the reader of the import format; false when the format has none and, after "File could not
+// be opened: <name>", when the file does not open (the spectrum stays as it was). Exceptions of
+// the reader pass to the caller.
 template <class Field>
 bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format,
                            int32_t option);
@@ -55,17 +56,17 @@ bool export_to_file(Tgeneric_y_field& spectrum, const object_file_dialog& export
 template <class Field>
 bool import_with_retries(generic_y_field_impl<Field>& spectrum, const std::function<void()>& read_once);
 
-// The retrying import of the file and format the import dialog names; false when the reads failed
-// or the format has no reader. The newer model remembers file name and filter index after a
-// successful read.
+// The retrying import of the file and format the import dialog names; false when the reads failed,
+// the file does not open or the format has no reader. The newer model remembers file name and
+// filter index after a successful read.
 bool import_action(Tgeneric_y_field& spectrum, const object_file_dialog& import_dialog);
 bool import_action(nv_generic_y_field& spectrum, const object_file_dialog& import_dialog);
 
 // ---- Commands of the spectrum windows ----
 
 // "from file" of the "Import" menu: the import dialog, import_action, the range dialog for the
-// unit (mode 1; the older model skips it when skip_range_dialog_after_import is set; neither shows
-// it for a format without reader), and a full redraw, also after a cancelled dialog. The older
+// unit after a read (mode 1; the older model skips it when skip_range_dialog_after_import is set),
+// and a full redraw, also after a cancelled dialog. The older
 // model remembers file name and filter index after any import, the newer after a successful one.
 // The older model answers whether a file was read.
 bool Import1Click(Tgeneric_y_field& spectrum, object_file_dialog& import_dialog);

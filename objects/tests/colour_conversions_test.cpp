@@ -49,7 +49,7 @@ TEST(colour_conversions, srgb_components)
     EXPECT_EQ(sR_from_XYZ(95.04f, 100, 108.89f, 2), 0);
 }
 
-TEST(colour_conversions, lab_white_under_d65_is_not_neutral_on_screen)
+TEST(colour_conversions, lab_white_under_d65_is_white_on_screen)
 {
     color_factors tables;
     tables.create();
@@ -57,7 +57,7 @@ TEST(colour_conversions, lab_white_under_d65_is_not_neutral_on_screen)
     int32_t r = -1, g = -1, b = -1;
     convert_lstar_astar_bstar_to_rgb(100, 0, 0, 1, 0, r, g, b);
     EXPECT_EQ(r, 255);
-    EXPECT_EQ(g, 232);
+    EXPECT_EQ(g, 255);
     EXPECT_EQ(b, 253);
     convert_lstar_astar_bstar_to_rgb(100, 0, 0, 99, 0, r, g, b);
     EXPECT_EQ(r + g + b, 0);

@@ -93,7 +93,7 @@ TEST(generic_keldo_object, creation_defaults_of_both_models)
         EXPECT_FALSE(object->vis);
         EXPECT_EQ(object->required_object_generation, 1.0f);
         EXPECT_TRUE(object->fitparameter_by_level.empty());
-        EXPECT_FALSE(object->online_help_link.isEmpty());
+        EXPECT_TRUE(object->online_help_link.isEmpty()) << "no help page until the object names one";
         EXPECT_EQ(object->col_def[2], 0x000000FFu);
         EXPECT_EQ(object->col_def[4], 0x00FF0000u);
         EXPECT_EQ(object->col_def[9], 0x00646464u);

@@ -248,8 +248,11 @@ TEST_F(spc_format, damaged_files_leave_the_spectrum_as_it_was)
         EXPECT_EQ(spectrum.y_data, (std::vector<float>{7, 8}));
         EXPECT_EQ(spectrum.min, 1);
     }
+    // A file that does not open is refused before the reader runs.
+    scripted_dialogs().clear();
     Tgeneric_y_field spectrum;
-    EXPECT_THROW(import_data_from_file(spectrum, file(QStringLiteral("missing.spc")), 4, 0), std::runtime_error);
+    EXPECT_FALSE(import_data_from_file(spectrum, file(QStringLiteral("missing.spc")), 4, 0));
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"File could not be opened: " + file(QStringLiteral("missing.spc"))});
 }
 
 TEST_F(spc_format, files_written_here_read_back)

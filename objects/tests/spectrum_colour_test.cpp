@@ -169,7 +169,7 @@ TEST_F(colour, values_worked_out_by_hand)
     EXPECT_EQ(spectrum.compute_color(12, 0, 0), 0.0f);
     EXPECT_EQ(spectrum.compute_color(-1, 0, 0), 0.0f);
 
-    // X = Y = Z = 50: r = round(2.55 * 1.194 * 50) = 152, g = round(110.2875), b = round(114.60975).
+    // X = Y = Z = 50: r = round(2.55 * 1.194 * 50) = 152, g = round(120.921), b = round(114.60975).
     install(flat_tables(1, 1, 100, 100, 100));
     float l = 0, a = 0, b = 0, x = 0, y = 0, z = 0;
     int32_t r = -1, g = -1, bl = -1;
@@ -178,7 +178,7 @@ TEST_F(colour, values_worked_out_by_hand)
     EXPECT_NEAR(a, 0.0f, 1e-4);
     EXPECT_NEAR(y, 50.0f, 1e-4);
     EXPECT_EQ(r, 152);
-    EXPECT_EQ(g, 110);
+    EXPECT_EQ(g, 121);
     EXPECT_EQ(bl, 115);
 }
 
@@ -192,7 +192,7 @@ TEST_F(colour, rgb_components_are_clamped)
     EXPECT_EQ(r, 255);
     EXPECT_EQ(g, 255);
     EXPECT_EQ(bl, 255);
-    // Only Z: red and green come out negative.
+    // Only Z: red comes out negative; green takes 0.0417 Z, here beyond full scale as blue.
     install(flat_tables(0, 1, 100, 100, 100));
     tables->y.fill(0);
     tables->y[0] = 1;
@@ -205,7 +205,8 @@ TEST_F(colour, rgb_components_are_clamped)
     EXPECT_NEAR(y, 0.0f, 1e-3);
     EXPECT_GT(z, 0.0f);
     EXPECT_EQ(r, 0);
-    EXPECT_EQ(g, 0);
+    EXPECT_GT(2.55 * 0.0417 * z, 255);
+    EXPECT_EQ(g, 255);
     EXPECT_EQ(bl, 255);
 }
 

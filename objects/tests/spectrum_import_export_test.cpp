@@ -18,6 +18,7 @@
 #include "test_support/manual_ticks.h"
 #include "test_support/scripted_user_dialogs.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -490,14 +491,53 @@ TEST_F(spectrum_files, dialog_import_of_the_older_model)
     EXPECT_EQ(form.last_import_file, path);
     EXPECT_EQ(form.last_importfilterindex, 1);
 
-    // The remembered file and filter index also after an import that found nothing to read.
-    const QString missing = file(QStringLiteral("missing.xy"));
-    scripted_dialogs().queue_file(missing, 2);
+    // The remembered file and filter index also after an import that read nothing.
+    const QString empty = file(QStringLiteral("empty.xy"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    scripted_dialogs().queue_file(empty, 2);
     Import1Click(form, import_dialog);
-    EXPECT_EQ(form.last_import_file, missing);
+    EXPECT_EQ(form.last_import_file, empty);
     EXPECT_EQ(form.last_importfilterindex, 2);
     EXPECT_EQ(form.y_data, (std::vector<float>{1, 2, 3}));
-    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Warning: not enough data points!\n\r" + missing});
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Warning: not enough data points!\n\r" + empty});
+}
+
+// A file that does not open fails at once, whatever the reader: one message, no retries, no
+// range dialog, the spectrum as it was; only the older model remembers the choice.
+TEST_F(spectrum_files, a_file_that_does_not_open_fails_at_once)
+{
+    const QString missing = file(QStringLiteral("missing.asp"));
+    const QStringList one_message{"File could not be opened: " + missing};
+    scripted_modal_runner runner;
+
+    Tgeneric_y_field form;
+    fill(form, 400, 500, {1, 2, 3});
+    object_file_dialog form_dialog = spectrum_import_dialog(false);
+    for (const int32_t format : {18, 1, 4, 27}) {
+        SCOPED_TRACE(format);
+        scripted_dialogs().clear();
+        EXPECT_FALSE(import_data_from_file(form, missing, format, 0));
+        EXPECT_EQ(scripted_dialogs().messages(), one_message);
+        EXPECT_EQ(form.y_data, (std::vector<float>{1, 2, 3}));
+    }
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_file(missing, 18);
+    EXPECT_FALSE(Import1Click(form, form_dialog));
+    EXPECT_EQ(scripted_dialogs().messages(), one_message);
+    EXPECT_EQ(form.y_data, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(form.last_import_file, missing);
+    EXPECT_EQ(form.last_importfilterindex, 18);
+
+    nv_generic_y_field plain(QStringLiteral("Spectrum"));
+    fill(plain, 400, 500, {4, 5, 6});
+    object_file_dialog plain_dialog = spectrum_import_dialog(true);
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_file(missing, 18);
+    Import1Click(plain, plain_dialog);
+    EXPECT_EQ(scripted_dialogs().messages(), one_message);
+    EXPECT_EQ(plain.y_data, (std::vector<float>{4, 5, 6}));
+    EXPECT_TRUE(plain.last_import_file.isEmpty());
+    EXPECT_TRUE(runner.shown.isEmpty()) << runner.shown.join('|').toStdString();
 }
 
 TEST_F(spectrum_files, dialog_import_of_the_newer_model_asks_for_the_unit)
@@ -520,15 +560,19 @@ TEST_F(spectrum_files, dialog_import_of_the_newer_model_asks_for_the_unit)
     EXPECT_EQ(plain.last_import_filter_index, 1);
 }
 
-TEST_F(spectrum_files, the_newer_model_remembers_the_file_it_read)
+TEST_F(spectrum_files, the_newer_model_remembers_only_a_file_it_read)
 {
     nv_generic_y_field plain(QStringLiteral("Spectrum"));
     object_file_dialog import_dialog = spectrum_import_dialog(true);
     import_dialog.take(file(QStringLiteral("in.std")));
     import_dialog.filter_index = 1;
-    // The file does not exist: the reader reports it and raises nothing, which is a read.
+    EXPECT_FALSE(import_action(plain, import_dialog));
+    EXPECT_TRUE(plain.last_import_file.isEmpty());
+
+    nv_generic_y_field source(QStringLiteral("Source"));
+    fill(source, 400, 500, {1, 2, 3});
+    export_standard_2(source, file(QStringLiteral("in.std")));
     EXPECT_TRUE(import_action(plain, import_dialog));
-    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Number of data points incorrect !"});
     EXPECT_EQ(plain.last_import_file, file(QStringLiteral("in.std")));
     EXPECT_EQ(plain.last_import_filter_index, 1);
 }

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -141,12 +142,15 @@ TEST_F(spectrum_reader_override, the_dispatch_runs_the_spreadsheet_formats_of_a_
 {
     // Nothing is asked: a format dialog shown here would be refused.
     const scripted_modal_runner no_dialogs;
-    const auto dispatch_all = [](auto& spectrum) {
-        import_data_from_file(spectrum, QStringLiteral("in.xlsx"), 27, 0);
+    // The dispatch reads only a file that opens.
+    const QString workbook = file(QStringLiteral("in.xlsx"));
+    QFile(workbook).open(QIODevice::WriteOnly);
+    const auto dispatch_all = [&workbook](auto& spectrum) {
+        import_data_from_file(spectrum, workbook, 27, 0);
         export_data_to_file(spectrum, QStringLiteral("out.csv"), 5);
         export_data_to_file(spectrum, QStringLiteral("out.xlsx"), 7);
     };
-    const QStringList expected{"import_xlsx in.xlsx", "export_csv out.csv", "export_xlsx out.xlsx"};
+    const QStringList expected{"import_xlsx " + workbook, "export_csv out.csv", "export_xlsx out.xlsx"};
     own_form form;
     dispatch_all(form);
     export_to_file_2(form, QStringLiteral("direct.xlsx"), 27);

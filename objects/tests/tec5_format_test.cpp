@@ -81,7 +81,7 @@ TEST_F(text_readers, tec5_files_that_give_no_values)
     });
 }
 
-TEST_F(text_readers, tec5_file_that_does_not_open_is_retried_by_the_dialog_import)
+TEST_F(text_readers, tec5_file_that_does_not_open_fails_the_dialog_import_without_retries)
 {
     const manual_ticks ticks;
     nv_generic_y_field plain(QStringLiteral("Plain"));
@@ -91,8 +91,8 @@ TEST_F(text_readers, tec5_file_that_does_not_open_is_retried_by_the_dialog_impor
     import_dialog.filter_index = 25;
     const int64_t start = my_gettickcount();
     EXPECT_FALSE(import_action(plain, import_dialog));
-    EXPECT_EQ(my_gettickcount() - start, 2500);
-    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Importing data failed 5 times - I have given up!"});
+    EXPECT_EQ(my_gettickcount() - start, 0);
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"File could not be opened: " + missing()});
     expect_untouched(plain);
     EXPECT_TRUE(plain.last_import_file.isEmpty());
 }

@@ -54,12 +54,17 @@ TEST(weighting_tables, every_compiled_value_equals_the_file)
         const std::string file = name.toStdString();
         EXPECT_EQ(columns_seen[file], table.header.size()) << file;
         for (qsizetype c = 0; c < table.header.size(); ++c) {
-            const std::span<const float> values = weighting_table_values(file, table.header[c].toStdString());
-            ASSERT_EQ(values.size(), table.rows.size()) << file << " " << table.header[c].toStdString();
+            const std::string column = table.header[c].toStdString();
+            const std::span<const float> values = weighting_table_values(file, column);
+            const std::span<const double> precise = weighting_table_precise_values(file, column);
+            ASSERT_EQ(values.size(), table.rows.size()) << file << " " << column;
+            ASSERT_EQ(precise.size(), table.rows.size()) << file << " " << column;
             for (size_t r = 0; r < table.rows.size(); ++r) {
-                const QString cell = table.rows[r].value(c).trimmed();
-                const float expected = cell.isEmpty() ? 0.0f : std::strtof(cell.toUtf8().constData(), nullptr);
+                const QByteArray cell = table.rows[r].value(c).trimmed().toUtf8();
+                const float expected = cell.isEmpty() ? 0.0f : std::strtof(cell.constData(), nullptr);
+                const double expected_precise = cell.isEmpty() ? 0.0 : std::strtod(cell.constData(), nullptr);
                 EXPECT_EQ(values[r], expected) << file << " row " << r + 2 << " column " << c + 1;
+                EXPECT_EQ(precise[r], expected_precise) << file << " row " << r + 2 << " column " << c + 1;
                 ++compared;
             }
         }

@@ -2,7 +2,8 @@
 
 #include "platform/as161/as161_library.h"
 #include "platform/as161/as161_simulator.h"
-#include "platform/spectrometer_simulator/instrument_backend.h"
+#include "platform/as161/as161_shared_library.h"
+#include "platform/spectrometer_simulator/instrument_libraries.h"
 
 namespace {
 namespace as161_unit {
@@ -50,9 +51,15 @@ as161_library& as161_dll()
 {
     using as161_unit::installed;
     if (!installed()) {
-        if (instrument_backend_choice() == instrument_backend::simulator)
+        const instrument_source source = instrument_source_of(QStringLiteral("as161"));
+        if (source.kind == instrument_source_kind::simulator) {
             installed() = std::make_unique<as161_simulator>();
-        else
+        } else if (source.kind == instrument_source_kind::library) {
+            auto file = std::make_unique<as161_shared_library>(source.file);
+            if (file->library().report_unusable(QStringLiteral("AS161")))
+                installed() = std::move(file);
+        }
+        if (!installed())
             installed() = std::make_unique<as161_unit::no_as161_device>();
     }
     return *installed();

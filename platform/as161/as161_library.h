@@ -1,7 +1,8 @@
 #pragma once
 
-// What answers the as161 calls: the simulator or, without one, a library that finds no device.
-// The process's choice (instrument_backend.h) decides unless a library was installed.
+// What answers the as161 calls: the library file or the simulator set for the layer "as161"
+// (instrument_libraries.h) or, without either, a library that finds no device. The setting decides
+// unless a library was installed.
 
 #include "platform/as161/as161.h"
 

@@ -1,8 +1,9 @@
 #include "platform/avaspec/avaspec.h"
 
 #include "platform/avaspec/avaspec_library.h"
+#include "platform/avaspec/avaspec_shared_library.h"
 #include "platform/avaspec/avaspec_simulator.h"
-#include "platform/spectrometer_simulator/instrument_backend.h"
+#include "platform/spectrometer_simulator/instrument_libraries.h"
 
 namespace {
 
@@ -44,11 +45,24 @@ std::unique_ptr<avaspec_library>& installed()
     return library;
 }
 
-// The process's own library: one simulated USB spectrometer of 2048 pixels looking at the
-// reference standard, or none.
+// The library file set for the layer; a file that does not load or lacks an entry point is refused
+// with a message, and no device is found.
+std::unique_ptr<avaspec_library> library_file(const QString& file)
+{
+    auto library = std::make_unique<avaspec_shared_library>(file);
+    if (!library->library().report_unusable(QStringLiteral("AvaSpec")))
+        return std::make_unique<no_avaspec_devices>();
+    return library;
+}
+
+// The process's own library: the library file set for the layer, one simulated USB spectrometer of
+// 2048 pixels looking at the reference standard, or none.
 std::unique_ptr<avaspec_library> chosen_library()
 {
-    if (instrument_backend_choice() != instrument_backend::simulator)
+    const instrument_source source = instrument_source_of(QStringLiteral("avaspec"));
+    if (source.kind == instrument_source_kind::library)
+        return library_file(source.file);
+    if (source.kind == instrument_source_kind::none)
         return std::make_unique<no_avaspec_devices>();
     auto simulator = std::make_unique<avaspec_simulator>();
     simulator->add_device(simulated_avaspec_device::make(avs_port_usb, QStringLiteral("1203001U1"), 2048, 300.0, 1100.0));

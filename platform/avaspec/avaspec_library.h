@@ -1,7 +1,8 @@
 #pragma once
 
-// What answers the AVS_* calls: the simulator or, without one, a library that finds no device.
-// The process's choice (instrument_backend.h) decides unless a library was installed.
+// What answers the AVS_* calls: the library file set for the layer "avaspec"
+// (instrument_libraries.h), the simulator or, without either, a library that finds no device. The
+// setting decides unless a library was installed.
 
 #include "platform/avaspec/avaspec.h"
 

@@ -1,7 +1,8 @@
 #include "platform/eta/spec32.h"
 
 #include "platform/eta/spec32_simulator.h"
-#include "platform/spectrometer_simulator/instrument_backend.h"
+#include "platform/eta/spec32_shared_library.h"
+#include "platform/spectrometer_simulator/instrument_libraries.h"
 
 namespace {
 
@@ -21,8 +22,14 @@ spec32_library* library()
     spec32_choice& c = choice();
     if (!c.library && !c.chosen) {
         c.chosen = true;
-        if (instrument_backend_choice() == instrument_backend::simulator)
+        const instrument_source source = instrument_source_of(QStringLiteral("spec32"));
+        if (source.kind == instrument_source_kind::simulator) {
             c.library = std::make_unique<spec32_simulator>();
+        } else if (source.kind == instrument_source_kind::library) {
+            auto file = std::make_unique<spec32_shared_library>(source.file);
+            if (file->library().report_unusable(QStringLiteral("spec32")))
+                c.library = std::move(file);
+        }
     }
     return c.library.get();
 }

@@ -42,8 +42,9 @@ public:
     virtual void close(uint32_t handle) = 0;
 };
 
-// Installs a library (tests) and returns the one it replaces; null goes back to the process's
-// choice (the simulator when chosen, else none).
+// Installs a library (tests) and returns the one it replaces; null goes back to the choice for the
+// layer "spec32" (instrument_libraries.h): a library file, bound by the calls' names, the
+// simulator, or none.
 std::unique_ptr<spec32_library> install_spec32_library(std::unique_ptr<spec32_library> library);
 
 int16_t eta_init(uint32_t detector, uint32_t controller, const char16_t* port, uint32_t flag, uint32_t pixels,

@@ -1,7 +1,8 @@
 #include "platform/eta/specdrv.h"
 
 #include "platform/eta/specdrv_simulator.h"
-#include "platform/spectrometer_simulator/instrument_backend.h"
+#include "platform/eta/specdrv_shared_library.h"
+#include "platform/spectrometer_simulator/instrument_libraries.h"
 
 namespace {
 
@@ -21,8 +22,14 @@ specdrv_library* specdrv_answering()
     specdrv_choice& c = specdrv_chosen();
     if (!c.library && !c.chosen) {
         c.chosen = true;
-        if (instrument_backend_choice() == instrument_backend::simulator)
+        const instrument_source source = instrument_source_of(QStringLiteral("specdrv"));
+        if (source.kind == instrument_source_kind::simulator) {
             c.library = std::make_unique<specdrv_simulator>();
+        } else if (source.kind == instrument_source_kind::library) {
+            auto file = std::make_unique<specdrv_shared_library>(source.file);
+            if (file->library().report_unusable(QStringLiteral("specdrv")))
+                c.library = std::move(file);
+        }
     }
     return c.library.get();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Our layer for the newer Eta-Optik library "specdrv": the ETASpec_ calls by their names, answered
-// by an installed library or the simulator of the process's choice. Without one no device is
+// by an installed library, or the library file or simulator set for the layer "specdrv"
+// (instrument_libraries.h). Without one no device is
 // identified (handle 0) and the other calls answer specdrv_not_loaded.
 
 #include <cstdint>

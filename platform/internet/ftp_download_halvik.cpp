@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -142,10 +143,12 @@ bool http_download(const QString& url, const QString& local_file)
             curl_easy_setopt(session.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(http_download_time_limit_ms));
             curl_easy_setopt(session.get(), CURLOPT_WRITEFUNCTION, write_to_file);
             curl_easy_setopt(session.get(), CURLOPT_WRITEDATA, &file);
+            // A file: address has no answer code; it is read whole or not at all.
+            const bool local = QUrl(url).isLocalFile();
             long status = 0;
             done = curl_easy_perform(session.get()) == CURLE_OK &&
-                   curl_easy_getinfo(session.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 200 &&
-                   status < 300;
+                   (local || (curl_easy_getinfo(session.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
+                              status >= 200 && status < 300));
         }
         file.close();
     }

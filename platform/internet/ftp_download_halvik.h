@@ -21,6 +21,6 @@ bool ftp_download_general(const QString& server, const QString& user, const QStr
 bool ftp_upload_general(const QString& server, const QString& user, const QString& local_file,
                         const QString& remote_file, const QString& password);
 // The URL's body into the local file (replaced). Success is an answer of the 200s with its whole
-// body within the time limit. Otherwise the local file is deleted, the failure message naming the
+// body within the time limit, or for a file: address the whole file. Otherwise the local file is deleted, the failure message naming the
 // URL shown, and the result is false.
 bool http_download(const QString& url, const QString& local_file);

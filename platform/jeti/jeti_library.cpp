@@ -1,7 +1,8 @@
 #include "platform/jeti/jeti_library.h"
 
+#include "platform/jeti/jeti_shared_library.h"
 #include "platform/jeti/jeti_simulator.h"
-#include "platform/spectrometer_simulator/instrument_backend.h"
+#include "platform/spectrometer_simulator/instrument_libraries.h"
 
 namespace {
 
@@ -35,8 +36,16 @@ jeti_library* jeti_library_found()
     jeti_choice& c = choice();
     if (!c.library && !c.chosen) {
         c.chosen = true;
-        if (instrument_backend_choice() == instrument_backend::simulator)
+        const instrument_source source = instrument_source_of(QStringLiteral("jeti"));
+        if (source.kind == instrument_source_kind::simulator) {
             c.library = std::make_unique<jeti_simulator>();
+        } else if (source.kind == instrument_source_kind::library) {
+            // A file lacking exports is kept: the load finds it incomplete and counts it as missing.
+            auto file = std::make_unique<jeti_shared_library>(source.file);
+            file->library().report_unusable(QStringLiteral("JETI"));
+            if (file->library().loaded())
+                c.library = std::move(file);
+        }
     }
     return c.library.get();
 }

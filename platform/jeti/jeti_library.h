@@ -1,8 +1,8 @@
 #pragma once
 
-// What answers the JETI_* calls once the JETI library is loaded: the simulator, or a library a test
-// installs. Without either (the process's instrument choice is not the simulator) the library is
-// missing. Every call returns an error number, 0 for success; handles are unsigned 32-bit.
+// What answers the JETI_* calls once the JETI library is loaded: the library file or the simulator
+// set for the layer "jeti" (instrument_libraries.h), or a library a test installs. Without any the
+// library is missing. Every call returns an error number, 0 for success; handles are unsigned 32-bit.
 
 #include <QString>
 
@@ -36,8 +36,8 @@ public:
                                 std::span<float> values) = 0;
 };
 
-// The library a load finds: the installed one, else the simulator when the process chose it, else
-// none.
+// The library a load finds: the installed one, else the layer's choice (a file that does not load
+// is reported with the loader's reason and counts as none).
 jeti_library* jeti_library_found();
 // Installs a library (tests) and returns the one it replaces; null goes back to the process's
 // choice.

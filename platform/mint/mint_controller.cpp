@@ -1,6 +1,7 @@
 #include "platform/mint/mint_controller.h"
 
 #include "foundation/timing.h"
+#include "platform/spectrometer_simulator/instrument_libraries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,15 @@ std::shared_ptr<mint_simulated_controller> fresh_controller()
     auto controller = std::make_shared<mint_simulated_controller>();
     controller->set_variable(QStringLiteral("ParentTask"), QStringLiteral("gbStart_trig"), 0.0);
     return controller;
+}
+
+// The simulated controller at the default address when the layer "mint" is set to the simulator;
+// otherwise no controller answers.
+std::map<QString, std::shared_ptr<mint_simulated_controller>> starting_network()
+{
+    if (instrument_source_of(QStringLiteral("mint")).kind != instrument_source_kind::simulator)
+        return {};
+    return {{mint_default_address, fresh_controller()}};
 }
 
 }  // namespace mint_controller_unit
@@ -142,14 +152,14 @@ void mint_simulated_controller::set_variable(const QString& program, const QStri
 
 std::map<QString, std::shared_ptr<mint_simulated_controller>>& mint_network()
 {
-    static std::map<QString, std::shared_ptr<mint_simulated_controller>> network{
-        {mint_default_address, mint_controller_unit::fresh_controller()}};
+    static std::map<QString, std::shared_ptr<mint_simulated_controller>> network =
+        mint_controller_unit::starting_network();
     return network;
 }
 
 void reset_mint_network()
 {
-    mint_network() = {{mint_default_address, mint_controller_unit::fresh_controller()}};
+    mint_network() = mint_controller_unit::starting_network();
 }
 
 void TMintController::SetEthernetControllerLink(const QString& address)

@@ -71,9 +71,10 @@ private:
     std::map<std::pair<QString, QString>, double> variables_;
 };
 
-// The simulated controllers by address; holds one at mint_default_address at start.
+// The simulated controllers by address; holds one at mint_default_address at start when the
+// layer "mint" is set to "simulator" (instrument_libraries.h), none otherwise.
 std::map<QString, std::shared_ptr<mint_simulated_controller>>& mint_network();
-// Back to the start: one fresh controller at the default address.
+// Back to the start: one fresh controller at the default address, or none.
 void reset_mint_network();
 
 class TMintController {

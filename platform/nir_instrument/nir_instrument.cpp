@@ -1,7 +1,7 @@
 #include "platform/nir_instrument/nir_instrument.h"
 
 #include "platform/nir_instrument/nir_instrument_simulator.h"
-#include "platform/spectrometer_simulator/instrument_backend.h"
+#include "platform/spectrometer_simulator/instrument_libraries.h"
 
 namespace {
 namespace nir_instrument_unit {
@@ -20,7 +20,8 @@ std::unique_ptr<nir_instrument_object> create_automation_object(const QString& p
     if (programmatic_name.compare(nir_instrument_programmatic_name, Qt::CaseInsensitive) == 0) {
         if (const nir_instrument_maker& maker = nir_instrument_unit::installed())
             return maker();
-        if (instrument_backend_choice() == instrument_backend::simulator)
+        // The automation object has no library: only the simulator answers.
+        if (instrument_source_of(QStringLiteral("nir")).kind == instrument_source_kind::simulator)
             return std::make_unique<nir_instrument_simulator>();
     }
     throw automation_object_error(QStringLiteral("Invalid class string"));

@@ -1,7 +1,8 @@
 #include "platform/omt/omt.h"
 
+#include "platform/omt/omt_shared_library.h"
 #include "platform/omt/omt_simulator.h"
-#include "platform/spectrometer_simulator/instrument_backend.h"
+#include "platform/spectrometer_simulator/instrument_libraries.h"
 
 namespace {
 
@@ -16,14 +17,21 @@ omt_binding& binding()
     return bound;
 }
 
-// The library answering now: the installed one, else the process's choice made once.
+// The library answering now: the installed one, else the layer's choice made once (a library
+// file that does not load or lacks an entry point is refused with a message).
 omt_library* library()
 {
     omt_binding& b = binding();
     if (!b.library && !b.chosen) {
         b.chosen = true;
-        if (instrument_backend_choice() == instrument_backend::simulator)
+        const instrument_source source = instrument_source_of(QStringLiteral("omt"));
+        if (source.kind == instrument_source_kind::simulator) {
             b.library = std::make_unique<omt_simulator>();
+        } else if (source.kind == instrument_source_kind::library) {
+            auto file = std::make_unique<omt_shared_library>(source.file);
+            if (file->library().report_unusable(QStringLiteral("OMT")))
+                b.library = std::move(file);
+        }
     }
     return b.library.get();
 }

@@ -32,8 +32,8 @@ public:
     virtual int32_t GetIntTime(uint32_t device, float& milliseconds) = 0;
 };
 
-// Whether a library answers the calls: an installed one, else the simulator when the process chose
-// it (instrument_backend.h). Without one the driver works without hardware.
+// Whether a library answers the calls: an installed one, else the library file or the simulator
+// set for the layer "omt" (instrument_libraries.h). Without one the driver works without hardware.
 bool omt_library_present();
 // Installs a library (tests) and returns the one it replaces; null goes back to the process's
 // choice.

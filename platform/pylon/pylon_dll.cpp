@@ -73,7 +73,8 @@ TPylonDLL::TPylonDLL()
 {
     DLLHandle = pylon_library_found();
     if (DLLHandle == nullptr) {
-        show_message(QStringLiteral("no handle!"));
+        const QString reason = pylon_library_load_error();
+        show_message(reason.isEmpty() ? QStringLiteral("no handle!") : QStringLiteral("no handle!\n") + reason);
         return;
     }
     for_each_entry([this](auto& entry, int index) {

@@ -1,13 +1,15 @@
 #include "platform/pylon/pylon_library.h"
 
+#include "platform/pylon/pylon_shared_library.h"
 #include "platform/pylon/pylon_simulator.h"
-#include "platform/spectrometer_simulator/instrument_backend.h"
+#include "platform/spectrometer_simulator/instrument_libraries.h"
 
 namespace {
 
 struct pylon_choice {
     std::unique_ptr<pylon_library> library;
     bool chosen = false;
+    QString load_error;
 };
 
 pylon_choice& choice()
@@ -23,10 +25,25 @@ pylon_library* pylon_library_found()
     pylon_choice& c = choice();
     if (!c.library && !c.chosen) {
         c.chosen = true;
-        if (instrument_backend_choice() == instrument_backend::simulator)
+        const instrument_source source = instrument_source_of(QStringLiteral("pylon"));
+        if (source.kind == instrument_source_kind::simulator) {
             c.library = std::make_unique<pylon_simulator>();
+        } else if (source.kind == instrument_source_kind::library) {
+            auto file = std::make_unique<pylon_shared_library>(source.file);
+            if (file->library().loaded()) {
+                file->library().report_missing();
+                c.library = std::move(file);
+            } else {
+                c.load_error = file->library().load_error();
+            }
+        }
     }
     return c.library.get();
+}
+
+QString pylon_library_load_error()
+{
+    return choice().load_error;
 }
 
 std::unique_ptr<pylon_library> install_pylon_library(std::unique_ptr<pylon_library> library)
@@ -35,5 +52,6 @@ std::unique_ptr<pylon_library> install_pylon_library(std::unique_ptr<pylon_libra
     std::unique_ptr<pylon_library> previous = std::move(c.library);
     c.library = std::move(library);
     c.chosen = c.library != nullptr;
+    c.load_error.clear();
     return previous;
 }

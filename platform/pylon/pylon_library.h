@@ -1,8 +1,7 @@
 #pragma once
 
-// What answers the pylon camera calls once the library is loaded: the simulator, or a library a
-// test installs. Without either (the process's instrument choice is not the simulator) the library
-// cannot be loaded. Every call returns a result code, 0 for success; handles are numbers, 0 for
+// What answers the pylon camera calls once the library is loaded: a library file, the simulator, or
+// a library a test installs. Without any the library cannot be loaded. Every call returns a result code, 0 for success; handles are numbers, 0 for
 // none. Texts come back in a caller's buffer of a given size, which the call sets to the bytes
 // written including the closing zero.
 
@@ -107,9 +106,12 @@ public:
     virtual int32_t GenApiGetLastErrorMessage(char* buffer, size_t& size) = 0;
 };
 
-// The library a load finds: the installed one, else the simulator when the process chose it, else
+// The library a load finds: the installed one, else the library file or the simulator set for the
+// layer "pylon" (instrument_libraries.h; a file lacking entry points names them in a message), else
 // none.
 pylon_library* pylon_library_found();
+// Why the library file set for the layer did not load; empty when it did or none is set.
+QString pylon_library_load_error();
 // Installs a library (tests) and returns the one it replaces; null goes back to the process's
 // choice.
 std::unique_ptr<pylon_library> install_pylon_library(std::unique_ptr<pylon_library> library);

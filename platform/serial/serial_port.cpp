@@ -2,10 +2,12 @@
 
 #include "foundation/folders.h"
 #include "foundation/modal_dialog.h"
+#include "foundation/string_list_file.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFormLayout>
 #include <QTextStream>
@@ -58,6 +60,16 @@ QString serial_port::device_of_entry(const QString& entry)
     return QString();
 }
 
+bool serial_port::save_devices_of_entries(const QStringList& devices)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < devices.size() && i < port_entries().size(); ++i)
+        if (!port_entries().at(i).isEmpty() && !devices.at(i).trimmed().isEmpty())
+            lines << port_entries().at(i) + u'=' + devices.at(i).trimmed();
+    QDir().mkpath(application_directory());
+    return save_string_list(lines, map_file());
+}
+
 void serial_port::set_settings(const serial_line_settings& settings)
 {
     settings_ = settings;
@@ -75,7 +87,8 @@ void serial_port::open()
     close();
     const QString device = device_of_entry(name_);
     if (device.isEmpty())
-        throw serial_port_error(QStringLiteral("Serial port \"%1\" has no device in %2.")
+        throw serial_port_error(QStringLiteral("Serial port \"%1\" has no device in %2. Choose its device in Options > "
+                                               "Hardware settings > Serial ports.")
                                     .arg(name_, map_file())
                                     .toStdString());
     port_.setPortName(device);

@@ -45,6 +45,9 @@ public:
     // The file that maps entries to devices, and the device of an entry (empty when unmapped).
     static QString map_file();
     static QString device_of_entry(const QString& entry);
+    // Replaces the file with one line for every entry given a device, in the order of the list;
+    // false when it could not be written.
+    static bool save_devices_of_entries(const QStringList& devices);
 
     QString name() const { return name_; }
     void set_name(const QString& entry) { name_ = entry; }

@@ -3,8 +3,9 @@
 #include "foundation/default_values.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/user_dialogs.h"
-#include "platform/spectrometer_simulator/instrument_backend.h"
+#include "platform/spectrometer_simulator/instrument_libraries.h"
 #include "platform/tec5/tec5_library.h"
+#include "platform/tec5/tec5_shared_library.h"
 #include "platform/tec5/tec5_simulator.h"
 
 #include <algorithm>
@@ -12,9 +13,8 @@
 namespace {
 namespace tec5_unit {
 
-// The handle and error number of a load that found no library.
+// The handle of a load that found no library.
 constexpr uintptr_t no_module = 0;
-constexpr int32_t module_not_found = 126;
 // Where the bound library's entry points lie, one slot apart.
 constexpr uintptr_t module_base = 0x10000000;
 constexpr uintptr_t entry_point_spacing = 0x10;
@@ -22,6 +22,8 @@ constexpr uintptr_t entry_point_spacing = 0x10;
 struct binding {
     std::unique_ptr<tec5_library> installed;
     bool chosen = false;
+    // Why the chosen library file did not load; when no file is chosen, that none is.
+    QString load_error;
     // The library bound by the last successful load; null before one.
     tec5_library* bound = nullptr;
     std::array<uintptr_t, tec5_entry_point_count> addresses{};
@@ -107,8 +109,18 @@ tec5_library* tec5()
     tec5_unit::binding& b = tec5_unit::state();
     if (!b.installed && !b.chosen) {
         b.chosen = true;
-        if (instrument_backend_choice() == instrument_backend::simulator)
+        const instrument_source source = instrument_source_of(QStringLiteral("tec5"));
+        if (source.kind == instrument_source_kind::simulator) {
             b.installed = tec5_simulator::standard_system();
+        } else if (source.kind == instrument_source_kind::library) {
+            auto library = std::make_unique<tec5_shared_library>(source.file);
+            if (library->loaded())
+                b.installed = std::move(library);
+            else
+                b.load_error = library->library().load_error();
+        } else {
+            b.load_error = QStringLiteral("no tec5 library is set in the hardware settings");
+        }
     }
     return b.installed.get();
 }
@@ -118,6 +130,7 @@ std::unique_ptr<tec5_library> install_tec5_library(std::unique_ptr<tec5_library>
     tec5_unit::binding& b = tec5_unit::state();
     reset_tec5_binding();
     b.chosen = library != nullptr;
+    b.load_error.clear();
     std::swap(b.installed, library);
     return library;
 }
@@ -129,7 +142,7 @@ bool load_tec5_library()
     if (!library) {
         show_message(QStringLiteral("Loading of tec5 DLL failed! No measurement with tec5 hardware possible ...") +
                      QStringLiteral("\n\rHandle: ") + QString::number(qulonglong(no_module)) +
-                     QStringLiteral("\n\rError code: ") + QString::number(module_not_found));
+                     QStringLiteral("\n\rError code: ") + state().load_error);
         return false;
     }
     binding& b = state();
@@ -138,6 +151,8 @@ bool load_tec5_library()
     const auto& names = tec5_entry_point_names();
     for (size_t i = 0; i < names.size(); ++i)
         b.addresses[i] = library->exports(QLatin1String(names[i])) ? module_base + (i + 1) * entry_point_spacing : 0;
+    if (const auto* file = dynamic_cast<const tec5_shared_library*>(library))
+        file->library().report_missing();
     return true;
 }
 

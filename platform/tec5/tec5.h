@@ -36,8 +36,10 @@ int32_t tec5_load_count();
 // Forgets the binding (tests).
 void reset_tec5_binding();
 
-// Loads "SDPROC32.dll" and binds the entry points the library has. Without a library: the message
-// "Loading of tec5 DLL failed! ..." with the handle and the error number, and false.
+// Binds the entry points the chosen library has (the file set for the layer "tec5" in
+// instrument_libraries.h, or the simulator); a file lacking some names them in a message. Without a
+// library, or when its file does not load: the message "Loading of tec5 DLL failed! ..." with the
+// handle and, as the error code, the loader's reason, and false.
 bool load_tec5_library();
 
 // Initializes the loaded library by the process's mode (the default value "Tec5 initialization

@@ -5,6 +5,8 @@
 #include "spectra/pure_peak_fit.h"
 #include "spectra/tests/spectrum_fixture.h"
 
+#include <QLabel>
+
 #include <cmath>
 
 namespace fit_only_spectra_test {
@@ -50,9 +52,9 @@ TEST_F(FitOnlySpectra, FunctionFitDeviationOutsideTheTarget)
         fit.exponent_text = QString::fromLatin1(c.exponent);
         fit.recalc();
         EXPECT_NEAR(fit.fit_deviation, c.deviation, 1e-6f) << c.function << ' ' << c.target;
-        EXPECT_EQ(fit.deviation_text, QString::fromLatin1(c.shown)) << c.function << ' ' << c.target;
+        EXPECT_EQ(fit.deviation_label->text(), QString::fromLatin1(c.shown)) << c.function << ' ' << c.target;
     }
-    EXPECT_EQ(fit.function_value_text, QStringLiteral("0.00000"));
+    EXPECT_EQ(fit.value_label->text(), QStringLiteral("0.00000"));
     EXPECT_TRUE(board_lines().isEmpty());
 }
 

@@ -12,10 +12,12 @@
 #include "test_support/mariadb_server.h"
 #include "test_support/scripted_user_dialogs.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -186,6 +188,36 @@ TEST_F(outside_databases_test, corona_rows_read_back_what_was_written)
     form.disconnect_from_corona();
     EXPECT_TRUE(form.connect_button->isEnabled());
     EXPECT_FALSE(form.disconnect_button->isEnabled());
+}
+
+// A large table is read as the grid needs its rows: a first batch, the next when the grid is
+// scrolled to its end, and the rest when a row beyond them is asked for.
+TEST_F(outside_databases_test, the_grid_reads_the_rows_as_it_needs_them)
+{
+    for (int plate = 1; plate <= 250; ++plate)
+        ASSERT_TRUE(db.exec("insert into Corona (PlateNo, Position) values (?, 1)", {plate}));
+    Toptoplex_corona_access_form form(&owner);
+    optoplex_corona_access_form = &form;
+    form.connection_string_editor->setText(connection_string);
+    form.connect_to_corona();
+    ASSERT_TRUE(form.connected()) << scripted_dialogs().messages().join('|').toStdString();
+    form.resize(600, 400);
+    form.show();
+    form.show_all();
+    EXPECT_EQ(form.fetched_record_count(), 100);
+    EXPECT_EQ(form.grid->rowCount(), 100);
+    QCoreApplication::processEvents();
+    QScrollBar& rows = *form.grid->verticalScrollBar();
+    ASSERT_GT(rows.maximum(), 0);
+    rows.setValue(rows.maximum());
+    EXPECT_EQ(form.fetched_record_count(), 200);
+    EXPECT_EQ(form.grid->rowCount(), 200);
+    form.go_to_record(240);
+    EXPECT_EQ(form.current_record_number(), 240);
+    EXPECT_EQ(form.grid->item(240, 0)->text(), form.current_record().value(0).toString());
+    EXPECT_EQ(form.record_count(), 250);
+    EXPECT_EQ(form.grid->rowCount(), 250);
+    form.hide();
 }
 
 TEST_F(outside_databases_test, devuriraded_results_and_their_wavelengths)

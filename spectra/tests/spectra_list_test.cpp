@@ -8,8 +8,12 @@
 #include <QAbstractItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -327,4 +331,32 @@ TEST_F(SpectraList, WholeListRangesAndEmissivity)
     EXPECT_FALSE(spectra.export_data_to_clipboard(QStringLiteral("Front")));
     EXPECT_TRUE(spectra.export_data_to_clipboard(QStringLiteral("COATING")));
     EXPECT_TRUE(board_lines().isEmpty());
+}
+
+// Kinds whose window has no use for a control of the simulated spectrum hide it: the angle scans
+// their angle of incidence, the stack averages the one stack.
+TEST_F(SpectraList, KindsHideTheControlsTheyHaveNoUseFor)
+{
+    struct hidden_case {
+        const char* type;
+        bool angle_hidden;
+        bool stack_hidden;
+    };
+    const hidden_case cases[] = {
+        {"R,T,ATR", false, false},
+        {"Angle scan", true, false},
+        {"XRR", true, false},
+        {"Layer mix", false, true},
+        {"Ellipsometry stack average", false, true},
+    };
+    for (const hidden_case& c : cases) {
+        spectra.new_item(QString::fromLatin1(c.type));
+        const spectrum_head_panel& head = spectra.spectrum(spectra.count() - 1)->head_panel;
+        for (const QWidget* angle : std::initializer_list<const QWidget*>{
+                 head.angle_of_incidence_caption, head.angle_caption, head.angle_editor, head.angle_up,
+                 head.angle_down})
+            EXPECT_EQ(angle->isHidden(), c.angle_hidden) << c.type;
+        EXPECT_EQ(head.layer_stack_caption->isHidden(), c.stack_hidden) << c.type;
+        EXPECT_EQ(head.stack_name->isHidden(), c.stack_hidden) << c.type;
+    }
 }

@@ -77,7 +77,8 @@ TEST_F(action_views, a_page_of_action_elements_reads_back_each_under_its_type_na
     load_bytes(copy, bytes, program_object_version);
     EXPECT_EQ(stored_bytes(copy), bytes);
     ASSERT_EQ(copy.count(), 5);
-    const QStringList types{"Presentation page link", "Jump to FTP configuration", "Script", "Jump to view",
+    // The page link is stored under its older name.
+    const QStringList types{"Project page link", "Jump to FTP configuration", "Script", "Jump to view",
                             "Download configuration"};
     for (int32_t i = 0; i < copy.count(); ++i)
         EXPECT_EQ(copy.element(i)->type_spec.text(), types[i]);

@@ -21,6 +21,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -141,6 +142,33 @@ TEST_F(workbook_views, a_column_graph_made_on_several_columns_draws_one_curve_un
     ASSERT_EQ(graph->list->no_spectra(), 2);
     EXPECT_EQ(graph->list->spectrum(1)->name, QStringLiteral("2"));
     EXPECT_TRUE(graph->list->spectrum(1)->active);
+}
+
+TEST_F(workbook_views, editing_a_graph_of_several_curves_asks_for_the_legend_after_its_curve_list_closed)
+{
+    write_numbers(2, 2, {1, 2, 3, 4, 5});
+    book.set_selection(2, 2, 4, 6);
+    auto graph = make<workbook_col_view>("Workbook graph (columns)");
+    graph->initialize();
+    graph->display_text = false;
+    QStringList dialogs_run;
+    bool list_shown_at_legend = true;
+    const modal_runner replaced = install_modal_runner([&](QDialog& dialog) {
+        dialogs_run << dialog.windowTitle();
+        if (dialog.windowTitle() == QStringLiteral("Legend parameters"))
+            list_shown_at_legend = graph->list->isVisible();
+        return int(QDialog::Rejected);
+    });
+    bool list_was_modal = false;
+    QTimer::singleShot(500, [&] {
+        list_was_modal = graph->list->isVisible() && graph->list->windowModality() == Qt::ApplicationModal;
+        graph->list->close();
+    });
+    graph->edit();
+    install_modal_runner(replaced);
+    EXPECT_TRUE(list_was_modal);
+    EXPECT_EQ(dialogs_run.last(), QStringLiteral("Legend parameters"));
+    EXPECT_FALSE(list_shown_at_legend);
 }
 
 TEST_F(workbook_views, more_than_fifty_curves_have_no_legend_and_a_first_curve_off_no_frame)

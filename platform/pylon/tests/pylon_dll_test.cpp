@@ -1,6 +1,11 @@
 #include "platform/pylon/pylon_dll.h"
+#include "platform/pylon/pylon_shared_library.h"
 #include "platform/pylon/pylon_simulator.h"
+#include "test_support/instrument_library_files.h"
 #include "test_support/scripted_user_dialogs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +65,40 @@ TEST_F(pylon_dll_test, without_a_library_no_handle_and_nothing_bound)
     size_t count = 7;
     EXPECT_EQ(binding.PylonEnumerateDevices(count), pylon_error_not_bound);
     EXPECT_EQ(count, 7u);
+}
+
+TEST_F(pylon_dll_test, a_library_file_that_does_not_load_gives_no_handle_and_the_reason)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pylon.so"));
+    QFile text(path);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a library\n");
+    text.close();
+    const instrument_library_setting file(QStringLiteral("pylon"), path);
+    install_pylon_library(nullptr);
+    TPylonDLL binding;
+    EXPECT_EQ(binding.DLLHandle, nullptr);
+    ASSERT_EQ(scripted_dialogs().messages().size(), 1);
+    EXPECT_TRUE(scripted_dialogs().messages().front().startsWith(QStringLiteral("no handle!\n") + path));
+}
+
+TEST_F(pylon_dll_test, a_library_file_is_asked_for_the_undecorated_names)
+{
+    // The tiny tec5 library exports none of the camera's entry points.
+    const QString path = instrument_library_file(QStringLiteral("tiny_tec5"));
+    const instrument_library_setting file(QStringLiteral("pylon"), path);
+    install_pylon_library(nullptr);
+    TPylonDLL binding;
+    ASSERT_NE(binding.DLLHandle, nullptr);
+    ASSERT_EQ(scripted_dialogs().messages().size(), 1);
+    const QString message = scripted_dialogs().messages().front();
+    EXPECT_TRUE(message.contains(path));
+    EXPECT_TRUE(message.contains(QStringLiteral(" PylonInitialize, PylonEnumerateDevices,"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(u'@'));
+    EXPECT_FALSE(binding.PylonInitialize);
+    EXPECT_EQ(binding.PylonInitialize(), pylon_error_not_bound);
+    EXPECT_EQ(pylon_shared_library::undecorated(QStringLiteral("_PylonDeviceOpen@8")), QByteArray("PylonDeviceOpen"));
 }
 
 // Opens the simulated camera for a grab of Mono8 pictures.

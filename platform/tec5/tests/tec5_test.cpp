@@ -4,10 +4,13 @@
 #include "platform/tec5/tec5.h"
 #include "platform/tec5/tec5_library.h"
 #include "platform/tec5/tec5_simulator.h"
-#include "platform/spectrometer_simulator/instrument_backend.h"
 #include "foundation/default_values.h"
 #include "foundation/foundation_startup.h"
+#include "test_support/instrument_library_files.h"
 #include "test_support/scripted_user_dialogs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -30,20 +33,84 @@ protected:
 
 TEST_F(tec5_layer_test, without_a_library_the_load_fails_with_its_message_and_calls_reach_nothing)
 {
-    const instrument_backend before = instrument_backend_choice();
-    set_instrument_backend_choice(instrument_backend::none);
+    const instrument_library_setting none(QStringLiteral("tec5"), QString());
     install_tec5_library(nullptr);
     EXPECT_FALSE(load_tec5_library());
-    set_instrument_backend_choice(before);
     ASSERT_EQ(scripted_dialogs().messages().size(), 1);
     EXPECT_EQ(scripted_dialogs().messages().front(),
               QStringLiteral("Loading of tec5 DLL failed! No measurement with tec5 hardware possible ...\n\rHandle: 0"
-                             "\n\rError code: 126"));
+                             "\n\rError code: no tec5 library is set in the hardware settings"));
     EXPECT_FALSE(tec5_bound(QStringLiteral("SDPROC32_Take_Spectra")));
     EXPECT_EQ(SDPROC32_Take_Spectra(0), tec5_not_bound);
     double ms = 7.0;
     EXPECT_EQ(SDPROC32_Get_Inttime(1, ms), tec5_not_bound);
     EXPECT_EQ(ms, 7.0);
+}
+
+TEST_F(tec5_layer_test, a_library_file_is_bound_by_name_and_answers_the_calls)
+{
+    const instrument_library_setting file(QStringLiteral("tec5"), instrument_library_file(QStringLiteral("tiny_tec5")));
+    install_tec5_library(nullptr);
+    ASSERT_TRUE(load_tec5_library());
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    for (const char* name : tec5_entry_point_names())
+        EXPECT_TRUE(tec5_bound(QLatin1String(name))) << name;
+    ASSERT_EQ(SDPROC32_InitializeEx_OE(QStringLiteral("C:\\tec5\\system.ini"), 1), 0);
+    EXPECT_NE(SDPROC32_InitializeEx_OE(QString(), 1), 0) << "the wide text reaches the library";
+    ASSERT_EQ(SDPROC32_Initialize_OE(1, 1), 0);
+    ASSERT_EQ(SDPROC32_Set_Inttime(1, 12.5), 0);
+    double ms = 0.0;
+    ASSERT_EQ(SDPROC32_Get_Inttime(1, ms), 0);
+    EXPECT_EQ(ms, 12.5);
+    double first = 0.0;
+    double last = 0.0;
+    ASSERT_EQ(SDPROC32_Channel_GetWavelengthArea(1, first, last), 0);
+    EXPECT_EQ(first, 400.0);
+    EXPECT_EQ(last, 800.0);
+    ASSERT_EQ(SDPROC32_Take_Spectra(0), 0);
+    // Arrays shorter than the channel's spectrum get only what they hold.
+    std::vector<double> wavelengths(10);
+    std::vector<double> values(10);
+    int32_t count = 401;
+    ASSERT_EQ(SDPROC32_Channel_GetSpectra(1, 1, wavelengths, values, count), 0);
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(values[3], 1030.0);
+    EXPECT_EQ(wavelengths[3], 403.0);
+}
+
+TEST_F(tec5_layer_test, a_library_lacking_an_entry_point_names_it_and_refuses_only_that_call)
+{
+    const QString path = instrument_library_file(QStringLiteral("tiny_tec5_lacking"));
+    const instrument_library_setting file(QStringLiteral("tec5"), path);
+    install_tec5_library(nullptr);
+    ASSERT_TRUE(load_tec5_library());
+    ASSERT_EQ(scripted_dialogs().messages().size(), 1);
+    EXPECT_EQ(scripted_dialogs().messages().front(),
+              QStringLiteral("The library \"") + path + QStringLiteral("\" lacks the entry point SDPROC32_Get_AverageNumber."));
+    EXPECT_FALSE(tec5_bound(QStringLiteral("SDPROC32_Get_AverageNumber")));
+    int32_t scans = 5;
+    EXPECT_EQ(SDPROC32_Get_AverageNumber(1, scans), tec5_not_bound);
+    EXPECT_EQ(scans, 5);
+    EXPECT_EQ(SDPROC32_Initialize_OE(1, 1), 0);
+}
+
+TEST_F(tec5_layer_test, a_file_that_is_no_library_fails_the_load_with_the_loaders_reason)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("SDPROC32.so"));
+    QFile text(path);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a library\n");
+    text.close();
+    const instrument_library_setting file(QStringLiteral("tec5"), path);
+    install_tec5_library(nullptr);
+    EXPECT_FALSE(load_tec5_library());
+    ASSERT_EQ(scripted_dialogs().messages().size(), 1);
+    const QString message = scripted_dialogs().messages().front();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Loading of tec5 DLL failed! No measurement with tec5 hardware "
+                                                  "possible ...\n\rHandle: 0\n\rError code: ")));
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_EQ(SDPROC32_Take_Spectra(0), tec5_not_bound);
 }
 
 TEST_F(tec5_layer_test, a_load_binds_every_exported_entry_point_and_leaves_the_others_empty)

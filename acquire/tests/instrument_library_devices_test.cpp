@@ -1,0 +1,196 @@
+// Devices measuring through maker library files: the tiny instruments the build makes, chosen in
+// "instrument_libraries.ini", opened by name and driven through the device windows as a user's
+// acquisition does. Real time: the AvaSpec library announces its scans from a thread of its own.
+
+#include "acquire/avantes_usb2.h"
+#include "acquire/device_kinds.h"
+#include "acquire/tec5_devices.h"
+#include "acquire/tests/acquire_fixture.h"
+#include "foundation/default_values.h"
+#include "foundation/error_messages.h"
+#include "platform/as161/as161_library.h"
+#include "platform/avaspec/avaspec_library.h"
+#include "platform/eta/spec32.h"
+#include "platform/eta/specdrv.h"
+#include "platform/jeti/jeti_library.h"
+#include "platform/omt/omt.h"
+#include "platform/tec5/tec5_library.h"
+#include "test_support/instrument_library_files.h"
+#include "test_support/scripted_user_dialogs.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+#include <dlfcn.h>
+
+namespace {
+
+class library_test_engine : public engine_stand_in {
+public:
+    long double value_from_name(const QString& text) override { return text.trimmed().toDouble(); }
+};
+
+// An entry point of a tiny instrument the layer has loaded, for the test's own use.
+template <class function>
+function* control_of(const QString& library, const char* name)
+{
+    void* handle = dlopen(QFile::encodeName(instrument_library_file(library)).constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (!handle)
+        return nullptr;
+    auto* found = reinterpret_cast<function*>(dlsym(handle, name));
+    dlclose(handle);
+    return found;
+}
+
+class instrument_library_devices_test : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        scripted_dialogs().clear();
+        error_messages_clear();
+        reset_device_kind_table();
+        provide_avantes_usb2_kind();
+        provide_tec5_kinds();
+    }
+    void TearDown() override
+    {
+        reset_device_kind_table();
+        install_avaspec_library(nullptr);
+        install_tec5_library(nullptr);
+        error_messages_clear();
+    }
+    generic_spectrometer& make_device(const QString& kind)
+    {
+        engine.list.grid_row = 0;
+        generic_spectrometer* made = engine.list.create_device(kind);
+        EXPECT_NE(made, nullptr);
+        return *made;
+    }
+    library_test_engine engine;
+};
+
+TEST_F(instrument_library_devices_test, a_tec5_single_records_the_spectrum_of_the_library_file)
+{
+    const instrument_library_setting tec5(QStringLiteral("tec5"), instrument_library_file(QStringLiteral("tiny_tec5")));
+    install_tec5_library(nullptr);
+    tec5_default_initialize_mode = 1;
+    auto& device = dynamic_cast<tec5_USB_single&>(make_device(QStringLiteral("tec5 USB (single)")));
+    Ttec5_main& window = *device.the_tec5_spectrometer;
+    ASSERT_TRUE(window.spectrometer_ready);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    window.raw_spectrum();
+    const std::vector<float>& raw = window.raw->y_data;
+    ASSERT_EQ(raw.size(), 401u);
+    EXPECT_EQ(window.wl_min, 400.0);
+    EXPECT_EQ(window.wl_max, 800.0);
+    const float first = raw.front();
+    EXPECT_GE(first, 1000.0f);
+    for (size_t i = 0; i < raw.size(); i += 50)
+        EXPECT_EQ(raw[i], first + 10.0f * float(i)) << i;
+    window.raw_spectrum();
+    EXPECT_EQ(window.raw->y_data.front(), first + 1.0f) << "a new recording each time";
+}
+
+TEST_F(instrument_library_devices_test, an_avantes_usb2_acquires_through_the_avaspec_library_file)
+{
+    const instrument_library_setting avaspec_file(QStringLiteral("avaspec"),
+                                                  instrument_library_file(QStringLiteral("tiny_avaspec")));
+    install_avaspec_library(nullptr);
+    auto& device = dynamic_cast<avantes_usb2&>(make_device(QStringLiteral("Avantes USB2")));
+    Tavantes_main_usb2& window = *device.the_avantes_spectrometer;
+    ASSERT_TRUE(window.spectrometer_ready) << error_messages_text.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(window.dev_nop, 256);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    auto* set_level = control_of<void(double)>(QStringLiteral("tiny_avaspec"), "tiny_avaspec_set_level");
+    auto* measure_calls = control_of<int32_t()>(QStringLiteral("tiny_avaspec"), "tiny_avaspec_measure_calls");
+    ASSERT_TRUE(set_level && measure_calls);
+    engine.spectra.push_back({&device, 1, {}});
+
+    const int32_t calls_before = measure_calls();
+    set_level(0.0);
+    engine.acquire_dark_spectra();
+    set_level(1.0);
+    engine.acquire_reference_spectra();
+    set_level(0.3);
+    engine.acquire_spectra();
+    EXPECT_EQ(measure_calls() - calls_before, 3);
+    EXPECT_FALSE(error_messages_text.join(QLatin1Char('\n')).contains(QStringLiteral("No response")));
+
+    const std::vector<float>& r = engine.spectra[0].data;
+    ASSERT_EQ(int32_t(r.size()), window.no_points);
+    EXPECT_EQ(window.no_points, 256);
+    for (size_t k = 0; k < r.size(); k += 31)
+        EXPECT_NEAR(r[k], 0.3f, 1e-4f) << k;
+    // Every scan of the last run came through the callback and was read.
+    EXPECT_EQ(window.my_avantes->records.m_Device[0].NrMeas, 1);
+}
+
+TEST_F(instrument_library_devices_test, an_avaspec_library_lacking_an_entry_point_is_refused_and_finds_no_device)
+{
+    const QString path = instrument_library_file(QStringLiteral("tiny_avaspec_lacking"));
+    const instrument_library_setting avaspec_file(QStringLiteral("avaspec"), path);
+    install_avaspec_library(nullptr);
+    auto& device = dynamic_cast<avantes_usb2&>(make_device(QStringLiteral("Avantes USB2")));
+    EXPECT_FALSE(device.the_avantes_spectrometer->spectrometer_ready);
+    ASSERT_FALSE(scripted_dialogs().messages().isEmpty());
+    EXPECT_EQ(scripted_dialogs().messages().front(),
+              QStringLiteral("The library \"") + path + QStringLiteral("\" lacks the entry point AVS_GetDigIn."));
+}
+
+// The camera layer has a test of its own (platform/pylon/tests).
+TEST_F(instrument_library_devices_test, every_layer_names_the_file_and_an_entry_point_it_lacks)
+{
+    // The tiny tec5 library has none of the other layers' entry points, the tiny AvaSpec one none of tec5's.
+    const QString tec5_file = instrument_library_file(QStringLiteral("tiny_tec5"));
+    const QString avaspec_file = instrument_library_file(QStringLiteral("tiny_avaspec"));
+    const struct {
+        const char* layer;
+        const QString& file;
+        const char* entry_point;
+        std::function<void()> load;
+    } layers[] = {
+        {"avaspec", tec5_file, "AVS_Measure", [] { install_avaspec_library(nullptr); AVS_Init(0); }},
+        {"as161", tec5_file, "AVS_GetDetectorType", [] { install_as161_library(nullptr); as161_dll(); }},
+        {"tec5", avaspec_file, "SDPROC32_Take_Spectra", [] { install_tec5_library(nullptr); load_tec5_library(); }},
+        {"omt", tec5_file, "osp_GetWlArray", [] { install_omt_library(nullptr); omt_library_present(); }},
+        {"jeti", tec5_file, "JETI_LightWaveEx", [] { install_jeti_library(nullptr); jeti_library_found(); }},
+        {"spec32", tec5_file, "eta_measurement", [] { install_spec32_library(nullptr); eta_get_no_pixels(1); }},
+        {"specdrv", tec5_file, "ETASpec_GetSpectrum", [] { install_specdrv_library(nullptr); ETASpec_GetNumDevices(); }},
+    };
+    for (const auto& l : layers) {
+        scripted_dialogs().clear();
+        {
+            const instrument_library_setting setting(QLatin1String(l.layer), l.file);
+            l.load();
+        }
+        ASSERT_EQ(scripted_dialogs().messages().size(), 1) << l.layer;
+        const QString message = scripted_dialogs().messages().front();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("The library \"") + l.file + QStringLiteral("\" lacks the entry points ")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(l.entry_point))) << l.layer;
+    }
+    install_as161_library(nullptr);
+    install_omt_library(nullptr);
+    install_jeti_library(nullptr);
+    install_spec32_library(nullptr);
+    install_specdrv_library(nullptr);
+}
+
+TEST_F(instrument_library_devices_test, a_layer_set_to_nothing_finds_no_device)
+{
+    const instrument_library_setting none(QStringLiteral("avaspec"), QString());
+    install_avaspec_library(nullptr);
+    auto& device = dynamic_cast<avantes_usb2&>(make_device(QStringLiteral("Avantes USB2")));
+    avaspec_window& devices = *device.the_avantes_spectrometer->my_avantes;
+    EXPECT_FALSE(device.the_avantes_spectrometer->spectrometer_ready);
+    QTest::mouseClick(devices.btnCommunication, Qt::LeftButton);
+    EXPECT_EQ(devices.status_panels[0]->text(), QStringLiteral("Open Communication Failed"));
+    EXPECT_FALSE(devices.btnActivate->isEnabled());
+    EXPECT_FALSE(scripted_dialogs().messages().join(QLatin1Char('\n')).contains(QStringLiteral("library")));
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// The coating-design window's integral-quantity list as the user meets it: quantities made from
+// the type selection, recomputed by "&Update", their Value cells, tooltips and edit dialogs, and
+// the sound insulation tables edited through the menu.
+
+#include "engine/tests/movrel_designer_fixture.h"
+
+#include "foundation/language_editor_form.h"
+#include "foundation/language_grid.h"
+#include "foundation/tests/dialog_test_support.h"
+#include "integral_quantities/integral_quantity_dialog.h"
+#include "integral_quantities/uv_transmission.h"
+#include "layers/layer.h"
+#include "layers/layer_controller.h"
+#include "layers/layer_stack_list.h"
+#include "materials/df_list.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString licensee_sentence = QStringLiteral(
+    "A licensee of the standard adds this file to data/colour_tables (layout in its README.md) and rebuilds the "
+    "program.");
+
+class integral_quantity_window_test : public movrel_designer_test {
+protected:
+    void SetUp() override
+    {
+        movrel_designer_test::SetUp();
+        shipped_tables = the_color_factors;
+        build_demo_configuration(*designer);
+        list().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list()));
+    }
+    void TearDown() override
+    {
+        the_color_factors = shipped_tables;
+        movrel_designer_test::TearDown();
+    }
+
+    Tint_quant_list& list() { return *designer->int_quants; }
+    TSpectrum_simulation& spectrum() { return *designer->the_spectra->spectrum(0); }
+
+    // The user picks the type and presses New; the quantity goes to the end of the list.
+    integral_quantity& new_quantity(const QString& type)
+    {
+        list().grid_row = list().count() + 1;
+        list().set_grid();
+        list().Type_selection->setCurrentText(type);
+        list().New_button->click();
+        EXPECT_EQ(list().Type_selection->currentText(), type);
+        return *list().quantity(list().count() - 1);
+    }
+    void update() { list().Update1->trigger(); }
+    QModelIndex value_cell(const integral_quantity& q) const
+    {
+        for (int32_t i = 0; i < designer->int_quants->count(); ++i)
+            if (designer->int_quants->quantity(i) == &q)
+                return designer->int_quants->grid->model()->index(i, integral_quantity::value_column - 1);
+        return {};
+    }
+    QString shown(const integral_quantity& q, int role = Qt::DisplayRole) const
+    {
+        return value_cell(q).data(role).toString();
+    }
+    // A right click on the quantity's row; the dialog it opens is handed to the step.
+    void right_click(const integral_quantity& q, scripted_modal_runner::step step)
+    {
+        scripted_modal_runner runner;
+        runner.queue(std::move(step));
+        const QRect cell = list().grid->visualRect(value_cell(q));
+        QTest::mouseClick(list().grid->viewport(), Qt::RightButton, {}, cell.center());
+        EXPECT_TRUE(runner.all_steps_taken());
+    }
+    void set_constant(float value) { std::fill(spectrum().y_data.begin(), spectrum().y_data.end(), value); }
+
+    color_factors* shipped_tables = nullptr;
+};
+
+TEST_F(integral_quantity_window_test, a_missing_licensed_table_is_named_in_the_cell_its_tooltip_and_the_dialog)
+{
+    integral_quantity& q = new_quantity(QStringLiteral("Solar transmittance (DIN 67507)"));
+    set_constant(0.5f);
+    update();
+    EXPECT_FALSE(q.valid_result);
+    EXPECT_EQ(shown(q), QStringLiteral("Weighting table not installed: din67507_solar.csv"));
+    EXPECT_EQ(shown(q, Qt::ToolTipRole), licensee_sentence);
+
+    QString note;
+    right_click(q, [&note](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Change integral quantity parameters"));
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("missing_table_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisible());
+        note = label->text();
+        dialog.reject();
+    });
+    EXPECT_EQ(note, QStringLiteral("Weighting table not installed: din67507_solar.csv\n") + licensee_sentence);
+
+    // A licensee's table: the cell shows the number, and the dialog no note.
+    color_factors licensed = *shipped_tables;
+    licensed.s_wavenumber_67507.fill(1e7f / 500.0f);
+    licensed.sol_67507.fill(1.0f / color_factors::din67507_points);
+    licensed.mark_filled(weighting_table::solar_din67507);
+    the_color_factors = &licensed;
+    update();
+    EXPECT_TRUE(q.valid_result);
+    EXPECT_NEAR(q.thevalue, 0.5, 1e-5);
+    EXPECT_EQ(shown(q), q.value_string());
+    EXPECT_TRUE(shown(q).contains(QStringLiteral("0.5000"))) << shown(q).toStdString();
+    EXPECT_FALSE(value_cell(q).data(Qt::ToolTipRole).isValid());
+    right_click(q, [](QDialog& dialog) {
+        EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("missing_table_label"))->isVisible());
+        dialog.reject();
+    });
+}
+
+TEST_F(integral_quantity_window_test, uv_transmission_computes_on_the_older_table_until_the_user_declines_it)
+{
+    auto& q = dynamic_cast<uv_t&>(new_quantity(QStringLiteral("UV transmission (EN 410)")));
+    set_constant(1.0f);
+    update();
+    EXPECT_TRUE(q.valid_result);
+    EXPECT_NEAR(q.thevalue, 1, 1e-5);
+    EXPECT_EQ(shown(q), q.value_string());
+
+    save_as(*designer, path("uv.mvd"));
+    auto read = make_designer();
+    ASSERT_TRUE(read->load_old_configuration(path("uv.mvd")));
+    ASSERT_EQ(read->int_quants->count(), 1);
+    auto& back = dynamic_cast<uv_t&>(*read->int_quants->quantity(0));
+    TSpectrum_simulation& read_spectrum = *read->the_spectra->spectrum(0);
+    std::fill(read_spectrum.y_data.begin(), read_spectrum.y_data.end(), 1.0f);
+    read->int_quants->Update1->trigger();
+    EXPECT_TRUE(back.valid_result);
+    EXPECT_NEAR(back.thevalue, 1, 1e-5);
+    read.reset();
+
+    // Declining the older table turns to the table of 2011, which is not installed.
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_button(dialog_answer::no);
+    right_click(q, [](QDialog& dialog) { dialog.accept(); });
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Changes of EN410 in 2011 are ignored in the computation. Is that OK?")});
+    update();
+    EXPECT_FALSE(q.valid_result);
+    EXPECT_EQ(shown(q), QStringLiteral("Weighting table not installed: en410_2011_table3_uv.csv"));
+    EXPECT_EQ(shown(q, Qt::ToolTipRole), licensee_sentence);
+}
+
+// Two 4 mm panes around 760 um of PVB: the foil counts twice in its 380 um unit.
+TEST_F(integral_quantity_window_test, sound_insulation_tables_edited_through_the_menu_give_the_value)
+{
+    designer->the_df_list->new_item(QStringLiteral("Dielectric function model"));
+    rename_object(*designer->the_df_list->item(designer->the_df_list->count() - 1), QStringLiteral("PVB"));
+    Tlayer_controller& stack = *designer->stacks->stack(0);
+    for (const auto& [material, thickness_cm] : {std::pair{QStringLiteral("PVB"), 0.076f},
+                                                 std::pair{demo_glass_name, 0.4f}}) {
+        stack.grid_row = stack.count();
+        stack.new_item(QStringLiteral("Thick layer"));
+        const int32_t index = stack.count() - 2;
+        stack.assign_material_to_layer(material, index);
+        auto& layer = dynamic_cast<simple_layer&>(*stack.entry(index));
+        layer.thickness = thickness_cm;
+        layer.coherent = false;
+    }
+    QStringList layers;
+    stack.build_sound_insulation_stack(layers);
+    ASSERT_EQ(layers, (QStringList{demo_glass_name, "4000", "PVB", "760", demo_glass_name, "4000"}));
+
+    integral_quantity& rw = new_quantity(QStringLiteral("Sound insulation Rw"));
+    update();
+    EXPECT_FALSE(rw.valid_result);
+
+    // Each table gets one row through the editor's New button and its grid.
+    const auto edit_through_menu = [](QAction* item, const QStringList& row) {
+        scripted_modal_runner runner;
+        runner.queue([&row](QDialog& dialog) {
+            auto* form = dynamic_cast<Tlanguage_editor_form*>(&dialog);
+            ASSERT_NE(form, nullptr);
+            form->new_word_button->click();
+            QAbstractItemModel& cells = *form->grid->model();
+            const int table_row = form->words().anzahl_vokabeln - 1;
+            for (int column = 0; column < row.size(); ++column)
+                EXPECT_TRUE(cells.setData(cells.index(table_row + 1, column + 1), row[column], Qt::EditRole));
+            dialog.accept();
+        });
+        item->trigger();
+        EXPECT_TRUE(runner.all_steps_taken());
+        return runner.shown.value(0);
+    };
+    EXPECT_EQ(edit_through_menu(list().Editfoillist1, {"PVB", "F", "380"}), QStringLiteral("Sound insulation foils"));
+    EXPECT_EQ(edit_through_menu(list().Editstacklist1, {"G4/F/F/G4", "37"}), QStringLiteral("Sound insulation values"));
+    update();
+    EXPECT_TRUE(rw.valid_result);
+    EXPECT_EQ(rw.thevalue, 37.0f);
+    EXPECT_EQ(shown(rw), rw.value_string());
+
+    save_as(*designer, path("sound.mvd"));
+    auto read = make_designer();
+    ASSERT_TRUE(read->load_old_configuration(path("sound.mvd")));
+    EXPECT_EQ(read->int_quants->sound_insulation_foils.meine_liste, list().sound_insulation_foils.meine_liste);
+    EXPECT_EQ(read->int_quants->sound_insulation_stacks.meine_liste, list().sound_insulation_stacks.meine_liste);
+    read->int_quants->Update1->trigger();
+    ASSERT_EQ(read->int_quants->count(), 1);
+    EXPECT_TRUE(read->int_quants->quantity(0)->valid_result);
+    EXPECT_EQ(read->int_quants->quantity(0)->thevalue, 37.0f);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "platform/spectrometer_simulator/instrument_libraries.h"
+
+#include "foundation/folders.h"
+#include "foundation/string_list_file.h"
+#include "platform/spectrometer_simulator/instrument_backend.h"
+
+#include <QDir>
+
+#include <optional>
+
+namespace {
+
+std::optional<std::map<QString, QString>>& read_values()
+{
+    static std::optional<std::map<QString, QString>> values;
+    return values;
+}
+
+}  // namespace
+
+const QStringList& instrument_layers()
+{
+    static const QStringList layers{QStringLiteral("avaspec"), QStringLiteral("as161"),
+                                    QStringLiteral("tec5"),    QStringLiteral("omt"),    QStringLiteral("jeti"),
+                                    QStringLiteral("spec32"),  QStringLiteral("specdrv"), QStringLiteral("pylon"),
+                                    QStringLiteral("nir"),     QStringLiteral("mint")};
+    return layers;
+}
+
+QString instrument_libraries_file()
+{
+    return application_directory() + QStringLiteral("instrument_libraries.ini");
+}
+
+std::map<QString, QString> read_instrument_libraries()
+{
+    std::map<QString, QString> values;
+    QStringList lines;
+    load_string_list(instrument_libraries_file(), lines);
+    for (const QString& line : lines) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0)
+            values[line.left(equals).trimmed().toLower()] = line.mid(equals + 1).trimmed();
+    }
+    return values;
+}
+
+bool write_instrument_libraries(const std::map<QString, QString>& values)
+{
+    QStringList lines;
+    for (const auto& [layer, value] : values)
+        lines << layer + u'=' + value;
+    QDir().mkpath(application_directory());
+    return save_string_list(lines, instrument_libraries_file());
+}
+
+instrument_source instrument_source_from_value(const QString& value)
+{
+    const QString v = value.trimmed();
+    if (v.isEmpty())
+        return {};
+    if (v.compare(QStringLiteral("simulator"), Qt::CaseInsensitive) == 0)
+        return {instrument_source_kind::simulator, QString()};
+    return {instrument_source_kind::library, v};
+}
+
+instrument_source instrument_source_of(const QString& layer)
+{
+    if (!read_values())
+        read_values() = read_instrument_libraries();
+    const auto found = read_values()->find(layer.toLower());
+    if (found != read_values()->end())
+        return instrument_source_from_value(found->second);
+    return instrument_backend_choice() == instrument_backend::simulator
+               ? instrument_source{instrument_source_kind::simulator, QString()}
+               : instrument_source{};
+}
+
+void reset_instrument_sources()
+{
+    read_values().reset();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The tec5 calls answered by a maker's library file: each call goes to the entry point of its name,
+// bound when the file is opened; a call whose entry point the file lacks answers tec5_not_bound.
+
+#include "platform/spectrometer_simulator/maker_library.h"
+#include "platform/tec5/tec5_library.h"
+
+class tec5_shared_library final : public tec5_library {
+public:
+    explicit tec5_shared_library(const QString& file);
+
+    bool loaded() const { return library_.loaded(); }
+    const maker_library& library() const { return library_; }
+
+    bool exports(const QString& entry_point) const override;
+    int32_t Initialize_OE(int32_t mode, int32_t flag) override;
+    int32_t InitializeEx_OE(const QString& ini_file, int32_t flag) override;
+    int32_t Deinitialize_OE() override;
+    int32_t Call_Options_SetupEx(int32_t& outcome) override;
+    int32_t Call_Meas_SetupEx(int32_t which, int32_t& outcome) override;
+    int32_t Take_Spectra(int32_t mode) override;
+    int32_t Channel_GetWavelengthArea(int32_t channel, double& first_nm, double& last_nm) override;
+    int32_t Channel_GetDataAmount(int32_t channel, int32_t& amount) override;
+    int32_t Channel_GetSpectra(int32_t channel, int32_t kind, std::span<double> wavelengths,
+                               std::span<double> values, int32_t& count) override;
+    int32_t Set_Inttime(int32_t channel, double milliseconds) override;
+    int32_t Set_AverageNumber(int32_t channel, int32_t scans) override;
+    int32_t Get_Inttime(int32_t channel, double& milliseconds) override;
+    int32_t Get_AverageNumber(int32_t channel, int32_t& scans) override;
+
+private:
+    maker_library library_;
+    int32_t (*initialize_oe_)(int32_t, int32_t) = nullptr;
+    int32_t (*initialize_ex_oe_)(const wchar_t*, int32_t) = nullptr;
+    int32_t (*deinitialize_oe_)() = nullptr;
+    int32_t (*call_options_setup_ex_)(int32_t*) = nullptr;
+    int32_t (*call_meas_setup_ex_)(int32_t, int32_t*) = nullptr;
+    int32_t (*take_spectra_)(int32_t) = nullptr;
+    int32_t (*channel_get_wavelength_area_)(int32_t, double*, double*) = nullptr;
+    int32_t (*channel_get_data_amount_)(int32_t, int32_t*) = nullptr;
+    int32_t (*channel_get_spectra_)(int32_t, int32_t, double*, double*, int32_t*) = nullptr;
+    int32_t (*set_inttime_)(int32_t, double*) = nullptr;
+    int32_t (*set_average_number_)(int32_t, int32_t*) = nullptr;
+    int32_t (*get_inttime_)(int32_t, double*) = nullptr;
+    int32_t (*get_average_number_)(int32_t, int32_t*) = nullptr;
+};
