@@ -242,7 +242,7 @@ TEST_P(deletion_sweep_test, every_object_is_deleted_or_refused_as_in_use)
     std::unique_ptr<TKELDO_98_main> window = make_engine_window(coating_design);
     window->resize(1280, 800);
     window->show();
-    add_every_kind(*window);
+    add_every_kind(*window, watchdog);
     window->show_object_tree();
     ASSERT_FALSE(window->object_treeview->isHidden());
 

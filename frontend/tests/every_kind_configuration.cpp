@@ -285,20 +285,29 @@ void add_integral_quantities(TKELDO_98_main& window, every_kind_summary& summary
 
 }  // namespace
 
-every_kind_summary add_every_kind(TKELDO_98_main& window)
+every_kind_summary add_every_kind(TKELDO_98_main& window, hang_watchdog& watchdog)
 {
     every_kind_summary summary;
+    watchdog.step(QStringLiteral("adding materials and terms"));
     add_materials_and_terms(window, summary);
+    watchdog.step(QStringLiteral("adding layers"));
     add_layers(window, summary);
+    watchdog.step(QStringLiteral("adding spectra"));
     int n = 0;
     for (const list_item_kind& kind : std::vector<list_item_kind>(window.the_spectra->item_kinds))
         count(summary, append_kind(*window.the_spectra, kind.type_text, QStringLiteral("spectrum %1").arg(++n)),
               QStringLiteral("Spectra"), kind.type_text);
+    watchdog.step(QStringLiteral("adding fit parameters"));
     add_fit_parameters(window);
+    watchdog.step(QStringLiteral("adding view elements"));
     add_view_elements(window, summary);
+    watchdog.step(QStringLiteral("adding devices"));
     add_devices(window, summary);
+    watchdog.step(QStringLiteral("adding studies and numbers"));
     add_studies_and_numbers(window, summary);
+    watchdog.step(QStringLiteral("adding integral quantities"));
     add_integral_quantities(window, summary);
+    watchdog.step(QStringLiteral("building the object tree"));
     window.update_object_tree();
     return summary;
 }

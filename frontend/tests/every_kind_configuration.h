@@ -80,8 +80,8 @@ struct every_kind_summary {
 // parameter sets, distributions, optical functions, final numbers, special computations and (in the
 // coating-design window) integral quantities. Each object is named after its kind. The view
 // elements that store what happened before (the memory in use, the devices' messages, the material
-// columns of the active material list) are left out.
-every_kind_summary add_every_kind(TKELDO_98_main& window);
+// columns of the active material list) are left out. Each list is a step of the watchdog.
+every_kind_summary add_every_kind(TKELDO_98_main& window, hang_watchdog& watchdog);
 
 // Every view page of the window drawn in turn in the event loop, the page shown before last. Text
 // elements showing the program's state (sample, version, rating) take it when drawn, and the text
