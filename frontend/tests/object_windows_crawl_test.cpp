@@ -220,7 +220,7 @@ TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-constexpr int parts_per_window = 2;
+constexpr int parts_per_window = 3;
 
 std::vector<crawl_part> every_crawl_part()
 {
