@@ -5,7 +5,8 @@
 // two analog outputs and reads the analog inputs and the onboard sensors, "Test Digital IO" switches
 // the ten digital outputs (six of them as pulse-width modulated outputs) and reads the three
 // digital inputs. Each exists once per process, created hidden when the first device of an AvaSpec
-// kind is made; both act on the process-wide device handle m_DeviceHandle.
+// kind is made; the AvaSpec windows show them for their selected device (avaspec_window.h). All act
+// on the process-wide device handle m_DeviceHandle.
 
 #include <QWidget>
 
@@ -16,7 +17,8 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-// The AvaSpec device the auxiliary windows act on; nothing sets it, so it stays 0.
+// The AvaSpec device the auxiliary windows act on: the one selected in the AvaSpec window that
+// opened them (0 until one does).
 extern int32_t m_DeviceHandle;
 
 class TfrmAnIO : public QWidget {

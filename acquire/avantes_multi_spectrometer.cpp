@@ -139,6 +139,11 @@ void avantes_multi_spectrometer::edit()
     the_avantes_spectrometers->raise();
 }
 
+void avantes_multi_spectrometer::create_treeview_item(QTreeWidgetItem* parent_node)
+{
+    create_treeview_item_with_channels(parent_node, channels());
+}
+
 QWidget* avantes_multi_spectrometer::get_subobject()
 {
     return the_avantes_spectrometers.get();

@@ -65,6 +65,8 @@ public:
     // The channel's own spectrum, copied.
     void export_spectrum(float& first_x, float& last_x, int32_t& number_of_points, spec_unit_type& unit,
                          std::vector<float>& data, int32_t recording) override;
+    // The device's node with a node per channel that opens the channel's window.
+    void create_treeview_item(QTreeWidgetItem* parent_node) override;
     QWidget* get_subobject() override;
     bool object_command(const QString& object, const QString& command) override;
     bool evaluate_request(const QString& request, float& number) override;

@@ -7,12 +7,10 @@
 #include "foundation/stream_string.h"
 #include "foundation/text_items.h"
 #include "foundation/timing.h"
-#include "foundation/tree_node_window.h"
 #include "foundation/user_dialogs.h"
 
 #include <QMenu>
 #include <QTableWidget>
-#include <QTreeWidgetItem>
 
 #include <algorithm>
 
@@ -305,13 +303,7 @@ void avantes_USB2_triple::export_spectrum(float& first_x, float& last_x, int32_t
 
 void avantes_USB2_triple::create_treeview_item(QTreeWidgetItem* parent_node)
 {
-    if (!use_treeview || !parent_node || !parent_node->treeWidget())
-        return;
-    nv_generic_keldo_object::create_treeview_item(parent_node);
-    for (int32_t channel = 1; channel <= avantes_triple::channels; ++channel) {
-        auto* node = new QTreeWidgetItem(my_tree_node, QStringList{name_of_spectrum(channel)});
-        set_tree_node_window(*node, channel_window(channel));
-    }
+    create_treeview_item_with_channels(parent_node, avantes_triple::channels);
 }
 
 QWidget* avantes_USB2_triple::get_subobject()

@@ -1,5 +1,8 @@
 #include "acquire/avaspec_window.h"
 
+#include "acquire/avantes_eeprom_window.h"
+#include "acquire/avantes_io_windows.h"
+#include "acquire/device_kinds.h"
 #include "foundation/error_messages.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
@@ -126,6 +129,13 @@ void avaspec_window::build_window()
     btnActivate->setEnabled(false);
     init_layout->addWidget(btnCommunication, 1, 1);
     init_layout->addWidget(btnActivate, 2, 1);
+    auto* auxiliary_layout = new QHBoxLayout;
+    btnEEprom = new QPushButton(QStringLiteral("EEprom Settings"));
+    btnAnalogIO = new QPushButton(QStringLiteral("Test Analog IO"));
+    btnDigitalIO = new QPushButton(QStringLiteral("Test Digital IO"));
+    for (QPushButton* button : {btnEEprom, btnAnalogIO, btnDigitalIO})
+        auxiliary_layout->addWidget(button);
+    init_layout->addLayout(auxiliary_layout, 3, 1);
     layout->addWidget(initialization);
 
     auto* prepare = new QGroupBox(QStringLiteral("Prepare Measurement Data"));
@@ -208,6 +218,9 @@ void avaspec_window::build_window()
 
     connect(btnCommunication, &QPushButton::clicked, this, &avaspec_window::btnCommunicationClick);
     connect(btnActivate, &QPushButton::clicked, this, &avaspec_window::btnActivateClick);
+    connect(btnEEprom, &QPushButton::clicked, this, [this] { open_auxiliary_window([] { return static_cast<QWidget*>(frmEEprom()); }); });
+    connect(btnAnalogIO, &QPushButton::clicked, this, [this] { open_auxiliary_window([] { return static_cast<QWidget*>(frmAnIO()); }); });
+    connect(btnDigitalIO, &QPushButton::clicked, this, [this] { open_auxiliary_window([] { return static_cast<QWidget*>(frmDigIO()); }); });
     connect(btnStartMeasurement, &QPushButton::clicked, this, &avaspec_window::btnStartMeasurementClick);
     connect(btnStopMeasurement, &QPushButton::clicked, this, &avaspec_window::btnStopMeasurementClick);
     connect(chkSynchronize, &QCheckBox::clicked, this, &avaspec_window::chkSynchronizeClick);
@@ -420,6 +433,30 @@ void avaspec_window::GetDeviceData()
     if (settings_grid->currentRow() < 1 && records.m_NrOfDevices > 0)
         settings_grid->setCurrentCell(1, 0);
     update_start_buttons();
+}
+
+void avaspec_window::open_auxiliary_window(QWidget* (*window)())
+{
+    const int row = std::max(device_grid->currentRow(), 1);
+    const int32_t device = row - 1;
+    if (device >= records.m_NrOfDevices || !row_is_in_use(row)
+        || records.m_Device[size_t(device)].avsDeviceHandle == avs_no_device) {
+        show_message(QStringLiteral("The spectrometer of the selected row is not activated: click \"Activate All\" first."));
+        return;
+    }
+    if (create_avantes_auxiliary_windows)
+        create_avantes_auxiliary_windows();
+    QWidget* shown = window();
+    if (!shown) {
+        show_message(QStringLiteral("The auxiliary windows of the AvaSpec spectrometers are not available in this program."));
+        return;
+    }
+    m_DeviceHandle = records.m_Device[size_t(device)].avsDeviceHandle;
+    // A window still open for another device shows itself afresh: the EEPROM window reads the
+    // record of the device it now acts on.
+    shown->hide();
+    shown->show();
+    shown->raise();
 }
 
 bool avaspec_window::row_is_in_use(int row) const

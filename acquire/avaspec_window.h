@@ -101,6 +101,10 @@ public:
     QRadioButton* connect_both;
     QPushButton* btnCommunication;
     QPushButton* btnActivate;
+    // The auxiliary windows for the spectrometer of the selected device row.
+    QPushButton* btnEEprom;
+    QPushButton* btnAnalogIO;
+    QPushButton* btnDigitalIO;
     QTableWidget* settings_grid;
     QCheckBox* chkSynchronize;
     QComboBox* master_list;
@@ -198,6 +202,9 @@ protected:
 private:
     void build_window();
     bool row_is_in_use(int row) const;
+    // Shows the auxiliary window for the device of the selected row (the first without a
+    // selection), which becomes m_DeviceHandle; refused unless that device is activated.
+    void open_auxiliary_window(QWidget* (*window)());
     void update_start_buttons();
     void store_values(int32_t device, const double* values);
     void store_wavelengths(int32_t device);

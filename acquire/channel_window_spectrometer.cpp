@@ -1,11 +1,26 @@
 #include "acquire/channel_window_spectrometer.h"
 
+#include "foundation/message_board.h"
 #include "foundation/number_text.h"
+#include "foundation/tree_node_window.h"
+
+#include <QTreeWidgetItem>
 
 Tmain* channel_window_spectrometer::channel_window(const QString& channel) const
 {
     int32_t number = 0;
     return integer_from_string(channel.trimmed(), number) ? channel_window(number) : nullptr;
+}
+
+void channel_window_spectrometer::create_treeview_item_with_channels(QTreeWidgetItem* parent_node, int32_t channels)
+{
+    if (!use_treeview || !parent_node || !parent_node->treeWidget())
+        return;
+    nv_generic_keldo_object::create_treeview_item(parent_node);
+    for (int32_t channel = 1; channel <= channels; ++channel) {
+        auto* node = new QTreeWidgetItem(my_tree_node, QStringList{name_of_spectrum(channel)});
+        set_tree_node_window(*node, channel_window(channel));
+    }
 }
 
 bool channel_window_spectrometer::window_setting(const QString& number, float& value) const

@@ -40,6 +40,10 @@ public:
     void sample_logging_off(int32_t channel) override;
 
 protected:
+    // While the object tree is in use and the node belongs to a tree: the device's node under it
+    // and, below that, a node per channel captioned with its recording name that opens the
+    // channel's window.
+    void create_treeview_item_with_channels(QTreeWidgetItem* parent_node, int32_t channels);
     // The value a text setter stores: the number, or NaN when it does not convert. A device that
     // keeps the old value instead answers false for such a text.
     virtual bool window_setting(const QString& number, float& value) const;

@@ -74,7 +74,7 @@ public:
     // A complete start-up dialogue, then "mino_r.ser" and 31 values, one a line.
     void raw_spectrum() override;
 
-private:
+protected:
     // The reply parsed into raw as a CM-2002 reply: values one a line, "OK00" lines skipped.
     void parse_lines(const QString& reply);
 };

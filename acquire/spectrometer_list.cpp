@@ -5,6 +5,7 @@
 #include "acquire/engine_main_window.h"
 #include "acquire/generic_spectrometer.h"
 #include "acquire/spectrometer_list_window.h"
+#include "engine/keldo_98_main.h"
 #include "foundation/byte_stream.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
@@ -450,4 +451,9 @@ QVariant nv_spectrometer_list::raw_data(const QString& name, int32_t channel)
 QVariant nv_spectrometer_list::spectral_positions(const QString& name, int32_t channel)
 {
     return ask(name, &generic_spectrometer::spectral_positions, QVariant(0), channel);
+}
+
+void provide_spectrometer_list()
+{
+    install_device_list_maker([] { return std::make_unique<nv_spectrometer_list>(QStringLiteral("Spectrometer list")); });
 }

@@ -140,3 +140,7 @@ private:
         return asked ? (asked->*operation)(std::forward<Arguments>(arguments)...) : none;
     }
 };
+
+// Every engine window made from now on holds this list (install_device_list_maker), so that a
+// coating-design window too reads the devices of a configuration.
+void provide_spectrometer_list();

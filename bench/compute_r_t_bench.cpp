@@ -38,7 +38,7 @@ complex index_of_film(int i)
 
 double thickness_nm_of_film(int i, int films)
 {
-    return 50 + 100.0 * i / (films - 1);
+    return films == 1 ? 100 : 50 + 100.0 * i / (films - 1);
 }
 
 std::vector<float> spectrum_wavenumbers()
@@ -151,9 +151,13 @@ void BM_compute_r_t_20_layers_s_and_p(benchmark::State& state)
 }
 BENCHMARK(BM_compute_r_t_20_layers_s_and_p)->Unit(benchmark::kMicrosecond);
 
-void BM_spectrum_20_layers_s_and_p(benchmark::State& state)
+// The argument: the number of films. Per layer-point a thin stack pays for the work at every
+// wavenumber besides its films (half-spaces, the combination of the groups, the transmittance
+// factor), which a stack of twenty films spreads over them.
+void BM_spectrum_s_and_p(benchmark::State& state)
 {
-    flattened_stack stack = coating_on_glass(20);
+    const auto films = static_cast<int>(state.range(0));
+    flattened_stack stack = coating_on_glass(films);
     if (!engine_matches_reference(stack)) {
         state.SkipWithError("the engine and the reference disagree");
         return;
@@ -164,9 +168,9 @@ void BM_spectrum_20_layers_s_and_p(benchmark::State& state)
         benchmark::DoNotOptimize(spectrum.refl_s.data());
         benchmark::ClobberMemory();
     }
-    report(state, 2, 20);
+    report(state, 2, films);
 }
-BENCHMARK(BM_spectrum_20_layers_s_and_p)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_spectrum_s_and_p)->ArgName("films")->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 void BM_characteristic_matrix_reference_20_layers_s_and_p(benchmark::State& state)
 {
@@ -184,6 +188,32 @@ void BM_characteristic_matrix_reference_20_layers_s_and_p(benchmark::State& stat
     report(state, 2, 20);
 }
 BENCHMARK(BM_characteristic_matrix_reference_20_layers_s_and_p)->Unit(benchmark::kMicrosecond);
+
+// The reference with s and p sharing the films' phase factors, as the engine's blocks share them.
+void BM_characteristic_matrix_reference_20_layers_shared_phase(benchmark::State& state)
+{
+    const characteristic_matrix_reference reference = reference_of(coating_on_glass(20));
+    const std::vector<float> nu = spectrum_wavenumbers();
+    std::vector<double> values[4];
+    for (std::vector<double>& row : values)
+        row.resize(nu.size());
+    std::vector<double> refl(nu.size());
+    std::vector<double> trans(nu.size());
+    reference.compute(nu, angle, 1, refl, trans);
+    reference.compute_both(nu, angle, values[0], values[1], values[2], values[3]);
+    for (size_t i = 0; i < nu.size(); ++i)
+        if (std::abs(values[2][i] - refl[i]) > 1e-12 || std::abs(values[3][i] - trans[i]) > 1e-12) {
+            state.SkipWithError("the shared computation differs from the one of each polarization");
+            return;
+        }
+    for (auto _ : state) {
+        reference.compute_both(nu, angle, values[0], values[1], values[2], values[3]);
+        benchmark::DoNotOptimize(values[0].data());
+        benchmark::ClobberMemory();
+    }
+    report(state, 2, 20);
+}
+BENCHMARK(BM_characteristic_matrix_reference_20_layers_shared_phase)->Unit(benchmark::kMicrosecond);
 
 // The same stack built through its controller, each film of its own material as a user enters it.
 void BM_controller_spectrum_20_layers_s_and_p(benchmark::State& state)

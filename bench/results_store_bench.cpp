@@ -1,6 +1,7 @@
-// Saving the results store, which the result intake does after every pass that filed records:
-// beside a plain buffered write of the same bytes with the same flushes (fsync of the file, rename,
-// fsync of the folder). And one intake pass of 20 files with its save.
+// Saving the results store whole, as the product switch and the shut-down do: beside a plain
+// buffered write of the same bytes with the same flushes (fsync of the file, rename, fsync of the
+// folder). And one intake pass of 20 files, which appends its records to the bytes kept for the
+// file and leaves the writing to the background save.
 #include "coating_line/coating_line_globals.h"
 #include "coating_line/product_folders.h"
 #include "coating_line/result_intake.h"

@@ -54,3 +54,10 @@ function(tovra_word_report_template target)
   add_custom_target(${target}_word_report_template DEPENDS ${template})
   add_dependencies(${target} ${target}_word_report_template)
 endfunction()
+
+# The engine windows of the test program hold the device layer's list, so that they read
+# configurations holding devices (the demonstration) as the programs do.
+function(tovra_tests_read_devices target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/test_support/device_list_environment.cpp)
+  target_link_libraries(${target} PRIVATE acquire)
+endfunction()

@@ -31,9 +31,10 @@ QString quoted(const QString& text)
     return u'\'' + doubled + u'\'';
 }
 
-sql_mirror::row history_row(const QString& time_text, const QString& tag, double value)
+sql_mirror::row history_row(const QString& time_text, const QString& tag, double value, bool repeat)
 {
     sql_mirror::row row;
+    row.look_up_first = repeat;
     row.table = history_table;
     row.values = {{QStringLiteral("DateTime"), time_text},
                   {QStringLiteral("TagName"), tag},
@@ -58,36 +59,40 @@ QString customer_historian::tag_basename(const QString& basename, int32_t counte
     return basename + u'_' + QStringLiteral("%1").arg(counter, 2, 10, QLatin1Char('0')) + u'_';
 }
 
-void customer_historian::write_history_record(sql_mirror& mirror, double time, const QString& time_format,
-                                              const QString& tag, const QString& value_line)
+std::optional<int32_t> customer_historian::take_counter(const QString& vn)
 {
-    const long double value = float_from_text(value_line, std::numeric_limits<long double>::quiet_NaN());
-    if (std::isnan(value)) {
-        message_board_message(QStringLiteral("Historian export: the value \"") + value_line +
-                              QStringLiteral("\" of the tag ") + tag + QStringLiteral(" is no number; it is not written."));
-        return;
-    }
-    mirror.write_row(customer_historian_unit::history_row(format_sql_time(time_format, time), tag, double(value)));
+    if (vn.compare(sql_export_vn, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const int32_t counter = ++sql_export_position_count;
+    if (sql_export_position_count >= 15)
+        sql_export_position_count = 0;
+    return counter;
 }
 
 void customer_historian::customer_defined_SQL_export(sql_mirror& mirror, const sprachen& items,
                                                      const QString& basename, const QString& time_format,
                                                      const QStringList& lines, const poi_tovra_results& store,
-                                                     const poi_tovra_result& record)
+                                                     const poi_tovra_result& record, int32_t counter, bool repeat)
 {
-    if (record.vn.compare(sql_export_vn, Qt::CaseInsensitive) != 0)
-        return;
-    ++sql_export_position_count;
-    const QString base = tag_basename(basename, sql_export_position_count);
-    if (sql_export_position_count >= 15)
-        sql_export_position_count = 0;
+    const QString base = tag_basename(basename, counter);
+    const QString time = format_sql_time(time_format, record.time);
+    const auto write_history_record = [&](const QString& tag, const QString& value_line) {
+        const long double value = float_from_text(value_line, std::numeric_limits<long double>::quiet_NaN());
+        if (std::isnan(value)) {
+            message_board_message(QStringLiteral("Historian export: the value \"") + value_line +
+                                  QStringLiteral("\" of the tag ") + tag +
+                                  QStringLiteral(" is no number; it is not written."));
+            return;
+        }
+        mirror.write_row(customer_historian_unit::history_row(time, tag, double(value), repeat));
+    };
     qsizetype k = 0;
     for (; k < lines.size() && lines[k] != QLatin1String("---"); k += 2) {
         if (k + 1 >= lines.size() || !store.parameter_exists(lines[k]))
             continue;
         const QString item = items.translation(lines[k], 1, QString());
         if (!item.isEmpty())
-            write_history_record(mirror, record.time, time_format, base + item, lines[k + 1]);
+            write_history_record(base + item, lines[k + 1]);
     }
     if (k >= lines.size())
         return;
@@ -100,7 +105,7 @@ void customer_historian::customer_defined_SQL_export(sql_mirror& mirror, const s
                                   QStringLiteral(" line; the export of this result ends there."));
             return;
         }
-        write_history_record(mirror, record.time, time_format, base + QLatin1String(item), lines[k + offset]);
+        write_history_record(base + QLatin1String(item), lines[k + offset]);
     }
 }
 
@@ -121,7 +126,7 @@ void customer_historian::test_statement(sql_mirror& mirror, const QString& time_
         show_message(QStringLiteral("The test row cannot be written: the SQL connection is not open."));
         return;
     }
-    mirror.write_row(history_row(time, tag, 3.456));
+    mirror.write_row(history_row(time, tag, 3.456, false));
 }
 
 bool customer_historian::edit_items(std::unique_ptr<sprachen>& items)

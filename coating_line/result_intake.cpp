@@ -30,6 +30,13 @@ namespace result_intake_unit {
 const QString claim_tag = QStringLiteral("claim");
 const QString id_tag = QStringLiteral("id");
 
+// The journal's line of a filed claim: its id, and the historian's counter when it has one.
+QString id_line(const QString& claimed, int64_t id, std::optional<int32_t> history_counter)
+{
+    return id_tag + u'\t' + claimed + u'\t' + QString::number(id) +
+           (history_counter ? u'\t' + QString::number(*history_counter) : QString());
+}
+
 QString not_processed(const QString& full_name)
 {
     return QStringLiteral("Result file ") + full_name + QStringLiteral(" could not be renamed - it is not processed up to now.");
@@ -116,16 +123,21 @@ std::vector<result_intake::journal_entry> result_intake::read_journal() const
     for (qsizetype l = 0; l + 1 < lines.size(); ++l) {
         const QStringList parts = QString::fromUtf8(lines[l]).split(u'\t');
         // Only names inside the exchange folder are ever touched.
-        if (parts.size() != 3 || !plain_name(parts[1]) || (parts[0] == claim_tag && !plain_name(parts[2])))
+        if (parts.size() < 3 || parts.size() > 4 || !plain_name(parts[1]) ||
+            (parts[0] == claim_tag && !plain_name(parts[2])))
             continue;
         if (parts[0] == claim_tag) {
             entries.push_back({parts[1], parts[2], std::nullopt});
         } else if (parts[0] == id_tag) {
             bool ok = false;
             const int64_t id = parts[2].toLongLong(&ok);
+            bool counted = false;
+            const int32_t counter = parts.value(3).toInt(&counted);
             for (auto& entry : entries)
-                if (ok && entry.claimed == parts[1])
+                if (ok && entry.claimed == parts[1]) {
                     entry.id = id;
+                    entry.history_counter = counted ? std::optional<int32_t>(counter) : std::nullopt;
+                }
         }
     }
     return entries;
@@ -144,37 +156,69 @@ void result_intake::complete_journal()
         const bool held = entry.id && std::any_of(store_.poi_results.results.begin(), store_.poi_results.results.end(),
                                                   [&](const auto& record) { return record->result_id == *entry.id; });
         if (held)
-            filed_claims_ << claimed;
+            filed_claims_.push_back({claimed, entry.name, *entry.id, entry.history_counter, store_.saved_number()});
         else if (entry.id || file_state(claimed) == file_open_state::closed)
-            process_claimed(claimed, entry.name, entry.id);
+            process_claimed(claimed, entry.name, entry.id, entry.history_counter);
         // Otherwise the kill came between the claim and the check, and the writer still holds the file.
         else if (!move_file_without_replacing(claimed, folder + entry.name))
             to_give_back_.push_back({claimed, entry.name});
     }
-    save_and_release();
+    release_saved_claims();
+    if (filed_claims_.empty())
+        rewrite_journal();
+    else if (!save_and_release())
+        message_board_message(QStringLiteral("The results store ") + results_file() +
+                              QStringLiteral(" could not be saved; the result files filed are kept until it is."));
 }
 
 bool result_intake::save_and_release()
 {
-    if (!filed_claims_.isEmpty()) {
-        const int descriptor = ::open(QFile::encodeName(local_path(journal_file())).constData(), O_RDONLY | O_CLOEXEC);
-        if (descriptor >= 0) {
-            ::fsync(descriptor);
-            ::close(descriptor);
-        }
-        if (!store_.save()) {
-            message_board_message(QStringLiteral("The results store ") + results_file() +
-                                  QStringLiteral(" could not be saved; the result files filed are kept until it is."));
-            return false;
-        }
-        for (const QString& claimed : filed_claims_)
-            QFile::remove(local_path(claimed));
-        filed_claims_.clear();
+    const bool saved = store_.save();
+    release_saved_claims();
+    rewrite_journal();
+    return saved;
+}
+
+bool result_intake::release_saved_claims()
+{
+    const int64_t saved = store_.saved_number();
+    const auto kept = std::stable_partition(filed_claims_.begin(), filed_claims_.end(),
+                                            [saved](const filed_claim& claim) { return claim.save > saved; });
+    if (kept == filed_claims_.end())
+        return false;
+    for (auto claim = kept; claim != filed_claims_.end(); ++claim)
+        QFile::remove(local_path(claim->claimed));
+    filed_claims_.erase(kept, filed_claims_.end());
+    return true;
+}
+
+void result_intake::rewrite_journal() const
+{
+    using namespace result_intake_unit;
+    const QString journal = local_path(journal_file());
+    if (filed_claims_.empty() && to_give_back_.empty()) {
+        QFile::resize(journal, 0);
+        return;
+    }
+    QByteArray lines;
+    for (const filed_claim& claim : filed_claims_) {
+        const QString claimed = file_name_of(claim.claimed);
+        lines += (claim_tag + u'\t' + claimed + u'\t' + claim.name + u'\n' +
+                  id_line(claimed, claim.id, claim.history_counter) + u'\n')
+                     .toUtf8();
     }
     // A claim still to be given back stays in the journal, so that a kill cannot orphan it.
-    if (to_give_back_.empty())
-        QFile::resize(local_path(journal_file()), 0);
-    return true;
+    for (const auto& [claimed, name] : to_give_back_)
+        lines += (claim_tag + u'\t' + file_name_of(claimed) + u'\t' + name + u'\n').toUtf8();
+    const QString written = temporary_filename(QFileInfo(journal).path());
+    QFile file(written);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(lines) == lines.size() && file.flush()) {
+        file.close();
+        if (move_file_replacing(written, journal))
+            return;
+    }
+    // The journal as it stands still names every claim kept.
+    QFile::remove(written);
 }
 
 void result_intake::give_back_claims()
@@ -209,16 +253,19 @@ QStringList result_intake::waiting_files() const
 
 int32_t result_intake::process_new_results()
 {
-    if (!filed_claims_.isEmpty() && !save_and_release())
-        return 0;
     give_back_claims();
     const QStringList names = waiting_files();
     const qsizetype n = std::min<qsizetype>(std::max(max_number_of_imported_records, 0), names.size());
     working_y_ = 0.0f;
+    const size_t filed_before = filed_claims_.size();
     for (qsizetype i = 0; i < n; ++i)
         claim_and_process(names[i]);
-    const auto filed = int32_t(filed_claims_.size());
-    save_and_release();
+    const auto filed = int32_t(filed_claims_.size() - filed_before);
+    // The journal is rewritten between two saves only: each save flushes it before it writes.
+    store_.take_finished_save();
+    if (release_saved_claims())
+        rewrite_journal();
+    store_.save_when_due(journal_file());
     if (steps)
         steps->results_changed();
     return filed;
@@ -247,10 +294,11 @@ void result_intake::claim_and_process(const QString& name)
         return;
     }
     reported_.remove(full_name);
-    process_claimed(claimed, name, std::nullopt);
+    process_claimed(claimed, name, std::nullopt, std::nullopt);
 }
 
-void result_intake::process_claimed(const QString& claimed, const QString& name, std::optional<int64_t> repeat_id)
+void result_intake::process_claimed(const QString& claimed, const QString& name, std::optional<int64_t> repeat_id,
+                                    std::optional<int32_t> repeat_counter)
 {
     QStringList lines;
     if (!load_string_list(claimed, lines)) {
@@ -263,7 +311,7 @@ void result_intake::process_claimed(const QString& claimed, const QString& name,
         reject(claimed, name, reason);
         return;
     }
-    file_record(content, claimed, name, repeat_id);
+    file_record(content, claimed, name, repeat_id, repeat_counter);
 }
 
 void result_intake::reject(const QString& claimed, const QString& name, const QString& reason)
@@ -284,7 +332,7 @@ void result_intake::reject(const QString& claimed, const QString& name, const QS
 }
 
 void result_intake::file_record(const result_file_content& content, const QString& claimed, const QString& name,
-                                std::optional<int64_t> repeat_id)
+                                std::optional<int64_t> repeat_id, std::optional<int32_t> repeat_counter)
 {
     poi_tovra_results& results = store_.poi_results;
     if (repeat_id && *repeat_id > results.highest_result_id)
@@ -308,9 +356,12 @@ void result_intake::file_record(const result_file_content& content, const QStrin
         working_y_ = *content.working_y;
 
     const bool repeat = repeat_id && *repeat_id == record.result_id;
-    journal(QStringLiteral("id\t") + result_intake_unit::file_name_of(claimed) + u'\t' +
-            QString::number(record.result_id));
-    filed_claims_ << claimed;
+    // A record filed again exports the tags of its first filing.
+    std::optional<int32_t> history_counter = repeat ? repeat_counter : std::nullopt;
+    if (!history_counter && steps)
+        history_counter = steps->take_history_counter(record);
+    journal(result_intake_unit::id_line(result_intake_unit::file_name_of(claimed), record.result_id, history_counter));
+    filed_claims_.push_back({claimed, name, record.result_id, history_counter, store_.next_save_number()});
     const QString full_name = results_path() + name;
     for (const QString& position : content.inexact_positions)
         message_board_message(QStringLiteral("Result file ") + full_name + QStringLiteral(": the position ") + position +
@@ -318,13 +369,14 @@ void result_intake::file_record(const result_file_content& content, const QStrin
 
     // An error of a later step ends the processing of this file; the record stays filed.
     try {
-        run_steps(content, record, repeat);
+        run_steps(content, record, history_counter, repeat);
     } catch (const std::exception&) {
         message_board_message(result_intake_unit::not_processed(full_name));
     }
 }
 
-void result_intake::run_steps(const result_file_content& content, const poi_tovra_result& record, bool repeat)
+void result_intake::run_steps(const result_file_content& content, const poi_tovra_result& record,
+                              std::optional<int32_t> history_counter, bool repeat)
 {
     const QString pane = record.pane_index;
     const QString vn = record.vn;
@@ -342,7 +394,8 @@ void result_intake::run_steps(const result_file_content& content, const poi_tovr
     if (steps) {
         if (prediction)
             steps->run_prediction(content, record);
-        steps->historian_export(content, record);
+        if (history_counter)
+            steps->historian_export(content, record, *history_counter, repeat);
     }
     if (panes_ && line_)
         panes_->update_pane_results(pane, record.result_id, *line_);

@@ -5,10 +5,11 @@
 // hands it to the steps that follow (mirror, pane statistics, measured spectra, prediction,
 // historian, pane list) and saves the store.
 //
-// A kill at any instant loses no result and files none twice: a journal in the product folder
-// records each claim before its rename and the id given before the store is saved; a claimed file
-// is deleted only after the save that holds its record. At start the journal is completed: a
-// claimed file whose id the saved store holds is deleted, any other is filed again.
+// A pass leaves the saving to the store's background saves. A kill at any instant loses no result
+// and files none twice: a journal in the product folder records each claim before its rename and
+// the id given (with the historian's counter); a claimed file and its journal lines are kept until
+// a save that holds its record has reached the disk. At start the journal is completed: a claimed
+// file whose id the saved store holds is deleted, any other is filed again.
 
 #include "coating_line/result_file.h"
 
@@ -37,7 +38,12 @@ public:
     virtual void finish_previous_pane(const poi_tovra_result& record) = 0;
     virtual bool prediction_is_due(const poi_tovra_result& record) = 0;
     virtual void run_prediction(const result_file_content& content, const poi_tovra_result& record) = 0;
-    virtual void historian_export(const result_file_content& content, const poi_tovra_result& record) = 0;
+    // The counter the historian export gives the record's tags, taken before the record's id is
+    // journaled; none when it exports nothing.
+    virtual std::optional<int32_t> take_history_counter(const poi_tovra_result& record) = 0;
+    // counter: the one taken for the record, or journaled with it before a kill.
+    virtual void historian_export(const result_file_content& content, const poi_tovra_result& record, int32_t counter,
+                                  bool repeat) = 0;
     // working_y: the y position of the file, or of the previous file of the pass when it has none.
     virtual void add_to_pane_statistics(const result_file_content& content, const poi_tovra_result& record,
                                         float working_y, bool repeat) = 0;
@@ -67,6 +73,9 @@ public:
     void complete_journal();
     // One pass; the number of records filed.
     int32_t process_new_results();
+    // Saves the store now and deletes the claimed files it holds, as at a product switch and at
+    // the end of a run; false when the store could not be saved (the files and the journal stay).
+    bool save_and_release();
     // Menu "Maximum number of imported records".
     void Maximumnumberofimportedrecords1Click();
 
@@ -75,13 +84,22 @@ private:
         QString claimed;  // the temporary name in the exchange folder
         QString name;     // the file's own name
         std::optional<int64_t> id;
+        std::optional<int32_t> history_counter;
+    };
+    struct filed_claim {
+        QString claimed;  // full name
+        QString name;
+        int64_t id;
+        std::optional<int32_t> history_counter;
+        // The number of the first save of the store that holds the record.
+        int64_t save;
     };
 
     results_store& store_;
     coating_line* line_;
     pane_list* panes_;
-    // Claimed files whose records wait for the save.
-    QStringList filed_claims_;
+    // Claimed files whose records wait for their save, in filing order.
+    std::vector<filed_claim> filed_claims_;
     // Files already reported as not judged.
     QSet<QString> reported_;
     float working_y_ = 0.0f;
@@ -92,16 +110,22 @@ private:
     // left for a later pass, as its writer may still be at work.
     QStringList waiting_files() const;
     void claim_and_process(const QString& name);
-    // Files or rejects the claimed file; repeat_id: the id it had before a kill.
-    void process_claimed(const QString& claimed, const QString& name, std::optional<int64_t> repeat_id);
+    // Files or rejects the claimed file; repeat_id and repeat_counter: the id and historian counter
+    // it had before a kill.
+    void process_claimed(const QString& claimed, const QString& name, std::optional<int64_t> repeat_id,
+                         std::optional<int32_t> repeat_counter);
     void file_record(const result_file_content& content, const QString& claimed, const QString& name,
-                     std::optional<int64_t> repeat_id);
+                     std::optional<int64_t> repeat_id, std::optional<int32_t> repeat_counter);
     // The steps after filing, in their order.
-    void run_steps(const result_file_content& content, const poi_tovra_result& record, bool repeat);
+    void run_steps(const result_file_content& content, const poi_tovra_result& record,
+                   std::optional<int32_t> history_counter, bool repeat);
     void reject(const QString& claimed, const QString& name, const QString& reason);
-    // Saves the store, then deletes the claimed files it now holds and empties the journal.
-    bool save_and_release();
+    // Deletes the claimed files whose records the store has saved; true when there were any.
+    bool release_saved_claims();
     void give_back_claims();
     void journal(const QString& line) const;
+    // Leaves in the journal only the lines of the claims still kept: empty when there are none,
+    // else written anew beside it and put in its place in one step.
+    void rewrite_journal() const;
     std::vector<journal_entry> read_journal() const;
 };

@@ -3,20 +3,22 @@
 #include "coating_line/coating_line.h"
 #include "coating_line/product_folders.h"
 #include "coating_line/results_table.h"
+#include "foundation/byte_stream.h"
 #include "foundation/folders.h"
 #include "foundation/message_board.h"
 #include "foundation/object_generation.h"
 #include "foundation/safe_copy.h"
+#include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 namespace results_store_unit {
@@ -29,18 +31,12 @@ constexpr int max_kept_copies = 1000;
 // The older tables that are carried over when the current one is missing, newest first.
 const char* const older_tables[] = {"tovra_results_2.cds", "tovra_results.cds"};
 
+// The kept bytes of the records grow in blocks of about this size: appending never moves what is
+// kept, and a save in progress shares the full blocks.
+constexpr qsizetype block_bytes = qsizetype(4) << 20;
+
 }  // namespace results_store_unit
 }  // namespace
-
-bool sync_folder(const QString& folder)
-{
-    const int descriptor = ::open(QFile::encodeName(local_path(folder)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool synced = ::fsync(descriptor) == 0;
-    ::close(descriptor);
-    return synced;
-}
 
 void results_store::generate_results_object_structure(const coating_line& line)
 {
@@ -51,21 +47,146 @@ void results_store::generate_results_object_structure(const coating_line& line)
 
 bool results_store::save()
 {
+    finish_saving();
     if (save_refused_)
         return false;
-    const QString file = results_file();
-    poi_results.writetofile(file);
-    return poi_results.state == 0 && sync_folder(QFileInfo(local_path(file)).path());
+    keep_bytes_up_to_date(true);
+    const file_write write = whole_file();
+    const int64_t number = ++saves_started_;
+    last_save_start_ms_ = my_gettickcount();
+    unsaved_changes_ = false;
+    const bool written = write_file_safely(write);
+    saved(number, written);
+    return written;
+}
+
+void results_store::saved(int64_t number, bool written)
+{
+    if (written) {
+        saved_number_ = std::max(saved_number_, number);
+        failure_said_ = false;
+    } else {
+        unsaved_changes_ = true;
+    }
+}
+
+void results_store::take_finished_save()
+{
+    const std::optional<bool> written = writer_.finished();
+    if (written)
+        background_saved(*written);
+}
+
+void results_store::finish_saving()
+{
+    if (const std::optional<bool> written = writer_.wait())
+        background_saved(*written);
+}
+
+void results_store::background_saved(bool written)
+{
+    saved(background_save_number_, written);
+    if (written || failure_said_)
+        return;
+    failure_said_ = true;
+    message_board_message(QStringLiteral("The results store ") + background_file_ +
+                          QStringLiteral(" could not be saved; the results filed are kept with their result files "
+                                         "until it is, and saving is tried again."));
+}
+
+void results_store::save_when_due(const QString& flush_first)
+{
+    keep_bytes_up_to_date(false);
+    if (save_refused_ || !unsaved_changes_ || writer_.busy() ||
+        my_gettickcount() - last_save_start_ms_ < save_interval_ms)
+        return;
+    file_write write = whole_file();
+    write.flush_first = local_path(flush_first);
+    background_file_ = results_file();
+    background_save_number_ = ++saves_started_;
+    last_save_start_ms_ = my_gettickcount();
+    unsaved_changes_ = false;
+    writer_.start(std::move(write));
+}
+
+void results_store::keep_bytes_up_to_date(bool rebuild)
+{
+    using namespace results_store_unit;
+    const auto& records = poi_results.results;
+    const int32_t n = poi_results.no_results();
+    const auto same = [](const std::unique_ptr<poi_tovra_result>& record, const poi_tovra_result* kept, int64_t id) {
+        return record.get() == kept && record->result_id == id;
+    };
+    const bool appended_only =
+        !rebuild && kept_names_ == poi_results.parameter_name && kept_records_ <= n &&
+        (kept_records_ == 0 || (same(records.front(), kept_first_, kept_first_id_) &&
+                                same(records[size_t(kept_records_ - 1)], kept_last_, kept_last_id_)));
+    if (!appended_only) {
+        record_blocks_.clear();
+        open_block_.clear();
+        kept_records_ = 0;
+        kept_names_ = poi_results.parameter_name;
+        unsaved_changes_ = true;
+    }
+    if (kept_records_ == n)
+        return;
+    const program_generation_scope generation(exchange_file_object_generation);
+    QBuffer buffer(&open_block_);
+    buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+    for (int32_t k = kept_records_; k < n; ++k) {
+        records[size_t(k)]->store_config(buffer);
+        if (open_block_.size() >= block_bytes) {
+            buffer.close();
+            record_blocks_.push_back(std::move(open_block_));
+            open_block_ = QByteArray();
+            buffer.setBuffer(&open_block_);
+            buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+        }
+    }
+    kept_records_ = n;
+    kept_first_ = records.front().get();
+    kept_first_id_ = kept_first_->result_id;
+    kept_last_ = records.back().get();
+    kept_last_id_ = kept_last_->result_id;
+    unsaved_changes_ = true;
+}
+
+file_write results_store::whole_file() const
+{
+    file_write write;
+    write.file = local_path(results_file());
+    write.temporary = local_path(temporary_filename(QFileInfo(write.file).path()));
+    QByteArray head;
+    QBuffer buffer(&head);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        const program_generation_scope generation(exchange_file_object_generation);
+        write_single(buffer, poi_generation);
+        poi_results.store_head(buffer);
+    }
+    write.parts.reserve(record_blocks_.size() + 2);
+    write.parts.push_back(head);
+    write.parts.insert(write.parts.end(), record_blocks_.begin(), record_blocks_.end());
+    write.parts.push_back(open_block_);
+    return write;
 }
 
 void results_store::connect_database(const coating_line& line)
 {
+    finish_saving();
     save_refused_ = false;
+    failure_said_ = false;
+    last_save_start_ms_ = my_gettickcount();
     const QString file = results_file();
     if (QFileInfo::exists(local_path(file))) {
         poi_results.readfromfile(file);
-        if (poi_results.state != 0)
+        if (poi_results.state != 0) {
             start_beside_unreadable_file(file, line);
+            return;
+        }
+        // The kept bytes are those of the file just read.
+        keep_bytes_up_to_date(true);
+        unsaved_changes_ = false;
         return;
     }
     show_message(QStringLiteral("Converting old database to current format. This may take a while. Press OK to start!"));

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -64,8 +65,16 @@ results_tab::results_tab(results_store& store, const coating_line* line, QWidget
     connect(autosize_button, &QPushButton::clicked, this, [this] { autosize_columns(); });
 }
 
+bool results_tab::is_active_page() const
+{
+    const auto* pages = qobject_cast<const QStackedWidget*>(parentWidget());
+    return !pages || pages->currentWidget() == this;
+}
+
 void results_tab::update_database_display()
 {
+    if (!is_active_page())
+        return;
     model.filter = filter_box->isChecked();
     model.vn_selection = vn_selection->currentText();
     model.pane_selection = pane_selection->currentText();

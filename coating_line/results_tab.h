@@ -32,8 +32,11 @@ public:
     QPushButton* value_button;
     QPushButton* db_export;
 
-    // Takes the filter controls into the model and refreshes the grid.
+    // Takes the filter controls into the model and refreshes the grid, only while this is the
+    // active page of its tab widget (or stands alone): a hidden grid is refreshed when its page
+    // becomes active, so the passes of a running line do not walk the store for nobody.
     void update_database_display();
+    bool is_active_page() const;
     // Every column from 1 on: 10 + the widest of its title and cell texts in the grid's font.
     void autosize_columns();
     // "POI info": the store's information text in a message box.

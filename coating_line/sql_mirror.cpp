@@ -13,6 +13,7 @@
 #include "foundation/number_text.h"
 #include "foundation/sql_connection_string.h"
 #include "foundation/string_list_file.h"
+#include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "objects/exchange/poi_tovra_results.h"
 
@@ -27,6 +28,8 @@ const QString sql_mirror::connection_string_file = QStringLiteral("sql_access_co
 const QString sql_mirror::database_file = QStringLiteral("sql_access_database.bin");
 const QString sql_mirror::table_name_file = QStringLiteral("sql_access_tablename.bin");
 const QString sql_mirror::checks_suffix = QStringLiteral("_stats_checks");
+const QString sql_mirror::waiting_rows_file = QStringLiteral("sql_waiting_rows.txt");
+const QString sql_mirror::refused_rows_file = QStringLiteral("sql_refused_rows.txt");
 
 namespace {
 namespace sql_mirror_unit {
@@ -113,7 +116,7 @@ void sql_mirror::write_settings() const
 
 QString sql_mirror::table_label() const
 {
-    if (customized && connection_.is_open())
+    if (customized && export_open_)
         return QStringLiteral("Customized SQL export");
     return results_open_ ? table_name : QStringLiteral("---");
 }
@@ -129,52 +132,68 @@ void sql_mirror::changed()
         state_changed();
 }
 
+QString sql_mirror::connect()
+{
+    close_connection();
+    QString error;
+    std::optional<sql_connection_settings> settings =
+        settings_from_connection_string(connection_string, default_database, error);
+    if (!settings)
+        return error;
+    // An SQLite file named without its folder lies below the base folder.
+    if (settings->kind == sql_server_kind::sqlite && QFileInfo(settings->database).isRelative() &&
+        settings->database != QLatin1String(":memory:"))
+        settings->database = local_path(tovra_path + settings->database);
+    return connection_.open(*settings) ? QString() : connection_.last_error();
+}
+
+void sql_mirror::close_connection()
+{
+    connection_.close();
+    columns_.clear();
+}
+
 bool sql_mirror::open_connection()
 {
     if (connection_.is_open())
         return true;
-    QString error;
-    std::optional<sql_connection_settings> settings =
-        settings_from_connection_string(connection_string, default_database, error);
-    // An SQLite file named without its folder lies below the base folder.
-    if (settings && settings->kind == sql_server_kind::sqlite && QFileInfo(settings->database).isRelative() &&
-        settings->database != QLatin1String(":memory:"))
-        settings->database = local_path(tovra_path + settings->database);
-    if (settings && connection_.open(*settings))
+    const QString error = connect();
+    if (error.isEmpty())
         return true;
-    message_board_message(QStringLiteral("SQL connection failed - ") +
-                          (settings ? connection_.last_error() : error));
+    message_board_message(QStringLiteral("SQL connection failed - ") + error);
     return false;
 }
 
 void sql_mirror::initiate_sql_connection()
 {
     // Always connected afresh, with the settings as they are now.
-    results_open_ = checks_open_ = false;
-    connection_.close();
+    results_open_ = checks_open_ = export_open_ = lost_ = outage_reported_ = false;
+    close_connection();
+    waiting_ = read_sql_rows(product_file(waiting_rows_file));
     if (connection_string.isEmpty()) {
         message_board_message(QStringLiteral("SQL connection failed - no connection string provided!"));
     } else if (default_database.isEmpty()) {
         message_board_message(QStringLiteral("SQL connection failed - no database specified!"));
     } else if (customized) {
-        results_open_ = checks_open_ = false;
-        if (open_connection())
-            write_waiting_rows();
+        export_open_ = open_connection();
     } else if (table_name.isEmpty()) {
         message_board_message(QStringLiteral("SQL connection failed - no tablename specified!"));
     } else if (open_connection()) {
-        results_open_ = !connection_.columns(table_name).isEmpty();
+        results_open_ = !columns_of(table_name).isEmpty();
         if (!results_open_)
             message_board_message(QStringLiteral("SQL connection failed - the table ") + table_name +
                                   QStringLiteral(" could not be opened!"));
-        checks_open_ = results_open_ && !connection_.columns(checks_table()).isEmpty();
+        checks_open_ = results_open_ && !columns_of(checks_table()).isEmpty();
         if (results_open_ && !checks_open_)
             message_board_message(checks_table() + QStringLiteral(" could not be opened"));
-        if (results_open_)
-            write_waiting_rows();
     }
+    if (results_open_ || export_open_)
+        write_waiting_rows();
+    else if (!waiting_.empty())
+        message_board_message(QStringLiteral("%1 SQL rows wait in ").arg(waiting_.size()) +
+                              product_file(waiting_rows_file) + QStringLiteral(" for the next connect."));
     if (!results_open_ && !customized)
-        connection_.close();
+        close_connection();
     changed();
 }
 
@@ -182,74 +201,128 @@ void sql_mirror::shutdown_sql_connection()
 {
     if (customized)
         return;
-    results_open_ = checks_open_ = false;
-    connection_.close();
+    results_open_ = checks_open_ = lost_ = false;
+    // The waiting rows stay in their file.
+    waiting_.clear();
+    close_connection();
+    changed();
+}
+
+void sql_mirror::retry_if_due()
+{
+    if (!lost_ || my_gettickcount() < next_attempt_ms_)
+        return;
+    next_attempt_ms_ = my_gettickcount() + retry_interval_ms;
+    if (!connect().isEmpty())
+        return;
+    lost_ = false;
+    write_waiting_rows();
     changed();
 }
 
 // ---- Rows ----
 
-bool sql_mirror::table_ready(const QString& table) const
+bool sql_mirror::in_use(const QString& table) const
 {
-    if (!connection_.is_open())
-        return false;
     if (customized)
-        return true;
+        return export_open_;
     return (results_open_ && table == table_name) || (checks_open_ && table == checks_table());
+}
+
+const QStringList& sql_mirror::columns_of(const QString& table)
+{
+    auto known = columns_.find(table);
+    if (known == columns_.end() || known->second.isEmpty())
+        known = columns_.insert_or_assign(table, connection_.columns(table)).first;
+    return known->second;
 }
 
 void sql_mirror::write_row(row new_row)
 {
-    if (!table_ready(new_row.table)) {
-        if (keeping_rows_)
-            waiting_.push_back(std::move(new_row));
-        else
-            message_board_message(QStringLiteral("The SQL row of ") + new_row.what +
-                                  QStringLiteral(" is not written: the table ") + new_row.table +
-                                  QStringLiteral(" is not open."));
+    if (!in_use(new_row.table)) {
+        message_board_message(QStringLiteral("The SQL row of ") + new_row.what +
+                              QStringLiteral(" is not written: the table ") + new_row.table +
+                              QStringLiteral(" is not open."));
         return;
     }
-    write_waiting_rows();
-    if (!waiting_.empty() || !write_now(new_row, new_row.look_up_first))
-        waiting_.push_back(std::move(new_row));
+    if (!lost_)
+        write_waiting_rows();
+    if (lost_ || !waiting_.empty() || write_now(new_row, new_row.look_up_first) == outcome::lost)
+        keep_waiting(std::move(new_row));
+}
+
+void sql_mirror::keep_waiting(row r)
+{
+    const QString file = product_file(waiting_rows_file);
+    if (!append_sql_row(file, r))
+        message_board_message(QStringLiteral("The SQL row of ") + r.what + QStringLiteral(" cannot be kept in ") +
+                              file + QStringLiteral("; it waits until the program ends."));
+    r.look_up_first = true;
+    waiting_.push_back(std::move(r));
 }
 
 void sql_mirror::write_waiting_rows()
 {
-    while (!waiting_.empty()) {
-        const row& next = waiting_.front();
-        if (!table_ready(next.table)) {
-            message_board_message(QStringLiteral("The SQL row of ") + next.what +
-                                  QStringLiteral(" is dropped: the table ") + next.table +
-                                  QStringLiteral(" is not open."));
-        } else if (!write_now(next, true)) {
-            return;
-        }
-        waiting_.pop_front();
-    }
-    keeping_rows_ = false;
+    size_t done = 0;
+    while (done < waiting_.size() && write_now(waiting_[done], true) != outcome::lost)
+        ++done;
+    if (done == 0)
+        return;
+    waiting_.erase(waiting_.begin(), waiting_.begin() + std::ptrdiff_t(done));
+    // Rows the file still names after a failure here are looked up before they are written again.
+    const QString file = product_file(waiting_rows_file);
+    if (!write_sql_rows(file, waiting_))
+        message_board_message(QStringLiteral("The SQL rows written could not be removed from ") + file +
+                              QStringLiteral("; they are looked up when it is read again."));
 }
 
-bool sql_mirror::write_now(const row& r, bool look_up_first)
+sql_mirror::outcome sql_mirror::write_now(const row& r, bool look_up_first)
 {
     const QString error = insert(r, look_up_first);
     if (error.isEmpty()) {
-        changed();
-        return true;
+        ++rows_written_;
+        outage_reported_ = false;
+        return outcome::written;
     }
-    message_board_message(QStringLiteral("The SQL row of ") + r.what + QStringLiteral(" could not be written to ") +
-                          r.table + QStringLiteral(": ") + error +
-                          QStringLiteral(" - the SQL connection is closed; the row is written when it next connects."));
-    keeping_rows_ = true;
-    results_open_ = checks_open_ = false;
-    connection_.close();
+    // Connection and table answer: the database refuses this row alone.
+    columns_.erase(r.table);
+    if (connection_.select_value(QStringLiteral("SELECT 1")) && !columns_of(r.table).isEmpty()) {
+        refuse(r, error);
+        return outcome::refused;
+    }
+    lose_connection(error);
+    return outcome::lost;
+}
+
+void sql_mirror::refuse(const row& r, const QString& error)
+{
+    const QString file = product_file(refused_rows_file);
+    const bool kept = append_sql_row(file, r, error);
+    message_board_message(QStringLiteral("The SQL row of ") + r.what + QStringLiteral(" is refused by ") + r.table +
+                          QStringLiteral(": ") + error +
+                          (kept ? QStringLiteral(" - it is kept in ") + file
+                                : QStringLiteral(" - it could not be kept in ") + file) +
+                          QStringLiteral("; the next rows are written."));
+}
+
+void sql_mirror::lose_connection(const QString& error)
+{
+    lost_ = true;
+    next_attempt_ms_ = my_gettickcount() + retry_interval_ms;
+    close_connection();
+    if (!outage_reported_) {
+        outage_reported_ = true;
+        message_board_message(QStringLiteral("The SQL connection is lost: ") + error +
+                              QStringLiteral(" - the rows wait in ") + product_file(waiting_rows_file) +
+                              QStringLiteral(" and are written when it answers again; it is tried every %1 s.")
+                                  .arg(retry_interval_ms / 1000));
+    }
     changed();
-    return false;
 }
 
 QString sql_mirror::insert(const row& r, bool look_up_first)
 {
-    const QStringList table_columns = connection_.columns(r.table);
+    const QStringList& table_columns = columns_of(r.table);
     if (table_columns.isEmpty())
         return QStringLiteral("the table is not in the database");
     QStringList columns;
@@ -308,7 +381,7 @@ void sql_mirror::mirror_result(const result_file_content& content, const poi_tov
                                const poi_tovra_results& store, bool repeat)
 {
     using namespace sql_mirror_unit;
-    if (customized || (!results_open_ && !keeping_rows_))
+    if (customized || !results_open_)
         return;
     row new_row;
     new_row.table = table_name;
@@ -347,7 +420,7 @@ void sql_mirror::mirror_result(const result_file_content& content, const poi_tov
 void sql_mirror::mirror_check_row(const pane_statistics::sql_check_row& check)
 {
     using namespace sql_mirror_unit;
-    if (customized || (!checks_open_ && !keeping_rows_))
+    if (customized || !checks_open_)
         return;
     row new_row;
     new_row.table = checks_table();

@@ -6,19 +6,26 @@
 // the product folder: connection string, default database, results table. In customized export
 // mode only the connection is opened (the historian writes its rows through it).
 //
-// No result is lost to a database error: the row is kept, the error goes to the message board,
-// the mirror disconnects, and the kept rows are written first when it next connects. A record
-// filed again after a kill gets its row only when no row of the same time, head, pane and
-// positions is there, looked up in the transaction of the insert.
+// No row is lost. A row the database refuses while the connection and the table answer (a text
+// longer than its column) goes with its reason to the board and to the product's refused-rows
+// file, and the next rows go on. A lost connection (or table) is reported once; the rows wait, in
+// memory and in the product's waiting-rows file, and the mirror tries again every 30 s until it
+// is switched off. Waiting rows outlive a product switch and the program's end: each connect of
+// the product writes them first, each looked up first. A record filed again after a kill gets
+// its row only when no row of the same time, head, pane and positions is there, looked up in the
+// transaction of the insert.
 
 #include "coating_line/pane_statistics.h"
+#include "coating_line/sql_row_files.h"
 #include "foundation/sql_connection.h"
 
 #include <QString>
 #include <QVariantList>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 
 class poi_tovra_result;
 class poi_tovra_results;
@@ -42,6 +49,10 @@ public:
     static const QString database_file;
     static const QString table_name_file;
     static const QString checks_suffix;
+    static const QString waiting_rows_file;
+    static const QString refused_rows_file;
+    // How long after a failed attempt the connection is tried again, in ms of the tick source.
+    static constexpr int64_t retry_interval_ms = 30000;
 
     QString connection_string;
     QString default_database;
@@ -49,7 +60,7 @@ public:
     // Customized export mode: the connection only.
     bool customized = false;
 
-    // Called whenever the connection or the tables opened or closed, and after rows were written.
+    // Called whenever the connection or the tables opened, closed, were lost or came back.
     std::function<void()> state_changed;
 
     sql_mirror() = default;
@@ -62,21 +73,30 @@ public:
     // table name.
     void write_settings() const;
 
-    // Connects as the settings say; missing settings and errors of the database go to the board.
+    // Connects as the settings say, then writes the rows the product's waiting-rows file holds;
+    // missing settings and errors of the database go to the board.
     void initiate_sql_connection();
-    // Closes tables and connection; nothing in customized export mode.
+    // Closes tables and connection; nothing in customized export mode. Waiting rows stay in their
+    // file for the product's next connect.
     void shutdown_sql_connection();
     // Opens the connection alone, when it is not open; false (with a board line) when it fails.
     bool open_connection();
+    // Once a tick: after a lost connection, tries it again when retry_interval_ms have passed
+    // since the last attempt and writes the waiting rows when it answers.
+    void retry_if_due();
 
-    // The check box: the results table is open.
+    // The check box: the results table is in use (also while its connection is lost).
     bool connected() const { return results_open_; }
     bool checks_table_open() const { return checks_open_; }
+    // The connection was lost: rows wait and it is tried again.
+    bool connection_lost() const { return lost_; }
+    // Rows written since the start, for the page that shows the newest.
+    uint64_t rows_written() const { return rows_written_; }
     // "---", the results table's name, or "Customized SQL export".
     QString table_label() const;
     QString checks_label() const;
     sql_connection& connection() { return connection_; }
-    // Rows kept for the next connect.
+    // Rows that wait for the connection.
     size_t rows_waiting() const { return waiting_.size(); }
 
     // The row of a result just filed; repeat: the record is filed again after a kill.
@@ -85,37 +105,43 @@ public:
     // The row of a finished pane in the statistics-check table.
     void mirror_check_row(const pane_statistics::sql_check_row& row);
 
-    // One row of a table, as column names and bound values. key: the columns that find the row
-    // when it is there already (looked up first when look_up_first, and always for a row written
-    // late). what: how the board names the row.
-    using column_values = std::vector<std::pair<QString, QVariant>>;
-    struct row {
-        QString table;
-        column_values values;
-        column_values key;
-        bool look_up_first = false;
-        QString what;
-    };
-    // Writes the row, or keeps it for the next connect when the mirror lost its connection; a row
-    // for a table that is not open otherwise is named on the board and not written.
+    using column_values = sql_column_values;
+    using row = sql_row;
+    // Writes the row, or keeps it waiting while the connection is lost; a row for a table that is
+    // not in use is named on the board and not written.
     void write_row(row new_row);
 
 private:
+    enum class outcome { written, refused, lost };
+
     sql_connection connection_;
     bool results_open_ = false;
     bool checks_open_ = false;
-    // Rows not written after a database error, oldest first; kept until the next connect.
+    // Customized export mode: the connection was opened for the historian.
+    bool export_open_ = false;
+    bool lost_ = false;
+    // The board has the current outage: set at its first line, cleared by the next row written.
+    bool outage_reported_ = false;
+    int64_t next_attempt_ms_ = 0;
+    // Rows that wait, oldest first; the same as the current product's waiting-rows file.
     std::deque<row> waiting_;
-    // A database error disconnected the mirror: new rows wait too.
-    bool keeping_rows_ = false;
+    uint64_t rows_written_ = 0;
+    // Columns of the tables rows went to, read once per connection.
+    std::map<QString, QStringList> columns_;
 
     QString checks_table() const { return table_name + checks_suffix; }
     void changed();
-    // Whether rows of the table can be written now.
-    bool table_ready(const QString& table) const;
-    // false when it failed: the board names the row and the error, and the mirror disconnects.
-    bool write_now(const row& r, bool look_up_first);
+    // Whether rows of the table are mirrored now.
+    bool in_use(const QString& table) const;
+    // The connection opened as the settings say; the error, or empty.
+    QString connect();
+    void close_connection();
+    const QStringList& columns_of(const QString& table);
+    outcome write_now(const row& r, bool look_up_first);
+    void keep_waiting(row r);
     void write_waiting_rows();
+    void refuse(const row& r, const QString& error);
+    void lose_connection(const QString& error);
     // Looks the row up when asked to and inserts it, in one transaction; the error, or empty.
     QString insert(const row& r, bool look_up_first);
 };

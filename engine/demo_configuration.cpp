@@ -2,8 +2,6 @@
 
 #include "engine/keldo_98_main.h"
 #include "fitting/fit_parameter_list.h"
-#include "foundation/byte_stream.h"
-#include "foundation/object_generation.h"
 #include "layers/layer.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
@@ -15,8 +13,6 @@
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 #include "views/views_list.h"
-
-#include <QBuffer>
 
 namespace {
 namespace demo_configuration_unit {
@@ -121,19 +117,4 @@ void take_simulated_as_measured(TKELDO_98_main& window, float minimum, float max
         spectrum.experiment->set_range(minimum, maximum, np, unit);
         spectrum.experiment->y_data = spectrum.y_data;
     }
-}
-
-QByteArray demo_configuration_bytes()
-{
-    TKELDO_98_main window;
-    window.FormCreate({QStringLiteral("-Embedding")});
-    build_demo_configuration(window);
-    window.set_object_geometry({0, 0, 1000, 700});
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    const program_generation_scope written(demo_generation);
-    write_single(buffer, program_object_version);
-    window.store_config(buffer);
-    return bytes;
 }

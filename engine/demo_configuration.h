@@ -4,11 +4,11 @@
 // background, a Drude term and an oscillator); the stack "Standard" air | ITO 80 nm | 4 mm
 // incoherent glass | air; the spectra "R" (8 degrees) and "T" (0 degrees) from 300 to 2500 nm in
 // 221 points, whose measured data are the model with 85 nm of ITO; the fit parameters ITO
-// thickness (50 to 120 nm) and plasma frequency; one page of the spectra.
+// thickness (50 to 120 nm) and plasma frequency; one page of the spectra. The device layer adds
+// the demonstration's acquisition device and writes the file (acquire/demonstration_device.h).
 
 #include "foundation/spectral_unit.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -24,9 +24,6 @@ inline constexpr float demo_generation = 3.28f + 1e-5f;
 // model computes there.
 void take_simulated_as_measured(TKELDO_98_main& window, float minimum, float maximum, int32_t np,
                                 spec_unit_type unit);
-// The bytes of the configuration file of the demonstration model, written in demo_generation by a
-// window of its own.
-QByteArray demo_configuration_bytes();
 
 // The names the demonstration uses.
 inline const QString demo_ito_name = QStringLiteral("ITO");

@@ -57,6 +57,12 @@ std::unique_ptr<nv_generic_list> plain_device_list()
     return list;
 }
 
+std::function<std::unique_ptr<nv_generic_list>()>& device_list_maker()
+{
+    static std::function<std::unique_ptr<nv_generic_list>()> maker;
+    return maker;
+}
+
 // Owners whose window hides instead of closing: their captions (exact case) and, in lower case,
 // their component names and captions.
 bool owner_keeps_window(const QWidget& owner)
@@ -184,7 +190,13 @@ void TKELDO_98_main::FormCreate(const QStringList& arguments)
 
 std::unique_ptr<nv_generic_list> TKELDO_98_main::make_device_list()
 {
-    return keldo_98_main_unit::plain_device_list();
+    const auto& maker = keldo_98_main_unit::device_list_maker();
+    return maker ? maker() : keldo_98_main_unit::plain_device_list();
+}
+
+void install_device_list_maker(std::function<std::unique_ptr<nv_generic_list>()> maker)
+{
+    keldo_98_main_unit::device_list_maker() = std::move(maker);
 }
 
 namespace {

@@ -8,7 +8,9 @@
 // the_spectra_main_window, the views' owner, the collector's owner).
 //
 // The device list lies above the engine: the window makes it through make_device_list, which the
-// device layer's completion of this class replaces (acquire/keldo_main_window.h); here it is the
+// device layer's completion of this class replaces (acquire/keldo_main_window.h). Every other window
+// (a coating-design window, a window of a test) gets the list the device layer installed with
+// install_device_list_maker, so that it reads configurations holding devices; without one it is the
 // list framing alone, holding no devices.
 
 #include "fitting/batch_engine.h"
@@ -45,6 +47,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -1767,6 +1770,10 @@ private:
     main_window_service* the_main_window_;
     spectra_main_window* spectra_main_window_;
 };
+
+// The device list of the engine windows made from now on (the device layer installs its own at
+// start-up); an empty maker restores the list framing without devices.
+void install_device_list_maker(std::function<std::unique_ptr<nv_generic_list>()> maker);
 
 // The place of instance index (from 1) of count in the column along the right edge of a screen.
 QRect ole_server_tile(int32_t screen_width, int32_t screen_height, int32_t count, int32_t index);

@@ -129,7 +129,8 @@ void Tfrontend_tovra::save_product_settings()
     // Without a product there is no folder to write to.
     if (product.isEmpty())
         return;
-    if (!store.save())
+    // The intake then deletes the result files the saved store holds.
+    if (!(intake ? intake->save_and_release() : store.save()))
         message_board_message(QStringLiteral("Results store of ") + product + QStringLiteral(" could not be saved."));
 
     const QRect frame = frameGeometry();

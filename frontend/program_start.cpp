@@ -12,6 +12,7 @@
 #include "acquire/minolta_devices.h"
 #include "acquire/omt_devices.h"
 #include "acquire/public_lab_diy_spectrometer.h"
+#include "acquire/spectrometer_list.h"
 #include "acquire/spegg.h"
 #include "acquire/tec5_devices.h"
 #include "engine/cloud_access_dialog.h"
@@ -37,6 +38,7 @@ void start_program()
     register_master_model_kind();
     register_view_elements();
     register_movrel_designer_factory();
+    provide_spectrometer_list();
     provide_avantes_usb2_kind();
     provide_older_avantes_kinds();
     provide_avantes_usb2_vis_nir_kind();

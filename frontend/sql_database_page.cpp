@@ -1,5 +1,6 @@
-// The "SQL database" page with the mirror's state and its newest rows, the settings dialog, the
-// customer historian's items and test row, the creation scripts, and the analysis methods.
+// The "SQL database" page with the mirror's state and its newest rows (read at most once a pass,
+// and only while the page is shown), the settings dialog, the customer historian's items and test
+// row, the creation scripts, and the analysis methods.
 
 #include "frontend/tovra_main.h"
 
@@ -82,37 +83,71 @@ void Tfrontend_tovra::build_sql_database_page()
 
 void Tfrontend_tovra::show_sql_state()
 {
-    using namespace sql_database_page_unit;
     {
         const QSignalBlocker quiet(Connected_to_SQL);
         Connected_to_SQL->setChecked(mirror.connected());
     }
     Sql_table->setText(mirror.table_label());
     sql_table_stats->setText(mirror.checks_label());
+    show_sql_rows();
+}
+
+void Tfrontend_tovra::show_sql_rows()
+{
+    using namespace sql_database_page_unit;
     if (PageControl->currentWidget() != TabSheet1)
         return;
-    DBGrid2->clear();
-    DBGrid2->setRowCount(0);
-    DBGrid2->setColumnCount(0);
-    if (!mirror.connected())
-        return;
+    sql_rows_shown_ = mirror.rows_written();
     sql_connection& db = mirror.connection();
-    std::optional<QSqlQuery> rows =
-        db.select(QStringLiteral("SELECT * FROM ") + db.escape_identifier(mirror.table_name) +
-                  QStringLiteral(" ORDER BY ") + db.escape_identifier(QStringLiteral("ID")) + QStringLiteral(" DESC"));
-    if (!rows)
+    if (!mirror.connected()) {
+        DBGrid2->setRowCount(0);
+        DBGrid2->setColumnCount(0);
         return;
+    }
+    // While the connection is lost the rows read last stay.
+    if (!db.is_open())
+        return;
+    // The newest rows only: the table grows without end.
+    const QString table = db.escape_identifier(mirror.table_name);
+    const QString order = QStringLiteral(" ORDER BY ") + db.escape_identifier(QStringLiteral("ID")) + QStringLiteral(" DESC");
+    const QString statement =
+        db.kind() == sql_server_kind::sql_server
+            ? QStringLiteral("SELECT TOP %1 * FROM ").arg(shown_rows) + table + order
+            : QStringLiteral("SELECT * FROM ") + table + order + QStringLiteral(" LIMIT %1").arg(shown_rows);
+    std::optional<QSqlQuery> rows = db.select(statement);
+    if (!rows) {
+        DBGrid2->setRowCount(0);
+        return;
+    }
     const QSqlRecord columns = rows->record();
     QStringList titles;
     for (int c = 0; c < columns.count(); ++c)
         titles << columns.fieldName(c);
     DBGrid2->setColumnCount(int(titles.size()));
     DBGrid2->setHorizontalHeaderLabels(titles);
-    for (int r = 0; r < shown_rows && rows->next(); ++r) {
-        DBGrid2->insertRow(r);
+    std::vector<QStringList> texts;
+    while (rows->next()) {
+        QStringList row;
         for (int c = 0; c < columns.count(); ++c)
-            DBGrid2->setItem(r, c, new QTableWidgetItem(rows->value(c).toString()));
+            row << rows->value(c).toString();
+        texts.push_back(std::move(row));
     }
+    DBGrid2->setRowCount(int(texts.size()));
+    for (int r = 0; r < int(texts.size()); ++r)
+        for (int c = 0; c < columns.count(); ++c) {
+            QTableWidgetItem* cell = DBGrid2->item(r, c);
+            if (cell)
+                cell->setText(texts[size_t(r)][c]);
+            else
+                DBGrid2->setItem(r, c, new QTableWidgetItem(texts[size_t(r)][c]));
+        }
+}
+
+void Tfrontend_tovra::sql_mirror_pass()
+{
+    mirror.retry_if_due();
+    if (mirror.rows_written() != sql_rows_shown_)
+        show_sql_rows();
 }
 
 void Tfrontend_tovra::record_filed(const result_file_content& content, const poi_tovra_result& record, bool repeat)
@@ -120,11 +155,20 @@ void Tfrontend_tovra::record_filed(const result_file_content& content, const poi
     mirror.mirror_result(content, record, store.poi_results, repeat);
 }
 
-void Tfrontend_tovra::historian_export(const result_file_content& content, const poi_tovra_result& record)
+std::optional<int32_t> Tfrontend_tovra::take_history_counter(const poi_tovra_result& record)
+{
+    if (!sql_export_customized || !sql_export_items)
+        return std::nullopt;
+    return historian.take_counter(record.vn);
+}
+
+void Tfrontend_tovra::historian_export(const result_file_content& content, const poi_tovra_result& record,
+                                       int32_t counter, bool repeat)
 {
     if (sql_export_customized && sql_export_items)
-        historian.customer_defined_SQL_export(mirror, *sql_export_items, sql_export_basename, sql_time_format_string,
-                                              content.lines, store.poi_results, record);
+        customer_historian::customer_defined_SQL_export(mirror, *sql_export_items, sql_export_basename,
+                                                        sql_time_format_string, content.lines, store.poi_results,
+                                                        record, counter, repeat);
 }
 
 // ---- Steps of the product switch ----

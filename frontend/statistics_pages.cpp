@@ -13,6 +13,7 @@
 #include "foundation/string_list_file.h"
 #include "coating_line/coating_line_globals.h"
 #include "frontend/statistics_checks_dialog.h"
+#include "frontend/statistics_table_model.h"
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
@@ -24,7 +25,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,37 +34,42 @@ namespace statistics_pages_unit {
 const QString save_filters =
     QStringLiteral("Excel 2007 file|*.XLSX|Comma separated textfile|*.CSV|Excel 97 file|*.XLS");
 
-QTableWidget* database_grid(QWidget* parent, const QString& name)
+QTableView* database_grid(QWidget* parent, const QString& name, statistics_table_model* model)
 {
-    auto* grid = new QTableWidget(parent);
+    auto* grid = new QTableView(parent);
     grid->setObjectName(name);
+    model->setParent(grid);
+    grid->setModel(model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(18);
     return grid;
 }
 
-// Fills the grid with the table's rows; cell(row, column, value) gives each cell's text and colour.
-template <typename Cell>
-void fill_grid(QTableWidget* grid, const results_table& table, Cell cell)
+QString statistics_cell(const results_table::field& f, const QVariant& value, QColor& colour)
 {
-    const std::vector<results_table::row> rows = table.is_open() ? table.rows() : std::vector<results_table::row>();
-    grid->clear();
-    grid->setColumnCount(int(table.is_open() ? table.fields().size() : 0));
-    grid->setRowCount(int(rows.size()));
-    QStringList titles;
-    for (const results_table::field& f : table.fields())
-        titles << translate_this(f.name);
-    if (table.is_open())
-        grid->setHorizontalHeaderLabels(titles);
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (size_t c = 0; c < rows[r].size() && c < table.fields().size(); ++c) {
-            auto* item = new QTableWidgetItem;
-            QColor colour;
-            item->setText(cell(table.fields()[c], rows[r][c], colour));
-            item->setBackground(colour);
-            grid->setItem(int(r), int(c), item);
-        }
+    colour = QColor(160, 160, 255);
+    return translate_this(table_field_text(value, f.type));
+}
+
+QString statistics_check_cell(const statistics_test& specs, const results_table::field& f, const QVariant& value,
+                              QColor& colour)
+{
+    colour = QColor(180, 180, 255);
+    const QString title = translate_this(f.name);
+    if (f.type == results_table::field_type::floating) {
+        const float v = value.toFloat();
+        if (specs.critical_parameter(f.name))
+            colour = specs.good(f.name, v) ? QColor(0, 128, 0) : QColor(255, 0, 0);
+        if (title == QLatin1String("LES ID"))
+            colour = Qt::white;
+        return v != 0.0f ? single_to_string(v, 10, specs.get_decimals(f.name)) : QString();
+    }
+    if (title == QLatin1String("LES ID"))
+        colour = Qt::white;
+    if (title == QLatin1String("Specification"))
+        colour = value.toString() == QLatin1String("Good") ? QColor(0, 128, 0) : QColor(255, 0, 0);
+    return translate_this(table_field_text(value, f.type));
 }
 
 }  // namespace statistics_pages_unit
@@ -92,7 +98,9 @@ void Tfrontend_tovra::build_statistics_pages()
         controls->addWidget(control);
     controls->addStretch();
     layout->addLayout(controls);
-    DBGrid_statistics = database_grid(Statistics, QStringLiteral("DBGrid_statistics"));
+    statistics_rows = new statistics_table_model(
+        statistics.tovra_statistics, [this](results_table& table) { select_statistics_rows(table); }, statistics_cell);
+    DBGrid_statistics = database_grid(Statistics, QStringLiteral("DBGrid_statistics"), statistics_rows);
     layout->addWidget(DBGrid_statistics);
 
     auto* checks_layout = new QVBoxLayout(TabSheet2);
@@ -102,7 +110,13 @@ void Tfrontend_tovra::build_statistics_pages()
     checks_controls->addWidget(export_checks);
     checks_controls->addStretch();
     checks_layout->addLayout(checks_controls);
-    DBGrid3 = database_grid(TabSheet2, QStringLiteral("DBGrid3"));
+    const statistics_test& specs = statistics.statistics_specs;
+    statistics_check_rows = new statistics_table_model(
+        statistics.tovra_statistics_checks, [](results_table&) {},
+        [&specs](const results_table::field& f, const QVariant& value, QColor& colour) {
+            return statistics_check_cell(specs, f, value, colour);
+        });
+    DBGrid3 = database_grid(TabSheet2, QStringLiteral("DBGrid3"), statistics_check_rows);
     checks_layout->addWidget(DBGrid3);
     connect(results->db_export, &QPushButton::clicked, this, &Tfrontend_tovra::db_exportClick);
     connect(PageControl, &QTabWidget::currentChanged, this, [this] {
@@ -130,12 +144,8 @@ void Tfrontend_tovra::save_statistics(const QString& this_vn)
     statistics.save_statistics(*the_coating_line, this_vn, -1, pane_statistics::finish_kind::product_left);
 }
 
-void Tfrontend_tovra::update_database_display_statistics()
+void Tfrontend_tovra::select_statistics_rows(results_table& table) const
 {
-    using namespace statistics_pages_unit;
-    if (PageControl->currentWidget() != Statistics)
-        return;
-    results_table& table = statistics.tovra_statistics;
     const QString vn = vn_selection_statistics->currentText();
     const QString pane = pane_selection_statistics->currentText();
     if (vn.compare(QLatin1String("All"), Qt::CaseInsensitive) == 0 &&
@@ -144,36 +154,18 @@ void Tfrontend_tovra::update_database_display_statistics()
     else
         table.set_filter(vn, pane);
     table.set_index(QStringLiteral("bytime"));
-    fill_grid(DBGrid_statistics, table, [](const results_table::field& f, const QVariant& value, QColor& colour) {
-        colour = QColor(160, 160, 255);
-        return translate_this(table_field_text(value, f.type));
-    });
+}
+
+void Tfrontend_tovra::update_database_display_statistics()
+{
+    if (PageControl->currentWidget() == Statistics)
+        statistics_rows->refresh();
 }
 
 void Tfrontend_tovra::update_database_display_statistics_checks()
 {
-    using namespace statistics_pages_unit;
-    if (PageControl->currentWidget() != TabSheet2)
-        return;
-    const statistics_test& specs = statistics.statistics_specs;
-    fill_grid(DBGrid3, statistics.tovra_statistics_checks,
-              [&specs](const results_table::field& f, const QVariant& value, QColor& colour) {
-                  colour = QColor(180, 180, 255);
-                  const QString title = translate_this(f.name);
-                  if (f.type == results_table::field_type::floating) {
-                      const float v = value.toFloat();
-                      if (specs.critical_parameter(f.name))
-                          colour = specs.good(f.name, v) ? QColor(0, 128, 0) : QColor(255, 0, 0);
-                      if (title == QLatin1String("LES ID"))
-                          colour = Qt::white;
-                      return v != 0.0f ? single_to_string(v, 10, specs.get_decimals(f.name)) : QString();
-                  }
-                  if (title == QLatin1String("LES ID"))
-                      colour = Qt::white;
-                  if (title == QLatin1String("Specification"))
-                      colour = value.toString() == QLatin1String("Good") ? QColor(0, 128, 0) : QColor(255, 0, 0);
-                  return translate_this(table_field_text(value, f.type));
-              });
+    if (PageControl->currentWidget() == TabSheet2)
+        statistics_check_rows->refresh();
 }
 
 void Tfrontend_tovra::update_pane_selection_dropdown_items_statistics(const QString& pane)

@@ -283,6 +283,8 @@ void Tfrontend_tovra::build_pages()
     results->pane_selection->installEventFilter(this);
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) {
         QWidget* shown = PageControl->widget(page);
+        if (shown == results)
+            results->update_database_display();
         for (auto it = hidden_until_activated_.begin(); it != hidden_until_activated_.end(); ++it)
             if (*it == shown) {
                 for (QWidget* child : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -797,4 +799,5 @@ void Tfrontend_tovra::results_changed()
     results->update_database_display();
     update_database_display_statistics();
     update_database_display_statistics_checks();
+    sql_mirror_pass();
 }

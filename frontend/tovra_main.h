@@ -32,7 +32,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QTableView;
 class QTableWidget;
+class statistics_table_model;
 class sprachen;
 class QLabel;
 class QMouseEvent;
@@ -210,11 +212,15 @@ public:
     // The Statistics tab: the table filtered by the two boxes ("All" does not restrict).
     QComboBox* vn_selection_statistics;
     QComboBox* pane_selection_statistics;
-    QTableWidget* DBGrid_statistics;
+    QTableView* DBGrid_statistics;
+    statistics_table_model* statistics_rows;
     // The Statistics checks tab.
-    QTableWidget* DBGrid3;
+    QTableView* DBGrid3;
+    statistics_table_model* statistics_check_rows;
     void update_database_display_statistics();
     void update_database_display_statistics_checks();
+    // The rows the Statistics tab shows: the boxes' filter, newest first.
+    void select_statistics_rows(results_table& table) const;
     // A finished pane joins the pane box, which keeps "All" and the 20 latest panes.
     void update_pane_selection_dropdown_items_statistics(const QString& pane);
     // "<" and ">": the pane box's number stepped by delta.
@@ -237,6 +243,10 @@ public:
     QPlainTextEdit* sql_script;
     // The page's check box, labels and grid from the mirror's state.
     void show_sql_state();
+    // The grid: the newest rows of the mirror's table, while the page is shown.
+    void show_sql_rows();
+    // After every pass: the mirror's retry, and the grid when rows were written.
+    void sql_mirror_pass();
     void Connected_to_SQLClick(bool checked);
     void SQLexportofresults1Click();
     void CustomizedSQLexportItems1Click();
@@ -541,7 +551,9 @@ public:
     void finish_previous_pane(const poi_tovra_result& record) override;
     bool prediction_is_due(const poi_tovra_result& record) override;
     void run_prediction(const result_file_content& content, const poi_tovra_result& record) override;
-    void historian_export(const result_file_content& content, const poi_tovra_result& record) override;
+    std::optional<int32_t> take_history_counter(const poi_tovra_result& record) override;
+    void historian_export(const result_file_content& content, const poi_tovra_result& record, int32_t counter,
+                          bool repeat) override;
     void add_to_pane_statistics(const result_file_content& content, const poi_tovra_result& record, float working_y,
                                 bool repeat) override;
     void results_changed() override;
@@ -568,6 +580,8 @@ private:
     bool product_switch_complete_ = true;
     bool closed_ = false;
     bool destroyed_ = false;
+    // The mirror's count of rows written when the "SQL database" grid was last read.
+    uint64_t sql_rows_shown_ = 0;
     // Pages whose content "tovra.ini" hides until they are next activated.
     std::vector<QWidget*> hidden_until_activated_;
 

@@ -2,7 +2,8 @@
 //   fuzz_replay TARGET FOLDER|FILE...     feeds the target every file of the folders, and the files
 //   fuzz_replay --write-seeds FOLDER      writes the seed corpus of every target to FOLDER/TARGET/
 // A crash, a sanitizer report, an input that takes more than 10 s or an allocation beyond 2 GiB fails
-// the run, as under libFuzzer with the options of `make fuzz`.
+// the run, as under libFuzzer with the options of `make fuzz`. The first input has 120 s: a target
+// builds its windows on its first call, which takes long on a busy machine under the sanitizers.
 #include "fuzz/fuzz_environment.h"
 #include "fuzz/fuzz_target.h"
 
@@ -33,10 +34,11 @@ std::vector<fuzz_target_entry>& fuzz_targets()
 namespace {
 
 constexpr unsigned seconds_per_input = 10;
+constexpr unsigned seconds_for_the_first_input = 120;
 
 void input_took_too_long(int)
 {
-    const char text[] = "the input took more than 10 s\n";
+    const char text[] = "the input took longer than allowed\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
     _exit(1);
 }
@@ -90,7 +92,7 @@ int replay(const fuzz_target_entry& target, const QStringList& folders)
             const QByteArray bytes = file.readAll();
             std::printf("%s\n", qPrintable(name));
             std::fflush(stdout);
-            alarm(seconds_per_input);
+            alarm(inputs == 0 ? seconds_for_the_first_input : seconds_per_input);
             target.run(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
             alarm(0);
             ++inputs;

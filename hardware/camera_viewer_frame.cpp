@@ -1,8 +1,11 @@
 #include "hardware/camera_viewer_frame.h"
 
+#include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
+#include "hardware/video_properties_dialog.h"
+#include "hardware/video_stream_dialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,7 +13,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,10 +35,6 @@ protected:
 };
 
 namespace {
-
-const char* const property_names[video_property_count] = {"Brightness", "Contrast",     "Hue",          "Saturation",
-                                                          "Sharpness",  "Gamma",        "ColorEnable", "WhiteBalance",
-                                                          "Backlight",  "Gain"};
 
 constexpr int panel_height_folded = 104;
 constexpr int panel_height_unfolded = 377;
@@ -102,6 +100,8 @@ TFrame1::TFrame1(QWidget* parent) : QFrame(parent)
     connect(SpeedButton_RunVideo, &QToolButton::clicked, this, [this] { SpeedButton_RunVideoClick(); });
     connect(SpeedButton_Pause, &QToolButton::clicked, this, [this] { SpeedButton_PauseClick(); });
     connect(SpeedButton_Stop, &QToolButton::clicked, this, [this] { SpeedButton_StopClick(); });
+    connect(SpeedButton_VidSettings, &QToolButton::clicked, this, [this] { SpeedButton_VidSettingsClick(); });
+    connect(SpeedButton_VidSize, &QToolButton::clicked, this, [this] { SpeedButton_VidSizeClick(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 
     ComboBox_DisplayMode = new QComboBox(Panel_Top);
@@ -147,6 +147,7 @@ void TFrame1::InitFrame()
     SpeedButton_Stop->setEnabled(false);
     VideoImage = make_video_frame_source();
     VideoImage->on_new_frame = [this] { OnNewFrame(); };
+    VideoImage->on_error = [this](int32_t error) { video_failed(error); };
     UpdateCamList();
     for (QImage& picture : VideoBMP)
         picture = QImage();
@@ -166,7 +167,7 @@ void TFrame1::create_property_rows()
     for (int i = 0; i < video_property_count; ++i) {
         property_row& row = PropCtrl[static_cast<size_t>(i)];
         const int top = 112 + 26 * i;
-        row.label = new QLabel(QString::fromLatin1(property_names[i]), Panel_Top);
+        row.label = new QLabel(video_property_name(static_cast<video_property>(i)), Panel_Top);
         row.label->move(8, top);
         row.track_bar = new QSlider(Qt::Horizontal, Panel_Top);
         row.track_bar->setGeometry(100, top - 8, 218, 25);
@@ -209,10 +210,8 @@ void TFrame1::Close()
 {
     VideoImage.reset();
     Initialized = false;
+    show_stopped_buttons();
     SpeedButton_RunVideo->setEnabled(false);
-    SpeedButton_Pause->setEnabled(false);
-    SpeedButton_Stop->setEnabled(false);
-    ComboBox_Cams->setEnabled(true);
 }
 
 void TFrame1::SpeedButton_RunVideoClick()
@@ -221,9 +220,7 @@ void TFrame1::SpeedButton_RunVideoClick()
         return;
     if (VideoImage->paused()) {
         VideoImage->resume();
-        SpeedButton_Stop->setEnabled(true);
-        SpeedButton_Pause->setEnabled(true);
-        SpeedButton_RunVideo->setEnabled(false);
+        show_running_buttons();
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -233,39 +230,59 @@ void TFrame1::SpeedButton_RunVideoClick()
     QApplication::restoreOverrideCursor();
     QCoreApplication::processEvents();
     if (result != 0) {
-        dialogs().message_box(QStringLiteral("Could not start video (Error ") + QString::number(result) +
-                                  QStringLiteral(")"),
-                              QString(), dialog_buttons::ok, dialog_icon::error);
+        show_start_error(result);
         return;
     }
     show_video_size();
     fFrameCnt = 0;
-    SpeedButton_Stop->setEnabled(true);
-    SpeedButton_Pause->setEnabled(true);
-    SpeedButton_RunVideo->setEnabled(false);
+    show_running_buttons();
     ComboBox_Cams->setEnabled(false);
     ComboBox1->clear();
     ComboBox1->addItems(VideoImage->supported_sizes());
     fill_property_rows();
 }
 
+void TFrame1::show_start_error(int32_t error)
+{
+    dialogs().message_box(QStringLiteral("Could not start video (Error ") + QString::number(error) + QStringLiteral(")"),
+                          QString(), dialog_buttons::ok, dialog_icon::error);
+}
+
+void TFrame1::show_running_buttons()
+{
+    SpeedButton_VidSettings->setEnabled(true);
+    SpeedButton_VidSize->setEnabled(true);
+    SpeedButton_Stop->setEnabled(true);
+    SpeedButton_Pause->setEnabled(true);
+    SpeedButton_RunVideo->setEnabled(false);
+}
+
+void TFrame1::show_stopped_buttons()
+{
+    SpeedButton_VidSettings->setEnabled(false);
+    SpeedButton_VidSize->setEnabled(false);
+    SpeedButton_Stop->setEnabled(false);
+    SpeedButton_Pause->setEnabled(false);
+    SpeedButton_RunVideo->setEnabled(true);
+    ComboBox_Cams->setEnabled(true);
+}
+
+void TFrame1::video_failed(int32_t error)
+{
+    // A device may report one failure several times; the first one stops the video.
+    if (!VideoImage->running())
+        return;
+    VideoImage->stop();
+    show_stopped_buttons();
+    UpdateCamList();
+    show_start_error(error);
+}
+
 void TFrame1::fill_property_rows()
 {
     for (int i = 0; i < video_property_count; ++i) {
         property_row& row = PropCtrl[static_cast<size_t>(i)];
-        video_property_settings settings;
-        const bool readable = VideoImage->property_settings(static_cast<video_property>(i), settings);
-        row.label->setEnabled(readable);
-        row.track_bar->setEnabled(readable);
-        row.check_box->setEnabled(readable);
-        if (!readable)
-            continue;
-        const QSignalBlocker track_bar_quiet(row.track_bar);
-        const QSignalBlocker check_box_quiet(row.check_box);
-        row.track_bar->setRange(settings.minimum, settings.maximum);
-        row.track_bar->setTickInterval(settings.step);
-        row.track_bar->setValue(settings.actual);
-        row.check_box->setChecked(settings.automatic);
+        show_video_property(*VideoImage, static_cast<video_property>(i), *row.label, *row.track_bar, *row.check_box);
     }
 }
 
@@ -280,6 +297,8 @@ void TFrame1::SpeedButton_PauseClick()
     if (!VideoImage)
         return;
     VideoImage->pause();
+    SpeedButton_VidSettings->setEnabled(false);
+    SpeedButton_VidSize->setEnabled(false);
     SpeedButton_Pause->setEnabled(false);
     SpeedButton_Stop->setEnabled(true);
     SpeedButton_RunVideo->setEnabled(true);
@@ -289,15 +308,35 @@ void TFrame1::SpeedButton_StopClick()
 {
     if (!VideoImage)
         return;
+    SpeedButton_VidSettings->setEnabled(false);
+    SpeedButton_VidSize->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
     VideoImage->stop();
     QApplication::restoreOverrideCursor();
-    SpeedButton_Stop->setEnabled(false);
-    SpeedButton_Pause->setEnabled(false);
-    SpeedButton_RunVideo->setEnabled(true);
-    ComboBox_Cams->setEnabled(true);
+    show_stopped_buttons();
     UpdateCamList();
+}
+
+void TFrame1::SpeedButton_VidSettingsClick()
+{
+    if (!VideoImage || !VideoImage->running())
+        return;
+    video_properties_dialog properties(*VideoImage, this);
+    run_modal(properties);
+    fill_property_rows();
+    CleanPaintBoxVideo();
+}
+
+void TFrame1::SpeedButton_VidSizeClick()
+{
+    if (!VideoImage || !VideoImage->running())
+        return;
+    CleanPaintBoxVideo();
+    video_stream_dialog stream(*VideoImage, this);
+    if (run_modal(stream) == QDialog::Accepted && VideoImage->set_size_by_index(stream.chosen_index()))
+        ComboBox1->setCurrentIndex(stream.chosen_index());
+    show_video_size();
 }
 
 void TFrame1::ComboBox1Change()

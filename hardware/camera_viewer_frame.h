@@ -8,7 +8,9 @@
 // Frames are 24-bit pictures in Format_RGB888: each pixel's bytes are red, green, blue in memory.
 // The gray weights belong to the colours, blue 100, green 128, red 28 (of 256).
 //
-// The source's two property dialogs have no counterpart here: their buttons stay disabled.
+// While the video runs, "Open video properties dialog" and "Open video stream properties dialog"
+// show our dialogs of the camera's properties and of its sizes. A camera that fails while running
+// stops the video with the start error's box.
 
 #include "platform/video/video_frame_source.h"
 
@@ -67,6 +69,8 @@ public:
     void SpeedButton_RunVideoClick();
     void SpeedButton_PauseClick();
     void SpeedButton_StopClick();
+    void SpeedButton_VidSettingsClick();
+    void SpeedButton_VidSizeClick();
     void ComboBox1Change();
     void SpeedButton1Click();
     void Updatelistofcameras1Click();
@@ -108,6 +112,11 @@ public:
 private:
     void create_property_rows();
     void fill_property_rows();
+    void show_start_error(int32_t error);
+    void show_running_buttons();
+    // Start and the camera box enabled, the other video buttons disabled.
+    void show_stopped_buttons();
+    void video_failed(int32_t error);
     void show_video_size();
     void show_picture(const QImage* picture);
 };

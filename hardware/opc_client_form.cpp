@@ -104,6 +104,11 @@ Topc_client_form::Topc_client_form(QWidget* parent) : QDialog(parent)
         dOPCXMLServer.Group().RemoveAll();
         log(QStringLiteral("disconnected from server %1").arg(dOPCXMLServer.ServerName));
     };
+    // The values of a server that is gone are not answered; the component looks for it again.
+    dOPCXMLServer.OnConnectionLost = [this] {
+        values_memo->clear();
+        log(QStringLiteral("disconnected from server %1").arg(dOPCXMLServer.ServerName));
+    };
     dOPCXMLServer.OnDatachange = [this](const std::vector<TdOPCItem*>& changed) { data_change(changed); };
     QObject::connect(connect_button, &QToolButton::clicked, this, [this] { connect_to_server(); });
     QObject::connect(disconnect_button, &QToolButton::clicked, this, [this] { disconnect_from_server(); });
@@ -119,6 +124,7 @@ Topc_client_form::Topc_client_form(QWidget* parent) : QDialog(parent)
 Topc_client_form::~Topc_client_form()
 {
     dOPCXMLServer.OnDisconnect = nullptr;
+    dOPCXMLServer.OnConnectionLost = nullptr;
     dOPCXMLServer.OnDatachange = nullptr;
     dOPCXMLServer.SetActive(false);
 }

@@ -4,7 +4,8 @@
 // one OPC server with one group of items, logs connections and subscriptions, keeps the latest
 // value of every item in the values memo (one line "item,   value,   time stamp" per item, in
 // subscription order) and the value of one chosen item as last_value, and writes integer and
-// boolean values to subscribed items.
+// boolean values to subscribed items. A server that stops answering is logged as a disconnection
+// and its values leave the memo until the connection finds it again and logs the connection.
 
 #include "platform/opc/opc_server.h"
 

@@ -57,7 +57,7 @@ void qarn_color_sensor::load_config(QIODevice& stream)
         c.integration_time_selection = read_uint8(stream);
     }
     c.parameters_to_controls();
-    run_guarded(c, [&c] {
+    run_loading(c, name(), [&c] {
         c.initialize();
         c.establish_connection();
     });

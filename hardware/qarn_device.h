@@ -53,7 +53,7 @@ public:
         generic_spectrometer::load_config(stream);
         load_servo_settings(*the_control, stream, with_output_voltage_);
         the_control->parameters_to_controls();
-        run([this] { the_control->initialize(); });
+        run_loading(*the_control, name(), [this] { the_control->initialize(); });
     }
     void edit() override
     {

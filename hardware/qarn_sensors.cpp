@@ -44,7 +44,8 @@ void qarn_RGB_button::store_config(QIODevice& stream)
 void qarn_RGB_button::load_config(QIODevice& stream)
 {
     generic_spectrometer::load_config(stream);
-    run_guarded(*the_control, [this] { the_control->initialize(); });
+    the_control->take_remembered_connection(name());
+    run_loading(*the_control, name(), [this] { the_control->initialize(); });
     set_new_name(name());
 }
 

@@ -18,7 +18,8 @@ public:
     bool evaluate_request(const QString& request, float& number) override;
 };
 
-// The button's host, UID and port are not part of its stream: the window keeps what it shows.
+// The button's host, UID and port are not part of its stream: "Ok" in its window remembers them by
+// the device name in the user's folder, and loading takes them from there.
 class qarn_RGB_button : public qarn_device {
 public:
     explicit qarn_RGB_button(QWidget* parent_window = nullptr);
@@ -28,7 +29,8 @@ public:
 
     // The base block only.
     void store_config(QIODevice& stream) override;
-    // The base block, then the window connects with the host, UID and port it shows.
+    // The base block, then the window connects with the host, UID and port remembered for the
+    // loaded name (or those it shows when none was remembered).
     void load_config(QIODevice& stream) override;
     void edit() override;
     // "red", "green", "blue".

@@ -125,7 +125,7 @@ void qarn_traverse::load_config(QIODevice& stream)
     else
         c.the_position_data();
     c.parameters_to_controls();
-    run_guarded(c, [&c] { c.initialize(); });
+    run_loading(c, name(), [&c] { c.initialize(); });
 }
 
 void qarn_traverse::edit()

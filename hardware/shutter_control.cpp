@@ -204,12 +204,14 @@ float Tshutter_control::overall_current()
     return float(the_servo().get_overall_current());
 }
 
+QString Tshutter_control::connection_text() const
+{
+    return QStringLiteral("(host %1, port %2, UID \"%3\")").arg(host).arg(uint16_t(port)).arg(uid);
+}
+
 void Tshutter_control::report(const tinkerforge_error& error) const
 {
-    show_message(QStringLiteral("%1: %2\n\r(host %3, port %4, UID \"%5\")")
-                     .arg(windowTitle(), error.text(), host)
-                     .arg(uint16_t(port))
-                     .arg(uid));
+    show_message(windowTitle() + QStringLiteral(": ") + error.text() + QStringLiteral("\n\r") + connection_text());
 }
 
 void Tshutter_control::ok_clicked()

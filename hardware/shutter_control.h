@@ -8,8 +8,11 @@
 //
 // Errors of the connection (a daemon that cannot be reached, a UID that does not answer) are
 // raised as tinkerforge_error from the window's operations; the devices and the buttons catch them
-// at their entry points with run_guarded, which shows them naming host, port and UID.
+// at their entry points with run_guarded, which shows them naming host, port and UID, or, while a
+// configuration loads, with run_loading, which collects them into the load's one message. The
+// window's controls are disabled while an operation waits for its daemon.
 
+#include "hardware/brick_load_report.h"
 #include "platform/tinkerforge/ip_connection.h"
 #include "platform/tinkerforge/tinkerforge_devices.h"
 
@@ -20,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 
 class QGridLayout;
 class QLabel;
@@ -66,6 +70,8 @@ public:
 
     // Shows the error with the window's caption, host, port and UID.
     void report(const tinkerforge_error& error) const;
+    // "(host h, port p, UID "u")".
+    QString connection_text() const;
 
     // ---- Controls ----
     QLabel* heading;
@@ -129,17 +135,55 @@ Handle& Tshutter_control::ensure_device(std::unique_ptr<ip_connection>& connecti
     return *handle;
 }
 
-// Runs the window's action; a connection error is shown by the window and gives false.
-template <class Action>
-bool run_guarded(const Tshutter_control& window, Action&& action)
+// Runs the window's action with its controls disabled, so that the waits of the action, which keep
+// the event loop running, take no click of the window; a connection error goes to failed, and the
+// result is false then.
+class controls_disabled {
+public:
+    explicit controls_disabled(QWidget& window) : window_(window), was_enabled_(window.isEnabled())
+    {
+        window_.setEnabled(false);
+    }
+    ~controls_disabled() { window_.setEnabled(was_enabled_); }
+    controls_disabled(const controls_disabled&) = delete;
+    controls_disabled& operator=(const controls_disabled&) = delete;
+
+private:
+    QWidget& window_;
+    bool was_enabled_;
+};
+
+template <class Action, class Failure>
+bool run_disabled(Tshutter_control& window, Action&& action, Failure&& failed)
 {
     try {
+        const controls_disabled waiting(window);
         action();
         return true;
     } catch (const tinkerforge_error& error) {
-        window.report(error);
+        failed(error);
         return false;
     }
+}
+
+// Runs the window's action; a connection error is shown by the window and gives false.
+template <class Action>
+bool run_guarded(Tshutter_control& window, Action&& action)
+{
+    return run_disabled(window, std::forward<Action>(action),
+                        [&window](const tinkerforge_error& error) { window.report(error); });
+}
+
+// Runs the action of the window of a device that a configuration load sets up: a connection error
+// joins the load's report (brick_load_report.h), named after the device, and gives false.
+template <class Action>
+bool run_loading(Tshutter_control& window, const QString& device_name, Action&& action)
+{
+    open_brick_load_report();
+    return run_disabled(window, std::forward<Action>(action), [&window, &device_name](const tinkerforge_error& error) {
+        add_to_brick_load_report(device_name + QStringLiteral(": ") + error.text() + QStringLiteral(" ")
+                                 + window.connection_text());
+    });
 }
 
 template <class Action>

@@ -4,6 +4,7 @@
 #include "acquire/generic_spectrometer.h"
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
+#include "hardware/rgb_button_connections.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -135,5 +136,18 @@ void Tqarn_rgb_button_form::button_pressed_routine()
 void Tqarn_rgb_button_form::ok_clicked()
 {
     Ttemperature_sensor_form::ok_clicked();
+    if (my_boss)
+        remember_rgb_button_connection(my_boss->name(), {host, uid, port});
     initialize();
+}
+
+void Tqarn_rgb_button_form::take_remembered_connection(const QString& device_name)
+{
+    const std::optional<rgb_button_connection> remembered = remembered_rgb_button_connection(device_name);
+    if (!remembered)
+        return;
+    host = remembered->host;
+    uid = remembered->uid;
+    port = remembered->port;
+    parameters_to_controls();
 }

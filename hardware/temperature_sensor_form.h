@@ -3,7 +3,8 @@
 // The windows of the two input devices on the brick daemon: the temperature bricklet, and the RGB
 // LED push button derived from it. A press of the button arrives on the connection's receiving
 // thread and is handed to the GUI thread, where it runs the engine's script named after the window
-// caption followed by ": button pressed".
+// caption followed by ": button pressed". The button's "Ok" remembers its connection by the device
+// name (rgb_button_connections.h), which a later load of the device takes up.
 
 #include "hardware/shutter_control.h"
 
@@ -52,6 +53,9 @@ public:
     void button_state_changed(uint8_t state);
     void button_pressed_routine();
     void button_released_routine() {}
+    // The connection "Ok" last remembered for the device name into the settings and the controls;
+    // nothing changes when none was remembered.
+    void take_remembered_connection(const QString& device_name);
 
 protected:
     void ok_clicked() override;

@@ -92,6 +92,9 @@ Ttraverse_control::Ttraverse_control(QWidget* parent) : Tshutter_control(parent)
     });
     wait_timer.setInterval(traverse_control_unit::timer_interval);
     connect(&wait_timer, &QTimer::timeout, this, [this] {
+        // A tick inside a wait of the connection's comes again once that wait is over.
+        if (ipcon && ipcon->gui_busy())
+            return;
         try {
             wait_timerTimer();
         } catch (const tinkerforge_error& error) {

@@ -229,14 +229,19 @@ bool Ttrinamic_control_form::show_response_from_trinamic()
             reply->setText(QStringLiteral("---"));
         return false;
     }
+    take_reply(TMCLReply);
+    return true;
+}
+
+void Ttrinamic_control_form::take_reply(const QByteArray& frame)
+{
     int32_t value = 0;
     for (int i = 4; i < 8; ++i)
-        value = int32_t((uint32_t(value) << 8) | uint8_t(TMCLReply[i]));
+        value = int32_t((uint32_t(value) << 8) | uint8_t(frame[i]));
     for (int i = 0; i < 4; ++i)
-        reply_labels[size_t(i)]->setText(QString::number(uint8_t(TMCLReply[i])));
+        reply_labels[size_t(i)]->setText(QString::number(uint8_t(frame[i])));
     reply_labels[4]->setText(QString::number(value));
     last_value = value;
-    return true;
 }
 
 bool Ttrinamic_control_form::get_position()

@@ -116,6 +116,8 @@ public:
     bool SendTMCL(uint8_t address, uint8_t command, uint8_t type, uint8_t motor, int32_t value);
     // Waits for a reply frame; without one the five reply labels show "---" and the result is false.
     bool show_response_from_trinamic();
+    // Shows a reply frame of 9 bytes in the reply labels and keeps its value in last_value.
+    void take_reply(const QByteArray& frame);
     // Reads the module position into current_position (relative to the origin); a missing reply
     // keeps the previous value.
     bool get_position();

@@ -94,6 +94,11 @@ void Tgradient_definition::recalc()
     data_changed = true;
 }
 
+bool Tgradient_definition::has_formula() const
+{
+    return func || !formula().isEmpty();
+}
+
 void Tgradient_definition::edit_parameters()
 {
     Tgradient_parameter_dialog dialog;

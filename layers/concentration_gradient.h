@@ -33,6 +33,9 @@ public:
     // C1 .. C6; values below 0 (or no number) become 0, above 1 become 1. A formula that does not
     // parse: "Error in formula", the values stay.
     void recalc() override;
+    // Whether the editor holds a formula or one was parsed before; an owner that recomputes the
+    // profile with its own computations leaves a profile never given a formula as it is.
+    bool has_formula() const;
     // The formula dialog for the formula, the constants and their names; no recalculation.
     void edit_parameters();
 

@@ -236,6 +236,8 @@ struct spectral_workspace {
     std::vector<double> values;
     std::vector<float> point_terms;
     std::vector<float> point_values;
+    // Per layer whether its values in the block of points in work are the same at every point.
+    std::vector<uint8_t> constant_layers;
     // The records as they were before a computation of points that runs through them.
     std::vector<flattened_layer> kept_layers;
     spectral_work_counts work;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -108,6 +109,8 @@ struct block_arrays {
     double* tangential_2;
     float* wavenumber;
     float* thickness;
+    // Per layer: its values (dielectric function, generalized index) the same at every point.
+    uint8_t* constant_layer;
     spectral_work_counts* work;
 };
 
@@ -142,6 +145,9 @@ block_arrays carve(spectral_workspace& w, size_t layers, size_t groups, size_t s
     a.tangential_2 = next;
     a.wavenumber = w.point_terms.data();
     a.thickness = w.point_terms.data() + elements;
+    if (w.constant_layers.size() < layers)
+        w.constant_layers.resize(layers);
+    a.constant_layer = w.constant_layers.data();
     a.work = &w.work;
     return a;
 }
@@ -281,6 +287,17 @@ template <bool Down>
     });
 }
 
+// Whether the first count values of a row hold the same bits (zeros of both signs differ: so do
+// their roots).
+[[gnu::always_inline]] inline bool constant_row(const double* row, size_t count)
+{
+    const auto first = std::bit_cast<uint64_t>(row[0]);
+    size_t differing = 0;
+    for (size_t i = 1; i < count; ++i)
+        differing += std::bit_cast<uint64_t>(row[i]) != first ? 1 : 0;
+    return differing == 0;
+}
+
 // Generalized indices and phase factors of every layer, shared by both polarizations. With the
 // stride 1 (one point) the layers form one row.
 TOVRA_VECTOR_CLONES
@@ -305,15 +322,21 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
             repeat_last_point(a.eps_re + j * stride, l);
             repeat_last_point(a.eps_im + j * stride, l);
         }
-    // The real refractive index of the incidence medium, a single.
+    // The real refractive index of the incidence medium, a single; computed once for a medium of
+    // the same value at every point of the block.
     const double sine = std::sin(angle * radians_per_degree);
-    for (size_t i = 0; i < count; ++i) {
+    const bool incidence_constant = constant_row(a.eps_re + incidence * stride, count)
+                                    && constant_row(a.eps_im + incidence * stride, count);
+    const size_t incidence_points = incidence_constant ? 1 : count;
+    for (size_t i = 0; i < incidence_points; ++i) {
         const size_t k = incidence * stride + i;
         const auto n0 = static_cast<float>(root_with_positive_imaginary_part({a.eps_re[k], a.eps_im[k]}).real());
         const double tangential = n0 * sine;
         a.tangential_2[i] = tangential * tangential;
-        a.wavenumber[i] = v.wavenumbers[first + i];
     }
+    std::fill(a.tangential_2 + incidence_points, a.tangential_2 + count, a.tangential_2[0]);
+    for (size_t i = 0; i < count; ++i)
+        a.wavenumber[i] = v.wavenumbers[first + i];
     repeat_last_point(a.tangential_2, l);
     complete_shared_row(a.wavenumber, l);
     if (stride == 1) {
@@ -324,12 +347,23 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
         generalized_indices(layers, a.tangential_2, a.eps_re, a.eps_im, a.xi_re, a.xi_im);
         phases(layers, a.wavenumber, a.thickness, a.xi_re, a.xi_im, a.phase_re, a.phase_im, a.phase_2_re,
                a.phase_2_im);
+        std::fill_n(a.constant_layer, layers, 1);
         return;
     }
     for (size_t j = 0; j < layers; ++j) {
         const size_t row = j * stride;
-        generalized_indices(l.lanes, a.tangential_2, a.eps_re + row, a.eps_im + row, a.xi_re + row,
-                            a.xi_im + row);
+        // A layer of the same value at every point (a half-space, a material without dispersion)
+        // has one generalized index across the block.
+        a.constant_layer[j] =
+            incidence_constant && constant_row(a.eps_re + row, l.lanes) && constant_row(a.eps_im + row, l.lanes);
+        if (a.constant_layer[j]) {
+            generalized_indices(1, a.tangential_2, a.eps_re + row, a.eps_im + row, a.xi_re + row, a.xi_im + row);
+            std::fill(a.xi_re + row + 1, a.xi_re + row + l.lanes, a.xi_re[row]);
+            std::fill(a.xi_im + row + 1, a.xi_im + row + l.lanes, a.xi_im[row]);
+        } else {
+            generalized_indices(l.lanes, a.tangential_2, a.eps_re + row, a.eps_im + row, a.xi_re + row,
+                                a.xi_im + row);
+        }
         if (!film_of_a_run(stack, j))
             continue;
         // The phase factors of both polarizations' lanes at once.
@@ -475,9 +509,13 @@ TOVRA_VECTOR_CLONES [[gnu::flatten]] void corrections(const block_arrays& a, con
     const double* __restrict exit_xi_re = a.xi_re + exit;
     const double* __restrict exit_xi_im = a.xi_im + exit;
     const double cosine = angle.from_bottom ? -angle.cosine : angle.cosine;
+    // Media of the same values at every point (half-spaces without dispersion) have one factor.
+    const bool same_media =
+        a.constant_layer[static_cast<size_t>(index_1)] && a.constant_layer[static_cast<size_t>(index_2)];
+    const size_t computed = same_media ? 1 : static_cast<size_t>(count);
     // The polarization a constant of the loop, so that it has no branches.
     const auto row = [&](auto constant) {
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < computed; ++i)
             factors[i] = transmittance_factor(
                 {incidence_eps_re[i], incidence_eps_im[i]}, {incidence_xi_re[i], incidence_xi_im[i]},
                 {exit_eps_re[i], exit_eps_im[i]}, {exit_xi_re[i], exit_xi_im[i]}, decltype(constant)::value, cosine);
@@ -487,7 +525,8 @@ TOVRA_VECTOR_CLONES [[gnu::flatten]] void corrections(const block_arrays& a, con
     else if (polarization == 1)
         row(std::integral_constant<uint8_t, 1>{});
     else
-        std::fill_n(factors, count, 0.0);
+        std::fill_n(factors, computed, 0.0);
+    std::fill(factors + computed, factors + static_cast<size_t>(count), factors[0]);
 }
 
 // A measured plate or coating: its measured spectra in place of a computation.
@@ -571,6 +610,16 @@ void combine(const flattened_stack& stack, size_t count, Lanes lanes, uint8_t po
     if (trans) {
         corrections(a, angle, 0, top, polarization, lanes, factors.data());
         ++a.work->transmittance_factor_blocks;
+    }
+    // One coherent group: its intensities are the stack's, in whole vectors.
+    if (spaces == 0) {
+        if (refl)
+            for (size_t i = 0; i < count; ++i)
+                refl[i] = static_cast<float>(ahead_refl[i]);
+        if (trans)
+            for (size_t i = 0; i < count; ++i)
+                trans[i] = static_cast<float>(static_cast<float>(ahead_trans[i]) * factors[i]);
+        return;
     }
     for (size_t i = 0; i < count; ++i) {
         const size_t first_group = up ? last_group : 0;

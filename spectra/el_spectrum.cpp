@@ -337,7 +337,10 @@ void TEL_Spectrum_Simulation::recalc()
     if (!spatial_distribution)
         return;
     parse_formulas(false);
-    spatial_distribution->recalc();
+    // Until a density is typed there are no emitters: the density stays empty, and the profile's
+    // "Error in formula" does not come with every computation of a new spectrum.
+    if (spatial_distribution->has_formula())
+        spatial_distribution->recalc();
     if (spatial_distribution->isVisible())
         spatial_distribution->update_plot();
     controls_to_parameters();

@@ -7,6 +7,22 @@
 #include <span>
 #include <vector>
 
+namespace {
+namespace spectrum_deviation_unit {
+
+// The squares summed in order. Out of line, so that the running sum stays in a register instead of
+// sharing a stack slot with the interpolation's long doubles.
+[[gnu::noinline]] float sum_of_squares(std::span<const float> values)
+{
+    float sum = 0.0f;
+    for (const float value : values)
+        sum += value * value;
+    return sum;
+}
+
+}  // namespace spectrum_deviation_unit
+}  // namespace
+
 void TSpectrum_simulation::compute_point_deviation()
 {
     const auto n = size_t(std::max(std::min(no_points, int32_t(y_data.size())), 0));
@@ -32,8 +48,7 @@ void TSpectrum_simulation::compute_point_deviation()
         differences[i] = simulated[i] - measured_positions_.value(measured, i);
     float sum = 0.0f;
     if (!weighted && !penalised) {
-        for (size_t i = 0; i < n; ++i)
-            sum += differences[i] * differences[i];
+        sum = spectrum_deviation_unit::sum_of_squares(differences.first(n));
     } else {
         for (size_t i = 0; i < n; ++i) {
             const float difference = differences[i];

@@ -42,6 +42,8 @@ constexpr long double confidence_curve_from = 5.03L;
 // The names of C1 ... C6: six fields of a length byte and 30 single-byte characters.
 constexpr int name_field_bytes = 31;
 constexpr int name_characters = 30;
+// Every stored string begins with its 4-byte length.
+constexpr qint64 least_string_bytes = 4;
 
 void write_names(QIODevice& stream, const std::array<QString, 6>& names)
 {
@@ -263,6 +265,8 @@ void TSpectrum_simulation::load_config(QIODevice& stream)
     validate_measured_spectra_rules.clear();
     if (at_least(validation_rules_from)) {
         const int32_t rules = read_int32(stream);
+        if (rules > bytes_left(stream) / least_string_bytes)
+            throw stream_read_error();
         for (int32_t k = 0; k < rules; ++k) {
             QString rule;
             load_string_from_stream(rule, stream);

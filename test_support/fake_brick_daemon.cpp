@@ -44,6 +44,7 @@ struct fake_brick_daemon::device {
     kind what;
     QString uid;
     QStringList calls;
+    QList<QByteArray> packets;
 
     // Stepper: a move runs from start to target from its start time on.
     bool enabled = false;
@@ -173,11 +174,16 @@ void fake_brick_daemon::serve()
 // With the mutex held.
 void fake_brick_daemon::handle(int client, const QByteArray& packet)
 {
+    if (silent_) {
+        ++unanswered_;
+        return;
+    }
     const uint32_t uid = qFromLittleEndian<uint32_t>(packet.constData());
     const auto found = devices_.find(uid);
     if (found == devices_.end())
         return;
     device& d = *found->second;
+    d.packets << packet;
     const uint8_t function = uint8_t(packet[5]);
     const QByteArray p = packet.mid(header_size);
     const double f = speed_factor_;
@@ -393,8 +399,29 @@ QStringList fake_brick_daemon::calls(const QString& uid) const
 void fake_brick_daemon::clear_calls()
 {
     const std::lock_guard lock(mutex_);
-    for (auto& [number, d] : devices_)
+    for (auto& [number, d] : devices_) {
         d->calls.clear();
+        d->packets.clear();
+    }
+    unanswered_ = 0;
+}
+
+QList<QByteArray> fake_brick_daemon::packets(const QString& uid) const
+{
+    const std::lock_guard lock(mutex_);
+    return find(uid).packets;
+}
+
+void fake_brick_daemon::set_silent(bool silent)
+{
+    const std::lock_guard lock(mutex_);
+    silent_ = silent;
+}
+
+int fake_brick_daemon::unanswered_requests() const
+{
+    const std::lock_guard lock(mutex_);
+    return unanswered_;
 }
 
 void fake_brick_daemon::set_speed_factor(double factor)

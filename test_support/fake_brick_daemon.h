@@ -5,7 +5,8 @@
 // given (a call to a UID it does not know stays unanswered, as with a device that is not there)
 // and records every call as a line of text, e.g. "set_position 0 -8500". The stepper moves at its
 // velocity (times a speed factor, so that tests move fast) in real time; the colour bricklet may
-// follow a stepper across an edge; button presses are sent as callbacks to every connection.
+// follow a stepper across an edge; button presses are sent as callbacks to every connection. A
+// silent daemon takes connections and requests but answers none, as a daemon whose host hangs.
 
 #include <QByteArray>
 #include <QString>
@@ -43,7 +44,14 @@ public:
 
     // The calls each device received, in order; cleared with clear_calls.
     QStringList calls(const QString& uid) const;
+    // The request packets each device received, whole (header and payload), in order; cleared with
+    // clear_calls.
+    QList<QByteArray> packets(const QString& uid) const;
     void clear_calls();
+
+    void set_silent(bool silent);
+    // Requests that came while silent, to any UID.
+    int unanswered_requests() const;
 
     // ---- Device state ----
     // Steps per second are multiplied by this factor (1: real speed).
@@ -77,5 +85,7 @@ private:
     std::map<uint32_t, std::unique_ptr<device>> devices_;
     std::map<int, QByteArray> clients_;
     double speed_factor_ = 1.0;
+    bool silent_ = false;
+    int unanswered_ = 0;
     std::thread server_;
 };

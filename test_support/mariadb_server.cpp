@@ -31,25 +31,33 @@ mariadb_server::mariadb_server()
     scratch.setAutoRemove(false);
     folder_ = scratch.path();
     socket_ = folder_ + QStringLiteral("/server.sock");
-    const QString data = folder_ + QStringLiteral("/data");
+    data_ = folder_ + QStringLiteral("/data");
     // A temporary folder of its own: other test programs may clear the common one meanwhile.
-    const QString temporary = folder_ + QStringLiteral("/tmp");
-    QDir().mkpath(temporary);
+    temporary_ = folder_ + QStringLiteral("/tmp");
+    QDir().mkpath(temporary_);
     QProcess install;
     install.start(QStringLiteral("mariadb-install-db"),
-                  {QStringLiteral("--no-defaults"), QStringLiteral("--user=root"), QStringLiteral("--datadir=") + data,
-                   QStringLiteral("--tmpdir=") + temporary, QStringLiteral("--auth-root-authentication-method=normal"),
+                  {QStringLiteral("--no-defaults"), QStringLiteral("--user=root"), QStringLiteral("--datadir=") + data_,
+                   QStringLiteral("--tmpdir=") + temporary_, QStringLiteral("--auth-root-authentication-method=normal"),
                    QStringLiteral("--skip-test-db")});
     if (!install.waitForFinished(120000) || install.exitCode() != 0) {
         failure_ = QStringLiteral("mariadb-install-db failed: ") + QString::fromLocal8Bit(install.readAllStandardError());
         return;
     }
+    start();
+}
+
+bool mariadb_server::start()
+{
+    if (running())
+        return true;
+    failure_.clear();
     const QByteArray arguments[] = {
         server_program,
         "--no-defaults",
         "--user=root",
-        ("--datadir=" + data).toLocal8Bit(),
-        ("--tmpdir=" + temporary).toLocal8Bit(),
+        ("--datadir=" + data_).toLocal8Bit(),
+        ("--tmpdir=" + temporary_).toLocal8Bit(),
         ("--socket=" + socket_).toLocal8Bit(),
         ("--pid-file=" + folder_ + "/server.pid").toLocal8Bit(),
         ("--log-error=" + folder_ + "/server.log").toLocal8Bit(),
@@ -70,14 +78,14 @@ mariadb_server::mariadb_server()
     if (pid_ < 0) {
         pid_ = 0;
         failure_ = QStringLiteral("mariadbd could not be started");
-        return;
+        return false;
     }
     // The server answers once its socket accepts a connection.
     for (int attempt = 0; attempt < 600 && !ready_; ++attempt) {
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = 0;
             failure_ = QStringLiteral("mariadbd ended at start-up; see its log in ") + folder_;
-            return;
+            return false;
         }
         sql_connection probe;
         ready_ = QFile::exists(socket_) && probe.open(settings(QString()));
@@ -86,14 +94,23 @@ mariadb_server::mariadb_server()
     }
     if (!ready_)
         failure_ = QStringLiteral("mariadbd did not answer on ") + socket_;
+    return ready_;
+}
+
+bool mariadb_server::stop()
+{
+    if (pid_ <= 0)
+        return false;
+    kill(pid_, SIGTERM);
+    const bool ended = waitpid(pid_, nullptr, 0) == pid_;
+    pid_ = 0;
+    ready_ = false;
+    return ended;
 }
 
 mariadb_server::~mariadb_server()
 {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    stop();
     if (!folder_.isEmpty())
         QDir(folder_).removeRecursively();
 }

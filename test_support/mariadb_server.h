@@ -25,9 +25,15 @@ public:
     sql_connection_settings settings(const QString& database) const;
     // Drops and creates the database, then returns its settings.
     sql_connection_settings fresh_database(const QString& database);
+    // Ends the server, its data kept, and starts it again: an outage a test makes. start waits
+    // until the server answers; both say whether they succeeded.
+    bool stop();
+    bool start();
 
 private:
     mariadb_server();
+    QString data_;
+    QString temporary_;
     QString folder_;
     QString socket_;
     pid_t pid_ = 0;

@@ -1,8 +1,10 @@
 #include "acquire/avantes_integrating_sphere.h"
 #include "acquire/avantes_multi_spectrometer.h"
 #include "acquire/device_kinds.h"
+#include "acquire/keldo_main_window.h"
 #include "acquire/tests/acquire_fixture.h"
 #include "acquire/tests/avaspec_fixture.h"
+#include "foundation/folders.h"
 #include "foundation/message_board.h"
 
 #include <QBuffer>
@@ -10,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <cmath>
 
@@ -466,6 +470,79 @@ TEST_F(avantes_multi_test, two_channel_reflectance_with_straylight)
     device.spectrum_buffer[6].clear();
     device.acquire_sample_by_channel(1);
     EXPECT_EQ(device.spectrum_buffer[6].size(), 2048u);
+}
+
+// The device in the program's engine window: its channels in the object tree.
+class avantes_multi_tree_test : public avaspec_test {
+protected:
+    void SetUp() override
+    {
+        avaspec_test::SetUp();
+        ASSERT_TRUE(create_startup_folders());
+        use_treeview = true;
+        reset_device_kind_table();
+        provide_avantes_multi_spectrometer_kinds();
+        window = std::make_unique<Tkeldo_main_window>();
+        window->FormCreate({QStringLiteral("-Embedding")});
+    }
+    void TearDown() override
+    {
+        window.reset();
+        reset_device_kind_table();
+        avaspec_test::TearDown();
+    }
+    avantes_multi_spectrometer& make(const QString& kind_name)
+    {
+        generic_spectrometer* made = window->the_spectrometers().create_device(kind_name);
+        EXPECT_NE(made, nullptr) << kind_name.toStdString();
+        return dynamic_cast<avantes_multi_spectrometer&>(*made);
+    }
+    void show_tree() const
+    {
+        window->resize(900, 700);
+        window->show();
+        window->show_object_tree();
+        window->object_treeview->expandAll();
+    }
+    std::unique_ptr<Tkeldo_main_window> window;
+};
+
+TEST_F(avantes_multi_tree_test, a_channel_node_of_the_object_tree_opens_the_channels_window)
+{
+    avantes_multi_spectrometer& triple = make(QStringLiteral("Avantes Ethernet triple"));
+    show_tree();
+    QTreeWidgetItem* device_node = triple.my_tree_node;
+    ASSERT_NE(device_node, nullptr);
+    ASSERT_EQ(device_node->childCount(), 3);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(device_node->child(k)->text(0), QStringLiteral("Spectrometer %1").arg(k + 1));
+
+    QTreeWidget& tree = *window->object_treeview;
+    QTreeWidgetItem* second = device_node->child(1);
+    tree.scrollToItem(second);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(second).center());
+    // The channel window is an engine object: it opens as the object.
+    EXPECT_EQ(window->last_object, static_cast<generic_keldo_object*>(triple.channel_window(2)));
+    EXPECT_TRUE(triple.channel_window(2)->isVisible());
+    EXPECT_FALSE(triple.channel_window(1)->isVisible());
+}
+
+TEST_F(avantes_multi_tree_test, a_double_ends_the_library_before_its_channel_windows_go)
+{
+    avantes_multi_spectrometer& two = make(QStringLiteral("Avantes Ethernet double"));
+    show_tree();
+    ASSERT_EQ(two.my_tree_node->childCount(), 2);
+    EXPECT_EQ(two.my_tree_node->child(1)->text(0), QStringLiteral("Spectrometer 2"));
+    QStringList library_calls_when_gone;
+    for (int32_t channel = 1; channel <= 2; ++channel)
+        QObject::connect(two.channel_window(channel), &QObject::destroyed, [&] {
+            library_calls_when_gone << simulator->call_log.filter(QStringLiteral("AVS_Done")).join(u',');
+        });
+    window->the_spectrometers().grid_row = 1;
+    window->the_spectrometers().delete_item();
+    ASSERT_EQ(library_calls_when_gone.size(), 2);
+    for (const QString& calls : library_calls_when_gone)
+        EXPECT_TRUE(calls.startsWith(QStringLiteral("AVS_Done"))) << calls.toStdString();
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 #include "acquire/avantes_avaspec_multichannel_unit.h"
+#include "acquire/avantes_eeprom_window.h"
+#include "acquire/avantes_io_windows.h"
+#include "acquire/device_kinds.h"
 #include "acquire/tests/avaspec_fixture.h"
 #include "foundation/timing.h"
 
@@ -9,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -219,6 +223,64 @@ TEST_F(avaspec_search_test, with_two_devices_the_first_device_counts_and_keeps)
     EXPECT_TRUE(window->do_the_training(4));
     EXPECT_EQ(window->records.m_Device[0].NrMeas, 4);
     EXPECT_EQ(window->my_np[1], 0) << "the second device's slot is never used by a search";
+}
+
+// The auxiliary windows open for the device of the selected row, once it is activated.
+TEST_F(avaspec_window_test, the_auxiliary_windows_act_on_the_selected_activated_device)
+{
+    struct auxiliary_windows {
+        auxiliary_windows() { provide_avantes_auxiliary_windows(); }
+        ~auxiliary_windows()
+        {
+            release_avantes_auxiliary_windows();
+            create_avantes_auxiliary_windows = nullptr;
+            m_DeviceHandle = 0;
+        }
+    } const provided;
+    add_device(avs_port_usb, QStringLiteral("USB2048PIX"), 2048);
+    add_device(avs_port_usb, QStringLiteral("USB0256PIX"), 256);
+    window->resize(900, 700);
+    window->show();
+    const auto select_row = [this](int row) {
+        QTableWidget& grid = *window->device_grid;
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(row, 0)).center());
+        ASSERT_EQ(grid.currentRow(), row);
+    };
+    const QString refusal =
+        QStringLiteral("The spectrometer of the selected row is not activated: click \"Activate All\" first.");
+    QTest::mouseClick(window->btnEEprom, Qt::LeftButton);
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{refusal});
+    EXPECT_EQ(frmEEprom(), nullptr) << "nothing opened";
+
+    window->connect_usb->setChecked(true);
+    QTest::mouseClick(window->btnCommunication, Qt::LeftButton);
+    // Listed, with communication open, but not activated: refused.
+    select_row(1);
+    QTest::mouseClick(window->btnDigitalIO, Qt::LeftButton);
+    EXPECT_EQ(scripted_dialogs().messages(), (QStringList{refusal, refusal}));
+
+    QTest::mouseClick(window->btnActivate, Qt::LeftButton);
+    select_row(1);
+    QTest::mouseClick(window->btnEEprom, Qt::LeftButton);
+    ASSERT_NE(frmEEprom(), nullptr);
+    EXPECT_TRUE(frmEEprom()->isVisible());
+    EXPECT_EQ(m_DeviceHandle, window->records.m_Device[0].avsDeviceHandle);
+    EXPECT_EQ(frmEEprom()->edit(QStringLiteral("Nr Of Pixels"))->text(), QStringLiteral("2048"));
+
+    // Still open, the window reads the newly selected device's record.
+    select_row(2);
+    QTest::mouseClick(window->btnEEprom, Qt::LeftButton);
+    EXPECT_EQ(frmEEprom()->edit(QStringLiteral("Nr Of Pixels"))->text(), QStringLiteral("256"));
+
+    QTest::mouseClick(window->btnAnalogIO, Qt::LeftButton);
+    EXPECT_TRUE(frmAnIO()->isVisible());
+    EXPECT_EQ(m_DeviceHandle, window->records.m_Device[1].avsDeviceHandle);
+    EXPECT_NE(m_DeviceHandle, window->records.m_Device[0].avsDeviceHandle);
+    simulator->call_log.clear();
+    QTest::mouseClick(frmAnIO()->btnGetAnalogIn, Qt::LeftButton);
+    EXPECT_TRUE(simulator->call_log.filter(QStringLiteral("AVS_GetAnalogIn(%1,").arg(m_DeviceHandle)).size() == 2)
+        << simulator->call_log.join(u' ').toStdString();
+    EXPECT_EQ(scripted_dialogs().messages().size(), 2) << "no further message";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "coating_line/coating_line.h"
+#include "coating_line/customer_historian.h"
 #include "coating_line/pane_statistics.h"
 #include "coating_line/result_intake.h"
 #include "coating_line/results_store.h"
@@ -6,6 +7,7 @@
 #include "coating_line/sql_mirror.h"
 #include "coating_line/tests/product_folders_fixture.h"
 #include "coating_line/tests/result_files.h"
+#include "foundation/sprachen.h"
 #include "test_support/mariadb_server.h"
 
 #include <QProcess>
@@ -14,14 +16,15 @@
 #include <signal.h>
 
 #include <iostream>
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
 
 namespace {
 
-// The intake is killed at random instants while it works; afterwards every result file is one
-// record, none lost and none twice.
+// The intake is killed at random instants while it works, its background saves among them;
+// afterwards every result file is one record, none lost and none twice.
 class intake_kill_loop_test : public product_folders_test {
 protected:
     static constexpr int files_per_round = 400;
@@ -29,6 +32,9 @@ protected:
     std::mt19937 random{std::random_device{}()};
     bool with_statistics = false;
     bool with_mirror = false;
+    // A background save after every pass, so that the kills fall among the saves as well.
+    bool save_every_pass = true;
+    bool with_historian = false;
 
     void SetUp() override
     {
@@ -53,6 +59,10 @@ protected:
             arguments << "statistics";
         if (with_mirror)
             arguments << "mirror";
+        if (save_every_pass)
+            arguments << "save_every_pass";
+        if (with_historian)
+            arguments << "historian";
         worker.start(INTAKE_KILL_LOOP_WORKER, arguments);
         if (!worker.waitForStarted())
             return false;
@@ -110,7 +120,9 @@ TEST_F(intake_kill_loop_test, kills_lose_and_double_nothing)
     EXPECT_GT(records_saved(), 0);
     expect_each_file_once(files_per_round);
 
-    // Files keep arriving while the kills go on.
+    // Files keep arriving while the kills go on; the store is saved once a minute, so that only
+    // the start of each run (which files again what the run before left claimed) saves it.
+    save_every_pass = false;
     std::thread writer([&] {
         for (int value = files_per_round; value < 2 * files_per_round; ++value) {
             write_file(value);
@@ -204,6 +216,66 @@ TEST_F(intake_kill_loop_test, kills_leave_one_mirror_row_per_record)
     expect_each_file_once(files);
     EXPECT_EQ(db.select_value(QStringLiteral("select count(*) from glass_a")).value().toInt(), files);
     EXPECT_EQ(db.select_value(QStringLiteral("select count(distinct Pane_index) from glass_a")).value().toInt(), files);
+}
+
+// With the customized export on a MariaDB server, the kills leave one History row per tag of every
+// exported result: a record filed again exports the tags of its first filing, each looked up first.
+TEST_F(intake_kill_loop_test, kills_leave_one_history_row_per_tag_of_every_exported_result)
+{
+    constexpr int files = 160;
+    mariadb_server& server = mariadb_server::shared();
+    ASSERT_TRUE(server.running()) << server.failure().toStdString();
+    const sql_connection_settings settings = server.fresh_database(QStringLiteral("kill_loop_history"));
+    sql_connection db;
+    ASSERT_TRUE(db.open(settings));
+    ASSERT_TRUE(db.exec(QStringLiteral("create table History (ID int auto_increment primary key, DateTime varchar(50), "
+                                       "TagName varchar(50), Value double, wwVersion varchar(50))")));
+    sql_mirror mirror;
+    mirror.connection_string = QStringLiteral("Provider=MariaDB;User ID=root;Socket=") + settings.socket;
+    mirror.default_database = settings.database;
+    mirror.write_settings();
+    sprachen items;
+    items.new_word(QStringLiteral("Rs"));
+    items.meine_liste.back()[1] = QStringLiteral("RS");
+    ASSERT_TRUE(items.save_to_file(folders.product_folder() + customer_historian::items_file));
+    // A result a second, each its own pane: every tag of the export is known by its time.
+    for (int value = 0; value < files; ++value) {
+        QStringList lines = result_lines(float(value));
+        lines[5] = date_time_to_string(43831.25 + (value + 0.25) / 86400.0);
+        lines[7] = QString::number(value);
+        write_result_file(result_intake::results_path() + QStringLiteral("r%1.txt").arg(value, 4, 10, QLatin1Char('0')),
+                          lines, 0);
+    }
+    with_historian = true;
+    kill_round();
+    std::cout << "saved before the last run: " << records_saved() << std::endl;
+    EXPECT_GT(records_saved(), 0) << "the kills landed while the intake worked";
+    expect_each_file_once(files);
+
+    std::optional<QSqlQuery> rows = db.select(QStringLiteral("select DateTime, TagName, Value from History"));
+    ASSERT_TRUE(rows.has_value()) << db.last_error().toStdString();
+    // Per result time: its tags by item, and the counter they share.
+    std::map<QString, std::map<QString, double>> exported;
+    std::map<QString, std::set<QString>> counters;
+    int written = 0;
+    while (rows->next()) {
+        ++written;
+        const QStringList tag = rows->value(1).toString().split(u'_');
+        ASSERT_GE(tag.size(), 4) << rows->value(1).toString().toStdString();
+        const QString item = tag.mid(3).join(u'_');
+        EXPECT_FALSE(exported[rows->value(0).toString()].count(item)) << "twice: " << rows->value(1).toString().toStdString();
+        exported[rows->value(0).toString()][item] = rows->value(2).toDouble();
+        counters[rows->value(0).toString()].insert(tag[2]);
+    }
+    EXPECT_EQ(written, 4 * files);
+    ASSERT_EQ(int(exported.size()), files);
+    for (const auto& [time, tags] : exported) {
+        ASSERT_EQ(tags.size(), 4u) << time.toStdString();
+        EXPECT_EQ(counters[time].size(), 1u) << time.toStdString();
+        EXPECT_EQ(tags.at("RS"), tags.at("Plate_Number")) << time.toStdString();
+        EXPECT_EQ(tags.at("Fitq"), 1.0);
+        EXPECT_EQ(tags.at("POS"), 0.0);
+    }
 }
 
 }  // namespace

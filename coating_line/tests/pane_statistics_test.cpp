@@ -34,9 +34,12 @@ protected:
         intake.reset();
         product_folders_test::TearDown();
     }
-    // The program as it starts: line, store, specifications, tables, open panes, intake.
+    // The program as it ends (the store saved) and starts: line, store, specifications, tables,
+    // open panes, intake.
     void start()
     {
+        if (intake)
+            intake->save_and_release();
         intake.reset();
         steps.reset();
         statistics.reset();

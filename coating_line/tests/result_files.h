@@ -4,6 +4,7 @@
 // kill-loop worker.
 
 #include "coating_line/coating_line.h"
+#include "coating_line/customer_historian.h"
 #include "coating_line/pane_statistics.h"
 #include "coating_line/result_intake.h"
 #include "coating_line/results_store.h"
@@ -84,9 +85,11 @@ public:
     }
     // The historian raises, as a failed statement does.
     bool historian_fails = false;
-    void historian_export(const result_file_content&, const poi_tovra_result&) override
+    int32_t history_counter = 0;
+    std::optional<int32_t> take_history_counter(const poi_tovra_result&) override { return ++history_counter; }
+    void historian_export(const result_file_content&, const poi_tovra_result&, int32_t counter, bool repeat) override
     {
-        calls << "historian";
+        calls << QStringLiteral("historian %1%2").arg(counter).arg(repeat ? " repeat" : "");
         if (historian_fails)
             throw std::runtime_error("historian statement failed");
     }
@@ -104,8 +107,10 @@ public:
         : statistics_(statistics), line_(line), store_(store)
     {
     }
-    // Mirrors each record filed when set.
+    // Mirrors each record filed when set; exports to the historian when that is set too.
     sql_mirror* mirror = nullptr;
+    customer_historian* historian = nullptr;
+    const sprachen* history_items = nullptr;
 
     void record_filed(const result_file_content& content, const poi_tovra_result& record, bool repeat) override
     {
@@ -118,7 +123,17 @@ public:
     }
     bool prediction_is_due(const poi_tovra_result&) override { return false; }
     void run_prediction(const result_file_content&, const poi_tovra_result&) override {}
-    void historian_export(const result_file_content&, const poi_tovra_result&) override {}
+    std::optional<int32_t> take_history_counter(const poi_tovra_result& record) override
+    {
+        return historian ? historian->take_counter(record.vn) : std::nullopt;
+    }
+    void historian_export(const result_file_content& content, const poi_tovra_result& record, int32_t counter,
+                          bool repeat) override
+    {
+        customer_historian::customer_defined_SQL_export(*mirror, *history_items, QStringLiteral("SE_POS91"),
+                                                        default_sql_time_format, content.lines, store_.poi_results,
+                                                        record, counter, repeat);
+    }
     void add_to_pane_statistics(const result_file_content& content, const poi_tovra_result& record, float working_y,
                                 bool repeat) override
     {

@@ -36,6 +36,13 @@ protected:
     {
         return QDir(folder).entryList(QDir::Files, QDir::Name);
     }
+    // The exchange folder's files but the claimed ones, which wait there for the store's save.
+    static QStringList files_not_claimed()
+    {
+        QStringList names = folder_entries(result_intake::results_path());
+        names.removeIf([](const QString& name) { return name.endsWith(".tmp"); });
+        return names;
+    }
 };
 
 TEST_F(result_intake_test, result_files_become_records_as_their_lines_say)
@@ -91,14 +98,15 @@ TEST_F(result_intake_test, result_files_become_records_as_their_lines_say)
         EXPECT_EQ(record.vn, "VN1") << c.what;
         EXPECT_EQ(record.quality_number, 0.5f) << c.what;
     }
-    EXPECT_EQ(folder_entries(result_intake::results_path()), QStringList()) << "no claimed file is left";
     EXPECT_FALSE(QDir(result_intake::rejected_folder()).exists());
     EXPECT_EQ(board_lines().filter("12.5"),
               QStringList{"Result file " + result_intake::results_path() +
                           "92.txt: the position x = 12.5 is no whole number of mm; the record holds 0."});
     EXPECT_EQ(steps.calls.size(), std::size(cases) * 4 + 1) << steps.calls.join('|').toStdString();
 
-    // The pass saved the store.
+    // Saved as at the end of the run: no claimed file is left.
+    ASSERT_TRUE(intake.save_and_release());
+    EXPECT_EQ(folder_entries(result_intake::results_path()), QStringList());
     results_store read;
     read.poi_results.readfromfile(results_file());
     ASSERT_EQ(read.poi_results.state, 0);
@@ -139,7 +147,7 @@ TEST_F(result_intake_test, bad_files_are_rejected_whole_with_their_reason)
     drop("rejected/no_separator.txt", {"an older rejected file"});
     EXPECT_EQ(intake.process_new_results(), 0);
     EXPECT_EQ(store.poi_results.no_results(), 0) << "nothing half-filled";
-    EXPECT_EQ(folder_entries(result_intake::results_path()), QStringList());
+    EXPECT_EQ(files_not_claimed(), QStringList());
     EXPECT_EQ(folder_entries(result_intake::rejected_folder()),
               (QStringList{"empty_vn.txt", "no_separator (2).txt", "no_separator.txt", "odd_separator.txt",
                            "quality.txt", "time.txt"}));
@@ -195,7 +203,7 @@ TEST_F(result_intake_test, limit_per_tick_in_time_order)
         per_tick.push_back(intake.process_new_results());
     EXPECT_EQ(per_tick, (std::vector<int32_t>{3, 3, 1, 0}));
     EXPECT_EQ(recorded_values(store), (std::vector<float>{0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(folder_entries(result_intake::results_path()), QStringList{"other.csv"});
+    EXPECT_EQ(files_not_claimed(), QStringList{"other.csv"});
     EXPECT_EQ(steps.calls.filter("changed").size(), 4) << "one refresh per pass";
 }
 
@@ -212,14 +220,14 @@ TEST_F(result_intake_test, a_file_its_writer_holds_open_waits_until_closed)
     ASSERT_FALSE(file_is_closed(held));
     EXPECT_EQ(intake.process_new_results(), 1);
     EXPECT_EQ(intake.process_new_results(), 0);
-    EXPECT_EQ(folder_entries(result_intake::results_path()), QStringList{"held.txt"});
+    EXPECT_EQ(files_not_claimed(), QStringList{"held.txt"});
 
     holder.write("\n");
     holder.closeWriteChannel();
     ASSERT_TRUE(holder.waitForFinished());
     EXPECT_EQ(intake.process_new_results(), 1);
     EXPECT_EQ(recorded_values(store), (std::vector<float>{1, 9}));
-    EXPECT_EQ(folder_entries(result_intake::results_path()), QStringList());
+    EXPECT_EQ(files_not_claimed(), QStringList());
     EXPECT_TRUE(board_lines().filter("held.txt").isEmpty()) << "a file that is being written is no fault";
 }
 
@@ -232,7 +240,7 @@ TEST_F(result_intake_test, an_error_of_a_later_step_keeps_the_record_and_goes_on
     EXPECT_EQ(recorded_values(store), (std::vector<float>{1, 2}));
     EXPECT_EQ(board_lines().filter("could not be renamed").size(), 2);
     EXPECT_EQ(steps.calls.filter("statistics").size(), 0) << "the steps after the error are left out";
-    EXPECT_EQ(folder_entries(result_intake::results_path()), QStringList());
+    EXPECT_EQ(files_not_claimed(), QStringList());
 }
 
 TEST_F(result_intake_test, a_journal_left_by_a_kill_is_completed)
@@ -242,7 +250,8 @@ TEST_F(result_intake_test, a_journal_left_by_a_kill_is_completed)
     store.poi_results.highest_result_id = 3;
     store.poi_results.append_result();
     ASSERT_TRUE(store.save());
-    // a.tmp: filed as 4 and saved; b.tmp: given id 5, not saved; c.tmp: claimed, no id yet;
+    // a.tmp: filed as 4 and saved; b.tmp: given id 5 and historian counter 7, not saved; c.tmp:
+    // claimed, no id yet;
     // d.tmp: claimed, its rename never happened; e.tmp: not in the journal.
     for (const char* name : {"a.tmp", "b.tmp", "c.tmp", "e.tmp"})
         write_result_file(folder + name, result_lines(float(name[0])), 0);
@@ -255,7 +264,7 @@ TEST_F(result_intake_test, a_journal_left_by_a_kill_is_completed)
         QThread::msleep(10);
     // A line naming a file outside the folder is never followed.
     write_result_file(folders.product_folder() + "outside.tmp", result_lines(1.0f), 0);
-    write_journal({"claim\ta.tmp\ta.txt", "id\ta.tmp\t4", "claim\tb.tmp\tb.txt", "id\tb.tmp\t5",
+    write_journal({"claim\ta.tmp\ta.txt", "id\ta.tmp\t4", "claim\tb.tmp\tb.txt", "id\tb.tmp\t5\t7",
                    "claim\tc.tmp\tc.txt", "claim\td.tmp\td.txt", "claim\tf.tmp\tf.txt", "claim\t../../outside.tmp\tx.txt",
                    "id\t../../outside.tmp\t4", "id\td.t"});
     intake.complete_journal();
@@ -270,7 +279,9 @@ TEST_F(result_intake_test, a_journal_left_by_a_kill_is_completed)
     EXPECT_EQ(store.poi_results.results[1]->parameter_value[0], float('b'));
     EXPECT_EQ(store.poi_results.results[2]->parameter_value[0], float('c'));
     EXPECT_TRUE(steps.calls.contains("filed 5 repeat"));
+    EXPECT_TRUE(steps.calls.contains("historian 7 repeat")) << "the tags of its first filing";
     EXPECT_TRUE(steps.calls.contains("filed 6"));
+    EXPECT_TRUE(steps.calls.contains("historian 1"));
     EXPECT_EQ(QFileInfo(result_intake::journal_file()).size(), 0);
     results_store saved;
     saved.poi_results.readfromfile(results_file());

@@ -198,7 +198,8 @@ TEST_F(results_store_test, conversion_of_the_older_table_gives_ids_from_the_olde
     intake.process_new_results();
     EXPECT_EQ(store.poi_results.results.back()->result_id, 4);
 
-    // Connecting again reads "results.brs".
+    // Saved as at the end of the run, connecting again reads "results.brs".
+    ASSERT_TRUE(intake.save_and_release());
     results_store again;
     again.connect_database(line);
     EXPECT_EQ(again.poi_results.no_results(), 5);

@@ -11,6 +11,7 @@
 #include "foundation/date_time_value.h"
 #include "foundation/sprachen.h"
 #include "objects/exchange/poi_tovra_results.h"
+#include "test_support/manual_ticks.h"
 #include "test_support/mariadb_server.h"
 
 #include <QDateTime>
@@ -282,8 +283,52 @@ TEST_P(sql_mirror_test, missing_settings_and_a_missing_checks_table)
     EXPECT_FALSE(mirror.connected());
 }
 
-TEST_P(sql_mirror_test, rows_a_database_error_kept_are_written_at_the_next_connect)
+TEST_P(sql_mirror_test, a_refused_row_is_kept_aside_and_the_next_rows_go_on)
 {
+    create_results_table(QStringLiteral("glass_a"));
+    if (db.kind() == sql_server_kind::sqlite) {
+        // SQLite keeps a text of any length: the column's size is a trigger's.
+        ASSERT_TRUE(db.exec(QStringLiteral("create trigger short_texts before insert on glass_a when "
+                                           "length(new.Quality_string) > 50 begin select raise(abort, "
+                                           "'Data too long for column Quality_string'); end")));
+    }
+    sql_mirror mirror;
+    configure(mirror, QStringLiteral("glass_a"));
+    mirror.initiate_sql_connection();
+    ASSERT_TRUE(mirror.connected());
+    message_board->clear();
+    store.add_parameter(QStringLiteral("Rs"));
+    QStringList long_quality = result_lines({"Rs", "0.1"}, "VN1", "1");
+    long_quality[4] = QString(60, u'q');
+    mirror_result(mirror, long_quality);
+    for (const char* pane : {"2", "3", "4"})
+        mirror_result(mirror, result_lines({"Rs", "0.2"}, "VN1", pane));
+
+    ASSERT_EQ(board_lines().size(), 1) << board_lines().join(u'\n').toStdString();
+    EXPECT_TRUE(board_lines()[0].startsWith(QStringLiteral("The SQL row of result 0 is refused by glass_a: ")))
+        << board_lines()[0].toStdString();
+    EXPECT_TRUE(board_lines()[0].contains(QStringLiteral("Quality_string"))) << "the database's reason";
+    EXPECT_TRUE(mirror.connected());
+    EXPECT_EQ(mirror.rows_waiting(), 0u);
+    const auto written = rows(QStringLiteral("select Pane_index from glass_a order by ID"));
+    ASSERT_EQ(written.size(), 3);
+    EXPECT_EQ(written[2][0].toString(), QStringLiteral("4"));
+    const std::deque<sql_row> refused = read_sql_rows(folders.product_folder() + sql_mirror::refused_rows_file);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].table, QStringLiteral("glass_a"));
+    const auto quality = std::find_if(refused[0].values.begin(), refused[0].values.end(),
+                                      [](const auto& column) { return column.first == "Quality_string"; });
+    ASSERT_NE(quality, refused[0].values.end());
+    EXPECT_EQ(quality->second.toString(), QString(60, u'q'));
+    const auto time = std::find_if(refused[0].values.begin(), refused[0].values.end(),
+                                   [](const auto& column) { return column.first == "Time"; });
+    ASSERT_NE(time, refused[0].values.end());
+    EXPECT_EQ(time->second.toDateTime(), result_moment) << "each value keeps its kind";
+}
+
+TEST_P(sql_mirror_test, rows_wait_while_the_table_is_lost_until_a_retry_finds_it)
+{
+    const manual_ticks ticks;
     create_results_table(QStringLiteral("glass_a"));
     sql_mirror mirror;
     configure(mirror, QStringLiteral("glass_a"));
@@ -293,25 +338,82 @@ TEST_P(sql_mirror_test, rows_a_database_error_kept_are_written_at_the_next_conne
     mirror_result(mirror, result_lines({"Rs", "0.1"}, "VN1", "1"));
     ASSERT_TRUE(db.exec(QStringLiteral("drop table glass_a")));
     message_board->clear();
-    mirror_result(mirror, result_lines({"Rs", "0.2"}, "VN1", "2"));
-    ASSERT_EQ(board_lines().size(), 1);
-    EXPECT_TRUE(board_lines()[0].startsWith(QStringLiteral("The SQL row of result 1 could not be written to glass_a: ")))
+    for (const char* pane : {"2", "3", "4"})
+        mirror_result(mirror, result_lines({"Rs", "0.2"}, "VN1", pane));
+    ASSERT_EQ(board_lines().size(), 1) << "one line for the outage: " << board_lines().join(u'\n').toStdString();
+    EXPECT_TRUE(board_lines()[0].startsWith(QStringLiteral("The SQL connection is lost: ")))
         << board_lines()[0].toStdString();
-    EXPECT_FALSE(mirror.connected());
-    EXPECT_FALSE(mirror.connection().is_open());
-    mirror_result(mirror, result_lines({"Rs", "0.3"}, "VN1", "3"));
-    EXPECT_EQ(mirror.rows_waiting(), 2u);
+    EXPECT_TRUE(mirror.connected()) << "the check box stays ticked";
+    EXPECT_TRUE(mirror.connection_lost());
+    EXPECT_EQ(mirror.rows_waiting(), 3u);
 
+    // The retry comes 30 s after the loss; one that fails says nothing more.
+    ticks.source().now += 29000;
+    mirror.retry_if_due();
+    ticks.source().now += 2000;
+    mirror.retry_if_due();
+    EXPECT_EQ(board_lines().size(), 1);
+    EXPECT_EQ(mirror.rows_waiting(), 3u);
     create_results_table(QStringLiteral("glass_a"));
+    ticks.source().now += 29000;
+    mirror.retry_if_due();
+    EXPECT_EQ(mirror.rows_waiting(), 3u) << "less than 30 s after the last attempt";
+    ticks.source().now += 1000;
+    mirror.retry_if_due();
+    EXPECT_FALSE(mirror.connection_lost());
+    EXPECT_EQ(mirror.rows_waiting(), 0u);
+    EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::waiting_rows_file));
+    mirror_result(mirror, result_lines({"Rs", "0.4"}, "VN1", "5"));
+    const auto written = rows(QStringLiteral("select Pane_index from glass_a order by ID"));
+    ASSERT_EQ(written.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(written[i][0].toString(), QString::number(i + 2));
+}
+
+TEST_P(sql_mirror_test, waiting_rows_outlive_the_mirror_and_a_product_switch_and_are_written_once)
+{
+    create_results_table(QStringLiteral("glass_a"));
+    store.add_parameter(QStringLiteral("Rs"));
+    {
+        sql_mirror settings;
+        configure(settings, QStringLiteral("glass_a"));
+        settings.write_settings();
+    }
+    {
+        sql_mirror mirror;
+        mirror.read_settings();
+        mirror.initiate_sql_connection();
+        ASSERT_TRUE(mirror.connected());
+        ASSERT_TRUE(db.exec(QStringLiteral("drop table glass_a")));
+        for (const char* pane : {"1", "2", "3"})
+            mirror_result(mirror, result_lines({"Rs", "0.1"}, "VN1", pane));
+        ASSERT_EQ(mirror.rows_waiting(), 3u);
+        // The table is back, and the first row got in before the program ended: the next connect
+        // finds it there.
+        create_results_table(QStringLiteral("glass_a"));
+        mirror.shutdown_sql_connection();
+    }
+    ASSERT_TRUE(db.exec(QStringLiteral("insert into glass_a (Time, VN, Pane_index, Position_x, Position_y, Position_z) "
+                                       "values (?, 'VN1', '1', 10, -100000, -3)"),
+                        {result_moment}));
+
+    // Another product's connect leaves them; the product's own writes them, each once.
+    sql_mirror mirror;
+    product = QStringLiteral("glass_b");
+    QDir().mkpath(folders.base() + QStringLiteral("database/products/glass_b"));
+    mirror.read_settings();
+    mirror.initiate_sql_connection();
+    EXPECT_EQ(mirror.rows_waiting(), 0u);
+    product = QStringLiteral("glass_a");
+    mirror.read_settings();
     mirror.initiate_sql_connection();
     ASSERT_TRUE(mirror.connected());
     EXPECT_EQ(mirror.rows_waiting(), 0u);
-    mirror_result(mirror, result_lines({"Rs", "0.4"}, "VN1", "4"));
-    const auto written = rows(QStringLiteral("select Pane_index, Rs from glass_a order by ID"));
+    const auto written = rows(QStringLiteral("select Pane_index from glass_a order by ID"));
     ASSERT_EQ(written.size(), 3);
-    EXPECT_EQ(written[0][0].toString(), QStringLiteral("2"));
-    EXPECT_EQ(written[1][0].toString(), QStringLiteral("3"));
-    EXPECT_EQ(written[2][1].toDouble(), 0.4);
+    EXPECT_EQ(written[1][0].toString(), QStringLiteral("2"));
+    EXPECT_EQ(written[2][0].toString(), QStringLiteral("3"));
+    EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::waiting_rows_file));
 }
 
 TEST_P(sql_mirror_test, customized_mode_opens_only_the_connection)
@@ -325,6 +427,19 @@ TEST_P(sql_mirror_test, customized_mode_opens_only_the_connection)
     EXPECT_EQ(mirror.table_label(), QStringLiteral("Customized SQL export"));
     mirror.shutdown_sql_connection();
     EXPECT_TRUE(mirror.connection().is_open());
+
+    // A historian row while History is missing waits, and the next connect writes it.
+    const sql_row tag{QStringLiteral("History"),
+                      {{QStringLiteral("DateTime"), QStringLiteral("x")}, {QStringLiteral("TagName"), QStringLiteral("t")}},
+                      {{QStringLiteral("DateTime"), QStringLiteral("x")}, {QStringLiteral("TagName"), QStringLiteral("t")}},
+                      false,
+                      QStringLiteral("the historian tag t")};
+    mirror.write_row(tag);
+    EXPECT_EQ(mirror.rows_waiting(), 1u);
+    create_history_table();
+    mirror.initiate_sql_connection();
+    EXPECT_EQ(mirror.rows_waiting(), 0u);
+    EXPECT_EQ(count(QStringLiteral("History")), 1);
 }
 
 TEST_P(sql_mirror_test, historian_rows_with_counter_base_name_and_bound_values)
@@ -342,14 +457,17 @@ TEST_P(sql_mirror_test, historian_rows_with_counter_base_name_and_bound_values)
     items.meine_liste.back()[1] = QStringLiteral("TL");
     items.new_word(QStringLiteral("Rs"));
     customer_historian historian;
+    int32_t counter = 0;
     EXPECT_EQ(customer_historian::basename_for(QStringLiteral("PostBake2")), QStringLiteral("SE_POS93"));
     EXPECT_EQ(customer_historian::basename_for(QStringLiteral("line_POSTBAKE")), QStringLiteral("SE_POS93"));
     const QString basename = customer_historian::basename_for(product);
     const auto export_result = [&](const QStringList& lines) {
         result_file_content content;
         const poi_tovra_result& record = file(lines, content);
-        historian.customer_defined_SQL_export(mirror, items, basename, default_sql_time_format, content.lines, store,
-                                              record);
+        const std::optional<int32_t> taken = historian.take_counter(record.vn);
+        if (taken)
+            customer_historian::customer_defined_SQL_export(mirror, items, basename, default_sql_time_format,
+                                                            content.lines, store, record, counter = *taken, false);
     };
     const QStringList vn5 = result_lines({"Tl", "0.897", "Rs", "0.1", "Other", "7"}, "vn5", "12", "1500");
     export_result(vn5);
@@ -375,17 +493,28 @@ TEST_P(sql_mirror_test, historian_rows_with_counter_base_name_and_bound_values)
     EXPECT_EQ(tags[14][0].toString(), QStringLiteral("SE_POS91_15_TL"));
     EXPECT_EQ(tags[15][0].toString(), QStringLiteral("SE_POS91_01_TL"));
 
+    // Exported again after a kill with its counter: only the tag that is missing is written.
+    ASSERT_TRUE(db.exec(QStringLiteral("delete from History where TagName = 'SE_POS91_01_Fitq'")));
+    {
+        result_file_content content;
+        const poi_tovra_result& record = file(vn5, content);
+        customer_historian::customer_defined_SQL_export(mirror, items, basename, default_sql_time_format, content.lines,
+                                                        store, record, counter, true);
+    }
+    EXPECT_EQ(count(QStringLiteral("History")), 16 * 4 - 1);
+    EXPECT_EQ(rows(QStringLiteral("select ID from History where TagName = 'SE_POS91_01_Fitq'")).size(), 1);
+
     // A value line that is no number skips its row, named on the board.
     message_board->clear();
     export_result(result_lines({"Tl", "0.7"}, "VN5", "pane 3", "1500"));
-    EXPECT_EQ(count(QStringLiteral("History")), 16 * 4 + 3);
+    EXPECT_EQ(count(QStringLiteral("History")), 16 * 4 + 2);
     ASSERT_EQ(board_lines().size(), 1);
     EXPECT_TRUE(board_lines()[0].contains(QStringLiteral("\"pane 3\""))) << board_lines()[0].toStdString();
 
     // The test button writes its proposed row; a statement typed into the box is never run.
     scripted_dialogs().queue_text(QStringLiteral("DROP TABLE History"));
     customer_historian::test_statement(mirror, default_sql_time_format);
-    EXPECT_EQ(count(QStringLiteral("History")), 16 * 4 + 3);
+    EXPECT_EQ(count(QStringLiteral("History")), 16 * 4 + 2);
     scripted_dialogs().queue_cancel();
     customer_historian::test_statement(mirror, default_sql_time_format);
     const auto demo = rows(QStringLiteral("select Value, wwVersion from History where TagName = 'tag_demo'"));

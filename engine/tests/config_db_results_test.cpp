@@ -233,7 +233,7 @@ TEST_F(config_db_results_test, a_configuration_loads_by_index_over_sql_server)
         QStringLiteral("insert into zuna (filename, tag, generation) values (?, ?, 3.28)"),
         {QStringLiteral("demo 'D'"), QStringLiteral("t")}));
     ASSERT_TRUE(database.Ado_Connection.exec(
-        QStringLiteral("insert into zuna_blob (configuration_idx, data) values (59, ?)"), {demo_configuration_bytes()}));
+        QStringLiteral("insert into zuna_blob (configuration_idx, data) values (59, ?)"), {file_bytes(shipped_demo_path())}));
     window->database_configuration_idx = -1;
     window->the_spectra->clear();
 

@@ -62,13 +62,6 @@ protected:
     TSpectrum_simulation& spectrum(int32_t i) const { return *window->the_spectra->spectrum(i); }
 };
 
-TEST(demo_configuration, the_shipped_file_is_the_generators_output)
-{
-    register_view_elements();
-    register_master_model_kind();
-    EXPECT_EQ(file_bytes(shipped_demo_path()), demo_configuration_bytes());
-}
-
 TEST_F(demo_test, holds_the_model_and_saving_rewrites_the_loaded_bytes)
 {
     EXPECT_EQ(window->the_df_list->count(), 3);

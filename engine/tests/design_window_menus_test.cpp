@@ -6,7 +6,9 @@
 #include "engine/tests/movrel_designer_fixture.h"
 #include "fitting/final_number_list.h"
 #include "objects/object_form.h"
+#include "foundation/folders.h"
 #include "foundation/modal_dialog.h"
+#include "layers/layer_stack_list.h"
 #include "test_support/transfer_servers.h"
 #include "views/report_list.h"
 
@@ -136,6 +138,29 @@ TEST_F(design_window_menus_test, the_template_comes_from_the_coating_design_fold
     EXPECT_EQ(scripted_dialogs().messages(), QStringList{new_configuration_question});
     EXPECT_EQ(designer->OpenDialog1.file_name, download);
     EXPECT_EQ(designer->int_quants->count(), 2);
+    QFile::remove(download);
+}
+
+TEST_F(design_window_menus_test, with_no_template_address_set_the_template_is_the_one_shipped_with_the_program)
+{
+    const QString saved_address = configuration_template_address;
+    configuration_template_address.clear();
+    const QString download = file_in_application_directory(QStringLiteral("___configuration_download.mvd"));
+    QFile::remove(download);
+    ASSERT_GT(designer->int_quants->count(), 0);
+    scripted_dialogs().queue_button(dialog_answer::yes);
+    click(QStringLiteral("From Halvik website template"));
+    configuration_template_address = saved_address;
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{new_configuration_question});
+    QFile shipped(file_in_executable_directory(QStringLiteral("templates/zuna/template_overview.mvd")));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QFile downloaded(download);
+    ASSERT_TRUE(downloaded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(downloaded.readAll(), shipped.readAll());
+    EXPECT_EQ(designer->OpenDialog1.file_name, download);
+    // The demonstration's model, which has no integral quantities, in place of the one shown before.
+    EXPECT_EQ(designer->int_quants->count(), 0);
+    EXPECT_GT(designer->stacks->count(), 0);
     QFile::remove(download);
 }
 

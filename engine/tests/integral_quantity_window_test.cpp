@@ -5,6 +5,7 @@
 #include "engine/tests/movrel_designer_fixture.h"
 
 #include "foundation/language_editor_form.h"
+#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/language_grid.h"
 #include "foundation/tests/dialog_test_support.h"
 #include "integral_quantities/integral_quantity_dialog.h"
@@ -102,6 +103,23 @@ TEST_F(integral_quantity_window_test, a_missing_licensed_table_is_named_in_the_c
     });
     EXPECT_EQ(note, QStringLiteral("Weighting table not installed: din67507_solar.csv\n") + licensee_sentence);
 
+    // An element of the page that shows the quantity names the table as the cell does.
+    designer->create_view_element(QStringLiteral("Integral quantity view"), &q, 10, 10);
+    TView_list* page = designer->views->selected_page();
+    ASSERT_NE(page, nullptr);
+    auto* element = dynamic_cast<int_quant_view*>(page->element(page->count() - 1));
+    ASSERT_NE(element, nullptr);
+    const auto drawn_texts = [element] {
+        recording_drawing_target canvas;
+        element->draw(canvas);
+        QStringList texts;
+        for (const recorded_primitive& text : canvas.entries(recorded_primitive::kind::text))
+            texts << text.text;
+        return texts;
+    };
+    EXPECT_TRUE(drawn_texts().contains(QStringLiteral("Weighting table not installed: din67507_solar.csv")))
+        << drawn_texts().join('|').toStdString();
+
     // A licensee's table: the cell shows the number, and the dialog no note.
     color_factors licensed = *shipped_tables;
     licensed.s_wavenumber_67507.fill(1e7f / 500.0f);
@@ -113,6 +131,7 @@ TEST_F(integral_quantity_window_test, a_missing_licensed_table_is_named_in_the_c
     EXPECT_NEAR(q.thevalue, 0.5, 1e-5);
     EXPECT_EQ(shown(q), q.value_string());
     EXPECT_TRUE(shown(q).contains(QStringLiteral("0.5000"))) << shown(q).toStdString();
+    EXPECT_TRUE(drawn_texts().contains(q.value_string())) << drawn_texts().join('|').toStdString();
     EXPECT_FALSE(value_cell(q).data(Qt::ToolTipRole).isValid());
     right_click(q, [](QDialog& dialog) {
         EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("missing_table_label"))->isVisible());

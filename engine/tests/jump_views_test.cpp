@@ -5,6 +5,7 @@
 #include "engine_window_fixture.h"
 
 #include "foundation/default_values.h"
+#include "foundation/folders.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/sprachen.h"
 #include "materials/df_list.h"
@@ -314,6 +315,26 @@ TEST_F(jump_views, a_configuration_list_takes_website_and_database_markers_only_
     EXPECT_EQ(file_bytes(downloaded + QStringLiteral(".kq2")), QByteArray("named"));
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join(u'|').toStdString();
     EXPECT_EQ(configurations.display_mode, 0) << "entries never fold the list";
+}
+
+TEST_F(jump_views, with_no_template_address_set_a_website_entry_loads_the_template_shipped_with_the_program)
+{
+    configuration_template_address.clear();
+    auto& configurations = add<jump_to_configuration_list>("Jump to configuration list");
+    sprachen& table = *configurations.targets;
+    table.anzahl_vokabeln_plus();
+    table.meine_liste.back()[1] = QStringLiteral("overview");
+    table.meine_liste.back()[2] = QStringLiteral("(website) keldo/template_overview.kq2");
+    set_pixel_factors(1000, 1000);
+    const QString downloaded = file_in_application_directory(QStringLiteral("___configuration_download.kq2"));
+    QFile::remove(downloaded);
+    configurations.click(0, entry_row(0), false);
+    EXPECT_EQ(window->view_command, QStringLiteral("Load ") + downloaded);
+    EXPECT_TRUE(window->presentation_path_refers_to_website);
+    const QByteArray shipped = file_bytes(file_in_executable_directory(QStringLiteral("templates/keldo/template_overview.kq2")));
+    ASSERT_FALSE(shipped.isEmpty());
+    EXPECT_EQ(file_bytes(downloaded), shipped);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join(u'|').toStdString();
 }
 
 TEST_F(jump_views, a_script_collection_runs_the_lines_of_the_entry_clicked)

@@ -148,7 +148,7 @@ TEST_F(main_menu_database_test, a_chosen_folder_becomes_the_database_only_with_m
 TEST_F(main_menu_database_test, open_takes_the_configuration_out_of_the_sql_database_and_checks_the_folder)
 {
     const QString file = path(QStringLiteral("opened.kq2"));
-    write_file_bytes(file, demo_configuration_bytes());
+    write_file_bytes(file, file_bytes(shipped_demo_path()));
     database_path = folder_with(QStringLiteral("database"), {QStringLiteral("materials"), QStringLiteral("coatings")});
     do_not_change_database_when_loading_configuration = true;
     window->database_configuration_idx = 12;
@@ -181,7 +181,7 @@ TEST_F(main_menu_database_test, the_empty_configuration_is_loaded_after_the_ques
     EXPECT_TRUE(scripted_dialogs().log.empty());
     EXPECT_NE(shown->OpenDialog1.file_name, empty_file);
 
-    write_file_bytes(empty_file, demo_configuration_bytes());
+    write_file_bytes(empty_file, file_bytes(shipped_demo_path()));
     scripted_dialogs().queue_button(dialog_answer::no);
     choose(*shown, QStringLiteral("Empty configuration"));
     EXPECT_EQ(scripted_dialogs().messages(), QStringList{new_configuration_question});
@@ -198,7 +198,7 @@ TEST_F(main_menu_database_test, the_empty_configuration_is_loaded_after_the_ques
 TEST_F(main_menu_database_test, reload_reads_the_current_file_again_and_keeps_the_model_when_it_is_gone)
 {
     const QString file = path(QStringLiteral("current.kq2"));
-    write_file_bytes(file, demo_configuration_bytes());
+    write_file_bytes(file, file_bytes(shipped_demo_path()));
     ASSERT_TRUE(window->load_old_configuration(file));
     const int32_t spectra = window->the_spectra->count();
     const int32_t masters = window->masters->no_items();

@@ -367,6 +367,30 @@ TEST_F(main_window_keys_test, website_template_is_downloaded_then_asked_for_and_
     QFile::remove(local);
 }
 
+TEST_F(main_window_keys_test, with_no_template_address_set_the_website_template_is_the_one_shipped_with_the_program)
+{
+    const QString saved_address = configuration_template_address;
+    configuration_template_address.clear();
+    const QString local = file_in_application_directory(QStringLiteral("___configuration_download.kq2"));
+    QFile::remove(local);
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_button(dialog_answer::yes);
+    QAction* item = menu_item(QStringLiteral("From Halvik website template"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    configuration_template_address = saved_address;
+    QFile shipped(file_in_executable_directory(QStringLiteral("templates/keldo/template_overview.kq2")));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QFile downloaded(local);
+    ASSERT_TRUE(downloaded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(downloaded.readAll(), shipped.readAll());
+    EXPECT_EQ(window->OpenDialog1.file_name, local);
+    EXPECT_GT(window->stacks->count(), 0);
+    for (const QString& shown : scripted_dialogs().messages())
+        EXPECT_FALSE(shown.startsWith(QStringLiteral("Error"))) << shown.toStdString();
+    QFile::remove(local);
+}
+
 // ---- Option menus ----
 
 TEST_F(main_window_keys_test, check_marks_of_stored_switches_follow_a_loaded_configuration)

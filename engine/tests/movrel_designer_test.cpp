@@ -91,7 +91,7 @@ TEST_F(movrel_designer_test, own_files_bring_the_list_and_flags_back_and_engine_
     EXPECT_EQ(read->configuration_history_list.size(), 1);
 
     // An engine configuration ends after the engine's stream.
-    write_file_bytes(path("demo.kq2"), demo_configuration_bytes());
+    write_file_bytes(path("demo.kq2"), file_bytes(shipped_demo_path()));
     ASSERT_TRUE(read->load_old_configuration(path("demo.kq2")));
     EXPECT_EQ(read->int_quants->count(), 0);
     EXPECT_FALSE(read->fit_spectra_ignoring_int_quant_optimization);

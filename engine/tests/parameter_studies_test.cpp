@@ -4,13 +4,22 @@
 #include "fitting/fit_parameter_list.h"
 #include "fitting/master_parameter.h"
 #include "fitting/master_parameters.h"
+#include "fitting/polynomial_fit.h"
+#include "fitting/special_computations_list.h"
 #include "layers/layer.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
+#include "objects/fields/generic_xy_field.h"
+#include "objects/list_window.h"
 #include "spectra/ellipsometry.h"
 #include "spectra/spectra_list.h"
 #include "test_support/manual_ticks.h"
 #include "views/report_w.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -227,6 +236,45 @@ TEST_F(parameter_studies_test, fluctuation_protocol_counts_stack_quantities_firs
     window->fl_restore_values();
     EXPECT_EQ(film.thickness, thickness);
     EXPECT_EQ(master->the_value, 2.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The polynomial fit edited from the list of special computations: the degree asked, the points'
+// window modal, then the polynome's window, which leaves the main window free.
+TEST_F(engine_window_test, the_polynome_window_follows_the_modal_points_window_without_blocking)
+{
+    nv_special_computations_list& studies = *window->the_special_computations;
+    studies.show_in_new_window();
+    list_window* parts = studies.window_parts();
+    ASSERT_NE(parts, nullptr);
+    parts->Type_selection->setCurrentText(QStringLiteral("Polynomial fit"));
+    QTest::mouseClick(parts->New_button, Qt::LeftButton);
+    ASSERT_EQ(studies.no_items(), 1);
+    auto* fit = dynamic_cast<polynomial_fit*>(studies.items[0].get());
+    ASSERT_NE(fit, nullptr);
+    const QRect row = parts->grid->visualRect(parts->grid->model()->index(0, 0));
+    QTest::mouseClick(parts->grid->viewport(), Qt::LeftButton, {}, row.center());
+
+    scripted_dialogs().queue_text(QStringLiteral("3"));
+    QWidget* modal_while_points = nullptr;
+    QTimer::singleShot(0, [&] {
+        modal_while_points = QApplication::activeModalWidget();
+        if (modal_while_points)
+            modal_while_points->close();
+    });
+    QTest::mouseClick(parts->edit_button, Qt::LeftButton);
+
+    EXPECT_EQ(fit->polynome_degree, 3);
+    ASSERT_NE(modal_while_points, nullptr) << "the points' window is modal";
+    EXPECT_EQ(modal_while_points, fit->the_points->v_object.data());
+    ASSERT_TRUE(fit->the_polynome->v_object);
+    EXPECT_TRUE(fit->the_polynome->v_object->isVisible());
+    EXPECT_EQ(fit->the_polynome->v_object->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the main window takes input";
+    fit->the_polynome->hide();
 }
 
 }  // namespace

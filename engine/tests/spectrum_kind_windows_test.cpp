@@ -172,9 +172,10 @@ TEST_F(spectrum_kind_windows_test, electroluminescence_radiates_once_its_emitter
     ASSERT_EQ(transitions.count(), 1);
 
     QTest::mouseClick(c.layer_next, Qt::LeftButton);
+    scripted_dialogs().clear();
     recalc_from_menu(el);
     EXPECT_FALSE(nonzero(el.y_data)) << "no emitters yet";
-    scripted_dialogs().clear();
+    EXPECT_EQ(messages(), QStringList()) << "no density typed is no error in a formula";
 
     QTest::mouseClick(el.distribution_button, Qt::LeftButton);
     Tgradient_definition& density = *el.spatial_distribution;

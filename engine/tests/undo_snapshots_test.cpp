@@ -46,7 +46,7 @@ protected:
 
 TEST_F(undo_snapshots_test, the_start_file_leaves_snapshot_one_and_its_history_line)
 {
-    write_file_bytes(path("start.kq2"), demo_configuration_bytes());
+    write_file_bytes(path("start.kq2"), file_bytes(shipped_demo_path()));
     window.reset();
     program_folder_window started(folder.path());
     started.FormCreate();

@@ -12,8 +12,13 @@
 #include <numbers>
 
 // Loops over arrays that call these functions are built for these instruction sets, the
-// processor's best chosen when the program starts.
+// processor's best chosen when the program starts. Clang makes no clones of function templates:
+// its builds (the fuzz targets) keep the default instruction set.
+#if defined(__clang__)
+#define TOVRA_VECTOR_CLONES
+#else
 #define TOVRA_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
 
 namespace vector_maths {
 

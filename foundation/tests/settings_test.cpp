@@ -298,6 +298,20 @@ TEST_F(DefaultValues, MissingFileAndMissingKeysHaveTheirOwnDefaults)
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
 }
 
+// The defaults a new installation writes name no placeholder address: an address the user has not
+// set is empty (the programs then use what they ship).
+TEST_F(DefaultValues, NoDefaultNamesAPlaceholderAddress)
+{
+    load_default_values();
+    save_default_values();
+    QFile written(local_path(file_in_application_directory("default_values.ini")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    ASSERT_FALSE(bytes.isEmpty());
+    for (const char* placeholder : {".example", ".invalid"})
+        EXPECT_FALSE(bytes.contains(placeholder)) << placeholder;
+}
+
 TEST_F(DefaultValues, SavedFileReadsBackEveryValueButTheSampleName)
 {
     default_pen_optical_constants_real_part = 11;

@@ -257,6 +257,8 @@ TEST_F(results_store_keeping_test, an_unreadable_store_is_kept_beside_and_the_re
                 ASSERT_TRUE(write_result_file(result_intake::results_path() + QStringLiteral("r%1.txt").arg(i),
                                               result_lines(float(i + 1)), 2));
             ASSERT_TRUE(taken_in(w, 2));
+            // Closing the window saves the store.
+            end_window();
             poi_tovra_results saved;
             saved.readfromfile(product_path(target) + "results.brs");
             ASSERT_EQ(saved.state, 0);
@@ -268,7 +270,6 @@ TEST_F(results_store_keeping_test, an_unreadable_store_is_kept_beside_and_the_re
                 first.readfromfile(product_path("P1") + "results.brs");
                 EXPECT_EQ(first.no_results(), 5) << "the product left keeps its records";
             }
-            end_window();
             for (const char* name : {"P1", "P2"})
                 for (const QString& file : QDir(product_path(name)).entryList({"results*.brs"}))
                     QFile::remove(product_path(name) + file);

@@ -273,7 +273,8 @@ TEST_P(operator_end_to_end_test, every_result_is_taken_in_while_the_window_ticks
             EXPECT_EQ(per_pane[QString::number(pane)][head->name], head->no_positions)
                 << head->name.toStdString() << " pane " << pane;
 
-    // "results.brs" holds what the window holds.
+    // Closed, the window has saved what it holds in "results.brs".
+    w.close();
     results_store stored;
     stored.connect_database(*w.the_coating_line);
     EXPECT_EQ(stored.poi_results.results.size(), records.size());

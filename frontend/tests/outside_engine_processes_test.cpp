@@ -6,7 +6,12 @@
 #include "foundation/default_values.h"
 #include "foundation/string_list_file.h"
 #include "foundation/timing.h"
+#include "fitting/fit_parameter_list.h"
+#include "objects/generic_list.h"
 #include "platform/outside_instances/keldo_server_creator.h"
+#include "views/action_views.h"
+#include "views/view_list.h"
+#include "views/views_list.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -209,6 +214,38 @@ TEST_F(outside_engine_processes_test, without_the_engine_program_no_instance_sta
         EXPECT_EQ(error.text(), QStringLiteral("The automation server ") + keldo_class_name +
                                     QStringLiteral(" could not be started (") + outside_instance_program +
                                     QStringLiteral(")."));
+    }
+}
+
+// A method whose script after loading works for 3 s loads into every instance: the caller waits for
+// each load to its end, and each instance ran the script through.
+TEST_F(outside_engine_processes_test, a_method_with_a_slow_after_loading_script_loads_into_every_instance)
+{
+    // The demonstration that comes with the engine program.
+    ASSERT_TRUE(window->load_old_configuration(QFileInfo(QStringLiteral(KELDO_PROGRAM)).dir().filePath(QStringLiteral("start.kq2"))));
+    ASSERT_FALSE(window->fit_parameters->fpv_as_text().isEmpty());
+    window->views->new_item(QString());
+    TView_list& page = *window->views->page(window->views->count() - 1);
+    auto* script = dynamic_cast<script_view*>(page.create_element(QStringLiteral("Script")));
+    ASSERT_NE(script, nullptr);
+    rename_object(*script, QStringLiteral("Slow start"));
+    script->the_script = {QStringLiteral("delay, 3000"), QStringLiteral("delete all fit parameters")};
+    window->after_loading_script = QStringLiteral("Slow start");
+    QTemporaryDir folder;
+    const QString method = folder.filePath(QStringLiteral("slow_method.kq2"));
+    window->ObjectSaveDialog.take(method);
+    ASSERT_TRUE(window->save_configuration());
+
+    window->generate_ole_servers(2, nullptr, 50, 50, 20);
+    window->external_ole_servers_method = method;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_NO_THROW(window->external_ole_servers_load_default_method());
+    EXPECT_GE(clock.elapsed(), 2 * 2900);
+    for (int32_t i = 1; i <= 2; ++i) {
+        outside_engine_instance& instance = *window->batch_outside_instance(i);
+        EXPECT_EQ(instance.read(QStringLiteral("my_zimpa_index")).toInt(), i);
+        EXPECT_EQ(instance.read(QStringLiteral("fit_parameter_values_as_text")).toString(), QString()) << i;
     }
 }
 

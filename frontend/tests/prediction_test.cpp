@@ -325,7 +325,8 @@ TEST_F(prediction_test, a_failed_prediction_is_said_on_the_board_and_the_intake_
     EXPECT_TRUE(board_lines().contains("The prediction for pane 8 of VN5 failed: no model"));
     for (const QString& line : board_lines())
         EXPECT_FALSE(line.contains("could not be renamed")) << line.toStdString();
-    EXPECT_TRUE(QDir(exchange_folder()).entryList(QDir::Files).isEmpty());
+    // Both taken; their claims wait in the folder for the store's save.
+    EXPECT_TRUE(QDir(exchange_folder()).entryList({"*.txt"}, QDir::Files).isEmpty());
 }
 
 TEST_F(prediction_test, an_inspection_reads_the_result_file_before_it_makes_its_window_once)

@@ -22,7 +22,6 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 
 #include <cmath>
 
@@ -136,6 +135,7 @@ TEST_F(demo_installation_test, forty_cycles_of_the_simulator_are_taken_in_and_sh
     EXPECT_TRUE(w.is_online()) << "\"Start online\" 1";
     EXPECT_EQ(w.PageControl->tabText(w.PageControl->currentIndex()), "Operator 1") << "\"Index start display\" 4";
     EXPECT_TRUE(w.watch_modules->isChecked());
+    EXPECT_EQ(w.automatic_database_backup, 2) << "the store is backed up and trimmed every day";
     for (int tick = 0; tick < 40; ++tick)
         w.Timer1Timer();
     EXPECT_EQ(messages(), QStringList()) << "no message box";
@@ -162,10 +162,10 @@ TEST_F(demo_installation_test, forty_cycles_of_the_simulator_are_taken_in_and_sh
             EXPECT_TRUE(finished.contains(QString("%1 %2").arg(vn).arg(pane))) << vn << ' ' << pane;
     w.PageControl->setCurrentWidget(w.Statistics);
     w.update_database_display_statistics();
-    EXPECT_GE(w.DBGrid_statistics->rowCount(), 10);
+    EXPECT_GE(w.DBGrid_statistics->model()->rowCount(), 10);
     w.PageControl->setCurrentWidget(w.TabSheet2);
     w.update_database_display_statistics_checks();
-    EXPECT_GE(w.DBGrid3->rowCount(), 5) << "a row per finished pane of each checked head";
+    EXPECT_GE(w.DBGrid3->model()->rowCount(), 5) << "a row per finished pane of each checked head";
 
     // The demonstration mirrors into its SQLite file: a row per record on the "SQL database" page.
     EXPECT_TRUE(w.Connected_to_SQL->isChecked());

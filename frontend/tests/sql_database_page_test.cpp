@@ -1,16 +1,24 @@
 // The "SQL database" page of the operator window: the mirror follows the product switch, its check
-// box, the settings dialog, the creation scripts and the analysis-method index.
+// box, the settings dialog, the creation scripts and the analysis-method index; on a MariaDB server,
+// the running window loses no row to a refusal, an outage, its end or a switch, and a pass reads
+// only the newest rows of a large table.
 
 #include "frontend/tests/frontend_fixture.h"
 
 #include "coating_line/sql_connection_dialog.h"
+#include "coating_line/tests/result_files.h"
 #include "foundation/language_editor_form.h"
 #include "foundation/sprachen.h"
+#include "test_support/manual_ticks.h"
+#include "test_support/mariadb_server.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -127,6 +135,190 @@ TEST_F(sql_database_page_test, scripts_and_the_analysis_method_index)
     EXPECT_EQ(scripted_dialogs().log.front().text, "Index of analysis method: ");
     EXPECT_EQ(temporary_base_folder::read_lines(folders.base() + "database/products/P1/analysis_method_index.ini"),
               QStringList{"4"});
+}
+
+// Products "P1" (current, mirrored into its table of a MariaDB database) and "P2" without settings.
+class sql_mirror_window_test : public operator_window_test {
+protected:
+    sql_connection db;
+    int dropped = 0;
+
+    void SetUp() override
+    {
+        operator_window_test::SetUp();
+        lay_out_products({"P1", "P2"});
+        mariadb_server& server = mariadb_server::shared();
+        ASSERT_TRUE(server.running()) << server.failure().toStdString();
+        const sql_connection_settings settings = server.fresh_database("window_mirror");
+        ASSERT_TRUE(db.open(settings)) << db.last_error().toStdString();
+        ASSERT_TRUE(db.exec("create table P1 (ID int auto_increment primary key, Time datetime, VN nvarchar(50), "
+                            "Pane_index nvarchar(50), Status nvarchar(50), Quality_number float, "
+                            "Quality_string nvarchar(50), Position_x int, Position_y int, Position_z int, "
+                            "Analysis_method int)"));
+        product = "P1";
+        sql_mirror mirror;
+        mirror.connection_string = "Provider=MariaDB;User ID=root;Socket=" + settings.socket;
+        mirror.default_database = settings.database;
+        mirror.table_name = "P1";
+        mirror.write_settings();
+    }
+    void TearDown() override
+    {
+        operator_window_test::TearDown();
+        // A test that stopped the server leaves it running for the next.
+        mariadb_server::shared().start();
+    }
+    // A result of the pane, settled, into the product's exchange folder.
+    void drop_result(int pane, const QString& quality = "OK")
+    {
+        QStringList lines = result_lines(1.0f);
+        lines[4] = quality;
+        lines[7] = QString::number(pane);
+        ASSERT_TRUE(write_result_file(result_intake::results_path() + QStringLiteral("r%1.txt").arg(++dropped, 4, 10, QChar('0')),
+                                      lines, 5));
+    }
+    // The panes of the table's rows, in their order.
+    QStringList mirrored_panes()
+    {
+        QStringList panes;
+        std::optional<QSqlQuery> rows = db.select("select Pane_index from P1 order by ID");
+        while (rows && rows->next())
+            panes << rows->value(0).toString();
+        return panes;
+    }
+    static QStringList panes(int first, int last)
+    {
+        QStringList result;
+        for (int pane = first; pane <= last; ++pane)
+            result << QString::number(pane);
+        return result;
+    }
+    // The running window takes in the waiting results.
+    static bool taken_in(Tfrontend_tovra& w, int records)
+    {
+        w.go_online();
+        return QTest::qWaitFor([&] { return w.store.poi_results.no_results() == records; }, 30000);
+    }
+};
+
+TEST_F(sql_mirror_window_test, refused_rows_an_outage_the_end_and_a_switch_lose_no_row)
+{
+    mariadb_server& server = mariadb_server::shared();
+    const manual_ticks ticks;
+    Tfrontend_tovra* w = &create_window();
+    ASSERT_TRUE(w->Connected_to_SQL->isChecked()) << board_lines().join('\n').toStdString();
+
+    // A quality text longer than its column: the row is set aside, the next three go in.
+    drop_result(1, QString(60, 'q'));
+    for (int pane = 2; pane <= 4; ++pane)
+        drop_result(pane);
+    ASSERT_TRUE(taken_in(*w, 4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mirrored_panes() == panes(2, 4); }, 10000)) << mirrored_panes().join(' ').toStdString();
+    const QStringList refused = board_lines().filter("is refused by P1");
+    ASSERT_EQ(refused.size(), 1) << board_lines().join('\n').toStdString();
+    EXPECT_TRUE(refused[0].startsWith(QStringLiteral("The SQL row of result %1 ").arg(w->store.poi_results.results[0]->result_id)))
+        << refused[0].toStdString();
+    EXPECT_TRUE(refused[0].contains("Quality_string")) << refused[0].toStdString();
+    EXPECT_EQ(read_sql_rows(folders.product_folder() + sql_mirror::refused_rows_file).size(), 1u);
+    EXPECT_TRUE(w->Connected_to_SQL->isChecked());
+
+    // The server stops for 40 s while results come: they wait, and arrive within 30 s of its return.
+    ASSERT_TRUE(server.stop());
+    for (int pane = 5; pane <= 7; ++pane)
+        drop_result(pane);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->mirror.rows_waiting() == 3; }, 30000));
+    EXPECT_EQ(board_lines().filter("The SQL connection is lost").size(), 1);
+    ticks.source().now += 30000;
+    QTest::qWait(2500);
+    ticks.source().now += 10000;
+    QTest::qWait(1500);
+    EXPECT_TRUE(w->Connected_to_SQL->isChecked()) << "the box is not touched";
+    EXPECT_EQ(w->mirror.rows_waiting(), 3u);
+    ASSERT_TRUE(server.start()) << server.failure().toStdString();
+    ASSERT_TRUE(db.open(server.settings("window_mirror")));
+    ticks.source().now += 30000;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mirrored_panes() == panes(2, 7); }, 20000))
+        << mirrored_panes().join(' ').toStdString();
+    EXPECT_TRUE(w->Connected_to_SQL->isChecked());
+    EXPECT_EQ(board_lines().filter("The SQL connection is lost").size(), 1) << "one line for the outage";
+
+    // The window closes with five rows waiting; the next start writes each once.
+    ASSERT_TRUE(server.stop());
+    for (int pane = 8; pane <= 12; ++pane)
+        drop_result(pane);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->mirror.rows_waiting() == 5; }, 30000));
+    end_window();
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(db.open(server.settings("window_mirror")));
+    w = &create_window();
+    EXPECT_TRUE(w->Connected_to_SQL->isChecked());
+    EXPECT_EQ(mirrored_panes(), panes(2, 12));
+
+    // Rows waiting at a switch away are written when the product comes back.
+    const int records = w->store.poi_results.no_results();
+    ASSERT_TRUE(server.stop());
+    drop_result(13);
+    drop_result(14);
+    ASSERT_TRUE(taken_in(*w, records + 2));
+    w->go_offline();
+    EXPECT_EQ(w->mirror.rows_waiting(), 2u);
+    w->change_product("P2");
+    ASSERT_EQ(product, "P2");
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(db.open(server.settings("window_mirror")));
+    w->change_product("P1");
+    EXPECT_TRUE(w->Connected_to_SQL->isChecked());
+    EXPECT_EQ(mirrored_panes(), panes(2, 14));
+    EXPECT_EQ(w->mirror.rows_waiting(), 0u);
+}
+
+TEST_F(sql_mirror_window_test, a_pass_reads_only_the_newest_thousand_rows_once)
+{
+    ASSERT_TRUE(db.exec("insert into P1 (Time, VN, Pane_index, Status) "
+                        "select now(), 'VN9', seq, 'OK' from seq_1_to_100000"))
+        << db.last_error().toStdString();
+    Tfrontend_tovra& w = create_window();
+    w.show();
+    QTest::mouseClick(w.PageControl->tabBar(), Qt::LeftButton, {},
+                      w.PageControl->tabBar()->tabRect(w.PageControl->indexOf(w.TabSheet1)).center());
+    ASSERT_EQ(w.PageControl->currentWidget(), w.TabSheet1);
+    ASSERT_EQ(w.DBGrid2->rowCount(), 1000);
+    const auto newest_id = [&] { return db.select_value("select max(ID) from P1").value_or(QVariant()).toString(); };
+    EXPECT_EQ(w.DBGrid2->item(0, 0)->text(), newest_id()) << "the newest first";
+
+    const QVariant mirror_thread = w.mirror.connection().select_value("select connection_id()").value_or(QVariant());
+    ASSERT_TRUE(db.exec("set global log_output = 'TABLE'"));
+    ASSERT_TRUE(db.exec("truncate table mysql.general_log"));
+    ASSERT_TRUE(db.exec("set global general_log = 1"));
+    for (int pane = 1; pane <= 20; ++pane)
+        drop_result(pane);
+    ASSERT_TRUE(taken_in(w, 20));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.DBGrid2->item(0, 3)->text() == "20"; }, 10000));
+    EXPECT_EQ(w.DBGrid2->item(0, 0)->text(), newest_id());
+    // A few idle ticks more: they read nothing.
+    QTest::qWait(2500);
+    w.go_offline();
+    ASSERT_TRUE(db.exec("set global general_log = 0"));
+
+    std::optional<QSqlQuery> log = db.select("select command_type, convert(argument using utf8mb4) from "
+                                             "mysql.general_log where thread_id = ?",
+                                             {mirror_thread});
+    ASSERT_TRUE(log.has_value()) << db.last_error().toStdString();
+    QStringList selects;
+    int inserts = 0;
+    while (log->next()) {
+        const QString kind = log->value(0).toString();
+        const QString statement = log->value(1).toString().trimmed();
+        if (kind != "Query" && kind != "Execute")
+            continue;
+        if (statement.startsWith("select", Qt::CaseInsensitive))
+            selects << statement;
+        inserts += statement.startsWith("insert", Qt::CaseInsensitive);
+    }
+    EXPECT_EQ(inserts, 20);
+    ASSERT_EQ(selects.size(), 1) << selects.join('\n').toStdString();
+    EXPECT_TRUE(selects[0].endsWith("LIMIT 1000")) << selects[0].toStdString();
+    EXPECT_EQ(w.DBGrid2->rowCount(), 1000);
 }
 
 }  // namespace

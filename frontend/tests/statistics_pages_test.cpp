@@ -9,14 +9,31 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
+#include <limits>
 #include <map>
 
 namespace {
+
+int shown_rows(const QTableView* grid)
+{
+    return grid->model()->rowCount();
+}
+
+QString cell_text(const QTableView* grid, int row, int column)
+{
+    return grid->model()->index(row, column).data().toString();
+}
+
+QColor cell_colour(const QTableView* grid, int row, int column)
+{
+    return grid->model()->index(row, column).data(Qt::BackgroundRole).value<QBrush>().color();
+}
 
 class statistics_pages_test : public operator_window_test {
 protected:
@@ -100,11 +117,11 @@ TEST_F(statistics_pages_test, statistics_page_exports_xml_text_and_table_copy)
     EXPECT_TRUE(xml.readAll().contains("Pane_index"));
 
     w.PageControl->setCurrentWidget(w.Statistics);
-    ASSERT_EQ(w.DBGrid_statistics->rowCount(), 1);
-    EXPECT_EQ(w.DBGrid_statistics->item(0, 2)->text(), "7");
-    EXPECT_EQ(w.DBGrid_statistics->item(0, 2)->background().color(), QColor(160, 160, 255));
+    ASSERT_EQ(shown_rows(w.DBGrid_statistics), 1);
+    EXPECT_EQ(cell_text(w.DBGrid_statistics, 0, 2), "7");
+    EXPECT_EQ(cell_colour(w.DBGrid_statistics, 0, 2), QColor(160, 160, 255));
     w.vn_selection_statistics->setCurrentText("VN2");
-    EXPECT_EQ(w.DBGrid_statistics->rowCount(), 0);
+    EXPECT_EQ(shown_rows(w.DBGrid_statistics), 0);
 }
 
 TEST_F(statistics_pages_test, check_grid_colours_the_verdict_and_the_critical_values)
@@ -123,17 +140,17 @@ TEST_F(statistics_pages_test, check_grid_colours_the_verdict_and_the_critical_va
     ASSERT_TRUE(w.statistics.tovra_statistics_checks.post(
         {{45000.0, "1", "Good", 2.0, 5.0}, {45000.5, "2", "Bad", 1.0, QVariant()}}));
     w.PageControl->setCurrentWidget(w.TabSheet2);
-    QTableWidget* grid = w.DBGrid3;
-    ASSERT_EQ(grid->rowCount(), 2);
+    const QTableView* grid = w.DBGrid3;
+    ASSERT_EQ(shown_rows(grid), 2);
     // Newest first: pane 2, then pane 1 whose range 2 is "Good" but lies on the limit.
-    EXPECT_EQ(grid->item(0, 2)->background().color(), QColor(255, 0, 0)) << "Bad";
-    EXPECT_EQ(grid->item(1, 2)->background().color(), QColor(0, 128, 0)) << "Good";
-    EXPECT_EQ(grid->item(1, 3)->background().color(), QColor(255, 0, 0)) << "limits excluded";
-    EXPECT_EQ(grid->item(0, 3)->background().color(), QColor(0, 128, 0));
-    EXPECT_EQ(grid->item(1, 3)->text(), "      2.00");
-    EXPECT_EQ(grid->item(1, 4)->background().color(), QColor(180, 180, 255)) << "not critical";
-    EXPECT_EQ(grid->item(0, 4)->text(), "") << "0 is not written";
-    EXPECT_EQ(grid->item(1, 4)->text(), "         5") << "its decimals default to 0";
+    EXPECT_EQ(cell_colour(grid, 0, 2), QColor(255, 0, 0)) << "Bad";
+    EXPECT_EQ(cell_colour(grid, 1, 2), QColor(0, 128, 0)) << "Good";
+    EXPECT_EQ(cell_colour(grid, 1, 3), QColor(255, 0, 0)) << "limits excluded";
+    EXPECT_EQ(cell_colour(grid, 0, 3), QColor(0, 128, 0));
+    EXPECT_EQ(cell_text(grid, 1, 3), "      2.00");
+    EXPECT_EQ(cell_colour(grid, 1, 4), QColor(180, 180, 255)) << "not critical";
+    EXPECT_EQ(cell_text(grid, 0, 4), "") << "0 is not written";
+    EXPECT_EQ(cell_text(grid, 1, 4), "         5") << "its decimals default to 0";
 }
 
 TEST_F(statistics_pages_test, import_names_a_bad_file_and_keeps_the_store)
@@ -258,8 +275,123 @@ TEST_F(statistics_of_a_grown_line_test, a_parameter_the_store_has_no_column_for_
 
     w.PageControl->setCurrentWidget(w.Statistics);
     w.pane_selection_statistics->setCurrentText(long_pane.left(30));
-    ASSERT_EQ(w.DBGrid_statistics->rowCount(), 1);
-    EXPECT_EQ(w.DBGrid_statistics->item(0, 2)->text(), long_pane.left(30));
+    ASSERT_EQ(shown_rows(w.DBGrid_statistics), 1);
+    EXPECT_EQ(cell_text(w.DBGrid_statistics, 0, 2), long_pane.left(30));
+}
+
+}  // namespace
+
+namespace {
+
+// A line whose measuring head measures three positions a pane, each pane finished with its third
+// result, and a store of records of that head.
+class pages_of_a_long_production_test : public operator_window_test {
+protected:
+    void SetUp() override
+    {
+        operator_window_test::SetUp();
+        folders.write_in_product("DD1/info.txt", {"Number of parameters", "1", "Parameter 1", "Rs", "8", "10", "12",
+                                                  "My VN", "VN1"});
+        folders.write_in_product("VN1/info.txt", {"Number of spectra", "0", "Maximum number of positions", "3"});
+        folders.write_objects({"DD1", "VN1"});
+        folders.make_head_folders("VN1");
+        folders.write("database/products/products.ini", {"glass_a"});
+        folders.write("database/current_product/glass_a", {"glass_a"});
+    }
+    // Result files of the pane, one per position; written long ago, so that the intake takes them.
+    void pane_files(const QString& pane, int positions)
+    {
+        for (int i = 0; i < positions; ++i) {
+            const QStringList lines = {"Rs", "10", "---", "1", "OK", result_time_text(), "VN1", pane,
+                                       "0", QString::number(i), "0"};
+            ASSERT_TRUE(write_result_file(result_intake::results_path() + QStringLiteral("f%1.txt").arg(files_++),
+                                          lines, 100));
+        }
+    }
+    // Statistics rows of panes finished before, older than any the window finishes.
+    static void post_old_panes(results_table& table, int first, int count)
+    {
+        std::vector<results_table::row> rows;
+        rows.reserve(size_t(count));
+        for (int i = first; i < first + count; ++i)
+            rows.push_back({40000.0 + i * 1e-5, "VN1", QStringLiteral("old %1").arg(i)});
+        ASSERT_TRUE(table.post(rows));
+    }
+    // The ticks a pane takes from its files to row 1 of the Statistics page, in milliseconds: the
+    // shortest of three panes.
+    double fastest_pane_to_row_1(Tfrontend_tovra& w)
+    {
+        double fastest = std::numeric_limits<double>::infinity();
+        for (int round = 0; round < 3; ++round) {
+            const QString pane = QStringLiteral("new %1").arg(panes_++);
+            pane_files(pane, 3);
+            QElapsedTimer clock;
+            clock.start();
+            for (int tick = 0; tick < 5 && cell_text(w.DBGrid_statistics, 0, 2) != pane; ++tick) {
+                w.Timer1Timer();
+                QCoreApplication::processEvents();
+            }
+            EXPECT_EQ(cell_text(w.DBGrid_statistics, 0, 2), pane);
+            fastest = std::min(fastest, double(clock.nsecsElapsed()) / 1e6);
+        }
+        return fastest;
+    }
+
+private:
+    int files_ = 0;
+    int panes_ = 0;
+};
+
+TEST_F(pages_of_a_long_production_test, a_finished_pane_reaches_the_statistics_page_as_fast_with_years_of_panes)
+{
+    Tfrontend_tovra& w = create_window();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.go_online();
+    w.PageControl->setCurrentWidget(w.Statistics);
+    ASSERT_TRUE(w.statistics.tovra_statistics.is_open());
+    post_old_panes(w.statistics.tovra_statistics, 0, 200);
+    fastest_pane_to_row_1(w);  // the first passes set up what later passes reuse
+    const double with_200 = fastest_pane_to_row_1(w);
+    post_old_panes(w.statistics.tovra_statistics, 200, 199800);
+    const double with_200000 = fastest_pane_to_row_1(w);
+    EXPECT_LE(with_200000, 2 * with_200) << with_200 << " ms with 200 rows, " << with_200000 << " ms with 200,000";
+
+    // The rows further down are read as the grid scrolls to them.
+    QTableView* grid = w.DBGrid_statistics;
+    const int first_read = shown_rows(grid);
+    EXPECT_LT(first_read, 1000);
+    grid->scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_GT(shown_rows(grid), first_read);
+    EXPECT_EQ(cell_text(grid, first_read, 2), QStringLiteral("old %1").arg(200000 - (first_read - 9) - 1))
+        << "nine new panes, then the old ones newest first";
+}
+
+TEST_F(pages_of_a_long_production_test, a_hidden_filtered_results_grid_is_refreshed_when_its_page_is_shown)
+{
+    pane_files("1", 2);
+    Tfrontend_tovra& w = create_window();
+    w.go_online();
+    w.PageControl->setCurrentWidget(w.results);
+    for (int tick = 0; tick < 5 && w.store.poi_results.no_results() < 2; ++tick)
+        w.Timer1Timer();
+    ASSERT_EQ(w.store.poi_results.no_results(), 2);
+    w.results->vn_selection->setCurrentText("VN1");
+    w.results->filter_box->setChecked(true);
+    ASSERT_EQ(w.store.filtered_poi_results.no_results(), 2);
+
+    w.PageControl->setCurrentWidget(w.Statistics);
+    pane_files("1", 1);
+    for (int tick = 0; tick < 5 && w.store.poi_results.no_results() < 3; ++tick)
+        w.Timer1Timer();
+    ASSERT_EQ(w.store.poi_results.no_results(), 3);
+    EXPECT_EQ(w.store.filtered_poi_results.no_results(), 2) << "the pass left the filtered list alone";
+
+    w.PageControl->setCurrentWidget(w.results);
+    EXPECT_EQ(w.store.filtered_poi_results.no_results(), 3);
+    EXPECT_EQ(w.results->model.rowCount(), 3);
+    EXPECT_EQ(w.results->model.results_grid_cell_name(3, 1), "2") << "the newest record's id";
 }
 
 }  // namespace

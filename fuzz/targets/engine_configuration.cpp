@@ -60,14 +60,18 @@ QString input_name(int32_t kind)
 
 FUZZ_TARGET(engine_configuration)
 {
+    // Both windows are built on the first call, whatever its kind, so that no later input pays for
+    // them.
+    TKELDO_98_main& configuration = configuration_window();
+    TKELDO_98_main& demonstration = demonstration_window();
     const fuzz_choice input = pick_kind(data, size, kinds);
     const QString path = fuzz_input_file(input.data, input.size, input_name(input.kind));
     if (input.kind < 2)
-        configuration_window().load_old_configuration(path);
+        configuration.load_old_configuration(path);
     else if (input.kind < values_kind)
-        demonstration_window().load_fit_parameter_set(path);
+        demonstration.load_fit_parameter_set(path);
     else
-        demonstration_window().fit_parameters->fpv_import(path);
+        demonstration.fit_parameters->fpv_import(path);
 }
 
 FUZZ_SEEDS(engine_configuration)

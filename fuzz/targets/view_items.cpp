@@ -1,12 +1,11 @@
 // View pages and view item files: the first byte chooses a page file or a ".vwi" file; the rest is
-// read into a page holding plain elements (standing for the classes under the names "Rectangle"
-// and "Grid") and the library's own field view, x-y chart, label and picture elements.
+// read into a page holding a rectangle, a grid and the library's field view, x-y chart, label,
+// picture, slide show, button and video elements.
 #include "foundation/plot/emf_writer.h"
 #include "fuzz/object_files.h"
 #include "views/bitmap_views.h"
 #include "views/generic_view.h"
 #include "views/metafile_view.h"
-#include "views/view_element_factory.h"
 #include "views/view_elements.h"
 #include "views/view_list.h"
 
@@ -17,20 +16,15 @@
 
 namespace {
 
-void register_plain_elements()
+void register_elements()
 {
-    static const bool registered = [] {
-        register_view_element_class(QStringLiteral("rectangle"), [] { return std::make_unique<generic_view>(); });
-        register_view_element_class(QStringLiteral("view_grid"), [] { return std::make_unique<generic_view>(); });
-        register_view_elements();
-        return true;
-    }();
+    static const bool registered = (register_view_elements(), true);
     (void)registered;
 }
 
 std::unique_ptr<TView_list> sample_page()
 {
-    register_plain_elements();
+    register_elements();
     auto page = std::make_unique<TView_list>();
     page->create_element(QStringLiteral("Rectangle"))->comment = QStringLiteral("note");
     page->create_element(QStringLiteral("Grid"))->left_formula = QStringLiteral("50");

@@ -1,5 +1,8 @@
+#include "foundation/modal_dialog.h"
 #include "hardware/camera_viewer_frame.h"
 #include "hardware/tests/camera_fixture.h"
+#include "hardware/video_properties_dialog.h"
+#include "hardware/video_stream_dialog.h"
 #include "platform/video/qt_multimedia_video_source.h"
 #include "test_support/scripted_user_dialogs.h"
 
@@ -7,7 +10,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
+#include <QListWidget>
 #include <QSlider>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -41,7 +46,6 @@ TEST_F(camera_viewer_frame_test, camera_list_and_start)
     EXPECT_FALSE(frame.SpeedButton_RunVideo->isEnabled());
     EXPECT_FALSE(frame.ComboBox_Cams->isEnabled());
     EXPECT_TRUE(frame.SpeedButton_Stop->isEnabled());
-    EXPECT_FALSE(frame.SpeedButton_VidSettings->isEnabled());
     EXPECT_EQ(frame.ComboBox1->count(), 1);
 
     // Only the readable property takes the device's settings; writing back goes to the device.
@@ -85,6 +89,93 @@ TEST_F(camera_viewer_frame_test, a_failed_start_shows_the_error_and_keeps_the_bu
     EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Could not start video (Error 5)")});
     EXPECT_TRUE(frame.SpeedButton_RunVideo->isEnabled());
     EXPECT_FALSE(frame.SpeedButton_Stop->isEnabled());
+}
+
+TEST_F(camera_viewer_frame_test, property_dialogs_are_offered_while_the_video_runs_and_set_the_camera)
+{
+    frame.InitFrame();
+    source->sizes = {QStringLiteral("320 x 240"), QStringLiteral("1280 x 720")};
+    frame.show();
+    const auto video_buttons = [this] {
+        return std::vector<bool>{frame.SpeedButton_VidSettings->isEnabled(), frame.SpeedButton_VidSize->isEnabled()};
+    };
+    EXPECT_EQ(video_buttons(), std::vector<bool>({false, false}));
+    QTest::mouseClick(frame.SpeedButton_RunVideo, Qt::LeftButton);
+    EXPECT_EQ(video_buttons(), std::vector<bool>({true, true}));
+
+    QStringList row_names;
+    std::vector<bool> rows_enabled;
+    const modal_runner previous = install_modal_runner([&](QDialog& dialog) {
+        auto& properties = dynamic_cast<video_properties_dialog&>(dialog);
+        for (const auto& row : properties.rows) {
+            row_names << row.label->text();
+            rows_enabled.push_back(row.track_bar->isEnabled() && row.automatic->isEnabled());
+        }
+        EXPECT_EQ(properties.rows[1].track_bar->maximum(), 200);
+        EXPECT_EQ(properties.rows[1].track_bar->value(), 120);
+        properties.rows[1].track_bar->setValue(160);
+        properties.rows[1].automatic->click();
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(frame.SpeedButton_VidSettings, Qt::LeftButton);
+    EXPECT_EQ(row_names, QStringList({QStringLiteral("Brightness"), QStringLiteral("Contrast"), QStringLiteral("Hue"),
+                                      QStringLiteral("Saturation"), QStringLiteral("Sharpness"), QStringLiteral("Gamma"),
+                                      QStringLiteral("ColorEnable"), QStringLiteral("WhiteBalance"),
+                                      QStringLiteral("Backlight"), QStringLiteral("Gain")}));
+    std::vector<bool> only_contrast(10, false);
+    only_contrast[1] = true;
+    EXPECT_EQ(rows_enabled, only_contrast) << "the camera has only the contrast";
+    video_property_settings contrast;
+    ASSERT_TRUE(source->property_settings(video_property::contrast, contrast));
+    EXPECT_EQ(contrast.actual, 160);
+    EXPECT_FALSE(contrast.automatic);
+    EXPECT_EQ(frame.PropCtrl[1].track_bar->value(), 160) << "the frame's rows show what the dialog set";
+
+    // The second size of the stream dialog is the camera's index 1.
+    QStringList offered;
+    install_modal_runner([&](QDialog& dialog) {
+        auto& stream = dynamic_cast<video_stream_dialog&>(dialog);
+        for (int i = 0; i < stream.sizes->count(); ++i)
+            offered << stream.sizes->item(i)->text();
+        EXPECT_EQ(stream.sizes->currentRow(), 0);
+        stream.sizes->setCurrentRow(1);
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(frame.SpeedButton_VidSize, Qt::LeftButton);
+    EXPECT_EQ(offered, source->sizes);
+    EXPECT_EQ(source->width(), 1280);
+    EXPECT_EQ(frame.Label_VideoSize->text(), QStringLiteral("Video size 1280 x 720"));
+    EXPECT_EQ(frame.ComboBox1->currentIndex(), 1);
+    install_modal_runner([](QDialog& dialog) {
+        dynamic_cast<video_stream_dialog&>(dialog).sizes->setCurrentRow(0);
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(frame.SpeedButton_VidSize, Qt::LeftButton);
+    EXPECT_EQ(source->width(), 1280) << "Cancel keeps the size";
+    install_modal_runner(previous);
+
+    QTest::mouseClick(frame.SpeedButton_Pause, Qt::LeftButton);
+    EXPECT_EQ(video_buttons(), std::vector<bool>({false, false}));
+    QTest::mouseClick(frame.SpeedButton_RunVideo, Qt::LeftButton);
+    EXPECT_EQ(video_buttons(), std::vector<bool>({true, true}));
+    QTest::mouseClick(frame.SpeedButton_Stop, Qt::LeftButton);
+    EXPECT_EQ(video_buttons(), std::vector<bool>({false, false}));
+}
+
+TEST_F(camera_viewer_frame_test, a_camera_failing_after_its_start_stops_the_video_with_one_box)
+{
+    start_video();
+    source->fail(3);
+    source->fail(3);
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Could not start video (Error 3)")});
+    EXPECT_FALSE(source->running());
+    EXPECT_TRUE(frame.SpeedButton_RunVideo->isEnabled());
+    EXPECT_TRUE(frame.ComboBox_Cams->isEnabled());
+    for (QToolButton* button : {frame.SpeedButton_Stop, frame.SpeedButton_Pause, frame.SpeedButton_VidSettings,
+                                frame.SpeedButton_VidSize})
+        EXPECT_FALSE(button->isEnabled()) << button->toolTip().toStdString();
+    QTest::mouseClick(frame.SpeedButton_RunVideo, Qt::LeftButton);
+    EXPECT_TRUE(source->running()) << "the video starts again";
 }
 
 TEST_F(camera_viewer_frame_test, settings_button_folds_and_unfolds_the_property_rows)

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
 namespace {
 namespace fake_opc_server_unit {
@@ -33,26 +34,47 @@ QString response(const QString& action, const QString& attributes, const QString
 }  // namespace fake_opc_server_unit
 }  // namespace
 
-fake_opc_server::fake_opc_server() : values_(fake_opc_server_unit::first_values())
+fake_opc_server::fake_opc_server()
+    : values_(fake_opc_server_unit::first_values()), started_(QDateTime::currentDateTimeUtc())
 {
+    start();
+}
+
+fake_opc_server::~fake_opc_server()
+{
+    stop();
+}
+
+void fake_opc_server::start()
+{
+    if (listener_ >= 0)
+        return;
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(port_);
     ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::listen(listener_, 16);
     socklen_t length = sizeof address;
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
+    stop_ = false;
     thread_ = std::thread([this] { serve(); });
 }
 
-fake_opc_server::~fake_opc_server()
+void fake_opc_server::stop()
 {
+    if (listener_ < 0)
+        return;
     stop_ = true;
     thread_.join();
     ::close(listener_);
+    listener_ = -1;
+    const std::lock_guard lock(mutex_);
+    subscriptions_.clear();
 }
 
 QString fake_opc_server::address() const
@@ -79,6 +101,8 @@ void fake_opc_server::reset()
     subscriptions_.clear();
     writes_.clear();
     malformed_ = false;
+    reply_delay_ms_ = 0;
+    chunk_size_ = 0;
 }
 
 void fake_opc_server::serve()
@@ -125,21 +149,43 @@ void fake_opc_server::answer(int client)
         }
     }
     const QByteArray body = malformed_ ? QByteArray("<soap:Envelope><broken") : soap_envelope(respond(request.mid(request.indexOf("\r\n\r\n") + 4)));
-    const QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: "
-                             + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    qsizetype sent = 0;
-    while (sent < reply.size()) {
-        const ssize_t put = ::send(client, reply.constData() + sent, size_t(reply.size() - sent), MSG_NOSIGNAL);
-        if (put <= 0)
-            return;
-        sent += put;
+    std::this_thread::sleep_for(std::chrono::milliseconds(reply_delay_ms_));
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
+    const int chunk = chunk_size_;
+    if (chunk <= 0) {
+        send_all(client, head + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        return;
     }
+    // Each chunk goes out on its own, a moment after the one before, so that the client reads them
+    // one by one.
+    if (!send_all(client, head + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n"))
+        return;
+    for (qsizetype at = 0; at < body.size(); at += chunk) {
+        const QByteArray part = body.mid(at, chunk);
+        if (!send_all(client, QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n"))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    send_all(client, "0\r\n\r\n");
 }
 
-QString fake_opc_server::item_element(const QString& item, const QString& handle, const QVariant& value) const
+bool fake_opc_server::send_all(int client, const QByteArray& bytes)
 {
-    return QStringLiteral("<Items ItemName=\"%1\" ClientItemHandle=\"%2\" Timestamp=\"%3\">%4<Quality QualityField=\"good\"/></Items>")
-        .arg(item, handle, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs), xml_da_value_element(value));
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t put = ::send(client, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (put <= 0)
+            return false;
+        sent += put;
+    }
+    return true;
+}
+
+QString fake_opc_server::item_element(const QString& element, const QString& item, const QString& handle,
+                                      const QVariant& value) const
+{
+    return QStringLiteral("<%1 ItemName=\"%2\" ClientItemHandle=\"%3\" Timestamp=\"%4\">%5<Quality QualityField=\"good\"/></%1>")
+        .arg(element, item, handle, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs), xml_da_value_element(value));
 }
 
 QString fake_opc_server::respond(const QByteArray& body)
@@ -153,7 +199,9 @@ QString fake_opc_server::respond(const QByteArray& body)
     const QString action = request.name;
     const std::lock_guard lock(mutex_);
     if (action == u"GetStatus")
-        return response(action, QString(), QStringLiteral("<GetStatusResult/><Status><VendorInfo>test server</VendorInfo></Status>"));
+        return response(action, QString(),
+                        QStringLiteral("<GetStatusResult/><Status StartTime=\"%1\"><VendorInfo>test server</VendorInfo></Status>")
+                            .arg(started_.toString(Qt::ISODateWithMs)));
     if (action == u"Browse") {
         const QString parent = request.attribute(QStringLiteral("ItemName"));
         QString elements;
@@ -174,12 +222,15 @@ QString fake_opc_server::respond(const QByteArray& body)
             const QString name = e->attribute(QStringLiteral("ItemName"));
             const QString handle = e->attribute(QStringLiteral("ClientItemHandle"));
             const auto found = values_.find(name);
+            // A subscription's reply holds each item value in an ItemValue element.
             if (found == values_.end()) {
-                items += QStringLiteral("<Items ItemName=\"%1\" ClientItemHandle=\"%2\" ResultID=\"E_UNKNOWNITEMNAME\"/>").arg(name, handle);
+                items += QStringLiteral("<Items><ItemValue ItemName=\"%1\" ClientItemHandle=\"%2\" ResultID=\"E_UNKNOWNITEMNAME\"/></Items>")
+                             .arg(name, handle);
                 continue;
             }
             made.entries.push_back({name, handle, found->second});
-            items += item_element(name, handle, found->second);
+            items += QStringLiteral("<Items>") + item_element(QStringLiteral("ItemValue"), name, handle, found->second)
+                     + QStringLiteral("</Items>");
         }
         const QString handle = QString::number(next_subscription_++);
         subscriptions_[handle] = made;
@@ -199,7 +250,7 @@ QString fake_opc_server::respond(const QByteArray& body)
             if (now == entry.reported)
                 continue;
             entry.reported = now;
-            items += item_element(entry.item, entry.handle, now);
+            items += item_element(QStringLiteral("Items"), entry.item, entry.handle, now);
         }
         return response(action, QString(),
                         QStringLiteral("<SubscriptionPolledRefreshResult/><RItemList SubscriptionHandle=\"%1\">%2</RItemList>").arg(handle, items));

@@ -5,9 +5,12 @@
 // Subscribe, SubscriptionPolledRefresh, SubscriptionCancel and Write. Its items: "Temperature" (a
 // double), "Counter" (a double counting up by 1 every 20 ms), "Setpoint" and "tag" (integers), "Running" (a
 // boolean), "Status" (a text) and the branch "Line1" with "Line1.Speed" (a double). Writes are
-// recorded as lines "write item value".
+// recorded as lines "write item value". It can be stopped and started again at the same address
+// (forgetting its subscriptions, as a restarted server does), delay its replies and send them in
+// small chunks ("Transfer-Encoding: chunked"), each chunk on its own.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -31,6 +34,12 @@ public:
     void set_value(const QString& item, const QVariant& value);
     // Answers every request with a text that is no XML.
     void set_malformed(bool malformed) { malformed_ = malformed; }
+    void set_reply_delay_ms(int ms) { reply_delay_ms_ = ms; }
+    // Replies in chunks of this many bytes; 0 sends them whole with their length.
+    void set_chunk_size(int bytes) { chunk_size_ = bytes; }
+    // Closes the listening socket: connections are refused until start.
+    void stop();
+    void start();
     // Back to the items' first values, no subscriptions, no writes.
     void reset();
 
@@ -46,17 +55,23 @@ private:
     };
     void serve();
     void answer(int client);
+    static bool send_all(int client, const QByteArray& bytes);
     QString respond(const QByteArray& body);
-    QString item_element(const QString& item, const QString& handle, const QVariant& value) const;
+    // An item value as the element named so ("Items" in a polled refresh, "ItemValue" in a
+    // subscription's reply).
+    QString item_element(const QString& element, const QString& item, const QString& handle, const QVariant& value) const;
 
     int listener_ = -1;
     uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<bool> malformed_{false};
+    std::atomic<int> reply_delay_ms_{0};
+    std::atomic<int> chunk_size_{0};
     mutable std::mutex mutex_;
     std::map<QString, QVariant> values_;
     std::map<QString, subscription> subscriptions_;
     int next_subscription_ = 1;
     QStringList writes_;
+    QDateTime started_;
     std::thread thread_;
 };

@@ -12,6 +12,7 @@
 #include "test_support/fake_brick_daemon.h"
 #include "test_support/manual_ticks.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 class hardware_test : public acquire_test {
@@ -23,7 +24,12 @@ protected:
         daemon->clear_calls();
         daemon->set_speed_factor(1000.0);
     }
-    ~hardware_test() override { tinkerforge_default_timeout_ms = 2500; }
+    ~hardware_test() override
+    {
+        tinkerforge_default_timeout_ms = 2500;
+        // A load's report of brick daemon failures is shown now, not in the next test.
+        QCoreApplication::processEvents();
+    }
 
     // Points the window's connection edits at the fake daemon.
     void connect_to_daemon(Tshutter_control& window, const QString& uid) const

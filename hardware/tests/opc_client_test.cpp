@@ -3,6 +3,7 @@
 #include "hardware/tests/hardware_fixture.h"
 
 #include "platform/opc/opc_browse_dialog.h"
+#include "platform/opc/xml_da.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <optional>
@@ -26,6 +29,12 @@ protected:
         client = &add<opc_client>(QStringLiteral("OPC client"), QStringLiteral("OPC client"));
         form = client->client_form();
     }
+    // The server answers at once again, before the window's last calls.
+    ~opc_client_test() override
+    {
+        server().set_reply_delay_ms(0);
+        server().start();
+    }
 
     static fake_opc_server& server()
     {
@@ -41,6 +50,14 @@ protected:
     }
     QStringList log() const { return form->log_memo->toPlainText().split(u'\n', Qt::SkipEmptyParts); }
     QStringList memo() const { return form->values_memo->toPlainText().split(u'\n'); }
+    // Polls now, as the timer does, and runs the event loop until the condition holds (false after
+    // a generous watchdog).
+    static bool polled_until(Topc_client_form& form, const std::function<bool()>& condition)
+    {
+        form.dOPCXMLServer.Refresh();
+        return QTest::qWaitFor(condition, 20000);
+    }
+    bool polled_until(const std::function<bool()>& condition) const { return polled_until(*form, condition); }
     std::optional<float> request(const QString& text) const
     {
         float number = 0.0f;
@@ -73,8 +90,7 @@ TEST_F(opc_client_test, connecting_subscribes_the_items_and_fills_the_values_mem
     EXPECT_EQ(form->opc_server_name, server().address());
     server().set_value(QStringLiteral("Setpoint"), qlonglong(42));
     server().set_value(QStringLiteral("Temperature"), 21.5);
-    form->dOPCXMLServer.Refresh();
-    EXPECT_EQ(form->last_value, 21.5f);
+    ASSERT_TRUE(polled_until([this] { return form->last_value == 21.5f; }));
     EXPECT_EQ(form->value_label->text(), QStringLiteral("21.5"));
     EXPECT_EQ(form->item_label->text(), QStringLiteral("Temperature"));
     EXPECT_TRUE(memo().at(1).startsWith(QStringLiteral("Setpoint,   42,   "))) << "each item keeps its line";
@@ -113,9 +129,91 @@ TEST_F(opc_client_test, failures_leave_the_connection_off_without_a_connect_line
     connect_with({QStringLiteral("Temperature")});
     ASSERT_TRUE(form->dOPCXMLServer.Active());
     server().set_malformed(true);
-    form->dOPCXMLServer.Refresh();
-    EXPECT_FALSE(form->dOPCXMLServer.Active()) << "a malformed reply counts as a lost connection";
+    EXPECT_TRUE(polled_until([this] { return !form->dOPCXMLServer.Connected(); }))
+        << "a malformed reply counts as a lost connection";
     EXPECT_EQ(log().last(), QStringLiteral("disconnected from server ") + server().address());
+    EXPECT_TRUE(form->dOPCXMLServer.Active()) << "the connection looks for the server again";
+}
+
+TEST_F(opc_client_test, a_server_that_stops_answering_is_left_out_and_found_again_without_the_user)
+{
+    form->update_rate_edit->setText(QStringLiteral("100"));
+    form->get_form_values();
+    form->update_form();
+    connect_with({QStringLiteral("Temperature"), QStringLiteral("Setpoint")});
+    ASSERT_TRUE(form->dOPCXMLServer.Connected());
+    EXPECT_EQ(request(QStringLiteral("Setpoint")), 7.0f);
+    const QString connected = QStringLiteral("connected to server ") + server().address();
+    const QString disconnected = QStringLiteral("disconnected from server ") + server().address();
+
+    server().stop();
+    // The timer's next poll finds the server gone.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->dOPCXMLServer.Connected(); }, 20000));
+    EXPECT_EQ(log(), QStringList({connected, disconnected}));
+    EXPECT_TRUE(form->values_memo->toPlainText().isEmpty());
+    EXPECT_FALSE(request(QStringLiteral("Setpoint")).has_value()) << "no value of a server that is gone";
+    EXPECT_FALSE(request(QStringLiteral("Temperature")).has_value());
+
+    // Attempts at the update rate meanwhile stay quiet.
+    QTest::qWait(300);
+    EXPECT_EQ(log(), QStringList({connected, disconnected}));
+
+    server().set_value(QStringLiteral("Setpoint"), qlonglong(11));
+    server().start();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->dOPCXMLServer.Connected(); }, 20000));
+    EXPECT_EQ(log(), QStringList({connected, disconnected, connected}));
+    EXPECT_EQ(request(QStringLiteral("Setpoint")), 11.0f);
+    EXPECT_EQ(form->dOPCXMLServer.Group().Count(), 2);
+    // Polls go on with the new subscription.
+    server().set_value(QStringLiteral("Temperature"), 25.0);
+    EXPECT_TRUE(polled_until([this] { return request(QStringLiteral("Temperature")) == 25.0f; }));
+}
+
+TEST_F(opc_client_test, the_users_disconnect_and_pause_stay_while_the_server_is_gone)
+{
+    connect_with({QStringLiteral("Temperature")});
+    server().stop();
+    ASSERT_TRUE(polled_until([this] { return !form->dOPCXMLServer.Connected(); }));
+    form->pause_button->click();
+    server().start();
+    form->dOPCXMLServer.Group().SetUpdateRate(20);
+    QTest::qWait(200);
+    EXPECT_FALSE(form->dOPCXMLServer.Connected()) << "a paused group does not look for its server";
+    form->disconnect_button->click();
+    form->pause_button->click();
+    QTest::qWait(200);
+    EXPECT_FALSE(form->dOPCXMLServer.Active()) << "the user's disconnection stays";
+    EXPECT_EQ(log().last(), QStringLiteral("disconnected from server ") + server().address());
+}
+
+TEST_F(opc_client_test, a_slow_server_leaves_the_program_running)
+{
+    connect_with({QStringLiteral("Temperature")});
+    form->get_form_values();
+    server().set_reply_delay_ms(4000);
+    server().set_value(QStringLiteral("Temperature"), 40.0);
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start();
+    ASSERT_TRUE(polled_until([this] { return request(QStringLiteral("Temperature")) == 40.0f; }));
+    // A poll waiting on the program's thread would have let the timer fire once at most.
+    EXPECT_GE(ticks, 10) << "the timer kept firing during the reply's four seconds";
+    EXPECT_TRUE(form->dOPCXMLServer.Connected());
+}
+
+TEST_F(opc_client_test, replies_in_chunks_split_inside_the_tags_give_the_values)
+{
+    server().set_chunk_size(7);
+    connect_with({QStringLiteral("Temperature"), QStringLiteral("Status")});
+    ASSERT_TRUE(form->dOPCXMLServer.Connected());
+    form->get_form_values();
+    ASSERT_EQ(memo().size(), 2);
+    EXPECT_TRUE(memo().at(1).startsWith(QStringLiteral("Status,   idle,   "))) << memo().at(1).toStdString();
+    server().set_value(QStringLiteral("Temperature"), 12.25);
+    EXPECT_TRUE(polled_until([this] { return request(QStringLiteral("temperature")) == 12.25f; }));
+    EXPECT_TRUE(form->dOPCXMLServer.Connected());
 }
 
 TEST_F(opc_client_test, requests_answer_the_nickname_first_then_the_memo)
@@ -123,7 +221,7 @@ TEST_F(opc_client_test, requests_answer_the_nickname_first_then_the_memo)
     connect_with({QStringLiteral("Temperature"), QStringLiteral("Setpoint"), QStringLiteral("Status")});
     form->get_form_values();
     server().set_value(QStringLiteral("Temperature"), 30.0);
-    form->dOPCXMLServer.Refresh();
+    ASSERT_TRUE(polled_until([this] { return form->last_value == 30.0f; }));
 
     EXPECT_EQ(form->nick_name, QStringLiteral("---"));
     EXPECT_EQ(request(QStringLiteral("SETPOINT")), 7.0f);
@@ -133,7 +231,7 @@ TEST_F(opc_client_test, requests_answer_the_nickname_first_then_the_memo)
 
     form->nick_name = QStringLiteral("temp");
     server().set_value(QStringLiteral("Temperature"), 35.0);
-    form->dOPCXMLServer.Refresh();
+    ASSERT_TRUE(polled_until([this] { return form->last_value == 35.0f; }));
     form->values_memo->setPlainText(QStringLiteral("temperature,   99,   "));
     EXPECT_EQ(request(QStringLiteral("temperature")), 35.0f) << "the nickname comes first";
     form->nick_name.clear();
@@ -204,6 +302,44 @@ TEST_F(opc_client_test, the_stream_keeps_items_and_connection_above_4_5)
     EXPECT_FALSE(read_form.dOPCXMLServer.Active()) << "4.5 and older count as not connected";
     EXPECT_TRUE(read_form.my_selected_items.isEmpty());
     EXPECT_EQ(read.name_of_spectrum(1), QStringLiteral("---"));
+}
+
+// The shapes of the published service description: a subscription's reply wraps each item value in
+// an ItemValue element; a polled refresh lists the item values themselves.
+TEST(xml_da_replies, item_values_are_read_in_the_published_shapes)
+{
+    const QByteArray namespaces = "xmlns=\"http://opcfoundation.org/webservices/XMLDA/1.0/\" "
+                                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                  "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"";
+    xml_element subscribed;
+    ASSERT_TRUE(parse_xml("<SubscribeResponse " + namespaces + " ServerSubHandle=\"7\"><SubscribeResult/>"
+                          "<RItemList RevisedSamplingRate=\"500\"><Items RevisedSamplingRate=\"500\">"
+                          "<ItemValue ItemName=\"Temperature\" ClientItemHandle=\"0\" Timestamp=\"2026-12-14T01:02:03.250Z\">"
+                          "<Value xsi:type=\"xsd:double\">21.5</Value><Quality QualityField=\"good\"/></ItemValue></Items>"
+                          "<Items><ItemValue ItemName=\"Nope\" ClientItemHandle=\"1\" ResultID=\"E_UNKNOWNITEMNAME\"/></Items>"
+                          "</RItemList></SubscribeResponse>",
+                          subscribed));
+    const std::vector<xml_da_item> first = xml_da_items(subscribed.child(QStringLiteral("RItemList")));
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].item_name, QStringLiteral("Temperature"));
+    EXPECT_EQ(first[0].client_handle, QStringLiteral("0"));
+    EXPECT_EQ(first[0].value, QVariant(21.5));
+    EXPECT_TRUE(first[0].good);
+    EXPECT_EQ(first[0].time_stamp, QDateTime(QDate(2026, 12, 14), QTime(1, 2, 3, 250), Qt::UTC));
+    EXPECT_TRUE(first[0].result_id.isEmpty());
+    EXPECT_EQ(first[1].result_id, QStringLiteral("E_UNKNOWNITEMNAME")) << "a refused item is seen";
+
+    xml_element polled;
+    ASSERT_TRUE(parse_xml("<SubscriptionPolledRefreshResponse " + namespaces + "><SubscriptionPolledRefreshResult/>"
+                          "<RItemList SubscriptionHandle=\"7\"><Items ItemName=\"Temperature\" ClientItemHandle=\"0\">"
+                          "<Value xsi:type=\"xsd:int\">3</Value><Quality QualityField=\"badCommFailure\"/></Items></RItemList>"
+                          "</SubscriptionPolledRefreshResponse>",
+                          polled));
+    const std::vector<xml_da_item> next = xml_da_items(polled.child(QStringLiteral("RItemList")));
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].client_handle, QStringLiteral("0"));
+    EXPECT_EQ(next[0].value, QVariant(qlonglong(3)));
+    EXPECT_FALSE(next[0].good);
 }
 
 }  // namespace

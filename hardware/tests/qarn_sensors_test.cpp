@@ -100,4 +100,33 @@ TEST_F(qarn_sensors_test, the_button_lights_by_command_and_keeps_its_connection_
     EXPECT_EQ(messages().size(), 1) << "no connection error: " << messages().join(u'|').toStdString();
 }
 
+TEST_F(qarn_sensors_test, a_loaded_button_connects_where_its_ok_last_pointed_and_runs_its_script)
+{
+    qarn_RGB_button& button = connected_button(QStringLiteral("Bell"));
+    const QByteArray list_bytes = stored(list, 5.24f);
+    const QByteArray button_bytes = stored(button, 5.24f);
+    generic_spectrometer base;
+    base.set_new_name(QStringLiteral("Bell"));
+    EXPECT_EQ(button_bytes, stored(base, 5.24f)) << "the stream holds the base block alone";
+    button.the_control->my_button.reset();
+    button.the_control->button_connection.reset();
+
+    engine_stand_in fresh;
+    EXPECT_EQ(load(fresh.list, list_bytes, 5.24f), 0);
+    ASSERT_EQ(fresh.list.count(), 1);
+    auto& loaded = dynamic_cast<qarn_RGB_button&>(*fresh.list.device(0));
+    EXPECT_EQ(loaded.the_control->host_edit->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(loaded.the_control->port_edit->text(), QString::number(daemon->port()));
+    ASSERT_NE(loaded.the_control->my_button, nullptr);
+    EXPECT_TRUE(loaded.the_control->button_connection->is_connected());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+
+    callbacks_received(loaded);
+    daemon->send_button_state(QStringLiteral("Dsp"), 0);
+    callbacks_received(loaded);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fresh.log, QStringList{QStringLiteral("script Bell: button pressed")});
+    EXPECT_EQ(stored(loaded, 5.24f), button_bytes) << "stored again unchanged";
+}
+
 }  // namespace

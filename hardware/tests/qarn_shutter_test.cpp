@@ -1,6 +1,8 @@
 #include "hardware/qarn_shutter.h"
 #include "hardware/tests/hardware_fixture.h"
 
+#include <QTest>
+
 namespace {
 
 class qarn_shutter_test : public hardware_test {
@@ -122,6 +124,7 @@ TEST_F(qarn_shutter_test, an_unreachable_daemon_or_unknown_uid_is_reported_and_l
     EXPECT_EQ(load(other.list, configuration, 5.24f), 0);
     ASSERT_EQ(other.list.count(), 2) << "the device stays and the next one is read";
     EXPECT_EQ(other.list.device(1)->name(), QStringLiteral("after"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages().isEmpty(); }, 20000)) << "reported after the load";
     ASSERT_EQ(messages().size(), 1);
     const QString message = messages()[0];
     EXPECT_TRUE(message.contains(QStringLiteral("127.0.0.1"))) << message.toStdString();

@@ -74,10 +74,9 @@ void load_point(flattened_stack& stack, size_t i)
     return ::testing::AssertionFailure() << spectrum << " from the spectrum, " << point << " at the point";
 }
 
-// Every point of the spectrum against compute_r_t at that point, for s and p.
-void expect_points_agree(flattened_stack& stack, const std::vector<float>& wavenumbers, float angle)
+// Every point of the spectrum the stack holds against compute_r_t at that point, for s and p.
+void expect_filled_points_agree(flattened_stack& stack, const std::vector<float>& wavenumbers, float angle)
 {
-    fill_spectrum(stack, wavenumbers);
     r_t_spectrum spectrum;
     ASSERT_EQ(compute_r_t_spectrum(stack, angle, spectrum), 0);
     ASSERT_EQ(spectrum.refl_s.size(), wavenumbers.size());
@@ -93,6 +92,12 @@ void expect_points_agree(flattened_stack& stack, const std::vector<float>& waven
             ASSERT_TRUE(same_single(trans[i], t)) << "point " << i << " polarization " << int(polarization);
         }
     }
+}
+
+void expect_points_agree(flattened_stack& stack, const std::vector<float>& wavenumbers, float angle)
+{
+    fill_spectrum(stack, wavenumbers);
+    expect_filled_points_agree(stack, wavenumbers, angle);
 }
 
 std::vector<float> wavenumbers_from(float first, float step, size_t count)
@@ -180,6 +185,49 @@ TEST(StackSpectrum, EveryPointAgreesWithThePointComputationWhereverItStands)
             expect_points_agree(stack, wavenumbers_from(11000, 211.0f, 29), angle);
         }
     reset_formula_state();
+}
+
+// Layers of the same value at every point of a block share one generalized index and, between two
+// such media, one transmittance factor; a single point that differs (in the middle of a block, at
+// its first or last point) takes the computation of its own.
+TEST(StackSpectrum, LayersOfOneValueAtEveryPointAgreeWithThePointComputation)
+{
+    const std::vector<float> wavenumbers = wavenumbers_from(9000, 113.5f, 131);
+    const size_t points = wavenumbers.size();
+    struct row {
+        const char* name;
+        size_t layer;  // bottom-up
+        size_t point;
+        float re;
+        float im;
+    };
+    // The stack bottom-up: glass, a film, a thick layer, a film, air.
+    const row cases[] = {
+        {"none differs", 0, 0, 0, 0},
+        {"substrate, middle of a block", 0, 70, 2.4f, 0.1f},
+        {"incidence medium, first point of a block", 4, 64, 1.2f, 0},
+        {"thick layer, last point of a block", 2, 127, 1.52f * 1.52f, 1e-3f},
+        {"film, last point", 3, 130, 4.0f, 0.5f},
+    };
+    for (const row& c : cases)
+        for (float angle : {0.0f, 50.0f, 130.0f}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << angle);
+            flattened_stack stack = stack_top_down(
+                {medium(1.0), film(2.35, 57), thick({1.52, 1e-6}, 3), film({1.7, 0.02}, 80), medium(1.52)});
+            fill_spectrum(stack, wavenumbers);
+            for (size_t j = 0; j < stack.layers.size(); ++j)
+                if (j != 1) {
+                    std::fill_n(stack.spectrum.re_epsilon.begin() + std::ptrdiff_t(j * points), points,
+                                stack.layers[j].re_epsilon);
+                    std::fill_n(stack.spectrum.im_epsilon.begin() + std::ptrdiff_t(j * points), points,
+                                stack.layers[j].im_epsilon);
+                }
+            if (c.re != 0) {
+                stack.spectrum.re_epsilon[c.layer * points + c.point] = c.re;
+                stack.spectrum.im_epsilon[c.layer * points + c.point] = c.im;
+            }
+            expect_filled_points_agree(stack, wavenumbers, angle);
+        }
 }
 
 TEST(StackSpectrum, LosslessStacksKeepAllLightAtEveryAngle)

@@ -100,14 +100,19 @@ poi_tovra_results& poi_tovra_results::operator=(const poi_tovra_results& other)
 
 void poi_tovra_results::store_config(QIODevice& stream) const
 {
+    store_head(stream);
+    for (const auto& record : results)
+        record->store_config(stream);
+}
+
+void poi_tovra_results::store_head(QIODevice& stream) const
+{
     POI::store_config(stream);
     write_int64(stream, highest_result_id);
     write_int32(stream, no_parameters());
     for (const QString& name : parameter_name)
         save_string_to_stream(name, stream);
     write_int32(stream, no_results());
-    for (const auto& record : results)
-        record->store_config(stream);
 }
 
 void poi_tovra_results::read_config(QIODevice& stream)

@@ -41,6 +41,9 @@ public:
     int64_t highest_result_id = -1;
 
     void store_config(QIODevice& stream) const override;
+    // What store_config writes before the records: the stream then goes on with each record's
+    // store_config, oldest first.
+    void store_head(QIODevice& stream) const;
     QString info() const override;
 
     // ---- Structure ----

@@ -4,7 +4,10 @@
 #include "foundation/number_text.h"
 
 #include <QFile>
+#include <QMetaObject>
 #include <QTextStream>
+
+#include <utility>
 
 namespace {
 namespace opc_server_unit {
@@ -14,6 +17,67 @@ constexpr int32_t shortest_update_ms = 10;
 QString bool_text(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+void check_status(const QString& address)
+{
+    const xml_element status = xml_da_call(address, QStringLiteral("GetStatus"),
+                                           QStringLiteral("<GetStatus xmlns=\"%1\" LocaleID=\"en\"/>").arg(xml_da_namespace));
+    if (!status.child(QStringLiteral("Status")))
+        throw opc_error(QStringLiteral("The OPC server %1 gave no status.").arg(address));
+}
+
+void cancel(const QString& address, const QString& handle)
+{
+    try {
+        xml_da_call(address, QStringLiteral("SubscriptionCancel"),
+                    QStringLiteral("<SubscriptionCancel xmlns=\"%1\" ServerSubHandle=\"%2\"/>").arg(xml_da_namespace, handle));
+    } catch (const opc_error&) {
+        // A server that is gone has forgotten the subscription as well.
+    }
+}
+
+struct subscription_answer {
+    QString handle;
+    std::vector<xml_da_item> values;
+};
+
+// One subscription of the items; the client handle of each is its position.
+subscription_answer subscribe_items(const QString& address, const QStringList& item_ids, int32_t update_rate)
+{
+    QString items;
+    for (qsizetype i = 0; i < item_ids.size(); ++i)
+        items += QStringLiteral("<Items ItemName=\"%1\" ClientItemHandle=\"%2\"/>").arg(xml_escaped(item_ids[i])).arg(i);
+    const xml_element answer = xml_da_call(
+        address, QStringLiteral("Subscribe"),
+        QStringLiteral("<Subscribe xmlns=\"%1\" ReturnValuesOnReply=\"true\" SubscriptionPingRate=\"0\">"
+                       "<Options ReturnItemTime=\"true\"/><ItemList RequestedSamplingRate=\"%2\">%3</ItemList></Subscribe>")
+            .arg(xml_da_namespace)
+            .arg(update_rate)
+            .arg(items));
+    subscription_answer made;
+    made.handle = answer.attribute(QStringLiteral("ServerSubHandle"));
+    if (made.handle.isEmpty())
+        throw opc_error(QStringLiteral("The OPC server %1 gave no subscription.").arg(address));
+    made.values = xml_da_items(answer.child(QStringLiteral("RItemList")));
+    for (const xml_da_item& item : made.values)
+        if (!item.result_id.isEmpty()) {
+            cancel(address, made.handle);
+            throw opc_error(QStringLiteral("The OPC server refused the item %1: %2").arg(item.item_name, item.result_id));
+        }
+    return made;
+}
+
+std::vector<xml_da_item> polled_refresh(const QString& address, const QString& handle)
+{
+    const xml_element answer = xml_da_call(
+        address, QStringLiteral("SubscriptionPolledRefresh"),
+        QStringLiteral("<SubscriptionPolledRefresh xmlns=\"%1\" ReturnAllItems=\"false\"><Options ReturnItemTime=\"true\"/>"
+                       "<ServerSubHandles>%2</ServerSubHandles></SubscriptionPolledRefresh>")
+            .arg(xml_da_namespace, handle));
+    if (answer.child(QStringLiteral("InvalidServerSubHandles")))
+        throw opc_error(QStringLiteral("The OPC server %1 lost the subscription.").arg(address));
+    return xml_da_items(answer.child(QStringLiteral("RItemList")));
 }
 
 }  // namespace opc_server_unit
@@ -58,7 +122,8 @@ void TdOPCGroup::SetIsActive(bool active)
 TdOPCItem& TdOPCGroup::AddItem(const QString& item_id)
 {
     items_.push_back(std::make_unique<TdOPCItem>(server_, item_id));
-    if (server_.Active()) {
+    // A server being looked for again subscribes every item when it is found.
+    if (server_.Connected()) {
         try {
             server_.subscribe();
         } catch (const opc_error&) {
@@ -72,8 +137,16 @@ TdOPCItem& TdOPCGroup::AddItem(const QString& item_id)
 void TdOPCGroup::RemoveAll()
 {
     server_.cancel_subscription();
+    server_.new_era();
     items_.clear();
 }
+
+struct TdOPCServer::call_result {
+    bool failed = false;
+    // The new subscription of an attempt to find the server again.
+    QString subscription;
+    std::vector<xml_da_item> values;
+};
 
 TdOPCServer::TdOPCServer(QObject* parent) : QObject(parent), group_(*this)
 {
@@ -91,21 +164,26 @@ void TdOPCServer::SetActive(bool active)
 {
     if (active == active_)
         return;
+    new_era();
     if (!active) {
         cancel_subscription();
         active_ = false;
+        lost_ = false;
         update_timer();
         if (OnDisconnect)
             OnDisconnect();
         return;
     }
-    const xml_element status =
-        call(QStringLiteral("GetStatus"), QStringLiteral("<GetStatus xmlns=\"%1\" LocaleID=\"en\"/>").arg(xml_da_namespace));
-    if (!status.child(QStringLiteral("Status")))
-        throw opc_error(QStringLiteral("The OPC server %1 gave no status.").arg(ServerName));
-    if (group_.Count() > 0)
-        subscribe();
+    opc_server_unit::check_status(ServerName);
+    lost_ = false;
     active_ = true;
+    try {
+        if (group_.Count() > 0)
+            subscribe();
+    } catch (const opc_error&) {
+        active_ = false;
+        throw;
+    }
     update_timer();
     if (OnConnect)
         OnConnect();
@@ -114,61 +192,92 @@ void TdOPCServer::SetActive(bool active)
 void TdOPCServer::subscribe()
 {
     cancel_subscription();
-    QString items;
+    QStringList items;
     for (int32_t i = 0; i < group_.Count(); ++i)
-        items += QStringLiteral("<Items ItemName=\"%1\" ClientItemHandle=\"%2\"/>")
-                     .arg(xml_escaped(group_.Item(i).ItemID))
-                     .arg(i);
-    const xml_element answer = call(
-        QStringLiteral("Subscribe"),
-        QStringLiteral("<Subscribe xmlns=\"%1\" ReturnValuesOnReply=\"true\" SubscriptionPingRate=\"0\">"
-                       "<Options ReturnItemTime=\"true\"/><ItemList RequestedSamplingRate=\"%2\">%3</ItemList></Subscribe>")
-            .arg(xml_da_namespace)
-            .arg(group_.UpdateRate())
-            .arg(items));
-    subscription_ = answer.attribute(QStringLiteral("ServerSubHandle"));
-    if (subscription_.isEmpty())
-        throw opc_error(QStringLiteral("The OPC server %1 gave no subscription.").arg(ServerName));
-    const std::vector<xml_da_item> values = xml_da_items(answer.child(QStringLiteral("RItemList")));
-    for (const xml_da_item& item : values)
-        if (!item.result_id.isEmpty()) {
-            cancel_subscription();
-            throw opc_error(QStringLiteral("The OPC server refused the item %1: %2").arg(item.item_name, item.result_id));
-        }
-    take_values(values);
+        items << group_.Item(i).ItemID;
+    const opc_server_unit::subscription_answer made = opc_server_unit::subscribe_items(ServerName, items, group_.UpdateRate());
+    subscription_ = made.handle;
+    take_values(made.values);
 }
 
 void TdOPCServer::cancel_subscription()
 {
     if (subscription_.isEmpty())
         return;
-    const QString handle = subscription_;
-    subscription_.clear();
-    try {
-        call(QStringLiteral("SubscriptionCancel"),
-             QStringLiteral("<SubscriptionCancel xmlns=\"%1\" ServerSubHandle=\"%2\"/>").arg(xml_da_namespace, handle));
-    } catch (const opc_error&) {
-        // A server that is gone has forgotten the subscription as well.
-    }
+    new_era();
+    calls_.run([address = ServerName, handle = std::exchange(subscription_, QString())] {
+        opc_server_unit::cancel(address, handle);
+    });
 }
 
 void TdOPCServer::Refresh()
 {
-    if (!active_ || subscription_.isEmpty())
+    if (!active_ || call_under_way_ || (!lost_ && subscription_.isEmpty()))
         return;
-    try {
-        const xml_element answer = call(
-            QStringLiteral("SubscriptionPolledRefresh"),
-            QStringLiteral("<SubscriptionPolledRefresh xmlns=\"%1\" ReturnAllItems=\"false\"><Options ReturnItemTime=\"true\"/>"
-                           "<ServerSubHandles>%2</ServerSubHandles></SubscriptionPolledRefresh>")
-                .arg(xml_da_namespace, subscription_));
-        if (answer.child(QStringLiteral("InvalidServerSubHandles")))
-            throw opc_error(QStringLiteral("The OPC server %1 lost the subscription.").arg(ServerName));
-        take_values(xml_da_items(answer.child(QStringLiteral("RItemList"))));
-    } catch (const opc_error&) {
-        subscription_.clear();
-        SetActive(false);
+    call_under_way_ = true;
+    QStringList items;
+    for (int32_t i = 0; i < group_.Count(); ++i)
+        items << group_.Item(i).ItemID;
+    calls_.run([this, era = era_, address = ServerName, handle = subscription_, lost = lost_, items,
+                rate = group_.UpdateRate()] {
+        using namespace opc_server_unit;
+        call_result result;
+        try {
+            if (!lost) {
+                result.values = polled_refresh(address, handle);
+            } else {
+                check_status(address);
+                if (!items.isEmpty()) {
+                    subscription_answer made = subscribe_items(address, items, rate);
+                    result.subscription = made.handle;
+                    result.values = std::move(made.values);
+                }
+            }
+        } catch (const opc_error&) {
+            result.failed = true;
+        }
+        QMetaObject::invokeMethod(this, [this, era, result] { poll_done(era, result); }, Qt::QueuedConnection);
+    });
+}
+
+void TdOPCServer::poll_done(uint64_t era, const call_result& result)
+{
+    call_under_way_ = false;
+    if (era != era_) {
+        if (!result.subscription.isEmpty())
+            calls_.run([address = ServerName, handle = result.subscription] { opc_server_unit::cancel(address, handle); });
+        return;
     }
+    if (result.failed) {
+        if (!lost_)
+            lose_connection();
+        return;
+    }
+    if (lost_) {
+        new_era();
+        lost_ = false;
+        subscription_ = result.subscription;
+        take_values(result.values);
+        if (OnConnect)
+            OnConnect();
+        return;
+    }
+    take_values(result.values);
+}
+
+void TdOPCServer::lose_connection()
+{
+    new_era();
+    lost_ = true;
+    subscription_.clear();
+    for (int32_t i = 0; i < group_.Count(); ++i) {
+        TdOPCItem& item = group_.Item(i);
+        item.Value = QVariant();
+        item.good_quality = false;
+        item.TimeStamp = QDateTime();
+    }
+    if (OnConnectionLost)
+        OnConnectionLost();
 }
 
 void TdOPCServer::take_values(const std::vector<xml_da_item>& items)

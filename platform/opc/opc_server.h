@@ -2,11 +2,18 @@
 
 // TdOPCServer: the connection of the OPC client window to one OPC XML-DA server, with one group of
 // items. Activating it asks the server for its status; the group's items form one subscription,
-// refreshed by polling at the group's update rate while the group is active. Events arrive on the
-// thread that owns the component (the main thread): OnConnect, OnDisconnect and OnDatachange with
-// the items whose value, quality or time stamp changed. A refresh that fails, or whose answer is
-// malformed, deactivates the connection as a lost connection does.
+// refreshed by polling at the group's update rate while the group is active. The polls run on a
+// thread of their own, so that a slow server does not hold up the program. Events arrive on the
+// thread that owns the component (the main thread): OnConnect, OnDisconnect (the user's
+// deactivation), OnConnectionLost and OnDatachange with the items whose value, quality or time
+// stamp changed.
+//
+// A poll that fails, or whose answer is malformed, loses the connection: the items forget their
+// values, OnConnectionLost runs, and the component, still active, tries at the update rate to
+// subscribe the items anew until the server answers, then reports OnConnect and the values.
+// Deactivating or pausing the group stops the attempts as it stops the polls.
 
+#include "platform/opc/opc_call_thread.h"
 #include "platform/opc/xml_da.h"
 
 #include <QDateTime>
@@ -86,7 +93,10 @@ public:
     // The server's XML-DA address.
     QString ServerName;
 
+    // Switched on by the user (SetActive); it stays on while a lost server is looked for.
     bool Active() const { return active_; }
+    // Active, and the server answered the last poll.
+    bool Connected() const { return active_ && !lost_; }
     // Connects (opc_error when the server does not answer; the component stays inactive) or
     // disconnects.
     void SetActive(bool active);
@@ -94,27 +104,41 @@ public:
 
     // The children of an element of the address space ("" for the top).
     std::vector<opc_browse_element> Browse(const QString& item_name);
-    // One polled refresh of the subscription, as the timer runs it.
+    // Starts one poll of the subscription, or one attempt to find a lost server again, as the
+    // timer does; nothing while the previous one is under way.
     void Refresh();
 
     std::function<void()> OnConnect;
     std::function<void()> OnDisconnect;
+    std::function<void()> OnConnectionLost;
     std::function<void(const std::vector<TdOPCItem*>& changed)> OnDatachange;
 
 private:
     friend class TdOPCGroup;
     friend class TdOPCItem;
+    struct call_result;
     xml_element call(const QString& action, const QString& request_element);
     // A new subscription of every item of the group; the items' first values come with it.
     void subscribe();
     void cancel_subscription();
     void take_values(const std::vector<xml_da_item>& items);
     void update_timer();
+    // Back on the owner's thread: the answer of a poll or of an attempt to subscribe anew, unless
+    // the connection changed since it was asked for.
+    void poll_done(uint64_t era, const call_result& result);
+    void lose_connection();
+    // Anything that makes an answer under way meaningless starts a new era.
+    void new_era() { ++era_; }
 
     TdOPCGroup group_;
     bool active_ = false;
+    bool lost_ = false;
+    bool call_under_way_ = false;
+    uint64_t era_ = 0;
     QString subscription_;
     QTimer poll_timer_;
+    // Last member: it ends, waiting for the calls under way, before the others.
+    opc_call_thread calls_;
 };
 
 // The servers offered in the server list: the addresses in "opc_servers.ini" of the user's

@@ -20,22 +20,16 @@ struct http_answer {
     QByteArray body;
 };
 
-// The length of the whole answer when its head gives the length of the body; -1 while the head is
-// incomplete or says nothing (the answer then ends when the server closes the connection).
-qsizetype answer_length(const QByteArray& answer)
+// The value of a field of the head (lower case, with the CR LF before it), trimmed; empty when the
+// head lacks it.
+QByteArray head_field(const QByteArray& head, const QByteArray& field)
 {
-    const qsizetype head_end = answer.indexOf("\r\n\r\n");
-    if (head_end < 0)
-        return -1;
-    const QByteArray head = answer.left(head_end).toLower();
-    const qsizetype field = head.indexOf("\r\ncontent-length:");
-    if (field < 0)
-        return -1;
-    const qsizetype value = field + 17;
+    const qsizetype at = head.indexOf("\r\n" + field + ":");
+    if (at < 0)
+        return {};
+    const qsizetype value = at + 3 + field.size();
     const qsizetype line_end = head.indexOf("\r\n", value);
-    bool ok = false;
-    const qlonglong length = head.mid(value, line_end < 0 ? -1 : line_end - value).trimmed().toLongLong(&ok);
-    return ok && length >= 0 ? head_end + 4 + qsizetype(length) : -1;
+    return head.mid(value, line_end < 0 ? -1 : line_end - value).trimmed();
 }
 
 // A connected TCP socket to the host, closed with the object.
@@ -109,6 +103,78 @@ private:
     int fd_ = -1;
 };
 
+// The body of an answer sent in chunks, from the first chunk at from: complete, incomplete while
+// more must come, or malformed.
+enum class chunked_body { complete, incomplete, malformed };
+
+chunked_body decode_chunks(const QByteArray& answer, qsizetype from, QByteArray& body)
+{
+    body.clear();
+    for (;;) {
+        const qsizetype line_end = answer.indexOf("\r\n", from);
+        if (line_end < 0)
+            return chunked_body::incomplete;
+        // A chunk's size may be followed by extensions after ";".
+        QByteArray size_text = answer.mid(from, line_end - from);
+        const qsizetype extensions = size_text.indexOf(';');
+        if (extensions >= 0)
+            size_text.truncate(extensions);
+        size_text = size_text.trimmed();
+        bool ok = false;
+        const qlonglong size = size_text.toLongLong(&ok, 16);
+        if (!ok || size < 0)
+            return chunked_body::malformed;
+        from = line_end + 2;
+        if (size == 0) {
+            // Trailer lines, if any, end with an empty line.
+            if (answer.mid(from, 2) == "\r\n")
+                return chunked_body::complete;
+            return answer.indexOf("\r\n\r\n", from) >= 0 ? chunked_body::complete : chunked_body::incomplete;
+        }
+        if (answer.size() < from + size + 2)
+            return chunked_body::incomplete;
+        if (answer.mid(from + size, 2) != "\r\n")
+            return chunked_body::malformed;
+        body.append(answer.constData() + from, qsizetype(size));
+        from += size + 2;
+    }
+}
+
+// How far the answer has come: its body once it is complete.
+enum class answer_progress { complete, incomplete, until_closed, malformed };
+
+answer_progress read_so_far(const QByteArray& answer, QByteArray& body)
+{
+    const qsizetype head_end = answer.indexOf("\r\n\r\n");
+    if (head_end < 0)
+        return answer_progress::incomplete;
+    const QByteArray head = answer.left(head_end).toLower();
+    const qsizetype body_start = head_end + 4;
+    if (head_field(head, "transfer-encoding").contains("chunked")) {
+        switch (decode_chunks(answer, body_start, body)) {
+        case chunked_body::complete:
+            return answer_progress::complete;
+        case chunked_body::incomplete:
+            return answer_progress::incomplete;
+        case chunked_body::malformed:
+            return answer_progress::malformed;
+        }
+    }
+    const QByteArray length_text = head_field(head, "content-length");
+    if (length_text.isEmpty()) {
+        body = answer.mid(body_start);
+        return answer_progress::until_closed;
+    }
+    bool ok = false;
+    const qlonglong length = length_text.toLongLong(&ok);
+    if (!ok || length < 0)
+        return answer_progress::malformed;
+    if (answer.size() < body_start + length)
+        return answer_progress::incomplete;
+    body = answer.mid(body_start, qsizetype(length));
+    return answer_progress::complete;
+}
+
 // Reads the whole answer of a "Connection: close" request.
 http_answer post(const QUrl& url, const QString& action, const QByteArray& body)
 {
@@ -123,21 +189,26 @@ http_answer post(const QUrl& url, const QString& action, const QByteArray& body)
     if (!connection.send_all(request))
         throw opc_error(QStringLiteral("The OPC server %1 did not take the request.").arg(url.toString()));
     QByteArray answer;
-    qsizetype complete = -1;
-    while (complete < 0 || answer.size() < complete) {
+    http_answer made;
+    for (;;) {
+        const answer_progress progress = read_so_far(answer, made.body);
+        if (progress == answer_progress::complete)
+            break;
+        if (progress == answer_progress::malformed)
+            throw opc_error(QStringLiteral("The OPC server %1 gave a malformed HTTP answer.").arg(url.toString()));
         const int got = connection.receive(answer);
         if (got < 0)
             throw opc_error(QStringLiteral("The OPC server %1 did not answer in time.").arg(url.toString()));
-        if (got == 0)
-            break;
-        complete = answer_length(answer);
+        if (got == 0) {
+            if (progress == answer_progress::until_closed)
+                break;
+            throw opc_error(QStringLiteral("The OPC server %1 closed the connection before the answer was complete.")
+                                .arg(url.toString()));
+        }
     }
-    const qsizetype head_end = answer.indexOf("\r\n\r\n");
-    if (head_end < 0 || !answer.startsWith("HTTP/1."))
+    if (!answer.startsWith("HTTP/1."))
         throw opc_error(QStringLiteral("The OPC server %1 gave no HTTP answer.").arg(url.toString()));
-    http_answer made;
     made.status = answer.mid(9, 3).toInt();
-    made.body = answer.mid(head_end + 4);
     return made;
 }
 
@@ -238,7 +309,10 @@ std::vector<xml_da_item> xml_da_items(const xml_element* item_list)
     std::vector<xml_da_item> items;
     if (!item_list)
         return items;
-    for (const xml_element* e : item_list->children_named(QStringLiteral("Items"))) {
+    for (const xml_element* entry : item_list->children_named(QStringLiteral("Items"))) {
+        // A subscription's reply wraps each item value in an ItemValue element of its own.
+        const xml_element* nested = entry->child(QStringLiteral("ItemValue"));
+        const xml_element* e = nested ? nested : entry;
         xml_da_item item;
         item.item_name = e->attribute(QStringLiteral("ItemName"));
         item.client_handle = e->attribute(QStringLiteral("ClientItemHandle"));

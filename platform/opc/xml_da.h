@@ -2,7 +2,8 @@
 
 // The messages of OPC XML-DA: SOAP 1.1 envelopes posted over HTTP to the server's address, one
 // request and one response per call. A call blocks the calling thread until the response came or
-// the time limit passed.
+// the time limit passed. A response's body comes with its length (Content-Length), in chunks
+// ("Transfer-Encoding: chunked") or until the server closes the connection.
 
 #include "platform/opc/xml_tree.h"
 
@@ -49,5 +50,6 @@ struct xml_da_item {
     QString result_id;
 };
 
-// The Items children of an RItemList.
+// The Items children of an RItemList: item values themselves, or, in a subscription's reply, each
+// holding its item value as an ItemValue child.
 std::vector<xml_da_item> xml_da_items(const xml_element* item_list);

@@ -42,9 +42,12 @@ void speech_voice::start_next()
     start_saying(queue_.takeFirst());
 }
 
+QStringList installed_speech_engines() { return QTextToSpeech::availableEngines(); }
+
 qt_speech_voice::qt_speech_voice(const QString& engine) : engine_(engine)
 {
-    if (QTextToSpeech::availableEngines().isEmpty() || (!engine.isEmpty() && !QTextToSpeech::availableEngines().contains(engine)))
+    const QStringList engines = installed_speech_engines();
+    if (engines.isEmpty() || (!engine.isEmpty() && !engines.contains(engine)))
         return;
     speech_ = engine.isEmpty() ? std::make_unique<QTextToSpeech>() : std::make_unique<QTextToSpeech>(engine);
     connect(speech_.get(), &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {

@@ -58,5 +58,8 @@ private:
     QString engine_;
 };
 
+// The text-to-speech engines installed on this computer, by the names qt_speech_voice takes.
+QStringList installed_speech_engines();
+
 // Makes the voice of a new speech reader: the system's voice unless a test installed another.
 extern std::function<std::unique_ptr<speech_voice>()> make_speech_voice;

@@ -1,5 +1,8 @@
 #include "platform/tinkerforge/ip_connection.h"
 
+#include <QCoreApplication>
+#include <QSet>
+#include <QThread>
 #include <QtEndian>
 
 #include <arpa/inet.h>
@@ -11,6 +14,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -22,6 +27,53 @@ constexpr int header_size = 8;
 constexpr uint8_t response_expected_bit = 0x08;
 constexpr int error_code_shift = 6;
 constexpr char base58_alphabet[] = "123456789abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ";
+
+constexpr int gui_wait_slice_ms = 5;
+
+bool on_gui_thread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+// The daemons ("host:port") that let a wait time out while they are remembered.
+struct silent_daemons {
+    std::mutex mutex;
+    bool remembering = false;
+    QSet<QString> known;
+};
+
+silent_daemons& silent()
+{
+    static silent_daemons daemons;
+    return daemons;
+}
+
+std::atomic<int>& gui_waits()
+{
+    static std::atomic<int> count = 0;
+    return count;
+}
+
+// Counts a wait of the GUI thread and marks its connection busy for the wait's length.
+class gui_wait {
+public:
+    explicit gui_wait(bool& busy) : busy_(busy)
+    {
+        busy_ = true;
+        ++gui_waits();
+    }
+    ~gui_wait()
+    {
+        busy_ = false;
+        --gui_waits();
+    }
+    gui_wait(const gui_wait&) = delete;
+    gui_wait& operator=(const gui_wait&) = delete;
+
+private:
+    bool& busy_;
+};
 
 QString system_error(int code)
 {
@@ -58,9 +110,11 @@ bool receive_all(int socket, char* data, qsizetype size)
     return true;
 }
 
-// A non-blocking connect that gives up after the time-out; the socket or -1 with errno set.
+// A non-blocking connect that gives up after the time-out; the socket or -1 with errno set. On the
+// GUI thread the event loop runs while it waits.
 int connect_with_timeout(const addrinfo& address, int32_t timeout_ms)
 {
+    const bool pumping = on_gui_thread();
     const int s = ::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol);
     if (s < 0)
         return -1;
@@ -69,7 +123,15 @@ int connect_with_timeout(const addrinfo& address, int32_t timeout_ms)
     int result = ::connect(s, address.ai_addr, address.ai_addrlen);
     if (result < 0 && errno == EINPROGRESS) {
         pollfd waiting{s, POLLOUT, 0};
-        result = ::poll(&waiting, 1, timeout_ms);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const int slice = int(std::max<int64_t>(0, pumping ? std::min<int64_t>(left.count(), gui_wait_slice_ms) : left.count()));
+            result = ::poll(&waiting, 1, slice);
+            if (result != 0 || std::chrono::steady_clock::now() >= deadline)
+                break;
+            QCoreApplication::processEvents();
+        }
         if (result == 0) {
             errno = ETIMEDOUT;
             result = -1;
@@ -110,6 +172,20 @@ QString error_meaning(uint8_t code)
 
 tinkerforge_error::tinkerforge_error(const QString& text) : std::runtime_error(text.toStdString()) {}
 
+void ip_connection::remember_silent_daemons(bool on)
+{
+    ip_connection_unit::silent_daemons& daemons = ip_connection_unit::silent();
+    const std::lock_guard lock(daemons.mutex);
+    daemons.remembering = on;
+    if (!on)
+        daemons.known.clear();
+}
+
+int ip_connection::gui_waits_under_way()
+{
+    return ip_connection_unit::gui_waits();
+}
+
 std::optional<uint32_t> uid_from_base58(const QString& uid)
 {
     using ip_connection_unit::base58_alphabet;
@@ -137,13 +213,33 @@ QString ip_connection::where() const
     return QStringLiteral("brick daemon %1:%2").arg(host_).arg(port_);
 }
 
+void ip_connection::refuse_silent_daemon(const QString& uid_text) const
+{
+    ip_connection_unit::silent_daemons& daemons = ip_connection_unit::silent();
+    const std::lock_guard lock(daemons.mutex);
+    if (daemons.remembering && daemons.known.contains(where()))
+        throw tinkerforge_error(QStringLiteral("The %1 did not answer before and is not waited for again (UID %2)")
+                                    .arg(where(), uid_text));
+}
+
+void ip_connection::remember_silent() const
+{
+    ip_connection_unit::silent_daemons& daemons = ip_connection_unit::silent();
+    const std::lock_guard lock(daemons.mutex);
+    if (daemons.remembering)
+        daemons.known.insert(where());
+}
+
 void ip_connection::connect(const QString& host, uint16_t port)
 {
+    if (gui_waiting_)
+        throw tinkerforge_error(QStringLiteral("The %1 is busy with a call").arg(where()));
     if (is_connected())
         throw tinkerforge_error(QStringLiteral("Already connected to the ") + where());
     disconnect();
     host_ = host;
     port_ = port;
+    refuse_silent_daemon(QString());
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -152,11 +248,18 @@ void ip_connection::connect(const QString& host, uint16_t port)
     if (lookup != 0)
         throw tinkerforge_error(QStringLiteral("Cannot connect to the %1: %2").arg(where(), QString::fromLocal8Bit(::gai_strerror(lookup))));
     int error = 0;
-    for (const addrinfo* address = found; address && socket_ < 0; address = address->ai_next) {
-        socket_ = ip_connection_unit::connect_with_timeout(*address, timeout_ms_);
-        error = errno;
+    {
+        std::optional<ip_connection_unit::gui_wait> counted;
+        if (ip_connection_unit::on_gui_thread())
+            counted.emplace(gui_waiting_);
+        for (const addrinfo* address = found; address && socket_ < 0; address = address->ai_next) {
+            socket_ = ip_connection_unit::connect_with_timeout(*address, timeout_ms_);
+            error = errno;
+        }
     }
     ::freeaddrinfo(found);
+    if (socket_ < 0 && error == ETIMEDOUT)
+        remember_silent();
     if (socket_ < 0)
         throw tinkerforge_error(QStringLiteral("Cannot connect to the %1: %2").arg(where(), ip_connection_unit::system_error(error)));
     {
@@ -188,9 +291,13 @@ void ip_connection::disconnect()
 QByteArray ip_connection::call(uint32_t uid, const QString& uid_text, uint8_t function, const QByteArray& payload)
 {
     using namespace ip_connection_unit;
+    const bool pumping = on_gui_thread();
+    if (pumping && gui_waiting_)
+        throw tinkerforge_error(QStringLiteral("The %1 is busy with a call (UID %2)").arg(where(), uid_text));
     const std::lock_guard one_call(call_mutex_);
     if (!is_connected())
         throw tinkerforge_error(QStringLiteral("Not connected to the %1 (UID %2)").arg(where(), uid_text));
+    refuse_silent_daemon(uid_text);
     QByteArray packet(header_size, '\0');
     qToLittleEndian(uid, packet.data());
     packet[4] = char(uint8_t(header_size + payload.size()));
@@ -204,11 +311,25 @@ QByteArray ip_connection::call(uint32_t uid, const QString& uid_text, uint8_t fu
     if (!send_all(socket_, packet.constData(), packet.size()))
         throw tinkerforge_error(QStringLiteral("The %1 closed the connection (UID %2)").arg(where(), uid_text));
     lock.lock();
-    const bool arrived = answer_arrived_.wait_for(lock, std::chrono::milliseconds(timeout_ms_),
-                                                  [this] { return awaited_->arrived || !receiving_; });
+    const auto done = [this] { return awaited_->arrived || !receiving_; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms_);
+    if (!pumping) {
+        answer_arrived_.wait_until(lock, deadline, done);
+    } else {
+        const gui_wait counted(gui_waiting_);
+        while (!answer_arrived_.wait_for(lock, std::chrono::milliseconds(gui_wait_slice_ms), done)
+               && std::chrono::steady_clock::now() < deadline) {
+            lock.unlock();
+            QCoreApplication::processEvents();
+            lock.lock();
+        }
+    }
+    const bool arrived = done();
     const expected_answer answer = *awaited_;
     awaited_.reset();
     lock.unlock();
+    if (!arrived)
+        remember_silent();
     if (!answer.arrived)
         throw tinkerforge_error(arrived ? QStringLiteral("The %1 closed the connection (UID %2)").arg(where(), uid_text)
                                         : QStringLiteral("No answer from UID %2 at the %1 (function %3)")

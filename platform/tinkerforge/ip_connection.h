@@ -7,6 +7,12 @@
 // not there (an unknown UID) is noticed as a time-out instead of being ignored; the calling thread
 // waits for it with a time-out. Callbacks of the devices arrive on the connection's receiving
 // thread; whoever registers one hands it on to its own thread.
+//
+// Waits on the program's (GUI) thread, for a connect or an answer, keep its event loop running, so
+// that windows and timers go on meanwhile; a second call or connect of the same connection from
+// inside such a wait is refused as busy. While the silent daemons are remembered, a daemon that let
+// a connect or a call time out is not waited for again: later connects and calls to it, on any
+// connection, fail at once.
 
 #include <QByteArray>
 #include <QString>
@@ -38,6 +44,11 @@ inline int32_t tinkerforge_default_timeout_ms = 2500;
 
 class ip_connection {
 public:
+    // Switching it off forgets the daemons remembered.
+    static void remember_silent_daemons(bool on);
+    // Waits on the GUI thread under way now, of any connection.
+    static int gui_waits_under_way();
+
     ip_connection() = default;
     ~ip_connection();
     ip_connection(const ip_connection&) = delete;
@@ -46,6 +57,8 @@ public:
     // Connects to the daemon; raises tinkerforge_error when it cannot (also when connected already).
     void connect(const QString& host, uint16_t port);
     bool is_connected() const;
+    // A call or connect of the GUI thread waits on this connection (read on the GUI thread).
+    bool gui_busy() const { return gui_waiting_; }
     void disconnect();
     QString host() const { return host_; }
     uint16_t port() const { return port_; }
@@ -68,6 +81,9 @@ private:
     void receive_loop();
     void handle_packet(const QByteArray& packet);
     QString where() const;
+    // Raises tinkerforge_error when the daemon is remembered as silent.
+    void refuse_silent_daemon(const QString& uid_text) const;
+    void remember_silent() const;
 
     QString host_;
     uint16_t port_ = 0;
@@ -90,6 +106,8 @@ private:
     };
     std::optional<expected_answer> awaited_;
     bool receiving_ = false;
+    // A call or connect of the GUI thread waits; only that thread reads and writes it.
+    bool gui_waiting_ = false;
 
     std::mutex callback_mutex_;
     std::map<std::pair<uint32_t, uint8_t>, callback_handler> callbacks_;

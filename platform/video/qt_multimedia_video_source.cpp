@@ -32,14 +32,21 @@ int32_t qt_multimedia_video_source::start(const QString& device)
         stop();
         return video_error_start_failed;
     }
+    mailbox_ = std::make_unique<newest_frame_mailbox>([this](const QVideoFrame& frame) { take_frame(frame); });
     sink_ = std::make_unique<QVideoSink>();
     session_ = std::make_unique<QMediaCaptureSession>();
     session_->setCamera(camera_.get());
     session_->setVideoSink(sink_.get());
-    // Frames may be signalled on the capture thread; the sink, living on the GUI thread, takes
-    // them there.
-    QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, sink_.get(),
-                     [this](const QVideoFrame& frame) { take_frame(frame); }, Qt::QueuedConnection);
+    // Frames may be signalled on the capture thread; the mailbox takes them there.
+    QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, mailbox_.get(),
+                     [mailbox = mailbox_.get()](const QVideoFrame& frame) { mailbox->put(frame); },
+                     Qt::DirectConnection);
+    // The receiver may stop the video, which ends the camera and the mailbox: the error comes
+    // through a context that outlives them.
+    QObject::connect(camera_.get(), &QCamera::errorOccurred, &error_context_, [this](QCamera::Error error) {
+        if (error != QCamera::NoError && on_error)
+            on_error(video_error_start_failed);
+    }, Qt::QueuedConnection);
     camera_->start();
     if (camera_->error() != QCamera::NoError) {
         stop();
@@ -57,6 +64,7 @@ void qt_multimedia_video_source::stop()
         camera_->stop();
     session_.reset();
     sink_.reset();
+    mailbox_.reset();
     camera_.reset();
     controls_.close();
     newest_ = QImage();

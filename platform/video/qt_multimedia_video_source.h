@@ -4,8 +4,11 @@
 // QVideoSink; each frame is turned into a 24-bit picture on the GUI thread and announced there.
 // The properties are the V4L2 controls of the camera's device file. Without a camera the list is
 // empty and every start is refused with video_error_no_device; a camera that reports an error on
-// starting is refused with video_error_start_failed.
+// starting is refused with video_error_start_failed, and one that fails later reports that number
+// through on_error. Frames wait for the GUI thread in a mailbox that keeps only the newest one; the
+// frames it replaced are the driver's skipped count.
 
+#include "platform/video/newest_frame_mailbox.h"
 #include "platform/video/v4l2_controls.h"
 #include "platform/video/video_frame_source.h"
 
@@ -37,8 +40,7 @@ public:
     int width() const override;
     int height() const override;
     double driver_frame_rate() const override;
-    // The sink hands every frame on; none is skipped below this layer.
-    int32_t driver_skip_count() const override { return 0; }
+    int32_t driver_skip_count() const override { return mailbox_ ? mailbox_->skipped() : 0; }
     bool newest_frame(QImage& into) const override;
     bool property_settings(video_property property, video_property_settings& settings) override;
     bool set_property(video_property property, int32_t value, bool automatic) override;
@@ -52,6 +54,8 @@ private:
     std::unique_ptr<QMediaCaptureSession> session_;
     std::unique_ptr<QCamera> camera_;
     std::unique_ptr<QVideoSink> sink_;
+    std::unique_ptr<newest_frame_mailbox> mailbox_;
+    QObject error_context_;
     v4l2_controls controls_;
     QImage newest_;
     bool paused_ = false;

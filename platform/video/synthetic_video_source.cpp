@@ -88,3 +88,9 @@ bool synthetic_video_source::deliver(const QImage& frame)
         on_new_frame();
     return true;
 }
+
+void synthetic_video_source::fail(int32_t error)
+{
+    if (on_error)
+        on_error(error);
+}

@@ -40,6 +40,9 @@ public:
 
     // Makes frame the newest frame and announces it, while running and not paused; false otherwise.
     bool deliver(const QImage& frame);
+    // Reports the error as a failing device does, also after a stop (errors may still be on
+    // their way then).
+    void fail(int32_t error);
 
 private:
     bool running_ = false;

@@ -34,6 +34,14 @@ video_frame_source_factory& installed_factory()
 
 }  // namespace
 
+QString video_property_name(video_property property)
+{
+    static const char* const names[video_property_count] = {"Brightness", "Contrast",    "Hue",          "Saturation",
+                                                             "Sharpness",  "Gamma",       "ColorEnable",  "WhiteBalance",
+                                                             "Backlight",  "Gain"};
+    return QString::fromLatin1(names[static_cast<size_t>(property)]);
+}
+
 std::unique_ptr<video_frame_source> make_video_frame_source()
 {
     if (installed_factory())

@@ -4,7 +4,8 @@
 // text "#n" (n the 1-based position in that list), pausing, resuming and stopping, the video sizes
 // it supports, the newest frame as a 24-bit picture, the driver's frame rate and skipped-frame
 // count, and ten adjustable properties. Frames are announced through on_new_frame on the GUI
-// thread; the receiver fetches the picture with newest_frame.
+// thread; the receiver fetches the picture with newest_frame. A device that fails after a start
+// that succeeded reports it through on_error, on the GUI thread, while it still counts as running.
 //
 // The program makes its source through make_video_frame_source, from the factory installed at
 // start-up (the QtMultimedia source, qt_multimedia_video_source.h); tests install a factory of
@@ -31,6 +32,9 @@ enum class video_property {
     gain
 };
 inline constexpr int video_property_count = 10;
+
+// "Brightness", "Contrast", ... "Gain": the names the camera windows show.
+QString video_property_name(video_property property);
 
 struct video_property_settings {
     int32_t minimum = 0;
@@ -77,6 +81,8 @@ public:
 
     // Called for every new frame, on the GUI thread.
     std::function<void()> on_new_frame;
+    // Called with an error number when the running device fails, on the GUI thread.
+    std::function<void(int32_t error)> on_error;
 };
 
 using video_frame_source_factory = std::function<std::unique_ptr<video_frame_source>()>;

@@ -1,13 +1,25 @@
 // Video views: the stream's UTF-16 name, names relative to the configuration's folder, the panel
-// and control bar placed at drawing, the owner check and the player let go at the end. The media
-// player is a recorder of its calls: no video is played.
+// and control bar placed at drawing, the owner check and the player let go at the end, with a
+// recorder of the player's calls; and the program's player playing a real video file.
 #include "views/tests/view_runtime_fixture.h"
 
 #include "foundation/object_generation.h"
 #include "views/media_player.h"
 #include "views/video_view.h"
 
+#include <QBuffer>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
 #include <QtEndian>
+
+#include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +229,123 @@ TEST(program_media_player, its_bar_and_display_follow_the_windows_given_without_
     EXPECT_EQ(shown[0]->geometry(), QRect(0, 0, 120, 90));
     player->set_display(nullptr);
     EXPECT_TRUE(display.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
+}
+
+// A motion-JPEG AVI file of frames of one colour each: the RIFF lists of a one-stream file with
+// its index, as a camera or a screen recorder writes them.
+class mjpeg_avi {
+public:
+    mjpeg_avi(int32_t width, int32_t height, int32_t frames_per_second)
+        : width_(width), height_(height), rate_(frames_per_second) {}
+
+    void add_frame(const QColor& colour)
+    {
+        QImage image(width_, height_, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 95);
+        frames_.push_back(jpeg);
+    }
+
+    QByteArray bytes() const
+    {
+        QByteArray movi("movi");
+        QByteArray index;
+        for (const QByteArray& frame : frames_) {
+            index += "00dc" + le(0x10) + le(int32_t(movi.size())) + le(int32_t(frame.size()));
+            movi += chunk("00dc", frame);
+        }
+        const int32_t count = int32_t(frames_.size());
+        const int32_t largest = int32_t(std::max_element(frames_.begin(), frames_.end(), [](const auto& a, const auto& b) {
+                                            return a.size() < b.size();
+                                        })->size());
+        const QByteArray main_header = le(1000000 / rate_) + le(largest * rate_) + le(0) + le(0x10) + le(count) + le(0) +
+                                       le(1) + le(largest) + le(width_) + le(height_) + QByteArray(16, 0);
+        const QByteArray stream_header = QByteArray("vidsMJPG") + le(0) + le(0) + le(0) + le(1) + le(rate_) + le(0) +
+                                         le(count) + le(largest) + le(-1) + le(0) + le16(0) + le16(0) + le16(width_) +
+                                         le16(height_);
+        const QByteArray stream_format = le(40) + le(width_) + le(height_) + le16(1) + le16(24) + QByteArray("MJPG") +
+                                         le(width_ * height_ * 3) + QByteArray(16, 0);
+        const QByteArray header_list =
+            list("hdrl", chunk("avih", main_header) + list("strl", chunk("strh", stream_header) + chunk("strf", stream_format)));
+        return chunk("RIFF", "AVI " + header_list + chunk("LIST", movi) + chunk("idx1", index));
+    }
+
+private:
+    static QByteArray le(int32_t value)
+    {
+        QByteArray bytes(4, 0);
+        qToLittleEndian<qint32>(value, bytes.data());
+        return bytes;
+    }
+    static QByteArray le16(int32_t value)
+    {
+        QByteArray bytes(2, 0);
+        qToLittleEndian<qint16>(qint16(value), bytes.data());
+        return bytes;
+    }
+    static QByteArray chunk(const char* id, const QByteArray& content)
+    {
+        QByteArray bytes = QByteArray(id) + le(int32_t(content.size())) + content;
+        if (content.size() % 2 != 0)
+            bytes += '\0';
+        return bytes;
+    }
+    static QByteArray list(const char* type, const QByteArray& content) { return chunk("LIST", type + content); }
+
+    int32_t width_, height_, rate_;
+    std::vector<QByteArray> frames_;
+};
+
+// The program's player shows a real file's frames in the display window it is given: the media
+// backend demultiplexes and decodes the file, and the frames reach the window's video output.
+TEST(program_media_player, plays_a_video_file_into_its_display)
+{
+    mjpeg_avi video(64, 48, 10);
+    for (int32_t k = 0; k < 20; ++k)
+        video.add_frame(QColor(200, 30, 30));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("red.avi"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(video.bytes()), video.bytes().size());
+    out.close();
+
+    QWidget page;
+    page.resize(200, 150);
+    QWidget display(&page);
+    display.setGeometry(0, 0, 160, 120);
+    const std::unique_ptr<media_player> player = make_media_player();
+    player->set_display(&display);
+    player->set_display_rect(QRect(0, 0, 160, 120));
+    auto* output = display.findChild<QVideoWidget*>();
+    ASSERT_NE(output, nullptr);
+    int32_t frames = 0;
+    QImage shown;
+    QObject::connect(output->videoSink(), &QVideoSink::videoFrameChanged, &page, [&](const QVideoFrame& frame) {
+        if (!frame.isValid())
+            return;
+        ++frames;
+        shown = frame.toImage();
+    });
+    player->set_file_name(file);
+    player->open();
+    player->play();
+    // A watchdog only: the backend starts its pipeline in its own time on a busy machine.
+    const QDeadlineTimer deadline(60000);
+    while (frames < 3 && !deadline.hasExpired())
+        QTest::qWait(20);
+    ASSERT_GE(frames, 3) << "no frames of the video reached its display";
+    ASSERT_EQ(shown.size(), QSize(64, 48));
+    // The colour as the decoder gives it back: JPEG and the video range change it by some steps.
+    const QColor centre = shown.pixelColor(32, 24);
+    EXPECT_NEAR(centre.red(), 200, 25);
+    EXPECT_NEAR(centre.green(), 30, 25);
+    EXPECT_NEAR(centre.blue(), 30, 25);
+    player->close();
+    player->set_display(nullptr);
 }
 
 }  // namespace

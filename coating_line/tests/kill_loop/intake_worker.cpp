@@ -1,17 +1,22 @@
 // Runs intake passes on a product without pause, for the kill-loop test: started, killed at a
 // random instant and started again, over and over. Arguments: base folder, product, files per
-// pass, then "drain" to end once the exchange folder holds no result file, "statistics" to
-// collect the pane statistics of the product's line as the operator window does and "mirror" to
-// mirror every record into the SQL table of the product's settings.
+// pass, then "drain" to end once the exchange folder holds no result file (saving the store as at
+// the end of a run), "statistics" to collect the pane statistics of the product's line as the
+// operator window does, "mirror" to mirror every record into the SQL table of the product's
+// settings, "historian" to export every record of VN1 with the product's items through that
+// connection instead, and "save_every_pass" to start a background save after every pass that filed
+// records (once the one before has ended) instead of once a minute.
 
 #include "coating_line/coating_line.h"
 #include "coating_line/coating_line_globals.h"
+#include "coating_line/customer_historian.h"
 #include "coating_line/pane_statistics.h"
 #include "coating_line/product_folders.h"
 #include "coating_line/result_intake.h"
 #include "coating_line/results_store.h"
 #include "coating_line/sql_mirror.h"
 #include "coating_line/tests/result_files.h"
+#include "foundation/sprachen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,7 +29,8 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() < 4) {
-        std::fprintf(stderr, "usage: intake_kill_loop_worker base product files_per_pass [drain] [statistics] [mirror]\n");
+        std::fprintf(stderr, "usage: intake_kill_loop_worker base product files_per_pass [drain] [statistics] [mirror] "
+                             "[historian] [save_every_pass]\n");
         return 2;
     }
     tovra_path = arguments[1];
@@ -32,9 +38,13 @@ int main(int argc, char** argv)
     const QStringList flags = arguments.mid(4);
     const bool drain = flags.contains(QLatin1String("drain"));
     const bool with_statistics = flags.contains(QLatin1String("statistics"));
-    const bool with_mirror = flags.contains(QLatin1String("mirror"));
+    const bool with_historian = flags.contains(QLatin1String("historian"));
+    const bool with_mirror = with_historian || flags.contains(QLatin1String("mirror"));
+    const bool save_every_pass = flags.contains(QLatin1String("save_every_pass"));
 
     results_store store;
+    if (save_every_pass)
+        store.save_interval_ms = 0;
     if (QFileInfo::exists(results_file())) {
         store.poi_results.readfromfile(results_file());
         if (store.poi_results.state != 0)
@@ -55,13 +65,22 @@ int main(int argc, char** argv)
         intake.steps = &steps;
     }
     sql_mirror mirror;
+    customer_historian historian;
+    historian.sql_export_vn = QStringLiteral("VN1");
+    sprachen items;
     if (with_mirror) {
+        mirror.customized = with_historian;
         mirror.read_settings();
         mirror.initiate_sql_connection();
-        if (!mirror.connected())
+        if (with_historian ? !mirror.connection().is_open() : !mirror.connected())
             return 4;
         steps.mirror = &mirror;
         intake.steps = &steps;
+    }
+    if (with_historian) {
+        items.load_from_file(product_file(customer_historian::items_file));
+        steps.historian = &historian;
+        steps.history_items = &items;
     }
     intake.max_number_of_imported_records = arguments[3].toInt();
     intake.complete_journal();
@@ -69,6 +88,6 @@ int main(int argc, char** argv)
         const int32_t filed = intake.process_new_results();
         if (drain && filed == 0 &&
             QDir(result_intake::results_path()).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty())
-            return 0;
+            return intake.save_and_release() ? 0 : 5;
     }
 }

@@ -54,3 +54,17 @@ TEST(speech_voice, a_voice_without_an_engine_refuses_with_a_message)
 }
 
 }  // namespace
+
+namespace {
+
+// The set-up installs the flite engine; without it the speech reader has no voice on Linux.
+TEST(speech_voice, the_flite_engine_is_installed_and_takes_a_text)
+{
+    ASSERT_TRUE(installed_speech_engines().contains(QStringLiteral("flite")))
+        << installed_speech_engines().join(u',').toStdString();
+    qt_speech_voice voice(QStringLiteral("flite"));
+    EXPECT_TRUE(voice.Speak(QStringLiteral("Hello")));
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join(u'|').toStdString();
+}
+
+}  // namespace

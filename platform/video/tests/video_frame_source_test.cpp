@@ -1,11 +1,18 @@
+#include "platform/video/newest_frame_mailbox.h"
 #include "platform/video/qt_multimedia_video_source.h"
 #include "platform/video/synthetic_video_source.h"
 #include "platform/video/v4l2_controls.h"
 #include "platform/video/video_frame_source.h"
 #include "platform/video/webcam_spectrometer_scene.h"
 
+#include <QCoreApplication>
+#include <QVideoFrameFormat>
+
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <thread>
 #include <vector>
 
 TEST(video_frame_source, without_backend_no_device_and_every_start_refused)
@@ -157,3 +164,51 @@ TEST(v4l2_controls, a_file_without_video_controls_has_no_property)
     controls.close();
     EXPECT_FALSE(controls.is_open());
 }
+
+namespace {
+
+// A frame told apart from the others by its width.
+QVideoFrame frame_of_width(int width)
+{
+    return QVideoFrame(QVideoFrameFormat(QSize(width, 1), QVideoFrameFormat::Format_XRGB8888));
+}
+
+TEST(newest_frame_mailbox, frames_waiting_for_the_gui_thread_give_way_to_the_newest_and_count_as_skipped)
+{
+    std::vector<int> delivered;
+    newest_frame_mailbox mailbox([&](const QVideoFrame& frame) { delivered.push_back(frame.width()); });
+    std::thread([&] {
+        for (int width = 1; width <= 5; ++width)
+            mailbox.put(frame_of_width(width));
+    }).join();
+    EXPECT_TRUE(delivered.empty()) << "frames reach the receiver on the mailbox's thread only";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, std::vector<int>{5});
+    EXPECT_EQ(mailbox.skipped(), 4);
+
+    std::thread([&] { mailbox.put(frame_of_width(6)); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, std::vector<int>({5, 6}));
+    EXPECT_EQ(mailbox.skipped(), 4) << "a frame taken in time is no skip";
+}
+
+// The media backend finds webcams through GStreamer's video4linux source, which the set-up installs.
+TEST(qt_multimedia_video_source, gstreamer_has_the_video4linux_source)
+{
+    void* gstreamer = ::dlopen("libgstreamer-1.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(gstreamer, nullptr) << ::dlerror();
+    using init_function = int (*)(int*, char***, void**);
+    using find_function = void* (*)(const char*);
+    using unref_function = void (*)(void*);
+    const auto init = reinterpret_cast<init_function>(::dlsym(gstreamer, "gst_init_check"));
+    const auto find = reinterpret_cast<find_function>(::dlsym(gstreamer, "gst_element_factory_find"));
+    const auto unref = reinterpret_cast<unref_function>(::dlsym(gstreamer, "gst_object_unref"));
+    ASSERT_TRUE(init && find && unref);
+    ASSERT_TRUE(init(nullptr, nullptr, nullptr));
+    void* factory = find("v4l2src");
+    EXPECT_NE(factory, nullptr) << "GStreamer's video4linux element is missing (gstreamer1.0-plugins-good)";
+    if (factory)
+        unref(factory);
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // Writes the demonstration configuration to the file named first on the command line (the
 // repository's data/start.kq2 is this program's output), and, when a second file is named, the same
 // model saved by the coating-design window there (data/templates/zuna/template_overview.mvd).
-#include "engine/demo_configuration.h"
+#include "acquire/demonstration_device.h"
+#include "acquire/spectrometer_list.h"
 #include "engine/movrel_designer.h"
 #include "fitting/master_model.h"
 #include "foundation/foundation_startup.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
     register_master_model_kind();
     register_view_elements();
     register_u_value_factory();
+    // The coating-design window reads the demonstration's device.
+    provide_spectrometer_list();
     const QByteArray bytes = demo_configuration_bytes();
     const QString demo = QString::fromLocal8Bit(argv[1]);
     QFile file(demo);

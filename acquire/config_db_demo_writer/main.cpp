@@ -2,6 +2,8 @@
 // output): the twelve tables with the columns of the MySQL tables, the demonstration configuration
 // as a stored record, its materials with their pictures as the material list exports them, its
 // layer stack as a binary stack record, two sample states and a sample with one position.
+#include "acquire/demonstration_device.h"
+#include "acquire/spectrometer_list.h"
 #include "engine/config_db_window.h"
 #include "engine/demo_configuration.h"
 #include "engine/keldo_98_main.h"
@@ -111,6 +113,7 @@ int main(int argc, char** argv)
     const QString output = QString::fromLocal8Bit(argv[1]);
     QFile::remove(output);
     start_foundation();
+    provide_spectrometer_list();
     register_master_model_kind();
     register_view_elements();
     bool written = false;
