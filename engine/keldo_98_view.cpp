@@ -1108,7 +1108,7 @@ void TKELDO_98_main::draw_current_treeview_selection()
 void TKELDO_98_main::embed_window(QWidget& window, const QString& caption)
 {
     embedded_parent_ = window.parentWidget();
-    embedded_geometry_ = window.geometry();
+    embedded_geometry_ = QRect(window.pos(), window.size());
     last_form_flags_backup = window.windowFlags();
     object_area->layout()->addWidget(&window);
     window.setWindowFlags(Qt::Widget);
@@ -1128,7 +1128,8 @@ void TKELDO_98_main::release_embedded_window()
     window->hide();
     object_area->layout()->removeWidget(window);
     window->setParent(embedded_parent_, last_form_flags_backup);
-    window->setGeometry(embedded_geometry_);
+    window->move(embedded_geometry_.topLeft());
+    window->resize(embedded_geometry_.size());
     window->hide();
 }
 

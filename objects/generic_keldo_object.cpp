@@ -150,8 +150,8 @@ std::vector<std::vector<QString>> read_fit_parameter_names(QIODevice& stream)
 
 window_geometry window_geometry_of(const QWidget& window)
 {
-    const QRect inside = window.geometry();
-    return {inside.x(), inside.y(), inside.width(), inside.height()};
+    const QPoint position = window.pos();
+    return {position.x(), position.y(), window.width(), window.height()};
 }
 
 void keep_on_screen(window_geometry& geometry, QSize screen)
@@ -555,7 +555,8 @@ window_geometry Tgeneric_keldo_object::object_geometry() const
 
 void Tgeneric_keldo_object::set_object_geometry(const window_geometry& geometry)
 {
-    setGeometry(geometry.left, geometry.top, geometry.width, geometry.height);
+    move(geometry.left, geometry.top);
+    resize(geometry.width, geometry.height);
 }
 
 generic_keldo_object* Tgeneric_keldo_object::forwarding_owner() const

@@ -42,8 +42,8 @@ struct window_geometry {
     friend bool operator==(const window_geometry&, const window_geometry&) = default;
 };
 
-// The place and size of a window without its frame, as setGeometry sets them: the frame, which a
-// window has only once it is shown, does not move a stored place.
+// The position of a window as move places it (its frame's top left corner) and its size. (QWidget's
+// x() and y() leave out a frame the window does not have yet.)
 window_geometry window_geometry_of(const QWidget& window);
 
 // Keeps a window on a screen of the given size: negative left or top become 1, a left beyond

@@ -43,7 +43,7 @@ void Tv_generic_keldo_object::check_position_on_screen()
         if (screen.height() < my_nv_object->top)
             my_nv_object->top = screen.height() / 10;
     }
-    setGeometry(my_nv_object->left, my_nv_object->top, width(), height());
+    move(my_nv_object->left, my_nv_object->top);
 }
 
 void Tv_generic_keldo_object::save_settings_before_close()

@@ -176,8 +176,7 @@ TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_
     window->show();
     run_event_loop_for(50);
 
-    watchdog.step(QStringLiteral("adding every kind"));
-    const every_kind_summary summary = add_every_kind(*window);
+    const every_kind_summary summary = add_every_kind(*window, watchdog);
     std::printf("%d objects made; refused kinds:\n", summary.made);
     for (const QString& refused : summary.refused)
         std::printf("  %s\n", qPrintable(refused));
