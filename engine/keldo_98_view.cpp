@@ -1127,9 +1127,13 @@ void TKELDO_98_main::release_embedded_window()
     embedded_window_ = nullptr;
     window->hide();
     object_area->layout()->removeWidget(window);
-    window->setParent(embedded_parent_, last_form_flags_backup);
+    // Handed straight to an owner, a widget that was shown becomes a window at once, whose frame is
+    // not known until it is shown again: the move would then put the window's inside where its frame
+    // was. Without a parent it gets no window until shown, and the move places its frame.
+    window->setParent(nullptr, last_form_flags_backup);
     window->move(embedded_geometry_.topLeft());
     window->resize(embedded_geometry_.size());
+    window->setParent(embedded_parent_, last_form_flags_backup);
     window->hide();
 }
 
