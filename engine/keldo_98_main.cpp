@@ -91,6 +91,27 @@ std::vector<Item*> items_in_order(const List* list)
     return found;
 }
 
+// The materials list always holds a material of type "Vacuum", the one it hands out for materials
+// it cannot find: the last one is not deleted.
+bool not_the_last_vacuum(const Tdf_list& materials, const generic_keldo_object* doomed)
+{
+    const auto is_vacuum = [](const generic_keldo_object* material) {
+        return material && material->type_spec.text() == QLatin1String("Vacuum");
+    };
+    if (!is_vacuum(doomed))
+        return true;
+    bool listed = false;
+    for (int32_t i = 0; i < materials.count(); ++i) {
+        if (materials.item(i) == doomed)
+            listed = true;
+        else if (is_vacuum(materials.item(i)))
+            return true;
+    }
+    if (listed)
+        show_message(QStringLiteral("Object cannot be deleted: the materials list keeps one vacuum material."));
+    return !listed;
+}
+
 }  // namespace keldo_98_main_unit
 }  // namespace
 
@@ -530,7 +551,7 @@ std::vector<final_number*> TKELDO_98_main::final_number_items() const
 
 bool TKELDO_98_main::delete_ok(generic_keldo_object* the_object)
 {
-    return the_df_list->delete_ok(the_object) && stacks->delete_ok(the_object) &&
+    return keldo_98_main_unit::not_the_last_vacuum(*the_df_list, the_object) && the_df_list->delete_ok(the_object) && stacks->delete_ok(the_object) &&
            the_spectra->delete_ok(the_object) && fit_parameters->delete_ok(the_object) &&
            views->delete_ok(the_object);
 }

@@ -32,7 +32,10 @@
 #include "materials/susceptibility.h"
 #include "materials/susceptibility_controller.h"
 #include "fitting/generic_special_computation.h"
+#include "integral_quantities/int_quant_list.h"
 #include "materials/df_list.h"
+#include "materials/dielectric_function.h"
+#include "materials/material_drop_targets.h"
 #include "objects/model_flags.h"
 #include "objects/nv_generic_keldo_object.h"
 #include "objects/fields/generic_field.h"
@@ -41,14 +44,16 @@
 #include "objects/nv_generic_list.h"
 #include "spectra/distribution_list.h"
 #include "spectra/spectra_list.h"
+#include "spectra/spectrometer_device.h"
+#include "spectra/spectrum_drop_targets.h"
+#include "spectra/spectrum_simulation.h"
+#include "layers/layer_stack_drop_targets.h"
 #include "views/generic_view.h"
 #include "views/batch_control_window.h"
 #include "views/report_w.h"
 #include "views/views_list.h"
 
 #include <QApplication>
-#include <QCursor>
-#include <QDrag>
 #include <QEvent>
 #include <QMimeData>
 #include <QHBoxLayout>
@@ -68,6 +73,87 @@
 
 namespace {
 namespace keldo_98_view_unit {
+
+// The position of the item among the list's items; -1 when it holds none such.
+template <class List>
+int32_t position_in(const List& list, const generic_keldo_object* item)
+{
+    for (int32_t i = 0; i < list.count(); ++i)
+        if (list.item(i) == item)
+            return i;
+    return -1;
+}
+
+// What a drag of a tree node drops: the node's object, a layer of a stack or a term of a model as
+// its list with its position there, a device's recording as the device with the recording's name,
+// a top-level entry with index 0. No source for a node without an object.
+struct tree_drag {
+    generic_keldo_object* object = nullptr;
+    generic_keldo_object* source = nullptr;
+    QString extra_info;
+    int32_t index = -1;
+};
+
+tree_drag tree_drag_of(const QTreeWidgetItem& node, const nv_generic_list& devices)
+{
+    tree_drag drag;
+    drag.object = object_of_tree_node(&node);
+    generic_keldo_object* parent = node.parent() ? object_of_tree_node(node.parent()) : nullptr;
+    drag.source = drag.object;
+    if (!parent) {
+        if (drag.object)
+            drag.index = 0;
+    } else if (auto* stack = dynamic_cast<Tlayer_controller*>(parent)) {
+        drag.source = stack;
+        drag.index = position_in(*stack, drag.object);
+    } else if (auto* terms = dynamic_cast<Tsusceptibility_controller*>(parent)) {
+        drag.source = terms->parentWidget() ? terms : nullptr;
+        drag.index = position_in(*terms, drag.object);
+    } else if (auto* plain_terms = dynamic_cast<nv_susceptibility_controller*>(parent)) {
+        drag.source = plain_terms->owner ? plain_terms : nullptr;
+        drag.index = position_in(*plain_terms, drag.object);
+    } else if (position_in(devices, parent) >= 0) {
+        drag.source = parent;
+        drag.extra_info = node.text(0);
+    }
+    return drag;
+}
+
+// The data of a drag of the node, null for a node that drops nothing: the tree's own format with
+// the object's name, and what a drag of the object from its list carries (a material's, spectrum's
+// or stack's name, a term's row, a device's row and recording number, a quantity's position).
+QMimeData* tree_drag_data(const QTreeWidgetItem& node, const nv_generic_list& devices)
+{
+    const tree_drag drag = tree_drag_of(node, devices);
+    if (!drag.source)
+        return nullptr;
+    generic_keldo_object& object = drag.object ? *drag.object : *drag.source;
+    auto* data = new QMimeData;
+    const QByteArray name = object.name().toUtf8();
+    data->setData(QLatin1String(tree_object_drag_format), name);
+    const auto list_drag = [data](const char* format, const QByteArray& bytes) {
+        data->setData(QLatin1String(format), bytes);
+    };
+    if (dynamic_cast<TDielectric_function*>(&object) || dynamic_cast<nv_dielectric_function*>(&object)) {
+        list_drag(material_drag_format, name);
+    } else if (dynamic_cast<susceptibility*>(&object) && drag.index >= 0) {
+        list_drag(term_drag_format, QByteArray::number(drag.index + 1));
+    } else if (dynamic_cast<TSpectrum_simulation*>(&object)) {
+        list_drag(spectrum_drag_format, name);
+    } else if (dynamic_cast<Tlayer_controller*>(&object)) {
+        list_drag(layer_stack_drag_format, name);
+    } else if (auto* device = dynamic_cast<spectrometer_device*>(drag.source); device && !drag.extra_info.isEmpty()) {
+        int32_t recording = 1;
+        for (int32_t i = 1; i <= device->recording_count(); ++i)
+            if (device->name_of_spectrum(i) == drag.extra_info)
+                recording = i;
+        list_drag(device_recording_drag_format,
+                  QByteArray::number(position_in(devices, drag.source)) + ',' + QByteArray::number(recording));
+    } else if (auto* quantities = dynamic_cast<Tint_quant_list*>(object_of_tree_node(node.parent()))) {
+        list_drag(integral_quantity_drag_format, QByteArray::number(position_in(*quantities, &object)));
+    }
+    return data;
+}
 
 // The screen the window is on (the primary screen when it has none yet).
 QRect screen_of(const QWidget& window)
@@ -715,14 +801,12 @@ bool TKELDO_98_main::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::MouseMove && tree_view_drag &&
                    (static_cast<QMouseEvent*>(event)->position().toPoint() - tree_drag_start_).manhattanLength() >=
                        QApplication::startDragDistance()) {
-            auto* drag = new QDrag(object_treeview);
-            drag->setMimeData(new QMimeData);
-            drag->exec(Qt::CopyAction | Qt::MoveAction);
-            const QPoint at = QCursor::pos();
-            QObject* target = drag->target();
-            const QWidget* target_widget = qobject_cast<QWidget*>(target);
-            const QPoint local = target_widget ? target_widget->mapFromGlobal(at) : at;
-            object_treeviewEndDrag(target, local.x(), local.y());
+            QTreeWidgetItem* node = object_treeview->currentItem();
+            if (QMimeData* data = node ? keldo_98_view_unit::tree_drag_data(*node, *the_spectrometers_list) : nullptr) {
+                const drag_end end = run_drag(*object_treeview, data);
+                object_treeviewEndDrag(end.target, end.x, end.y);
+            }
+            tree_view_drag = false;
             return true;
         } else if (event->type() == QEvent::MouseButtonRelease) {
             tree_view_drag = false;
@@ -1053,9 +1137,13 @@ void TKELDO_98_main::release_embedded_window()
     embedded_window_ = nullptr;
     window->hide();
     object_area->layout()->removeWidget(window);
-    window->setParent(embedded_parent_, last_form_flags_backup);
+    // Handed straight to an owner, a widget that was shown becomes a window at once, whose frame is
+    // not known until it is shown again: the move would then put the window's inside where its frame
+    // was. Without a parent it gets no window until shown, and the move places its frame.
+    window->setParent(nullptr, last_form_flags_backup);
     window->move(embedded_geometry_.topLeft());
     window->resize(embedded_geometry_.size());
+    window->setParent(embedded_parent_, last_form_flags_backup);
     window->hide();
 }
 
@@ -1130,53 +1218,12 @@ void TKELDO_98_main::show_view()
     show_object_tree();
 }
 
-namespace {
-namespace keldo_98_view_unit {
-
-// The position of the item among the list's items; -1 when it holds none such.
-template <class List>
-int32_t position_in(const List& list, const generic_keldo_object* item)
-{
-    for (int32_t i = 0; i < list.count(); ++i)
-        if (list.item(i) == item)
-            return i;
-    return -1;
-}
-
-}  // namespace keldo_98_view_unit
-}  // namespace
-
 void TKELDO_98_main::object_treeviewEndDrag(QObject* target, int32_t x, int32_t y)
 {
-    using keldo_98_view_unit::position_in;
     tree_view_drag = false;
     QTreeWidgetItem* node = object_treeview->currentItem();
-    generic_keldo_object* object = node ? object_of_tree_node(node) : nullptr;
-    generic_keldo_object* parent = node && node->parent() ? object_of_tree_node(node->parent()) : nullptr;
-    generic_keldo_object* source = object;
-    QString extra_info;
-    int32_t index = -1;
-    if (!parent) {
-        if (!object)
-            return;
-        index = 0;
-    } else if (auto* stack = dynamic_cast<Tlayer_controller*>(parent)) {
-        source = stack;
-        index = position_in(*stack, object);
-    } else if (auto* terms = dynamic_cast<Tsusceptibility_controller*>(parent)) {
-        if (!terms->parentWidget())
-            return;
-        source = terms;
-        index = position_in(*terms, object);
-    } else if (auto* plain_terms = dynamic_cast<nv_susceptibility_controller*>(parent)) {
-        if (!plain_terms->owner)
-            return;
-        source = plain_terms;
-        index = position_in(*plain_terms, object);
-    } else if (position_in(*the_spectrometers_list, parent) >= 0) {
-        source = parent;
-        extra_info = node->text(0);
-    }
-    if (source)
-        process_dragdrop(source, target, x, y, extra_info, index);
+    const keldo_98_view_unit::tree_drag drag =
+        node ? keldo_98_view_unit::tree_drag_of(*node, *the_spectrometers_list) : keldo_98_view_unit::tree_drag{};
+    if (drag.source)
+        process_dragdrop(drag.source, target, x, y, drag.extra_info, drag.index);
 }

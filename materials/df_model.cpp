@@ -100,6 +100,8 @@ void df_model_impl<Material, TermList>::recalc()
     suscept_list->calculate_suscept_on_grid(grid_wavenumbers_, std::span(this->real_data).first(n),
                                             std::span(this->imag_data).first(n));
     this->data_changed = true;
+    // Every term is summed: no change of the list waits for the next update.
+    suscept_list->data_changed = false;
 }
 
 template <class Material, class TermList>

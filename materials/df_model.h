@@ -39,7 +39,7 @@ public:
 
     // ---- Computation ----
     // Every term's preparation, then the sum of the terms at every grid point; data_changed is
-    // set. Without terms the older model computes zero susceptibility, while the newer one keeps
+    // set and the term list's mark cleared. Without terms the older model computes zero susceptibility, while the newer one keeps
     // eps and data_changed as they are.
     void recalc() override;
     // recalc when the term list reports a change; the list's mark is cleared.

@@ -112,6 +112,11 @@ void KKR_suscept::load_config(QIODevice& stream)
     the_kkr_df->suscept_list->data_changed = true;
 }
 
+bool KKR_suscept::holds(const generic_keldo_object* part) const
+{
+    return part && part == the_kkr_df.get();
+}
+
 // ---- KKR_suscept_II ----
 
 KKR_suscept_II::KKR_suscept_II()

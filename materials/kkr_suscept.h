@@ -39,6 +39,8 @@ public:
     // Behind the base section: the inner material's complete stream.
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
+    // The inner material.
+    bool holds(const generic_keldo_object* part) const override;
 
 protected:
     KKR_suscept(const susceptibility_kind& kind, std::unique_ptr<nv_KKR_df> inner);

@@ -492,6 +492,8 @@ void susceptibility_controller_impl<List>::new_item(const QString& type_text)
         if (auto* kkr = dynamic_cast<KKR_suscept*>(made.get()))
             kkr->the_kkr_df->owner = this;
     this->insert_item(std::move(made));
+    // The model sums one term more at its next update.
+    this->data_changed = true;
 }
 
 template <class List>

@@ -177,6 +177,9 @@ public:
     // delete_ok; an object without owner answers with its own.
     virtual bool can_this_object_be_deleted(generic_keldo_object* the_object);
     virtual bool delete_ok(generic_keldo_object*) { return true; }
+    // Whether the object holds the part without being its forwarding owner (a Kramers-Kronig term
+    // holds its inner material, whose owner is the term list): deleting the object frees the part.
+    virtual bool holds(const generic_keldo_object*) const { return false; }
     // A request to show the model's views climbs to the topmost owner, which answers it.
     virtual void show_view();
 

@@ -92,10 +92,15 @@ void accept_drags(QWidget& widget, const char* format)
 
 drag_end run_drag(QWidget& source, const char* format, const QByteArray& data)
 {
-    auto* drag = new QDrag(&source);
     auto* mime = new QMimeData;
     mime->setData(QLatin1String(format), data);
-    drag->setMimeData(mime);
+    return run_drag(source, mime);
+}
+
+drag_end run_drag(QWidget& source, QMimeData* data)
+{
+    auto* drag = new QDrag(&source);
+    drag->setMimeData(data);
     drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction);
     QObject* target = drag->target();
     const QWidget* target_widget = qobject_cast<QWidget*>(target);

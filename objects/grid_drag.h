@@ -12,6 +12,7 @@
 #include <functional>
 
 class QEvent;
+class QMimeData;
 class QTableView;
 class QWidget;
 
@@ -76,8 +77,14 @@ Target* grid_drop_target(QObject* object)
     return nearest<Target>(view->parent());
 }
 
+// An object dragged from the engine window's object tree, its name as data; a drag of the tree
+// also carries the format and data of a drag from the object's list.
+inline constexpr const char* tree_object_drag_format = "application/x-keldo-tree-object";
+
 // Drags the data, under the format, from the source widget until the user lets go.
 drag_end run_drag(QWidget& source, const char* format, const QByteArray& data);
+// The same with data of several formats, which the drag takes over.
+drag_end run_drag(QWidget& source, QMimeData* data);
 
 // Lets drags end on the widget: every drag whose data has the format (any drag for null) is
 // accepted over it and dropped there, and the side that started the drag decides what the drop

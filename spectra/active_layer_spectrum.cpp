@@ -300,5 +300,4 @@ void Tactive_layer_spectrum::load_config(QIODevice& stream)
     ie->load_config(stream);
     after_loading();
     parameters_to_controls();
-    update_dependencies();
 }

@@ -126,7 +126,7 @@ void TPL_Spectrum_Simulation::calc_prob_abs(int32_t pol)
 void TPL_Spectrum_Simulation::calc_absorption()
 {
     refl_type = spectrum_type == 0;
-    if (configuration_still_ok && layer_stack)
+    if (configuration_still_ok && layer_stack && absorption->layer_stack)
         absorption->prepare_flipped_list();
     prob_abs.assign(size_t(std::max(sources, 0)) + 1, 0.0f);
     update_dependencies();
@@ -249,6 +249,7 @@ void TPL_Spectrum_Simulation::show_absorption()
 
 void TPL_Spectrum_Simulation::after_loading()
 {
-    if (configuration_still_ok && layer_stack)
+    // The absorption distribution names its own stack in the stream, which may be none.
+    if (configuration_still_ok && layer_stack && absorption->layer_stack)
         absorption->prepare_flipped_list();
 }

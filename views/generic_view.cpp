@@ -453,7 +453,7 @@ bool not_shown_in_view(const generic_keldo_object* the_object_to_delete,
         return true;
     for (const generic_keldo_object* each : shown)
         for (const generic_keldo_object* part = each; part; part = part->forwarding_owner())
-            if (part == the_object_to_delete) {
+            if (part == the_object_to_delete || the_object_to_delete->holds(part)) {
                 show_message(QStringLiteral("Object used in view - delete operation not allowed!"));
                 return false;
             }

@@ -174,9 +174,9 @@ std::optional<int32_t> snapped_to_cells(int32_t edge, int32_t origin, float cell
 // The object's window shown (the form of the older model, the view of the newer); nothing for null.
 void show_object_window(generic_keldo_object* object);
 
-// True when the object to delete is none of the objects an element shows and owns none of them (a
-// term owns its inner material, a stack its layers); otherwise the element says it shows it, since
-// it would be left pointing at a freed object.
+// True when the object to delete is none of the objects an element shows and owns or holds none of
+// them (a stack owns its layers, a Kramers-Kronig term holds its inner material); otherwise the
+// element says it shows it, since it would be left pointing at a freed object.
 bool not_shown_in_view(const generic_keldo_object* the_object_to_delete,
                        std::initializer_list<const generic_keldo_object*> shown);
 

@@ -117,7 +117,7 @@ TView_list::TView_list(QWidget* owner) : Tgeneric_list(owner)
     for (const char* format :
          {material_drag_format, term_drag_format, spectrum_drag_format, layer_stack_drag_format,
           device_recording_drag_format, special_computation_drag_format, integral_quantity_drag_format,
-          optical_function_drag_format, final_number_drag_format})
+          optical_function_drag_format, final_number_drag_format, tree_object_drag_format})
         accept_drags(*grid->viewport(), format);
 }
 

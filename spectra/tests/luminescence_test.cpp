@@ -5,6 +5,9 @@
 #include "spectra/pl_internal_efficiency.h"
 #include "spectra/tests/spectrum_fixture.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cmath>
 #include <complex>
 #include <numeric>
@@ -403,6 +406,38 @@ TEST_F(Electroluminescence, StreamCarriesTheEmitterDistribution)
     EXPECT_EQ(copy.type_spec.text(), QStringLiteral("EL spectrum 2"));
     EXPECT_EQ(copy.spatial_distribution->formula(), QStringLiteral("1-X"));
     EXPECT_EQ(copy.spatial_distribution->d[2], 4.0f);
+}
+
+// A PL spectrum stored to a file and loaded into a fresh one stores the same bytes again: the load
+// keeps the points of the absorption distribution it read (200 of them here, not its 20 sources).
+TEST_F(Luminescence, StoredLoadedAndStoredAgainTheSameBytes)
+{
+    const generation_guard generations;
+    auto& first = new_kind<TPL_Spectrum_Simulation>("PL spectrum");
+    set_up(first, 2);
+    first.absorption->change_no_points(200);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pl.bin"));
+    const auto stored_in_file = [&path](TPL_Spectrum_Simulation& spectrum) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        spectrum.store_config(file);
+        file.close();
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray written = stored_in_file(first);
+    auto& loaded = new_kind<TPL_Spectrum_Simulation>("PL spectrum");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        file_object_version = current_program_object_version;
+        loaded.load_config(file);
+        EXPECT_TRUE(file.atEnd());
+    }
+    EXPECT_EQ(loaded.absorption->no_points, 200);
+    EXPECT_EQ(loaded.sources, 20);
+    EXPECT_EQ(stored_in_file(loaded), written);
 }
 
 }  // namespace luminescence_test
