@@ -9,6 +9,8 @@ BUILD_FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 # Fuzz targets running at once: half the cores.
 FUZZ_JOBS ?= $(shell echo $$(( ($$(nproc) + 1) / 2 )))
+# Seconds an input may take before it counts as a finding (the replay in `make test` allows 10).
+FUZZ_TIMEOUT ?= 10
 FUZZ_TARGETS ?= $(basename $(notdir $(wildcard fuzz/targets/*.cpp)))
 
 PACKAGES := build-essential cmake ninja-build ccache pkg-config \
@@ -95,7 +97,7 @@ fuzz: deps
 	cmake -S . -B $(BUILD_FUZZ) $(CMAKE_COMMON) -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug \
 		-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTOVRA_SANITIZE=ON -DTOVRA_FUZZ=ON
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
-	fuzz/run_targets.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
+	fuzz/run_targets.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TIMEOUT) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build

@@ -1,14 +1,15 @@
 #!/bin/bash
-# Runs libFuzzer targets side by side: at most JOBS at once, each for SECONDS, each target's output in
+# Runs libFuzzer targets side by side: at most JOBS at once, each for SECONDS, an input that takes longer
+# than TIMEOUT seconds counting as a finding, each target's output in
 # <build>/logs/<target>.log. Each target starts from what it found before (<build>/corpus/<target>/),
 # its seeds and its past failing inputs; a failing input goes to <build>/findings/<target>/. Ends with
 # one line per target (executions, and "found nothing" or the finding's file) and a non-zero status
 # when any target found something or did not end cleanly.
 #
-#   fuzz/run_targets.sh <fuzz build folder> <seconds> <jobs> <target>...
+#   fuzz/run_targets.sh <fuzz build folder> <seconds> <jobs> <timeout> <target>...
 set -u
-build=$1 seconds=$2 jobs=$3
-shift 3
+build=$1 seconds=$2 jobs=$3 timeout=$4
+shift 4
 source_folder=$(cd "$(dirname "$0")/.." && pwd)
 logs=$build/logs
 mkdir -p "$logs"
@@ -27,7 +28,7 @@ run_target() {
     [ -d "$source_folder/fuzz/regressions/$target" ] && past=("$source_folder/fuzz/regressions/$target")
     mkdir -p "$build/corpus/$target" "$build/findings/$target"
     "$build/fuzz/fuzz_$target" "$build/corpus/$target" "$source_folder/fuzz/corpus/$target" "${past[@]}" \
-        -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=10 \
+        -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout="$timeout" \
         -artifact_prefix="$build/findings/$target/" -print_final_stats=1 >"$logs/$target.log" 2>&1
     echo $? >"$logs/$target.status"
 }
