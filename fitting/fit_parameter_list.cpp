@@ -30,6 +30,8 @@
 #include <QMouseEvent>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 namespace fit_parameter_list_unit {
 
