@@ -7,6 +7,10 @@ BUILD_RUN := build/release
 BUILD_TEST := build/sanitize
 BUILD_FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
+# Fuzz targets running at once: half the cores.
+FUZZ_JOBS ?= $(shell echo $$(( ($$(nproc) + 1) / 2 )))
+# Seconds an input may take before it counts as a finding (the replay in `make test` allows 10).
+FUZZ_TIMEOUT ?= 10
 FUZZ_TARGETS ?= $(basename $(notdir $(wildcard fuzz/targets/*.cpp)))
 
 PACKAGES := build-essential cmake ninja-build ccache pkg-config \
@@ -93,15 +97,7 @@ fuzz: deps
 	cmake -S . -B $(BUILD_FUZZ) $(CMAKE_COMMON) -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug \
 		-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTOVRA_SANITIZE=ON -DTOVRA_FUZZ=ON
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
-	@status=0; for t in $(FUZZ_TARGETS); do \
-		mkdir -p $(BUILD_FUZZ)/corpus/$$t $(BUILD_FUZZ)/findings/$$t; \
-		past=$$(ls -d fuzz/regressions/$$t 2>/dev/null); \
-		echo "== $$t"; \
-		ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
-		$(BUILD_FUZZ)/fuzz/fuzz_$$t $(BUILD_FUZZ)/corpus/$$t fuzz/corpus/$$t $$past \
-			-max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=10 \
-			-artifact_prefix=$(BUILD_FUZZ)/findings/$$t/ -print_final_stats=1 || status=1; \
-	done; exit $$status
+	fuzz/run_targets.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TIMEOUT) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build

@@ -771,7 +771,7 @@ void Tfit_parameter_list::load_after_items(QIODevice& stream)
         sets = read_int32(stream);
         parameters = read_int32(stream);
         // Every value takes 4 bytes and every name at least 4: counts the stream cannot hold are refused.
-        if (sets < 0 || parameters < 0 || qint64(sets + 1) * parameters * 4 > bytes_left(stream))
+        if (sets < 0 || parameters < 0 || (qint64(sets) + 1) * parameters > bytes_left(stream) / 4)
             throw stream_read_error();
         values.assign(size_t(sets) + 1, std::vector<float>(size_t(parameters), 0.0f));
         for (int32_t set = 1; set <= sets; ++set)

@@ -73,7 +73,10 @@ void start_fuzz_environment(int& argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static const temporary_home home;
-    static QApplication application(argc, argv);
+    // Never destroyed: Qt's own per-thread data made while it runs (the graphics contexts') is gone
+    // before an application destroyed at exit would clean it up.
+    static QApplication* const application = new QApplication(argc, argv);
+    (void)application;
     auto service = std::make_unique<answering_dialogs>();
     the_dialogs = service.get();
     install_user_dialogs(std::move(service));

@@ -6,6 +6,7 @@
 //
 //   FUZZ_TARGET(word_list) { ...read data/size... }
 //   FUZZ_SEEDS(word_list) { seeds.add("table.bin", bytes); }
+//   FUZZ_PREPARE(word_list) { ...build once what every input needs, before the first input's clock... }
 
 #include <QByteArray>
 #include <QString>
@@ -27,11 +28,13 @@ struct seed_files {
 
 using fuzz_function = void (*)(const uint8_t* data, size_t size);
 using seed_function = void (*)(seed_files& seeds);
+using prepare_function = void (*)();
 
 struct fuzz_target_entry {
     const char* name = nullptr;
     fuzz_function run = nullptr;
     seed_function seeds = nullptr;
+    prepare_function prepare = nullptr;
 };
 
 // The targets linked into the replay executable.
@@ -40,9 +43,13 @@ std::vector<fuzz_target_entry>& fuzz_targets();
 struct fuzz_target_registration {
     fuzz_target_registration(const char* name, fuzz_function run);
     fuzz_target_registration(const char* name, seed_function seeds);
+    fuzz_target_registration(const char* name, prepare_function prepare);
 };
 
 #ifdef TOVRA_LIBFUZZER
+// The preparation of the executable's target, when it has one.
+[[gnu::weak]] void prepare_fuzz_target();
+
 #define FUZZ_TARGET(name)                                                   \
     static void fuzz_##name(const uint8_t* data, size_t size);              \
     extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) \
@@ -52,6 +59,7 @@ struct fuzz_target_registration {
     }                                                                       \
     static void fuzz_##name([[maybe_unused]] const uint8_t* data, [[maybe_unused]] size_t size)
 #define FUZZ_SEEDS(name) [[maybe_unused]] static void seeds_##name([[maybe_unused]] seed_files& seeds)
+#define FUZZ_PREPARE(name) void prepare_fuzz_target()
 #else
 #define FUZZ_TARGET(name)                                                                      \
     static void fuzz_##name(const uint8_t* data, size_t size);                                 \
@@ -61,4 +69,8 @@ struct fuzz_target_registration {
     static void seeds_##name(seed_files& seeds);                                               \
     static const fuzz_target_registration seed_registration_##name(#name, seeds_##name);      \
     static void seeds_##name(seed_files& seeds)
+#define FUZZ_PREPARE(name)                                                                     \
+    static void prepare_##name();                                                              \
+    static const fuzz_target_registration prepare_registration_##name(#name, prepare_##name); \
+    static void prepare_##name()
 #endif

@@ -74,6 +74,8 @@ int write_seeds(const QString& folder)
 
 int replay(const fuzz_target_entry& target, const QStringList& folders)
 {
+    if (target.prepare)
+        target.prepare();
     std::signal(SIGALRM, input_took_too_long);
     int inputs = 0;
     for (const QString& folder : folders) {
@@ -112,6 +114,11 @@ fuzz_target_registration::fuzz_target_registration(const char* name, fuzz_functi
 fuzz_target_registration::fuzz_target_registration(const char* name, seed_function seeds)
 {
     entry_of(name).seeds = seeds;
+}
+
+fuzz_target_registration::fuzz_target_registration(const char* name, prepare_function prepare)
+{
+    entry_of(name).prepare = prepare;
 }
 
 int main(int argc, char** argv)

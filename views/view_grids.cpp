@@ -196,7 +196,9 @@ void view_grid::load_config(QIODevice& stream)
     const int32_t columns = read_int32(stream);
     const int32_t rows = read_int32(stream);
     const int64_t cells = int64_t(std::max(columns, 0)) * std::max(rows, 0);
-    if (cells > most_cells_read || cells * least_cell_bytes() > bytes_left(stream))
+    // A grid without rows still keeps a list per column, and one without columns a row count.
+    const int64_t kept = int64_t(std::max(columns, 1)) * std::max(rows, 1);
+    if (kept > most_cells_read || cells * least_cell_bytes() > bytes_left(stream))
         throw stream_read_error();
     sectors_x = columns;
     sectors_y = rows;

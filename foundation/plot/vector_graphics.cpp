@@ -588,6 +588,36 @@ void tframe_box::plot()
 
 // ---- tgrayscale_box ----
 
+namespace {
+
+struct cell_range {
+    int32_t first = 1;
+    int32_t last = 0;
+};
+
+// The cells (1 to count) of an extent of `length` page millimetres from `start`, divided into `count`
+// equal cells, that reach onto the page's 0 to `page` millimetres, with one cell more on either side.
+// A box far larger than the page costs no more than the cells seen.
+cell_range cells_on_page(long double start, long double length, int32_t count, long double page)
+{
+    if (length == 0)
+        return start >= 0 && start <= page ? cell_range{1, count} : cell_range{};
+    // The page's edges in cell units: cell i spans i - 1 to i.
+    long double low = -start / length * count;
+    long double high = (page - start) / length * count;
+    if (!std::isfinite(low) || !std::isfinite(high))
+        return {};
+    if (low > high)
+        std::swap(low, high);
+    const long double first = std::max(std::ceil(low) - 1, 1.0L);
+    const long double last = std::min(std::floor(high) + 2, static_cast<long double>(count));
+    if (first > last)
+        return {};
+    return {static_cast<int32_t>(first), static_cast<int32_t>(last)};
+}
+
+}  // namespace
+
 tgrayscale_box::tgrayscale_box()
 {
     object_type = 9;
@@ -632,12 +662,14 @@ void tgrayscale_box::plot()
     const int32_t ny = cells(height);
     const long double dx = width / nx;
     const long double dy = height / ny;
+    const cell_range columns = cells_on_page(p1.x, width, nx, pagewidth);
+    const cell_range rows = cells_on_page(p1.y, height, ny, pageheight);
 
-    for (int32_t i = 1; i <= nx; ++i) {
+    for (int32_t i = columns.first; i <= columns.last; ++i) {
         const long double u = (i - 0.5L) / nx;
         const long double a = y1 + (static_cast<long double>(y2) - y1) * u;
         const long double b = y3 + (static_cast<long double>(y4) - y3) * u;
-        for (int32_t j = 1; j <= ny; ++j) {
+        for (int32_t j = rows.first; j <= rows.last; ++j) {
             const long double v = (j - 0.5L) / ny;
             long double z = a + (b - a) * v;
             if (z < z_min)

@@ -3,17 +3,15 @@
 #include "foundation/plot/painter_drawing_target.h"
 #include "foundation/plot/vector_graphics.h"
 #include "foundation/tests/plot_page_fixture.h"
+#include "foundation/tests/reference_pictures.h"
 #include "test_support/scripted_user_dialogs.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iostream>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -549,8 +547,7 @@ TEST_F(PlotRenderer, LegendListsItsEntriesInColumns)
 
 // ---- Whole graphs as pictures ----
 
-// Pictures of whole graphs compared with references kept beside the tests. Set
-// TOVRA_UPDATE_PLOT_REFERENCES=1 to write the references anew (then look at them).
+// Pictures of whole graphs compared with references kept beside the tests.
 class PlotPictures : public testing::Test {
 protected:
     // 3 pixels per millimetre of the A4 page.
@@ -583,41 +580,10 @@ protected:
         measure_textextent_dc = nullptr;
     }
 
-    static QString reference_folder() { return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/reference"); }
-
     void expect_matches_reference(const QString& name) const
     {
-        const QString path = reference_folder() + QLatin1Char('/') + name + QStringLiteral(".png");
-        if (qEnvironmentVariableIsSet("TOVRA_UPDATE_PLOT_REFERENCES")) {
-            QDir().mkpath(reference_folder());
-            ASSERT_TRUE(image.save(path)) << path.toStdString();
-            std::cout << "wrote " << path.toStdString() << "\n";
-            return;
-        }
-        const QString how = QStringLiteral("to write the references anew: TOVRA_UPDATE_PLOT_REFERENCES=1 ") +
-                            QCoreApplication::applicationFilePath() + QStringLiteral(" --gtest_filter='PlotPictures.*'");
-        const QImage reference(path);
-        ASSERT_FALSE(reference.isNull()) << "no reference " << path.toStdString() << "; " << how.toStdString();
-        ASSERT_EQ(reference.size(), image.size()) << how.toStdString();
-
-        // Pixels that differ clearly; text edges may be smoothed a shade differently elsewhere.
-        int differing = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb a = image.pixel(x, y);
-                const QRgb b = reference.pixel(x, y);
-                const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                                 std::abs(qBlue(a) - qBlue(b))});
-                differing += difference > 64 ? 1 : 0;
-            }
-        // A missing tick label alone changes about a hundred pixels.
-        const int allowed = image.width() * image.height() / 20000;
-        if (differing > allowed) {
-            const QString actual = QDir::temp().filePath(name + QStringLiteral("_actual.png"));
-            image.save(actual);
-            ADD_FAILURE() << differing << " pixels differ from " << path.toStdString() << " (at most " << allowed
-                          << " may); the picture drawn is " << actual.toStdString() << "; " << how.toStdString();
-        }
+        ::expect_matches_reference(image, QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/reference"),
+                                   name);
     }
 };
 

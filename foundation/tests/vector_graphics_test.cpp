@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -392,6 +393,29 @@ TEST_F(VectorGraphics, ColourRampsShadeCellsOfAboutAMillimetre)
     ASSERT_EQ(shapes(entry_kind::rectangle).size(), 3u);
     for (const recorded_primitive& cell : shapes(entry_kind::rectangle))
         EXPECT_EQ(cell.brush.color, 0x0000FFu);
+}
+
+TEST_F(VectorGraphics, ABoxFarLargerThanThePageShadesOnlyTheCellsOnIt)
+{
+    // 2 km square about the page: 2000 by 2000 cells of 1 m. Along each axis the page touches the
+    // cell ending at 0 mm and the one starting there; they and one more on either side are drawn,
+    // nothing else.
+    tgrayscale_box(-1e6f, -1e6f, 1e6f, 1e6f, -1, 1, -1, 1, 0x000000, 0xFFFFFF, -1, 1).plot();
+    const auto cells = shapes(entry_kind::rectangle);
+    ASSERT_EQ(cells.size(), 16u);
+    // Half way along the ramp, a little to the right of it.
+    const QPoint page_centre(round_to_int32(xs(148.5f)), round_to_int32(ys(105)));
+    const auto covering = std::find_if(cells.begin(), cells.end(), [&](const recorded_primitive& cell) {
+        return QRect(cell.points[0], cell.points[1]).normalized().contains(page_centre);
+    });
+    ASSERT_NE(covering, cells.end());
+    EXPECT_EQ(covering->brush.color, rgb_color(128, 128, 128));
+
+    // Beyond the page altogether: nothing.
+    target.clear();
+    tgrayscale_box(400, 10, 2400, 60, 0, 1, 0, 1, 0x000000, 0xFFFFFF, 0, 1).plot();
+    tgrayscale_box(10, -900, 60, -300, 0, 1, 0, 1, 0x000000, 0xFFFFFF, 0, 1).plot();
+    EXPECT_TRUE(shapes(entry_kind::rectangle).empty());
 }
 
 TEST_F(VectorGraphics, AColourRampRendersWithoutSeams)

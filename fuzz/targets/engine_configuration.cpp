@@ -58,10 +58,15 @@ QString input_name(int32_t kind)
 
 }  // namespace
 
+// Building both windows takes longer than an input may.
+FUZZ_PREPARE(engine_configuration)
+{
+    configuration_window();
+    demonstration_window();
+}
+
 FUZZ_TARGET(engine_configuration)
 {
-    // Both windows are built on the first call, whatever its kind, so that no later input pays for
-    // them.
     TKELDO_98_main& configuration = configuration_window();
     TKELDO_98_main& demonstration = demonstration_window();
     const fuzz_choice input = pick_kind(data, size, kinds);

@@ -1,12 +1,13 @@
 // View pages and view item files: the first byte chooses a page file or a ".vwi" file; the rest is
-// read into a page holding a rectangle, a grid and the library's field view, x-y chart, label,
-// picture, slide show, button and video elements.
+// read into a page holding a rectangle, a grid, a text grid, a script grid and the library's field
+// view, x-y chart, label, picture, slide show, button and video elements.
 #include "foundation/plot/emf_writer.h"
 #include "fuzz/object_files.h"
 #include "views/bitmap_views.h"
 #include "views/generic_view.h"
 #include "views/metafile_view.h"
 #include "views/view_elements.h"
+#include "views/view_grids.h"
 #include "views/view_list.h"
 
 #include <QFile>
@@ -28,6 +29,19 @@ std::unique_ptr<TView_list> sample_page()
     auto page = std::make_unique<TView_list>();
     page->create_element(QStringLiteral("Rectangle"))->comment = QStringLiteral("note");
     page->create_element(QStringLiteral("Grid"))->left_formula = QStringLiteral("50");
+    if (auto* grid = dynamic_cast<text_grid*>(page->create_element(QStringLiteral("Text grid")))) {
+        grid->sectors_x = 3;
+        grid->sectors_y = 2;
+        grid->adapt_arrays();
+        grid->text_array[2][1] = QStringLiteral("cell");
+    }
+    if (auto* grid = dynamic_cast<script_grid*>(page->create_element(QStringLiteral("Script grid")))) {
+        grid->sectors_x = 2;
+        grid->sectors_y = 2;
+        grid->adapt_arrays();
+        grid->caption_array[1][0] = QStringLiteral("Run");
+        grid->script_array[1][0] = QStringLiteral("update");
+    }
     page->create_element(QStringLiteral("Field view"));
     page->create_element(QStringLiteral("x-y chart"))->execute_command(QStringLiteral("add pair, 1, 2"));
     page->create_element(QStringLiteral("Label"))->object_name = QStringLiteral("caption");

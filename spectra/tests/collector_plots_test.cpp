@@ -3,9 +3,13 @@
 #include "spectra/hidden_line_raster.h"
 
 #include "foundation/tests/dialog_test_support.h"
+#include "foundation/plot/painter_drawing_target.h"
 #include "foundation/tests/plot_page_fixture.h"
+#include "foundation/tests/reference_pictures.h"
 #include "test_support/scripted_user_dialogs.h"
 
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -308,6 +312,44 @@ TEST_F(collector_plot, GrayMapWithColourBar)
     expect_only_drawable_coordinates();
     // The plot parameters are the collector's own again.
     EXPECT_EQ(collector.plotpara.x_axis.offset, 50.0f);
+}
+
+// An ordinary gray map (eight spectra of 41 points, axes on the page) as a picture: cell by cell the
+// same as drawn before the cells were limited to the page.
+TEST_F(collector_plot, GrayMapPictureOfAnOrdinaryCollector)
+{
+    Tcollector_main collector;
+    collector.set_range(400.0f, 800.0f, 41, spec_unit_type::nanometer);
+    collector.plotpara.x_axis.data_min = 400.0f;
+    collector.plotpara.x_axis.data_max = 800.0f;
+    collector.plotpara.y_axis.data_min = 0.0f;
+    collector.plotpara.y_axis.data_max = 1.0f;
+    collector.p_axis.data_min = 0.0f;
+    collector.p_axis.data_max = 70.0f;
+    for (int32_t k = 0; k < 8; ++k) {
+        collector.Ty_field::set_range(400.0f, 800.0f, 41, spec_unit_type::nanometer);
+        collector.y_data.resize(41);
+        for (size_t i = 0; i < collector.y_data.size(); ++i)
+            collector.y_data[i] = 0.5f + 0.45f * std::sin(0.15f * float(i) + 0.4f * float(k));
+        collector.copy_to_new_object(QStringLiteral("f"))->parameter = 10.0f * float(k);
+    }
+    collector.plotpara.frame_mode = gray_scale_frame_mode;
+
+    // 3 pixels per millimetre of the page.
+    QImage image(891, 630, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    pixel_maxx = image.width();
+    pixel_maxy = image.height();
+    {
+        painter_drawing_target painter(image);
+        current_dc = &painter;
+        measure_textextent_dc = &painter;
+        collector.do_plot(painter);
+    }
+    current_dc = &target;
+    measure_textextent_dc = &target;
+    expect_matches_reference(image, QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/reference"),
+                             QStringLiteral("gray_map"));
 }
 
 TEST_F(collector_plot, AutomaticScalingOverActiveSpectra)

@@ -186,14 +186,16 @@ TEST_F(view_grids, stream_gate_and_checked_counts)
     script_grid damaged;
     EXPECT_THROW(damaged.load_config(buffer), stream_read_error);
 
-    // Counts whose product overflows, or a grid larger than any drawn, are refused before they are
-    // multiplied or taken: the grid keeps its size.
+    // Counts whose product overflows, or a grid larger than any drawn (also one of no rows, which
+    // still keeps a list per column), are refused before they are multiplied or taken: the grid keeps
+    // its size.
     struct counts_case {
         bool scripts;
         int32_t columns, rows;
     };
     for (const counts_case& c : {counts_case{true, 1 << 30, 1 << 30}, counts_case{false, INT32_MAX, INT32_MAX},
-                                 counts_case{false, 4096, 4096}}) {
+                                 counts_case{false, 4096, 4096}, counts_case{true, INT32_MAX, 0},
+                                 counts_case{false, -1, INT32_MAX}}) {
         script_grid script_source;
         view_grid plain_source;
         QByteArray bytes = c.scripts ? stored(script_source, program_object_version)
