@@ -46,7 +46,8 @@ status=0
 for target in "$@"; do
     log=$logs/$target.log
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-    finding=$(sed -n 's/.*Test unit written to //p' "$log" | tail -n 1)
+    # libFuzzer also writes the slowest input it met ("slow-unit-"): a note, not a finding.
+    finding=$(sed -n 's/.*Test unit written to //p' "$log" | grep -v /slow-unit- | tail -n 1)
     code=$(cat "$logs/$target.status")
     if [ -n "$finding" ]; then
         result="found $finding"
