@@ -7,7 +7,11 @@
 #include "engine/demo_configuration.h"
 #include "foundation/folders.h"
 #include "engine/keldo_98_main.h"
+#include "fitting/fit_parameter_list.h"
 #include "fitting/master_model.h"
+#include "fitting/master_parameters.h"
+#include "fitting/special_computations_list.h"
+#include "fitting/two_parameter_variation.h"
 #include "foundation/object_generation.h"
 #include "integral_quantities/u_value.h"
 #include "objects/model_flags.h"
@@ -65,6 +69,23 @@ inline QAction* menu_bar_item(const TKELDO_98_main& window, const QStringList& p
 // The question asked before a start, empty or template configuration replaces the one loaded.
 inline const QString new_configuration_question =
     QStringLiteral("Are you sure to start with a new configuration? (Current configuration will be lost!)");
+
+// A two-parameter map over two new master parameters "P" (2) and "Q" (3), added to the window's
+// special computations.
+inline special_computation_2_parameter_variation& add_map_over_two_masters(TKELDO_98_main& window)
+{
+    window.masters->create_master_parameter(QStringLiteral("P"), 2.0f, 2);
+    window.masters->create_master_parameter(QStringLiteral("Q"), 3.0f, 2);
+    window.the_special_computations->new_item(QStringLiteral("2 parameter variation"));
+    auto& map =
+        dynamic_cast<special_computation_2_parameter_variation&>(*window.the_special_computations->items.back());
+    const int32_t masters = window.masters->no_items();
+    window.fit_parameters->set_dialog_fit_parameter(map.sc_parameter_variation_the_parameter_1, target_master,
+                                                    masters - 2, -1, -1, 1);
+    window.fit_parameters->set_dialog_fit_parameter(map.sc_parameter_variation_the_parameter_2, target_master,
+                                                    masters - 1, -1, -1, 1);
+    return map;
+}
 
 // The engine main window with a program folder of the test's own ("start.kq2", "new.kq2", "database").
 class program_folder_window : public TKELDO_98_main {

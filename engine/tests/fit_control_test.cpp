@@ -3,7 +3,6 @@
 #include "fitting/fit_parameter_list.h"
 #include "fitting/master_parameters.h"
 #include "fitting/special_computations_list.h"
-#include "fitting/two_parameter_variation.h"
 #include "materials/df_list.h"
 #include "objects/model_flags.h"
 #include "objects/fields/generic_complex_field.h"
@@ -172,16 +171,8 @@ TEST_F(engine_window_test, a_running_study_keeps_the_model_and_is_stopped_by_the
     build_demo_configuration(*window);
     // The engine owns its studies: a two-parameter map over two master parameters runs on the real
     // recomputation and leaves both values as they were.
-    window->masters->create_master_parameter(QStringLiteral("P"), 2.0f, 2);
-    window->masters->create_master_parameter(QStringLiteral("Q"), 3.0f, 2);
-    window->the_special_computations->new_item(QStringLiteral("2 parameter variation"));
-    auto& map =
-        dynamic_cast<special_computation_2_parameter_variation&>(*window->the_special_computations->items.back());
+    auto& map = add_map_over_two_masters(*window);
     const int32_t masters = window->masters->no_items();
-    window->fit_parameters->set_dialog_fit_parameter(map.sc_parameter_variation_the_parameter_1, target_master,
-                                                     masters - 2, -1, -1, 1);
-    window->fit_parameters->set_dialog_fit_parameter(map.sc_parameter_variation_the_parameter_2, target_master,
-                                                     masters - 1, -1, -1, 1);
     map.z_function = QStringLiteral("P*Q");
     map.sc_parameter_variation_1_np = 3;
     map.sc_parameter_variation_2_np = 2;

@@ -9,7 +9,6 @@
 #include "fitting/final_number_list.h"
 #include "fitting/master_parameters.h"
 #include "fitting/special_computations_list.h"
-#include "fitting/two_parameter_variation.h"
 #include "foundation/default_values.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
@@ -543,16 +542,7 @@ TEST_F(engine_window_test, a_fit_step_on_the_film_thickness_reaches_every_output
     window->final_numbers->new_user_function();
     final_number& number = *window->final_numbers->item_at(0);
     number.formula = QStringLiteral("OF(1)");
-    window->masters->create_master_parameter(QStringLiteral("P"), 2.0f, 2);
-    window->masters->create_master_parameter(QStringLiteral("Q"), 3.0f, 2);
-    window->the_special_computations->new_item(QStringLiteral("2 parameter variation"));
-    auto& map =
-        dynamic_cast<special_computation_2_parameter_variation&>(*window->the_special_computations->items.back());
-    const int32_t masters = window->masters->no_items();
-    window->fit_parameters->set_dialog_fit_parameter(map.sc_parameter_variation_the_parameter_1, target_master,
-                                                     masters - 2, -1, -1, 1);
-    window->fit_parameters->set_dialog_fit_parameter(map.sc_parameter_variation_the_parameter_2, target_master,
-                                                     masters - 1, -1, -1, 1);
+    auto& map = add_map_over_two_masters(*window);
     map.z_function = QStringLiteral("OF(1)");
     map.sc_parameter_variation_1_np = 2;
     map.sc_parameter_variation_2_np = 2;

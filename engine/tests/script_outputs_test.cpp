@@ -414,10 +414,13 @@ TEST_F(script_outputs_test, bulk_analysis_sub_commands_are_compared_as_written)
     const QString results = method_folder + QStringLiteral("b.res");
     run(QStringLiteral("bulk analysis command, write results file, ") + results);
     EXPECT_TRUE(file_bytes(results).startsWith("fit deviation: \t"));
-    scripted_dialogs().queue_file(results);
+    // The sample's measured spectrum ("b.asc") is missing: its reader says so after each read, once
+    // the file dialog (if any) has been answered.
     for (const QString& line : {QStringLiteral("bulk analysis command, read results file, ") + results,
                                 QStringLiteral("bulk analysis command, select and read results file")}) {
         window->set_sample_description(QStringLiteral("other"));
+        if (line.contains(QStringLiteral("select")))
+            scripted_dialogs().queue_file(results);
         run(line);
         EXPECT_EQ(window->sample_description(), QStringLiteral("Glass 12: b")) << line.toStdString();
     }
