@@ -19,6 +19,7 @@
 #include "objects/model_flags.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_drop_targets.h"
+#include "test_support/drop_events.h"
 #include "test_support/scripted_user_dialogs.h"
 #include "views/generic_view.h"
 #include "views/view_list.h"
@@ -26,7 +27,6 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTableView>
@@ -44,21 +44,6 @@ void send_mouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButtons 
     QCoreApplication::sendEvent(&widget, &event);
 }
 
-// Whether the widget takes the data through a drag's enter, move and drop.
-bool takes_drop(QWidget& widget, const QMimeData& data)
-{
-    const QPoint at(5, 5);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    enter.ignore();
-    QCoreApplication::sendEvent(&widget, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    move.ignore();
-    QCoreApplication::sendEvent(&widget, &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    drop.ignore();
-    QCoreApplication::sendEvent(&widget, &drop);
-    return enter.isAccepted() && move.isAccepted() && drop.isAccepted();
-}
 
 class object_tree_drag_test : public testing::Test {
 protected:
@@ -120,7 +105,7 @@ protected:
             const QMimeData& data = *started[0]->mimeData();
             for (const QString& format : data.formats())
                 carried[format] = data.data(format);
-            EXPECT_TRUE(takes_drop(page_grid, data)) << qPrintable(object.name());
+            EXPECT_TRUE(takes_drop(page_grid, data, QPoint(5, 5))) << qPrintable(object.name());
             window->object_treeviewEndDrag(&page_grid, 5, 1000000);
         }
         send_mouse(viewport, QEvent::MouseButtonRelease, at, Qt::NoButton);
