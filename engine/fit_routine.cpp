@@ -99,6 +99,7 @@ void fit_routine::Execute()
     });
     downhill_simplex_finalization();
     on_main_thread([this] { fitting_off(); });
+    hand_over.finish();
 }
 
 void fit_routine::update_keldo_view()

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <immintrin.h>
 #include <thread>
 
 namespace {
@@ -23,6 +24,10 @@ constexpr std::chrono::microseconds busy_watch{50};
 // loop: a worker whose calls never end would otherwise keep the window from its input (Stop).
 constexpr std::chrono::milliseconds serving_slice{50};
 
+// Looks at the condition this many times, with a pause between looks, before reading the clock
+// again: a clock read at every look made a hand-over several times slower here.
+constexpr int looks_per_clock_read = 64;
+
 // Watches until the condition holds or the time is over; whether it holds.
 template <class Condition>
 bool watch_for(Condition condition, std::chrono::microseconds longest)
@@ -34,8 +39,12 @@ bool watch_for(Condition condition, std::chrono::microseconds longest)
         const auto waited = std::chrono::steady_clock::now() - start;
         if (waited >= longest)
             return false;
-        if (waited >= busy)
+        if (waited >= busy) {
             std::this_thread::yield();
+            continue;
+        }
+        for (int k = 0; k < looks_per_clock_read && !condition(); ++k)
+            _mm_pause();
     }
     return true;
 }
@@ -84,7 +93,10 @@ void gui_hand_over::serve()
             return;
         watching.store(true);
         watch_for(
-            [this] { return requested.load(std::memory_order_acquire) != served.load(std::memory_order_relaxed); },
+            [this] {
+                return finished.load(std::memory_order_relaxed) ||
+                       requested.load(std::memory_order_acquire) != served.load(std::memory_order_relaxed);
+            },
             gui_watch);
         watching.store(false);
         if (requested.load() == served.load(std::memory_order_relaxed))

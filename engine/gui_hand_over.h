@@ -28,6 +28,9 @@ public:
         run_call([](void* object) { (*static_cast<Call*>(object))(); }, &call);
     }
 
+    // Called on the worker after its last call: the GUI thread watches for no further one.
+    void finish() { finished.store(true); }
+
     // Whether the GUI thread is inside a call now (serving events from within it): the worker
     // cannot end before the call has.
     bool in_call() const { return calling; }
@@ -44,6 +47,7 @@ private:
     std::atomic<uint32_t> served{0};
     // Whether the GUI thread watches for a call, so that the worker need not post an event.
     std::atomic<bool> watching{false};
+    std::atomic<bool> finished{false};
     // Set by the worker before it counts the call as requested.
     void (*pending_function)(void*) = nullptr;
     void* pending_object = nullptr;
