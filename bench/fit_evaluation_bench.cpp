@@ -1,5 +1,5 @@
 // One evaluation of the 4-parameter fit of the one-layer model (bench/one_layer_model.h: air, a
-// film of background 2.25 and a harmonic oscillator, glass 1.52, R at normal incidence on 311
+// film of background 2.25, a harmonic oscillator and a Drude term, glass 1.52, R at normal incidence on 311
 // points): the trial values sent, materials and spectra updated, the spectra list's deviation. Beside
 // it the reference: the same R spectrum and mean square deviation by a hand-written kernel in
 // structure-of-arrays form (dielectric function, Airy formula of one film, deviation), each loop
@@ -36,11 +36,15 @@ struct reference_kernel {
     {
         const size_t n = nu.size();
         const double w0_2 = x[1] * x[1], wp_2 = x[2] * x[2], gamma = x[3];
+        const double drude_wp_2 = double(drude_plasma_frequency) * drude_plasma_frequency;
         for (size_t i = 0; i < n; ++i) {
             const double d_re = w0_2 - nu[i] * nu[i], d_im = -nu[i] * gamma;
             const double q = wp_2 / (d_re * d_re + d_im * d_im);
-            eps_re[i] = 2.25 + q * d_re;
-            eps_im[i] = -q * d_im;
+            // The Drude term: the same form without resonance.
+            const double f_re = -nu[i] * nu[i], f_im = -nu[i] * drude_damping;
+            const double r = drude_wp_2 / (f_re * f_re + f_im * f_im);
+            eps_re[i] = 2.25 + q * d_re + r * f_re;
+            eps_im[i] = -q * d_im - r * f_im;
         }
         // The root of eps with a non-negative imaginary part.
         for (size_t i = 0; i < n; ++i) {

@@ -1,6 +1,6 @@
 // A 4-parameter fit of a one-layer model to 311 reflectance points (380 to 1000 nm in 2 nm steps,
-// normal incidence): air, a film whose material is a dielectric-function model (background 2.25
-// and a harmonic oscillator at 625 nm), glass of n 1.52. The thickness and the oscillator's
+// normal incidence): air, a film whose material is a dielectric-function model (background 2.25,
+// a harmonic oscillator at 625 nm and a weak Drude term), glass of n 1.52. The thickness and the oscillator's
 // resonance, strength and damping are fitted from 5 to 8 % off, by one plain downhill simplex
 // (tolerance 1e-5), driving either the engine (fit-parameter list, then the update calls of the
 // materials and the spectra list) or the reference: the same model written out as in a textbook
@@ -127,7 +127,9 @@ struct reference_model {
             wavenumbers.push_back(1e7 / (first_nm + (last_nm - first_nm) * i / (points - 1)));
         std::vector<complex> eps;
         for (const double nu : wavenumbers)
-            eps.push_back(2.25 + x[2] * x[2] / complex(x[1] * x[1] - nu * nu, -nu * x[3]));
+            eps.push_back(2.25 + x[2] * x[2] / complex(x[1] * x[1] - nu * nu, -nu * x[3]) +
+                          double(drude_plasma_frequency) * drude_plasma_frequency /
+                              complex(-nu * nu, -nu * drude_damping));
         std::vector<double> r;
         const complex substrate = 1.52;
         for (size_t i = 0; i < wavenumbers.size(); ++i) {

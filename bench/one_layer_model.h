@@ -2,7 +2,7 @@
 
 // The one-layer model of the fit benchmarks, built into the lists given (the benchmark's own or an
 // engine main window's): air, a film whose material is a dielectric-function model (background
-// 2.25 and a harmonic oscillator at 625 nm), glass of n 1.52; one reflectance spectrum of 311
+// 2.25, a harmonic oscillator at 625 nm and a weak Drude term), glass of n 1.52; one reflectance spectrum of 311
 // points (380 to 1000 nm in 2 nm steps, normal incidence) whose measured data are the model's
 // own at the known values; four fit parameters: the thickness and the oscillator's resonance,
 // strength and damping.
@@ -32,6 +32,9 @@ using parameters = std::array<double, 4>;
 // Thickness (nm), resonance, strength and damping (1/cm).
 constexpr parameters known{200.0, 16000.0, 8000.0, 1500.0};
 constexpr parameters start{212.0, 16800.0, 8600.0, 1620.0};
+// The Drude term's plasma frequency and damping (1/cm), not fitted.
+constexpr float drude_plasma_frequency = 3000.0f;
+constexpr float drude_damping = 800.0f;
 
 // Whether a fit came back to the known values (within 0.1 %).
 inline bool reached_known_values(const parameters& found)
@@ -87,12 +90,14 @@ struct model_lists {
         auto& film = dynamic_cast<nv_df_model&>(*materials.item(2));
         rename_object(film, QStringLiteral("Film"));
         film.set_range(first_nm, last_nm, points, spec_unit_type::nanometer);
-        for (const char* kind : {"Dielectric background", "Harmonic oscillator"}) {
+        for (const char* kind : {"Dielectric background", "Harmonic oscillator", "Drude model"}) {
             film.suscept_list->grid_row = 0;
             film.suscept_list->new_item(QLatin1String(kind));
         }
         film.suscept_list->term(0)->set_fit_parameter(1, 2.25f);
         film.suscept_list->term(0)->set_fit_parameter(2, 0.0f);
+        film.suscept_list->term(2)->set_fit_parameter(1, drude_plasma_frequency);
+        film.suscept_list->term(2)->set_fit_parameter(2, drude_damping);
 
         stacks.the_df_list = &materials;
         Tlayer_controller& stack = stacks.stack(0) ? *stacks.stack(0) : *stacks.new_layer_stack();
