@@ -4,23 +4,59 @@
 
 #include <QAudioOutput>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QMediaPlayer>
+#include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QToolButton>
 #include <QUrl>
-#include <QVideoWidget>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 namespace {
 namespace media_player_unit {
 
+// The frames of a video sink painted into a plain widget, scaled to it with their aspect kept, on
+// black. A plain widget rather than a window of its own: the video goes with the page it is on, and
+// Qt 6.4's video widget never frees the backing store of the window it draws into.
+class video_display final : public QWidget {
+public:
+    video_display()
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        QObject::connect(&sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+            frame_ = frame.isValid() ? frame.toImage() : QImage();
+            update();
+        });
+    }
+
+    QVideoSink* sink() { return &sink_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (frame_.isNull())
+            return;
+        QRect target(QPoint(), frame_.size().scaled(size(), Qt::KeepAspectRatio));
+        target.moveCenter(rect().center());
+        painter.drawImage(target, frame_);
+    }
+
+private:
+    QVideoSink sink_;
+    QImage frame_;
+};
+
 // Play, pause and stop on a bar; the video in a widget placed into the display window.
 class qt_media_player final : public media_player {
 public:
-    qt_media_player() : bar_(new QWidget), video_(new QVideoWidget)
+    qt_media_player() : bar_(new QWidget), video_(new video_display)
     {
         player_.setAudioOutput(&audio_);
-        player_.setVideoOutput(video_.data());
+        player_.setVideoOutput(video_->sink());
         auto* row = new QHBoxLayout(bar_.data());
         row->setContentsMargins(0, 0, 0, 0);
         const auto add = [this, row](QStyle::StandardPixmap icon, auto action) {
@@ -93,7 +129,7 @@ private:
     QAudioOutput audio_;
     // Children of the windows they are shown in, which may be freed before the player.
     QPointer<QWidget> bar_;
-    QPointer<QVideoWidget> video_;
+    QPointer<video_display> video_;
     QString file_name_;
 };
 

@@ -2,8 +2,8 @@
 
 // The media player of the engine main window, as the video view drives it: a control bar with its
 // own place on the page, and a display window the video is shown in. One player serves every video
-// element. The program's player plays through QMediaPlayer into a QVideoWidget; tests put a
-// recorder of the calls in its place.
+// element. The program's player plays through QMediaPlayer into a video sink whose frames a
+// widget paints; tests put a recorder of the calls in its place.
 
 #include <QRect>
 #include <QString>

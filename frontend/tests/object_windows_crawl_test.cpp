@@ -130,10 +130,10 @@ protected:
         if (window.last_object) {
             did << QStringLiteral("embedded");
             plain = dynamic_cast<nv_generic_keldo_object*>(window.last_object);
-            const QSize size = window.size();
-            window.resize(size.width() - 97, size.height() - 61);
-            run_event_loop_for(10);
-            window.resize(size);
+            // The window it sits in shrinks for one object and grows back for the next: each
+            // embedded window is resized once, both ways in turn.
+            window.resize(shrunk_ ? window.size() + shrink_step : window.size() - shrink_step);
+            shrunk_ = !shrunk_;
             run_event_loop_for(10);
         } else if (embedded) {
             did << QStringLiteral("window embedded");
@@ -163,7 +163,19 @@ protected:
         return did.isEmpty() ? QStringLiteral("nothing") : did.join(QStringLiteral(", "));
     }
 
+    // The main window back at its size after the last embedded window.
+    void restore_size(TKELDO_98_main& window)
+    {
+        if (shrunk_)
+            window.resize(window.size() + shrink_step);
+        shrunk_ = false;
+    }
+
     rejecting_modal_dialogs dialogs;
+
+private:
+    static constexpr QSize shrink_step{97, 61};
+    bool shrunk_ = false;
 };
 
 TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_stream_round_trips)
@@ -200,6 +212,7 @@ TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_
             ++opened;
         ASSERT_TRUE(window->isVisible()) << qPrintable(name);
     }
+    restore_size(*window);
     std::printf("%zu nodes, %d crawled, %d opened something\n", nodes.size(), crawled, opened);
     std::fflush(stdout);
     window->show_object_tree();

@@ -13,9 +13,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVideoFrame>
-#include <QVideoSink>
-#include <QVideoWidget>
 #include <QtEndian>
 
 #include <algorithm>
@@ -300,7 +297,7 @@ private:
 };
 
 // The program's player shows a real file's frames in the display window it is given: the media
-// backend demultiplexes and decodes the file, and the frames reach the window's video output.
+// backend demultiplexes and decodes the file, and the frames are painted where the display shows.
 TEST(program_media_player, plays_a_video_file_into_its_display)
 {
     mjpeg_avi video(64, 48, 10);
@@ -320,30 +317,25 @@ TEST(program_media_player, plays_a_video_file_into_its_display)
     const std::unique_ptr<media_player> player = make_media_player();
     player->set_display(&display);
     player->set_display_rect(QRect(0, 0, 160, 120));
-    auto* output = display.findChild<QVideoWidget*>();
-    ASSERT_NE(output, nullptr);
-    int32_t frames = 0;
-    QImage shown;
-    QObject::connect(output->videoSink(), &QVideoSink::videoFrameChanged, &page, [&](const QVideoFrame& frame) {
-        if (!frame.isValid())
-            return;
-        ++frames;
-        shown = frame.toImage();
-    });
+    const auto centre = [&display] { return display.grab().toImage().pixelColor(80, 60); };
+    // Black until the first frame comes.
+    EXPECT_EQ(centre(), QColor(Qt::black));
     player->set_file_name(file);
     player->open();
     player->play();
     // A watchdog only: the backend starts its pipeline in its own time on a busy machine.
     const QDeadlineTimer deadline(60000);
-    while (frames < 3 && !deadline.hasExpired())
+    while (centre() == QColor(Qt::black) && !deadline.hasExpired())
         QTest::qWait(20);
-    ASSERT_GE(frames, 3) << "no frames of the video reached its display";
-    ASSERT_EQ(shown.size(), QSize(64, 48));
     // The colour as the decoder gives it back: JPEG and the video range change it by some steps.
-    const QColor centre = shown.pixelColor(32, 24);
-    EXPECT_NEAR(centre.red(), 200, 25);
-    EXPECT_NEAR(centre.green(), 30, 25);
-    EXPECT_NEAR(centre.blue(), 30, 25);
+    const QColor shown = centre();
+    EXPECT_NEAR(shown.red(), 200, 25) << "no frames of the video reached its display";
+    EXPECT_NEAR(shown.green(), 30, 25);
+    EXPECT_NEAR(shown.blue(), 30, 25);
+    // The frame fills the display with its aspect kept (4:3 in 4:3): its corners are red too.
+    const QImage picture = display.grab().toImage();
+    EXPECT_NEAR(picture.pixelColor(2, 2).red(), 200, 25);
+    EXPECT_NEAR(picture.pixelColor(157, 117).red(), 200, 25);
     player->close();
     player->set_display(nullptr);
 }
