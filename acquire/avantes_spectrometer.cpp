@@ -8,6 +8,7 @@
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
 #include "foundation/user_dialogs.h"
+#include "objects/formats/spectrum_import_export.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -96,7 +97,7 @@ void Tavantes_spectrometer::take_avantes_data()
     using avantes_spectrometer_unit::reference_floor;
     const QString file = file_in_application_directory(Tavantes_parameters::last_spectrum_file_name);
     if (QFile::exists(file))
-        raw->import_xy(file, 1);
+        import_or_keep(*raw, [this, &file] { return raw->import_xy(file, 1); });
     Tgeneric_y_field* target = nullptr;
     switch (typ) {
     case measurement_kind::reflectance:

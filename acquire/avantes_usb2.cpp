@@ -7,6 +7,7 @@
 #include "foundation/number_text.h"
 #include "foundation/text_items.h"
 #include "foundation/user_dialogs.h"
+#include "objects/formats/spectrum_import_export.h"
 
 #include <QDateTime>
 #include <QTableWidget>
@@ -372,7 +373,8 @@ void avantes_usb2::store_position_dependent_reference(int32_t, float x, float y,
 void avantes_usb2::load_position_dependent_reference(int32_t, float x, float y, float z)
 {
     try {
-        the_avantes_spectrometer->ref->import_spc(position_dependent_reference_filename(x, y, z));
+        Tgeneric_y_field& ref = *the_avantes_spectrometer->ref;
+        import_or_keep(ref, [&] { return ref.import_spc(position_dependent_reference_filename(x, y, z)); });
     } catch (const std::exception& error) {
         show_message(QString::fromLocal8Bit(error.what()));
     }

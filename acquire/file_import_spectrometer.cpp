@@ -10,14 +10,11 @@
 
 #include <QFileInfo>
 
-#include <exception>
-
 namespace {
 namespace file_import_spectrometer_unit {
 
 constexpr int32_t xy_filter_index = 2;
 constexpr int32_t first_value_column = 1;
-
 
 }  // namespace file_import_spectrometer_unit
 }  // namespace
@@ -95,11 +92,8 @@ void kill_all_and_get_next_file::acquire()
     const QString next = wait_for_hand_over_file(folder);
     if (next.isEmpty() || the_filter_index != xy_filter_index)
         return;
-    const std::vector<float> kept = the_data_field->y_data;
-    try {
-        the_data_field->import_xy(folder + next, first_value_column);
-    } catch (const std::exception&) {
-        // An unreadable file leaves the previous data.
-        the_data_field->y_data = kept;
-    }
+    // A file the reader refuses (it says why) leaves the previous spectrum.
+    import_or_keep(*the_data_field, [this, &folder, &next] {
+        return the_data_field->import_xy(folder + next, first_value_column);
+    });
 }

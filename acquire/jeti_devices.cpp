@@ -9,6 +9,7 @@
 #include "foundation/number_text.h"
 #include "foundation/text_items.h"
 #include "foundation/user_dialogs.h"
+#include "objects/formats/spectrum_import_export.h"
 
 #include <QLineEdit>
 
@@ -169,7 +170,8 @@ void jeti_spectrometer::store_position_dependent_reference(int32_t, float x, flo
 void jeti_spectrometer::load_position_dependent_reference(int32_t, float x, float y, float z)
 {
     try {
-        the_jeti_spectrometer->ref->import_spc(position_dependent_reference_filename(x, y, z));
+        Tgeneric_y_field& ref = *the_jeti_spectrometer->ref;
+        import_or_keep(ref, [&] { return ref.import_spc(position_dependent_reference_filename(x, y, z)); });
     } catch (const std::exception& error) {
         show_message(QString::fromLocal8Bit(error.what()));
     }

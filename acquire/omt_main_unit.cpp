@@ -7,6 +7,7 @@
 #include "foundation/spectral_unit.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
+#include "objects/formats/spectrum_import_export.h"
 #include "platform/omt/omt.h"
 
 #include <QFileInfo>
@@ -72,7 +73,7 @@ Tomt_main::Tomt_main(QWidget* owner) : Tmain(owner), hardware_present(omt_librar
     std::fill(corr->y_data.begin(), corr->y_data.end(), 1.0f);
     const QString mirror = file_in_executable_directory(QStringLiteral("reference_mirror_reflectance.txt"));
     if (QFileInfo::exists(mirror))
-        corr->import_xy(mirror, 0);
+        import_or_keep(*corr, [this, &mirror] { return corr->import_xy(mirror, 0); });
     dark_ok = false;
     signal_ok = false;
     background_ok = false;

@@ -7,6 +7,8 @@
 #include "foundation/plot/page_transform.h"
 #include "foundation/plot/plotparameter_dialog.h"
 #include "foundation/plot/vector_graphics.h"
+#include "foundation/user_dialogs.h"
+#include "objects/formats/spectrum_import_export.h"
 
 #include <algorithm>
 #include <array>
@@ -18,32 +20,32 @@ namespace {
 constexpr color_ref highlight_red = 0x0000FF;
 constexpr int32_t curve_pen = 7;
 
-using import_operation = std::function<void(nv_generic_y_field&, const QString&)>;
+using import_operation = std::function<bool(nv_generic_y_field&, const QString&)>;
 
 // The import of each measured-data option 1 to 20.
 const std::array<import_operation, 20>& measured_data_imports()
 {
     static const std::array<import_operation, 20> imports = {
-        [](nv_generic_y_field& f, const QString& n) { f.import_standard(n); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_xy(n, 0); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_jcamp(n); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_spc(n); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_perkin_elmer(n); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_zeiss(n); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_opus(n); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_special_1(n); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_pe_ascii(n); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_nanospec(n); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_special_2(n); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_special_3(n); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_nanocalc(n); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_ultrascan(n, 0); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_special_4(n, 0); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_jasco(n); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_wvase32(n, f.wvase32_spectrum_type, 0.0f); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_hitachi(n); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_special_5(n, 0); },
-        [](nv_generic_y_field& f, const QString& n) { f.import_minolta(n, 0); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_standard(n); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_xy(n, 0); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_jcamp(n); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_spc(n); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_perkin_elmer(n); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_zeiss(n); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_opus(n); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_special_1(n); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_pe_ascii(n); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_nanospec(n); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_special_2(n); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_special_3(n); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_nanocalc(n); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_ultrascan(n, 0); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_special_4(n, 0); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_jasco(n); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_wvase32(n, f.wvase32_spectrum_type, 0.0f); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_hitachi(n); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_special_5(n, 0); },
+        [](nv_generic_y_field& f, const QString& n) { return f.import_minolta(n, 0); },
     };
     return imports;
 }
@@ -121,31 +123,40 @@ a_tovra_spectrum::a_tovra_spectrum()
 
 // ---- Files ----
 
-void a_tovra_spectrum::import_measured_data(const QString& this_file)
+bool a_tovra_spectrum::import_measured_data(const QString& this_file)
 {
     if (!exist(this_file))
-        return;
-    if (option >= 1 && option <= 20)
-        measured_data_imports()[size_t(option - 1)](temp_y_field(), this_file);
+        return false;
+    if (option < 1 || option > 20) {
+        show_message(QStringLiteral("Import format not available: ") + QString::number(option));
+        return false;
+    }
+    const import_operation& read = measured_data_imports()[size_t(option - 1)];
+    if (!import_or_keep(temp_y_field(), [&read, &this_file] { return read(temp_y_field(), this_file); }))
+        return false;
     take_from_scratch(no_points_measured_data, measured_data, min_measured, max_measured);
     filename = this_file;
+    return true;
 }
 
-void a_tovra_spectrum::import_reference(const QString& this_file)
+bool a_tovra_spectrum::import_reference(const QString& this_file)
 {
     if (!exist(this_file)) {
         no_points_reference_data = 0;
         reference_data.clear();
-        return;
+        return true;
     }
-    temp_y_field().import_spc(this_file);
+    if (!import_or_keep(temp_y_field(), [&this_file] { return temp_y_field().import_spc(this_file); }))
+        return false;
     take_from_scratch(no_points_reference_data, reference_data, min_reference, max_reference);
+    return true;
 }
 
-void a_tovra_spectrum::import_correction(const QString& this_file)
+bool a_tovra_spectrum::import_correction(const QString& this_file)
 {
     if (exist(this_file)) {
-        temp_y_field().import_spc(this_file);
+        if (!import_or_keep(temp_y_field(), [&this_file] { return temp_y_field().import_spc(this_file); }))
+            return false;
         take_from_scratch(no_points_correction_data, correction_data, min_correction, max_correction);
     } else {
         no_points_correction_data = 2;
@@ -154,6 +165,7 @@ void a_tovra_spectrum::import_correction(const QString& this_file)
         max_correction = 1.0f;
     }
     correction_data_vararray = correction_data;
+    return true;
 }
 
 bool a_tovra_spectrum::import_plotpara(const QString& this_file)

@@ -55,12 +55,16 @@ public:
 
     // ---- Files ----
     // The file imported into temp_y_field with the format of option, then copied into the
-    // measured data; a missing file changes nothing.
-    void import_measured_data(const QString& this_file);
-    // SPC; a missing file leaves no reference.
-    void import_reference(const QString& this_file);
-    // SPC; a missing file gives the neutral correction: 2 points of 1.0 over 0..1.
-    void import_correction(const QString& this_file);
+    // measured data; false when the file is missing (nothing changes), when option names no format
+    // ("Import format not available: <option>") or when the reader refuses the file (after its
+    // message): the measured data, their file name and temp_y_field then stay as they were.
+    bool import_measured_data(const QString& this_file);
+    // SPC; a missing file leaves no reference. False when the reader refuses the file, which then
+    // leaves the reference as it was.
+    bool import_reference(const QString& this_file);
+    // SPC; a missing file gives the neutral correction: 2 points of 1.0 over 0..1. False when the
+    // reader refuses the file, which then leaves the correction as it was.
+    bool import_correction(const QString& this_file);
     bool import_plotpara(const QString& this_file);
     void export_plotpara(const QString& this_file) const;
     // The plot-settings dialog until it accepts its values or is cancelled.

@@ -10,6 +10,7 @@
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "objects/fields/generic_y_field.h"
+#include "objects/formats/spectrum_import_export.h"
 #include "objects/report_window_service.h"
 
 #include <QColorDialog>
@@ -420,7 +421,7 @@ void Tvn_dialog::edit_spectrum(bool reference)
     const QString file_name =
         reference ? head_.get_reference_filename(spectrum) : head_.get_correction_filename(spectrum);
     if (QFile::exists(local_path(file_name)))
-        my_spectrum->import_spc(file_name);
+        import_or_keep(*my_spectrum, [this, &file_name] { return my_spectrum->import_spc(file_name); });
     else if (!reference)
         std::fill(my_spectrum->y_data.begin(), my_spectrum->y_data.end(), 1.0f);
     my_spectrum->setWindowTitle(my_vn + (reference ? QStringLiteral(": Reference spectrum")

@@ -2,6 +2,7 @@
 
 #include "coating_line/coating_line.h"
 #include "coating_line/varnel.h"
+#include "objects/formats/spectrum_import_export.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 
@@ -44,10 +45,11 @@ void Ttovra_zuna::get_historic_spectra_from_coating_line(const coating_line& lin
         TSpectrum_simulation* spectrum = spectra.spectrum(i);
         if (!spectrum || !spectrum->import_measured_data)
             continue;
-        spectrum->experiment->import_xy(head->spectrum_filename(pane, spectrum->name(), QString::number(x),
-                                                                QString::number(y), QString::number(z)),
-                                        0);
-        spectrum->after_import_action();
+        Tgeneric_y_field& measured = *spectrum->experiment;
+        const QString file =
+            head->spectrum_filename(pane, spectrum->name(), QString::number(x), QString::number(y), QString::number(z));
+        if (import_or_keep(measured, [&measured, &file] { return measured.import_xy(file, 0); }))
+            spectrum->after_import_action();
     }
     set_sample_positions(x, y, z);
 }

@@ -186,11 +186,12 @@ void varnel::load_spectra_from_files(const QString& pane, const QString& x, cons
             base + QStringLiteral("___") + x + QStringLiteral("___") + y + extension,
             base + QStringLiteral("___") + x + QStringLiteral("___") + y + QStringLiteral("___") + z + extension,
         };
-        for (const QString& file : candidates)
-            if (exist(file)) {
-                s->import_measured_data(file);
-                break;
-            }
+        const QString* found = std::find_if(std::begin(candidates), std::end(candidates), exist);
+        if (found != std::end(candidates) && !s->import_measured_data(*found)) {
+            message_board_message(name + QStringLiteral(": ") + *found +
+                                  QStringLiteral(" could not be read - spectrum not updated."));
+            continue;
+        }
         s->save_to_ring_buffer(pane, x, y, z);
         if (at_prediction_position)
             s->save_to_prediction_buffer();
@@ -571,7 +572,11 @@ void varnel::update_correction_data(const QString& target_file, const QString& s
     const QString lower_extension = extension.toLower();
     nv_generic_y_field target(QStringLiteral("target"));
     target.spectral_unit = spec_unit_type::nanometer;
-    target.import_spc(target_file);
+    if (!target.import_spc(target_file)) {
+        message_board_message(name + QStringLiteral(": the target ") + target_file +
+                              QStringLiteral(" could not be read - no correction made."));
+        return;
+    }
     for (const auto& s : the_spectra) {
         int count = 0;
         const QString sample = get_first_File_in_folder(
@@ -585,7 +590,11 @@ void varnel::update_correction_data(const QString& target_file, const QString& s
         }
         nv_generic_y_field measured(QStringLiteral("measured"));
         measured.spectral_unit = spec_unit_type::nanometer;
-        measured.import_xy(analyzed + sample, 0);
+        if (!measured.import_xy(analyzed + sample, 0)) {
+            message_board_message(name + QStringLiteral(": ") + sample +
+                                  QStringLiteral(" could not be read - no correction made for ") + s->name);
+            continue;
+        }
         nv_generic_y_field correction(QStringLiteral("correction"));
         correction.set_range(target.min, target.max, target.no_points, target.spectral_unit);
         for (int32_t i = 0; i < correction.no_points; ++i)

@@ -9,6 +9,7 @@
 #include "layers/measured_coating_data.h"
 #include "layers/measured_layers.h"
 #include "objects/fields/spectra_in_workbooks.h"
+#include "objects/formats/spectrum_import_export.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 #include "views/batch_control_window.h"
@@ -86,10 +87,14 @@ bool TKELDO_98_main::import_all_spectra_from_batch_control_column(int32_t column
         row += i == 0 ? 1 : 2;
         TSpectrum_simulation* spectrum = the_spectra->spectrum(i);
         if (spectrum && spectrum->import_measured_data) {
-            import_from_arbitrary_workbook_with_offset(*spectrum->experiment, book, input_spectra_sheet, row, 1,
-                                                       column - 2);
-            spectrum->after_import_action();
-            apply_batch_smoothing(*spectrum, i + 2);
+            Tgeneric_y_field& measured = *spectrum->experiment;
+            if (import_or_keep(measured, [&] {
+                    return import_from_arbitrary_workbook_with_offset(measured, book, input_spectra_sheet, row, 1,
+                                                                      column - 2);
+                })) {
+                spectrum->after_import_action();
+                apply_batch_smoothing(*spectrum, i + 2);
+            }
         }
         row = first_empty_input_row_below(row);
     }

@@ -16,6 +16,7 @@
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "objects/fields/generic_y_field.h"
+#include "objects/formats/spectrum_import_export.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 
@@ -197,25 +198,27 @@ void TKELDO_98_main::bulk_analysis_move_new_spectra_to_sample_folder()
     }
 }
 
-void TKELDO_98_main::bulk_analysis_load_measured_spectra(const QString& file_name)
+bool TKELDO_98_main::bulk_analysis_load_measured_spectra(const QString& file_name)
 {
     TSpectrum_simulation* first = the_spectra->spectrum(0);
     if (!first || !first->experiment)
-        return;
+        return false;
     const QString name = QFileInfo(local_path(file_name)).fileName();
     const QString folder = bulk_analysis_sample_folder();
-    switch (bulk_analysis_file_processing_mode) {
-    case 2:
-        first->experiment->import_pe_ascii(folder + with_extension(name, QStringLiteral(".asc")));
-        break;
-    case 1000:
-        first->experiment->import_xy(folder + with_extension(name, QStringLiteral(".csv")), 0);
-        break;
-    default:
-        first->experiment->import_xy(folder + name.left(name.size() - 5) + QStringLiteral("1.txt"), 0);
-        break;
-    }
-    first->after_import_action();
+    auto& measured = *first->experiment;
+    const bool read = import_or_keep(measured, [&] {
+        switch (bulk_analysis_file_processing_mode) {
+        case 2:
+            return measured.import_pe_ascii(folder + with_extension(name, QStringLiteral(".asc")));
+        case 1000:
+            return measured.import_xy(folder + with_extension(name, QStringLiteral(".csv")), 0);
+        default:
+            return measured.import_xy(folder + name.left(name.size() - 5) + QStringLiteral("1.txt"), 0);
+        }
+    });
+    if (read)
+        first->after_import_action();
+    return read;
 }
 
 void TKELDO_98_main::bulk_analysis_fit_first_sample()
@@ -232,22 +235,27 @@ void TKELDO_98_main::bulk_analysis_fit_first_sample()
         QFile::remove(temporary);
     } else {
         set_sample_description(job.left(job.size() - 4));
-        bulk_analysis_load_measured_spectra(job);
+        const bool loaded = bulk_analysis_load_measured_spectra(job);
         QFile::remove(temporary);
-        global_start();
-        while (fitting())
-            Delay(200);
-        const QString sample_folder = bulk_analysis_sample_folder();
-        if (bulk_analysis_file_processing_mode == 2 || bulk_analysis_file_processing_mode == 1000) {
-            const QString results = with_extension(job, QStringLiteral(".res"));
-            bulk_analysis_write_results_file(folder + results, false);
-            bulk_analysis_write_results_file(sample_folder + results, false);
-            if (ignore_invalid_data_warning && rating() == invalid_data)
-                save_string_list({}, folder + with_extension(job, QStringLiteral(".inv")));
+        if (!loaded) {
+            message_board_message(QStringLiteral("Bulk analysis: the measured spectrum of ") + job +
+                                  QStringLiteral(" could not be read - the job is not fitted."));
         } else {
-            for (const QString& ending : {QStringLiteral("_FFT.res"), QStringLiteral("_Fit.res")}) {
-                bulk_analysis_write_results_file(folder + with_extension(job, ending), false);
-                bulk_analysis_write_results_file(sample_folder + with_extension(job, ending), false);
+            global_start();
+            while (fitting())
+                Delay(200);
+            const QString sample_folder = bulk_analysis_sample_folder();
+            if (bulk_analysis_file_processing_mode == 2 || bulk_analysis_file_processing_mode == 1000) {
+                const QString results = with_extension(job, QStringLiteral(".res"));
+                bulk_analysis_write_results_file(folder + results, false);
+                bulk_analysis_write_results_file(sample_folder + results, false);
+                if (ignore_invalid_data_warning && rating() == invalid_data)
+                    save_string_list({}, folder + with_extension(job, QStringLiteral(".inv")));
+            } else {
+                for (const QString& ending : {QStringLiteral("_FFT.res"), QStringLiteral("_Fit.res")}) {
+                    bulk_analysis_write_results_file(folder + with_extension(job, ending), false);
+                    bulk_analysis_write_results_file(sample_folder + with_extension(job, ending), false);
+                }
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "engine/keldo_98_main.h"
 #include "foundation/folders.h"
 #include "foundation/spectral_unit.h"
+#include "objects/formats/spectrum_import_export.h"
 #include "objects/y_field.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
@@ -43,7 +44,7 @@ void import_spc_content(Tgeneric_y_field& measured, const QByteArray& content)
         if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
             return;
     }
-    measured.import_spc(file_name);
+    import_or_keep(measured, [&measured, &file_name] { return measured.import_spc(file_name); });
     QFile::remove(file_name);
 }
 

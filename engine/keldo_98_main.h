@@ -1405,10 +1405,12 @@ public:
     // each with its job file.
     void bulk_analysis_move_new_spectra_to_sample_folder();
     // Claims the first job of the sample method folder by renaming it, fits it and writes its
-    // results; another engine's job is left alone.
+    // results; another engine's job is left alone. A job whose measured spectrum is refused is not
+    // fitted (said on the board).
     void bulk_analysis_fit_first_sample();
-    // The spectrum of a job or results file into the measured data of the first spectrum.
-    void bulk_analysis_load_measured_spectra(const QString& file_name);
+    // The spectrum of a job or results file into the measured data of the first spectrum; false
+    // when the reader refused the file (after its message), which leaves the measured data as they were.
+    bool bulk_analysis_load_measured_spectra(const QString& file_name);
     // A results file that cannot take its name stays under its temporary one (said on the board).
     void bulk_analysis_write_results_file(const QString& file_name, bool fit_modified);
     void bulk_analysis_write_modified_results_file();

@@ -25,6 +25,7 @@
 #include "layers/layer_wizards.h"
 #include "materials/direct_nk_window.h"
 #include "objects/fields/spectra_in_workbooks.h"
+#include "objects/formats/spectrum_import_export.h"
 #include "objects/report_window_service.h"
 #include "objects/y_field.h"
 #include "spectra/ellipsometry.h"
@@ -45,7 +46,6 @@
 #include <QScopeGuard>
 
 #include <exception>
-#include <type_traits>
 
 namespace {
 namespace outside_measurements_unit {
@@ -93,18 +93,15 @@ std::vector<TSpectrum_simulation*> importing_plain_spectra(const Tspectra_list& 
 }
 
 // Runs a reader of a spectrum's measured data; a reader that answers false (after its message) or
-// raises (its message is shown) counts as failed, and the spectrum's after-import action does not
-// run.
+// raises (its message is shown) counts as failed: the measured data stay as they were, and the
+// spectrum's after-import action does not run.
 template <class Reader>
 bool read_measured(TSpectrum_simulation& spectrum, const Reader& reader)
 {
+    Tgeneric_y_field& measured = *spectrum.experiment;
     try {
-        if constexpr (std::is_same_v<std::invoke_result_t<const Reader&, Tgeneric_y_field&>, bool>) {
-            if (!reader(*spectrum.experiment))
-                return false;
-        } else {
-            reader(*spectrum.experiment);
-        }
+        if (!import_or_keep(measured, [&reader, &measured] { return reader(measured); }))
+            return false;
     } catch (const std::exception& failure) {
         show_message(QString::fromLocal8Bit(failure.what()));
         return false;
@@ -258,7 +255,7 @@ Tlayer_controller* stack_with_pane_wizard(TKELDO_98_main& window, int32_t index)
 
 // The reflectance and transmittance of the pane wizard of the first layer stack from the position
 // of the file; the wizard is shown at its first step. False, after saying so, without a layer
-// stack.
+// stack or when a block cannot be read (the wizard's spectra then stay as they were).
 bool import_into_pane_wizard(TKELDO_98_main& window, const QString& file, int32_t position)
 {
     Tlayer_controller* stack = stack_with_pane_wizard(window, 0);
@@ -270,8 +267,14 @@ bool import_into_pane_wizard(TKELDO_98_main& window, const QString& file, int32_
         {wizard.my_permivo->trans, QStringLiteral("Transmittance")}};
     for (const auto& [spectrum, block] : blocks) {
         try {
-            spectrum->vonardenne_exsitu_import(local_path(file), block, window.von_ardenne_first_position_column,
-                                               position);
+            if (!import_or_keep(*spectrum, [&] {
+                    return spectrum->vonardenne_exsitu_import(local_path(file), block,
+                                                              window.von_ardenne_first_position_column, position);
+                })) {
+                show_message(block + QStringLiteral(" could not be read from ") + file +
+                             QStringLiteral(" - the pane wizard is not opened."));
+                return false;
+            }
         } catch (const std::exception& failure) {
             show_message(QString::fromLocal8Bit(failure.what()));
             return false;
@@ -327,8 +330,8 @@ bool import_von_ardenne_file(TKELDO_98_main& window, bool insitu, bool pane_wiza
     spectra.Delete_all_ardenne_r_t_measurements();
     for (TSpectrum_simulation* spectrum : importing_plain_spectra(spectra)) {
         read_measured(*spectrum, [&](Tgeneric_y_field& measured) {
-            measured.vonardenne_exsitu_import(local_path(file), spectrum->name(),
-                                              window.von_ardenne_first_position_column, position);
+            return measured.vonardenne_exsitu_import(local_path(file), spectrum->name(),
+                                                     window.von_ardenne_first_position_column, position);
         });
     }
     window.set_sample_description(merged_description(dialog.sample_edit->text(), dialog));
@@ -367,9 +370,8 @@ bool import_optoplex_file(TKELDO_98_main& window, bool iic)
     for (TSpectrum_simulation* spectrum : importing_plain_spectra(spectra)) {
         read_measured(*spectrum, [&](Tgeneric_y_field& measured) {
             if (iic)
-                measured.optoplex_IIC_exsitu_import(local_path(file), spectrum->name(), position);
-            else
-                measured.optoplex_exsitu_import(local_path(file), spectrum->name(), position);
+                return measured.optoplex_IIC_exsitu_import(local_path(file), spectrum->name(), position);
+            return measured.optoplex_exsitu_import(local_path(file), spectrum->name(), position);
         });
     }
     window.set_sample_description(merged_description(outside_files::plate_number(dialog.sample_edit->text()), dialog));
@@ -594,7 +596,7 @@ void TKELDO_98_main::Importallspectrafromworkbookblock1Click()
 {
     for (int32_t k = 0; k < the_spectra->count(); ++k)
         if (TSpectrum_simulation* spectrum = the_spectra->spectrum(k))
-            read_measured(*spectrum, [k](Tgeneric_y_field& measured) { import_workbook_offset(measured, k); });
+            read_measured(*spectrum, [k](Tgeneric_y_field& measured) { return import_workbook_offset(measured, k); });
     update_plot();
 }
 
@@ -612,7 +614,7 @@ void TKELDO_98_main::Importallspectrafromworkbookcolumn1Click()
             if (!spectrum)
                 continue;
             report_window->set_selection(column, row + 1, column, row + 1);
-            read_measured(*spectrum, [](Tgeneric_y_field& measured) { import_workbook(measured); });
+            read_measured(*spectrum, [](Tgeneric_y_field& measured) { return import_workbook(measured); });
             row += spectrum->experiment->no_points;
             while (row <= report_window->last_row() + 1 && !report_window->cell_is_empty(sheet, row, column))
                 ++row;

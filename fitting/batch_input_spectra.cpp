@@ -137,7 +137,7 @@ void batch_control::load_from_files(int32_t column)
                 // A file its reader refuses has been reported by the reader; only a raising read is tried
                 // again.
                 import_with_retries(*spectrum.experiment,
-                                    [&] { import_data_from_file(*spectrum.experiment, file, format, option); });
+                                    [&] { return import_data_from_file(*spectrum.experiment, file, format, option); });
             } else {
                 report_missing_file(name);
             }
@@ -209,11 +209,13 @@ void batch_control::load_from_whole_file(int32_t column, bool von_ardenne)
             continue;
         Tgeneric_y_field& experiment = *input.spectrum->experiment;
         const QString name = input.spectrum->name();
-        const bool read = read_guarded(file, [&] {
-            if (von_ardenne)
-                vonardenne_exsitu_import(experiment, file, name, first_position_column, sample_index);
-            else
-                optoplex_exsitu_import(experiment, file, name, sample_index);
+        bool read = false;
+        read_guarded(file, [&] {
+            read = import_or_keep(experiment, [&] {
+                return von_ardenne
+                           ? vonardenne_exsitu_import(experiment, file, name, first_position_column, sample_index)
+                           : optoplex_exsitu_import(experiment, file, name, sample_index);
+            });
         });
         if (read)
             input.spectrum->after_import_action();

@@ -84,7 +84,8 @@ void Tspectra_list::automatic_import_of_measured_spectra(const QString& folder, 
 {
     for_each_automatic_file(folder, sample, x, y, z, QStringLiteral(".xy"), true,
                             [](TSpectrum_simulation& each, const QString& file) {
-                                import_with_retries(*each.experiment, [&] { each.experiment->import_xy(file, 0); });
+                                import_with_retries(*each.experiment,
+                                                    [&] { return each.experiment->import_xy(file, 0); });
                             });
 }
 
@@ -93,7 +94,8 @@ void Tspectra_list::automatic_import_of_measured_spectra_from_csv_files(const QS
 {
     for_each_automatic_file(folder, sample, x, y, z, QStringLiteral(".csv"), true,
                             [](TSpectrum_simulation& each, const QString& file) {
-                                import_with_retries(*each.experiment, [&] { each.experiment->import_xy(file, 0); });
+                                import_with_retries(*each.experiment,
+                                                    [&] { return each.experiment->import_xy(file, 0); });
                             });
 }
 
@@ -103,7 +105,8 @@ void Tspectra_list::automatic_import_of_measured_spectra_from_excel_files(const 
 {
     for_each_automatic_file(folder, sample, x, y, z, QStringLiteral(".xlsx"), true,
                             [](TSpectrum_simulation& each, const QString& file) {
-                                import_with_retries(*each.experiment, [&] { each.experiment->import_xlsx(file); });
+                                import_with_retries(*each.experiment,
+                                                    [&] { return each.experiment->import_xlsx(file); });
                             });
 }
 

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 void write_xy_file(const QString& path, float level)
@@ -34,7 +36,7 @@ protected:
             counted = ticks.source().now;
             ++sleeps;
             if (arrival_ms >= 0 && elapsed > arrival_ms && !QFile::exists(arriving))
-                write_xy_file(arriving, 0.25f);
+                arrive();
         };
     }
 
@@ -45,6 +47,7 @@ protected:
     int32_t elapsed = 0;
     int32_t sleeps = 0;
     int32_t arrival_ms = -1;
+    std::function<void()> arrive = [this] { write_xy_file(arriving, 0.25f); };
 };
 
 TEST_F(file_devices_test, a_new_file_import_device_and_its_import)
@@ -119,6 +122,32 @@ TEST_F(file_devices_test, kill_all_empties_the_folder_and_imports_only_the_xy_fo
     device.acquire();
     EXPECT_EQ(sleeps, 0);
     EXPECT_EQ(scripted_dialogs().messages().size(), 1);
+}
+
+TEST_F(file_devices_test, kill_all_keeps_the_spectrum_when_the_next_file_is_refused)
+{
+    auto& device = add<kill_all_and_get_next_file>(QStringLiteral("Kill all and get next file"), QStringLiteral("Next"));
+    Tgeneric_y_field& spectrum = *device.the_data_field;
+    spectrum.set_range(400, 700, 4, spec_unit_type::nanometer);
+    spectrum.y_data = {1, 2, 3, 4};
+    spectrum.comment = QStringLiteral("last measurement");
+    spectrum.import_dialog.file_name = folder.path() + QStringLiteral("/a.txt");
+    spectrum.import_dialog.filter_index = 2;
+    arrive = [this] {
+        QFile file(arriving);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("no numbers here\n");
+    };
+    arrival_ms = 500;
+    device.acquire();
+    ASSERT_TRUE(QFile::exists(arriving));
+    // The reader says why, once; the spectrum is the last one, whole.
+    EXPECT_EQ(scripted_dialogs().messages().size(), 1) << scripted_dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(spectrum.min, 400.0f);
+    EXPECT_EQ(spectrum.max, 700.0f);
+    EXPECT_EQ(spectrum.no_points, 4);
+    EXPECT_EQ(spectrum.y_data, (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(spectrum.comment, QStringLiteral("last measurement"));
 }
 
 TEST_F(file_devices_test, file_scan_wraps_the_raw_data_window_and_renames_it)

@@ -146,6 +146,35 @@ TEST_F(measuring_head_test, spectra_of_a_measurement_in_search_order)
     EXPECT_EQ(line.get_results_file("VN2", "77", "0", "", ""), QString());
 }
 
+TEST_F(measuring_head_test, a_spectrum_file_the_reader_refuses_keeps_the_last_spectrum_and_says_so)
+{
+    write_head("VN1", "dat", "2");
+    folders.write_objects({"VN1"});
+    coating_line line;
+    line.initialize(product);
+    line.activate_ring_buffers();
+    varnel& head = *line.head("VN1");
+    a_tovra_spectrum& r = *head.the_spectra[0];
+    write_xy(analyzed("VN1", "77___R.dat"), 20);
+    line.load_measured_data("VN1", "77", "0", "250", "5", "VN1", "0", "0", "0");
+    ASSERT_EQ(r.measured_data, (std::vector<float>{20, 21, 22}));
+
+    const QString refused = analyzed("VN1", "78___R.dat");
+    folders.write_bytes(refused, "no numbers\r\n");
+    scripted_dialogs().clear();
+    message_board->clear();
+    line.load_measured_data("VN1", "78", "0", "250", "5", "VN1", "0", "0", "0");
+    EXPECT_EQ(r.measured_data, (std::vector<float>{20, 21, 22}));
+    EXPECT_EQ(r.min_measured, 400.0f);
+    EXPECT_EQ(r.max_measured, 800.0f);
+    EXPECT_EQ(r.filename, analyzed("VN1", "77___R.dat"));
+    EXPECT_EQ(scripted_dialogs().messages().size(), 1) << "the reader's own message";
+    EXPECT_TRUE(board_lines().contains("VN1: " + refused + " could not be read - spectrum not updated."))
+        << board_lines().join('\n').toStdString();
+    EXPECT_EQ(r.my_ring_buffer->the_spectra[size_t(r.my_ring_buffer->current_index)].pane_id, "77")
+        << "the refused file takes no slot of the ring buffer";
+}
+
 TEST_F(measuring_head_test, scan_mode_loads_the_scan_with_the_first_result_of_a_pane)
 {
     write_head("MK1", "scn", "1");

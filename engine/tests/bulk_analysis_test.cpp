@@ -6,6 +6,9 @@
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/string_list_file.h"
+#include "spectra/spectra_list.h"
+#include "spectra/spectrum_simulation.h"
+#include "test_support/scripted_user_dialogs.h"
 
 #include <QDir>
 
@@ -40,6 +43,12 @@ protected:
         return lines;
     }
     static void write(const QString& path, const QStringList& lines) { ASSERT_TRUE(save_string_list(lines, path)); }
+    // A Perkin-Elmer ASCII spectrum of three points in the sample folder.
+    void write_measured_spectrum(const QString& name) const
+    {
+        write(sample_folder() + name,
+              {QStringLiteral("#DATA"), QStringLiteral("400\t1"), QStringLiteral("401\t2"), QStringLiteral("402\t3")});
+    }
 
     QTemporaryDir root;
     QString saved_path;
@@ -74,7 +83,7 @@ TEST_F(bulk_analysis_test, results_file_modified_and_kept_when_it_cannot_take_it
 TEST_F(bulk_analysis_test, an_invalid_result_is_written_only_when_asked_and_then_marked)
 {
     write(method_folder() + QStringLiteral("a.fit"), {});
-    write(sample_folder() + QStringLiteral("a.asc"), {QStringLiteral("#DATA"), QStringLiteral("400\t1")});
+    write_measured_spectrum(QStringLiteral("a.asc"));
     window->rating_text = QStringLiteral("Invalid data");
     window->bulk_analysis_write_results_file(method_folder() + QStringLiteral("x.res"), false);
     EXPECT_FALSE(QFile::exists(method_folder() + QStringLiteral("x.res")));
@@ -93,7 +102,7 @@ TEST_F(bulk_analysis_test, one_job_is_fitted_once)
 {
     window->ignore_invalid_data_warning = true;
     write(method_folder() + QStringLiteral("a.fit"), {});
-    write(sample_folder() + QStringLiteral("a.asc"), {QStringLiteral("#DATA"), QStringLiteral("400\t1")});
+    write_measured_spectrum(QStringLiteral("a.asc"));
     window->bulk_analysis_fit_first_sample();
     window->set_sample_description(QStringLiteral("untouched"));
     // The job is gone: a second engine only cleans up.
@@ -107,6 +116,30 @@ TEST_F(bulk_analysis_test, one_job_is_fitted_once)
     }
     EXPECT_TRUE(QDir(method_folder()).entryList({QStringLiteral("*.tmp"), QStringLiteral("*.fit")}, QDir::Files).isEmpty());
     EXPECT_EQ(window->bulk_analysis_datasets_to_be_analyzed(QStringLiteral("S"), QStringLiteral("M")), 0);
+}
+
+TEST_F(bulk_analysis_test, a_job_whose_spectrum_is_refused_is_claimed_but_not_fitted)
+{
+    TSpectrum_simulation* first = window->spectra_list()->spectrum(0);
+    ASSERT_TRUE(first && first->experiment);
+    auto& measured = *first->experiment;
+    measured.set_range(500, 600, 3, spec_unit_type::nanometer);
+    measured.y_data = {7, 8, 9};
+    write(method_folder() + QStringLiteral("a.fit"), {});
+    // One pair is not a spectrum.
+    write(sample_folder() + QStringLiteral("a.asc"), {QStringLiteral("#DATA"), QStringLiteral("400\t1")});
+    scripted_dialogs().clear();
+    window->bulk_analysis_fit_first_sample();
+    EXPECT_EQ(scripted_dialogs().messages().size(), 1) << "the reader's own message";
+    EXPECT_TRUE(message_board->lines().contains(
+        QStringLiteral("Bulk analysis: the measured spectrum of a.fit could not be read - the job is not fitted.")))
+        << message_board->lines().join(u'\n').toStdString();
+    EXPECT_EQ(measured.min, 500.0f);
+    EXPECT_EQ(measured.max, 600.0f);
+    EXPECT_EQ(measured.y_data, (std::vector<float>{7, 8, 9}));
+    for (const QString& folder : {method_folder(), sample_folder()})
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("a.res"))) << folder.toStdString();
+    EXPECT_TRUE(QDir(method_folder()).entryList({QStringLiteral("*.tmp"), QStringLiteral("*.fit")}, QDir::Files).isEmpty());
 }
 
 TEST_F(bulk_analysis_test, report_of_valid_invalid_modified_and_inconsistent_files)

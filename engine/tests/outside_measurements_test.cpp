@@ -495,6 +495,24 @@ TEST_F(outside_measurements_test, the_pane_wizard_import_fills_the_wizard_of_the
               QStringList{"Error: No layer stack found. Pane wizard could not be started."});
 }
 
+TEST_F(outside_measurements_test, a_pane_wizard_block_that_cannot_be_read_opens_no_wizard)
+{
+    const QString file = exported_von_ardenne_file("pane.csv", false);
+    // The reflectance block without its values.
+    QStringList lines = read_lines(file);
+    const qsizetype block = lines.lastIndexOf("Reflectance coating");
+    ASSERT_GT(block, 0);
+    lines[block + 2].clear();
+    ASSERT_TRUE(save_string_list(lines, file));
+    scripted_dialogs().queue_file(file);
+    EXPECT_FALSE(window->Import_all_spectra_from_ardenne_exsitu_file(true));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              (QStringList{"Warning: not enough data points!",
+                           "Reflectance coating could not be read from " + file + " - the pane wizard is not opened."}));
+    const Tpane_wizard* wizard = window->stacks->stack(0)->the_pane_wizard;
+    EXPECT_TRUE(!wizard || !wizard->isVisible());
+}
+
 TEST_F(outside_measurements_test, an_insitu_file_takes_its_positions_from_the_sub_id_line_and_only_transmittance_counts)
 {
     rename_object(spectrum(1), "Transmittance");

@@ -432,7 +432,8 @@ TEST_F(script_outputs_test, bulk_analysis_sub_commands_are_compared_as_written)
     const QString transfer = path(QStringLiteral("Transfer")) + u'/';
     ASSERT_TRUE(QDir().mkpath(transfer));
     run(QStringLiteral("bulk analysis command, set transfer folder, ") + transfer);
-    write_file_bytes(transfer + QStringLiteral("c.asc"), "#DATA\n1\n2\n3\n4\n5\n6\n7\nPane 9\n400\t1\n");
+    write_file_bytes(transfer + QStringLiteral("c.asc"),
+                     "#DATA\n1\n2\n3\n4\n5\n6\n7\nPane 9\n400\t1\n401\t2\n402\t3\n");
     recorder->log.clear();
     run(QStringLiteral("bulk analysis command, move new spectra to sample folder"));
     EXPECT_EQ(recorder->log.lines(), to_both("bulk_analysis_prepare_new_sample Pane 9"));

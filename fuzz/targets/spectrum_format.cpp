@@ -27,7 +27,7 @@ FUZZ_TARGET(spectrum_format)
     const QString path = fuzz_input_file(data + 2, size - 2, QStringLiteral("spectrum.dat"));
     nv_generic_y_field spectrum(QStringLiteral("spectrum"));
     fill(spectrum);
-    import_with_retries(spectrum, [&] { import_data_from_file(spectrum, path, format, option); });
+    import_with_retries(spectrum, [&] { return import_data_from_file(spectrum, path, format, option); });
 }
 
 FUZZ_SEEDS(spectrum_format)

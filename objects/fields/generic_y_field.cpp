@@ -794,22 +794,22 @@ void Tgeneric_y_field::export_csv_2(const QString& file_name)
     ::export_csv_2(*this, file_name);
 }
 
-void Tgeneric_y_field::optoplex_exsitu_import(const QString& file_name, const QString& spectrum_name,
+bool Tgeneric_y_field::optoplex_exsitu_import(const QString& file_name, const QString& spectrum_name,
                                               int32_t position)
 {
-    ::optoplex_exsitu_import(*this, file_name, spectrum_name, position);
+    return ::optoplex_exsitu_import(*this, file_name, spectrum_name, position);
 }
 
-void Tgeneric_y_field::optoplex_IIC_exsitu_import(const QString& file_name, const QString& spectrum_name,
+bool Tgeneric_y_field::optoplex_IIC_exsitu_import(const QString& file_name, const QString& spectrum_name,
                                                   int32_t position)
 {
-    ::optoplex_IIC_exsitu_import(*this, file_name, spectrum_name, position);
+    return ::optoplex_IIC_exsitu_import(*this, file_name, spectrum_name, position);
 }
 
-void Tgeneric_y_field::vonardenne_exsitu_import(const QString& file_name, const QString& spectrum_name,
+bool Tgeneric_y_field::vonardenne_exsitu_import(const QString& file_name, const QString& spectrum_name,
                                                 int32_t first_position_column, int32_t position)
 {
-    ::vonardenne_exsitu_import(*this, file_name, spectrum_name, first_position_column, position);
+    return ::vonardenne_exsitu_import(*this, file_name, spectrum_name, first_position_column, position);
 }
 
 void Tgeneric_y_field::translate_controls()
@@ -961,10 +961,10 @@ float nv_generic_y_field::total_sum() const
         std::min(static_cast<size_t>(std::max(no_points, 0)), y_data.size())));
 }
 
-void nv_generic_y_field::vonardenne_exsitu_import(const QString& file_name, const QString& spectrum_name,
+bool nv_generic_y_field::vonardenne_exsitu_import(const QString& file_name, const QString& spectrum_name,
                                                   int32_t position)
 {
-    ::vonardenne_exsitu_import(*this, file_name, spectrum_name, position);
+    return ::vonardenne_exsitu_import(*this, file_name, spectrum_name, position);
 }
 
 void nv_generic_y_field::get_peaks(float peak_search_min, float peak_search_max, float peak_height_threshold,

@@ -267,11 +267,11 @@ public:
     void edit_options();
     // The comma separated text file with the fixed widths of csv_xlsx_format.h, without dialog.
     virtual void export_csv_2(const QString& file_name);
-    // The ex-situ measurement files (exsitu_formats.h).
-    virtual void optoplex_exsitu_import(const QString& file_name, const QString& spectrum_name, int32_t position);
-    virtual void optoplex_IIC_exsitu_import(const QString& file_name, const QString& spectrum_name,
+    // The ex-situ measurement files (exsitu_formats.h); false when the file gave no spectrum.
+    virtual bool optoplex_exsitu_import(const QString& file_name, const QString& spectrum_name, int32_t position);
+    virtual bool optoplex_IIC_exsitu_import(const QString& file_name, const QString& spectrum_name,
                                             int32_t position);
-    virtual void vonardenne_exsitu_import(const QString& file_name, const QString& spectrum_name,
+    virtual bool vonardenne_exsitu_import(const QString& file_name, const QString& spectrum_name,
                                           int32_t first_position_column, int32_t position);
     // The field window's captions, the spectrum menus' and "Automatic scaling" from the word table,
     // and the texts of both plot parameters.
@@ -334,7 +334,7 @@ public:
     virtual int32_t closest_point_below(float x) const { return grid().closest_point_below(x); }
     float total_sum() const;
     // The ex-situ file of a coating line (exsitu_formats.h).
-    virtual void vonardenne_exsitu_import(const QString& file_name, const QString& spectrum_name, int32_t position);
+    virtual bool vonardenne_exsitu_import(const QString& file_name, const QString& spectrum_name, int32_t position);
 
     // The peaks; sort_option 1 gives them highest first, any other in position order.
     void get_peaks(float peak_search_min, float peak_search_max, float peak_height_threshold, float separation,

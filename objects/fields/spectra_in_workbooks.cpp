@@ -66,12 +66,12 @@ int32_t filled_cells(report_window_service& book, const QString& sheet, const pa
 
 // Reads count pairs, x from x_cell(j) and y from y_cell(j), when there are at least three.
 template <class Field>
-void import_cell_pairs(generic_y_field_impl<Field>& spectrum, report_window_service& book, const QString& sheet,
+bool import_cell_pairs(generic_y_field_impl<Field>& spectrum, report_window_service& book, const QString& sheet,
                        int32_t count, const pair_cells& x_cell, const pair_cells& y_cell)
 {
     if (count < 3) {
         show_message(too_few_points_message);
-        return;
+        return false;
     }
     std::vector<float> x(static_cast<size_t>(count));
     std::vector<float> y(static_cast<size_t>(count));
@@ -82,15 +82,24 @@ void import_cell_pairs(generic_y_field_impl<Field>& spectrum, report_window_serv
         y[static_cast<size_t>(j)] = static_cast<float>(book.read_cell_number(sheet, at_y.row, at_y.col));
     }
     take_pairs(spectrum, x, y);
+    return true;
+}
+
+bool workbook_window_installed()
+{
+    if (report_window)
+        return true;
+    show_message(QStringLiteral("No workbook window - no data imported!"));
+    return false;
 }
 
 // Pairs in two columns of the process-wide window from the selected cell down, y in y_col.
 template <class Field>
-void import_columns(generic_y_field_impl<Field>& spectrum, const std::function<int32_t(int32_t c)>& y_col_of)
+bool import_columns(generic_y_field_impl<Field>& spectrum, const std::function<int32_t(int32_t c)>& y_col_of)
 {
     const nan_repair_at_end<Field> repair{spectrum};
-    if (!report_window)
-        return;
+    if (!workbook_window_installed())
+        return false;
     const wait_cursor hourglass;
     report_window_service& book = *report_window;
     const QString sheet = book.active_sheet_name();
@@ -98,17 +107,17 @@ void import_columns(generic_y_field_impl<Field>& spectrum, const std::function<i
     const int32_t c = book.col() + 1;
     const int32_t y_col = y_col_of(c);
     const pair_cells x_cell = [r, c](int32_t j) { return cell{r + j, c}; };
-    import_cell_pairs(spectrum, book, sheet, filled_cells(book, sheet, x_cell), x_cell,
-                      [r, y_col](int32_t j) { return cell{r + j, y_col}; });
+    return import_cell_pairs(spectrum, book, sheet, filled_cells(book, sheet, x_cell), x_cell,
+                             [r, y_col](int32_t j) { return cell{r + j, y_col}; });
 }
 
 // Pairs in two rows of the process-wide window from the selected cell to the right, y in y_row.
 template <class Field>
-void import_rows(generic_y_field_impl<Field>& spectrum, const std::function<int32_t(int32_t r)>& y_row_of)
+bool import_rows(generic_y_field_impl<Field>& spectrum, const std::function<int32_t(int32_t r)>& y_row_of)
 {
     const nan_repair_at_end<Field> repair{spectrum};
-    if (!report_window)
-        return;
+    if (!workbook_window_installed())
+        return false;
     const wait_cursor hourglass;
     report_window_service& book = *report_window;
     const QString sheet = book.active_sheet_name();
@@ -116,33 +125,33 @@ void import_rows(generic_y_field_impl<Field>& spectrum, const std::function<int3
     const int32_t c = book.col() + 1;
     const int32_t y_row = y_row_of(r);
     const pair_cells x_cell = [r, c](int32_t j) { return cell{r, c + j}; };
-    import_cell_pairs(spectrum, book, sheet, filled_cells(book, sheet, x_cell), x_cell,
-                      [y_row, c](int32_t j) { return cell{y_row, c + j}; });
+    return import_cell_pairs(spectrum, book, sheet, filled_cells(book, sheet, x_cell), x_cell,
+                             [y_row, c](int32_t j) { return cell{y_row, c + j}; });
 }
 
 }  // namespace spectra_in_workbooks_unit
 }  // namespace
 
 template <class Field>
-void import_workbook(generic_y_field_impl<Field>& spectrum)
+bool import_workbook(generic_y_field_impl<Field>& spectrum)
 {
-    spectra_in_workbooks_unit::import_columns(spectrum, [](int32_t c) {
+    return spectra_in_workbooks_unit::import_columns(spectrum, [](int32_t c) {
         const report_window_service& book = *report_window;
         return book.selection_last_col() != book.selection_first_col() ? book.selection_last_col() + 1 : c + 1;
     });
 }
 
 template <class Field>
-void import_workbook_offset(generic_y_field_impl<Field>& spectrum, int32_t offset_columns)
+bool import_workbook_offset(generic_y_field_impl<Field>& spectrum, int32_t offset_columns)
 {
-    spectra_in_workbooks_unit::import_columns(spectrum,
-                                              [offset_columns](int32_t c) { return c + offset_columns + 1; });
+    return spectra_in_workbooks_unit::import_columns(spectrum,
+                                                     [offset_columns](int32_t c) { return c + offset_columns + 1; });
 }
 
 template <class Field>
-void import_workbook_row(generic_y_field_impl<Field>& spectrum)
+bool import_workbook_row(generic_y_field_impl<Field>& spectrum)
 {
-    spectra_in_workbooks_unit::import_rows(spectrum, [](int32_t r) {
+    return spectra_in_workbooks_unit::import_rows(spectrum, [](int32_t r) {
         const report_window_service& book = *report_window;
         const int32_t first = book.selection_first_row();
         const int32_t last = book.selection_last_row();
@@ -150,12 +159,12 @@ void import_workbook_row(generic_y_field_impl<Field>& spectrum)
     });
 }
 
-void import_workbook_row_offset(Tgeneric_y_field& spectrum, int32_t offset_rows)
+bool import_workbook_row_offset(Tgeneric_y_field& spectrum, int32_t offset_rows)
 {
-    spectra_in_workbooks_unit::import_rows(spectrum, [offset_rows](int32_t r) { return r + offset_rows + 1; });
+    return spectra_in_workbooks_unit::import_rows(spectrum, [offset_rows](int32_t r) { return r + offset_rows + 1; });
 }
 
-void import_from_arbitrary_workbook_with_offset(Tgeneric_y_field& spectrum, report_window_service& the_workbook,
+bool import_from_arbitrary_workbook_with_offset(Tgeneric_y_field& spectrum, report_window_service& the_workbook,
                                                 const QString& the_sheet, int32_t row, int32_t col,
                                                 int32_t offset_columns)
 {
@@ -172,9 +181,10 @@ void import_from_arbitrary_workbook_with_offset(Tgeneric_y_field& spectrum, repo
     }
     if (x.size() < 3) {
         show_message(too_few_points_message);
-        return;
+        return false;
     }
     take_pairs(spectrum, x, y);
+    return true;
 }
 
 template <class Field>
@@ -301,12 +311,12 @@ void export_data_via_variants(Tgeneric_y_field& spectrum, int32_t, QVariant& spe
     unit_string = unitstring_from_unit(spectrum.spectral_unit);
 }
 
-template void import_workbook(generic_y_field_impl<Tgeneric_field>&);
-template void import_workbook(generic_y_field_impl<nv_generic_field>&);
-template void import_workbook_offset(generic_y_field_impl<Tgeneric_field>&, int32_t);
-template void import_workbook_offset(generic_y_field_impl<nv_generic_field>&, int32_t);
-template void import_workbook_row(generic_y_field_impl<Tgeneric_field>&);
-template void import_workbook_row(generic_y_field_impl<nv_generic_field>&);
+template bool import_workbook(generic_y_field_impl<Tgeneric_field>&);
+template bool import_workbook(generic_y_field_impl<nv_generic_field>&);
+template bool import_workbook_offset(generic_y_field_impl<Tgeneric_field>&, int32_t);
+template bool import_workbook_offset(generic_y_field_impl<nv_generic_field>&, int32_t);
+template bool import_workbook_row(generic_y_field_impl<Tgeneric_field>&);
+template bool import_workbook_row(generic_y_field_impl<nv_generic_field>&);
 template void import_data_via_variants(generic_y_field_impl<Tgeneric_field>&, int32_t, const QVariantList&,
                                        const QVariantList&, const QString&);
 template void import_data_via_variants(generic_y_field_impl<nv_generic_field>&, int32_t, const QVariantList&,

@@ -5,9 +5,10 @@
 // the number arrays of the automation interface) and put onto the spectrum's own grid.
 //
 // Cells are 1-based. The selected cell (R, C) is the top-left cell of the first selected area of
-// the active sheet. Without a workbook window installed, the operations do nothing (and write 0
-// rows). Every import ends with the NaN repair, also after a refusal; too few pairs give
-// "Warning: not enough data points!" and leave grid and values as they were. Cell pairs are put
+// the active sheet. Without a workbook window installed, the exports do nothing (and write 0
+// rows) and the imports refuse with "No workbook window - no data imported!". Every import ends
+// with the NaN repair, also after a refusal; too few pairs give "Warning: not enough data points!"
+// and leave grid and values as they were. The imports from cells answer whether they read pairs. Cell pairs are put
 // onto the grid from their smallest to their largest x with the exchange sort and at most 10000
 // points; the unit of the spectrum stays as it was.
 
@@ -26,20 +27,20 @@ class report_window_service;
 // the selection when it spans two or more columns, else in column C + 1. Cells that are no
 // number read as 0.
 template <class Field>
-void import_workbook(generic_y_field_impl<Field>& spectrum);
+bool import_workbook(generic_y_field_impl<Field>& spectrum);
 // The same with y in column C + offset_columns + 1, whatever the selection.
 template <class Field>
-void import_workbook_offset(generic_y_field_impl<Field>& spectrum, int32_t offset_columns);
+bool import_workbook_offset(generic_y_field_impl<Field>& spectrum, int32_t offset_columns);
 // Pairs in two rows: x right along row R from C to the first empty cell, y in the last row of the
 // selection when it spans two or more rows, else in row R + 1.
 template <class Field>
-void import_workbook_row(generic_y_field_impl<Field>& spectrum);
+bool import_workbook_row(generic_y_field_impl<Field>& spectrum);
 // The same with y in row R + offset_rows + 1.
-void import_workbook_row_offset(Tgeneric_y_field& spectrum, int32_t offset_rows);
+bool import_workbook_row_offset(Tgeneric_y_field& spectrum, int32_t offset_rows);
 // Pairs in two columns of a sheet of any workbook window, x from the cell (row, col) down to the
 // first empty cell, y offset_columns + 1 columns to the right; only rows whose x cell holds a
 // number count and are read.
-void import_from_arbitrary_workbook_with_offset(Tgeneric_y_field& spectrum, report_window_service& the_workbook,
+bool import_from_arbitrary_workbook_with_offset(Tgeneric_y_field& spectrum, report_window_service& the_workbook,
                                                 const QString& the_sheet, int32_t row, int32_t col,
                                                 int32_t offset_columns);
 

@@ -1,12 +1,14 @@
 #include "objects/formats/csv_xlsx_format.h"
 
 #include "foundation/ansi_charset.h"
+#include "foundation/folders.h"
 #include "foundation/message_board.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 #include "objects/fields/equidistant_grid.h"
 #include "objects/formats/io_paras.h"
 #include "objects/formats/safe_file_replacement.h"
+#include "objects/formats/spectrum_reading.h"
 #include "objects/formats/spectrum_text.h"
 #include "objects/formats/xy_resampling.h"
 #include "objects/report_window_service.h"
@@ -24,6 +26,7 @@ namespace {
 namespace csv_xlsx_format_unit {
 
 const QString workbook_version = QStringLiteral("2007");
+const QString workbook_format = QStringLiteral("Excel");
 const QString not_exported_message = QStringLiteral("Error - file not exported!");
 
 template <class Field>
@@ -54,6 +57,21 @@ QByteArray file_contents(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A workbook that did not load. When the file does not open that may pass (a lock held by another
+// program), so it raises for the retrying import; a file that opens holds no workbook: false after
+// the message, at once.
+bool refuse_unloaded_workbook(const QString& file_name)
+{
+    QFile file(local_path(file_name));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("workbook file not opened");
+    if (file.size() == 0)
+        report_empty_file(workbook_format, file_name);
+    else
+        show_message(workbook_format + QStringLiteral(" import: the file holds no workbook!\n\r") + file_name);
+    return false;
 }
 
 }  // namespace csv_xlsx_format_unit
@@ -125,7 +143,7 @@ bool import_xlsx(generic_y_field_impl<Field>& spectrum, const QString& file_name
         throw std::runtime_error("no workbook window");
     const std::unique_ptr<report_window_service> book = make_private_report_window();
     if (!book->loadfromfile(file_name, workbook_version))
-        throw std::runtime_error("workbook file not loaded");
+        return refuse_unloaded_workbook(file_name);
     const QString sheet = book->first_sheet_name();
     int32_t rows = 0;
     while (book->cell_contains_number(sheet, rows + 1, 1) && book->cell_contains_number(sheet, rows + 1, 2))

@@ -38,7 +38,8 @@ bool export_xlsx(generic_y_field_impl<Field>& spectrum, const QString& file_name
 // Reads the first sheet of the workbook from row 1 down while columns A and B both hold numbers;
 // with at least 3 such rows the pairs are put onto the spectrum's grid (reversal and exchange
 // sort, at most 100000 points), with fewer the spectrum keeps its values. The NaN repair runs
-// last in any case. A file that does not load as a workbook raises std::runtime_error (for the
+// last in any case. A file that opens but does not load as a workbook (empty or cut short, say)
+// gives false after its message; one that does not open raises std::runtime_error (for the
 // retrying import), after the NaN repair.
 template <class Field>
 bool import_xlsx(generic_y_field_impl<Field>& spectrum, const QString& file_name);

@@ -62,7 +62,7 @@ std::vector<float> value_line(const QString& line)
 
 enum class optoplex_layout { exsitu, iic };
 
-void read_optoplex_block(Tgeneric_y_field& spectrum, const QStringList& lines, qsizetype block,
+bool read_optoplex_block(Tgeneric_y_field& spectrum, const QStringList& lines, qsizetype block,
                          optoplex_layout layout, int32_t position)
 {
     const bool with_wavelengths =
@@ -72,7 +72,7 @@ void read_optoplex_block(Tgeneric_y_field& spectrum, const QStringList& lines, q
     const int32_t n = static_cast<int32_t>(values.size());
     if (n < 2) {
         show_message(not_enough_points_message);
-        return;
+        return false;
     }
     float min = fixed_first_wavelength;
     float max = fixed_step * static_cast<float>(n) + (fixed_first_wavelength - fixed_step);
@@ -83,26 +83,27 @@ void read_optoplex_block(Tgeneric_y_field& spectrum, const QStringList& lines, q
     }
     take_grid_values(spectrum, {min, max, std::move(values)});
     spectrum.spectral_unit = spec_unit_type::nanometer;
+    return true;
 }
 
-void optoplex_exsitu(Tgeneric_y_field& spectrum, const QString& file_name, const QString& spectrum_name,
+bool optoplex_exsitu(Tgeneric_y_field& spectrum, const QString& file_name, const QString& spectrum_name,
                      int32_t position, optoplex_layout layout)
 {
     const QStringList lines = lines_or_raise(file_name);
+    std::optional<bool> read;
     qsizetype line = 0;
-    for (int32_t search = 0; search < optoplex_blocks; ++search) {
+    for (int32_t search = 0; search < optoplex_blocks && !read; ++search) {
         while (line < lines.size() && lines[line].left(8).toLower() != QStringLiteral("spectrum"))
             ++line;
         if (line >= lines.size())
             break;
         const QString name = line > 0 ? item_from_string_semicolon(lines[line - 1], 3) : QString();
-        if (line > 0 && name.contains(spectrum_name)) {
-            read_optoplex_block(spectrum, lines, line, layout, position);
-            break;
-        }
+        if (line > 0 && name.contains(spectrum_name))
+            read = read_optoplex_block(spectrum, lines, line, layout, position);
         ++line;
     }
     spectrum.remove_nan_data();
+    return read.value_or(false);
 }
 
 // The index of the first line from start on (the last line excluded) that equals the name in any
@@ -118,7 +119,7 @@ std::optional<qsizetype> name_line(const QStringList& lines, const QString& name
 }
 
 template <class Field>
-void read_vonardenne_block(generic_y_field_impl<Field>& spectrum, const QStringList& lines, qsizetype name_line,
+bool read_vonardenne_block(generic_y_field_impl<Field>& spectrum, const QStringList& lines, qsizetype name_line,
                            int32_t value_column)
 {
     std::vector<float> x;
@@ -127,7 +128,8 @@ void read_vonardenne_block(generic_y_field_impl<Field>& spectrum, const QStringL
         x.push_back(number_or_zero(item_from_string_comma(lines[i], 1)));
         y.push_back(number_or_zero(item_from_string_comma(lines[i], value_column)));
     }
-    if (x.size() < 3) {
+    const bool read = x.size() >= 3;
+    if (!read) {
         show_message(not_enough_points_message);
     } else {
         take_stepped_pairs(spectrum, x, y, pair_ordering::reversal_and_sorting, [] {
@@ -136,6 +138,7 @@ void read_vonardenne_block(generic_y_field_impl<Field>& spectrum, const QStringL
         spectrum.spectral_unit = spec_unit_type::nanometer;
     }
     spectrum.remove_nan_data();
+    return read;
 }
 
 }  // namespace exsitu_formats_unit
@@ -177,21 +180,21 @@ bool import_optoplex_p(generic_y_field_impl<Field>& spectrum, const QString& fil
     return read;
 }
 
-void optoplex_exsitu_import(Tgeneric_y_field& spectrum, const QString& file_name, const QString& spectrum_name,
+bool optoplex_exsitu_import(Tgeneric_y_field& spectrum, const QString& file_name, const QString& spectrum_name,
                             int32_t position)
 {
-    exsitu_formats_unit::optoplex_exsitu(spectrum, file_name, spectrum_name, position,
+    return exsitu_formats_unit::optoplex_exsitu(spectrum, file_name, spectrum_name, position,
                                          exsitu_formats_unit::optoplex_layout::exsitu);
 }
 
-void optoplex_IIC_exsitu_import(Tgeneric_y_field& spectrum, const QString& file_name,
+bool optoplex_IIC_exsitu_import(Tgeneric_y_field& spectrum, const QString& file_name,
                                 const QString& spectrum_name, int32_t position)
 {
-    exsitu_formats_unit::optoplex_exsitu(spectrum, file_name, spectrum_name, position,
+    return exsitu_formats_unit::optoplex_exsitu(spectrum, file_name, spectrum_name, position,
                                          exsitu_formats_unit::optoplex_layout::iic);
 }
 
-void vonardenne_exsitu_import(Tgeneric_y_field& spectrum, const QString& file_name, const QString& spectrum_name,
+bool vonardenne_exsitu_import(Tgeneric_y_field& spectrum, const QString& file_name, const QString& spectrum_name,
                               int32_t first_position_column, int32_t position)
 {
     using namespace exsitu_formats_unit;
@@ -200,17 +203,19 @@ void vonardenne_exsitu_import(Tgeneric_y_field& spectrum, const QString& file_na
     const std::optional<qsizetype> first = name_line(lines, spectrum_name, 0, true);
     const std::optional<qsizetype> second = first ? name_line(lines, spectrum_name, *first + 1, false) : std::nullopt;
     if (second)
-        read_vonardenne_block(spectrum, lines, *second, first_position_column + position);
+        return read_vonardenne_block(spectrum, lines, *second, first_position_column + position);
+    return false;
 }
 
-void vonardenne_exsitu_import(nv_generic_y_field& spectrum, const QString& file_name, const QString& spectrum_name,
+bool vonardenne_exsitu_import(nv_generic_y_field& spectrum, const QString& file_name, const QString& spectrum_name,
                               int32_t position)
 {
     using namespace exsitu_formats_unit;
     const wait_cursor hourglass;
     const QStringList lines = lines_or_raise(file_name);
     if (const std::optional<qsizetype> found = name_line(lines, spectrum_name, vonardenne_newer_search_start, false))
-        read_vonardenne_block(spectrum, lines, *found, position + vonardenne_newer_first_position_column);
+        return read_vonardenne_block(spectrum, lines, *found, position + vonardenne_newer_first_position_column);
+    return false;
 }
 
 template bool import_optoplex_p(generic_y_field_impl<Tgeneric_field>&, const QString&);

@@ -16,7 +16,10 @@ QByteArray binary_file_bytes(const QString& file_name)
     QFile file(local_path(file_name));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(("cannot open " + file_name + ": " + file.errorString()).toStdString());
-    return file.readAll();
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(("cannot read " + file_name + ": " + file.errorString()).toStdString());
+    return bytes;
 }
 
 void require_bytes(const QIODevice& stream, int64_t count)

@@ -4,6 +4,7 @@
 // counts and offsets taken from a file checked against the bytes that are there, values taken to
 // the integer fields of a file without wrapping.
 
+#include "foundation/byte_stream.h"
 #include "objects/formats/spectrum_reading.h"
 
 #include <QByteArray>
@@ -16,8 +17,28 @@
 #include <utility>
 #include <vector>
 
-// The bytes of the file; a file that does not open raises std::runtime_error.
+// The bytes of the file; a file that does not open or read raises std::runtime_error.
 QByteArray binary_file_bytes(const QString& file_name);
+
+// Runs read over the bytes of the file. An empty file, or one that ends before a field read takes
+// from it (stream_read_error), shows its message (spectrum_reading.h) and gives the empty result
+// at once; a file that does not open or read still raises, for the retrying import.
+template <class Read>
+auto read_binary_file(const QString& format, const QString& file_name, Read read)
+    -> decltype(read(std::declval<QByteArray&>()))
+{
+    QByteArray bytes = binary_file_bytes(file_name);
+    if (bytes.isEmpty()) {
+        report_empty_file(format, file_name);
+        return {};
+    }
+    try {
+        return read(bytes);
+    } catch (const stream_read_error&) {
+        report_cut_file(format, file_name);
+        return {};
+    }
+}
 
 // Raises stream_read_error unless count bytes (count >= 0) remain after the stream's position.
 void require_bytes(const QIODevice& stream, int64_t count);

@@ -247,9 +247,8 @@ std::optional<grid_values> read_values(QIODevice& in, const opus_block& block, c
     return read;
 }
 
-std::optional<opus_spectrum> read_opus_file(const QString& file_name, float lower, float upper)
+std::optional<opus_spectrum> read_opus_bytes(QByteArray& bytes, float lower, float upper)
 {
-    QByteArray bytes = binary_file_bytes(file_name);
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
     const std::vector<opus_block> blocks = read_directory(in);
@@ -288,7 +287,8 @@ bool import_opus_partial(generic_y_field_impl<Field>& spectrum, const QString& f
     using namespace opus_format_unit;
     std::optional<opus_spectrum> read;
     try {
-        read = read_opus_file(file_name, lower, upper);
+        read = read_binary_file(QStringLiteral("OPUS"), file_name,
+                                [lower, upper](QByteArray& bytes) { return read_opus_bytes(bytes, lower, upper); });
     } catch (...) {
         show_message(
             QStringLiteral(" An unknown error during reading the OPUS-File occured / please contact Halvik "

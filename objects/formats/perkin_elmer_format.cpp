@@ -13,7 +13,6 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -93,8 +92,10 @@ std::optional<sp_contents> read_old_format(QIODevice& in)
         show_message(too_few_points);
         return std::nullopt;
     }
-    if (divisor == 0)
-        throw std::runtime_error("Perkin-Elmer file with the divisor 0");
+    if (divisor == 0) {
+        show_message(QStringLiteral("Perkin-Elmer import: the file gives the value divisor 0!"));
+        return std::nullopt;
+    }
     seek_to(in, header_size);
     contents.min = static_cast<float>(min_field / 100.0L);
     contents.max = static_cast<float>(max_field / 100.0L);
@@ -204,12 +205,14 @@ std::optional<sp_contents> read_new_format(QIODevice& in, const QByteArray& byte
 
 std::optional<sp_contents> read_sp_file(const QString& file_name)
 {
-    QByteArray bytes = binary_file_bytes(file_name);
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    if (bytes.startsWith(new_layout_start))
-        return read_new_format(in, bytes);
-    return read_old_format(in);
+    return read_binary_file(QStringLiteral("Perkin-Elmer"), file_name,
+                            [](QByteArray& bytes) -> std::optional<sp_contents> {
+                                QBuffer in(&bytes);
+                                in.open(QIODevice::ReadOnly);
+                                if (bytes.startsWith(new_layout_start))
+                                    return read_new_format(in, bytes);
+                                return read_old_format(in);
+                            });
 }
 
 }  // namespace perkin_elmer_format_unit

@@ -155,18 +155,19 @@ spc_contents read_old_layout(QIODevice& in)
 spc_contents read_spc_file(const QString& file_name, const subfile_choice& choose, bool take_separate_x)
 {
     spectracalc_no_subfiles = 1;
-    QByteArray bytes = binary_file_bytes(file_name);
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    seek_to(in, 1);
-    const uint8_t version = read_uint8(in);
-    seek_to(in, 0);
-    if (version == new_layout)
-        return read_new_layout(in, choose, take_separate_x);
-    if (version == old_layout)
-        return read_old_layout(in);
-    show_message(QStringLiteral("SPC import: the file is no SpectraCalc file (version byte %1)!").arg(version));
-    return {};
+    return read_binary_file(QStringLiteral("SPC"), file_name, [&](QByteArray& bytes) -> spc_contents {
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        seek_to(in, 1);
+        const uint8_t version = read_uint8(in);
+        seek_to(in, 0);
+        if (version == new_layout)
+            return read_new_layout(in, choose, take_separate_x);
+        if (version == old_layout)
+            return read_old_layout(in);
+        show_message(QStringLiteral("SPC import: the file is no SpectraCalc file (version byte %1)!").arg(version));
+        return {};
+    });
 }
 
 template <class Field>

@@ -36,10 +36,9 @@ bool refuse_export(int32_t format)
 template <class Field>
 bool import_named_file(generic_y_field_impl<Field>& spectrum, const object_file_dialog& import_dialog)
 {
-    bool read = false;
-    return import_with_retries(spectrum, [&spectrum, &import_dialog, &read] {
-        read = import_data_from_file(spectrum, import_dialog.file_name, import_dialog.filter_index, 0);
-    }) && read;
+    return import_with_retries(spectrum, [&spectrum, &import_dialog] {
+        return import_data_from_file(spectrum, import_dialog.file_name, import_dialog.filter_index, 0);
+    });
 }
 
 // The newer model remembers a file it read.
@@ -64,6 +63,67 @@ void export_command(Spectrum& spectrum, object_file_dialog& export_dialog, int32
     remembered_filter_index = export_dialog.filter_index;
 }
 
+// The reader of the import format (1 to last_import_format).
+template <class Field>
+bool run_reader(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format, int32_t option)
+{
+    switch (format) {
+    case 1:
+        return spectrum.import_standard(file_name);
+    case 2:
+        return spectrum.import_xy(file_name, option);
+    case 3:
+        return spectrum.import_jcamp(file_name);
+    case 4:
+        return spectrum.import_spc(file_name);
+    case 5:
+        return spectrum.import_perkin_elmer(file_name);
+    case 6:
+        return spectrum.import_zeiss(file_name);
+    case 7:
+        return spectrum.import_opus(file_name);
+    case 8:
+        return spectrum.import_special_1(file_name);
+    case 9:
+        return spectrum.import_pe_ascii(file_name);
+    case 10:
+        return spectrum.import_nanospec(file_name);
+    case 11:
+        return spectrum.import_special_2(file_name);
+    case 12:
+        return spectrum.import_special_3(file_name);
+    case 13:
+        return spectrum.import_nanocalc(file_name);
+    case 14:
+        return spectrum.import_ultrascan(file_name, option);
+    case 15:
+        return spectrum.import_special_4(file_name, option);
+    case 16:
+        return spectrum.import_jasco(file_name);
+    case 17:
+        return spectrum.import_wvase32(file_name, spectrum.wvase32_spectrum_type, spectrum.wvase32_search_angle);
+    case 18:
+        return spectrum.import_hitachi(file_name);
+    case 19:
+        return spectrum.import_special_5(file_name, option);
+    case 20:
+        return spectrum.import_minolta(file_name, option);
+    case 21:
+    case 22:
+    case 23:
+        return spectrum.import_window(file_name, format - 20);
+    case 24:
+        return spectrum.import_optoplex_p(file_name);
+    case 25:
+        return spectrum.import_tec5_textfile(file_name, 3);
+    case 26:
+        return spectrum.import_wvase32(file_name, QStringLiteral("uR"), -1);
+    case 27:
+        return spectrum.import_xlsx(file_name);
+    }
+    return false;
+}
+
 void redraw(generic_keldo_object& spectrum)
 {
     paint_mode = 10;
@@ -82,92 +142,24 @@ bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString&
     using spectrum_import_export_unit::last_import_format;
     if (format < 1 || format > last_import_format)
         return spectrum_import_export_unit::refuse_import(format, !Field::old_model);
-    if (!file_opens(file_name))
-        return false;
+    return file_opens(file_name) && import_or_keep(spectrum, [&spectrum, &file_name, format, option] {
+               return spectrum_import_export_unit::run_reader(spectrum, file_name, format, option);
+           });
+}
+
+template <class Field>
+bool import_or_keep(generic_y_field_impl<Field>& spectrum, const std::function<bool()>& read)
+{
     const spectrum_snapshot<Field> before(spectrum);
-    bool read = false;
-    switch (format) {
-    case 1:
-        read = spectrum.import_standard(file_name);
-        break;
-    case 2:
-        read = spectrum.import_xy(file_name, option);
-        break;
-    case 3:
-        read = spectrum.import_jcamp(file_name);
-        break;
-    case 4:
-        read = spectrum.import_spc(file_name);
-        break;
-    case 5:
-        read = spectrum.import_perkin_elmer(file_name);
-        break;
-    case 6:
-        read = spectrum.import_zeiss(file_name);
-        break;
-    case 7:
-        read = spectrum.import_opus(file_name);
-        break;
-    case 8:
-        read = spectrum.import_special_1(file_name);
-        break;
-    case 9:
-        read = spectrum.import_pe_ascii(file_name);
-        break;
-    case 10:
-        read = spectrum.import_nanospec(file_name);
-        break;
-    case 11:
-        read = spectrum.import_special_2(file_name);
-        break;
-    case 12:
-        read = spectrum.import_special_3(file_name);
-        break;
-    case 13:
-        read = spectrum.import_nanocalc(file_name);
-        break;
-    case 14:
-        read = spectrum.import_ultrascan(file_name, option);
-        break;
-    case 15:
-        read = spectrum.import_special_4(file_name, option);
-        break;
-    case 16:
-        read = spectrum.import_jasco(file_name);
-        break;
-    case 17:
-        read = spectrum.import_wvase32(file_name, spectrum.wvase32_spectrum_type, spectrum.wvase32_search_angle);
-        break;
-    case 18:
-        read = spectrum.import_hitachi(file_name);
-        break;
-    case 19:
-        read = spectrum.import_special_5(file_name, option);
-        break;
-    case 20:
-        read = spectrum.import_minolta(file_name, option);
-        break;
-    case 21:
-    case 22:
-    case 23:
-        read = spectrum.import_window(file_name, format - 20);
-        break;
-    case 24:
-        read = spectrum.import_optoplex_p(file_name);
-        break;
-    case 25:
-        read = spectrum.import_tec5_textfile(file_name, 3);
-        break;
-    case 26:
-        read = spectrum.import_wvase32(file_name, QStringLiteral("uR"), -1);
-        break;
-    case 27:
-        read = spectrum.import_xlsx(file_name);
-        break;
-    }
-    if (!read)
+    try {
+        if (read())
+            return true;
+    } catch (...) {
         before.restore(spectrum);
-    return read;
+        throw;
+    }
+    before.restore(spectrum);
+    return false;
 }
 
 template <class Field>
@@ -225,16 +217,14 @@ bool export_to_file(Tgeneric_y_field& spectrum, const object_file_dialog& export
 // ---- Retrying import ----
 
 template <class Field>
-bool import_with_retries(generic_y_field_impl<Field>& spectrum, const std::function<void()>& read_once)
+bool import_with_retries(generic_y_field_impl<Field>& spectrum, const std::function<bool()>& read_once)
 {
     using namespace spectrum_import_export_unit;
     for (int attempts_left = import_attempts; attempts_left > 0;) {
-        const spectrum_snapshot<Field> before(spectrum);
         try {
-            read_once();
-            return true;
+            return import_or_keep(spectrum, read_once);
         } catch (...) {
-            before.restore(spectrum);
+            // The spectrum is as it was; the next attempt may find the file complete.
         }
         --attempts_left;
         for (int wait = 0; wait < waits_after_failure; ++wait)
@@ -297,7 +287,9 @@ void Export1Click(nv_generic_y_field& spectrum, object_file_dialog& export_dialo
 
 template bool import_data_from_file(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t, int32_t);
 template bool import_data_from_file(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t, int32_t);
+template bool import_or_keep(generic_y_field_impl<Tgeneric_field>&, const std::function<bool()>&);
+template bool import_or_keep(generic_y_field_impl<nv_generic_field>&, const std::function<bool()>&);
 template bool export_data_to_file(generic_y_field_impl<Tgeneric_field>&, const QString&, int32_t);
 template bool export_data_to_file(generic_y_field_impl<nv_generic_field>&, const QString&, int32_t);
-template bool import_with_retries(generic_y_field_impl<Tgeneric_field>&, const std::function<void()>&);
-template bool import_with_retries(generic_y_field_impl<nv_generic_field>&, const std::function<void()>&);
+template bool import_with_retries(generic_y_field_impl<Tgeneric_field>&, const std::function<bool()>&);
+template bool import_with_retries(generic_y_field_impl<nv_generic_field>&, const std::function<bool()>&);

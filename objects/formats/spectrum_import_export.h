@@ -39,6 +39,11 @@
 template <class Field>
 bool import_data_from_file(generic_y_field_impl<Field>& spectrum, const QString& file_name, int32_t format,
                            int32_t option);
+// Runs one reader of the spectrum (an import operation called without the formats by number) and
+// answers what it answered; when it read nothing or raised, the spectrum gets back exactly what it
+// held before. Exceptions of the reader pass to the caller.
+template <class Field>
+bool import_or_keep(generic_y_field_impl<Field>& spectrum, const std::function<bool()>& read);
 // Runs the writer of the export format (numbered as the export dialog's filters); false when the
 // format has none.
 template <class Field>
@@ -51,12 +56,13 @@ bool export_to_file(Tgeneric_y_field& spectrum, const object_file_dialog& export
 
 // ---- Retrying import ----
 
-// Runs the read up to five times until it returns without raising. After each failure the
-// spectrum gets back the values, range, comment and unit it had before the attempt, and five
+// Runs the read (import_or_keep) and answers what it answered; only a read that raises is tried
+// again, up to five times. After each raise the spectrum is as it was before the attempt, and five
 // waits of 100 ms follow (the application's events are handled meanwhile); after the fifth
-// "Importing data failed 5 times - I have given up!" is shown. True when a read succeeded.
+// "Importing data failed 5 times - I have given up!" is shown and the answer is false. A read that
+// answers false (the reader has said why) is not repeated.
 template <class Field>
-bool import_with_retries(generic_y_field_impl<Field>& spectrum, const std::function<void()>& read_once);
+bool import_with_retries(generic_y_field_impl<Field>& spectrum, const std::function<bool()>& read_once);
 
 // The retrying import of the file and format the import dialog names; false when the reads failed,
 // the file does not open or the format has no reader. The newer model remembers file name and

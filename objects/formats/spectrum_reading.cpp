@@ -32,6 +32,16 @@ bool file_opens(const QString& file_name)
     return false;
 }
 
+void report_empty_file(const QString& format, const QString& file_name)
+{
+    show_message(format + QStringLiteral(" import: the file is empty!\n\r") + file_name);
+}
+
+void report_cut_file(const QString& format, const QString& file_name)
+{
+    show_message(format + QStringLiteral(" import: the file ends before its data is complete!\n\r") + file_name);
+}
+
 bool readable_lines(const QString& file_name, QStringList& lines)
 {
     return file_opens(file_name) && load_string_list(file_name, lines);

@@ -33,6 +33,12 @@ QStringList items_of(const QString& line, QChar separator);
 // True when the file opens for reading; otherwise "File could not be opened: " and its name.
 bool file_opens(const QString& file_name);
 
+// A file that holds nothing, or that ends before the data its own fields announce, is no passing
+// fault of the disc: the reader shows the format, what is wrong and the file's name, and answers
+// false at once.
+void report_empty_file(const QString& format, const QString& file_name);
+void report_cut_file(const QString& format, const QString& file_name);
+
 // The lines of a text file (string_list_file.h); false after the message of file_opens when it
 // does not open.
 bool readable_lines(const QString& file_name, QStringList& lines);

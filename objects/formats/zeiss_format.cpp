@@ -143,6 +143,12 @@ std::optional<grid_values> read_binary_data(const QByteArray& file_bytes, const 
     return ordered_pairs_on_grid(std::move(*x), std::move(y), pair_ordering::reversal_and_sorting);
 }
 
+// What a file gives: its header and the chosen spectrum on its grid.
+struct zeiss_contents {
+    zeiss_header header;
+    grid_values values;
+};
+
 }  // namespace zeiss_format_unit
 }  // namespace
 
@@ -190,22 +196,27 @@ template <class Field>
 bool import_zeiss(generic_y_field_impl<Field>& spectrum, const QString& file_name)
 {
     using namespace zeiss_format_unit;
-    const QByteArray bytes = binary_file_bytes(file_name);
-    const zeiss_header header = read_prolog(bytes);
-    std::optional<grid_values> read;
-    if (!header.complete)
-        show_message(QStringLiteral("Zeiss import: the file has no line \"XYDATA\" or \"XDATA=\"!"));
-    else if (header.points < 2)
-        show_message(QStringLiteral("Zeiss import: the file holds fewer than 2 points!"));
-    else if (!(read = read_binary_data(bytes, header)))
-        show_message(QStringLiteral("Zeiss import: the file gives no x values (FIRSTX, LASTX)!"));
+    std::optional<zeiss_contents> read =
+        read_binary_file(QStringLiteral("Zeiss"), file_name, [](QByteArray& bytes) -> std::optional<zeiss_contents> {
+            const zeiss_header header = read_prolog(bytes);
+            std::optional<grid_values> values;
+            if (!header.complete)
+                show_message(QStringLiteral("Zeiss import: the file has no line \"XYDATA\" or \"XDATA=\"!"));
+            else if (header.points < 2)
+                show_message(QStringLiteral("Zeiss import: the file holds fewer than 2 points!"));
+            else if (!(values = read_binary_data(bytes, header)))
+                show_message(QStringLiteral("Zeiss import: the file gives no x values (FIRSTX, LASTX)!"));
+            if (!values)
+                return std::nullopt;
+            return zeiss_contents{header, std::move(*values)};
+        });
     if (!read)
         return false;
-    take_grid_values(spectrum, std::move(*read));
-    if (header.x_units)
-        spectrum.plotpara.x_axis.text = *header.x_units;
-    if (header.y_units)
-        spectrum.plotpara.y_axis.text = *header.y_units;
+    take_grid_values(spectrum, std::move(read->values));
+    if (read->header.x_units)
+        spectrum.plotpara.x_axis.text = *read->header.x_units;
+    if (read->header.y_units)
+        spectrum.plotpara.y_axis.text = *read->header.y_units;
     spectrum.remove_nan_data();
     return true;
 }

@@ -88,7 +88,7 @@ TEST_F(text_readers, optoplex_exsitu_blocks_by_name)
                                                  value_line(100, 81) + value_line(200, 81) + value_line(300, 81));
     Tgeneric_y_field spectrum;
     spectrum.spectral_unit = spec_unit_type::wavenumber;
-    spectrum.optoplex_exsitu_import(path, QStringLiteral("Transmittance"), 1);
+    EXPECT_TRUE(spectrum.optoplex_exsitu_import(path, QStringLiteral("Transmittance"), 1));
     EXPECT_EQ(spectrum.min, 400.0f);
     EXPECT_EQ(spectrum.max, 410.0f);
     EXPECT_EQ(spectrum.y_data, (std::vector<float>{20, 21, 22}));
@@ -101,13 +101,17 @@ TEST_F(text_readers, optoplex_exsitu_blocks_by_name)
     ASSERT_EQ(spectrum.no_points, 81);
     EXPECT_EQ(spectrum.y_data.front(), 200.0f);
     // The IIC layout has its values one line further down.
-    spectrum.optoplex_IIC_exsitu_import(path, QStringLiteral("Reflection"), 1);
-    EXPECT_EQ(spectrum.y_data.front(), 300.0f);
-
-    // No block of that name: nothing changes.
-    spectrum.optoplex_exsitu_import(path, QStringLiteral("Absorptance"), 0);
+    EXPECT_TRUE(spectrum.optoplex_IIC_exsitu_import(path, QStringLiteral("Reflection"), 1));
     EXPECT_EQ(spectrum.y_data.front(), 300.0f);
     EXPECT_TRUE(scripted_dialogs().log.empty());
+
+    // No block of that name (a spectrum the file does not measure), and a position without values:
+    // nothing read, nothing changes; only the missing values are said.
+    EXPECT_FALSE(spectrum.optoplex_exsitu_import(path, QStringLiteral("Absorptance"), 0));
+    EXPECT_TRUE(scripted_dialogs().log.empty());
+    EXPECT_FALSE(spectrum.optoplex_exsitu_import(path, QStringLiteral("Transmittance"), 20));
+    EXPECT_EQ(spectrum.y_data.front(), 300.0f);
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{not_enough_points_message});
 }
 
 QByteArray vonardenne_file(const QByteArray& data)
@@ -120,7 +124,7 @@ TEST_F(text_readers, vonardenne_exsitu_positions)
 {
     const QString path = write("line.csv", vonardenne_file("420,0.3,3,30\r\n400,0.1,1,10\r\n410,0.2,2,20\r\n"));
     Tgeneric_y_field form;
-    form.vonardenne_exsitu_import(path, QStringLiteral("TRANSMITTANCE"), 2, 1);
+    EXPECT_TRUE(form.vonardenne_exsitu_import(path, QStringLiteral("TRANSMITTANCE"), 2, 1));
     EXPECT_EQ(form.min, 400.0f);
     EXPECT_EQ(form.max, 420.0f);
     EXPECT_EQ(form.y_data, (std::vector<float>{1, 2, 3}));
@@ -133,7 +137,7 @@ TEST_F(text_readers, vonardenne_exsitu_positions)
     const QString newer = write("newer.csv", padded + "x\r\ntransmittance\r\nnm,a,b,p0,p1,p2\r\n"
                                                      "400,0,0,0,5,50\r\n410,0,0,0,6,60\r\n420,0,0,0,7,70\r\n");
     nv_generic_y_field plain(QStringLiteral("Plain"));
-    plain.vonardenne_exsitu_import(newer, QStringLiteral("Transmittance"), 1);
+    EXPECT_TRUE(plain.vonardenne_exsitu_import(newer, QStringLiteral("Transmittance"), 1));
     EXPECT_EQ(plain.y_data, (std::vector<float>{5, 6, 7}));
     EXPECT_TRUE(scripted_dialogs().log.empty());
 }
@@ -144,13 +148,13 @@ TEST_F(text_readers, vonardenne_exsitu_without_data)
     const QString two_lines = write("two.csv", vonardenne_file("400,1,1\r\n410,2,2\r\n"));
     for_both_models([&](auto& spectrum) {
         if constexpr (std::is_same_v<std::decay_t<decltype(spectrum)>, Tgeneric_y_field>) {
-            spectrum.vonardenne_exsitu_import(once, QStringLiteral("Transmittance"), 2, 0);
+            EXPECT_FALSE(spectrum.vonardenne_exsitu_import(once, QStringLiteral("Transmittance"), 2, 0));
             expect_untouched(spectrum);
             EXPECT_TRUE(scripted_dialogs().log.empty());
-            spectrum.vonardenne_exsitu_import(two_lines, QStringLiteral("Transmittance"), 2, 0);
+            EXPECT_FALSE(spectrum.vonardenne_exsitu_import(two_lines, QStringLiteral("Transmittance"), 2, 0));
             EXPECT_EQ(scripted_dialogs().messages(), QStringList{not_enough_points_message});
         } else {
-            spectrum.vonardenne_exsitu_import(once, QStringLiteral("Transmittance"), 0);
+            EXPECT_FALSE(spectrum.vonardenne_exsitu_import(once, QStringLiteral("Transmittance"), 0));
             EXPECT_TRUE(scripted_dialogs().log.empty());
         }
         expect_untouched(spectrum);

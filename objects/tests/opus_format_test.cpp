@@ -100,8 +100,8 @@ TEST_F(opus_format, files_that_give_no_spectrum)
 {
     const QString no_data = QStringLiteral("This OPUS-File contains no valid data!");
     const QString old_structure = QStringLiteral("This OPUS-File has an old structure - at the moment not readable !");
-    const QString guard = QStringLiteral(
-        " An unknown error during reading the OPUS-File occured / please contact Halvik Hard- and Software");
+    const QString cut = QStringLiteral("OPUS import: the file ends before its data is complete!\n\r<file>");
+    const QString empty = QStringLiteral("OPUS import: the file is empty!\n\r<file>");
     QByteArray past_the_end = opus_file({{status_block(3), status(3, 1, 3)}, {data_block(3), values({1, 2, 3})}});
     past_the_end.chop(13);
     QByteArray without_end = status(3, 1, 3);
@@ -123,17 +123,18 @@ TEST_F(opus_format, files_that_give_no_spectrum)
         {"block beyond the file", past_the_end, {old_structure}},
         {"values beyond the file",
          opus_file({{status_block(3), status(4, 1, 3)}, {data_block(3), values({1, 2, 3})}}),
-         {guard}},
-        {"directory beyond the file", directory_beyond, {guard}},
-        {"empty file", "", {guard}},
+         {cut}},
+        {"directory beyond the file", directory_beyond, {cut}},
+        {"empty file", "", {empty}},
     };
     for (const failed_case& c : cases) {
         scripted_dialogs().clear();
         Tgeneric_y_field spectrum;
         fill(spectrum, 1, 2, {7, 8});
         spectrum.comment = QStringLiteral("kept");
-        spectrum.import_opus(file_with(c.file));
-        EXPECT_EQ(scripted_dialogs().messages(), c.messages) << c.what;
+        const QString path = file_with(c.file);
+        EXPECT_FALSE(spectrum.import_opus(path)) << c.what;
+        EXPECT_EQ(scripted_dialogs().messages(), QStringList(c.messages).replaceInStrings("<file>", path)) << c.what;
         EXPECT_EQ(spectrum.y_data, (std::vector<float>{7, 8})) << c.what;
         EXPECT_EQ(spectrum.spectral_unit, spec_unit_type::nanometer) << c.what;
         EXPECT_EQ(spectrum.comment, QStringLiteral("kept")) << c.what;

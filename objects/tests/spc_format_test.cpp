@@ -243,7 +243,7 @@ TEST_F(spc_format, damaged_files_leave_the_spectrum_as_it_was)
         dialog.filter_index = 4;
         EXPECT_FALSE(import_action(spectrum, dialog));
         EXPECT_EQ(scripted_dialogs().messages(),
-                  QStringList{QStringLiteral("Importing data failed 5 times - I have given up!")});
+                  QStringList{"SPC import: the file ends before its data is complete!\n\r" + dialog.file_name});
         EXPECT_EQ(scripted_dialogs().log.size(), 1u);
         EXPECT_EQ(spectrum.y_data, (std::vector<float>{7, 8}));
         EXPECT_EQ(spectrum.min, 1);

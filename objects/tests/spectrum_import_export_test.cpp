@@ -397,7 +397,7 @@ TEST_F(spectrum_files, a_reader_that_always_fails_costs_five_attempts_and_change
     int attempts = 0;
     std::vector<int64_t> attempt_times;
     const int64_t start = my_gettickcount();
-    const bool read = import_with_retries(form, [&] {
+    const bool read = import_with_retries(form, [&]() -> bool {
         ++attempts;
         attempt_times.push_back(my_gettickcount() - start);
         // A reader that got half way through the file.
@@ -425,7 +425,7 @@ TEST_F(spectrum_files, a_reader_that_always_fails_costs_five_attempts_and_change
     nv_generic_y_field plain(QStringLiteral("Spectrum"));
     fill(plain, 1, 2, {5, 6});
     scripted_dialogs().clear();
-    EXPECT_FALSE(import_with_retries(plain, [&] {
+    EXPECT_FALSE(import_with_retries(plain, [&]() -> bool {
         plain.y_data[0] = 99;
         throw 42;
     }));
@@ -443,10 +443,33 @@ TEST_F(spectrum_files, a_reader_that_fails_twice_is_read_at_the_third_attempt)
         plain.y_data[1] = static_cast<float>(++attempts);
         if (attempts < 3)
             throw std::runtime_error("still being written");
+        return true;
     }));
     EXPECT_EQ(attempts, 3);
     EXPECT_EQ(my_gettickcount() - start, 1000);
     EXPECT_EQ(plain.y_data, (std::vector<float>{5, 3}));
+    EXPECT_TRUE(scripted_dialogs().log.empty());
+}
+
+TEST_F(spectrum_files, a_reader_that_refuses_the_file_runs_once_and_changes_nothing)
+{
+    nv_generic_y_field plain(QStringLiteral("Spectrum"));
+    fill(plain, 1, 2, {5, 6});
+    plain.comment = QStringLiteral("kept");
+    int attempts = 0;
+    const int64_t start = my_gettickcount();
+    EXPECT_FALSE(import_with_retries(plain, [&] {
+        ++attempts;
+        plain.set_range(3, 4, 3, spec_unit_type::wavenumber);
+        plain.comment = QStringLiteral("half read");
+        return false;
+    }));
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(my_gettickcount(), start);
+    EXPECT_EQ(plain.min, 1.0f);
+    EXPECT_EQ(plain.no_points, 2);
+    EXPECT_EQ(plain.y_data, (std::vector<float>{5, 6}));
+    EXPECT_EQ(plain.comment, QStringLiteral("kept"));
     EXPECT_TRUE(scripted_dialogs().log.empty());
 }
 

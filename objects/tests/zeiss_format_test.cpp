@@ -118,9 +118,11 @@ TEST_F(zeiss_format, files_that_give_no_spectrum)
         scripted_dialogs().clear();
         nv_generic_y_field spectrum(QStringLiteral("s"));
         fill(spectrum, 1, 2, {7, 8});
-        EXPECT_THROW(import_data_from_file(spectrum, file_with(bytes), 6, 0), stream_read_error);
+        const QString path = file_with(bytes);
+        EXPECT_FALSE(import_data_from_file(spectrum, path, 6, 0));
         EXPECT_EQ(spectrum.y_data, (std::vector<float>{7, 8}));
-        EXPECT_TRUE(scripted_dialogs().log.empty());
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  QStringList{"Zeiss import: the file ends before its data is complete!\n\r" + path});
     }
 }
 

@@ -1,7 +1,7 @@
 // Every import format through the dispatch and the import command of both spectrum models: a good
-// file reads, while a missing, an empty and a damaged file each fail with a message and leave the
-// spectrum exactly as it was, without the range dialog and, in the newer model, without remembering
-// the file.
+// file reads, while a missing, an empty and a damaged file (and, for the binary and workbook formats,
+// the good file cut in half) each fail at once with one message, not retried, and leave the spectrum
+// exactly as it was, without the range dialog and, in the newer model, without remembering the file.
 #include "foundation/tests/dialog_test_support.h"
 #include "objects/formats/csv_xlsx_format.h"
 #include "objects/formats/perkin_elmer_format.h"
@@ -74,6 +74,8 @@ struct format_case {
     QByteArray damaged;
     // For the readers that choose among several spectra, the one to read from the good file.
     int32_t option = 0;
+    // A binary or workbook format, whose reader takes fields of the sizes the file announces.
+    bool binary = false;
 };
 
 const QByteArray jcamp = "##TITLE=x\r\n##JCAMP-DX=4.24\r\n##FIRSTX=400\r\n##LASTX=402\r\n##NPOINTS=3\r\n"
@@ -96,10 +98,10 @@ std::vector<format_case> format_cases()
          "4.0E+0002\r\n4.02E+0002\r\n3 1\r\ncut\r\n1\r\n"},
         {2, bytes_of(xy_file_contents(400, 402, good_values, 10, 5, 10, 5)), 400, 402, 3, "400;1\r\n401;2\r\n"},
         {3, bytes_of(jcamp), 400, 402, 3, jcamp.left(jcamp.indexOf("##XYDATA"))},
-        {4, bytes_of(spc), 400, 402, 3, spc.left(spc.size() - 6)},
-        {5, bytes_of(sp), 400, 402, 3, sp.left(sp.size() - 6)},
-        {6, bytes_of(zeiss), 400, 402, 3, zeiss.left(zeiss.indexOf("XYDATA"))},
-        {7, bytes_of(opus), 400, 402, 3, opus.left(opus.size() - 6)},
+        {4, bytes_of(spc), 400, 402, 3, spc.left(spc.size() - 6), 0, true},
+        {5, bytes_of(sp), 400, 402, 3, sp.left(sp.size() - 6), 0, true},
+        {6, bytes_of(zeiss), 400, 402, 3, zeiss.left(zeiss.indexOf("XYDATA")), 0, true},
+        {7, bytes_of(opus), 400, 402, 3, opus.left(opus.size() - 6), 0, true},
         {8, bytes_of(QByteArray("header\r\n").repeated(15) + "400,1\r\n401,2\r\n402,3\r\n"), 400, 402, 3,
          QByteArray("header\r\n").repeated(15) + "400,1\r\n"},
         {9, bytes_of("#DATA\r\n400\t1\r\n401\t2\r\n402\t3\r\n"), 400, 402, 3, "#DATA\r\n400\t1\r\n"},
@@ -136,7 +138,7 @@ std::vector<format_case> format_cases()
              fill(source, 400, 402, one_two_three);
              ASSERT_TRUE(export_xlsx(source, path));
          },
-         400, 402, 3, "PK\x03\x04 no workbook"},
+         400, 402, 3, "PK\x03\x04 no workbook", 0, true},
     };
 }
 
@@ -170,10 +172,11 @@ protected:
     }
     void TearDown() override { remove_report_window(); }
 
-    // The file the import command is given fails: false, messages, no other dialog, no range
+    // The file the import command is given fails at once: false, messages, no other dialog, no range
     // dialog, the spectrum's stream unchanged; only the older model remembers the file.
     template <class Spectrum>
-    void expect_refused(Spectrum& spectrum, object_file_dialog& import_dialog, const QString& path, int32_t format)
+    void expect_refused(Spectrum& spectrum, object_file_dialog& import_dialog, const QString& path, int32_t format,
+                        bool binary)
     {
         prepare(spectrum);
         const QByteArray before = stored(spectrum);
@@ -182,9 +185,14 @@ protected:
         const scripted_modal_runner runner;
         EXPECT_FALSE(Import1Click(spectrum, import_dialog));
         EXPECT_TRUE(runner.shown.isEmpty()) << runner.shown.join(u'|').toStdString();
+        // The file dialog and the reader's messages, nothing else: no attempt is repeated. A binary
+        // or workbook reader says it in one message.
         const QStringList messages = scripted_dialogs().messages();
         EXPECT_FALSE(messages.isEmpty());
-        // The file dialog and the messages, nothing else.
+        EXPECT_FALSE(messages.contains(QStringLiteral("Importing data failed 5 times - I have given up!")))
+            << messages.join(u'|').toStdString();
+        if (binary)
+            EXPECT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
         EXPECT_EQ(scripted_dialogs().log.size(), 1 + static_cast<size_t>(messages.size()));
         const bool older_model = std::is_same_v<Spectrum, Tgeneric_y_field>;
         EXPECT_EQ(spectrum.last_import_file, older_model ? path : QString());
@@ -197,7 +205,7 @@ protected:
     manual_ticks ticks;
 };
 
-TEST_F(spectrum_file_reads, every_format_reads_a_good_file_and_refuses_a_missing_empty_or_damaged_one)
+TEST_F(spectrum_file_reads, every_format_reads_a_good_file_and_refuses_a_missing_empty_damaged_or_cut_one)
 {
     const std::vector<format_case> cases = format_cases();
     ASSERT_EQ(cases.size(), 27u);
@@ -208,6 +216,11 @@ TEST_F(spectrum_file_reads, every_format_reads_a_good_file_and_refuses_a_missing
         const QString empty = file_with({}, QStringLiteral("empty-%1.in").arg(c.format));
         const QString damaged = file_with(c.damaged, QStringLiteral("damaged-%1.in").arg(c.format));
         const QString missing = file(QStringLiteral("missing-%1.in").arg(c.format));
+        QStringList refused_files{missing, empty, damaged};
+        if (c.binary) {
+            const QByteArray whole = file_bytes(good);
+            refused_files << file_with(whole.left(whole.size() / 2), QStringLiteral("cut-%1.in").arg(c.format));
+        }
 
         for (const bool older_model : {true, false}) {
             SCOPED_TRACE(older_model ? "older model" : "newer model");
@@ -215,12 +228,12 @@ TEST_F(spectrum_file_reads, every_format_reads_a_good_file_and_refuses_a_missing
             nv_generic_y_field plain(QStringLiteral("Spectrum"));
             object_file_dialog form_dialog = spectrum_import_dialog(false);
             object_file_dialog plain_dialog = spectrum_import_dialog(true);
-            for (const QString& refused : {missing, empty, damaged}) {
+            for (const QString& refused : refused_files) {
                 SCOPED_TRACE(refused.toStdString());
                 if (older_model)
-                    expect_refused(form, form_dialog, refused, c.format);
+                    expect_refused(form, form_dialog, refused, c.format, c.binary);
                 else
-                    expect_refused(plain, plain_dialog, refused, c.format);
+                    expect_refused(plain, plain_dialog, refused, c.format, c.binary);
             }
             scripted_dialogs().clear();
             generic_y_field_impl<Tgeneric_field>& form_base = form;

@@ -66,7 +66,7 @@ protected:
 struct import_case {
     const char* what;
     std::vector<QStringList> rows;  // from A1
-    std::function<void(Tgeneric_y_field&, Treport_window&)> run;
+    std::function<bool(Tgeneric_y_field&, Treport_window&)> run;
     std::vector<float> values;  // empty: refused, spectrum unchanged
     float min = 400;
     float max = 403;
@@ -77,49 +77,49 @@ const std::vector<import_case> import_cases = {
      {{"400", "1"}, {"402", "3"}, {"403", "4"}},
      [](Tgeneric_y_field& s, Treport_window& b) {
          b.set_selection(1, 1, 1, 1);
-         import_workbook(s);
+         return import_workbook(s);
      },
      {1, 2, 3, 4}},
     {"columns in descending order give the same spectrum",
      {{"403", "4"}, {"402", "3"}, {"400", "1"}},
      [](Tgeneric_y_field& s, Treport_window& b) {
          b.set_selection(1, 1, 1, 1);
-         import_workbook(s);
+         return import_workbook(s);
      },
      {1, 2, 3, 4}},
     {"a selection of three columns takes y from the third",
      {{"400", "9", "1"}, {"402", "9", "3"}, {"403", "9", "4"}},
      [](Tgeneric_y_field& s, Treport_window& b) {
          b.set_selection(1, 1, 3, 1);
-         import_workbook(s);
+         return import_workbook(s);
      },
      {1, 2, 3, 4}},
     {"a selection of two columns takes y from the second",
      {{"400", "1", "9"}, {"402", "3", "9"}, {"403", "4", "9"}},
      [](Tgeneric_y_field& s, Treport_window& b) {
          b.set_selection(1, 1, 2, 3);
-         import_workbook(s);
+         return import_workbook(s);
      },
      {1, 2, 3, 4}},
     {"the column offset skips columns whatever the selection",
      {{"400", "9", "1"}, {"402", "9", "3"}, {"403", "9", "4"}},
      [](Tgeneric_y_field& s, Treport_window& b) {
          b.set_selection(1, 1, 2, 1);
-         import_workbook_offset(s, 1);
+         return import_workbook_offset(s, 1);
      },
      {1, 2, 3, 4}},
     {"reading starts at the selected cell and ends at the first empty one",
      {{"title", "x"}, {"400", "1"}, {"402", "3"}, {"403", "4"}, {}, {"500", "7"}},
      [](Tgeneric_y_field& s, Treport_window& b) {
          b.set_selection(1, 2, 1, 2);
-         import_workbook(s);
+         return import_workbook(s);
      },
      {1, 2, 3, 4}},
     {"a text cell among the pairs reads as 0",
      {{"400", "1"}, {"402", "three"}, {"404", "4"}},
      [](Tgeneric_y_field& s, Treport_window& b) {
          b.set_selection(1, 1, 1, 1);
-         import_workbook(s);
+         return import_workbook(s);
      },
      {1, 0, 4},
      400,
@@ -128,48 +128,48 @@ const std::vector<import_case> import_cases = {
      {{"400", "402", "403"}, {"1", "3", "4"}},
      [](Tgeneric_y_field& s, Treport_window& b) {
          b.set_selection(1, 1, 1, 1);
-         import_workbook_row(s);
+         return import_workbook_row(s);
      },
      {1, 2, 3, 4}},
     {"a selection of three rows takes y from the third",
      {{"400", "402", "403"}, {"9", "9", "9"}, {"1", "3", "4"}},
      [](Tgeneric_y_field& s, Treport_window& b) {
          b.set_selection(1, 1, 1, 3);
-         import_workbook_row(s);
+         return import_workbook_row(s);
      },
      {1, 2, 3, 4}},
     {"the row offset",
      {{"400", "402", "403"}, {"9", "9", "9"}, {"1", "3", "4"}},
      [](Tgeneric_y_field& s, Treport_window& b) {
          b.set_selection(1, 1, 1, 1);
-         import_workbook_row_offset(s, 1);
+         return import_workbook_row_offset(s, 1);
      },
      {1, 2, 3, 4}},
     {"two filled cells are refused",
      {{"400", "1"}, {"402", "3"}},
      [](Tgeneric_y_field& s, Treport_window& b) {
          b.set_selection(1, 1, 1, 1);
-         import_workbook(s);
+         return import_workbook(s);
      },
      {}},
     {"two filled cells in a row are refused",
      {{"400", "402"}, {"1", "3"}},
      [](Tgeneric_y_field& s, Treport_window& b) {
          b.set_selection(1, 1, 1, 1);
-         import_workbook_row(s);
+         return import_workbook_row(s);
      },
      {}},
     {"the arbitrary workbook skips rows whose x is no number",
      {{"", "", "400", "", "1"}, {"", "", "n/a", "", "8"}, {"", "", "402", "", "3"}, {"", "", "403", "", "4"}},
      [](Tgeneric_y_field& s, Treport_window& b) {
          b.set_selection(1, 1, 1, 1);
-         import_from_arbitrary_workbook_with_offset(s, b, b.active_sheet_name(), 1, 3, 1);
+         return import_from_arbitrary_workbook_with_offset(s, b, b.active_sheet_name(), 1, 3, 1);
      },
      {1, 2, 3, 4}},
     {"the arbitrary workbook counts only numbers",
      {{"400", "1"}, {"x", "3"}, {"403", "4"}},
      [](Tgeneric_y_field& s, Treport_window& b) {
-         import_from_arbitrary_workbook_with_offset(s, b, b.active_sheet_name(), 1, 1, 0);
+         return import_from_arbitrary_workbook_with_offset(s, b, b.active_sheet_name(), 1, 1, 0);
      },
      {}},
 };
@@ -183,7 +183,7 @@ TEST_F(spectrum_workbook, cell_imports)
         put_rows(*book, 1, 1, c.rows);
         Tgeneric_y_field spectrum;
         fill(spectrum, 1000, 1020, {5, 6, 7}, spec_unit_type::wavenumber);
-        c.run(spectrum, *book);
+        EXPECT_EQ(c.run(spectrum, *book), !c.values.empty());
         if (c.values.empty()) {
             EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Warning: not enough data points!"});
             EXPECT_EQ(spectrum.y_data, (std::vector<float>{5, 6, 7}));
@@ -403,8 +403,19 @@ TEST_F(spectrum_xlsx_files, failures)
 {
     Tgeneric_y_field spectrum;
     fill(spectrum, 400, 402, {1, 2, 3});
+    // A file that opens but holds no workbook is refused at once; only one that does not open raises,
+    // for the retrying import.
     ASSERT_TRUE(QFile(path("no.xlsx")).open(QIODevice::WriteOnly));
-    EXPECT_THROW(import_xlsx(spectrum, path("no.xlsx")), std::runtime_error);
+    QFile text(path("text.xlsx"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("400;1\r\n");
+    text.close();
+    scripted_dialogs().clear();
+    EXPECT_FALSE(import_xlsx(spectrum, path("no.xlsx")));
+    EXPECT_FALSE(import_xlsx(spectrum, path("text.xlsx")));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              (QStringList{"Excel import: the file is empty!\n\r" + path("no.xlsx"),
+                           "Excel import: the file holds no workbook!\n\r" + path("text.xlsx")}));
     EXPECT_THROW(import_xlsx(spectrum, path("missing.xlsx")), std::runtime_error);
     EXPECT_EQ(spectrum.y_data, (std::vector<float>{1, 2, 3}));
 
@@ -428,10 +439,12 @@ TEST_F(spectrum_xlsx_files, reached_by_format_numbers)
     import_data_from_file(again, path("twenty-seven.xlsx"), 27, 0);
     EXPECT_EQ(again.y_data, (std::vector<float>{1, 2, 3}));
 
-    // A file that is no workbook costs the retrying import its five attempts.
+    // A cut workbook is refused at once, not tried again.
     ASSERT_TRUE(QFile::copy(path("seven.xlsx"), path("cut.xlsx")) && QFile::resize(path("cut.xlsx"), 100));
-    EXPECT_FALSE(import_with_retries(again, [&] { import_data_from_file(again, path("cut.xlsx"), 27, 0); }));
-    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Importing data failed 5 times - I have given up!"});
+    scripted_dialogs().clear();
+    EXPECT_FALSE(import_with_retries(again, [&] { return import_data_from_file(again, path("cut.xlsx"), 27, 0); }));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{"Excel import: the file holds no workbook!\n\r" + path("cut.xlsx")});
     EXPECT_EQ(again.y_data, (std::vector<float>{1, 2, 3}));
 }
 
