@@ -744,8 +744,8 @@ void Tfit_parameter_list::store_after_items(QIODevice& stream)
         write_int32(stream, no_prefit_sets);
         write_int32(stream, no_prefit_set_parameters);
         for (int32_t set = 1; set <= no_prefit_sets; ++set)
-            for (int32_t k = 0; k < no_prefit_set_parameters; ++k)
-                write_single(stream, prefit_set_parameter_value[size_t(set)][size_t(k)]);
+            for (const float value : prefit_set(set))
+                write_single(stream, value);
         for (int32_t k = 0; k < no_prefit_set_parameters; ++k)
             save_string_to_stream(prefit_set_parameter_name[size_t(k)], stream);
     } else if (no_prefit_sets > 0 && show_error_message_popups) {
@@ -764,24 +764,22 @@ void Tfit_parameter_list::load_after_items(QIODevice& stream)
     bool use = false;
     int32_t sets = 0;
     int32_t parameters = 0;
-    std::vector<std::vector<float>> values;
+    std::vector<float> values;
     std::vector<QString> names;
     if (generation_above(file_object_version, prefit_above)) {
         use = read_bool(stream);
         sets = read_int32(stream);
         parameters = read_int32(stream);
         // Every value takes 4 bytes and every name at least 4: counts the stream cannot hold are refused.
+        // Sets of no parameters hold nothing, in the stream as in memory, so any count of them is read.
         if (sets < 0 || parameters < 0 || (qint64(sets) + 1) * parameters > bytes_left(stream) / 4)
             throw stream_read_error();
-        values.assign(size_t(sets) + 1, std::vector<float>(size_t(parameters), 0.0f));
-        for (int32_t set = 1; set <= sets; ++set)
-            for (float& value : values[size_t(set)])
-                value = read_single(stream);
+        values.assign((size_t(sets) + 1) * size_t(parameters), 0.0f);
+        for (auto value = values.begin() + parameters; value != values.end(); ++value)
+            *value = read_single(stream);
         names.resize(size_t(parameters));
         for (QString& name : names)
             load_string_from_stream(name, stream);
-    } else {
-        values.assign(1, {});
     }
     prefit_include_current_parameters =
         generation_above(file_object_version, prefit_current_above) && read_bool(stream);

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QToolButton;
@@ -71,16 +72,19 @@ public:
     QString active_material;
     QString active_material_oscillator_name;
     int32_t active_material_oscillator_index = -1;
-    // Pre-fit sets: entry 0 of prefit_set_parameter_value holds the current parameters, entries 1
-    // to no_prefit_sets the sets, each of no_prefit_set_parameters values.
+    // Pre-fit sets: set 0 holds the current parameters, sets 1 to no_prefit_sets the stored ones.
+    // Each set's no_prefit_set_parameters values follow the previous set's in
+    // prefit_set_parameter_value, so that sets of no parameters take no memory (prefit_set).
     bool prefit_use_in_fit = false;
     bool prefit_include_current_parameters = false;
     int32_t no_prefit_sets = 0;
     int32_t no_prefit_set_parameters = 0;
     int32_t best_prefit_set_index = 0;
     int32_t prefit_set_index = 0;
-    std::vector<std::vector<float>> prefit_set_parameter_value{{}};
+    std::vector<float> prefit_set_parameter_value;
     std::vector<QString> prefit_set_parameter_name;
+    // The values of set 0 to no_prefit_sets.
+    std::span<float> prefit_set(int32_t set);
 
     // ---- Binding ----
     // A new fit parameter, appended and bound (activate_fit_parameter).

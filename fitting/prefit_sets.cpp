@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 namespace prefit_sets_unit {
 
@@ -20,11 +22,17 @@ float current_deviation()
 }  // namespace prefit_sets_unit
 }  // namespace
 
+std::span<float> Tfit_parameter_list::prefit_set(int32_t set)
+{
+    const size_t width = size_t(no_prefit_set_parameters);
+    return std::span<float>(prefit_set_parameter_value).subspan(size_t(set) * width, width);
+}
+
 void Tfit_parameter_list::copy_current_values_into_prefit_set(int32_t set)
 {
     if (set < 0 || set > no_prefit_sets)
         return;
-    std::vector<float>& values = prefit_set_parameter_value[size_t(set)];
+    const std::span<float> values = prefit_set(set);
     for (int32_t k = 0; k < no_fit_parameters() && k < int32_t(values.size()); ++k)
         values[size_t(k)] = fit_parameter_value(k);
 }
@@ -38,9 +46,12 @@ void Tfit_parameter_list::prefit_set_new()
     }
     if (n != no_prefit_set_parameters) {
         const size_t known = size_t(no_prefit_sets == 0 ? 0 : std::min(no_prefit_set_parameters, n));
+        std::vector<float> resized(size_t(no_prefit_sets + 1) * size_t(n), 0.0f);
+        const size_t kept = size_t(std::min(no_prefit_set_parameters, n));
+        for (int32_t set = 0; set <= no_prefit_sets; ++set)
+            std::copy_n(prefit_set(set).begin(), kept, resized.begin() + ptrdiff_t(size_t(set) * size_t(n)));
+        prefit_set_parameter_value = std::move(resized);
         no_prefit_set_parameters = n;
-        for (std::vector<float>& values : prefit_set_parameter_value)
-            values.resize(size_t(n), 0.0f);
         prefit_set_parameter_name.resize(size_t(n));
         // Positions without a stored name take the current one, so that the sets stay loadable.
         for (size_t k = known; k < size_t(n); ++k)
@@ -49,7 +60,7 @@ void Tfit_parameter_list::prefit_set_new()
     if (no_prefit_sets == 0)
         for (int32_t k = 0; k < n; ++k)
             prefit_set_parameter_name[size_t(k)] = fit_parameter_name(k);
-    prefit_set_parameter_value.emplace_back(size_t(n), 0.0f);
+    prefit_set_parameter_value.resize(prefit_set_parameter_value.size() + size_t(n), 0.0f);
     ++no_prefit_sets;
     copy_current_values_into_prefit_set(no_prefit_sets);
     prefit_set_index = no_prefit_sets;
@@ -67,7 +78,9 @@ void Tfit_parameter_list::prefit_set_delete()
     if (no_prefit_sets < 1)
         return;
     const int32_t removed = std::clamp(prefit_set_index, 0, no_prefit_sets);
-    prefit_set_parameter_value.erase(prefit_set_parameter_value.begin() + removed);
+    const ptrdiff_t width = no_prefit_set_parameters;
+    const auto first = prefit_set_parameter_value.begin() + removed * width;
+    prefit_set_parameter_value.erase(first, first + width);
     --no_prefit_sets;
     prefit_set_index = std::max(prefit_set_index - 1, 0);
     update_prefit_text();
@@ -95,7 +108,7 @@ void Tfit_parameter_list::get_prefit_values()
 {
     if (!check_prefit_names() || prefit_set_index < 0 || prefit_set_index > no_prefit_sets)
         return;
-    const std::vector<float>& values = prefit_set_parameter_value[size_t(prefit_set_index)];
+    const std::span<const float> values = prefit_set(prefit_set_index);
     for (int32_t k = 0; k < no_fit_parameters() && k < int32_t(values.size()); ++k) {
         fit_parameter& fp = *items[size_t(k)];
         // Sets hold displayed values (factor x value).

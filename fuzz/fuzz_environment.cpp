@@ -1,4 +1,5 @@
 #include "fuzz/fuzz_environment.h"
+#include "fuzz/fuzz_target.h"
 
 #include "foundation/foundation_startup.h"
 #include "foundation/modal_dialog.h"
@@ -88,6 +89,12 @@ void start_fuzz_environment(int& argc, char** argv)
         dialog.accept();
         return int(QDialog::Accepted);
     });
+}
+
+void end_fuzz_input()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void answer_input_boxes_with(const QString& text)

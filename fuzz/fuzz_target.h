@@ -37,6 +37,11 @@ struct fuzz_target_entry {
     prepare_function prepare = nullptr;
 };
 
+// Ends every input: the windows its objects let go with deleteLater go now, and events posted
+// meanwhile are delivered, so that each input starts from the same process and leaves no memory
+// behind (kept windows would grow the heap that every input's leak check scans).
+void end_fuzz_input();
+
 // The targets linked into the replay executable.
 std::vector<fuzz_target_entry>& fuzz_targets();
 
@@ -55,6 +60,7 @@ struct fuzz_target_registration {
     extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) \
     {                                                                       \
         fuzz_##name(data, size);                                            \
+        end_fuzz_input();                                                   \
         return 0;                                                           \
     }                                                                       \
     static void fuzz_##name([[maybe_unused]] const uint8_t* data, [[maybe_unused]] size_t size)

@@ -3,6 +3,8 @@
 #include "fuzz/fuzz_environment.h"
 #include "objects/generic_keldo_object.h"
 
+#include <cstdlib>
+
 bool load_object_from_bytes(generic_keldo_object& object, const uint8_t* data, size_t size)
 {
     object.take_load_file(fuzz_input_file(data, size, QStringLiteral("object.q98")));
@@ -15,6 +17,18 @@ QByteArray saved_object_file(generic_keldo_object& object)
     object.take_save_file(path);
     object.save_configuration();
     return file_bytes(path);
+}
+
+reused_object::reused_object(std::unique_ptr<generic_keldo_object> object)
+    : object_(std::move(object)), built_(saved_object_file(*object_))
+{
+}
+
+generic_keldo_object& reused_object::fresh()
+{
+    if (!load_object_from_bytes(*object_, reinterpret_cast<const uint8_t*>(built_.constData()), size_t(built_.size())))
+        std::abort();
+    return *object_;
 }
 
 void load_object_of_kind(const uint8_t* data, size_t size, int32_t kinds, object_of_kind make)

@@ -5,6 +5,8 @@
 
 #include "fuzz/fuzz_target.h"
 
+#include <QByteArray>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +17,19 @@ class generic_keldo_object;
 bool load_object_from_bytes(generic_keldo_object& object, const uint8_t* data, size_t size);
 // The file the object saves.
 QByteArray saved_object_file(generic_keldo_object& object);
+
+// An object built once per process and set back before each input by loading the file it saved when
+// built: building its window for every input cost several times the reading of the input.
+class reused_object {
+public:
+    explicit reused_object(std::unique_ptr<generic_keldo_object> object);
+    // The object as it was built.
+    generic_keldo_object& fresh();
+
+private:
+    std::unique_ptr<generic_keldo_object> object_;
+    QByteArray built_;
+};
 
 // A sample object of each kind of a target, numbered from 0.
 using object_of_kind = std::unique_ptr<generic_keldo_object> (*)(int32_t kind);

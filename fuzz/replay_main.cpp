@@ -96,6 +96,7 @@ int replay(const fuzz_target_entry& target, const QStringList& folders)
             std::fflush(stdout);
             alarm(inputs == 0 ? seconds_for_the_first_input : seconds_per_input);
             target.run(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+            end_fuzz_input();
             alarm(0);
             ++inputs;
         }

@@ -47,6 +47,11 @@ protected:
         };
     }
     QStringList board() const { return message_board->lines(); }
+    std::vector<float> prefit_set(int32_t set)
+    {
+        const std::span<const float> values = fits.prefit_set(set);
+        return {values.begin(), values.end()};
+    }
 
     int32_t deviations_read = 0;
 
@@ -71,9 +76,9 @@ TEST_F(FitSearchesTest, prefit_sets_are_made_browsed_and_loaded)
     fit_parameter& b = parameter(QStringLiteral("b"), 3.0f);
     a.factor = 2.0f;
     fits.prefit_set_new();
-    EXPECT_EQ(fits.prefit_set_parameter_value[1], (std::vector<float>{1.0f, 0.0f}));
+    EXPECT_EQ(prefit_set(1), (std::vector<float>{1.0f, 0.0f}));
     // Sets hold displayed values (factor x value) ...
-    EXPECT_EQ(fits.prefit_set_parameter_value[2], (std::vector<float>{14.0f, 3.0f}));
+    EXPECT_EQ(prefit_set(2), (std::vector<float>{14.0f, 3.0f}));
     EXPECT_EQ(fits.prefit_set_parameter_name, (std::vector<QString>{"a", "b"}));
     EXPECT_EQ(fits.prefit_caption->text(), "Pre-fit set (2/2)");
     // ... and load the value they were stored from.
@@ -91,11 +96,11 @@ TEST_F(FitSearchesTest, prefit_sets_are_made_browsed_and_loaded)
     // Update set, then deleting the current set.
     b.best_value = 4.0f;
     fits.prefit_set_update();
-    EXPECT_EQ(fits.prefit_set_parameter_value[2][1], 4.0f);
+    EXPECT_EQ(prefit_set(2)[1], 4.0f);
     fits.prefit_set_delete();
     EXPECT_EQ(fits.no_prefit_sets, 1);
     EXPECT_EQ(fits.prefit_caption->text(), "Pre-fit set (1/1)");
-    EXPECT_EQ(fits.prefit_set_parameter_value.size(), 2u);
+    EXPECT_EQ(fits.prefit_set_parameter_value, (std::vector<float>{0.0f, 0.0f, 1.0f, 0.0f}));
 
     // A renamed parameter keeps the set from loading, silently; another count says so.
     b.short_name = QStringLiteral("c");

@@ -12,7 +12,8 @@
 
 FUZZ_TARGET(binary_stack_file)
 {
-    const std::unique_ptr<Tlayer_controller> stack = fuzz_stack_of({});
+    // Built once and never destroyed, as the application; the reader clears the stack before it reads.
+    static Tlayer_controller* const stack = fuzz_stack_of({}).release();
     QBuffer buffer;
     buffer.setData(reinterpret_cast<const char*>(data), qsizetype(size));
     buffer.open(QIODevice::ReadOnly);

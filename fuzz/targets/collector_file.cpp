@@ -1,6 +1,7 @@
 // Files of collectors ("*.col") and of their spectra lists ("*.csl"): the spectrum objects with
 // their names, values and pens, the legend, the 3-D view and the workbook options. The first byte
 // picks the kind.
+#include "fuzz/fuzz_environment.h"
 #include "fuzz/object_files.h"
 #include "spectra/collector_main.h"
 
@@ -29,7 +30,11 @@ std::unique_ptr<generic_keldo_object> collector_of_kind(int32_t kind)
 
 FUZZ_TARGET(collector_file)
 {
-    load_object_of_kind(data, size, kinds, collector_of_kind);
+    // Never destroyed, as the application: Qt's globals may be gone before the end of the process.
+    static reused_object* const collectors[kinds] = {new reused_object(collector_of_kind(0)),
+                                                     new reused_object(collector_of_kind(1))};
+    const fuzz_choice input = pick_kind(data, size, kinds);
+    load_object_from_bytes(collectors[input.kind]->fresh(), input.data, input.size);
 }
 
 FUZZ_SEEDS(collector_file)

@@ -11,11 +11,43 @@
 
 #include <QBuffer>
 
+#include <cstdlib>
+
+namespace {
+
+// The browser's grid in the current layout. Before generation 2.23 the grid's own stream has the
+// browser's layout.
+QByteArray current_layout(TDF_Database& browser)
+{
+    const program_generation_scope older(2.0f);
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    write_single(stream, program_object_version);
+    browser.own_grid->store_config(stream);
+    return stream.data();
+}
+
+// The browser, built once and never destroyed, as the application (Qt's globals may be gone before
+// the end of the process); each input finds it as built.
+TDF_Database& fresh_browser()
+{
+    static Tdf_list& materials = *new Tdf_list;
+    static TDF_Database& browser = *new TDF_Database(materials);
+    static const QByteArray built = current_layout(browser);
+    QBuffer stream;
+    stream.setData(built);
+    stream.open(QIODevice::ReadOnly);
+    if (!browser.load_config(stream))
+        std::abort();
+    return browser;
+}
+
+}  // namespace
+
 FUZZ_TARGET(database_browser_stream)
 {
     const fuzz_choice input = pick_kind(data, size, 2);
-    Tdf_list materials;
-    TDF_Database browser(materials);
+    TDF_Database& browser = fresh_browser();
     QByteArray bytes(reinterpret_cast<const char*>(input.data), qsizetype(input.size));
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
@@ -30,16 +62,7 @@ FUZZ_SEEDS(database_browser_stream)
 {
     Tdf_list materials;
     TDF_Database browser(materials);
-    QBuffer current;
-    current.open(QIODevice::WriteOnly);
-    write_uint8(current, 0);
-    // Before generation 2.23 the grid's own stream has the browser's layout.
-    {
-        const program_generation_scope older(2.0f);
-        write_single(current, program_object_version);
-        browser.own_grid->store_config(current);
-    }
-    seeds.add(QStringLiteral("current.bin"), current.data());
+    seeds.add(QStringLiteral("current.bin"), QByteArray(1, '\0') + current_layout(browser));
 
     QBuffer legacy;
     legacy.open(QIODevice::WriteOnly);

@@ -7,9 +7,10 @@
 
 FUZZ_TARGET(layer_stack)
 {
-    const std::unique_ptr<Tlayer_controller> stack =
-        fuzz_stack_of({QStringLiteral("Halfspace"), QStringLiteral("Halfspace")});
-    load_object_from_bytes(*stack, data, size);
+    // Never destroyed, as the application: Qt's globals may be gone before the end of the process.
+    static reused_object& stack =
+        *new reused_object(fuzz_stack_of({QStringLiteral("Halfspace"), QStringLiteral("Halfspace")}));
+    load_object_from_bytes(stack.fresh(), data, size);
 }
 
 FUZZ_SEEDS(layer_stack)

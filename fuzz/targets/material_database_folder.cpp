@@ -92,7 +92,14 @@ FUZZ_TARGET(material_database_folder)
     write_fuzz_file(materials_folder() + fuzzed + QStringLiteral(".b"), reinterpret_cast<const uint8_t*>(object.data()),
                     size_t(object.size()));
 
-    Tdf_list list;
+    // The list and its browser are built once and never destroyed, as the application (Qt's globals
+    // may be gone before the end of the process): building their windows for every input cost more
+    // than the input. Each input finds them empty.
+    static Tdf_list& list = *new Tdf_list;
+    static TDF_Database& browser = *new TDF_Database(list);
+    browser.this_df.reset();
+    list.clear_except_vacuum();
+
     list.update_database_path();
     bool found = false;
     generic_keldo_object* material = list.pointer_to_df(fuzzed, found, true);
@@ -100,7 +107,6 @@ FUZZ_TARGET(material_database_folder)
     for (const char* part : {" (n)", " (k)"})
         material->fill_field(material->name() + QLatin1String(part), 64, 300, 2000, spec_unit_type::nanometer, values);
 
-    TDF_Database browser(list);
     browser.update_database_path();
     draw_browser_plot(browser, true);
     draw_browser_plot(browser, false);

@@ -8,6 +8,7 @@
 #include "platform/pylon/pylon_library.h"
 
 #include <array>
+#include <cstddef>
 #include <utility>
 
 // One entry point of the bound library.
@@ -32,6 +33,23 @@ inline constexpr int pylon_entry_point_count = 40;
 
 // The exported names in the order they are looked up.
 const std::array<const char*, pylon_entry_point_count>& pylon_export_names();
+// The entry points, in the order of pylon_export_names().
+enum class pylon_export : size_t {
+    PylonInitialize, PylonEnumerateDevices, PylonTerminate, PylonCreateDeviceByIndex, PylonDeviceOpen,
+    PylonDeviceFeatureFromString, PylonDeviceSetIntegerFeatureInt32, PylonDeviceGetIntegerFeatureInt32,
+    PylonDeviceGetStreamGrabber, PylonStreamGrabberOpen, PylonStreamGrabberGetWaitObject,
+    PylonStreamGrabberSetMaxNumBuffer, PylonStreamGrabberSetMaxBufferSize, PylonStreamGrabberPrepareGrab,
+    PylonStreamGrabberRegisterBuffer, PylonStreamGrabberQueueBuffer, PylonDeviceExecuteCommandFeature,
+    PylonWaitObjectWait, PylonStreamGrabberRetrieveResult, PylonStreamGrabberCancelGrab,
+    PylonStreamGrabberDeregisterBuffer, PylonStreamGrabberFinishGrab, PylonStreamGrabberClose, PylonDeviceClose,
+    PylonDestroyDevice, PylonDeviceRegisterRemovalCallback, PylonDeviceDeregisterRemovalCallback,
+    PylonDeviceGetTLNodeMap, GenApiNodeMapGetNode, GenApiIntegerGetValue, GenApiIntegerSetValueInt32,
+    PylonDeviceGetDeviceInfo, PylonGetDeviceInfoHandle, PylonDeviceInfoGetNumProperties,
+    PylonDeviceInfoGetPropertyName, PylonDeviceInfoGetPropertyValueByName,
+    PylonDeviceInfoGetPropertyValueByIndex, PylonDeviceGetNodeMap, PylonFeaturePersistenceSave,
+    GenApiGetLastErrorMessage
+};
+static_assert(size_t(pylon_export::GenApiGetLastErrorMessage) + 1 == size_t(pylon_entry_point_count));
 
 class TPylonDLL {
 public:

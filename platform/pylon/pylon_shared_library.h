@@ -1,10 +1,12 @@
 #pragma once
 
-// The pylon camera calls answered by a maker's library file, each by the undecorated name of its
-// export. An entry point the file lacks leaves its call refused (pylon_error_not_bound). Texts go
-// out zero-terminated (file names as wide characters); truth values come back as bytes; a removal
-// callback is passed as our C function and a context the library hands back.
+// The pylon camera calls answered by a maker's library file, each entry point looked up by the
+// undecorated name of its export in pylon_export_names(). An entry point the file lacks leaves its
+// call refused (pylon_error_not_bound). Texts go out zero-terminated (file names as wide
+// characters); truth values come back as bytes; a removal callback is passed as our C function and
+// a context the library hands back.
 
+#include "platform/pylon/pylon_dll.h"
 #include "platform/pylon/pylon_library.h"
 #include "platform/spectrometer_simulator/maker_library.h"
 
@@ -71,15 +73,19 @@ public:
     int32_t GenApiGetLastErrorMessage(char* buffer, size_t& size) override;
 
 private:
-    // The entry point of that name as a function of the given type, null when the file lacks it.
-    template <class function>
-    function* entry(const char* name) const
+    // The names the library exports, in the order of pylon_export_names().
+    static const std::array<const char*, pylon_entry_point_count>& undecorated_export_names();
+    // Calls the entry point when the library has it; otherwise the call is refused.
+    template <class function, class... Arguments>
+    int32_t call(pylon_export which, Arguments... arguments) const
     {
-        return library_.entry_point_as<function>(name);
+        function* entry_point = entry_points_.get<function>(which);
+        return entry_point ? entry_point(arguments...) : pylon_error_not_bound;
     }
     static void removal(void* context, pylon_handle device);
 
     maker_library library_;
+    bound_entry_points<pylon_export, pylon_entry_point_count> entry_points_;
     std::mutex callbacks_lock_;
     // The callbacks registered, by registration; the library hands their address back as context.
     std::map<pylon_handle, std::unique_ptr<pylon_removal_callback>> callbacks_;

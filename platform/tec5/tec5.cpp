@@ -36,9 +36,10 @@ binding& state()
     return b;
 }
 
-tec5_library* bound_for(const char* name)
+tec5_library* bound_for(tec5_entry which)
 {
-    return tec5_bound(QLatin1String(name)) ? state().bound : nullptr;
+    const binding& b = state();
+    return b.bound && b.addresses[size_t(which)] != 0 ? b.bound : nullptr;
 }
 
 }  // namespace tec5_unit
@@ -185,79 +186,79 @@ QString tec5_not_available_message()
 
 int32_t SDPROC32_Initialize_OE(int32_t mode, int32_t flag)
 {
-    auto* l = tec5_unit::bound_for("SDPROC32_Initialize_OE");
+    auto* l = tec5_unit::bound_for(tec5_entry::Initialize_OE);
     return l ? l->Initialize_OE(mode, flag) : tec5_not_bound;
 }
 
 int32_t SDPROC32_InitializeEx_OE(const QString& ini_file, int32_t flag)
 {
-    auto* l = tec5_unit::bound_for("SDPROC32_InitializeEx_OE");
+    auto* l = tec5_unit::bound_for(tec5_entry::InitializeEx_OE);
     return l ? l->InitializeEx_OE(ini_file, flag) : tec5_not_bound;
 }
 
 int32_t SDPROC32_Deinitialize_OE()
 {
-    auto* l = tec5_unit::bound_for("SDPROC32_Deinitialize_OE");
+    auto* l = tec5_unit::bound_for(tec5_entry::Deinitialize_OE);
     return l ? l->Deinitialize_OE() : tec5_not_bound;
 }
 
 int32_t SDPROC32_Call_Options_SetupEx(int32_t& outcome)
 {
-    auto* l = tec5_unit::bound_for("SDPROC32_Call_Options_SetupEx");
+    auto* l = tec5_unit::bound_for(tec5_entry::Call_Options_SetupEx);
     return l ? l->Call_Options_SetupEx(outcome) : tec5_not_bound;
 }
 
 int32_t SDPROC32_Call_Meas_SetupEx(int32_t which, int32_t& outcome)
 {
-    auto* l = tec5_unit::bound_for("SDPROC32_Call_Meas_SetupEx");
+    auto* l = tec5_unit::bound_for(tec5_entry::Call_Meas_SetupEx);
     return l ? l->Call_Meas_SetupEx(which, outcome) : tec5_not_bound;
 }
 
 int32_t SDPROC32_Take_Spectra(int32_t mode)
 {
-    auto* l = tec5_unit::bound_for("SDPROC32_Take_Spectra");
+    auto* l = tec5_unit::bound_for(tec5_entry::Take_Spectra);
     return l ? l->Take_Spectra(mode) : tec5_not_bound;
 }
 
 int32_t SDPROC32_Channel_GetWavelengthArea(int32_t channel, double& first_nm, double& last_nm)
 {
-    auto* l = tec5_unit::bound_for("SDPROC32_Channel_GetWavelengthArea");
+    auto* l = tec5_unit::bound_for(tec5_entry::Channel_GetWavelengthArea);
     return l ? l->Channel_GetWavelengthArea(channel, first_nm, last_nm) : tec5_not_bound;
 }
 
 int32_t SDPROC32_Channel_GetDataAmount(int32_t channel, int32_t& amount)
 {
-    auto* l = tec5_unit::bound_for("SDPROC32_Channel_GetDataAmount");
+    auto* l = tec5_unit::bound_for(tec5_entry::Channel_GetDataAmount);
     return l ? l->Channel_GetDataAmount(channel, amount) : tec5_not_bound;
 }
 
 int32_t SDPROC32_Channel_GetSpectra(int32_t channel, int32_t kind, std::span<double> wavelengths,
                                     std::span<double> values, int32_t& count)
 {
-    auto* l = tec5_unit::bound_for("SDPROC32_Channel_GetSpectra");
+    auto* l = tec5_unit::bound_for(tec5_entry::Channel_GetSpectra);
     return l ? l->Channel_GetSpectra(channel, kind, wavelengths, values, count) : tec5_not_bound;
 }
 
 int32_t SDPROC32_Set_Inttime(int32_t channel, double milliseconds)
 {
-    auto* l = tec5_unit::bound_for("SDPROC32_Set_Inttime");
+    auto* l = tec5_unit::bound_for(tec5_entry::Set_Inttime);
     return l ? l->Set_Inttime(channel, milliseconds) : tec5_not_bound;
 }
 
 int32_t SDPROC32_Set_AverageNumber(int32_t channel, int32_t scans)
 {
-    auto* l = tec5_unit::bound_for("SDPROC32_Set_AverageNumber");
+    auto* l = tec5_unit::bound_for(tec5_entry::Set_AverageNumber);
     return l ? l->Set_AverageNumber(channel, scans) : tec5_not_bound;
 }
 
 int32_t SDPROC32_Get_Inttime(int32_t channel, double& milliseconds)
 {
-    auto* l = tec5_unit::bound_for("SDPROC32_Get_Inttime");
+    auto* l = tec5_unit::bound_for(tec5_entry::Get_Inttime);
     return l ? l->Get_Inttime(channel, milliseconds) : tec5_not_bound;
 }
 
 int32_t SDPROC32_Get_AverageNumber(int32_t channel, int32_t& scans)
 {
-    auto* l = tec5_unit::bound_for("SDPROC32_Get_AverageNumber");
+    auto* l = tec5_unit::bound_for(tec5_entry::Get_AverageNumber);
     return l ? l->Get_AverageNumber(channel, scans) : tec5_not_bound;
 }

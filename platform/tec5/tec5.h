@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -23,6 +24,26 @@ inline constexpr int32_t tec5_take_spectra_warning = 2;
 inline constexpr int32_t tec5_take_spectra_error = -1;
 // The most values a channel's spectrum can hold for the windows.
 inline constexpr int32_t tec5_max_data_amount = 4096;
+
+// The entry points, in the order of tec5_entry_point_names().
+enum class tec5_entry : size_t {
+    Initialize_OE, InitializeEx_OE, Deinitialize_OE, HandleErrorEx, GetError, GetErrorSeverity,
+    Call_Options_SetupEx, Call_Meas_SetupEx, Take_Spectra, Take_DarkCurrent, Take_Reference, CalibrateEx,
+    SetInputSource, IsDigitalOutputAvailable, IsDigitalInputAvailable, Set_DigitalOutput, Get_DigitalInput,
+    Set_Inttime, Set_AverageNumber, Set_BurstNumber, Set_FlashMode, Get_AverageNumber, Get_Inttime,
+    Get_BurstNumber, Get_CurrentIntensity, GetCyclePeriod, GetCycleCount, GetSpecCountPerCycle,
+    Set_NumberOfScans, IsLSStatusOK, LS_Power, LS_SetFlashCounter, EnableLog, IsLogOpen, ShowLog,
+    IsLogViewerVisible, AddLogEntry, Get_ChannelCnt, IsReferenceChannelAvailable, GetReferenceChannelNumber,
+    GetSampleChannelNumber, Channel_GetName, Channel_GetChannelType, Channel_GetSpectraCount,
+    Channel_GetInttime, Channel_GetAverage, Channel_GetTimeDate, Channel_GetDataAmount,
+    Channel_GetWavelengthArea, Channel_GetSpectra, Channel_GetRawData, Channel_GetRawWavelengthTable,
+    Channel_GetRawDataAmount, Channel_GetRawDataIntensityLimits, Channel_GetDarkCurrent, Channel_GetAbsorbance,
+    Channel_GetTransmittance, Channel_GetSpectrumType, Channel_GetStoredReferenceDataAmount,
+    Channel_GetStoredReference, Channel_GetOEIndex, Channel_CalcAbsTrans, Channel_Take_Reference,
+    Channel_DeleteDarkcurrent, Channel_SetRefPanelCalibrationFile, Channel_SetGenericCorrectionFile, SetAppName,
+    GetBkgndServiceStatus, DetermineMaxInttimeEx, Call_SystemSetup, ShowConfiguration
+};
+static_assert(size_t(tec5_entry::ShowConfiguration) + 1 == size_t(tec5_entry_point_count));
 
 // The names of the entry points, in binding order.
 const std::array<const char*, tec5_entry_point_count>& tec5_entry_point_names();

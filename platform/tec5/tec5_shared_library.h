@@ -1,7 +1,8 @@
 #pragma once
 
-// The tec5 calls answered by a maker's library file: each call goes to the entry point of its name,
-// bound when the file is opened; a call whose entry point the file lacks answers tec5_not_bound.
+// The tec5 calls answered by a maker's library file, each entry point looked up by its name in
+// tec5_entry_point_names() when the file is opened; a call whose entry point the file lacks answers
+// tec5_not_bound.
 
 #include "platform/spectrometer_simulator/maker_library.h"
 #include "platform/tec5/tec5_library.h"
@@ -30,18 +31,14 @@ public:
     int32_t Get_AverageNumber(int32_t channel, int32_t& scans) override;
 
 private:
+    // Calls the entry point when the library has it; otherwise the call is refused.
+    template <typename function, typename... Arguments>
+    int32_t call(tec5_entry which, Arguments... arguments) const
+    {
+        function* entry_point = entry_points_.get<function>(which);
+        return entry_point ? entry_point(arguments...) : tec5_not_bound;
+    }
+
     maker_library library_;
-    int32_t (*initialize_oe_)(int32_t, int32_t) = nullptr;
-    int32_t (*initialize_ex_oe_)(const wchar_t*, int32_t) = nullptr;
-    int32_t (*deinitialize_oe_)() = nullptr;
-    int32_t (*call_options_setup_ex_)(int32_t*) = nullptr;
-    int32_t (*call_meas_setup_ex_)(int32_t, int32_t*) = nullptr;
-    int32_t (*take_spectra_)(int32_t) = nullptr;
-    int32_t (*channel_get_wavelength_area_)(int32_t, double*, double*) = nullptr;
-    int32_t (*channel_get_data_amount_)(int32_t, int32_t*) = nullptr;
-    int32_t (*channel_get_spectra_)(int32_t, int32_t, double*, double*, int32_t*) = nullptr;
-    int32_t (*set_inttime_)(int32_t, double*) = nullptr;
-    int32_t (*set_average_number_)(int32_t, int32_t*) = nullptr;
-    int32_t (*get_inttime_)(int32_t, double*) = nullptr;
-    int32_t (*get_average_number_)(int32_t, int32_t*) = nullptr;
+    bound_entry_points<tec5_entry, tec5_entry_point_count> entry_points_;
 };
