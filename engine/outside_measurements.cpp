@@ -553,8 +553,9 @@ void TKELDO_98_main::ImportallspectrafromSentechSpectraRayfiles1Click()
         if (!spectrum || !spectrum->import_measured_data)
             continue;
         if (auto* ellipsometry = dynamic_cast<TEllipsometry*>(spectrum)) {
-            ellipsometry->import_from_spectraray_spc_file(dir.filePath(QStringLiteral("E_") + sample + QStringLiteral(".spc")));
-            ellipsometry->after_import_action();
+            if (ellipsometry->import_from_spectraray_spc_file(
+                    dir.filePath(QStringLiteral("E_") + sample + QStringLiteral(".spc"))))
+                ellipsometry->after_import_action();
             continue;
         }
         const QString name = spectrum->name();

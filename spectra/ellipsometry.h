@@ -78,7 +78,9 @@ public:
     // ---- Further sources of measured data ----
     // The sub-spectra of a multi-spectrum SPC file whose parameter (width 2, no decimals) is the
     // caption: odd ones the first, even ones the second quantity.
-    void import_from_spectraray_spc_file(const QString& file_name);
+    // Whether a sub-spectrum of this spectrum's name was read; the measured data stay as they were
+    // otherwise.
+    bool import_from_spectraray_spc_file(const QString& file_name);
     void import_from_woollam_lines(const QStringList& lines);
     // From the current cell of the workbook window: abscissa, first and second quantity in three
     // columns, downward to the first empty abscissa; the second form reads Psi and Delta in degrees

@@ -257,7 +257,7 @@ bool TEllipsometry::import_horiba_spe_format(const QString& file_name)
     return read.has_value();
 }
 
-void TEllipsometry::import_from_spectraray_spc_file(const QString& file_name)
+bool TEllipsometry::import_from_spectraray_spc_file(const QString& file_name)
 {
     // The measured state as the sub-spectra change it, taken over when every sub-spectrum was read.
     ellipsometric_grid taken{exp_min, exp_max, psi_exp, delta_exp};
@@ -265,7 +265,9 @@ void TEllipsometry::import_from_spectraray_spc_file(const QString& file_name)
     try {
         int32_t subfiles = 1;
         for (int32_t j = 1; j <= subfiles; ++j) {
-            experiment->import_multi_spc(file_name, j);
+            // The reader has said why it refused the file.
+            if (!experiment->import_multi_spc(file_name, j))
+                return false;
             if (j == 1)
                 subfiles = spectracalc_no_subfiles;
             if (single_to_string(spectracalc_subfile_parameter, 2, 0) != name())
@@ -281,10 +283,11 @@ void TEllipsometry::import_from_spectraray_spc_file(const QString& file_name)
         }
     } catch (const std::exception&) {
         show_message(ellipsometry_imports_unit::import_error);
-        return;
+        return false;
     }
     if (matched)
         take_measured(std::move(taken));
+    return matched;
 }
 
 // ---- Lines, workbook and arrays ----

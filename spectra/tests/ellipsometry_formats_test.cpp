@@ -258,11 +258,30 @@ TEST_F(EllipsometryFormats, SpectraRaySubSpectraByTheirParameter)
             file.i32(bits);
         }
     }
-    spectrum.import_from_spectraray_spc_file(file_with(file.bytes(), QStringLiteral("E_sample.spc")));
+    const QByteArray whole = file.bytes();
+    EXPECT_TRUE(spectrum.import_from_spectraray_spc_file(file_with(whole, QStringLiteral("E_sample.spc"))));
     EXPECT_EQ(spectrum.no_exp_points, 2);
     EXPECT_EQ(spectrum.exp_min, 400.0f);
     EXPECT_EQ(spectrum.psi_exp, (std::vector<float>{3, 30}));
     EXPECT_EQ(spectrum.delta_exp, (std::vector<float>{4, 40}));
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+
+    // Cut inside the last sub-spectrum, inside the first, and empty: refused once, the measured data
+    // as they were.
+    const measured before = now();
+    for (const qsizetype length : {whole.size() - 4, qsizetype(540), qsizetype(0)}) {
+        scripted_dialogs().clear();
+        EXPECT_FALSE(spectrum.import_from_spectraray_spc_file(
+            file_with(whole.left(length), QStringLiteral("E_cut.spc"))))
+            << length << " bytes";
+        EXPECT_EQ(scripted_dialogs().messages().size(), 1) << length << " bytes";
+        EXPECT_EQ(now(), before) << length << " bytes";
+    }
+
+    // A file without a sub-spectrum of this spectrum's angle changes nothing either.
+    spectrum.change_name(QStringLiteral("75"));
+    EXPECT_FALSE(spectrum.import_from_spectraray_spc_file(file_with(whole, QStringLiteral("E_sample.spc"))));
+    EXPECT_EQ(now(), before);
 }
 
 TEST_F(EllipsometryFormats, WoollamLinesByTheRoundedAngle)
