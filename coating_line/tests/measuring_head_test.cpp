@@ -24,6 +24,14 @@ protected:
                                   "Buffer size", buffer_size, "Maximum number of positions", "3"});
         folders.make_head_folders(head);
     }
+    // The line started on head VN1 (two-spectrum ring buffers) as the program starts it.
+    void start_line_on_vn1(coating_line& line)
+    {
+        write_head("VN1", "dat", "2");
+        folders.write_objects({"VN1"});
+        line.initialize(product);
+        line.activate_ring_buffers();
+    }
     QString analyzed(const QString& head, const QString& name) const
     {
         return folders.measurement_folder(head, "analyzed") + name;
@@ -110,11 +118,8 @@ TEST_F(measuring_head_test, measurement_file_names)
 
 TEST_F(measuring_head_test, spectra_of_a_measurement_in_search_order)
 {
-    write_head("VN1", "dat", "2");
-    folders.write_objects({"VN1"});
     coating_line line;
-    line.initialize(product);
-    line.activate_ring_buffers();
+    start_line_on_vn1(line);
     varnel& head = *line.head("VN1");
     a_tovra_spectrum& r = *head.the_spectra[0];
 
@@ -148,11 +153,8 @@ TEST_F(measuring_head_test, spectra_of_a_measurement_in_search_order)
 
 TEST_F(measuring_head_test, a_spectrum_file_the_reader_refuses_keeps_the_last_spectrum_and_says_so)
 {
-    write_head("VN1", "dat", "2");
-    folders.write_objects({"VN1"});
     coating_line line;
-    line.initialize(product);
-    line.activate_ring_buffers();
+    start_line_on_vn1(line);
     varnel& head = *line.head("VN1");
     a_tovra_spectrum& r = *head.the_spectra[0];
     write_xy(analyzed("VN1", "77___R.dat"), 20);
