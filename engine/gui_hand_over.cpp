@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <immintrin.h>
-#include <sched.h>
 #include <thread>
 
 namespace {
@@ -15,10 +14,9 @@ const QEvent::Type call_event = QEvent::Type(QEvent::registerEventType());
 
 // How long the GUI thread watches for the worker's next call, and the worker for the end of its
 // call, before they sleep; for the first part of it they look without pause, then they give their
-// core to others between looks. Where the other thread runs on the same core (a single core, or
-// the scheduler put both on one) it can only go on while this one gives its core away, so there
-// every look follows a yield: handing the core over directly costs far less than a sleep and a
-// wake through the event loop.
+// core to others between looks. On a single core the other thread can only go on while this one
+// gives its core away, so there every look follows a yield: handing the core over directly costs
+// far less than a sleep and a wake through the event loop.
 constexpr std::chrono::microseconds gui_watch{300};
 constexpr std::chrono::microseconds worker_watch{2000};
 constexpr std::chrono::microseconds busy_watch{50};
@@ -30,13 +28,12 @@ constexpr std::chrono::milliseconds serving_slice{50};
 // again: a clock read at every look made a hand-over several times slower here.
 constexpr int looks_per_clock_read = 64;
 
-// Watches until the condition holds or the time is over; whether it holds. The other thread ran
-// on the core given when it last looked or called.
+// Watches until the condition holds or the time is over; whether it holds.
 template <class Condition>
-bool watch_for(Condition condition, std::chrono::microseconds longest, int other_core)
+bool watch_for(Condition condition, std::chrono::microseconds longest)
 {
-    const bool busy_first = QThread::idealThreadCount() > 1 && sched_getcpu() != other_core;
-    const std::chrono::microseconds busy = busy_first ? busy_watch : std::chrono::microseconds{0};
+    static const std::chrono::microseconds busy =
+        QThread::idealThreadCount() > 1 ? busy_watch : std::chrono::microseconds{0};
     const auto start = std::chrono::steady_clock::now();
     while (!condition()) {
         const auto waited = std::chrono::steady_clock::now() - start;
@@ -58,15 +55,13 @@ void gui_hand_over::run_call(void (*function)(void*), void* object)
 {
     pending_function = function;
     pending_object = object;
-    worker_core.store(sched_getcpu(), std::memory_order_relaxed);
     const uint32_t call = requested.load(std::memory_order_relaxed) + 1;
     requested.store(call);
     // Paired with the GUI thread's end of watching: either it sees this call, or this sees that
     // it no longer watches.
     if (!watching.load())
         QCoreApplication::postEvent(this, new QEvent(call_event));
-    if (!watch_for([this, call] { return served.load(std::memory_order_acquire) == call; }, worker_watch,
-                   gui_core.load(std::memory_order_relaxed)))
+    if (!watch_for([this, call] { return served.load(std::memory_order_acquire) == call; }, worker_watch))
         while (served.load(std::memory_order_acquire) != call)
             served.wait(call - 1, std::memory_order_acquire);
 }
@@ -84,7 +79,6 @@ void gui_hand_over::serve()
     if (calling)
         return;
     const auto slice_end = std::chrono::steady_clock::now() + serving_slice;
-    gui_core.store(sched_getcpu(), std::memory_order_relaxed);
     for (;;) {
         const uint32_t call = requested.load();
         if (call != served.load(std::memory_order_relaxed)) {
@@ -103,7 +97,7 @@ void gui_hand_over::serve()
                 return finished.load(std::memory_order_relaxed) ||
                        requested.load(std::memory_order_acquire) != served.load(std::memory_order_relaxed);
             },
-            gui_watch, worker_core.load(std::memory_order_relaxed));
+            gui_watch);
         watching.store(false);
         if (requested.load() == served.load(std::memory_order_relaxed))
             return;

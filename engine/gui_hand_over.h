@@ -48,9 +48,6 @@ private:
     // Whether the GUI thread watches for a call, so that the worker need not post an event.
     std::atomic<bool> watching{false};
     std::atomic<bool> finished{false};
-    // The cores the two threads ran on when they last called or served.
-    std::atomic<int> worker_core{-1};
-    std::atomic<int> gui_core{-1};
     // Set by the worker before it counts the call as requested.
     void (*pending_function)(void*) = nullptr;
     void* pending_object = nullptr;
