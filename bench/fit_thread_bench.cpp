@@ -8,12 +8,10 @@
 // the wall clock, since the work is shared between the two threads. The search here (the window's,
 // from 1 % steps, deviations in single precision, converged when the vertices' deviations agree)
 // takes other steps than the direct fit's simplex: "per_evaluation" compares the two.
-// "hand_over_of_an_empty_call" is what one hand-over costs by itself.
 #include "bench/bench_application.h"
 #include "bench/one_layer_model.h"
 #include "views/clock_window.h"
 #include "engine/fit_routine.h"
-#include "engine/gui_hand_over.h"
 #include "engine/keldo_98_main.h"
 #include "fitting/master_model.h"
 #include "objects/model_flags.h"
@@ -22,9 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QThread>
-
-#include <atomic>
 
 namespace {
 
@@ -111,32 +106,5 @@ void fit_4_parameters_search_on_gui_thread(benchmark::State& state)
     fit_repeatedly(state, false, run_search_on_gui_thread);
 }
 BENCHMARK(fit_4_parameters_search_on_gui_thread)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-// A worker thread hands 1,000 calls that do nothing to the GUI thread, which serves its events
-// until the worker has ended.
-void hand_over_of_an_empty_call(benchmark::State& state)
-{
-    bench_application();
-    constexpr int calls = 1000;
-    gui_hand_over hand_over;
-    for (auto _ : state) {
-        std::atomic<bool> done{false};
-        QThread* worker = QThread::create([&hand_over, &done] {
-            for (int k = 0; k < calls; ++k) {
-                auto nothing = [] {};
-                hand_over.run(nothing);
-            }
-            done = true;
-        });
-        worker->start();
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        worker->wait();
-        delete worker;
-    }
-    state.counters["per_call"] = benchmark::Counter(double(state.iterations()) * calls,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(hand_over_of_an_empty_call)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
