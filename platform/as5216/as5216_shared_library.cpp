@@ -25,8 +25,7 @@ int32_t as5216_shared_library::GetList(int32_t list_size, uint32_t& required_siz
     // The library writes as many identities as list_size bytes hold: never more than the span has.
     const int32_t room = int32_t(list.size()) * avs_identity_size;
     return entry<int32_t(int32_t, uint32_t*, AvsIdentityType*)>(as5216_entry::GetList)(
-        std::min(list_size, room), &required_size,
-                                                                             list.data());
+        std::min(list_size, room), &required_size, list.data());
 }
 
 int32_t as5216_shared_library::Activate(const AvsIdentityType& identity)
