@@ -205,10 +205,33 @@ bool fit_routine::downhill_simplex_iteration()
                                          : 2.0f;
     if (rtol != last_rtol)
         last_rtol = rtol;
-    if (rtol < ftol)
+    if (rtol < ftol || collapsed())
         return false;
     one_iteration_more();
     ++iter;
+    return true;
+}
+
+// Whether the vertices of every parameter lie within as many units in the last place as the
+// centroid's sum of single-precision values may be off: no step can then take the search any
+// further, though the deviations at neighbouring values may still differ by more than the
+// tolerance (a minimum between two single-precision values), and without this the search would
+// go on until stopped.
+bool fit_routine::collapsed() const
+{
+    const auto n = size_t(ndim);
+    for (size_t i = 1; i <= n; ++i) {
+        float low = p[1][i];
+        float high = low;
+        for (size_t j = 2; j <= size_t(mpts); ++j) {
+            low = std::min(low, p[j][i]);
+            high = std::max(high, p[j][i]);
+        }
+        const float largest = std::max(std::fabs(low), std::fabs(high));
+        const float unit = std::nextafter(largest, std::numeric_limits<float>::infinity()) - largest;
+        if (high - low > float(ndim) * unit)
+            return false;
+    }
     return true;
 }
 

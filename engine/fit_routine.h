@@ -79,6 +79,7 @@ private:
     void on_main_thread(Call call);
     bool downhill_simplex_initialize();
     void one_iteration_more();
+    bool collapsed() const;
     void compute_downhill_simplex_f();
     void update_keldo_view();
     // The slot of the master the fit parameter drives; 0 for none.

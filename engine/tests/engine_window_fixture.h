@@ -36,6 +36,14 @@
 // data/start.kq2 of the source tree.
 QString shipped_demo_path();
 
+// Settings under which a fit goes on until it is stopped: never converged by its tolerance, and a
+// new simplex whenever one has collapsed.
+inline void fit_until_stopped(TKELDO_98_main& window)
+{
+    window.tolerance = 0.0f;
+    window.no_fit_restarts = 1000000000;
+}
+
 inline QByteArray file_bytes(const QString& path)
 {
     QFile file(path);

@@ -65,7 +65,7 @@ TEST_F(engine_window_test, a_global_start_with_only_a_pre_fit_script_stops_at_on
 TEST_F(engine_window_test, deleting_fit_parameters_is_refused_while_a_fit_runs)
 {
     build_demo_configuration(*window);
-    window->tolerance = 0.0f;
+    fit_until_stopped(*window);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QTest::mouseClick(window->start_button, Qt::LeftButton);
@@ -135,7 +135,7 @@ TEST_F(engine_window_test, a_global_start_switches_the_automation_timer_off)
 TEST_F(engine_window_test, the_tablet_s_single_fit_starts_a_fit_without_the_global_start)
 {
     build_demo_configuration(*window);
-    window->tolerance = 0.0f;
+    fit_until_stopped(*window);
     window->pre_fit_script = QStringLiteral("prepare");
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

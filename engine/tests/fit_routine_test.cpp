@@ -457,6 +457,24 @@ TEST_F(fit_routine_test, an_exact_match_converges)
     EXPECT_NEAR(exact.values()[1], 2.0f, 1e-4f);
 }
 
+// A minimum between two single-precision values: once the vertices sit on neighbouring values
+// around it their deviations still differ by their whole size, and no step can move them further.
+TEST_F(fit_routine_test, a_simplex_collapsed_to_single_precision_ends_converged)
+{
+    function_window between([](const std::vector<float>& v) {
+        const double dx = double(v[0]) - 0.1, dy = double(v[1]) - 0.2;
+        return float(dx * dx + dy * dy);
+    });
+    between.add(0.5f);
+    between.add(0.5f);
+    between.max_fit_iterations = 20000;
+    between.run_fit();
+    EXPECT_EQ(between.stop_reason, QStringLiteral("KELDO"));
+    EXPECT_LT(between.fit_iterations, 2000);
+    EXPECT_NEAR(between.values()[0], 0.1f, 1e-6f);
+    EXPECT_NEAR(between.values()[1], 0.2f, 1e-6f);
+}
+
 TEST_F(fit_routine_test, closing_the_window_from_events_served_inside_an_evaluation_ends_the_fit)
 {
     auto window = bowl_window();
@@ -552,7 +570,7 @@ TEST_F(fit_routine_test, stop_reaches_a_fit_without_window_updates)
 {
     auto window = std::make_unique<recording_window>();
     build_demo_configuration(*window);
-    window->tolerance = 0.0f;
+    fit_until_stopped(*window);
     window->skip_window_update_during_fit = true;
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -336,7 +336,7 @@ TEST_F(movrel_designer_test, the_fit_thread_fits_to_the_quantities_and_ends_with
 
     // A window freed while its fit runs ends the fit first.
     designer->max_fit_iterations = 0;
-    designer->tolerance = 0.0f;
+    fit_until_stopped(*designer);
     designer->start();
     designer.reset();
     EXPECT_EQ(KELDO_98_main, nullptr);
