@@ -344,24 +344,41 @@ void fit_routine::downhill_simplex_finalization()
 {
     downhill_simplex_f(p[size_t(ilo)].data());
     on_main_thread([this] {
+        // The final plot shows the deviation at the best point; an improvement's status would be late.
+        status_to_show = false;
         keldo.fitting_flag = false;
         keldo.update_data();
         keldo.update_plot();
     });
 }
 
-QString fit_routine::updates_text() const
+QString fit_routine::updates_text(int32_t trials, const QString& time_text, float average_time)
 {
-    return integer_to_string(no_of_trials, 5) + u' ' + keldo.the_clock->time_since_start_in_secs() +
-           QStringLiteral("  Time/update: ") + single_to_string(keldo.average_time * 1000.0f, 6, 1) +
-           QStringLiteral(" ms");
+    return integer_to_string(trials, 5) + u' ' + time_text + QStringLiteral("  Time/update: ") +
+           single_to_string(average_time * 1000.0f, 6, 1) + QStringLiteral(" ms");
 }
 
 void fit_routine::show_status()
 {
-    keldo.deviation_string->setText(single_to_string(keldo.fit_deviation(), 10, 7));
-    keldo.fit_label->setText(QStringLiteral("Updates: ") + updates_text() + QStringLiteral("   Tol.: ") +
-                             single_to_string(rtol, 10, 5));
+    taken_status = {keldo.fit_deviation(), no_of_trials, keldo.the_clock->milliseconds_since_start(),
+                    keldo.average_time, rtol};
+    if (status_to_show)
+        return;
+    status_to_show = true;
+    QMetaObject::invokeMethod(this, [this] { show_taken_status(); }, Qt::QueuedConnection);
+}
+
+void fit_routine::show_taken_status()
+{
+    if (!status_to_show)
+        return;
+    status_to_show = false;
+    const status_values& status = taken_status;
+    keldo.deviation_string->setText(single_to_string(status.deviation, 10, 7));
+    keldo.fit_label->setText(QStringLiteral("Updates: ") +
+                             updates_text(status.trials, TClock::seconds_text(status.milliseconds),
+                                          status.average_time) +
+                             QStringLiteral("   Tol.: ") + single_to_string(status.rtol, 10, 5));
     keldo.fit_parameters->update_list();
 }
 
@@ -372,7 +389,8 @@ void fit_routine::fitting_on()
 
 void fit_routine::fitting_off()
 {
-    keldo.fit_label->setText(QStringLiteral("Fit done! Updates: ") + updates_text());
+    const QString updates = updates_text(no_of_trials, keldo.the_clock->time_since_start_in_secs(), keldo.average_time);
+    keldo.fit_label->setText(QStringLiteral("Fit done! Updates: ") + updates);
     keldo.fitting_flag = false;
     keldo.fit_iterations = no_of_trials;
     if (keldo.fp_sets->no_items() == 0)

@@ -62,6 +62,9 @@ public:
 protected:
     void run() override { Execute(); }
     virtual void Execute();
+    // Takes the status of an improvement (deviation, updates, times, tolerance); its texts are
+    // set when the GUI thread next turns its event loop, where they can first be seen, so a search
+    // improving at every step formats them once per turn rather than at every improvement.
     virtual void show_status();
     virtual void fitting_on();
     virtual void fitting_off();
@@ -84,8 +87,10 @@ private:
     void update_keldo_view();
     // The slot of the master the fit parameter drives; 0 for none.
     int32_t master_slot(int32_t position) const;
-    // The time since the start in the form of the status texts: updates, time and time per update.
-    QString updates_text() const;
+    // Updates, the time since the start and the time per update, as the status texts show them.
+    static QString updates_text(int32_t trials, const QString& time_text, float average_time);
+    // Sets the texts of the status last taken, unless the fit has shown its end meanwhile.
+    void show_taken_status();
 
     // Left unset: only the vertices and parameters in use are ever written and read, so a fit
     // touches a few rows of the megabyte.
@@ -98,4 +103,14 @@ private:
     // The stop tests' readings of the window, taken on the GUI thread in each pass.
     bool timed_out_now = false, deviation_reached_now = false;
     float smallest_deviation_now = 0.0f;
+    // The status last taken by show_status, and whether its texts are still to be set.
+    struct status_values {
+        float deviation = 0.0f;
+        int32_t trials = 0;
+        int64_t milliseconds = 0;
+        float average_time = 0.0f;
+        float rtol = 0.0f;
+    };
+    status_values taken_status;
+    bool status_to_show = false;
 };

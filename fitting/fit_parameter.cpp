@@ -108,15 +108,6 @@ void recompute_inner_model(susceptibility* term)
     }
 }
 
-// The term list of a material model is flagged changed.
-void flag_terms_changed(generic_keldo_object* material)
-{
-    with_model(material, [](auto& model) {
-        if (model.suscept_list)
-            model.suscept_list->data_changed = true;
-    });
-}
-
 }  // namespace fit_parameter_unit
 }  // namespace
 
@@ -320,7 +311,7 @@ void fit_parameter::write_to_target(const std::function<float()>& value, bool in
             term->set_fit_parameter(parameter, value());
             if (inner_recompute && my_kkr_suscept)
                 recompute_inner_model(suscept);
-            flag_terms_changed(df);
+            flag_terms_changed();
             if (!also_material)
                 break;
         }
@@ -345,6 +336,17 @@ void fit_parameter::write_to_target(const std::function<float()>& value, bool in
         layer_stack->data_changed = true;
         break;
     }
+}
+
+void fit_parameter::flag_terms_changed()
+{
+    const std::type_info* type = df ? &typeid(*df) : nullptr;
+    if (df_casts.material != df || df_casts.type != type)
+        df_casts = {df, type, dynamic_cast<Tdf_model*>(df), dynamic_cast<nv_df_model*>(df)};
+    if (df_casts.older && df_casts.older->suscept_list)
+        df_casts.older->suscept_list->data_changed = true;
+    else if (df_casts.newer && df_casts.newer->suscept_list)
+        df_casts.newer->suscept_list->data_changed = true;
 }
 
 void fit_parameter::send_best_value()

@@ -17,13 +17,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 class TSpectrum_simulation;
+class Tdf_model;
 class Tslider;
 class Tlayer_controller;
 class generic_keldo_object;
 class generic_layer;
 class master_parameter;
+class nv_df_model;
 class susceptibility;
 
 // Target kinds (fit_parameter::mode).
@@ -168,6 +171,18 @@ private:
     // The term whose parameter is read and written: the inner Kramers-Kronig term, else the term.
     susceptibility* sub_target() const;
     void read_from_target(int32_t& digits, float& value) const;
+    // Flags the term list of df changed, when df is a model of terms.
+    void flag_terms_changed();
+
+    // df as a model of terms, found anew only when df is another object (or another kind of
+    // object at the same address) than at the last write: a fit writes thousands of times.
+    struct model_casts {
+        const generic_keldo_object* material = nullptr;
+        const std::type_info* type = nullptr;
+        Tdf_model* older = nullptr;
+        nv_df_model* newer = nullptr;
+    };
+    model_casts df_casts;
 };
 
 // ---- Fit option texts of layer parameters in views: "<mode>,<minimum>,<maximum>" ----

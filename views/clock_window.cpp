@@ -44,13 +44,23 @@ void TClock::stop()
 
 QString TClock::time_since_start_in_secs()
 {
-    stopped_time_msec = my_gettickcount() - start_time_msec;
-    return single_to_string(float(double(stopped_time_msec) / 1000.0), 10, 2) + QStringLiteral(" s");
+    stopped_time_msec = milliseconds_since_start();
+    return seconds_text(stopped_time_msec);
+}
+
+QString TClock::seconds_text(int64_t milliseconds)
+{
+    return single_to_string(float(double(milliseconds) / 1000.0), 10, 2) + QStringLiteral(" s");
 }
 
 float TClock::time_in_secs() const
 {
-    return float(double(my_gettickcount() - start_time_msec) / 1000.0);
+    return float(double(milliseconds_since_start()) / 1000.0);
+}
+
+int64_t TClock::milliseconds_since_start() const
+{
+    return my_gettickcount() - start_time_msec;
 }
 
 QString TClock::stopped_time_text()

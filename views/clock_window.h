@@ -32,6 +32,10 @@ public:
     QString time_since_start_in_secs();
     // The seconds since the start; changes nothing.
     float time_in_secs() const;
+    // The milliseconds since the start; changes nothing.
+    int64_t milliseconds_since_start() const;
+    // Milliseconds in the form of time_since_start_in_secs.
+    static QString seconds_text(int64_t milliseconds);
     int64_t stopped_time_milliseconds() const { return stopped_time_msec; }
     // Stop minus start (kept as the stopped time) in seconds, width 6, 3 decimals.
     QString stopped_time_text();

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -534,6 +535,55 @@ TEST_F(fit_routine_test, events_are_served_after_each_evaluation_unless_window_u
     }
 }
 
+// The search on the GUI thread, comparing at each improvement the texts on show with those the
+// improvement before is to show (the manual clock stands still: no time passes, none per update).
+class status_checking_search : public search_on_this_thread {
+public:
+    using search_on_this_thread::search_on_this_thread;
+
+    void show_status() override
+    {
+        if (improvements > 0) {
+            mismatches += keldo.fit_label->text() != expected_label;
+            mismatches += keldo.deviation_string->text() != expected_deviation;
+        }
+        if (!keldo.skip_window_update_during_fit) {
+            expected_label = QStringLiteral("Updates: ") + integer_to_string(no_of_trials, 5) +
+                             QStringLiteral("       0.00 s  Time/update: ") + single_to_string(0.0f, 6, 1) +
+                             QStringLiteral(" ms   Tol.: ") + single_to_string(rtol, 10, 5);
+            expected_deviation = single_to_string(keldo.fit_deviation(), 10, 7);
+        }
+        ++improvements;
+        search_on_this_thread::show_status();
+    }
+
+    // Without window updates nothing serves events during the search: the texts of its start stay.
+    QString expected_label = QStringLiteral("Fitting ...");
+    QString expected_deviation;
+    int32_t improvements = 0;
+    int32_t mismatches = 0;
+};
+
+TEST_F(fit_routine_test, status_texts_show_the_last_improvement_when_events_are_served_and_never_after_the_end)
+{
+    for (const bool skipped : {false, true}) {
+        SCOPED_TRACE(skipped ? "window updates skipped" : "window updates on");
+        auto window = bowl_window();
+        window->tolerance = 1e-4f;
+        window->skip_window_update_during_fit = skipped;
+        status_checking_search search(*window);
+        search.expected_deviation = window->deviation_string->text();
+        search.run_here();
+        EXPECT_EQ(window->stop_reason, QStringLiteral("KELDO"));
+        EXPECT_GT(search.improvements, 5);
+        EXPECT_EQ(search.mismatches, 0);
+        // A status still waiting as the fit ends does not cover the end's texts.
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window->fit_label->text().startsWith(QStringLiteral("Fit done! Updates: ")))
+            << window->fit_label->text().toStdString();
+    }
+}
+
 // The engine main window as it is, recording the stop reason.
 class recording_window : public TKELDO_98_main {
 public:
@@ -586,6 +636,36 @@ TEST_F(fit_routine_test, stop_reaches_a_fit_without_window_updates)
     EXPECT_EQ(window->stop_reason, QStringLiteral("User"));
     EXPECT_EQ(window->start_button->text(), QStringLiteral("Start"));
     EXPECT_FALSE(window->global_fitting);
+}
+
+// Without window updates the status of the search shows while the fit thread runs: its texts are
+// set between the slices in which the GUI thread serves the thread.
+TEST_F(fit_routine_test, a_fit_without_window_updates_shows_its_status_while_it_runs)
+{
+    auto window = std::make_unique<recording_window>();
+    build_demo_configuration(*window);
+    window->tolerance = 0.0f;
+    window->skip_window_update_during_fit = true;
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->global_start();
+    ASSERT_TRUE(window->my_fit && window->my_fit->isRunning());
+    const bool shown = QTest::qWaitFor(
+        [&window] { return window->fit_label->text().startsWith(QStringLiteral("Updates: ")); }, 120000);
+    const QString label = window->fit_label->text();
+    const QString deviation = window->deviation_string->text();
+    QTest::mouseClick(window->start_button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return !window->my_fit || window->my_fit->isFinished(); }, 120000));
+    ASSERT_TRUE(shown);
+    const QRegularExpression status(QStringLiteral(
+        R"(^Updates: [ \d]{4}\d [ \d]{6}\d\.\d\d s  Time/update: [ \d]{3}\d\.\d ms   Tol\.: [ \d]{3}\d\.\d{5}$)"));
+    EXPECT_TRUE(status.match(label).hasMatch()) << label.toStdString();
+    bool is_number = false;
+    EXPECT_EQ(deviation.size(), 10);
+    deviation.trimmed().toFloat(&is_number);
+    EXPECT_TRUE(is_number) << deviation.toStdString();
+    EXPECT_EQ(window->stop_reason, QStringLiteral("User"));
+    EXPECT_TRUE(window->fit_label->text().startsWith(QStringLiteral("Fit done! Updates: ")));
 }
 
 }  // namespace
