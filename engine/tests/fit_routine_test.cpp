@@ -644,7 +644,7 @@ TEST_F(fit_routine_test, a_fit_without_window_updates_shows_its_status_while_it_
 {
     auto window = std::make_unique<recording_window>();
     build_demo_configuration(*window);
-    window->tolerance = 0.0f;
+    fit_until_stopped(*window);
     window->skip_window_update_during_fit = true;
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
