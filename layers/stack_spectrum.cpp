@@ -185,19 +185,18 @@ block_arrays carve(spectral_workspace& w, size_t layers, size_t groups, size_t s
                                           double* __restrict phase_im, double* __restrict phase_2_re,
                                           double* __restrict phase_2_im)
 {
+    // Phase angles beyond the range of the vector kernels take the library's reduction below.
+    // Counted rather than or-ed, so that the test runs in vectors.
+    size_t beyond = 0;
     for (size_t i = 0; i < count; ++i) {
-        const film_phase f =
-            phase_of(phase_factor_in_range(film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]})));
+        const Tcomplex delta = film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]});
+        const film_phase f = phase_of(phase_factor_in_range(delta));
         phase_re[i] = f.phase.real();
         phase_im[i] = f.phase.imag();
         phase_2_re[i] = f.phase_2.real();
         phase_2_im[i] = f.phase_2.imag();
+        beyond += phase_beyond_range(delta) ? 1 : 0;
     }
-    // Phase angles beyond the range of the vector kernels: the library's reduction. Counted rather
-    // than or-ed, so that the test runs in vectors.
-    size_t beyond = 0;
-    for (size_t i = 0; i < count; ++i)
-        beyond += phase_beyond_range(film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]})) ? 1 : 0;
     if (beyond == 0)
         return;
     for (size_t i = 0; i < count; ++i) {
