@@ -3,7 +3,9 @@
 // points): the trial values sent, materials and spectra updated, the spectra list's deviation. Beside
 // it the reference: the same R spectrum and mean square deviation by a hand-written kernel in
 // structure-of-arrays form (dielectric function, Airy formula of one film, deviation), each loop
-// over the points innermost so that the compiler vectorises it.
+// over the points innermost so that the compiler vectorises it. The evaluation counts its heap
+// allocations per pass.
+#include "bench/allocation_counter.h"
 #include "bench/bench_application.h"
 #include "bench/one_layer_model.h"
 #include "foundation/message_board.h"
@@ -102,8 +104,11 @@ void fit_evaluation_one_film(benchmark::State& state)
             return;
         }
     int64_t k = 0;
+    const long before = heap_allocations();
     for (auto _ : state)
         benchmark::DoNotOptimize(model.lists.deviation(trial(k++)));
+    state.counters["allocations"] =
+        benchmark::Counter(static_cast<double>(heap_allocations() - before), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * points);
 }
 BENCHMARK(fit_evaluation_one_film)->Unit(benchmark::kMicrosecond);

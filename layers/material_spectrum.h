@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <span>
 #include <typeinfo>
-#include <vector>
 
 class material_spectrum {
 public:
@@ -25,11 +24,6 @@ private:
     material_reader reader_;
     const std::type_info* type_ = nullptr;
     wavenumber_positions positions_;
-    // What the values read were read from; kept_ false when they are no longer known.
-    bool kept_ = false;
-    uint64_t generation_ = 0;
-    equidistant_grid grid_;
-    spec_unit_type unit_ = spec_unit_type::none;
-    std::vector<float> real_seen_, imag_seen_;
-    std::vector<float> real_read_, imag_read_;
+    kept_reading real_;
+    kept_reading imag_;
 };

@@ -85,17 +85,14 @@ inline Tcomplex phase_factor(Tcomplex delta)
     return phase_beyond_range(delta) ? phase_factor_beyond_range(delta) : phase_factor_in_range(delta);
 }
 
-// x / d and y / d; a divisor of modulus 0 gives 1e10 + 1e10 i for both.
-inline void divide_both(Tcomplex& x, Tcomplex& y, Tcomplex d)
+// x / d; a divisor of modulus 0 gives 1e10 + 1e10 i.
+inline Tcomplex divided(Tcomplex x, Tcomplex d)
 {
     const double divisor = d.real() * d.real() + d.imag() * d.imag();
     const bool usable = divisor > 0;
     const double safe = usable ? divisor : 1.0;
-    const Tcomplex reciprocal{d.real() / safe, -d.imag() / safe};
-    const Tcomplex x_new = product(x, reciprocal);
-    const Tcomplex y_new = product(y, reciprocal);
-    x = {usable ? x_new.real() : 1e10, usable ? x_new.imag() : 1e10};
-    y = {usable ? y_new.real() : 1e10, usable ? y_new.imag() : 1e10};
+    const Tcomplex quotient = product(x, {d.real() / safe, -d.imag() / safe});
+    return {usable ? quotient.real() : 1e10, usable ? quotient.imag() : 1e10};
 }
 
 // The coefficients of boundary q between the layers q - 1 (admittance lower) and q (upper): rho
@@ -143,25 +140,34 @@ struct run_amplitudes {
 };
 
 // Light travelling up: the part above boundary q + 1 gets boundary q and the film q between them.
+// Its reflection alone serves runs whose transmission is not read.
+inline Tcomplex reflection_with_boundary_below(const boundary_coefficients& b, const film_phase& film, Tcomplex refl)
+{
+    const Tcomplex round_trip = product(refl, film.phase_2);
+    return b.rho + divided(product(b.tau_product, round_trip), 1.0 + product(b.rho, round_trip));
+}
+
 inline void add_boundary_below(const boundary_coefficients& b, const film_phase& film, run_amplitudes& a)
 {
-    const Tcomplex round_trip = product(a.refl, film.phase_2);
-    Tcomplex reflected = product(b.tau_product, round_trip);
-    Tcomplex transmitted = product(product(b.tau, film.phase), a.trans);
-    divide_both(reflected, transmitted, 1.0 + product(b.rho, round_trip));
-    a.refl = b.rho + reflected;
+    const Tcomplex denominator = 1.0 + product(b.rho, product(a.refl, film.phase_2));
+    const Tcomplex transmitted = divided(product(product(b.tau, film.phase), a.trans), denominator);
+    a.refl = reflection_with_boundary_below(b, film, a.refl);
     a.trans = transmitted;
 }
 
 // Light travelling down: the part below boundary q - 1 gets boundary q and the film q - 1 between
-// them.
+// them. Its reflection alone, as above.
+inline Tcomplex reflection_with_boundary_above(const boundary_coefficients& b, const film_phase& film, Tcomplex refl)
+{
+    const Tcomplex round_trip = product(refl, film.phase_2);
+    return -b.rho + divided(product(b.tau_product, round_trip), 1.0 - product(b.rho, round_trip));
+}
+
 inline void add_boundary_above(const boundary_coefficients& b, const film_phase& film, run_amplitudes& a)
 {
-    const Tcomplex round_trip = product(a.refl, film.phase_2);
-    Tcomplex reflected = product(b.tau_product, round_trip);
-    Tcomplex transmitted = product(product(b.tau_back, film.phase), a.trans);
-    divide_both(reflected, transmitted, 1.0 - product(b.rho, round_trip));
-    a.refl = -b.rho + reflected;
+    const Tcomplex denominator = 1.0 - product(b.rho, product(a.refl, film.phase_2));
+    const Tcomplex transmitted = divided(product(product(b.tau_back, film.phase), a.trans), denominator);
+    a.refl = reflection_with_boundary_above(b, film, a.refl);
     a.trans = transmitted;
 }
 

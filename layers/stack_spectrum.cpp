@@ -185,19 +185,18 @@ block_arrays carve(spectral_workspace& w, size_t layers, size_t groups, size_t s
                                           double* __restrict phase_im, double* __restrict phase_2_re,
                                           double* __restrict phase_2_im)
 {
+    // Phase angles beyond the range of the vector kernels take the library's reduction below.
+    // Counted rather than or-ed, so that the test runs in vectors.
+    size_t beyond = 0;
     for (size_t i = 0; i < count; ++i) {
-        const film_phase f =
-            phase_of(phase_factor_in_range(film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]})));
+        const Tcomplex delta = film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]});
+        const film_phase f = phase_of(phase_factor_in_range(delta));
         phase_re[i] = f.phase.real();
         phase_im[i] = f.phase.imag();
         phase_2_re[i] = f.phase_2.real();
         phase_2_im[i] = f.phase_2.imag();
+        beyond += phase_beyond_range(delta) ? 1 : 0;
     }
-    // Phase angles beyond the range of the vector kernels: the library's reduction. Counted rather
-    // than or-ed, so that the test runs in vectors.
-    size_t beyond = 0;
-    for (size_t i = 0; i < count; ++i)
-        beyond += phase_beyond_range(film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]})) ? 1 : 0;
     if (beyond == 0)
         return;
     for (size_t i = 0; i < count; ++i) {
@@ -232,8 +231,8 @@ block_arrays carve(spectral_workspace& w, size_t layers, size_t groups, size_t s
 // run's first boundary (rho and tau going up, -rho and tau_back going down), else the next
 // boundary and the film before it added to the amplitudes (Down: light going down). The boundary
 // lies between layers of admittance lower and upper and has the reflection and transmission
-// factors given.
-template <bool Down>
+// factors given. Without Transmission only the reflection amplitudes are computed.
+template <bool Down, bool Transmission>
 [[gnu::always_inline]] inline void run_step(size_t count, bool first_boundary, const double* __restrict lower_re,
                      const double* __restrict lower_im, const double* __restrict upper_re,
                      const double* __restrict upper_im, const double* __restrict reflection_factor,
@@ -248,16 +247,26 @@ template <bool Down>
                 {lower_re[i], lower_im[i]}, {upper_re[i], upper_im[i]}, reflection_factor[i], transmission_factor[i]);
             refl_re[i] = Down ? -b.rho.real() : b.rho.real();
             refl_im[i] = Down ? -b.rho.imag() : b.rho.imag();
-            trans_re[i] = Down ? b.tau_back.real() : b.tau.real();
-            trans_im[i] = Down ? b.tau_back.imag() : b.tau.imag();
+            if constexpr (Transmission) {
+                trans_re[i] = Down ? b.tau_back.real() : b.tau.real();
+                trans_im[i] = Down ? b.tau_back.imag() : b.tau.imag();
+            }
         }
         return;
     }
     for (size_t i = 0; i < count; ++i) {
         const boundary_coefficients b = boundary_between({lower_re[i], lower_im[i]}, {upper_re[i], upper_im[i]},
                                                          reflection_factor[i], transmission_factor[i]);
-        run_amplitudes a{{refl_re[i], refl_im[i]}, {trans_re[i], trans_im[i]}};
         const film_phase film{{phase_re[i], phase_im[i]}, {phase_2_re[i], phase_2_im[i]}};
+        if constexpr (!Transmission) {
+            const Tcomplex refl{refl_re[i], refl_im[i]};
+            const Tcomplex r =
+                Down ? reflection_with_boundary_above(b, film, refl) : reflection_with_boundary_below(b, film, refl);
+            refl_re[i] = r.real();
+            refl_im[i] = r.imag();
+            continue;
+        }
+        run_amplitudes a{{refl_re[i], refl_im[i]}, {trans_re[i], trans_im[i]}};
         if constexpr (Down)
             add_boundary_above(b, film, a);
         else
@@ -390,7 +399,7 @@ TOVRA_VECTOR_CLONES [[gnu::flatten]] void admittances(size_t layers, Count count
 }
 
 // Boundary q (between layers q - 1 and q) of group g's run, with film `film` before it.
-template <bool Down>
+template <bool Down, bool Transmission>
 [[gnu::always_inline]] inline void run_step_of(const block_arrays& a, size_t g, size_t q, size_t film,
                                                bool first_boundary, size_t count)
 {
@@ -399,43 +408,44 @@ template <bool Down>
     const size_t upper = q * a.stride;
     const size_t f = film * a.stride;
     const size_t k = g * a.stride;
-    run_step<Down>(count, first_boundary, a.y_re + lower, a.y_im + lower, a.y_re + upper, a.y_im + upper,
+    run_step<Down, Transmission>(count, first_boundary, a.y_re + lower, a.y_im + lower, a.y_re + upper, a.y_im + upper,
              a.reflection_factor + upper, a.transmission_factor + upper, a.phase_re + f, a.phase_im + f,
              a.phase_2_re + f, a.phase_2_im + f, (down ? a.refl_bottom_re : a.refl_top_re) + k,
              (down ? a.refl_bottom_im : a.refl_top_im) + k, (down ? a.trans_bottom_re : a.trans_top_re) + k,
              (down ? a.trans_bottom_im : a.trans_top_im) + k);
 }
 
-// Light from the run's lower medium travelling up: ampl_refl_top and ampl_trans_top of group g.
-template <class Count>
+// Light from the run's lower medium travelling up: ampl_refl_top and ampl_trans_top of group g
+// (with Transmission).
+template <bool Transmission, class Count>
 TOVRA_VECTOR_CLONES [[gnu::flatten]] void run_upward(const block_arrays& a, size_t g, size_t lower, size_t upper,
                                                      Count count)
 {
-    run_step_of<false>(a, g, upper, upper, true, count);
+    run_step_of<false, Transmission>(a, g, upper, upper, true, count);
     for (size_t q = upper - 1; q > lower; --q)
-        run_step_of<false>(a, g, q, q, false, count);
+        run_step_of<false, Transmission>(a, g, q, q, false, count);
 }
 
 // Light from the run's upper medium travelling down: ampl_refl_bottom and ampl_trans_bottom.
-template <class Count>
+template <bool Transmission, class Count>
 TOVRA_VECTOR_CLONES [[gnu::flatten]] void run_downward(const block_arrays& a, size_t g, size_t lower, size_t upper,
                                                        Count count)
 {
-    run_step_of<true>(a, g, lower + 1, lower + 1, true, count);
+    run_step_of<true, Transmission>(a, g, lower + 1, lower + 1, true, count);
     for (size_t q = lower + 2; q <= upper; ++q)
-        run_step_of<true>(a, g, q, q - 1, false, count);
+        run_step_of<true, Transmission>(a, g, q, q - 1, false, count);
 }
 
 // Both directions of a run: the two recursions are independent and overlap in the processor.
-template <class Count>
+template <bool Transmission, class Count>
 TOVRA_VECTOR_CLONES [[gnu::flatten]] void run_both_ways(const block_arrays& a, size_t g, size_t lower, size_t upper,
                                                         Count count)
 {
-    run_step_of<false>(a, g, upper, upper, true, count);
-    run_step_of<true>(a, g, lower + 1, lower + 1, true, count);
+    run_step_of<false, Transmission>(a, g, upper, upper, true, count);
+    run_step_of<true, Transmission>(a, g, lower + 1, lower + 1, true, count);
     for (size_t k = 1; k < upper - lower; ++k) {
-        run_step_of<false>(a, g, upper - k, upper - k, false, count);
-        run_step_of<true>(a, g, lower + 1 + k, lower + k, false, count);
+        run_step_of<false, Transmission>(a, g, upper - k, upper - k, false, count);
+        run_step_of<true, Transmission>(a, g, lower + 1 + k, lower + k, false, count);
     }
 }
 
@@ -445,9 +455,11 @@ TOVRA_VECTOR_CLONES [[gnu::flatten]] void run_both_ways(const block_arrays& a, s
         values[i] = value;
 }
 
-// The reflection and transmission factors of the boundaries of group g's run.
+// The reflection and transmission factors of the boundaries of group g's run. Those of a plain
+// boundary are 1 at every point: they are written for the first block of a computation, which is as
+// wide as any.
 void boundary_factors(const flattened_stack& stack, const spectral_values_view& v, size_t first,
-                      const block_lanes& l, const an_interface& group, const block_arrays& a)
+                      const block_lanes& l, bool first_block, const an_interface& group, const block_arrays& a)
 {
     const size_t count = l.count;
     const auto lower = static_cast<size_t>(group.layer_index_top);
@@ -467,8 +479,10 @@ void boundary_factors(const flattened_stack& stack, const spectral_values_view& 
                 transmission[i] = tau[i];
             }
         } else {
-            fill(reflection, l.width, 1);
-            fill(transmission, l.width, 1);
+            if (first_block) {
+                fill(reflection, l.width, 1);
+                fill(transmission, l.width, 1);
+            }
             continue;
         }
         complete_shared_row(reflection, l);
@@ -561,21 +575,23 @@ void measured_group(const flattened_stack& stack, const spectral_values_view& v,
 }
 
 // The intensities of group g in the directions its run was solved in: up (light from below, "top")
-// and down (from above, "bottom").
+// and down (from above, "bottom"); those of the transmission when it was computed.
 template <class Count>
-void intensities(size_t g, Count count, bool up, bool down, const block_arrays& a)
+void intensities(size_t g, Count count, bool up, bool down, bool transmission, const block_arrays& a)
 {
     const size_t row = g * a.stride;
     if (up)
-        for (size_t i = row; i < row + count; ++i) {
+        for (size_t i = row; i < row + count; ++i)
             a.intensity_refl_top[i] = squared_modulus({a.refl_top_re[i], a.refl_top_im[i]});
-            a.intensity_trans_top[i] = squared_modulus({a.trans_top_re[i], a.trans_top_im[i]});
-        }
     if (down)
-        for (size_t i = row; i < row + count; ++i) {
+        for (size_t i = row; i < row + count; ++i)
             a.intensity_refl_bottom[i] = squared_modulus({a.refl_bottom_re[i], a.refl_bottom_im[i]});
+    if (up && transmission)
+        for (size_t i = row; i < row + count; ++i)
+            a.intensity_trans_top[i] = squared_modulus({a.trans_top_re[i], a.trans_top_im[i]});
+    if (down && transmission)
+        for (size_t i = row; i < row + count; ++i)
             a.intensity_trans_bottom[i] = squared_modulus({a.trans_bottom_re[i], a.trans_bottom_im[i]});
-        }
 }
 
 // A group without a boundary inside (no valid run) passes everything.
@@ -691,7 +707,7 @@ struct polarization_lanes {
 template <class Width>
 void solve_groups(const flattened_stack& stack, const spectral_values_view& values, size_t start,
                   const block_lanes& l, Width width, std::span<const polarization_lanes> parts,
-                  const angle_terms& terms, bool keep_point_values, const block_arrays& a)
+                  const angle_terms& terms, bool keep_point_values, bool transmission, const block_arrays& a)
 {
     const size_t groups = stack.interface_list.size();
     for (size_t g = 0; g < groups; ++g) {
@@ -711,14 +727,21 @@ void solve_groups(const flattened_stack& stack, const spectral_values_view& valu
         } else {
             const auto lower = static_cast<size_t>(group.layer_index_top);
             const auto upper = static_cast<size_t>(group.layer_index_bottom);
-            if (up && down)
-                run_both_ways(a, g, lower, upper, width);
-            else if (up)
-                run_upward(a, g, lower, upper, width);
+            const auto run = [&](auto with_transmission) {
+                constexpr bool computed = decltype(with_transmission)::value;
+                if (up && down)
+                    run_both_ways<computed>(a, g, lower, upper, width);
+                else if (up)
+                    run_upward<computed>(a, g, lower, upper, width);
+                else
+                    run_downward<computed>(a, g, lower, upper, width);
+            };
+            if (transmission)
+                run(std::true_type{});
             else
-                run_downward(a, g, lower, upper, width);
+                run(std::false_type{});
         }
-        intensities(g, width, up, down, a);
+        intensities(g, width, up, down, transmission, a);
     }
 }
 
@@ -805,13 +828,16 @@ void compute_points(flattened_stack& stack, const spectral_values_view& values, 
     }
     const block_arrays a = carve(stack.spectral_scratch, layers, groups, spaces, count == 1 ? 1 : block);
     const angle_terms terms{angle > 90, std::cos(angle * radians_per_degree)};
+    // The groups' transmission is read by the series over the incoherent layers, by the
+    // transmittance asked for and by the records.
+    const bool transmission = spaces > 0 || trans[0] || trans[1] || keep_point_values;
     for (size_t start = first; start < first + count; start += block) {
         const block_lanes l =
             lanes_of(std::min(block, first + count - start), a.stride, asked == polarizations::both);
         prepare_layers(stack, values, start, l, angle, incidence_epsilon, a);
         for (size_t g = 0; g < groups; ++g)
             if (!stack.interface_list[g].is_measured)
-                boundary_factors(stack, values, start, l, stack.interface_list[g], a);
+                boundary_factors(stack, values, start, l, start == first, stack.interface_list[g], a);
         for (size_t s = 0; s < spaces; ++s) {
             const a_space& space = stack.space_list[s];
             if (space.layer_index < 0 || space.layer_index > stack.last_index())
@@ -824,10 +850,12 @@ void compute_points(flattened_stack& stack, const spectral_values_view& values, 
                     layer.type_id == layer_type::screen_print, layer.area_fraction);
             repeat_last_point(a.internal_transmittance + s * a.stride, l);
         }
-        const auto solve = [&](auto lanes, auto width, std::span<const polarization_lanes> parts) {
+        const auto solve = [&](auto lanes, auto width, std::span<const polarization_lanes> parts,
+                               const block_arrays& arrays) {
             for (const polarization_lanes& part : parts)
-                admittances(layers, lanes, part.polarization, *part.view);
-            solve_groups(stack, values, start, l, width, parts, terms, keep_point_values, a);
+                if (part.view->y_re != part.view->xi_re)
+                    admittances(layers, lanes, part.polarization, *part.view);
+            solve_groups(stack, values, start, l, width, parts, terms, keep_point_values, transmission, arrays);
             const auto from_start = [start](float* values) { return values ? values + start : nullptr; };
             for (const polarization_lanes& part : parts) {
                 ++a.work->polarization_blocks[part.polarization];
@@ -840,16 +868,21 @@ void compute_points(flattened_stack& stack, const spectral_values_view& values, 
             const block_arrays p = p_lanes(a, l.lanes);
             const polarization_lanes parts[] = {{&a, 0}, {&p, 1}};
             if (l.lanes == vector_lanes)
-                solve(fixed_lanes<vector_lanes>{}, fixed_lanes<2 * vector_lanes>{}, parts);
+                solve(fixed_lanes<vector_lanes>{}, fixed_lanes<2 * vector_lanes>{}, parts, a);
             else
-                solve(l.lanes, l.width, parts);
+                solve(l.lanes, l.width, parts, a);
         } else {
+            // Alone in its lanes, s reads its admittances (the generalized indices) in place.
+            block_arrays s_arrays = a;
+            s_arrays.y_re = a.xi_re;
+            s_arrays.y_im = a.xi_im;
             for (uint8_t polarization = 0; polarization < 2; ++polarization) {
                 if ((asked == polarizations::s && polarization == 1)
                     || (asked == polarizations::p && polarization == 0))
                     continue;
-                const polarization_lanes parts[] = {{&a, polarization}};
-                solve(l.lanes, l.lanes, parts);
+                const block_arrays& arrays = polarization == 0 ? s_arrays : a;
+                const polarization_lanes parts[] = {{&arrays, polarization}};
+                solve(l.lanes, l.lanes, parts, arrays);
             }
         }
         if (keep_point_values) {

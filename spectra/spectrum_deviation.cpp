@@ -41,11 +41,11 @@ void TSpectrum_simulation::compute_point_deviation()
     measured_positions_.update(computed_points ? std::span<const float>(wavenumbers_) : grid_points,
                                computed_points ? wavenumbers_generation_ : 0, experiment->grid(),
                                experiment->spectral_unit, experiment->y_data.size());
-    const std::span<const float> measured = experiment->y_data;
+    const std::span<const float> measured = measured_on_points_.read(measured_positions_, experiment->y_data);
     const std::span<const float> simulated = y_data;
     const std::span<float> differences = difference_data;
     for (size_t i = 0; i < n; ++i)
-        differences[i] = simulated[i] - measured_positions_.value(measured, i);
+        differences[i] = simulated[i] - measured[i];
     float sum = 0.0f;
     if (!weighted && !penalised) {
         sum = spectrum_deviation_unit::sum_of_squares(differences.first(n));

@@ -457,6 +457,8 @@ private:
     // The positions of wavenumbers_ on the grids of the measured spectrum and of the polarization.
     wavenumber_positions measured_positions_;
     wavenumber_positions polarization_positions_;
+    // The measured values at the computed points, kept while neither they nor the points change.
+    kept_reading measured_on_points_;
     r_t_spectrum r_t_;
     r_t_spectrum angle_r_t_;
     // Set while store_config writes the formula section: the formula then holds both formulas.

@@ -417,6 +417,12 @@ TEST_F(StackComputation, SpectrumFollowsChangedMaterialValuesAndWavenumbers)
     wavenumbers.back() += 100.0f;
     wavenumbers.front() -= 100.0f;
     equals_its_points("the wavenumbers changed");
+    nv_dielectric_function& other = materials.add("Other");
+    other.set_range(4000, 32000, 6, spec_unit_type::wavenumber);
+    other.real_data = {2.0f, 2.1f, 2.3f, 2.6f, 3.0f, 3.5f};
+    other.imag_data = dispersive.imag_data;
+    stack->assign_material_to_layer("Other", 1);
+    equals_its_points("another material on the same grid");
 }
 
 TEST_F(StackComputation, EditsOfTheSequenceAfterAComputationGiveTheSpectrumOfAFreshStack)

@@ -1,7 +1,12 @@
 #include "objects/fields/wavenumber_positions.h"
 
+#include "foundation/numerics/vector_maths.h"
+
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 bool same_grid(const equidistant_grid& a, const equidistant_grid& b)
 {
@@ -16,13 +21,72 @@ void wavenumber_positions::update(std::span<const float> wavenumbers, uint64_t g
     if (generation != 0 && generation == generation_ && same_grid(grid, grid_) && unit == unit_ && points == points_ &&
         positions_.size() == wavenumbers.size())
         return;
+    ++changes_;
     generation_ = generation;
     grid_ = grid;
     unit_ = unit;
     points_ = points;
     positions_.resize(wavenumbers.size());
+    between_.clear();
     if (points < 2)
         return;
-    for (size_t i = 0; i < wavenumbers.size(); ++i)
+    for (size_t i = 0; i < wavenumbers.size(); ++i) {
         positions_[i] = position_on_grid(grid, points, x_from_wavenumber_in_unit(unit, wavenumbers[i]));
+        if (!positions_[i].exact && positions_[i].fraction != 0.0f)
+            between_.push_back(i);
+    }
+}
+
+namespace {
+
+// Whether none of the values is zero, infinite, not a number or so large that the difference of
+// two overflows. value_on_grid then gives a wavenumber on a grid point the point's value: it adds
+// 0 times a finite difference to a value that is not zero.
+TOVRA_VECTOR_CLONES bool plain_values(std::span<const float> values)
+{
+    constexpr float largest = std::numeric_limits<float>::max() / 2;
+    size_t others = 0;
+    for (const float value : values)
+        others += std::fabs(value) <= largest && value != 0.0f ? 0 : 1;
+    return others == 0;
+}
+
+// The values of the points the positions name.
+TOVRA_VECTOR_CLONES void values_at_points(std::span<const float> values, std::span<const grid_position> positions,
+                                          std::span<float> out)
+{
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = values[static_cast<size_t>(positions[i].index)];
+}
+
+}  // namespace
+
+void wavenumber_positions::read(std::span<const float> values, std::span<float> out) const
+{
+    if (points_ < 2) {
+        std::fill(out.begin(), out.end(), points_ == 1 ? values[0] : 0.0f);
+        return;
+    }
+    if (!plain_values(values.first(static_cast<size_t>(points_)))) {
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = value(values, i);
+        return;
+    }
+    values_at_points(values, positions_, out);
+    for (const size_t i : between_)
+        out[i] = value_on_grid(values, positions_[i]);
+}
+
+std::span<const float> kept_reading::read(const wavenumber_positions& positions, std::span<const float> values)
+{
+    const bool same = positions_ == &positions && changes_ == positions.changes() && values.size() == seen_.size()
+                      && (values.empty() || std::memcmp(values.data(), seen_.data(), values.size_bytes()) == 0);
+    if (!same) {
+        read_.resize(positions.size());
+        positions.read(values, read_);
+        seen_.assign(values.begin(), values.end());
+        positions_ = &positions;
+        changes_ = positions.changes();
+    }
+    return read_;
 }

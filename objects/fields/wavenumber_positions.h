@@ -31,10 +31,36 @@ public:
         return value_on_grid(values, positions_[i]);
     }
 
+    // The number of wavenumbers the last update was given.
+    size_t size() const { return positions_.size(); }
+    // value(values, i) at every position into out, which is as long as the wavenumbers.
+    void read(std::span<const float> values, std::span<float> out) const;
+
+    // Counts the computations of the positions: the same count, the same positions.
+    uint64_t changes() const { return changes_; }
+
 private:
+    uint64_t changes_ = 0;
     uint64_t generation_ = 0;
     equidistant_grid grid_;
     spec_unit_type unit_ = spec_unit_type::none;
     int32_t points_ = 0;
     std::vector<grid_position> positions_;
+    // The wavenumbers that lie between two grid points.
+    std::vector<size_t> between_;
+};
+
+// Values read at the positions of one wavenumber_positions, kept while its positions stay and the
+// values read from hold the same bits: data that do not change between computations (measured
+// spectra, materials no fit parameter reaches) are interpolated once.
+class kept_reading {
+public:
+    // positions.read(values) as it was kept or read anew.
+    std::span<const float> read(const wavenumber_positions& positions, std::span<const float> values);
+
+private:
+    const wavenumber_positions* positions_ = nullptr;
+    uint64_t changes_ = 0;
+    std::vector<float> seen_;
+    std::vector<float> read_;
 };

@@ -456,3 +456,33 @@ TEST_F(SpectrumComputation, ComputesOnlyWhatTheTypeReads)
     }
     EXPECT_TRUE(board_lines().isEmpty());
 }
+
+TEST_F(SpectrumComputation, DeviationFollowsEveryChangeOfTheMeasuredData)
+{
+    // The measured values at the computed points are kept between computations: values changed
+    // in place, a moved measured grid and a new grid of the spectrum must all be read anew.
+    TSpectrum_simulation& spectrum = new_spectrum(500.0f, 600.0f, 11);
+    compute(spectrum, 0.0f, reflectance, s_pol);
+    spectrum.experiment->set_range(500.0f, 600.0f, 11, spectrum.spectral_unit);
+    spectrum.experiment->y_data = spectrum.y_data;
+    const auto deviation_as_now = [&spectrum](const char* step) {
+        SCOPED_TRACE(step);
+        spectrum.recalc();
+        float sum = 0.0f;
+        for (int32_t i = 0; i < spectrum.no_points; ++i) {
+            const float d = spectrum.y_data[size_t(i)] - spectrum.experiment->interpol(spectrum.wavenumber_from_point(i));
+            sum += d * d;
+        }
+        EXPECT_EQ(spectrum.fit_deviation, sum / float(spectrum.no_points));
+        return spectrum.fit_deviation;
+    };
+    EXPECT_EQ(deviation_as_now("the measured data are the simulated ones"), 0.0f);
+    spectrum.experiment->y_data[4] += 0.25f;
+    EXPECT_GT(deviation_as_now("a measured value changed"), 0.0f);
+    spectrum.experiment->set_range(450.0f, 650.0f, 11, spectrum.spectral_unit);
+    deviation_as_now("the measured grid moved");
+    spectrum.set_range(520.0f, 580.0f, 11, spectrum.spectral_unit);
+    deviation_as_now("the spectrum's grid moved");
+    std::fill(spectrum.experiment->y_data.begin(), spectrum.experiment->y_data.end(), 0.5f);
+    deviation_as_now("all measured values changed");
+}

@@ -1,0 +1,88 @@
+#include "objects/fields/wavenumber_positions.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <limits>
+#include <vector>
+
+namespace wavenumber_positions_test {
+
+constexpr float infinite = std::numeric_limits<float>::infinity();
+constexpr float not_a_number = std::numeric_limits<float>::quiet_NaN();
+constexpr float largest = std::numeric_limits<float>::max();
+constexpr float smallest = std::numeric_limits<float>::denorm_min();
+
+// A grid of 12 points at 0, 1, ... 11 1/cm.
+const equidistant_grid grid_0_to_11{0.0f, 11.0f, 12};
+
+// Wavenumbers on grid points, between them, below the grid and beyond it.
+std::vector<float> wavenumbers_across_the_grid()
+{
+    std::vector<float> wavenumbers;
+    for (float x = -2.0f; x <= 13.0f; x += 0.25f)
+        wavenumbers.push_back(x);
+    return wavenumbers;
+}
+
+}  // namespace wavenumber_positions_test
+
+using namespace wavenumber_positions_test;
+
+TEST(wavenumber_positions, reading_all_wavenumbers_gives_the_values_of_each_one_bit_for_bit)
+{
+    // Values around which a point's value plus 0 times the difference to the next one is not the
+    // point's value: zeros of both signs, infinities, numbers that are none, and neighbours whose
+    // difference overflows.
+    const std::vector<float> value_rows[] = {
+        {1.5f, -0.0f, 0.0f, -0.0f, 2.0f, infinite, -infinite, 3.0f, not_a_number, 4.0f, -2.5f, 7.0f},
+        {largest, -largest, largest, 0.0f, -0.0f, smallest, -smallest, 1e-30f, -infinite, infinite, not_a_number, not_a_number},
+        {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f},
+    };
+    const std::vector<float> wavenumbers = wavenumbers_across_the_grid();
+    wavenumber_positions positions;
+    positions.update(wavenumbers, 1, grid_0_to_11, spec_unit_type::wavenumber, 12);
+    for (const std::vector<float>& values : value_rows) {
+        std::vector<float> read(wavenumbers.size());
+        positions.read(values, read);
+        for (size_t i = 0; i < wavenumbers.size(); ++i)
+            EXPECT_EQ(std::bit_cast<uint32_t>(read[i]), std::bit_cast<uint32_t>(positions.value(values, i)))
+                << "at " << wavenumbers[i] << " of row " << &values - value_rows;
+    }
+    // One value everywhere, and none.
+    positions.update(wavenumbers, 2, {0.0f, 11.0f, 1}, spec_unit_type::wavenumber, 12);
+    std::vector<float> read(wavenumbers.size());
+    positions.read(value_rows[2], read);
+    EXPECT_EQ(read, std::vector<float>(wavenumbers.size(), 0.1f));
+}
+
+TEST(wavenumber_positions, kept_readings_follow_every_change_of_values_and_positions)
+{
+    const std::vector<float> wavenumbers = wavenumbers_across_the_grid();
+    std::vector<float> values{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    wavenumber_positions positions;
+    kept_reading kept;
+    const auto read_as_now = [&] {
+        std::vector<float> expected(wavenumbers.size());
+        positions.read(values, expected);
+        const std::span<const float> got = kept.read(positions, values);
+        return std::vector<float>(got.begin(), got.end()) == expected;
+    };
+    positions.update(wavenumbers, 1, grid_0_to_11, spec_unit_type::wavenumber, values.size());
+    EXPECT_TRUE(read_as_now());
+    EXPECT_TRUE(read_as_now()) << "kept";
+    // Other positions (another spectrum's) of the same count of changes are read anew.
+    wavenumber_positions others;
+    others.update(wavenumbers, 1, {2.0f, 13.0f, 12}, spec_unit_type::wavenumber, values.size());
+    std::vector<float> expected(wavenumbers.size());
+    others.read(values, expected);
+    const std::span<const float> got = kept.read(others, values);
+    EXPECT_EQ(std::vector<float>(got.begin(), got.end()), expected);
+    EXPECT_TRUE(read_as_now()) << "back to the first positions";
+    values[3] = -4.0f;
+    EXPECT_TRUE(read_as_now()) << "a value changed in place";
+    positions.update(wavenumbers, 1, {1.0f, 12.0f, 12}, spec_unit_type::wavenumber, values.size());
+    EXPECT_TRUE(read_as_now()) << "the grid_0_to_11 moved";
+    positions.update(wavenumbers, 1, {1.0f, 12.0f, 12}, spec_unit_type::micron, values.size());
+    EXPECT_TRUE(read_as_now()) << "the unit changed";
+}
