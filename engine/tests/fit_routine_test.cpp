@@ -441,39 +441,43 @@ TEST_F(fit_routine_test, deviations_that_are_not_finite_rank_worst_and_end_the_f
     }
 }
 
-// A model that can match the measurement exactly has deviations that fall towards 0 and vertices
-// whose deviations differ only in the last digits.
-TEST_F(fit_routine_test, an_exact_match_converges)
+// Searches whose vertices' deviations do not come within the tolerance of each other by themselves:
+// a model that can match the measurement exactly (deviations falling towards 0, differing only in
+// their last digits), and a minimum between two single-precision values (once the vertices sit on
+// neighbouring values around it, their deviations still differ by their whole size and no step can
+// move them further).
+TEST_F(fit_routine_test, exact_matches_and_simplices_collapsed_to_single_precision_end_converged)
 {
-    function_window exact([](const std::vector<float>& v) {
-        return 1e-12f * ((v[0] - 1.0f) * (v[0] - 1.0f) + (v[1] - 2.0f) * (v[1] - 2.0f));
-    });
-    exact.add(0.5f);
-    exact.add(0.5f);
-    exact.max_fit_iterations = 20000;
-    exact.run_fit();
-    EXPECT_EQ(exact.stop_reason, QStringLiteral("KELDO"));
-    EXPECT_LT(exact.fit_iterations, 2000);
-    EXPECT_NEAR(exact.values()[0], 1.0f, 1e-4f);
-    EXPECT_NEAR(exact.values()[1], 2.0f, 1e-4f);
-}
-
-// A minimum between two single-precision values: once the vertices sit on neighbouring values
-// around it their deviations still differ by their whole size, and no step can move them further.
-TEST_F(fit_routine_test, a_simplex_collapsed_to_single_precision_ends_converged)
-{
-    function_window between([](const std::vector<float>& v) {
-        const double dx = double(v[0]) - 0.1, dy = double(v[1]) - 0.2;
-        return float(dx * dx + dy * dy);
-    });
-    between.add(0.5f);
-    between.add(0.5f);
-    between.max_fit_iterations = 20000;
-    between.run_fit();
-    EXPECT_EQ(between.stop_reason, QStringLiteral("KELDO"));
-    EXPECT_LT(between.fit_iterations, 2000);
-    EXPECT_NEAR(between.values()[0], 0.1f, 1e-6f);
-    EXPECT_NEAR(between.values()[1], 0.2f, 1e-6f);
+    struct search {
+        const char* name;
+        function_window::function model;
+        float x, y, within;
+    };
+    const search searches[] = {
+        {"exact match",
+         [](const std::vector<float>& v) {
+             return 1e-12f * ((v[0] - 1.0f) * (v[0] - 1.0f) + (v[1] - 2.0f) * (v[1] - 2.0f));
+         },
+         1.0f, 2.0f, 1e-4f},
+        {"minimum between single-precision values",
+         [](const std::vector<float>& v) {
+             const double dx = double(v[0]) - 0.1, dy = double(v[1]) - 0.2;
+             return float(dx * dx + dy * dy);
+         },
+         0.1f, 0.2f, 1e-6f},
+    };
+    for (const search& s : searches) {
+        SCOPED_TRACE(s.name);
+        function_window window(s.model);
+        window.add(0.5f);
+        window.add(0.5f);
+        window.max_fit_iterations = 20000;
+        window.run_fit();
+        EXPECT_EQ(window.stop_reason, QStringLiteral("KELDO"));
+        EXPECT_LT(window.fit_iterations, 2000);
+        EXPECT_NEAR(window.values()[0], s.x, s.within);
+        EXPECT_NEAR(window.values()[1], s.y, s.within);
+    }
 }
 
 TEST_F(fit_routine_test, closing_the_window_from_events_served_inside_an_evaluation_ends_the_fit)
