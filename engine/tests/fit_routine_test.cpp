@@ -597,6 +597,17 @@ public:
     QString stop_reason;
 };
 
+// The demonstration in a shown window, set to fit without window updates until it is stopped.
+std::unique_ptr<recording_window> shown_demo_fitting_until_stopped_without_window_updates()
+{
+    auto window = std::make_unique<recording_window>();
+    build_demo_configuration(*window);
+    fit_until_stopped(*window);
+    window->skip_window_update_during_fit = true;
+    window->show();
+    return window;
+}
+
 TEST_F(fit_routine_test, the_demo_fit_ends_converged_at_the_measured_thickness)
 {
     auto window = std::make_unique<recording_window>();
@@ -622,11 +633,7 @@ TEST_F(fit_routine_test, the_demo_fit_ends_converged_at_the_measured_thickness)
 // are served between the slices of the search, so Stop reaches a fit that would not end by itself.
 TEST_F(fit_routine_test, stop_reaches_a_fit_without_window_updates)
 {
-    auto window = std::make_unique<recording_window>();
-    build_demo_configuration(*window);
-    fit_until_stopped(*window);
-    window->skip_window_update_during_fit = true;
-    window->show();
+    auto window = shown_demo_fitting_until_stopped_without_window_updates();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     int32_t evaluations_at_click = -1;
     QTimer::singleShot(300, window.get(), [&window, &evaluations_at_click] {
@@ -646,11 +653,7 @@ TEST_F(fit_routine_test, stop_reaches_a_fit_without_window_updates)
 // set between the slices in which the GUI thread serves the thread.
 TEST_F(fit_routine_test, a_fit_without_window_updates_shows_its_status_while_it_runs)
 {
-    auto window = std::make_unique<recording_window>();
-    build_demo_configuration(*window);
-    fit_until_stopped(*window);
-    window->skip_window_update_during_fit = true;
-    window->show();
+    auto window = shown_demo_fitting_until_stopped_without_window_updates();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->global_start();
     ASSERT_TRUE(window->my_fit && window->my_fit->isRunning());
