@@ -7,7 +7,11 @@
 // itself, where every call runs directly: what the search costs without its hand-overs. Timed by
 // the wall clock, since the work is shared between the two threads. The search here (the window's,
 // from 1 % steps, deviations in single precision, converged when the vertices' deviations agree)
-// takes other steps than the direct fit's simplex: "per_evaluation" compares the two.
+// takes other steps than the direct fit's simplex: "per_evaluation" compares the two. On the model's
+// own data its deviations fall towards 0 and never agree within the tolerance, so it goes on until
+// its vertices lie at neighbouring single-precision values; with "noise" 1 the measured data carry
+// the noise of a spectrometer (0.1 % of each value, the same in every run) and the search stops
+// where the deviations agree.
 #include "bench/bench_application.h"
 #include "bench/one_layer_model.h"
 #include "views/clock_window.h"
@@ -20,6 +24,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -53,11 +60,20 @@ void run_search_on_gui_thread(TKELDO_98_main& window)
     search.Execute();
 }
 
+// Adds normally distributed noise of 0.1 % of each value, from a fixed seed.
+void add_measurement_noise(std::vector<float>& values)
+{
+    std::mt19937 generator(1);
+    std::normal_distribution<double> relative(0.0, 1e-3);
+    for (float& value : values)
+        value = float(value * (1.0 + relative(generator)));
+}
+
 // The model built into a new window's lists, unbounded as in the direct fit (the search's first
 // steps are then 1 % of the start values), fitted from the start values as often as the benchmark
 // asks.
 template <class Fit>
-void fit_repeatedly(benchmark::State& state, bool window_updates, Fit fit)
+void fit_repeatedly(benchmark::State& state, bool window_updates, bool noise, Fit fit)
 {
     bench_application();
     register_view_elements();
@@ -72,7 +88,9 @@ void fit_repeatedly(benchmark::State& state, bool window_updates, Fit fit)
     }
     const one_layer::model_lists lists{*window.the_df_list, *window.stacks, *window.the_spectra, *window.masters,
                                        *window.fit_parameters};
-    lists.build();
+    TSpectrum_simulation& spectrum = lists.build();
+    if (noise)
+        add_measurement_noise(spectrum.experiment->y_data);
     for (const auto& fp : window.fit_parameters->items)
         fp->range_min = fp->range_max = 0.0f;
     window.skip_window_update_during_fit = !window_updates;
@@ -93,18 +111,25 @@ void fit_repeatedly(benchmark::State& state, bool window_updates, Fit fit)
     state.counters["evaluations_per_second"] = benchmark::Counter(double(evaluations), benchmark::Counter::kIsRate);
 }
 
-// The argument: 1 for the window updates during the fit, 0 for none.
+// The arguments: 1 for the window updates during the fit, 0 for none; 1 for noise on the measured
+// data, 0 for the model's own.
 void fit_4_parameters_fit_thread(benchmark::State& state)
 {
-    fit_repeatedly(state, state.range(0) != 0, run_fit);
+    fit_repeatedly(state, state.range(0) != 0, state.range(1) != 0, run_fit);
 }
-BENCHMARK(fit_4_parameters_fit_thread)->ArgName("window_updates")->Arg(0)->Arg(1)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(fit_4_parameters_fit_thread)
+    ->ArgNames({"window_updates", "noise"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void fit_4_parameters_search_on_gui_thread(benchmark::State& state)
 {
-    fit_repeatedly(state, false, run_search_on_gui_thread);
+    fit_repeatedly(state, false, state.range(0) != 0, run_search_on_gui_thread);
 }
-BENCHMARK(fit_4_parameters_search_on_gui_thread)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(fit_4_parameters_search_on_gui_thread)->ArgName("noise")->Arg(0)->Arg(1)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
