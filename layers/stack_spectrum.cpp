@@ -17,9 +17,10 @@
 
 namespace stack_spectrum_unit {
 
-// Points per block: the arrays of a block stay in the first-level cache for stacks of a few dozen
-// layers.
-constexpr size_t block = 64;
+// Points per block: enough that the work done once a block (the layers' and groups' set-up) weighs
+// little beside a single film's, few enough that a block's arrays stay in the second-level cache
+// for stacks of a few dozen layers.
+constexpr size_t block = 128;
 
 // The lanes of a block. Its points lie in lanes [0, count); the rows run over whole vectors of
 // vector_lanes, the lanes [count, lanes) repeating the last point. A block of at most half the

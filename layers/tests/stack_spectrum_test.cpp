@@ -205,7 +205,7 @@ TEST(StackSpectrum, LayersOfOneValueAtEveryPointAgreeWithThePointComputation)
     const row cases[] = {
         {"none differs", 0, 0, 0, 0},
         {"substrate, middle of a block", 0, 70, 2.4f, 0.1f},
-        {"incidence medium, first point of a block", 4, 64, 1.2f, 0},
+        {"incidence medium, first point of a block", 4, 128, 1.2f, 0},
         {"thick layer, last point of a block", 2, 127, 1.52f * 1.52f, 1e-3f},
         {"film, last point", 3, 130, 4.0f, 0.5f},
     };
@@ -429,7 +429,7 @@ TEST(StackSpectrum, WorkLeftOutIsNotDone)
 {
     flattened_stack stack = stack_top_down({medium(1.0), film(2.35, 57), thick(1.52, 4), film(1.46, 95),
                                             medium(1.52)});
-    fill_spectrum(stack, wavenumbers_from(10000, 50, 200));
+    fill_spectrum(stack, wavenumbers_from(10000, 25, 400));
     const spectral_work_counts& work = stack.spectral_scratch.work;
     r_t_spectrum spectrum;
     const auto done = [&](r_t_request request) {
@@ -439,7 +439,7 @@ TEST(StackSpectrum, WorkLeftOutIsNotDone)
                                        work.polarization_blocks[1] - before.polarization_blocks[1],
                                        work.transmittance_factor_blocks - before.transmittance_factor_blocks};
     };
-    // 200 points: four blocks per polarization.
+    // 400 points: four blocks per polarization.
     EXPECT_EQ(done({}), (std::array<uint64_t, 3>{4, 4, 8}));
     EXPECT_EQ(done({polarizations::s, intensities::both}), (std::array<uint64_t, 3>{4, 0, 4}));
     EXPECT_EQ(done({polarizations::p, intensities::transmittance}), (std::array<uint64_t, 3>{0, 4, 4}));
