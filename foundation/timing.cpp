@@ -1,14 +1,18 @@
 #include "foundation/timing.h"
 
+#include "foundation/running_work.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <optional>
 #include <thread>
 
 #include <time.h>
@@ -77,6 +81,11 @@ void watch_application_quit()
 void wait_until(int64_t end)
 {
     watch_application_quit();
+    // A wait that no caller named still keeps out what would replace the work around it.
+    std::optional<running_work> unnamed;
+    if (running_work_name().isEmpty() && QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread())
+        unnamed.emplace(QStringLiteral("a wait"));
     int64_t remaining = end - my_gettickcount();
     while (remaining > 0 && !application_terminated) {
         if (!installed_tick_source()->handle_events(remaining))
