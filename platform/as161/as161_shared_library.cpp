@@ -1,15 +1,15 @@
 #include "platform/as161/as161_shared_library.h"
 
-#include <QCoreApplication>
+#include "platform/spectrometer_simulator/library_windows.h"
 
 #include <array>
 
 namespace {
 
+// The library hands back the window's id (library_windows.h), never an address.
 extern "C" void post_to_as161_window(void* window, int32_t number, int32_t w_param)
 {
-    if (window)
-        QCoreApplication::postEvent(static_cast<QObject*>(window), new as161::message(number, w_param));
+    post_to_library_window(reinterpret_cast<intptr_t>(window), new as161::message(number, w_param));
 }
 
 // Room for every text the library hands back.
@@ -160,7 +160,7 @@ int32_t as161_shared_library::SetDigOut(uint8_t port, uint8_t value)
 int32_t as161_shared_library::Measure(int32_t integration_ms, int32_t averages, QObject* window)
 {
     return entry<int32_t(int32_t, int32_t, as161_message_callback, void*)>(as161_entry::Measure)(
-        integration_ms, averages, post_to_as161_window, window);
+        integration_ms, averages, post_to_as161_window, reinterpret_cast<void*>(library_window_id(window)));
 }
 
 int32_t as161_shared_library::GetScopeData(uint8_t channel, std::span<double> counts)

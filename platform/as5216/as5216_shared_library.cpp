@@ -13,7 +13,7 @@ as5216_shared_library::as5216_shared_library(const QString& file)
 
 void as5216_shared_library::Register(QObject* window)
 {
-    entry<int32_t(avs_message_callback, void*)>(as5216_entry::Register)(avs_post_to_window, window);
+    entry<int32_t(avs_message_callback, void*)>(as5216_entry::Register)(avs_post_to_window, avs_window_for_library(window));
 }
 
 int32_t as5216_shared_library::Done() { return entry<int32_t()>(as5216_entry::Done)(); }
@@ -63,8 +63,7 @@ int32_t as5216_shared_library::PrepareMeasure(int32_t handle, const MeasConfigTy
 int32_t as5216_shared_library::Measure(int32_t handle, QObject* window, int16_t scans)
 {
     return entry<int32_t(int32_t, avs_message_callback, void*, int16_t)>(as5216_entry::Measure)(
-        handle, avs_post_to_window,
-                                                                                      window, scans);
+        handle, avs_post_to_window, avs_window_for_library(window), scans);
 }
 
 int32_t as5216_shared_library::GetScopeData(int32_t handle, uint32_t& time_label, std::span<double> values)

@@ -1,13 +1,17 @@
 #include "platform/avaspec/avaspec_shared_library.h"
 
-#include <QCoreApplication>
+#include "platform/spectrometer_simulator/library_windows.h"
 
 #include <algorithm>
 
 extern "C" void avs_post_to_window(void* window, int32_t message, int32_t w_param, int64_t l_param)
 {
-    if (window)
-        QCoreApplication::postEvent(static_cast<QObject*>(window), new avaspec_message(message, w_param, l_param));
+    post_to_library_window(reinterpret_cast<intptr_t>(window), new avaspec_message(message, w_param, l_param));
+}
+
+void* avs_window_for_library(QObject* window)
+{
+    return reinterpret_cast<void*>(library_window_id(window));
 }
 
 const std::array<const char*, avaspec_entry_point_count>& avaspec_entry_point_names()
@@ -48,7 +52,7 @@ avaspec_shared_library::avaspec_shared_library(const QString& file)
 
 void avaspec_shared_library::Register(QObject* window)
 {
-    entry<int32_t(avs_message_callback, void*)>(avaspec_entry::Register)(avs_post_to_window, window);
+    entry<int32_t(avs_message_callback, void*)>(avaspec_entry::Register)(avs_post_to_window, avs_window_for_library(window));
 }
 
 int32_t avaspec_shared_library::Done() { return entry<int32_t()>(avaspec_entry::Done)(); }
@@ -112,7 +116,7 @@ int32_t avaspec_shared_library::PrepareMeasure(int32_t handle, const MeasConfigT
 int32_t avaspec_shared_library::Measure(int32_t handle, QObject* window, int16_t scans)
 {
     return entry<int32_t(int32_t, avs_message_callback, void*, int16_t)>(avaspec_entry::Measure)(
-        handle, avs_post_to_window, window, scans);
+        handle, avs_post_to_window, avs_window_for_library(window), scans);
 }
 
 int32_t avaspec_shared_library::GetScopeData(int32_t handle, uint32_t& time_label, std::span<double> values)

@@ -1,9 +1,9 @@
 #pragma once
 
 // The AVS_* calls answered by a maker's library file, each entry point looked up by its name in
-// avaspec_entry_point_names(). A window handle the library posts its messages to is passed as our
-// callback and the window: the callback posts each message as an avaspec_message to the window, from
-// whatever thread the library calls it.
+// avaspec_entry_point_names(). A window the library posts its messages to is passed as our callback
+// and the window's id (library_windows.h): the callback posts each message as an avaspec_message to
+// the window while it lives, from whatever thread the library calls it.
 
 #include "platform/avaspec/avaspec_library.h"
 #include "platform/spectrometer_simulator/maker_library.h"
@@ -44,9 +44,11 @@ const std::array<const char*, avaspec_entry_point_count>& avaspec_entry_point_na
 extern "C" {
 // What the library calls for every message to a window (message 1025, 1027 or 537).
 using avs_message_callback = void (*)(void* window, int32_t message, int32_t w_param, int64_t l_param);
-// Our callback: posts the message to the window (a QObject).
+// Our callback: posts the message to the window whose id it is given, while that window lives.
 void avs_post_to_window(void* window, int32_t message, int32_t w_param, int64_t l_param);
 }
+// What the library is given for the window: its id, never its address.
+void* avs_window_for_library(QObject* window);
 
 class avaspec_shared_library final : public avaspec_library {
 public:
