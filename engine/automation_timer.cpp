@@ -11,6 +11,7 @@
 #include "views/views_list.h"
 
 #include <QDateTime>
+#include <QScopedValueRollback>
 
 void TKELDO_98_main::start_automation_timer()
 {
@@ -44,6 +45,9 @@ void TKELDO_98_main::toggle_automation_timer()
 
 void TKELDO_98_main::automation_timerTimer()
 {
+    if (automation_step_under_way)
+        return;
+    const QScopedValueRollback under_way(automation_step_under_way, true);
     automation_time += automation_time_interval;
     ++automation_step;
     if (automation_maximum_time <= 0 || automation_maximum_time >= automation_time) {

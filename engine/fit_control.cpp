@@ -11,6 +11,7 @@
 #include "foundation/default_values.h"
 #include "foundation/input_dialogs.h"
 #include "foundation/number_text.h"
+#include "foundation/running_work.h"
 #include "foundation/user_dialogs.h"
 #include "objects/model_flags.h"
 #include "spectra/spectra_list.h"
@@ -19,6 +20,7 @@
 #include "views/views_list.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QLabel>
 #include <QPushButton>
 
@@ -56,6 +58,12 @@ void TKELDO_98_main::global_start()
 {
     if (fit_parameters->no_items() == 0 && number_of_fp_sets() == 0 && pre_fit_script.isEmpty())
         return;
+    // The pre-fit script and the substrate update may wait and let a second "Start" in.
+    if (fit_start_under_way) {
+        show_message(refused_while_running_text(QStringLiteral("Start"), QStringLiteral("the start of the fit")));
+        return;
+    }
+    const QScopedValueRollback under_way(fit_start_under_way, true);
     // A fit would vary the model under a running study.
     if (study_running && refused_during_fit())
         return;
@@ -71,6 +79,9 @@ void TKELDO_98_main::global_start()
         views->execute_script_by_name(pre_fit_script);
     if (automatic_substrate_update)
         automatic_substrate_update_do_it();
+    // "Stop" while the script or the update waited.
+    if (!global_fitting)
+        return;
     if (number_of_fp_sets() > 0) {
         fp_sets->grid_row = 1;
         load_fp_set();

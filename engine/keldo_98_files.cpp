@@ -9,6 +9,7 @@
 #include "foundation/key_line_settings.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
+#include "foundation/running_work.h"
 #include "foundation/string_list_file.h"
 #include "foundation/user_dialogs.h"
 #include "layers/layer_stack_list.h"
@@ -57,8 +58,10 @@ float ask_user_generation()
 
 bool TKELDO_98_main::load_configuration()
 {
-    if (refused_during_fit())
+    if (refused_during_fit() || !refuse_while_work_runs(QStringLiteral("Loading a configuration")))
         return false;
+    // The load frees the whole model, and its waits (devices, outside instances) let events in.
+    const running_work loading(QStringLiteral("the loading of a configuration"), {this});
     automation_timer.stop();
     hide_last_object();
     if (!object_treeview->isHidden())
@@ -121,7 +124,8 @@ bool TKELDO_98_main::confirm_new_configuration()
 
 bool TKELDO_98_main::ask_and_load(const QString& file)
 {
-    return QFileInfo::exists(local_path(file)) && confirm_new_configuration() && load_old_configuration(file);
+    return refuse_while_work_runs(QStringLiteral("A new configuration")) && QFileInfo::exists(local_path(file)) &&
+           confirm_new_configuration() && load_old_configuration(file);
 }
 
 void TKELDO_98_main::Startconfiguration1Click()
@@ -213,6 +217,8 @@ void TKELDO_98_main::SaveAs1Click()
 
 void TKELDO_98_main::Open1Click()
 {
+    if (!refuse_while_work_runs(QStringLiteral("Opening a configuration")))
+        return;
     database_configuration_idx = -1;
     bool loaded = false;
     if (OpenDialog1.execute_open()) {

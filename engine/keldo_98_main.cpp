@@ -14,7 +14,9 @@
 #include "fitting/special_computations_list.h"
 #include "foundation/default_values.h"
 #include "foundation/folders.h"
+#include "foundation/main_form.h"
 #include "foundation/message_board.h"
+#include "foundation/running_work.h"
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
 #include "layers/layer_controller.h"
@@ -417,14 +419,16 @@ void TKELDO_98_main::clean_up()
 
 bool TKELDO_98_main::FormCloseQuery()
 {
-    if (QWidget* owner = parentWidget()) {
-        if (keldo_98_main_unit::owner_keeps_window(*owner)) {
-            hide_window();
-            return false;
-        }
-        if (owner->objectName().toLower().startsWith(QStringLiteral("varnel_inline_analysis")))
-            return true;
+    QWidget* owner = parentWidget();
+    if (owner && keldo_98_main_unit::owner_keeps_window(*owner)) {
+        hide_window();
+        return false;
     }
+    // Closing frees the model that the work under way holds.
+    if (!refuse_while_work_runs(QStringLiteral("Closing the program")))
+        return false;
+    if (owner && owner->objectName().toLower().startsWith(QStringLiteral("varnel_inline_analysis")))
+        return true;
     return extra_close_query();
 }
 
@@ -440,6 +444,7 @@ void TKELDO_98_main::closeEvent(QCloseEvent* event)
     if (FormCloseQuery()) {
         FormClose();
         event->accept();
+        main_form_closed(this);
     }
     else
         event->ignore();

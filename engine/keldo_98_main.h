@@ -765,7 +765,8 @@ public:
     }
     int32_t automation_clock() const override;
     // One interval: the step processed while the maximum time (0 or less: none) is not exceeded;
-    // beyond it the timer off and, with automation_cycle, on again from step 0.
+    // beyond it the timer off and, with automation_cycle, on again from step 0. A tick that comes
+    // while a step waits (for a device) is left out.
     void automation_timerTimer();
     // master_time, acquisition, update_data, the spectra's and the views' step, update_plot, the
     // logging line, the devices' triggers.
@@ -1539,6 +1540,9 @@ public:
     bool synchronize_batch_right = false, synchronize_batch_bottom = false, batch_control_always_on_top = false;
     int32_t automation_time_interval = 1000, automation_maximum_time = 0, automation_step = 0;
     bool automation_autostart = false, automation_logging = false, automation_cycle = false;
+    bool automation_step_under_way = false;
+    // global_start runs (its pre-fit script may wait).
+    bool fit_start_under_way = false;
     bool exclude_optical_functions_from_fit = false, exclude_int_quants_from_fit = false;
     bool export_rounded_values_in_ole = false;
     QString von_ardenne_import_path, wvase32_import_path, sentech_import_path, scan_import_path,

@@ -15,6 +15,7 @@
 #include "foundation/foundation_startup.h"
 #include "foundation/number_text.h"
 #include "foundation/plot/page_transform.h"
+#include "foundation/running_work.h"
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
 #include "platform/hardware_settings/hardware_settings_dialog.h"
@@ -223,7 +224,7 @@ void TKELDO_98_main::Fromwebsitetemplate1Click()
 
 void TKELDO_98_main::start_from_template(const QString& file)
 {
-    if (!confirm_new_configuration())
+    if (!refuse_while_work_runs(QStringLiteral("A new configuration")) || !confirm_new_configuration())
         return;
     OpenDialog1.take(file);
     if (load_configuration())

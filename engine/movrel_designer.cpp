@@ -11,6 +11,7 @@
 #include "foundation/key_line_settings.h"
 #include "foundation/message_board.h"
 #include "foundation/object_generation.h"
+#include "foundation/running_work.h"
 #include "foundation/string_list_file.h"
 #include "foundation/user_dialogs.h"
 #include "integral_quantities/int_quant_list.h"
@@ -194,6 +195,8 @@ bool TMovrel_designer::load_configuration()
 {
     const QString file = OpenDialog1.file_name;
     if (QFileInfo(file).suffix().toLower() == QStringLiteral("zqp")) {
+        if (!refuse_while_work_runs(QStringLiteral("Loading a project")))
+            return false;
         load_project();
         return false;
     }
