@@ -6,6 +6,7 @@
 #include "foundation/folders.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
+#include "foundation/running_work.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "platform/outside_instances/keldo_server_creator.h"
@@ -50,6 +51,15 @@ std::unique_ptr<outside_engine_instance> TKELDO_98_main::new_ole_server_instance
 
 bool TKELDO_98_main::generate_ole_servers(int32_t number, QLabel*, int32_t, int32_t, int32_t y_step)
 {
+    // The waits below run the event loop: what they let in may neither change the list again nor
+    // call an instance that is about to go, and a call under way keeps its instance.
+    const QString action = QStringLiteral("Changing the number of outside engine instances");
+    if (!refuse_while_held(&external_ole_servers, action))
+        return false;
+    for (int32_t i = 1; i <= external_ole_servers_number_of; ++i)
+        if (!refuse_while_held(external_ole_servers[size_t(i)].get(), action))
+            return false;
+    const running_work changing(QStringLiteral("the creation of outside engine instances"), {&external_ole_servers});
     number = std::max(number, 0);
     if (number < external_ole_servers_number_of) {
         for (int32_t i = external_ole_servers_number_of; i > number; --i) {
@@ -121,6 +131,8 @@ void TKELDO_98_main::release_all_ole_servers()
 
 void TKELDO_98_main::edit_number_of_ole_servers()
 {
+    if (!refuse_while_work_runs(QStringLiteral("Setting the number of instances")))
+        return;
     QString answer = QString::number(external_ole_servers_number_of);
     int32_t number = -1;
     do

@@ -4,6 +4,7 @@
 #include "engine/tests/engine_window_fixture.h"
 #include "platform/outside_instances/tests/thread_instance.h"
 #include "foundation/message_board.h"
+#include "foundation/running_work.h"
 #include "foundation/timing.h"
 #include "views/lines_kinds.h"
 
@@ -12,9 +13,11 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 namespace {
 
@@ -250,6 +253,54 @@ TEST_F(outside_instances_test, a_creation_that_never_comes_up_is_given_up)
     // The position keeps the last one, which cannot be told anything.
     EXPECT_EQ(window->external_ole_servers_number_of, 1);
     EXPECT_THROW(window->batch_outside_instance(1)->invoke(QStringLiteral("show")), outside_instance_error);
+}
+
+TEST_F(outside_instances_test, while_instances_are_being_created_the_number_cannot_be_changed_again)
+{
+    QAction* set_number = menu_bar_item(*window, {QStringLiteral("ZIMPA"), QStringLiteral("Set number of instances")});
+    ASSERT_NE(set_number, nullptr);
+    bool tried = false;
+    // The first wait of the creation lets the menu and a configuration load's change in.
+    clock->moved = [&] {
+        if (std::exchange(tried, true))
+            return;
+        set_number->trigger();
+        EXPECT_FALSE(window->generate_ole_servers(0, nullptr, 50, 70, 20));
+    };
+    EXPECT_TRUE(window->generate_ole_servers(2, nullptr, 50, 50, 20));
+    clock->moved = {};
+    ASSERT_TRUE(tried);
+    EXPECT_EQ(window->external_ole_servers_number_of, 2);
+    EXPECT_EQ(instances->made.size(), 2u);
+    const QString creation = QStringLiteral("the creation of outside engine instances");
+    EXPECT_EQ(scripted_dialogs().messages(),
+              (QStringList{refused_while_running_text(QStringLiteral("Setting the number of instances"), creation),
+                           refused_while_running_text(QStringLiteral("Changing the number of outside engine instances"), creation)}));
+    // Once it is over the number changes again.
+    EXPECT_TRUE(window->generate_ole_servers(1, nullptr, 50, 50, 20));
+    EXPECT_EQ(window->external_ole_servers_number_of, 1);
+}
+
+TEST_F(outside_instances_test, an_instance_in_a_call_stays_while_the_call_waits_for_its_answer)
+{
+    ASSERT_TRUE(window->generate_ole_servers(1, nullptr, 50, 50, 20));
+    outside_engine_instance* first = window->batch_outside_instance(1);
+    scripted_dialogs().clear();
+    bool tried = false;
+    // The call handles the program's events while it waits: a timer that would release the instances.
+    QTimer::singleShot(20, window.get(), [&] {
+        tried = true;
+        EXPECT_FALSE(window->generate_ole_servers(0, nullptr, 50, 70, 20));
+    });
+    EXPECT_NO_THROW(first->invoke(QStringLiteral("sleep"), {300}));
+    ASSERT_TRUE(tried);
+    EXPECT_EQ(window->external_ole_servers_number_of, 1);
+    EXPECT_EQ(window->batch_outside_instance(1), first);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{refused_while_running_text(QStringLiteral("Changing the number of outside engine instances"),
+                                                     QStringLiteral("the call of an outside engine instance (member sleep)"))});
+    EXPECT_TRUE(window->generate_ole_servers(0, nullptr, 50, 50, 20));
+    EXPECT_EQ(window->external_ole_servers_number_of, 0);
 }
 
 }  // namespace

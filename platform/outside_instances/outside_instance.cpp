@@ -1,9 +1,23 @@
 #include "platform/outside_instances/outside_instance.h"
 
+#include "foundation/running_work.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QScopeGuard>
 #include <QThread>
+
+#include <optional>
+
+namespace {
+
+bool on_main_thread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && application->thread() == QThread::currentThread();
+}
+
+}  // namespace
 
 outside_instance_error::outside_instance_error(const QString& text) : std::runtime_error(text.toStdString()) {}
 
@@ -71,8 +85,7 @@ socket_handle outside_engine_instance::connect_while_starting()
 
 bool outside_engine_instance::keep_waiting_while_running()
 {
-    if (QCoreApplication* application = QCoreApplication::instance();
-        application && application->thread() == QThread::currentThread())
+    if (on_main_thread())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return !process_ || !process_ended();
 }
@@ -119,6 +132,11 @@ QVariant outside_engine_instance::call(const instance_request& request)
     socket_handle& socket = waiting_ ? own : socket_;
     const auto restore = qScopeGuard([this, outer = waiting_] { waiting_ = outer; });
     waiting_ = true;
+    // Its events may start other work, which must leave this instance in place meanwhile.
+    std::optional<running_work> calling;
+    if (on_main_thread())
+        calling.emplace(QStringLiteral("the call of an outside engine instance (member ") + request.member + QLatin1Char(')'),
+                        std::vector<const void*>{this});
     if (!socket.valid())
         socket = connect_while_starting();
     if (!socket.valid())

@@ -1,8 +1,8 @@
 #pragma once
 
 // An outside engine instance served by a thread of the test program: it answers every member
-// call with nothing and writes it into a log shared by all such instances, as
-// "<name> <member> <arguments>".
+// call with nothing ("sleep" after the milliseconds it is given) and writes it into a log shared by
+// all such instances, as "<name> <member> <arguments>".
 
 #include "platform/outside_instances/instance_server.h"
 #include "platform/outside_instances/outside_instance.h"
@@ -69,6 +69,8 @@ private:
             for (const QVariant& argument : request.arguments)
                 arguments << argument.toString();
             log_.add((name_ + u' ' + request.member + u' ' + arguments.join(u',')).trimmed());
+            if (request.member == QStringLiteral("sleep"))
+                QThread::msleep(request.arguments.value(0).toUInt());
             return instance_reply{};
         });
         ready_.release();
