@@ -1,4 +1,5 @@
 #include "foundation/folders.h"
+#include "foundation/main_form.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "frontend/program_start.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
         QApplication::setApplicationDisplayName("TOVRA");
         const auto window = std::make_unique<Tfrontend_tovra>();
         close_on_shutdown_signals(*window);
+        set_main_form(window.get());
         window->FormCreate();
         delete splash;
         splash = nullptr;

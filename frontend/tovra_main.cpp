@@ -10,6 +10,7 @@
 #include "engine/password_files.h"
 #include "foundation/file_listing.h"
 #include "foundation/folders.h"
+#include "foundation/main_form.h"
 #include "foundation/message_board.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
@@ -662,6 +663,7 @@ void Tfrontend_tovra::closeEvent(QCloseEvent* event)
 {
     FormClose();
     event->accept();
+    main_form_closed(this);
 }
 
 // ---- Menu entries ----

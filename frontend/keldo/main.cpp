@@ -2,6 +2,7 @@
 // executable or on the configuration named on the command line.
 #include "acquire/keldo_main_window.h"
 #include "engine/movrel_designer.h"
+#include "foundation/main_form.h"
 #include "frontend/program_start.h"
 #include "platform/outside_instances/keldo_server_creator.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
         const std::unique_ptr<TKELDO_98_main> window =
             coating_design ? std::unique_ptr<TKELDO_98_main>(std::make_unique<TMovrel_designer>())
                            : std::make_unique<Tkeldo_main_window>();
+        set_main_form(window.get());
         window->FormCreate(arguments);
         // As an automation server the window stays hidden.
         if (arguments.isEmpty() || arguments.front() != QStringLiteral("-Embedding")) {
