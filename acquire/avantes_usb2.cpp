@@ -54,6 +54,7 @@ avantes_usb2::avantes_usb2(QWidget* parent_window) : channel_window_spectrometer
     ellipsometry = false;
     the_avantes_spectrometer = std::make_unique<Tavantes_main_usb2>(parent);
     the_avantes_spectrometer->setWindowTitle(object_name);
+    the_avantes_spectrometer->my_avantes->device = static_cast<const generic_keldo_object*>(this);
 }
 
 avantes_usb2::~avantes_usb2() = default;

@@ -6,6 +6,7 @@
 #include "foundation/error_messages.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
+#include "foundation/running_work.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
@@ -107,7 +108,16 @@ avaspec_window::avaspec_window(avaspec_device_records& device_records, avs_calls
     connect_usb->setChecked(true);
 }
 
-avaspec_window::~avaspec_window() = default;
+avaspec_window::~avaspec_window()
+{
+    // The library measures on until it is told to stop; what it still sends is dropped, since the
+    // window's id goes with the window.
+    if (!run_active_)
+        return;
+    for (int32_t i = 0; i < records.m_NrOfDevices; ++i)
+        if (const int32_t handle = records.m_Device[size_t(i)].avsDeviceHandle; handle != avs_no_device)
+            library().StopMeasure(handle);
+}
 
 avs_calls& avaspec_window::avaspec_calls()
 {
@@ -828,6 +838,8 @@ int64_t avaspec_window::run_time_bound(int32_t scans) const
 
 bool avaspec_window::wait_for_run(int32_t step_ms, int64_t bound_ms)
 {
+    const running_work waiting(QStringLiteral("the spectrometer's measurement"),
+                               device ? std::vector<const void*>{this, device} : std::vector<const void*>{this});
     const int64_t end = my_gettickcount() + bound_ms;
     while (measurement_in_progress_flag && run_active_) {
         if (my_gettickcount() >= end || application_terminated) {

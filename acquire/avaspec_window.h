@@ -83,6 +83,8 @@ public:
     ~avaspec_window() override;
 
     avaspec_device_records& records;
+    // The list item (device) the window measures for: a wait of the window holds it too.
+    const void* device = nullptr;
 
     bool measurement_in_progress_flag = false;
     int32_t no_channels = 0;

@@ -9,6 +9,7 @@
 #include "foundation/byte_stream.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
+#include "foundation/running_work.h"
 #include "foundation/user_dialogs.h"
 #include "objects/type_name.h"
 
@@ -103,7 +104,9 @@ void nv_spectrometer_list::edit_item()
 void nv_spectrometer_list::delete_item()
 {
     generic_keldo_object* doomed = item(grid_row - 1);
-    if (!doomed || !can_this_object_be_deleted(doomed))
+    // A device may be in the middle of a call that waits (for its daemon, its library, a Delay of
+    // its own window), and not every wait names the device it holds.
+    if (!doomed || !refuse_while_work_runs(QStringLiteral("Delete")) || !can_this_object_be_deleted(doomed))
         return;
     // A view may show the device's recorded spectrum, which goes with the device.
     auto* device = dynamic_cast<spectrometer_device*>(doomed);

@@ -20,7 +20,7 @@ constexpr float clear_scale = 65536.0f;
 
 qarn_color_sensor::qarn_color_sensor(QWidget* parent_window)
     : qarn_device(QStringLiteral("QARN color sensor"), 1, 4.02f, parent_window),
-      the_control(std::make_unique<Tcolor_sensor_control>(parent_window))
+      the_control(window_of_this_device<Tcolor_sensor_control>(parent_window))
 {
     run_guarded(*the_control, [this] { the_control->FormCreate(); });
 }

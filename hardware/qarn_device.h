@@ -22,6 +22,14 @@ public:
     QString name_of_spectrum(int32_t recording) const override;
 
 protected:
+    // The device's window, told the device it works for.
+    template <class Window>
+    std::unique_ptr<Window> window_of_this_device(QWidget* parent_window)
+    {
+        auto window = std::make_unique<Window>(parent_window);
+        window->device = static_cast<const generic_keldo_object*>(this);
+        return window;
+    }
     // Whether the object name, trimmed and in lower case, is the device's own.
     bool addressed(const QString& object) const;
     // Shows the window modally; true when it was closed with "Ok".
@@ -36,7 +44,7 @@ class qarn_settings_device : public qarn_device {
 public:
     qarn_settings_device(const QString& kind, float generation, bool with_output_voltage, QWidget* parent_window)
         : qarn_device(kind, 1, generation, parent_window),
-          the_control(std::make_unique<Window>(parent_window)),
+          the_control(window_of_this_device<Window>(parent_window)),
           with_output_voltage_(with_output_voltage)
     {
     }

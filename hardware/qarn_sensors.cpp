@@ -27,7 +27,7 @@ bool qarn_temperature_sensor::evaluate_request(const QString& request, float& nu
 
 qarn_RGB_button::qarn_RGB_button(QWidget* parent_window)
     : qarn_device(QStringLiteral("QARN RGB button"), 1, 4.74f, parent_window),
-      the_control(std::make_unique<Tqarn_rgb_button_form>(parent_window))
+      the_control(window_of_this_device<Tqarn_rgb_button_form>(parent_window))
 {
     the_control->my_boss = this;
     the_control->setWindowTitle(name());

@@ -48,7 +48,7 @@ std::optional<int32_t> argument(const QString& device, const QString& command, q
 
 qarn_traverse::qarn_traverse(QWidget* parent_window)
     : qarn_device(QStringLiteral("QARN traverse"), 0, 4.02f, parent_window),
-      the_control(std::make_unique<Ttraverse_control>(parent_window))
+      the_control(window_of_this_device<Ttraverse_control>(parent_window))
 {
     run_guarded(*the_control, [this] { the_control->FormCreate(); });
 }

@@ -209,6 +209,12 @@ QString Tshutter_control::connection_text() const
     return QStringLiteral("(host %1, port %2, UID \"%3\")").arg(host).arg(uint16_t(port)).arg(uid);
 }
 
+running_work Tshutter_control::daemon_call() const
+{
+    return running_work(QStringLiteral("the wait for the brick daemon ") + connection_text(),
+                        device ? std::vector<const void*>{this, device} : std::vector<const void*>{this});
+}
+
 void Tshutter_control::report(const tinkerforge_error& error) const
 {
     show_message(windowTitle() + QStringLiteral(": ") + error.text() + QStringLiteral("\n\r") + connection_text());

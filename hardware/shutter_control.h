@@ -12,6 +12,7 @@
 // configuration loads, with run_loading, which collects them into the load's one message. The
 // window's controls are disabled while an operation waits for its daemon.
 
+#include "foundation/running_work.h"
 #include "hardware/brick_load_report.h"
 #include "platform/tinkerforge/ip_connection.h"
 #include "platform/tinkerforge/tinkerforge_devices.h"
@@ -49,6 +50,8 @@ public:
     uint32_t output_voltage = 0;
     std::unique_ptr<ip_connection> ipcon;
     std::unique_ptr<brick_servo> servo;
+    // The list item (device) the window works for: a wait of the window holds it too.
+    const void* device = nullptr;
 
     // ---- The five operations of the family, in this order ----
     // Host and UID as they are, every number as a decimal integer.
@@ -72,6 +75,8 @@ public:
     void report(const tinkerforge_error& error) const;
     // "(host h, port p, UID "u")".
     QString connection_text() const;
+    // Announces a call of the window's that waits for its daemon, holding the window and its device.
+    running_work daemon_call() const;
 
     // ---- Controls ----
     QLabel* heading;
@@ -136,8 +141,9 @@ Handle& Tshutter_control::ensure_device(std::unique_ptr<ip_connection>& connecti
 }
 
 // Runs the window's action with its controls disabled, so that the waits of the action, which keep
-// the event loop running, take no click of the window; a connection error goes to failed, and the
-// result is false then.
+// the event loop running, take no click of the window, and announced as running work holding the
+// window and its device, so that neither is freed or replaced meanwhile; a connection error goes to
+// failed, and the result is false then.
 class controls_disabled {
 public:
     explicit controls_disabled(QWidget& window) : window_(window), was_enabled_(window.isEnabled())
@@ -158,6 +164,7 @@ bool run_disabled(Tshutter_control& window, Action&& action, Failure&& failed)
 {
     try {
         const controls_disabled waiting(window);
+        const running_work call = window.daemon_call();
         action();
         return true;
     } catch (const tinkerforge_error& error) {

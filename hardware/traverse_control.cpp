@@ -96,6 +96,7 @@ Ttraverse_control::Ttraverse_control(QWidget* parent) : Tshutter_control(parent)
         if (ipcon && ipcon->gui_busy())
             return;
         try {
+            const running_work call = daemon_call();
             wait_timerTimer();
         } catch (const tinkerforge_error& error) {
             wait_timer.stop();

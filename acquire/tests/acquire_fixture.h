@@ -213,7 +213,13 @@ inline void register_recording_device_kind()
 
 class acquire_test : public testing::Test {
 protected:
-    acquire_test() { register_recording_device_kind(); }
+    acquire_test()
+    {
+        register_recording_device_kind();
+        // Whichever test ran before, devices store and read in the program's own generation.
+        program_object_version = current_program_object_version;
+        file_object_version = current_program_object_version;
+    }
     ~acquire_test() override
     {
         reset_device_kind_table();

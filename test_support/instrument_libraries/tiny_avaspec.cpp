@@ -29,6 +29,7 @@ struct spectrometer {
     std::vector<std::vector<double>> unread;
     std::atomic<double> level{0.0};
     std::atomic<bool> stop{false};
+    std::atomic<bool> measuring{false};
     std::thread run;
     int32_t measure_calls = 0;
 
@@ -65,6 +66,12 @@ void tiny_avaspec_set_level(double level)
 int32_t tiny_avaspec_measure_calls()
 {
     return device().measure_calls;
+}
+
+// Whether a run is taking scans now (an endless one until AVS_StopMeasure).
+int32_t tiny_avaspec_measuring()
+{
+    return device().measuring ? 1 : 0;
 }
 
 int32_t AVS_Register(message_callback, void*)
@@ -195,6 +202,7 @@ int32_t AVS_Measure(int32_t h, message_callback callback, void* window, int16_t 
     }
     device().run = std::thread([callback, window, scans] {
         spectrometer& s = device();
+        s.measuring = true;
         const size_t count = size_t(s.prepared.m_StopPixel - s.prepared.m_StartPixel + 1);
         for (int32_t k = 0; (scans == -1 || k < scans) && !s.stop; ++k) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -204,6 +212,7 @@ int32_t AVS_Measure(int32_t h, message_callback callback, void* window, int16_t 
             }
             callback(window, avs_message_data_ready, 0, handle);
         }
+        s.measuring = false;
     });
     return 0;
 }
