@@ -3,6 +3,7 @@
 // failures come in one message after it.
 
 #include "hardware/qarn_shutter.h"
+#include "foundation/running_work.h"
 #include "hardware/tests/hardware_fixture.h"
 
 #include <QTest>
@@ -82,6 +83,31 @@ TEST_F(brick_load_test, a_device_waiting_for_a_silent_daemon_has_its_window_disa
     EXPECT_TRUE(shutter.the_control->isEnabled());
     ASSERT_EQ(messages().size(), 1) << "a wait outside a load is reported at once";
     EXPECT_TRUE(messages().front().contains(QStringLiteral("sv1"))) << messages().front().toStdString();
+}
+
+TEST_F(brick_load_test, a_second_load_or_exit_while_a_load_waits_for_the_daemon_is_refused)
+{
+    const QString file = saved_configuration([this](Tkeldo_main_window& window) {
+        auto& shutter = dynamic_cast<qarn_shutter&>(*window.the_spectrometers().create_device(QStringLiteral("QARN shutter")));
+        connect_to_daemon(*shutter.the_control, QStringLiteral("sv1"));
+    });
+    scripted_dialogs().clear();
+    daemon->set_silent(true);
+    Tkeldo_main_window window;
+    window.FormCreate({QStringLiteral("-Embedding")});
+    bool tried = false;
+    QTimer::singleShot(50, &window, [&] {
+        tried = true;
+        EXPECT_FALSE(window.load_old_configuration(file));
+        window.Exit1Click();
+    });
+    EXPECT_TRUE(window.load_old_configuration(file));
+    ASSERT_TRUE(tried) << "the load waited for the daemon";
+    const QString wait = QStringLiteral("the wait for the brick daemon (host 127.0.0.1, port %1, UID \"sv1\")").arg(daemon->port());
+    ASSERT_GE(messages().size(), 2) << messages().join(u'|').toStdString();
+    EXPECT_EQ(messages().mid(0, 2), (QStringList{refused_while_running_text(QStringLiteral("Loading a configuration"), wait),
+                                                 refused_while_running_text(QStringLiteral("Closing the program"), wait)}));
+    EXPECT_EQ(window.the_spectrometers().count(), 1);
 }
 
 }  // namespace
