@@ -101,19 +101,19 @@ void nv_spectrometer_list::edit_item()
     data_changed = true;
 }
 
-void nv_spectrometer_list::delete_item()
+bool nv_spectrometer_list::item_may_go(int32_t index, const QString& action)
 {
-    generic_keldo_object* doomed = item(grid_row - 1);
     // A device may be in the middle of a call that waits (for its daemon, its library, a Delay of
     // its own window), and not every wait names the device it holds.
-    if (!doomed || !refuse_while_work_runs(QStringLiteral("Delete")) || !can_this_object_be_deleted(doomed))
-        return;
-    // A view may show the device's recorded spectrum, which goes with the device.
-    auto* device = dynamic_cast<spectrometer_device*>(doomed);
-    if (generic_keldo_object* field = device ? device->default_field() : nullptr;
-        field && !can_this_object_be_deleted(field))
-        return;
-    delete_item_no_question();
+    if (!refuse_while_work_runs(action) || !nv_generic_list::item_may_go(index, action))
+        return false;
+    // A view may show the device's recorded spectrum.
+    auto* device = dynamic_cast<spectrometer_device*>(item(index));
+    generic_keldo_object* field = device ? device->default_field() : nullptr;
+    if (!field || can_this_object_be_deleted(field))
+        return true;
+    show_message(QStringLiteral("Object could not be deleted!"));
+    return false;
 }
 
 void nv_spectrometer_list::load_action(int32_t index, QIODevice& stream)

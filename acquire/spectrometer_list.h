@@ -32,8 +32,6 @@ public:
     void new_item(const QString& kind_name) override;
     // The current row's device edits itself; the list counts as changed.
     void edit_item() override;
-    // The current row's device goes when no spectrum uses it.
-    void delete_item() override;
     // Reads one device: its kind field, a device of that kind placed last, then the device's
     // stream. A kind the list cannot make ends the read (raises), naming kind and position: the
     // device's stream has no length to skip it by.
@@ -116,6 +114,9 @@ public:
 protected:
     // The device list's window.
     Tv_generic_keldo_object* create_view() override;
+    // A device goes as any item does, and only when its recorded spectrum, which goes with it, may
+    // go too.
+    bool item_may_go(int32_t index, const QString& action) override;
 
 private:
     // The first device whose lower-cased name is the lower-cased text.

@@ -102,9 +102,19 @@ void TKELDO_98_main::start()
     if (study_running && refused_during_fit())
         return;
     fitting_flag = true;
+    // The pre-fit already lets the event loop run.
+    fit_work = std::make_unique<running_work>(QStringLiteral("the fit"), fit_parameters->held_by_a_fit());
+    // The deviation it lowers is that of every spectrum.
+    for (int32_t i = 0; i < the_spectra->count(); ++i)
+        fit_work->hold(the_spectra->item(i));
     fit_parameters->prefit();
     auto* fit = new fit_routine(*this);
     connect(fit, &QThread::finished, fit, &QObject::deleteLater);
+    // A later fit may have announced itself before this one's end arrives.
+    connect(fit, &QThread::finished, this, [this, work = fit_work.get()] {
+        if (fit_work.get() == work)
+            fit_work.reset();
+    });
     my_fit = fit;
     fit_routine::set_start_values(*fit_parameters);
     update_data();

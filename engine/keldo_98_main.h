@@ -19,6 +19,7 @@
 #include "fitting/special_computation_engine.h"
 #include "foundation/automation_clock.h"
 #include "foundation/engine_services.h"
+#include "foundation/running_work.h"
 #include "foundation/sprachen.h"
 #include "integral_quantities/main_window_service.h"
 #include "materials/engine_main_window_service.h"
@@ -294,6 +295,8 @@ public:
     void fp_set_timerTimer();
     std::unique_ptr<TClock> the_clock;
     QPointer<fit_routine> my_fit;
+    // Announces the running fit and what it holds, from its start until its thread has ended.
+    std::unique_ptr<running_work> fit_work;
     QTimer fp_set_timer;
     float smallest_deviation = 0.0f;
     // Seconds per update of the last fit.

@@ -7,6 +7,7 @@
 #include "fitting/fit_parameter_list.h"
 #include "fitting/fit_parameter_selector.h"
 #include "foundation/number_text.h"
+#include "foundation/running_work.h"
 #include "foundation/spectral_unit.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
@@ -195,6 +196,9 @@ void TKELDO_98_main::Repeatparameterfluctuation1Click()
 {
     seed_random_gauss(uint64_t(my_gettickcount()));
     const wait_cursor hourglass;
+    // The runs let the event loop run; the parameters they vary and restore stay meanwhile.
+    const running_work fluctuation(QStringLiteral("the parameter fluctuation"),
+                                   {static_cast<const generic_keldo_object*>(fit_parameters.get())});
     std::vector<float> kept;
     for (int32_t i = 0; i < fit_parameters->no_items(); ++i)
         kept.push_back(fit_parameters->item_at(i)->best_value);

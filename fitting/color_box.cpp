@@ -300,7 +300,7 @@ void color_box::do_stochastic_variation()
     if (!main_window_ok() || number_of_fluctuations <= 0 || !study_size_ok(name.text(), number_of_fluctuations) ||
         !no_study_running())
         return;
-    const study_run_scope running;
+    const study_run_scope running(*this);
     special_computation_engine* study = engine();
     const int32_t n = number_of_fluctuations;
     study->fl_backup_values();
@@ -341,7 +341,7 @@ void color_box::do_systematic_variation()
         n *= 3;
     if (!study_size_ok(name.text(), n) || !no_study_running())
         return;
-    const study_run_scope running;
+    const study_run_scope running(*this);
     number_of_fluctuations = n;
     study->fl_backup_values();
     a_star.assign(size_t(n), 0.0f);

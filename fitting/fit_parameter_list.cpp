@@ -635,16 +635,39 @@ void Tfit_parameter_list::edit_honey_mode_mobility()
     }
 }
 
-bool Tfit_parameter_list::removal_refused()
+std::vector<const void*> Tfit_parameter_list::held_by_a_fit() const
+{
+    std::vector<const void*> held{static_cast<const generic_keldo_object*>(this)};
+    const auto hold = [&held](const generic_keldo_object* target) {
+        if (target)
+            held.push_back(target);
+    };
+    for (const auto& fp : items) {
+        held.push_back(fp.get());
+        hold(fp->layer);
+        hold(fp->layer_stack);
+        hold(fp->df);
+        hold(fp->suscept);
+        hold(fp->my_kkr_suscept);
+        hold(fp->spectrum);
+        if (fp->master)
+            held.push_back(fp->master);
+    }
+    return held;
+}
+
+bool Tfit_parameter_list::list_lets_items_go()
 {
     if (!the_boss || !the_boss->fit_running())
-        return false;
+        return true;
     show_message(QStringLiteral("This is not possible while a fit runs: stop the fit first."));
-    return true;
+    return false;
 }
 
 bool Tfit_parameter_list::delete_all_fit_parameters()
 {
+    if (!every_item_may_go(QStringLiteral("Delete all")))
+        return false;
     while (!items.empty())
         if (!remove_at(0))
             return false;

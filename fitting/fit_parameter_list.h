@@ -145,6 +145,10 @@ public:
     // evaluated twice) is loaded.
     void prefit();
 
+    // What a running fit holds: the list, its parameters and their targets (layers, stacks,
+    // materials, terms, spectra, masters), as the removal path compares them.
+    std::vector<const void*> held_by_a_fit() const;
+
     // ---- Grid fits ----
     // The main window's grid test on the fit parameter of the current row, then recomputation.
     virtual void fit_the_grid(int32_t points);
@@ -299,7 +303,7 @@ public:
 protected:
     bool may_delete(int32_t) override { return true; }
     // While a fit runs its thread reads the parameters by position: they stay.
-    bool removal_refused() override;
+    bool list_lets_items_go() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The list window takes every drag (the grid passes drops on to it).
     void dragEnterEvent(QDragEnterEvent* event) override;

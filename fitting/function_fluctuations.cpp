@@ -77,7 +77,7 @@ void fluctuation_of_two_values::run_draws(const std::function<float()>& x, const
     const int32_t n = std::max(number_of_fluctuations, 0);
     if (!study_size_ok(name.text(), n))
         return;
-    const study_run_scope running;
+    const study_run_scope running(*this);
     study->fl_backup_values();
     a_star.assign(size_t(n), 0.0f);
     b_star.assign(size_t(n), 0.0f);

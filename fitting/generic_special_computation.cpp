@@ -155,7 +155,8 @@ bool generic_special_computation::no_study_running() const
     return false;
 }
 
-study_run_scope::study_run_scope()
+study_run_scope::study_run_scope(const generic_special_computation& study)
+    : work_(QStringLiteral("the parameter study ") + study.name.text(), {&study})
 {
     study_running = true;
     study_stop_requested = false;

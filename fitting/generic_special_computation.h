@@ -5,6 +5,7 @@
 // stream and the item file through which the list duplicates an item.
 
 #include "foundation/plot/drawing_target.h"
+#include "foundation/running_work.h"
 #include "objects/type_name.h"
 
 #include <QIODevice>
@@ -81,11 +82,15 @@ public:
     bool no_study_running() const;
 };
 
-// Marks a study as running while it lives (study_running), and clears a stop request at its start.
+// Marks a study as running while it lives (study_running) and announces it as running work that
+// holds the study; clears a stop request at its start.
 class study_run_scope {
 public:
-    study_run_scope();
+    explicit study_run_scope(const generic_special_computation& study);
     ~study_run_scope();
     study_run_scope(const study_run_scope&) = delete;
     study_run_scope& operator=(const study_run_scope&) = delete;
+
+private:
+    running_work work_;
 };

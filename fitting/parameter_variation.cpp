@@ -179,7 +179,7 @@ void special_computation_parameter_variation::do_the_variation(bool with_x)
     if (!study || !enough_values(name.text(), sc_parameter_variation_np) ||
         !study_size_ok(name.text(), sc_parameter_variation_np) || !no_study_running())
         return;
-    const study_run_scope running;
+    const study_run_scope running(*this);
     const int32_t np = sc_parameter_variation_np;
     fit_parameter& p = sc_parameter_variation_the_parameter;
     study->fl_backup_values();

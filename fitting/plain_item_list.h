@@ -8,6 +8,7 @@
 
 #include "foundation/byte_stream.h"
 #include "foundation/message_board.h"
+#include "foundation/running_work.h"
 #include "objects/generic_list.h"
 
 #include <QIODevice>
@@ -33,6 +34,7 @@ public:
     std::vector<std::unique_ptr<Item>> items;
 
     int32_t no_items() const { return int32_t(items.size()); }
+    int32_t item_count() const override { return no_items(); }
     // The item at the 0-based position; null outside the list.
     Item* item_at(int32_t index) const
     {
@@ -60,10 +62,11 @@ public:
         items_changed();
         return *items.back();
     }
-    // Deletes the item of the current row when may_delete agrees; rows shrink, at least 2 stay.
+    // Deletes the item of the current row when it may go (items_may_go); rows shrink, at least 2
+    // stay.
     void delete_item() override
     {
-        if (row_item(this->grid_row) && may_delete(this->grid_row - 1))
+        if (row_item(this->grid_row) && this->items_may_go({this->grid_row - 1}, QStringLiteral("Delete")))
             remove_at(this->grid_row - 1);
     }
     void delete_item_no_question() override
@@ -191,10 +194,14 @@ protected:
     virtual void load_after_items(QIODevice&) {}
     // Runs after items were added, removed or read; nothing in the base.
     virtual void items_changed() {}
-    // Whether the item at the position may be deleted; true in the base.
+    // Whether the item at the position may be deleted, having said why not; true in the base.
     virtual bool may_delete(int32_t) { return true; }
-    // Whether the list keeps all its items now, having said why; false in the base.
-    virtual bool removal_refused() { return false; }
+    // No running work holds the item, and may_delete agrees.
+    bool item_may_go(int32_t index, const QString& action) override
+    {
+        const Item* doomed = item_at(index);
+        return !doomed || (refuse_while_held(doomed, action) && may_delete(index));
+    }
 
     // For items with tree nodes: the children of the list's node anew, one per item, keeping the
     // node's expanded state.
@@ -217,10 +224,10 @@ protected:
         }
     }
 
-    // False, with nothing removed, when removal_refused.
+    // False, with nothing removed, when the list keeps its items now (list_lets_items_go).
     bool remove_at(int32_t index)
     {
-        if (removal_refused())
+        if (!this->list_lets_items_go())
             return false;
         items.erase(items.begin() + index);
         if (this->row_count > 2)

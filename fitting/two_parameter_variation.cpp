@@ -80,7 +80,7 @@ void special_computation_2_parameter_variation::re_compute()
     if (!enough_values(name.text(), np1) || !enough_values(name.text(), np2) ||
         !study_size_ok(name.text(), int64_t(np1) * np2) || !no_study_running())
         return;
-    const study_run_scope running;
+    const study_run_scope running(*this);
     fit_parameter& p1 = sc_parameter_variation_the_parameter_1;
     fit_parameter& p2 = sc_parameter_variation_the_parameter_2;
     p1.get_original_value();

@@ -191,12 +191,8 @@ void Tlayer_controller::edit_item()
 void Tlayer_controller::delete_item()
 {
     generic_keldo_object* doomed = item(grid_row - 1);
-    if (!doomed)
+    if (!doomed || !items_may_go({grid_row - 1}, QStringLiteral("Delete")))
         return;
-    if (!can_this_object_be_deleted(doomed)) {
-        show_message(QStringLiteral("Object cannot be deleted!"));
-        return;
-    }
     if (doomed == last_layer)
         last_layer = nullptr;
     delete_item_no_question();
@@ -210,6 +206,12 @@ void Tlayer_controller::delete_stack_keeping_halfspaces()
         grid_row = row;
         delete_item();
     }
+}
+
+bool Tlayer_controller::delete_all()
+{
+    delete_stack_keeping_halfspaces();
+    return count() <= 2;
 }
 
 void Tlayer_controller::update_layer_index()

@@ -100,6 +100,9 @@ public:
     void delete_item() override;
     // Deletes every entry between the two halfspaces.
     void delete_stack_keeping_halfspaces();
+    // "Delete all": the entries between the halfspaces, each through delete_item; true when none
+    // is left.
+    bool delete_all() override;
     // Renews the stack number and, in every entry, it and the entry's 1-based position.
     virtual void update_layer_index();
     // True when every entry agrees and the object is no halfspace.
@@ -279,6 +282,7 @@ public:
     void delete_item_no_question() override;
     void delete_last_item_no_question() override;
     void clear() override;
+    QString deletion_refused_text() const override { return QStringLiteral("Object cannot be deleted!"); }
 
     // ---- The window ----
     // The side trees: new entries, database layers and the configuration's stacks on the left,

@@ -6,6 +6,7 @@
 #include "foundation/folders.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
+#include "foundation/running_work.h"
 #include "foundation/user_dialogs.h"
 #include "materials/df_model.h"
 #include "materials/dielectric_function.h"
@@ -527,11 +528,17 @@ bool Tdf_list::substrate_update(const QString& material_name, const QString& fil
 
 void Tdf_list::clear_except_vacuum()
 {
-    // A material the model still uses may be freed once its user has gone.
+    // A material the model still uses may be freed once its user has gone; one that a running work
+    // holds stays, and the user is told once.
+    QString held_by;
     for (bool deleted = true; deleted;) {
         deleted = false;
         for (int32_t i = count() - 1; i >= 0; --i) {
             generic_keldo_object* material = the_list[size_t(i)].get();
+            if (const QString holder = work_holding_object(*material); !holder.isEmpty()) {
+                held_by = holder;
+                continue;
+            }
             if (material->name() == df_list_unit::vacuum_text || !can_this_object_be_deleted(material))
                 continue;
             grid_row = i + 1;
@@ -541,6 +548,8 @@ void Tdf_list::clear_except_vacuum()
     }
     keep_a_vacuum();
     update_my_tree_node();
+    if (!held_by.isEmpty())
+        show_message(refused_while_running_text(QStringLiteral("Deleting every material"), held_by));
 }
 
 void Tdf_list::keep_a_vacuum()

@@ -129,6 +129,7 @@ public:
     // "Delete all": every material not named exactly "Vacuum", last first, without question. A
     // material the model still uses (a mixture's constituent, a layer's material) stays; a vacuum
     // material is made again when none is left, so that lookups always have one to fall back to.
+    // Materials a running work holds stay, and the user is told.
     void clear_except_vacuum();
 
     // ---- Items ----

@@ -516,7 +516,7 @@ template <class List>
 void susceptibility_controller_impl<List>::delete_item()
 {
     generic_keldo_object* doomed = this->item(this->grid_row - 1);
-    if (doomed && this->can_this_object_be_deleted(doomed)) {
+    if (doomed && this->items_may_go({this->grid_row - 1}, QStringLiteral("Delete"))) {
         this->delete_item_no_question();
         this->data_changed = true;
     }

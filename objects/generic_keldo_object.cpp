@@ -9,6 +9,7 @@
 #include "foundation/object_generation.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/rounding.h"
+#include "foundation/running_work.h"
 #include "foundation/shell.h"
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
@@ -350,6 +351,26 @@ bool generic_keldo_object::can_this_object_be_deleted(generic_keldo_object* the_
     if (generic_keldo_object* above = forwarding_owner())
         return above->can_this_object_be_deleted(the_object);
     return delete_ok(the_object);
+}
+
+bool generic_keldo_object::may_be_replaced(const QString& action)
+{
+    return refuse_while_object_held(*this, action);
+}
+
+QString work_holding_object(const generic_keldo_object& object)
+{
+    const QString by_base = work_holding(&object);
+    return by_base.isEmpty() ? work_holding(dynamic_cast<const void*>(&object)) : by_base;
+}
+
+bool refuse_while_object_held(const generic_keldo_object& object, const QString& action)
+{
+    const QString what = work_holding_object(object);
+    if (what.isEmpty())
+        return true;
+    show_message(refused_while_running_text(action, what));
+    return false;
 }
 
 void generic_keldo_object::show_view()

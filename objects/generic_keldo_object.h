@@ -177,6 +177,10 @@ public:
     // delete_ok; an object without owner answers with its own.
     virtual bool can_this_object_be_deleted(generic_keldo_object* the_object);
     virtual bool delete_ok(generic_keldo_object*) { return true; }
+    // Whether the action (a file opened into the object) may replace what the object holds now:
+    // false, with the user told, while a running work holds the object. A list asks for each of
+    // its items as their deletion does.
+    virtual bool may_be_replaced(const QString& action);
     // Whether the object holds the part without being its forwarding owner (a Kramers-Kronig term
     // holds its inner material, whose owner is the term list): deleting the object frees the part.
     virtual bool holds(const generic_keldo_object*) const { return false; }
@@ -256,6 +260,11 @@ private:
 
 // The object attached to a tree node while it exists, or null.
 generic_keldo_object* object_of_tree_node(const QTreeWidgetItem* node);
+// The innermost running work that holds the object, by its base or by its whole object; empty when
+// none does.
+QString work_holding_object(const generic_keldo_object& object);
+// As refuse_while_held, for the works that hold the object by either address.
+bool refuse_while_object_held(const generic_keldo_object& object, const QString& action);
 
 // The older object model: the object is its own window, named by its caption and placed by its
 // geometry, with the menus, tool bar and status panel of object_form. An owner given at creation

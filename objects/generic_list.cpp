@@ -5,6 +5,7 @@
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
+#include "foundation/running_work.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 #include "objects/fields/generic_complex_field.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <numeric>
 #include <stdexcept>
 
 namespace {
@@ -209,13 +211,8 @@ void generic_list::edit_item()
 
 void generic_list::delete_item()
 {
-    generic_keldo_object* doomed = item(grid_row - 1);
-    if (!doomed)
+    if (!item(grid_row - 1) || !items_may_go({grid_row - 1}, QStringLiteral("Delete")))
         return;
-    if (!list_object().can_this_object_be_deleted(doomed)) {
-        show_message(QStringLiteral("Object could not be deleted!"));
-        return;
-    }
     remove_item(grid_row - 1);
     grid_row = std::min(grid_row, row_count - 1);
     after_items_changed();
@@ -252,6 +249,41 @@ void generic_list::clear()
     grid_row = 1;
     grid_col = 1;
     after_items_changed();
+}
+
+bool generic_list::delete_all()
+{
+    if (!every_item_may_go(QStringLiteral("Delete all")))
+        return false;
+    clear();
+    return true;
+}
+
+bool generic_list::items_may_go(const std::vector<int32_t>& indexes, const QString& action)
+{
+    if (indexes.empty())
+        return true;
+    if (!list_lets_items_go() || !refuse_while_object_held(list_object(), action))
+        return false;
+    return std::all_of(indexes.begin(), indexes.end(), [&](int32_t index) { return item_may_go(index, action); });
+}
+
+bool generic_list::every_item_may_go(const QString& action)
+{
+    std::vector<int32_t> indexes(static_cast<size_t>(item_count()));
+    std::iota(indexes.begin(), indexes.end(), 0);
+    return items_may_go(indexes, action);
+}
+
+bool generic_list::item_may_go(int32_t index, const QString& action)
+{
+    generic_keldo_object* doomed = item(index);
+    if (!doomed || !refuse_while_object_held(*doomed, action))
+        return doomed == nullptr;
+    if (list_object().can_this_object_be_deleted(doomed))
+        return true;
+    show_message(deletion_refused_text());
+    return false;
 }
 
 void generic_list::free_items()

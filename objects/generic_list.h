@@ -100,6 +100,8 @@ public:
     QStringList type_selection_texts;
 
     int32_t count() const { return int32_t(the_list.size()); }
+    // The items the list owns: those of the_list, or a plain list's own.
+    virtual int32_t item_count() const { return count(); }
     // The item at the index; null outside the list.
     generic_keldo_object* item(int32_t index) const;
     // Gives the table one column per width (the row-number column first).
@@ -131,14 +133,26 @@ public:
     virtual void duplicate_item() {}
     // Shows the item of the current row.
     virtual void edit_item();
-    // Deletes the item of the current row when the owner chain agrees, and keeps the current row
-    // in the table; "Object could not be deleted!" otherwise.
+    // Deletes the item of the current row when it may go (items_may_go), and keeps the current row
+    // in the table.
     virtual void delete_item();
     virtual void delete_item_no_question();
     virtual void delete_last_item_no_question();
     virtual QString item_name(int32_t) { return QString(); }
-    // Frees every item, last first; the current cell becomes (1, 1).
+    // Frees every item, last first; the current cell becomes (1, 1). Asks nobody: the user's routes
+    // take delete_all.
     virtual void clear();
+    // "Delete all": every item freed when every one may go; false, with nothing freed, otherwise.
+    virtual bool delete_all();
+
+    // ---- The one way a user's action frees items ----
+    // Whether the action ("Delete", "Delete all", a file opened into the list, a script word) may
+    // free the items at the indexes now. Every holder is asked before anything goes: the running
+    // works that hold the list or an item, then for each item item_may_go. The first that refuses
+    // has told the user why; nothing is freed then.
+    bool items_may_go(const std::vector<int32_t>& indexes, const QString& action);
+    // The same for every item.
+    bool every_item_may_go(const QString& action);
     // Makes the object's row the current one when the object is an item.
     void select_object(const generic_keldo_object* object);
     // Moves the item of the current row one place up or down; the current row follows it.
@@ -196,6 +210,14 @@ public:
     virtual list_window* window_parts() const { return nullptr; }
 
 protected:
+    // Whether the item at the index may go by the action: no running work holds it and the model
+    // agrees (can_this_object_be_deleted; deletion_refused_text otherwise).
+    virtual bool item_may_go(int32_t index, const QString& action);
+    // What the user reads when the model keeps an item.
+    virtual QString deletion_refused_text() const { return QStringLiteral("Object could not be deleted!"); }
+    // Whether the list as a whole lets items go now, having said why not; true in the base.
+    virtual bool list_lets_items_go() { return true; }
+
     // An item of the kind the type text names, not yet placed; null when no kind has that text.
     std::unique_ptr<generic_keldo_object> make_item(const QString& type_text);
     // Places a new item as new_item does; for descendants that make their items themselves.
@@ -269,6 +291,8 @@ public:
     void load_config(QIODevice& stream) override { read_list_stream(stream, false); }
     // True only when every item agrees; an empty list agrees.
     bool delete_ok(generic_keldo_object* the_object) override { return items_agree_to_deletion(the_object); }
+    // A file opened into the list frees every item.
+    bool may_be_replaced(const QString& action) override { return every_item_may_go(action); }
     void write_report(report_window_service* window, uint8_t level) override { report_table(window, level); }
     void update_lists() override { repaint_table(); }
     // The list's node, then one child per item.

@@ -435,7 +435,7 @@ void list_window::delete_buttonClick()
 void list_window::delete_all_click()
 {
     if (generic_list* list = shown_list())
-        list->clear();
+        list->delete_all();
     set_grid();
 }
 

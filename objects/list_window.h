@@ -112,7 +112,7 @@ public:
     void edit_buttonClick();
     // Delete button and "Delete": the current row's item is deleted when the model agrees.
     void delete_buttonClick();
-    // "Delete all": every item, without question.
+    // "Delete all": every item, when every one may go (the list's delete_all).
     void delete_all_click();
     void Duplicate1Click();
     // "Color": a colour dialog preset with the current cell's colour; its colour (the preset when

@@ -321,7 +321,7 @@ bool load_object_file(generic_keldo_object& object, const QString& source, objec
 void open_object_file_command(object_file_dialog& open_dialog, object_file_dialog& save_dialog,
                               generic_keldo_object& object)
 {
-    if (open_dialog.execute_open()) {
+    if (open_dialog.execute_open() && object.may_be_replaced(QStringLiteral("Opening a file"))) {
         save_dialog.take(open_dialog.file_name);
         object.take_load_file(open_dialog.file_name);
         object.load_configuration();

@@ -54,7 +54,8 @@ bool save_object_file(generic_keldo_object& object, const QString& target, objec
 bool load_object_file(generic_keldo_object& object, const QString& source, object_file_protocol protocol);
 
 // The file commands of the object windows, on the window's two dialogs and the object it shows.
-// Open: a chosen file is loaded; update_plot follows in any case.
+// Open: a chosen file is loaded when the object may be replaced now (may_be_replaced); update_plot
+// follows in any case.
 void open_object_file_command(object_file_dialog& open_dialog, object_file_dialog& save_dialog,
                               generic_keldo_object& object);
 // Save as: a chosen file becomes the file of both dialogs and of the object and is saved.

@@ -9,6 +9,7 @@
 #include "foundation/object_generation.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/rounding.h"
+#include "foundation/running_work.h"
 #include "foundation/user_dialogs.h"
 #include "views/colour_choice.h"
 #include "views/view_list.h"
@@ -232,7 +233,15 @@ bool special_computation_view::delete_ok(generic_keldo_object* the_object)
 void special_computation_view::click(int32_t, int32_t, bool)
 {
     if (view_special_computation* c = computation())
-        c->re_compute();
+        recompute_holding_this(*c);
+}
+
+void special_computation_view::recompute_holding_this(view_special_computation& computation)
+{
+    // A study lets the event loop run while it recomputes: the element it draws into stays.
+    const running_work recomputing(QStringLiteral("the recomputation of ") + name(),
+                                   {static_cast<const generic_keldo_object*>(this)});
+    computation.re_compute();
 }
 
 void special_computation_view::shift_action(int32_t x, int32_t y, int32_t xe, int32_t ye, bool shift_sector)
@@ -284,7 +293,7 @@ void special_computation_view::draw(drawing_target& canvas)
             pageheight = graph.y_axis.len * 1.2f + graph.y_axis.offset;
             paint_mode = 10;
             if (c->results_outdated())
-                c->re_compute();
+                recompute_holding_this(*c);
             if (c->computation_kind() == kind::parameter_variation && c->synchronised())
                 if (const generic_view* other = c->synchronized_view_object()) {
                     left = other->left;

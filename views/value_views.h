@@ -129,6 +129,8 @@ protected:
 
 private:
     view_special_computation* computation() const;
+    // Recomputes the computation, announced as running work that holds this element.
+    void recompute_holding_this(view_special_computation& computation);
     void bind_study(generic_special_computation* bound);
     // How the bound study answers as a view_special_computation.
     std::unique_ptr<view_special_computation> study_adapter_;

@@ -5,11 +5,13 @@
 #include "engine/tests/engine_window_fixture.h"
 #include "engine/tests/movrel_designer_fixture.h"
 
+#include "fitting/color_box.h"
 #include "fitting/final_number_list.h"
 #include "fitting/fit_parameter_list.h"
 #include "fitting/function_list.h"
 #include "fitting/slider.h"
 #include "fitting/special_computations_list.h"
+#include "foundation/running_work.h"
 #include "integral_quantities/int_quant_list.h"
 #include "integral_quantities/integral_quantity.h"
 #include "layers/layer.h"
@@ -20,6 +22,7 @@
 #include "materials/material_drop_targets.h"
 #include "materials/susceptibility_controller.h"
 #include "materials/term_drag.h"
+#include "objects/object_form.h"
 #include "spectra/el_spectrum.h"
 #include "spectra/electric_field_distribution.h"
 #include "spectra/pl_absorption_distribution.h"
@@ -42,6 +45,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -483,17 +487,25 @@ TEST_F(drop_targets_test, a_study_on_the_main_view_picture_gets_a_view_there)
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join('\n').toStdString();
 }
 
-// What a page shows stays in its list: the page never draws a freed object.
-TEST_F(drop_targets_test, a_function_final_number_or_study_a_page_shows_is_not_deleted)
+// What a page shows stays in its list, whichever way the list would free it ("Delete", "Delete
+// all", a list file with fewer items opened in its window): the page never draws a freed object.
+TEST_F(drop_targets_test, a_function_final_number_or_study_a_page_shows_is_not_deleted_by_any_route)
 {
     const QString in_view = QStringLiteral("Object used in view - delete operation not allowed!");
     const QString in_use =
         QStringLiteral("Object could not be deleted - it is probably still in use by another object.");
     nv_function_list& functions = *window->the_functions;
-    functions.new_function(QStringLiteral("R(Simulated value at 500 nm)"));
     nv_final_number_list& numbers = *window->final_numbers;
-    numbers.new_user_function();
     nv_special_computations_list& studies = *window->the_special_computations;
+    // Each list saved while it holds nothing.
+    const QString empty_functions = path(QStringLiteral("functions.q98"));
+    const QString empty_numbers = path(QStringLiteral("numbers.q98"));
+    const QString empty_studies = path(QStringLiteral("studies.q98"));
+    ASSERT_TRUE(functions.savetofile(empty_functions));
+    ASSERT_TRUE(numbers.savetofile(empty_numbers));
+    ASSERT_TRUE(studies.savetofile(empty_studies));
+    functions.new_function(QStringLiteral("R(Simulated value at 500 nm)"));
+    numbers.new_user_function();
     studies.grid_row = 0;
     studies.new_item(QStringLiteral("Polynomial fit"));
     functions.grid_row = functions.no_items();
@@ -507,37 +519,95 @@ TEST_F(drop_targets_test, a_function_final_number_or_study_a_page_shows_is_not_d
         const char* list;
         generic_list& rows;
         std::function<int32_t()> count;
+        QString empty_file;
         QStringList messages;
     };
     const case_ cases[] = {
-        {"functions", functions, [&] { return functions.no_items(); }, {in_view, in_use}},
-        {"final numbers", numbers, [&] { return numbers.no_items(); }, {in_view, in_use}},
-        {"studies", studies, [&] { return studies.no_items(); }, {in_view}},
+        {"functions", functions, [&] { return functions.no_items(); }, empty_functions, {in_view, in_use}},
+        {"final numbers", numbers, [&] { return numbers.no_items(); }, empty_numbers, {in_view, in_use}},
+        {"studies", studies, [&] { return studies.no_items(); }, empty_studies, {in_view}},
     };
+    enum class route { delete_one, delete_all, open_file };
     for (const case_& c : cases) {
-        scripted_dialogs().clear();
-        const int32_t before = c.count();
-        c.rows.grid_row = before;
-        c.rows.delete_item();
-        EXPECT_EQ(c.count(), before) << c.list;
-        EXPECT_EQ(scripted_dialogs().messages(), c.messages) << c.list;
+        show_object(c.rows.list_object());
+        list_window& shown = *c.rows.window_parts();
+        auto& form = dynamic_cast<object_form&>(shown);
+        for (const route by : {route::delete_one, route::delete_all, route::open_file}) {
+            scripted_dialogs().clear();
+            const int32_t before = c.count();
+            c.rows.grid_row = before;
+            if (by == route::delete_one) {
+                shown.Delete1->trigger();
+            } else if (by == route::delete_all) {
+                shown.delete_all_item->trigger();
+            } else {
+                scripted_dialogs().queue_file(c.empty_file);
+                form.Open1->trigger();
+            }
+            EXPECT_EQ(c.count(), before) << c.list << " route " << int(by);
+            EXPECT_EQ(scripted_dialogs().messages(), c.messages) << c.list << " route " << int(by);
+            window->update_plot();
+            QCoreApplication::processEvents();
+        }
+        dynamic_cast<nv_generic_keldo_object&>(c.rows.list_object()).hide();
     }
-    window->update_plot();
-    QCoreApplication::processEvents();
 
-    // Once the page no longer shows it (the study's view and the number's, the last two), the
-    // number goes.
+    // Once the page no longer shows them (the study's view and the number's, the last two), the
+    // list of numbers opens its file.
     for (int removed = 0; removed < 2; ++removed) {
         page().grid_row = page().count();
         page().delete_item_no_question();
     }
     scripted_dialogs().clear();
-    const int32_t before = numbers.no_items();
-    numbers.grid_row = before;
-    numbers.delete_item();
-    EXPECT_EQ(numbers.no_items(), before - 1);
+    show_object(numbers);
+    scripted_dialogs().queue_file(empty_numbers);
+    dynamic_cast<object_form&>(*numbers.window_parts()).Open1->trigger();
+    EXPECT_EQ(numbers.no_items(), 0);
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join('\n').toStdString();
+    numbers.hide();
     window->update_plot();
+}
+
+// A running study lets the event loop run at its progress points: its list neither deletes it nor
+// opens a file over it meanwhile, and says which study runs; Stop then ends the study.
+TEST_F(drop_targets_test, a_running_study_stays_in_its_list_until_it_ends)
+{
+    nv_special_computations_list& studies = *window->the_special_computations;
+    const QString empty = path(QStringLiteral("studies.q98"));
+    ASSERT_TRUE(studies.savetofile(empty));
+    studies.grid_row = 0;
+    studies.new_item(QStringLiteral("Color box"));
+    auto& box = dynamic_cast<color_box&>(*studies.items.back());
+    box.the_spectrum = spectrum().name();
+    box.number_of_fluctuations = 100000;
+    studies.grid_row = studies.no_items();
+    studies.gridEndDrag(&page_grid(), 5, 5);
+    show_object(studies);
+    list_window& shown = *studies.window_parts();
+
+    bool served_while_running = false;
+    QStringList said;
+    int32_t studies_then = -1;
+    QTimer::singleShot(0, window.get(), [&] {
+        served_while_running = study_running;
+        scripted_dialogs().clear();
+        shown.delete_all_item->trigger();
+        scripted_dialogs().queue_file(empty);
+        dynamic_cast<object_form&>(shown).Open1->trigger();
+        said = scripted_dialogs().messages();
+        studies_then = studies.no_items();
+        window->stop();
+    });
+    box.re_compute();
+    ASSERT_TRUE(served_while_running);
+    EXPECT_FALSE(study_running);
+    EXPECT_EQ(studies_then, 1);
+    const QString running = QStringLiteral("the parameter study ") + box.name.text();
+    EXPECT_EQ(said, (QStringList{refused_while_running_text(QStringLiteral("Delete all"), running),
+                                 refused_while_running_text(QStringLiteral("Opening a file"), running)}));
+    window->update_plot();
+    QCoreApplication::processEvents();
+    studies.hide();
 }
 
 // The coating-design window holds integral quantities besides the engine's lists.

@@ -61,10 +61,20 @@ TEST_F(engine_window_test, a_global_start_with_only_a_pre_fit_script_stops_at_on
 }
 
 // The fit thread reads the fit parameters by their place in the list: while it runs, every way of
-// deleting them is refused; once Stop has ended it, they go.
+// deleting or replacing them is refused; once Stop has ended it, they go.
 TEST_F(engine_window_test, deleting_fit_parameters_is_refused_while_a_fit_runs)
 {
     build_demo_configuration(*window);
+    // A list file with one row fewer.
+    Tfit_parameter_list& parameters = *window->fit_parameters;
+    const QString both = path(QStringLiteral("both.q98"));
+    const QString first_only = path(QStringLiteral("first_only.q98"));
+    ASSERT_TRUE(parameters.savetofile(both));
+    parameters.grid_row = 2;
+    parameters.delete_item();
+    ASSERT_TRUE(parameters.savetofile(first_only));
+    ASSERT_TRUE(parameters.loadfromfile(both));
+    ASSERT_EQ(parameters.no_items(), 2);
     fit_until_stopped(*window);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -93,6 +103,11 @@ TEST_F(engine_window_test, deleting_fit_parameters_is_refused_while_a_fit_runs)
         {"script", [&] { window->process_script_line(QStringLiteral("delete all fit parameters")); }},
         {"object command",
          [&] { window->object_command(QStringLiteral("fit parameter list"), QStringLiteral("delete all")); }},
+        {"File > Open",
+         [&] {
+             scripted_dialogs().queue_file(first_only);
+             list.Open1->trigger();
+         }},
     };
     for (const auto& [name, path] : paths) {
         scripted_dialogs().clear();
@@ -105,9 +120,13 @@ TEST_F(engine_window_test, deleting_fit_parameters_is_refused_while_a_fit_runs)
     ASSERT_TRUE(window->my_fit && window->my_fit->isRunning());
 
     QTest::mouseClick(window->start_button, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->my_fit || window->my_fit->isFinished(); }, 120000));
+    // Until the ended thread is gone, the fit still holds its objects.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->my_fit; }, 120000));
     EXPECT_EQ(window->start_button->text(), QStringLiteral("Start"));
     scripted_dialogs().clear();
+    scripted_dialogs().queue_file(first_only);
+    list.Open1->trigger();
+    EXPECT_EQ(list.no_items(), 1);
     list.delete_all_item->trigger();
     EXPECT_EQ(list.no_items(), 0);
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty());

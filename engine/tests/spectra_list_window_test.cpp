@@ -1,9 +1,15 @@
 // The engine's spectra list in its window: the "Actions" menu over every spectrum, the spectra by
-// index for automation clients, requests by name, and new spectra on the configuration's stack.
+// index for automation clients, requests by name, new spectra on the configuration's stack, and
+// "Delete all" asking every holder of a spectrum.
 
 #include "engine/tests/engine_window_fixture.h"
+#include "engine/tests/movrel_designer_fixture.h"
 
+#include "fitting/fit_parameter.h"
 #include "foundation/number_text.h"
+#include "foundation/running_work.h"
+#include "integral_quantities/int_quant_list.h"
+#include "integral_quantities/integral_quantity.h"
 #include "layers/flattened_stack.h"
 #include "layers/layer.h"
 #include "layers/layer_controller.h"
@@ -17,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include <algorithm>
 #include <stdexcept>
@@ -173,6 +180,68 @@ TEST_F(spectra_list_window_test, a_new_spectrum_shows_its_stack_and_a_new_pl_spe
     spectra().new_item(QStringLiteral("PL spectrum"));
     EXPECT_EQ(flattened_order(), normal);
     configuration_still_ok = true;
+}
+
+// "Delete all" frees no spectrum that something holds: a page showing it, an integral quantity
+// computed from it, a fit parameter on it, the running fit. Each refuses with a message until it
+// lets go; then every spectrum goes and the model recomputes without them.
+TEST_F(movrel_designer_test, delete_all_spectra_asks_every_holder_first)
+{
+    add_model_and_quantity(*designer);
+    Tspectra_list& spectra = *designer->the_spectra;
+    integral_quantity& quantity = *designer->int_quants->quantity(0);
+    quantity.the_spectrum_object = spectra.spectrum(0);
+    quantity.spectrum_internal = integral_quantity::spectrum_simulation;
+    Tfit_parameter_list& parameters = *designer->fit_parameters;
+    auto on_spectrum = std::make_unique<fit_parameter>();
+    parameters.set_dialog_fit_parameter(*on_spectrum, target_spectrum, 0, -1, -1, 1);
+    ASSERT_EQ(on_spectrum->spectrum, spectra.spectrum(0));
+    parameters.append(std::move(on_spectrum));
+    designer->show();
+    spectra.show();
+    const int32_t spectra_before = spectra.count();
+    ASSERT_GE(spectra_before, 1);
+
+    const auto delete_all_is_refused = [&](const char* holder) {
+        scripted_dialogs().clear();
+        spectra.delete_all_item->trigger();
+        EXPECT_EQ(spectra.count(), spectra_before) << holder;
+        const QStringList said = scripted_dialogs().messages();
+        EXPECT_FALSE(said.isEmpty()) << holder;
+        return said;
+    };
+    const std::pair<const char*, std::function<void()>> holders[] = {
+        {"a page", [&] { designer->views->clear(); }},
+        {"an integral quantity", [&] { quantity.the_spectrum_object = nullptr; }},
+        {"a fit parameter",
+         [&] {
+             parameters.grid_row = parameters.no_items();
+             parameters.delete_item();
+         }},
+    };
+    for (const auto& [holder, let_go] : holders) {
+        EXPECT_EQ(delete_all_is_refused(holder).last(), QStringLiteral("Object could not be deleted!")) << holder;
+        designer->update_data();
+        designer->update_plot();
+        QCoreApplication::processEvents();
+        let_go();
+    }
+
+    fit_until_stopped(*designer);
+    designer->global_start();
+    ASSERT_TRUE(designer->my_fit && designer->my_fit->isRunning());
+    EXPECT_EQ(delete_all_is_refused("the fit"),
+              QStringList{refused_while_running_text(QStringLiteral("Delete all"), QStringLiteral("the fit"))});
+    designer->global_stop();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !designer->fit_running() && !designer->my_fit; }, 120000));
+
+    scripted_dialogs().clear();
+    spectra.delete_all_item->trigger();
+    EXPECT_EQ(spectra.count(), 0);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join('\n').toStdString();
+    designer->update_data();
+    designer->update_plot();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace

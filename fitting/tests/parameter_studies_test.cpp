@@ -16,6 +16,7 @@
 #include "foundation/modal_dialog.h"
 #include "materials/material_drop_targets.h"
 #include "foundation/plot/recording_drawing_target.h"
+#include "foundation/running_work.h"
 #include "foundation/string_list_file.h"
 #include "objects/fields/color_factors.h"
 #include "objects/fields/colour_conversions.h"
@@ -228,7 +229,8 @@ TEST_F(ParameterStudiesTest, a_second_start_and_model_edits_wait_for_a_running_s
     EXPECT_TRUE(other.a_star.empty());
     EXPECT_EQ(scripted_dialogs().messages(),
               (QStringList{"Other: another parameter study is running; this one waits until it has ended.",
-                           "This is not possible while a parameter study runs: stop the study first."}));
+                           refused_while_running_text(QStringLiteral("Delete"),
+                                                      QStringLiteral("the parameter study ") + box.name.text())}));
     // Stopped after the first variation: no results, the model as it was.
     EXPECT_TRUE(box.a_star.empty());
     EXPECT_EQ(master(0).the_value, 2.0f);

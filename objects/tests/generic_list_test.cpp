@@ -8,10 +8,12 @@
 #include "foundation/number_text.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/object_generation.h"
+#include "foundation/running_work.h"
 #include "foundation/sprachen.h"
 #include "objects/fields/generic_y_field.h"
 #include "objects/generic_list.h"
 #include "objects/nv_generic_list.h"
+#include "objects/object_form.h"
 #include "objects/report_window_service.h"
 #include "objects/tests/quiet_report_window.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -33,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -885,6 +888,56 @@ TYPED_TEST(generic_list_both_models, the_window_commands_act_on_the_current_row)
     window.delete_all_item->trigger();
     EXPECT_EQ(list->count(), 0);
     EXPECT_EQ(table->rowCount(), 1);
+}
+
+// Every route by which the user frees items asks before anything goes: the running works that
+// hold the list or an item, then the model for each item. The first that refuses says why, and
+// the list keeps every item.
+TYPED_TEST(generic_list_both_models, every_route_that_frees_items_asks_every_holder_first)
+{
+    const QString one = saved_list<TypeParam>(QStringLiteral("one.q98"), QStringLiteral("List"), {"x"});
+    deciding_owner<plain_item<TypeParam>> model;
+    auto list = make_owned_list<TypeParam>(model);
+    list_window& window = shown_window(*list);
+    const std::pair<QString, std::function<void()>> routes[] = {
+        {QStringLiteral("Delete"),
+         [&] {
+             window.grid->setCurrentIndex(window.grid->model()->index(1, 0));
+             window.delete_button->click();
+         }},
+        {QStringLiteral("Delete all"), [&] { window.delete_all_item->trigger(); }},
+        {QStringLiteral("Opening a file"),
+         [&] {
+             scripted_dialogs().queue_file(one);
+             dynamic_cast<object_form&>(window).Open1->trigger();
+         }},
+    };
+    enum class holder { none, model, work_on_an_item, work_on_the_list };
+    const QString waiting = QStringLiteral("the test's wait");
+    for (const auto& [action, route] : routes) {
+        for (const holder by : {holder::model, holder::work_on_an_item, holder::work_on_the_list, holder::none}) {
+            list->clear();
+            for (const char* name : {"a", "b", "c"})
+                add_item(*list, QLatin1String(name));
+            model.answer = by != holder::model;
+            std::optional<running_work> work;
+            if (by == holder::work_on_an_item)
+                work.emplace(waiting, std::vector<const void*>{list->item(1)});
+            if (by == holder::work_on_the_list)
+                work.emplace(waiting, std::vector<const void*>{&list->list_object()});
+            scripted_dialogs().clear();
+            route();
+            if (by == holder::none) {
+                EXPECT_LT(list->count(), 3) << action.toStdString();
+                EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << action.toStdString();
+                continue;
+            }
+            EXPECT_EQ(item_names(*list), (QStringList{"a", "b", "c"})) << action.toStdString() << int(by);
+            const QString said = by == holder::model ? QStringLiteral("Object could not be deleted!")
+                                                     : refused_while_running_text(action, waiting);
+            EXPECT_EQ(scripted_dialogs().messages(), QStringList{said}) << action.toStdString() << int(by);
+        }
+    }
 }
 
 TYPED_TEST(generic_list_both_models, a_right_click_on_a_row_shows_its_item)
