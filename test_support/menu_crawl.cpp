@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -250,8 +252,14 @@ menu_crawler::state menu_crawler::snapshot() const
     }
     s.files = files_below(probes_.folders);
     s.clipboard = clipboard_fingerprint();
-    if (probes_.picture && window_)
+    if (probes_.picture && window_) {
         s.picture = window_->grab().toImage();
+        // The painter works in the window's coordinates whatever the picture's pixel ratio.
+        QPainter painter(&s.picture);
+        for (const QPointer<QWidget>& left_out : probes_.picture_leaves_out)
+            if (left_out && left_out->isVisibleTo(window_))
+                painter.fillRect(QRect(left_out->mapTo(window_.data(), QPoint(0, 0)), left_out->size()), Qt::black);
+    }
     return s;
 }
 
@@ -288,6 +296,8 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
             return outcome;
         }
 
+    if (probes_.before_item)
+        probes_.before_item();
     const state before = snapshot();
     const bool checked_before = item.action && item.action->isChecked();
     QStringList modal_shown;
@@ -333,6 +343,11 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
         QTimer::singleShot(0, &loop, [&] {
             nested_guard.start(hang_seconds * 1000);
             modal_closer.start(200);
+            if (probes_.work) {
+                outcome.work = probes_.work();
+                if (outcome.work.isEmpty())
+                    outcome.failures << QStringLiteral("triggered while the work did not run");
+            }
             try {
                 if (item.action)
                     item.action->trigger();
@@ -417,16 +432,17 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
     return outcome;
 }
 
-std::vector<crawl_outcome> menu_crawler::crawl(const QStringList& last)
+std::vector<crawl_outcome> menu_crawler::crawl(const QStringList& last, int part, int parts)
 {
     std::vector<crawl_item> ordered;
     std::vector<crawl_item> at_end(size_t(last.size()));
+    int position = 0;
     for (crawl_item& item : items()) {
         const qsizetype k = last.indexOf(item.path);
-        if (k < 0)
-            ordered.push_back(std::move(item));
-        else
+        if (k >= 0)
             at_end[size_t(k)] = std::move(item);
+        else if (position++ % parts == part)
+            ordered.push_back(std::move(item));
     }
     std::vector<crawl_outcome> outcomes;
     std::vector<const crawl_item*> asking;
@@ -469,20 +485,48 @@ QString menu_crawler::table(const std::vector<crawl_outcome>& outcomes)
     return text;
 }
 
-QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const QMap<QString, QString>& silent_allowed)
+namespace {
+
+QStringList silence_problems(const std::vector<crawl_outcome>& outcomes, const QMap<QString, QString>& silent_allowed,
+                             const QStringList& found)
 {
     QStringList problems;
-    QStringList seen;
-    for (const crawl_outcome& outcome : outcomes) {
-        seen << outcome.path;
-        const bool listed = silent_allowed.contains(outcome.path);
-        if (outcome.silent() && !listed)
+    for (const crawl_outcome& outcome : outcomes)
+        if (outcome.silent() && !silent_allowed.contains(outcome.path))
             problems << QStringLiteral("\"%1\" did nothing").arg(outcome.path);
-    }
     for (auto it = silent_allowed.cbegin(); it != silent_allowed.cend(); ++it)
-        if (!seen.contains(it.key()))
+        if (!found.contains(it.key()))
             problems << QStringLiteral("\"%1\" is listed as doing nothing but the crawl did not find it").arg(it.key());
     return problems;
+}
+
+}  // namespace
+
+QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const QMap<QString, QString>& silent_allowed)
+{
+    QStringList seen;
+    for (const crawl_outcome& outcome : outcomes)
+        seen << outcome.path;
+    return silence_problems(outcomes, silent_allowed, seen);
+}
+
+QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const QMap<QString, QString>& silent_allowed,
+                               const std::vector<crawl_item>& every_item)
+{
+    QStringList found;
+    for (const crawl_item& item : every_item)
+        found << item.path;
+    return silence_problems(outcomes, silent_allowed, found);
+}
+
+bool refused_while_working(const crawl_outcome& outcome)
+{
+    static const QRegularExpression refusal(
+        QStringLiteral("is not possible while|not possible while a fit runs|cannot be started while|during a fit!"));
+    for (const QString& effect : outcome.effects)
+        if (effect.contains(refusal))
+            return true;
+    return false;
 }
 
 #include "menu_crawl.moc"

@@ -4,7 +4,9 @@
 // loop, recording what it did: a dialog asked, a modal dialog shown, a board line, a window shown
 // or hidden, another page or other menus shown, the item's check mark turned, the configuration
 // changed, a file written, an address handed to the desktop, the clipboard filled, the window's
-// picture changed. A watchdog ends the process when an item does not come back.
+// picture changed. A crawl may run while work goes on (a fit, a measurement, a wait): each item is
+// then triggered only while that work runs. A watchdog ends the process when an item does not come
+// back.
 
 #include <QAbstractButton>
 #include <QAction>
@@ -34,6 +36,7 @@ struct crawl_outcome {
     QStringList effects;
     QStringList failures;  // an exception, a hang, the window gone
     QString not_run;       // why the item was not triggered (disabled, hidden, in a hidden menu)
+    QString work;          // the work that ran when the item was triggered
     bool asked_for_values = false;  // an input box or a modal dialog was shown
 
     bool silent() const { return not_run.isEmpty() && effects.isEmpty(); }
@@ -50,6 +53,13 @@ public:
         bool picture = true;
         // Runs after each item, e.g. to end work the item started in the background.
         std::function<void()> after_item;
+        // The work that must run while each item is triggered, by name; empty while it does not
+        // run. An item triggered while it does not run fails.
+        std::function<QString()> work;
+        // Runs before each item, e.g. to start the work again that an earlier item ended.
+        std::function<void()> before_item;
+        // Widgets that change on their own, left out of the picture compare.
+        QList<QPointer<QWidget>> picture_leaves_out;
     };
 
     menu_crawler(QWidget& window, probes observed);
@@ -64,8 +74,10 @@ public:
     crawl_outcome trigger(const crawl_item& item, crawl_answers answers, int hang_seconds = 60);
 
     // Pass one over every item with cancel answers (the items named in last at the end, in their
-    // order), then pass two with default answers over the items that asked for values.
-    std::vector<crawl_outcome> crawl(const QStringList& last = {});
+    // order), then pass two with default answers over the items that asked for values. With parts
+    // above 1 only every parts-th item from the part-th on (counted from 0) is crawled; the items
+    // named in last are crawled in every part.
+    std::vector<crawl_outcome> crawl(const QStringList& last = {}, int part = 0, int parts = 1);
 
     // One line per outcome: the path, then what it did or why it failed.
     static QString table(const std::vector<crawl_outcome>& outcomes);
@@ -85,3 +97,9 @@ private:
 // listed paths the crawl did not find; empty when the crawl meets the list. A listed item may
 // still do something: some depend on what the items before them left behind.
 QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const QMap<QString, QString>& silent_allowed);
+// The same for a part of a crawl: the listed paths are looked for among every item of the window.
+QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const QMap<QString, QString>& silent_allowed,
+                               const std::vector<crawl_item>& every_item);
+
+// Whether the item was refused with a message because work ran.
+bool refused_while_working(const crawl_outcome& outcome);

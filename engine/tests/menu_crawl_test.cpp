@@ -1,14 +1,23 @@
 // Every menu item and tool button of the engine main window and of the coating-design window,
 // triggered on the demonstration in the real event loop: each must do something a user can see,
-// come back and leave the window standing.
+// come back and leave the window standing. The same again, in parts, while work runs: the
+// demonstration's fit (which does not end by itself), its device measuring continuously, and the
+// creation of an outside instance; there an item may also be refused with a message.
 
 #include "engine/tests/movrel_designer_fixture.h"
 
+#include "acquire/main_unit.h"
+#include "acquire/spectrometer_list.h"
+#include "acquire/window_device.h"
+#include "engine/fit_routine.h"
+#include "foundation/running_work.h"
+#include "platform/outside_instances/tests/thread_instance.h"
 #include "test_support/menu_crawl.h"
 
 #include <QTest>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -21,15 +30,21 @@ QByteArray configuration_stream(TKELDO_98_main& window)
     return bytes;
 }
 
-// Ends what an item left running in the background, so that the next item finds the window idle,
-// and keeps the exit question on, so that only Exit answered with yes closes the window.
-void end_background_work(TKELDO_98_main& window)
+// Ends the timers an item started, and keeps the exit question on, so that only Exit answered
+// with yes closes the window.
+void end_timers(TKELDO_98_main& window)
 {
     if (do_not_ask_if_exit)
         window.exit_question_checkClick();
     if (window.automation_timer_is_on())
         window.stop_automation_timer();
     window.parameter_animation_timer.stop();
+}
+
+// Ends what an item left running in the background, so that the next item finds the window idle.
+void end_background_work(TKELDO_98_main& window)
+{
+    end_timers(window);
     if (window.fitting_flag) {
         window.global_stop();
         QTRY_VERIFY_WITH_TIMEOUT(!window.fitting_flag, 60000);
@@ -75,6 +90,13 @@ const QMap<QString, QString> silent_in_both_windows = {
      QStringLiteral("there is no outside instance")},
     {QStringLiteral("Message board > Hide"), QStringLiteral("the board is not shown")},
     {QStringLiteral("[button] View"), QStringLiteral("the demonstration has one view page")},
+    {QStringLiteral("Update"), QStringLiteral("recomputes and draws the demonstration as it stands")},
+    {QStringLiteral("Actions > View > Repair current view"),
+     QStringLiteral("the demonstration's view is whole, unless an item before broke it")},
+    {QStringLiteral("Options > Fit > Optimize integral quantities, ignore measured spectra"),
+     QStringLiteral("the demonstration's fit is set so, unless an item before changed it")},
+    {QStringLiteral("Options > Views > Last snapshot"),
+     QStringLiteral("goes back to the snapshot before the last, which exists only when items before took two")},
 };
 QMap<QString, QString> silent_in_engine_window()
 {
@@ -90,43 +112,70 @@ protected:
         engine_window_test::TearDown();
     }
 
-    // Crawls the shown window; Exit last: with the question cancelled the window stays, answered
-    // with yes it closes.
-    void crawl(TKELDO_98_main& shown, const QMap<QString, QString>& silent_allowed)
+    static void show_and_settle(TKELDO_98_main& shown)
     {
         shown.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
         shown.update_data();
         shown.update_plot();
         QTest::qWait(100);
-        menu_crawler crawler(shown, {[&shown] { return configuration_stream(shown); },
-                                     {folder.path(), application_directory()},
-                                     true,
-                                     [&shown] { end_background_work(shown); }});
-        const QString exit = QStringLiteral("File > Exit");
-        const std::vector<crawl_outcome> outcomes = crawler.crawl({exit});
+    }
+
+    // What the crawl watches: the configuration and the window's picture (without the memory used,
+    // which every recomputation reads again) when asked, and the folders of files.
+    menu_crawler::probes observed(TKELDO_98_main& shown, bool configuration_and_picture)
+    {
+        menu_crawler::probes probes;
+        if (configuration_and_picture)
+            probes.configuration = [&shown] { return configuration_stream(shown); };
+        probes.folders = {folder.path(), application_directory()};
+        probes.picture = configuration_and_picture;
+        probes.picture_leaves_out = {shown.memory_usage_label};
+        return probes;
+    }
+
+    // No item failed, none but the listed did nothing, none but Exit closed the window.
+    static void check(const std::vector<crawl_outcome>& outcomes, const QMap<QString, QString>& silent_allowed,
+                      const std::vector<crawl_item>& every_item)
+    {
         std::fprintf(stdout, "%s\n", qPrintable(menu_crawler::table(outcomes)));
-        for (const crawl_outcome& outcome : outcomes)
+        for (const crawl_outcome& outcome : outcomes) {
             EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.path.toStdString() << ": "
                                                     << outcome.failures.join("; ").toStdString();
-        for (const QString& problem : unexpected_silence(outcomes, silent_allowed))
-            ADD_FAILURE() << problem.toStdString();
-        for (const crawl_outcome& outcome : outcomes) {
-            if (outcome.path != exit) {
+            if (outcome.path != exit_item) {
                 EXPECT_FALSE(outcome.effects.contains(QStringLiteral("closed the window"))) << outcome.path.toStdString();
             }
         }
-        // Exit ran last with its question cancelled; answered with yes it closes the window.
+        for (const QString& problem : unexpected_silence(outcomes, silent_allowed, every_item))
+            ADD_FAILURE() << problem.toStdString();
+    }
+
+    // Exit ran last with its question cancelled; answered with yes it closes the window.
+    static void exit_with_yes(menu_crawler& crawler, TKELDO_98_main& shown)
+    {
         if (shown.isVisible()) {
             const std::vector<crawl_item> items = crawler.items();
-            const auto exit_item =
-                std::find_if(items.begin(), items.end(), [&](const crawl_item& item) { return item.path == exit; });
-            ASSERT_NE(exit_item, items.end());
+            const auto exit =
+                std::find_if(items.begin(), items.end(), [](const crawl_item& item) { return item.path == exit_item; });
+            ASSERT_NE(exit, items.end());
             scripted_dialogs().queue_button(dialog_answer::yes);
-            crawler.trigger(*exit_item, crawl_answers::cancel);
+            crawler.trigger(*exit, crawl_answers::cancel);
         }
         EXPECT_FALSE(shown.isVisible()) << "Exit closes the window";
     }
+
+    // Crawls the shown window, idle; Exit last.
+    void crawl(TKELDO_98_main& shown, const QMap<QString, QString>& silent_allowed)
+    {
+        show_and_settle(shown);
+        menu_crawler::probes probes = observed(shown, true);
+        probes.after_item = [&shown] { end_background_work(shown); };
+        menu_crawler crawler(shown, probes);
+        check(crawler.crawl({exit_item}), silent_allowed, crawler.items());
+        exit_with_yes(crawler, shown);
+    }
+
+    static inline const QString exit_item = QStringLiteral("File > Exit");
 };
 
 TEST_F(menu_crawl_test, engine_window_on_the_demonstration)
@@ -136,6 +185,14 @@ TEST_F(menu_crawl_test, engine_window_on_the_demonstration)
     window->FormCreate();
     ASSERT_EQ(window->the_spectra->count(), 2) << "the demonstration is loaded";
     crawl(*window, silent_in_engine_window());
+}
+
+QMap<QString, QString> silent_in_coating_design_window()
+{
+    QMap<QString, QString> silent = silent_in_both_windows;
+    silent.insert(QStringLiteral("File > New > Start configuration"),
+                  QStringLiteral("the program folder holds no start configuration to load"));
+    return silent;
 }
 
 TEST_F(menu_crawl_test, coating_design_window_on_the_demonstration)
@@ -150,13 +207,298 @@ TEST_F(menu_crawl_test, coating_design_window_on_the_demonstration)
     designer->FormCreate({});
     ASSERT_TRUE(designer->load_old_configuration(path(QStringLiteral("demo.kq2"))));
     window = std::move(designer);
-    QMap<QString, QString> silent = silent_in_both_windows;
-    silent.insert(QStringLiteral("File > New > Start configuration"),
-                  QStringLiteral("the program folder holds no start configuration to load"));
-    crawl(*window, silent);
+    crawl(*window, silent_in_coating_design_window());
     window.reset();
     default_start_configuration.clear();
     clear_undo_directory();
 }
+
+// ---- The crawls while work runs ----
+
+// Items that do something only the configuration or the picture shows, which the running fit
+// changes on its own, with the reason.
+QMap<QString, QString> silent_during_a_fit()
+{
+    const QString model = QStringLiteral("changes the model, which the fit changes too");
+    const QString option = QStringLiteral("changes an option that only the configuration shows");
+    const QString drawn = QStringLiteral("changes what the window shows, which the fit changes too");
+    return {
+        {QStringLiteral("File > Delete all measurements"), model},
+        {QStringLiteral("Objects > Save simulated spectra as target spectra"), model},
+        {QStringLiteral("Options > Fit > Freeze all fit parameters"), model},
+        {QStringLiteral("Fit > Start"), QStringLiteral("the fit runs already")},
+        {QStringLiteral("View > Create view of spectra"), drawn},
+        {QStringLiteral("View > Create view of optical constants"), drawn},
+        {QStringLiteral("View > Autoscale view graphs"), drawn},
+        {QStringLiteral("Options > Toolbar buttons > Method button"), drawn},
+        {QStringLiteral("Options > Toolbar buttons > Acquire button"), drawn},
+        {QStringLiteral("Options > Toolbar buttons > Import button"), drawn},
+        {QStringLiteral("Options > Toolbar buttons > Start button"), drawn},
+        {QStringLiteral("Options > Toolbar buttons > Export button"), drawn},
+        {QStringLiteral("Options > Toolbar buttons > Workbook button"), drawn},
+        {QStringLiteral("Options > Toolbar buttons > View button"), drawn},
+        {QStringLiteral("Options > Toolbar buttons > Autoscale button"), drawn},
+        {QStringLiteral("Options > Object tree"), drawn},
+        {QStringLiteral("Options > Fit > Fit spectra, do not compute optical functions and integral quantities"), option},
+    };
+}
+
+// Items that tell the instance being created something, with the reason.
+QMap<QString, QString> silent_during_an_instance_creation()
+{
+    const QString told = QStringLiteral("tells the instance, served by a thread of the test, which shows nothing");
+    return {
+        {QStringLiteral("ZIMPA > Show > first instance"), told},
+        {QStringLiteral("ZIMPA > Show > all instances"), told},
+        {QStringLiteral("ZIMPA > Hide all"), told},
+        {QStringLiteral("ZIMPA > Test batch control"), told},
+        {QStringLiteral("ZIMPA > Test batch control 2"), told},
+        {QStringLiteral("ZIMPA > Copy batch control content to all instances"), told},
+    };
+}
+
+enum class work_kind { fit, measurement, instance_creation };
+
+struct part_under_work {
+    bool coating_design;
+    work_kind work;
+    int index;
+    int parts;
+};
+
+// Outside instances served by threads of the test.
+struct test_instances {
+    std::unique_ptr<outside_engine_instance> make()
+    {
+        made.push_back(std::make_unique<thread_instance>(QStringLiteral("i") + QString::number(made.size() + 1), log));
+        return made.back()->caller();
+    }
+    call_log log;
+    std::vector<std::unique_ptr<thread_instance>> made;
+};
+
+// A window whose outside instances are served by threads of the test.
+template <class window_kind>
+class instances_served_here : public window_kind, public test_instances {
+public:
+    using window_kind::window_kind;
+    ~instances_served_here() override { this->release_all_ole_servers(); }
+    std::unique_ptr<outside_engine_instance> new_ole_server_instance() override { return make(); }
+};
+
+bool fit_runs(const TKELDO_98_main& window)
+{
+    return window.fitting_flag && window.my_fit && window.my_fit->isRunning();
+}
+
+// The driver window of the demonstration's device; null when the configuration has none.
+Tmain* demo_driver(TKELDO_98_main& window)
+{
+    auto* devices = dynamic_cast<nv_spectrometer_list*>(window.the_spectrometers_list.get());
+    if (!devices || devices->count() == 0)
+        return nullptr;
+    auto* device = dynamic_cast<driver_window_device*>(devices->device(0));
+    return device ? &device->driver() : nullptr;
+}
+
+class menu_crawl_under_work : public menu_crawl_test, public testing::WithParamInterface<part_under_work> {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        if (GetParam().coating_design) {
+            default_start_configuration.clear();
+            clear_undo_directory();
+        }
+        menu_crawl_test::TearDown();
+    }
+
+    // The demonstration in the kind of window of the part, as the idle crawls have it: loaded from
+    // a copy ("Save" writes the file loaded), the engine window's as its start configuration.
+    TKELDO_98_main& demo_window()
+    {
+        if (GetParam().coating_design) {
+            demo_copy_ = path(QStringLiteral("demo.kq2"));
+            EXPECT_TRUE(QFile::copy(shipped_demo_path(), demo_copy_));
+            clear_undo_directory();
+            window.reset();
+            if (!the_color_factors)
+                create_the_color_factors();
+            auto designer = std::make_unique<instances_served_here<designer_in_folder>>(folder.path());
+            designer->FormCreate({});
+            EXPECT_TRUE(designer->load_old_configuration(demo_copy_));
+            window = std::move(designer);
+        } else {
+            demo_copy_ = path(QStringLiteral("start.kq2"));
+            EXPECT_TRUE(QFile::copy(shipped_demo_path(), demo_copy_));
+            window = std::make_unique<instances_served_here<program_folder_window>>(folder.path());
+            window->FormCreate();
+        }
+        EXPECT_EQ(window->the_spectra->count(), 2) << "the demonstration is loaded";
+        return *window;
+    }
+
+    // The demonstration again, after an item replaced it by a configuration without fit or device.
+    void reload_demo(TKELDO_98_main& shown)
+    {
+        ++reloads_;
+        EXPECT_TRUE(shown.load_old_configuration(demo_copy_));
+    }
+
+    // Starts the fit again when an item stopped it, so that every item meets it running.
+    void keep_fitting(TKELDO_98_main& shown)
+    {
+        end_timers(shown);
+        if (fit_runs(shown))
+            return;
+        // A fit that ended is gone before the next starts.
+        EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown.fitting_flag && (!shown.my_fit || shown.my_fit->isFinished()); },
+                                    60000));
+        for (int attempt = 0; attempt < 2 && !fit_runs(shown); ++attempt) {
+            if (attempt > 0)
+                reload_demo(shown);
+            fit_until_stopped(shown);
+            shown.global_start();
+        }
+        ++fit_starts_;
+    }
+
+    // Starts the device's continuous recording again when an item stopped it or replaced the device.
+    void keep_measuring(TKELDO_98_main& shown)
+    {
+        end_background_work(shown);
+        Tmain* driver = demo_driver(shown);
+        if (!driver) {
+            reload_demo(shown);
+            driver = demo_driver(shown);
+        }
+        if (!driver)
+            return;
+        if (driver != counted_driver_) {
+            counted_driver_ = driver;
+            QObject::connect(driver->Timer2, &QTimer::timeout, driver, [this] { ++recordings_; });
+        }
+        if (!driver->Timer2->isActive()) {
+            driver->Timer2->setInterval(measuring_interval_ms);
+            driver->start_continuous_recording();
+        }
+    }
+
+    // Runs the crawl of the part inside the creation of one outside instance: from the first turn
+    // of the event loop that the creation's wait runs.
+    std::vector<crawl_outcome> crawl_while_creating(menu_crawler& crawler, TKELDO_98_main& shown)
+    {
+        auto& served = dynamic_cast<test_instances&>(shown);
+        std::vector<crawl_outcome> outcomes;
+        bool crawled = false;
+        QTimer inside;
+        QObject::connect(&inside, &QTimer::timeout, [&] {
+            if (crawled || served.made.empty() || running_work_name().isEmpty())
+                return;
+            crawled = true;
+            inside.stop();
+            outcomes = crawler.crawl({exit_item}, GetParam().index, GetParam().parts);
+        });
+        inside.start(5);
+        shown.generate_ole_servers(1, nullptr, 50, 50, 20);
+        EXPECT_TRUE(crawled) << "the crawl ran while the instance was created";
+        EXPECT_EQ(shown.external_ole_servers_number_of, 1);
+        return outcomes;
+    }
+
+    static constexpr int measuring_interval_ms = 100;
+    QString demo_copy_;
+    int reloads_ = 0;
+    int fit_starts_ = 0;
+    QPointer<Tmain> counted_driver_;
+    int recordings_ = 0;
+};
+
+TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the_work_runs)
+{
+    const part_under_work part = GetParam();
+    TKELDO_98_main& shown = demo_window();
+    show_and_settle(shown);
+    std::vector<crawl_outcome> outcomes;
+    std::vector<crawl_item> every_item;
+    QMap<QString, QString> silent = part.coating_design ? silent_in_coating_design_window() : silent_in_engine_window();
+    QString during;
+    switch (part.work) {
+    case work_kind::fit: {
+        // The fit changes the model and the window's picture on its own: what only they show is
+        // not seen.
+        menu_crawler::probes probes = observed(shown, false);
+        probes.before_item = [this, &shown] { keep_fitting(shown); };
+        probes.after_item = [&shown] { end_timers(shown); };
+        probes.work = [&shown] { return fit_runs(shown) ? QStringLiteral("the fit") : QString(); };
+        menu_crawler crawler(shown, probes);
+        every_item = crawler.items();
+        outcomes = crawler.crawl({exit_item}, part.index, part.parts);
+        during = QStringLiteral("a fit");
+        shown.global_stop();
+        EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown.fitting_flag; }, 60000));
+        silent.insert(silent_during_a_fit());
+        break;
+    }
+    case work_kind::measurement: {
+        menu_crawler::probes probes = observed(shown, true);
+        probes.before_item = [this, &shown] { keep_measuring(shown); };
+        probes.after_item = [&shown] { end_timers(shown); };
+        probes.work = [&shown] {
+            Tmain* driver = demo_driver(shown);
+            return driver && driver->Timer2->isActive() ? QStringLiteral("the measurement") : QString();
+        };
+        menu_crawler crawler(shown, probes);
+        every_item = crawler.items();
+        outcomes = crawler.crawl({exit_item}, part.index, part.parts);
+        during = QStringLiteral("a measurement");
+        if (Tmain* driver = demo_driver(shown))
+            driver->stop_continuous_recording();
+        EXPECT_GT(recordings_, int(outcomes.size()) / 4) << "the device measured while the items ran";
+        break;
+    }
+    case work_kind::instance_creation: {
+        menu_crawler::probes probes = observed(shown, true);
+        probes.after_item = [&shown] { end_background_work(shown); };
+        probes.work = [] { return running_work_name(); };
+        menu_crawler crawler(shown, probes);
+        every_item = crawler.items();
+        outcomes = crawl_while_creating(crawler, shown);
+        during = QStringLiteral("a wait");
+        silent.insert(silent_during_an_instance_creation());
+        break;
+    }
+    }
+    const auto refused = std::count_if(outcomes.begin(), outcomes.end(), refused_while_working);
+    std::fprintf(stdout, "%zu items crawled during %s, %td refused; the fit started %d times, the demonstration loaded again %d times\n",
+                 outcomes.size(), qPrintable(during), refused, fit_starts_, reloads_);
+    check(outcomes, silent, every_item);
+    end_background_work(shown);
+    menu_crawler closing(shown, {});
+    exit_with_yes(closing, shown);
+}
+
+std::vector<part_under_work> every_part_under_work()
+{
+    constexpr int parts = 2;
+    std::vector<part_under_work> all;
+    for (const bool coating_design : {false, true})
+        for (const work_kind work : {work_kind::fit, work_kind::measurement, work_kind::instance_creation})
+            for (int i = 0; i < parts; ++i)
+                all.push_back({coating_design, work, i, parts});
+    return all;
+}
+
+std::string part_name(const testing::TestParamInfo<part_under_work>& info)
+{
+    const part_under_work& part = info.param;
+    const char* work = part.work == work_kind::fit           ? "during_a_fit"
+                       : part.work == work_kind::measurement ? "during_a_measurement"
+                                                             : "during_an_instance_creation";
+    return std::string(part.coating_design ? "coating_design_window_" : "engine_window_") + work + "_" +
+           std::to_string(part.index + 1) + "_of_" + std::to_string(part.parts);
+}
+
+INSTANTIATE_TEST_SUITE_P(work, menu_crawl_under_work, testing::ValuesIn(every_part_under_work()), part_name);
 
 }  // namespace

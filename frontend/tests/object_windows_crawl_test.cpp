@@ -1,6 +1,7 @@
 // Every object of a configuration holding one of every kind, opened from the engine window's object
-// tree in the real event loop, resized and closed (the nodes shared out among the test's parts);
-// then the configuration stored, loaded into a fresh window and stored again.
+// tree in the real event loop, resized and closed (the nodes shared out among the test's parts):
+// each node opens its window or dialog unless listed below with its reason; then the configuration
+// stored, loaded into a fresh window and stored again.
 
 #include "frontend/tests/every_kind_configuration.h"
 
@@ -13,11 +14,13 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -76,6 +79,41 @@ std::set<QWidget*> visible_top_level_windows()
             shown.insert(widget);
     return shown;
 }
+
+// The nodes that open nothing, by their path in the tree, with the reason.
+struct quiet_node {
+    QRegularExpression path;
+    const char* reason;
+};
+const std::vector<quiet_node>& nodes_opening_nothing()
+{
+    static const std::vector<quiet_node> nodes = {
+        {QRegularExpression(QStringLiteral("^Master parameters / [^/]*$")),
+         "a master parameter is a row of its list, edited there"},
+        {QRegularExpression(QStringLiteral("^Optical functions / [^/]*$")),
+         "an optical function is a row of its list, edited there"},
+        {QRegularExpression(QStringLiteral("^Final numbers / [^/]*$")), "a final number is a row of its list, edited there"},
+        {QRegularExpression(QStringLiteral("^Spectrometer list / [^/]+ / [^/]*$")),
+         "a device's recording is dragged onto a spectrum; it has no window of its own"},
+        {QRegularExpression(QStringLiteral("^Materials / Gas$")),
+         "a gas shows no view: its properties have a dialog of their own"},
+        {QRegularExpression(QStringLiteral("^Materials / [^/]+ / Susceptibilities / term 2$")),
+         "the second term kind, a constant refractive index, has no dialog: its one value is edited in the model's list"},
+    };
+    return nodes;
+}
+
+const quiet_node* listed_as_opening_nothing(const QString& path)
+{
+    for (const quiet_node& node : nodes_opening_nothing())
+        if (node.path.match(path).hasMatch())
+            return &node;
+    return nullptr;
+}
+
+// The kinds a list refuses to make here, as a whole: a material kind without a class behind it, and
+// the device that needs its vendor's library.
+const QStringList refused_kinds = {QStringLiteral("Materials: Test"), QStringLiteral("Devices: Jeti spectrometer")};
 
 // A part of the crawl: the nodes of the tree taken in turn by the parts, which run side by side.
 struct crawl_part {
@@ -193,12 +231,20 @@ TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_
     for (const QString& refused : summary.refused)
         std::printf("  %s\n", qPrintable(refused));
     EXPECT_GT(summary.made, 100);
+    EXPECT_EQ(summary.refused, refused_kinds);
     scripted_dialogs().clear();
 
     window->show_object_tree();
     ASSERT_FALSE(window->object_treeview->isHidden());
     const std::vector<node_path> nodes = every_node(*window->object_treeview);
     ASSERT_GT(nodes.size(), size_t(100));
+    // Each listed path names nodes of the tree.
+    for (const quiet_node& quiet : nodes_opening_nothing())
+        EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(),
+                                [&](const node_path& path) {
+                                    return quiet.path.match(path_text(*window->object_treeview, path)).hasMatch();
+                                }))
+            << "no node for " << qPrintable(quiet.path.pattern());
     int opened = 0;
     int crawled = 0;
     for (size_t i = size_t(GetParam().index); i < nodes.size(); i += size_t(GetParam().parts)) {
@@ -208,8 +254,13 @@ TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_
         watchdog.step(QStringLiteral("opening ") + name);
         const QString did = open_resize_close(*window, path);
         std::printf("%-70s %s\n", qPrintable(name.left(70)), qPrintable(did));
-        if (did != QStringLiteral("nothing"))
+        if (did != QStringLiteral("nothing")) {
             ++opened;
+        } else if (const quiet_node* quiet = listed_as_opening_nothing(name)) {
+            std::printf("%-70s   (%s)\n", "", quiet->reason);
+        } else {
+            ADD_FAILURE() << qPrintable(name) << " opens no window or dialog";
+        }
         ASSERT_TRUE(window->isVisible()) << qPrintable(name);
     }
     restore_size(*window);
