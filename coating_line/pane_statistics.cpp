@@ -294,8 +294,11 @@ void pane_statistics::save_statistics(coating_line& line, const QString& vn, int
         set_field(check_row, tovra_statistics_checks, QStringLiteral("Pane_index"), pane);
         QString verdict = QStringLiteral("Good");
         sql_check_row sql_row{now, pane, QString(), {}};
+        const QSet<QString> not_rebuilt = not_rebuilt_[vn];
         for (int32_t i = 0; i < line.no_statistics_parameters(vn); ++i) {
             const QString name = line.statistics_parameter_name(vn, i);
+            if (not_rebuilt.contains(name))
+                continue;
             const float minimum = line.statistics_parameter_min(vn, i);
             const float maximum = line.statistics_parameter_max(vn, i);
             const float average = line.statistics_parameter_average(vn, i);
@@ -346,6 +349,13 @@ void pane_statistics::save_statistics(coating_line& line, const QString& vn, int
                               QStringLiteral(" could not be written to ") + tovra_statistics_checks.file_name() +
                               u'.');
     line.reset_statistics(vn);
+    not_rebuilt_.erase(vn);
+}
+
+int64_t pane_statistics::highest_marked_result_id() const
+{
+    const int64_t mark = std::max(tovra_statistics.highest_mark(), tovra_statistics_checks.highest_mark());
+    return mark < 0 ? -1 : mark / 4;
 }
 
 bool pane_statistics::collected_after_last_finish(const poi_tovra_result& record) const
@@ -384,15 +394,32 @@ void pane_statistics::rebuild_open_panes(coating_line& line, const poi_tovra_res
                 break;
             run.push_back(it->get());
         }
+        not_rebuilt_.erase(vn);
         if (run.empty())
             continue;
         head->last_pane = run.front()->pane_index;
+        bool collected = false;
         for (auto it = run.rbegin(); it != run.rend(); ++it) {
             const poi_tovra_result& record = **it;
             if (collected_after_last_finish(record) && quality_counts(record.quality_string) &&
                 float(record.position_y) > statistics_position_range_minimum &&
-                float(record.position_y) < statistics_position_range_maximum)
+                float(record.position_y) < statistics_position_range_maximum) {
                 add_values(line, results, record);
+                collected = true;
+            }
+        }
+        if (!collected)
+            continue;
+        for (int32_t i = 0; i < line.no_statistics_parameters(vn); ++i) {
+            const QString name = line.statistics_parameter_name(vn, i);
+            if (name == quality_number || results.parameter_name.contains(name))
+                continue;
+            not_rebuilt_[vn].insert(name);
+            message_board_message(QStringLiteral("The statistics of ") + name + QStringLiteral(" in pane ") +
+                                  head->last_pane + QStringLiteral(" of ") + vn +
+                                  QStringLiteral(" cannot be collected again after the restart (the results store "
+                                                 "keeps no ") +
+                                  name + QStringLiteral("); the pane's rows leave it empty and do not judge it."));
         }
     }
 }

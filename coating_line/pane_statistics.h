@@ -14,12 +14,14 @@
 #include "coating_line/results_table.h"
 #include "coating_line/statistics_test.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 class coating_line;
@@ -77,12 +79,18 @@ public:
     // Writes the rows of the head's current pane when it finalises and resets the head; nothing
     // without a pane. mark: the id of the result that finishes the pane and why, -1 for none.
     void save_statistics(coating_line& line, const QString& vn, int64_t result_id, finish_kind kind);
+    // The highest result id the finishes marked in the tables name; -1 for none.
+    int64_t highest_marked_result_id() const;
     // Every head of the line, before its product is left.
     void save_statistics_all_vn(coating_line& line, const poi_tovra_results& results);
     // Each head's pane as the store shows it, with the values collected since its last finish.
     void rebuild_open_panes(coating_line& line, const poi_tovra_results& results);
 
 private:
+    // Per head, the statistics parameters of its open pane that a restart could not collect again
+    // (the store keeps no column for them): the pane's rows leave them empty and judge them not.
+    std::map<QString, QSet<QString>> not_rebuilt_;
+
     // Whether the record's values belong to the head's open pane: it came after the last finish
     // marked for its head.
     bool collected_after_last_finish(const poi_tovra_result& record) const;

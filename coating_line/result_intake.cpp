@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,16 +100,24 @@ QString result_intake::rejected_folder()
 
 // ---- Journal ----
 
-void result_intake::journal(const QString& line) const
+bool result_intake::journal(const QString& line)
 {
     // One write per line, appended: a kill leaves whole lines behind (a torn last line is ignored).
     const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
     const int descriptor = ::open(QFile::encodeName(local_path(journal_file())).constData(),
                                   O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (descriptor < 0)
-        return;
-    [[maybe_unused]] const ssize_t written = ::write(descriptor, bytes.constData(), size_t(bytes.size()));
-    ::close(descriptor);
+    bool written = descriptor >= 0 && ::write(descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    if (descriptor >= 0)
+        written = ::close(descriptor) == 0 && written;
+    if (written) {
+        journal_failure_said_ = false;
+    } else if (!journal_failure_said_) {
+        journal_failure_said_ = true;
+        message_board_message(QStringLiteral("The intake journal ") + journal_file() +
+                              QStringLiteral(" cannot be written; the result files wait in ") + results_path() +
+                              QStringLiteral(" until it can."));
+    }
+    return written;
 }
 
 std::vector<result_intake::journal_entry> result_intake::read_journal() const
@@ -143,9 +152,19 @@ std::vector<result_intake::journal_entry> result_intake::read_journal() const
     return entries;
 }
 
+int64_t result_intake::highest_journaled_id() const
+{
+    int64_t highest = -1;
+    for (const journal_entry& entry : read_journal())
+        highest = std::max(highest, entry.id.value_or(-1));
+    return highest;
+}
+
 void result_intake::complete_journal()
 {
+    remove_temporaries_beside(local_path(journal_file()));
     const std::vector<journal_entry> entries = read_journal();
+    name_unknown_claims(entries);
     if (entries.empty())
         return;
     const QString folder = results_path();
@@ -169,6 +188,20 @@ void result_intake::complete_journal()
     else if (!save_and_release())
         message_board_message(QStringLiteral("The results store ") + results_file() +
                               QStringLiteral(" could not be saved; the result files filed are kept until it is."));
+}
+
+void result_intake::name_unknown_claims(const std::vector<journal_entry>& entries) const
+{
+    // The shape of the names claims are given; other programs may leave temporaries of that shape.
+    static const QRegularExpression claim_shape(QStringLiteral("^[0-9]{1,6}_[0-9]{1,6}_[0-9]{1,6}\\.tmp$"));
+    const QString folder = results_path();
+    for (const QString& name : QDir(local_path(folder)).entryList({QStringLiteral("*.tmp")}, QDir::Files, QDir::Name))
+        if (claim_shape.match(name).hasMatch() &&
+            std::none_of(entries.begin(), entries.end(), [&](const journal_entry& entry) { return entry.claimed == name; }))
+            message_board_message(QStringLiteral("The file ") + folder + name +
+                                  QStringLiteral(" has the name of a claimed result file, but the intake journal does "
+                                                 "not know it; it is not taken in. When it is a result, rename it to "
+                                                 "a name ending in .txt."));
 }
 
 bool result_intake::save_and_release()
@@ -210,7 +243,7 @@ void result_intake::rewrite_journal() const
     // A claim still to be given back stays in the journal, so that a kill cannot orphan it.
     for (const auto& [claimed, name] : to_give_back_)
         lines += (claim_tag + u'\t' + file_name_of(claimed) + u'\t' + name + u'\n').toUtf8();
-    const QString written = temporary_filename(QFileInfo(journal).path());
+    const QString written = temporary_beside(journal);
     QFile file(written);
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(lines) == lines.size() && file.flush()) {
         file.close();
@@ -277,8 +310,8 @@ void result_intake::claim_and_process(const QString& name)
     const QString folder = results_path();
     const QString full_name = folder + name;
     const QString claimed = temporary_filename(folder);
-    journal(claim_tag + u'\t' + file_name_of(claimed) + u'\t' + name);
-    if (!move_file_without_replacing(full_name, claimed))
+    if (!journal(claim_tag + u'\t' + file_name_of(claimed) + u'\t' + name) ||
+        !move_file_without_replacing(full_name, claimed))
         return;
     // A rename does not refuse a file its writer still holds open: ask, and give it back if so.
     const file_open_state state = file_state(claimed);
@@ -360,7 +393,15 @@ void result_intake::file_record(const result_file_content& content, const QStrin
     std::optional<int32_t> history_counter = repeat ? repeat_counter : std::nullopt;
     if (!history_counter && steps)
         history_counter = steps->take_history_counter(record);
-    journal(result_intake_unit::id_line(result_intake_unit::file_name_of(claimed), record.result_id, history_counter));
+    if (!journal(
+            result_intake_unit::id_line(result_intake_unit::file_name_of(claimed), record.result_id, history_counter))) {
+        // Without its id in the journal a kill would file the record twice: it waits for a later pass.
+        results.results.pop_back();
+        results.current_record = results.results.empty() ? nullptr : results.results.back().get();
+        if (!move_file_without_replacing(claimed, results_path() + name))
+            to_give_back_.push_back({claimed, name});
+        return;
+    }
     filed_claims_.push_back({claimed, name, record.result_id, history_counter, store_.next_save_number()});
     const QString full_name = results_path() + name;
     for (const QString& position : content.inexact_positions)

@@ -71,6 +71,8 @@ public:
 
     // Completes the journal a killed run left behind; run once before the first pass.
     void complete_journal();
+    // The highest id the journal gives a claim; -1 for none.
+    int64_t highest_journaled_id() const;
     // One pass; the number of records filed.
     int32_t process_new_results();
     // Saves the store now and deletes the claimed files it holds, as at a product switch and at
@@ -102,6 +104,7 @@ private:
     std::vector<filed_claim> filed_claims_;
     // Files already reported as not judged.
     QSet<QString> reported_;
+    bool journal_failure_said_ = false;
     float working_y_ = 0.0f;
     // Claims of files still open whose names were taken again meanwhile: (claimed, name).
     std::vector<std::pair<QString, QString>> to_give_back_;
@@ -123,9 +126,13 @@ private:
     // Deletes the claimed files whose records the store has saved; true when there were any.
     bool release_saved_claims();
     void give_back_claims();
-    void journal(const QString& line) const;
+    // Appends a line to the journal; false, said on the board once until a line is written again,
+    // when it is not there whole.
+    bool journal(const QString& line);
     // Leaves in the journal only the lines of the claims still kept: empty when there are none,
     // else written anew beside it and put in its place in one step.
     void rewrite_journal() const;
     std::vector<journal_entry> read_journal() const;
+    // Says on the board which files of the exchange folder look like claims the journal does not know.
+    void name_unknown_claims(const std::vector<journal_entry>& entries) const;
 };

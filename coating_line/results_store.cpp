@@ -155,7 +155,7 @@ file_write results_store::whole_file() const
 {
     file_write write;
     write.file = local_path(results_file());
-    write.temporary = local_path(temporary_filename(QFileInfo(write.file).path()));
+    write.temporary = temporary_beside(write.file);
     QByteArray head;
     QBuffer buffer(&head);
     buffer.open(QIODevice::WriteOnly);
@@ -178,6 +178,7 @@ void results_store::connect_database(const coating_line& line)
     failure_said_ = false;
     last_save_start_ms_ = my_gettickcount();
     const QString file = results_file();
+    remove_killed_saves();
     if (QFileInfo::exists(local_path(file))) {
         poi_results.readfromfile(file);
         if (poi_results.state != 0) {
@@ -198,6 +199,22 @@ void results_store::connect_database(const coating_line& line)
     table.set_index(QStringLiteral("bytime"));
     copy_table_into_store(table, line);
     save();
+}
+
+void results_store::continue_ids_above(int64_t id)
+{
+    if (id <= poi_results.highest_result_id)
+        return;
+    message_board_message(QStringLiteral("The result ids of ") + results_file() + QStringLiteral(" continue at ") +
+                          QString::number(id + 1) +
+                          QStringLiteral(", above the ids the statistics tables and the intake journal know."));
+    poi_results.highest_result_id = id;
+    unsaved_changes_ = true;
+}
+
+void results_store::remove_killed_saves()
+{
+    remove_temporaries_beside(local_path(results_file()));
 }
 
 void results_store::start_beside_unreadable_file(const QString& file, const coating_line& line)

@@ -40,6 +40,11 @@ public:
     // be written (the old file then stays), and while an unreadable "results.brs" could not be
     // moved aside.
     bool save();
+    // New records get ids above the id, so that ids other parts of the product keep (a store moved
+    // aside as unreadable had them) never name two records.
+    void continue_ids_above(int64_t id);
+    // Deletes the temporaries that saves killed before their end left beside "results.brs".
+    static void remove_killed_saves();
 
     // ---- Background saving ----
     // The shortest time from the start of one save to the start of a background save.

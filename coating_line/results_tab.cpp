@@ -1,8 +1,8 @@
 #include "coating_line/results_tab.h"
 
 #include "coating_line/results_store.h"
+#include "objects/exchange/poi_tovra_results.h"
 #include "engine/password_files.h"
-#include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
 
 #include <QCheckBox>
@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -63,6 +64,14 @@ results_tab::results_tab(results_store& store, const coating_line* line, QWidget
     connect(decrease_button, &QPushButton::clicked, this, [step] { step(&results_grid_model::decrease_pane_index); });
     connect(increase_button, &QPushButton::clicked, this, [step] { step(&results_grid_model::increase_pane_index); });
     connect(autosize_button, &QPushButton::clicked, this, [this] { autosize_columns(); });
+    connect(results_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (restoring_)
+                    return;
+                const poi_tovra_result* record = current.isValid() ? model.record_of_row(current.row() + 1) : nullptr;
+                selected_id_ = record ? std::optional<int64_t>(record->result_id) : std::nullopt;
+                selected_column_ = current.isValid() ? current.column() : 1;
+            });
 }
 
 bool results_tab::is_active_page() const
@@ -78,11 +87,34 @@ void results_tab::update_database_display()
     model.filter = filter_box->isChecked();
     model.vn_selection = vn_selection->currentText();
     model.pane_selection = pane_selection->currentText();
-    // The model is rebuilt; the current cell stays where it was while the grid still has it.
-    const QModelIndex current = results_grid->currentIndex();
+    // The model is rebuilt; the current cell follows the selected record.
+    restoring_ = true;
     model.update_database_display();
-    if (current.isValid() && current.row() < model.rowCount() && current.column() < model.columnCount())
-        results_grid->setCurrentIndex(model.index(current.row(), current.column()));
+    select_row(selected_row());
+    restoring_ = false;
+}
+
+int results_tab::selected_row() const
+{
+    if (!selected_id_)
+        return 0;
+    const auto& records = model.shown().results;
+    for (size_t index = 0; index < records.size(); ++index)
+        if (records[index]->result_id == *selected_id_)
+            return int(records.size() - index);
+    return 0;
+}
+
+void results_tab::select_row(int row)
+{
+    if (row < 1) {
+        selected_id_.reset();
+        results_grid->setCurrentIndex(QModelIndex());
+        return;
+    }
+    const QModelIndex cell = model.index(row - 1, std::min(selected_column_, model.columnCount() - 1));
+    results_grid->setCurrentIndex(cell);
+    results_grid->scrollTo(cell);
 }
 
 void results_tab::autosize_columns()
@@ -104,8 +136,7 @@ void results_tab::poi_info()
 void results_tab::delete_selected_record(const QString& tovra_password)
 {
     if (check_password(tovra_password)) {
-        const int row = results_grid->currentIndex().isValid() ? results_grid->currentIndex().row() + 1 : 0;
-        const QString id = QString::number(integer_from_string_minus_one_as_default(model.results_grid_cell_name(row, 1)));
+        const QString id = QString::number(selected_id_.value_or(-1));
         if (dialogs().message_box(QStringLiteral("Do you really want to delete record # ") + id + QStringLiteral("?"),
                                   QStringLiteral("Delete record"), dialog_buttons::yes_no,
                                   dialog_icon::question) == dialog_answer::yes) {

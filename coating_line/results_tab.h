@@ -9,6 +9,9 @@
 
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -41,10 +44,21 @@ public:
     void autosize_columns();
     // "POI info": the store's information text in a message box.
     void poi_info();
-    // "Delete selected record": after the password check, the record whose id stands in column 1
-    // of the current row, when the question is answered with Yes.
+    // The record the operator selected stays selected, by its result id, while rows arrive, the
+    // filter changes or records go; none once it is no longer shown.
+    std::optional<int64_t> selected_result_id() const { return selected_id_; }
+    // The grid row of the selected record; 0 when none is selected or shown.
+    int selected_row() const;
+    // "Delete selected record": after the password check, the selected record, when the question
+    // naming its id is answered with Yes.
     void delete_selected_record(const QString& tovra_password);
 
 private:
     results_store& store_;
+    std::optional<int64_t> selected_id_;
+    int selected_column_ = 1;
+    // Set while the grid is rebuilt and its current cell put back.
+    bool restoring_ = false;
+
+    void select_row(int row);
 };

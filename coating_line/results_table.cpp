@@ -422,14 +422,25 @@ bool results_table::has_mark(int64_t mark) const
 
 int64_t results_table::last_mark(const QString& label) const
 {
+    return highest_mark_where(QStringLiteral(" WHERE label = ?"), label);
+}
+
+int64_t results_table::highest_mark() const
+{
+    return highest_mark_where(QString(), QVariant());
+}
+
+int64_t results_table::highest_mark_where(const QString& condition, const QVariant& value) const
+{
     if (!is_open())
         return -1;
     QSqlDatabase database = QSqlDatabase::database(connection_, false);
     QSqlQuery query(database);
     query.prepare(QStringLiteral("SELECT max(mark) FROM ") +
                   database.driver()->escapeIdentifier(results_table_unit::marks_table, QSqlDriver::TableName) +
-                  QStringLiteral(" WHERE label = ?"));
-    query.addBindValue(label);
+                  condition);
+    if (value.isValid())
+        query.addBindValue(value);
     return query.exec() && query.next() && !query.value(0).isNull() ? query.value(0).toLongLong() : -1;
 }
 

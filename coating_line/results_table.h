@@ -72,11 +72,14 @@ public:
     bool has_mark(int64_t mark) const;
     // The highest mark of the label; -1 when there is none.
     int64_t last_mark(const QString& label) const;
+    // The highest mark of any label; -1 when there is none.
+    int64_t highest_mark() const;
     // Adds the wanted fields that the open table lacks (by name, without regard to case) as
     // columns that may stay empty; their names.
     QStringList add_missing_fields(const std::vector<field>& wanted);
 
 private:
+    int64_t highest_mark_where(const QString& condition, const QVariant& value) const;
     std::vector<field> fields_;
     std::vector<index> indexes_;
     QString file_name_;

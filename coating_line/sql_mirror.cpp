@@ -53,6 +53,26 @@ void set(column_values& values, const QString& column, const QVariant& value)
     values.emplace_back(column, value);
 }
 
+// The place of the record among the store's records that share its key in the table (time to the
+// second, head, pane and positions), from 1.
+int64_t key_ordinal(const poi_tovra_results& store, const poi_tovra_result& record)
+{
+    const auto second = [](double time) { return std::floor(time * 86400.0 + 1e-6); };
+    const auto same_key = [&](const poi_tovra_result& other) {
+        return second(other.time) == second(record.time) && other.vn == record.vn &&
+               other.pane_index == record.pane_index && other.position_x == record.position_x &&
+               other.position_y == record.position_y && other.position_z == record.position_z;
+    };
+    int64_t ordinal = 0;
+    for (const auto& other : store.results) {
+        if (same_key(*other))
+            ++ordinal;
+        if (other.get() == &record)
+            return ordinal;
+    }
+    return ordinal + 1;
+}
+
 }  // namespace sql_mirror_unit
 }  // namespace
 
@@ -167,29 +187,33 @@ bool sql_mirror::open_connection()
 void sql_mirror::initiate_sql_connection()
 {
     // Always connected afresh, with the settings as they are now.
-    results_open_ = checks_open_ = export_open_ = lost_ = outage_reported_ = false;
+    results_open_ = checks_open_ = export_open_ = lost_ = outage_reported_ = tables_unchecked_ = false;
     close_connection();
     waiting_ = read_sql_rows(product_file(waiting_rows_file));
     if (connection_string.isEmpty()) {
         message_board_message(QStringLiteral("SQL connection failed - no connection string provided!"));
     } else if (default_database.isEmpty()) {
         message_board_message(QStringLiteral("SQL connection failed - no database specified!"));
-    } else if (customized) {
-        export_open_ = open_connection();
-    } else if (table_name.isEmpty()) {
+    } else if (!customized && table_name.isEmpty()) {
         message_board_message(QStringLiteral("SQL connection failed - no tablename specified!"));
-    } else if (open_connection()) {
-        results_open_ = !columns_of(table_name).isEmpty();
-        if (!results_open_)
-            message_board_message(QStringLiteral("SQL connection failed - the table ") + table_name +
-                                  QStringLiteral(" could not be opened!"));
-        checks_open_ = results_open_ && !columns_of(checks_table()).isEmpty();
-        if (results_open_ && !checks_open_)
-            message_board_message(checks_table() + QStringLiteral(" could not be opened"));
+    } else if (const QString error = connect(); !error.isEmpty()) {
+        // The settings are complete: the rows wait for the server as for a lost connection.
+        export_open_ = customized;
+        results_open_ = checks_open_ = tables_unchecked_ = !customized;
+        lost_ = outage_reported_ = true;
+        next_attempt_ms_ = my_gettickcount() + retry_interval_ms;
+        message_board_message(QStringLiteral("SQL connection failed - ") + error +
+                              QStringLiteral(" - the rows wait in ") + product_file(waiting_rows_file) +
+                              QStringLiteral(" and the connection is tried again every %1 s.")
+                                  .arg(retry_interval_ms / 1000));
+    } else if (customized) {
+        export_open_ = true;
+    } else {
+        open_tables();
     }
-    if (results_open_ || export_open_)
+    if (!lost_ && (results_open_ || export_open_))
         write_waiting_rows();
-    else if (!waiting_.empty())
+    else if (!lost_ && !waiting_.empty())
         message_board_message(QStringLiteral("%1 SQL rows wait in ").arg(waiting_.size()) +
                               product_file(waiting_rows_file) + QStringLiteral(" for the next connect."));
     if (!results_open_ && !customized)
@@ -197,11 +221,23 @@ void sql_mirror::initiate_sql_connection()
     changed();
 }
 
+void sql_mirror::open_tables()
+{
+    tables_unchecked_ = false;
+    results_open_ = !columns_of(table_name).isEmpty();
+    if (!results_open_)
+        message_board_message(QStringLiteral("SQL connection failed - the table ") + table_name +
+                              QStringLiteral(" could not be opened!"));
+    checks_open_ = results_open_ && !columns_of(checks_table()).isEmpty();
+    if (results_open_ && !checks_open_)
+        message_board_message(checks_table() + QStringLiteral(" could not be opened"));
+}
+
 void sql_mirror::shutdown_sql_connection()
 {
     if (customized)
         return;
-    results_open_ = checks_open_ = lost_ = false;
+    results_open_ = checks_open_ = lost_ = tables_unchecked_ = false;
     // The waiting rows stay in their file.
     waiting_.clear();
     close_connection();
@@ -216,7 +252,16 @@ void sql_mirror::retry_if_due()
     if (!connect().isEmpty())
         return;
     lost_ = false;
+    // A connection that failed at connect: its tables are seen for the first time.
+    if (tables_unchecked_)
+        open_tables();
     write_waiting_rows();
+    if (!results_open_ && !customized) {
+        close_connection();
+        if (!waiting_.empty())
+            message_board_message(QStringLiteral("%1 SQL rows wait in ").arg(waiting_.size()) +
+                                  product_file(waiting_rows_file) + QStringLiteral(" for the next connect."));
+    }
     changed();
 }
 
@@ -284,10 +329,11 @@ sql_mirror::outcome sql_mirror::write_now(const row& r, bool look_up_first)
         outage_reported_ = false;
         return outcome::written;
     }
-    // Connection and table answer: the database refuses this row alone.
+    // The connection answers: the database refuses this row alone, or its table is gone; either
+    // way the rows behind it go on.
     columns_.erase(r.table);
-    if (connection_.select_value(QStringLiteral("SELECT 1")) && !columns_of(r.table).isEmpty()) {
-        refuse(r, error);
+    if (connection_.select_value(QStringLiteral("SELECT 1"))) {
+        refuse(r, columns_of(r.table).isEmpty() ? QStringLiteral("the table does not answer: ") + error : error);
         return outcome::refused;
     }
     lose_connection(error);
@@ -364,7 +410,7 @@ QString sql_mirror::insert(const row& r, bool look_up_first)
             connection_.rollback();
             return error;
         }
-        there = count->toLongLong() > 0;
+        there = count->toLongLong() >= r.key_ordinal;
     }
     if ((there || connection_.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
                                        columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
@@ -414,6 +460,7 @@ void sql_mirror::mirror_result(const result_file_content& content, const poi_tov
         new_row.key.emplace_back(QLatin1String(positions[k]), position);
     }
     set(values, QStringLiteral("Status"), content.status);
+    new_row.key_ordinal = key_ordinal(store, record);
     write_row(std::move(new_row));
 }
 

@@ -6,14 +6,16 @@
 // the product folder: connection string, default database, results table. In customized export
 // mode only the connection is opened (the historian writes its rows through it).
 //
-// No row is lost. A row the database refuses while the connection and the table answer (a text
-// longer than its column) goes with its reason to the board and to the product's refused-rows
-// file, and the next rows go on. A lost connection (or table) is reported once; the rows wait, in
-// memory and in the product's waiting-rows file, and the mirror tries again every 30 s until it
-// is switched off. Waiting rows outlive a product switch and the program's end: each connect of
-// the product writes them first, each looked up first. A record filed again after a kill gets
-// its row only when no row of the same time, head, pane and positions is there, looked up in the
-// transaction of the insert.
+// No row is lost. A row the database refuses while the connection answers (a text longer than
+// its column, a table that is not there) goes with its reason to the board and to the product's
+// refused-rows file, and the next rows go on. A connection lost, or failing at connect, is
+// reported once; the rows wait, in memory and in the product's waiting-rows file, and the mirror
+// tries again every 30 s until it is switched off. Waiting rows outlive a product switch and the
+// program's end: each connect of the product writes them first, each looked up first. A record
+// filed again after a kill gets its row only when the table does not hold it yet: records of the
+// same time (to the second), head, pane and positions are told apart by their place among them,
+// looked up in the transaction of the insert. Statements wait at most the connection's read and
+// write time-out for the server.
 
 #include "coating_line/pane_statistics.h"
 #include "coating_line/sql_row_files.h"
@@ -120,6 +122,8 @@ private:
     // Customized export mode: the connection was opened for the historian.
     bool export_open_ = false;
     bool lost_ = false;
+    // The connection failed at connect: whether the tables are there is not known yet.
+    bool tables_unchecked_ = false;
     // The board has the current outage: set at its first line, cleared by the next row written.
     bool outage_reported_ = false;
     int64_t next_attempt_ms_ = 0;
@@ -131,6 +135,8 @@ private:
 
     QString checks_table() const { return table_name + checks_suffix; }
     void changed();
+    // Sees which of the two tables the open connection has (a board line for each missing).
+    void open_tables();
     // Whether rows of the table are mirrored now.
     bool in_use(const QString& table) const;
     // The connection opened as the settings say; the error, or empty.

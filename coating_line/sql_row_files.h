@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -21,6 +22,9 @@ struct sql_row {
     sql_column_values key;
     bool look_up_first = false;
     QString what;
+    // Records may share a key (two results of a head and pane in one second): the row is there
+    // when the table holds at least this many rows of its key, its place among the rows of that key.
+    int64_t key_ordinal = 1;
 };
 
 // Appends the row as one line in one write, with the reason and the moment when a reason is

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryFile>
@@ -235,6 +236,25 @@ QString MakeHelpfileName(const QString& help_file_name)
 QString temporary_filename(const QString& folder)
 {
     return folders_unit::random_name(folder, QStringLiteral(".tmp"));
+}
+
+QString temporary_beside(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString random = QFileInfo(folders_unit::random_name(info.path(), QStringLiteral(".tmp"))).fileName();
+    return info.path() + u'/' + info.fileName() + u'.' + random;
+}
+
+int remove_temporaries_beside(const QString& file)
+{
+    const QFileInfo info(file);
+    const QRegularExpression shape(u'^' + QRegularExpression::escape(info.fileName()) +
+                                   QStringLiteral("\\.[0-9]{1,6}_[0-9]{1,6}_[0-9]{1,6}\\.tmp$"));
+    int removed = 0;
+    for (const QString& name : QDir(info.path()).entryList({info.fileName() + QStringLiteral(".*.tmp")}, QDir::Files))
+        if (shape.match(name).hasMatch() && QFile::remove(info.path() + u'/' + name))
+            ++removed;
+    return removed;
 }
 
 QString temporary_png_filename(const QString& folder)

@@ -65,6 +65,10 @@ QString MakeHelpfileName(const QString& help_file_name);
 // folder when it does not end with one. Whether the name is free is not checked.
 QString temporary_filename(const QString& folder);
 QString temporary_png_filename(const QString& folder);
+// The temporary of a file written anew under its own name: file + ".r1_r2_r3.tmp", beside it.
+QString temporary_beside(const QString& file);
+// Deletes the temporaries of the file that a killed write left behind; the number deleted.
+int remove_temporaries_beside(const QString& file);
 QString temporary_filename_in_user_folder();
 QString temporary_png_filename_in_user_folder();
 // A new, empty file "qzo....tmp" in the user's temporary folder; on failure the message

@@ -1,8 +1,12 @@
 #include "foundation/key_line_settings.h"
 
+#include "foundation/folders.h"
 #include "foundation/number_text.h"
+#include "foundation/string_list_file.h"
 #include "foundation/text_items.h"
 #include "foundation/user_dialogs.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -161,4 +165,34 @@ void insert_text_before_line(int32_t& index, QStringList& list, const QString& t
     const auto at = std::clamp<qsizetype>(index, 0, list.size());
     list.insert(at, text);
     index = static_cast<int32_t>(at + 1);
+}
+
+QStringList merge_key_lines(QStringList existing, const QStringList& written)
+{
+    // Keys the lines lack go after every line there is, so that a key on the last line gets its
+    // own value line first.
+    QStringList appended;
+    for (qsizetype k = 0; k + 1 < written.size(); k += 2) {
+        const key_matcher matches(written[k]);
+        bool found = false;
+        for (qsizetype i = 0; i < existing.size(); ++i) {
+            if (!matches(existing[i]))
+                continue;
+            found = true;
+            if (i + 1 == existing.size())
+                existing << QString();
+            existing[++i] = written[k + 1];
+        }
+        if (!found)
+            appended << written[k] << written[k + 1];
+    }
+    return existing + appended;
+}
+
+bool update_key_line_file(const QStringList& written, const QString& file_name)
+{
+    QStringList existing;
+    if (QFileInfo::exists(local_path(file_name)) && !load_string_list(file_name, existing))
+        return false;
+    return save_string_list(merge_key_lines(existing, written), file_name);
 }

@@ -17,6 +17,17 @@ void write_integer_to_strings(const QString& key, QStringList& list, int32_t val
 void write_single_to_strings(const QString& key, QStringList& list, float value);
 void write_string_to_strings(const QString& key, QStringList& list, const QString& text);
 
+// ---- Key by key ----
+
+// The existing lines with the key and value lines of `written` put in: the value line of every key
+// line of a written key is replaced (a key line on the last line gets its value line), a key the
+// lines lack is appended with its value, and every other line stays as it was.
+QStringList merge_key_lines(QStringList existing, const QStringList& written);
+// Updates the key-line file key by key with the key and value lines of `written` (merge_key_lines);
+// a missing file is created with them. false when it cannot be written or an existing file cannot
+// be read; the file then stays as it was.
+bool update_key_line_file(const QStringList& written, const QString& file_name);
+
 // ---- Readers of the last match (silent) ----
 // Every key line that has a value line counts, the last one wins; the value line itself is never
 // taken for a key line.

@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -34,9 +35,17 @@ QString connect_options(const sql_connection_settings& settings)
             options << QStringLiteral("UNIX_SOCKET=") + settings.socket;
         if (settings.login_timeout_seconds > 0)
             options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=") + timeout;
-    } else if (settings.kind == sql_server_kind::sql_server && settings.login_timeout_seconds > 0) {
-        options << QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout
-                << QStringLiteral("SQL_ATTR_CONNECTION_TIMEOUT=") + timeout;
+        if (settings.read_write_timeout_seconds > 0) {
+            const QString read_write = QString::number(settings.read_write_timeout_seconds);
+            options << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=") + read_write
+                    << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=") + read_write;
+        }
+    } else if (settings.kind == sql_server_kind::sql_server) {
+        if (settings.login_timeout_seconds > 0)
+            options << QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout;
+        // The time-out of every request on the connection other than the login.
+        if (const int seconds = std::max(settings.login_timeout_seconds, settings.read_write_timeout_seconds); seconds > 0)
+            options << QStringLiteral("SQL_ATTR_CONNECTION_TIMEOUT=") + QString::number(seconds);
     }
     return options.join(u';');
 }

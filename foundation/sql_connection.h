@@ -31,6 +31,9 @@ struct sql_connection_settings {
     QString password;
     // Seconds a login may take before it fails; 0 leaves the driver's own time-out.
     int login_timeout_seconds = 0;
+    // Seconds a statement may wait for the server to read or answer before it fails, so that a
+    // server that hangs cannot hold its caller; 0 leaves the driver's own (none).
+    int read_write_timeout_seconds = 0;
 };
 
 class sql_connection {

@@ -154,7 +154,7 @@ void Tfrontend_tovra::set_prediction_settings()
     write_string_to_strings(y_key, lines, prediction_y);
     write_string_to_strings(z_key, lines, prediction_z);
     const QString file = product_file(QStringLiteral("prediction.ini"));
-    if (!save_string_list(lines, file))
+    if (!update_key_line_file(lines, file))
         show_message(QStringLiteral("Cannot write ") + file);
 }
 
@@ -303,8 +303,7 @@ void Tfrontend_tovra::Inspection1Click()
 
 void Tfrontend_tovra::prepare_inspection(std::unique_ptr<Ttovra_zuna>& window)
 {
-    const QModelIndex current = results->results_grid->currentIndex();
-    const int row = current.isValid() ? current.row() + 1 : 0;
+    const int row = results->selected_row();
     if (row <= 0)
         return;
     const results_grid_model& grid = results->model;

@@ -7,10 +7,10 @@
 #include "coating_line/operator_vocabulary.h"
 #include "coating_line/results_exports.h"
 #include "coating_line/results_tab.h"
+#include "foundation/key_line_settings.h"
 #include "foundation/message_board.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/folders.h"
-#include "foundation/string_list_file.h"
 #include "coating_line/coating_line_globals.h"
 #include "frontend/statistics_checks_dialog.h"
 #include "frontend/statistics_table_model.h"
@@ -277,10 +277,10 @@ void Tfrontend_tovra::Statisticalspecifications1Click()
     dialog.fill(statistics.statistics_specs, statistics_position_range_minimum, statistics_position_range_maximum);
     if (run_modal(dialog) != QDialog::Accepted)
         return;
-    if (!save_string_list(pane_statistics::specification_file_lines(dialog.specifications(),
-                                                                    dialog.range_minimum->text(),
-                                                                    dialog.range_maximum->text()),
-                          pane_statistics::specifications_file()))
+    if (!update_key_line_file(pane_statistics::specification_file_lines(dialog.specifications(),
+                                                                        dialog.range_minimum->text(),
+                                                                        dialog.range_maximum->text()),
+                              pane_statistics::specifications_file()))
         show_message(QStringLiteral("The file ") + pane_statistics::specifications_file() +
                      QStringLiteral(" could not be written."));
     if (dialogs().message_box(QStringLiteral("Generate new database file for results of statistical checks?"),

@@ -4,6 +4,7 @@
 #include "coating_line/product_folders.h"
 #include "coating_line/results_tab.h"
 #include "foundation/key_line_settings.h"
+#include "foundation/message_board.h"
 #include "foundation/string_list_file.h"
 #include "frontend/external_image.h"
 #include "frontend/tovra_main.h"
@@ -196,7 +197,10 @@ void Tfrontend_tovra::write_ini_file()
     write_integer_to_strings(QStringLiteral("TOVRA viewer number of exported records"), list,
                              tovra_viewer_number_of_exported_records);
     write_string_to_strings(QStringLiteral("TOVRA viewer path"), list, tovra_viewer_path);
-    save_string_list(list, tovra_ini_file());
+    // Keys this window does not write ("Watch modules" and those of other programs) stay as they are.
+    if (!update_key_line_file(list, tovra_ini_file()))
+        message_board_message(QStringLiteral("The settings file ") + tovra_ini_file() +
+                              QStringLiteral(" could not be written."));
 }
 
 void Tfrontend_tovra::apply_window_dimensions()

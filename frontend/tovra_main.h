@@ -20,6 +20,7 @@
 #include "frontend/spectra_settings.h"
 #include "frontend/statistics_graphs_settings.h"
 
+#include <QDate>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -263,8 +264,9 @@ public:
     QString database_history_path() const;
     // Once a day (the day folder marks it done): backup in the automatic format, then trimming.
     void execute_database_backup();
-    // One backup file of database_backup_format in today's folder; false when it failed.
-    bool backup_database();
+    // One backup file of database_backup_format in today's folder; false when it failed (said on
+    // the board when report_failure).
+    bool backup_database(bool report_failure = true);
     void remove_old_records_from_database();
     void clear_database();
     // Closes the statistics tables and deletes the product's table files.
@@ -584,6 +586,9 @@ private:
     uint64_t sql_rows_shown_ = 0;
     // Pages whose content "tovra.ini" hides until they are next activated.
     std::vector<QWidget*> hidden_until_activated_;
+    // The day whose daily backup failed, and when it is tried again.
+    QDate backup_failed_on_;
+    int64_t next_backup_attempt_ms_ = 0;
 
     // The save dialog of the three "Data export" buttons: the chosen file and filter (1 to 3),
     // false when cancelled.

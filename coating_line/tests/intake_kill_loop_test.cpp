@@ -108,6 +108,8 @@ protected:
         EXPECT_EQ(QFileInfo(result_intake::journal_file()).size(), 0);
         EXPECT_FALSE(QFileInfo::exists(result_intake::rejected_folder()));
         EXPECT_EQ(QDir(result_intake::results_path()).entryList(QDir::Files), QStringList());
+        EXPECT_EQ(QDir(QFileInfo(results_file()).path()).entryList({"*.tmp"}, QDir::Files), QStringList())
+            << "a save or journal rewrite that was killed leaves no temporary after the next start";
     }
 };
 

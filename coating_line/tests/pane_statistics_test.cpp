@@ -47,16 +47,17 @@ protected:
         line->initialize(product);
         line->initialize_statistics();
         if (QFileInfo::exists(results_file()))
-            store.poi_results.readfromfile(results_file());
+            store.connect_database(*line);
         else
             store.generate_results_object_structure(*line);
         statistics = std::make_unique<pane_statistics>();
         statistics->read_statistical_specifications();
         statistics->re_build_statistics_database(*line);
-        statistics->rebuild_open_panes(*line, store.poi_results);
         steps = std::make_unique<statistics_intake_steps>(*statistics, *line, store);
         intake = std::make_unique<result_intake>(store, line.get(), nullptr);
         intake->steps = steps.get();
+        store.continue_ids_above(std::max(statistics->highest_marked_result_id(), intake->highest_journaled_id()));
+        statistics->rebuild_open_panes(*line, store.poi_results);
         intake->complete_journal();
     }
     void specifications(const QString& quantity, const QString& critical)
@@ -237,6 +238,94 @@ TEST_F(pane_statistics_test, a_restart_keeps_the_open_pane_and_writes_no_finish_
     EXPECT_EQ(check_rows(), uninterrupted_checks);
     result("5", 1);
     EXPECT_EQ(statistics_rows(), uninterrupted) << "the head was reset all the same";
+}
+
+TEST_F(pane_statistics_test, a_store_started_beside_an_unreadable_one_continues_above_the_ids_the_tables_know)
+{
+    specifications("avg", "yes");
+    start();
+    for (const char* pane : {"1", "2"})
+        for (float rs : {1.0f, 2.0f, 3.0f})
+            result(pane, rs);
+    ASSERT_EQ(statistics_rows().size(), 2);
+    // The program ends with its store saved, and the store is damaged before the next start.
+    ASSERT_TRUE(intake->save_and_release());
+    intake.reset();
+    store.poi_results = poi_tovra_results();
+    folders.write_bytes(results_file(), "damaged");
+    start();
+    EXPECT_EQ(store.poi_results.no_results(), 0);
+    EXPECT_EQ(board_lines().filter(" continue at 6,").size(), 1) << board_lines().join('\n').toStdString();
+
+    for (const char* pane : {"3", "4"})
+        for (float rs : {4.0f, 5.0f, 6.0f})
+            result(pane, rs);
+    EXPECT_EQ(store.poi_results.results.front()->result_id, 6);
+    EXPECT_EQ(statistics_rows(), QStringList({"VN1 1 1 3 2 1", "VN1 2 1 3 2 1", "VN1 3 4 6 5 1", "VN1 4 4 6 5 1"}));
+    EXPECT_EQ(check_rows().size(), 4);
+}
+
+TEST_F(pane_statistics_test, a_restart_judges_no_parameter_the_store_keeps_no_column_for)
+{
+    // The store was made before the line had the parameter Haze.
+    start();
+    folders.write_in_product("DD1/info.txt", {"Number of parameters", "2", "Parameter 1", "Rs", "8", "10", "12",
+                                              "Parameter 2", "Haze", "0", "1", "2", "My VN", "VN1"});
+    folders.write_settings("database/products/glass_a/statistical_target_specifications.ini",
+                           {{"Number of target specifications", "1"},
+                            {"Name of specification 1", "Haze avg"},
+                            {"VN 1", "VN1"},
+                            {"Parameter name 1", "Haze"},
+                            {"Quantity (avg, range, sigma) 1", "avg"},
+                            {"Tolerated minimum 1", "0.65"},
+                            {"Tolerated maximum 1", "0.75"},
+                            {"Critical quantity (yes/no) 1", "yes"}});
+    const auto haze_result = [&](const QString& pane, float rs, float haze) {
+        QStringList lines = result_lines(rs);
+        lines.insert(2, "Haze");
+        lines.insert(3, QString::number(haze));
+        lines[9] = pane;
+        lines[11] = "500";
+        write_result_file(result_intake::results_path() + QStringLiteral("f%1.txt").arg(files++), lines, 2);
+        intake->process_new_results();
+    };
+    // A pane's row: Rs average, Haze average (empty when the field is), verdict.
+    const auto pane_rows = [&] {
+        QStringList rows;
+        results_table& table = statistics->tovra_statistics;
+        table.set_index("");
+        const auto& fields = table.fields();
+        const auto field = [&](const QString& name) {
+            return size_t(std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.name == name; }) -
+                          fields.begin());
+        };
+        for (const auto& row : table.rows())
+            rows << row[2].toString() + u' ' + QString::number(row[field("Rs_avg")].toFloat()) + u' ' +
+                        (row[field("Haze_avg")].isNull() ? QString("empty") : QString::number(row[field("Haze_avg")].toFloat()));
+        return rows;
+    };
+    start();
+    ASSERT_EQ(store.poi_results.parameter_name, QStringList{"Rs"});
+    for (const auto& [rs, haze] : {std::pair{1.0f, 0.6f}, {2.0f, 0.7f}, {3.0f, 0.8f}})
+        haze_result("1", rs, haze);
+    ASSERT_EQ(pane_rows(), QStringList{"1 2 0.7"});
+    EXPECT_EQ(check_rows(), QStringList{"1 Good 0.7"});
+
+    // Pane 2 with a restart after its second result: Rs as without the restart, Haze not judged.
+    haze_result("2", 1.0f, 0.6f);
+    haze_result("2", 2.0f, 0.7f);
+    start();
+    EXPECT_EQ(board_lines().filter("The statistics of Haze in pane 2 of VN1 cannot be collected again").size(), 1)
+        << board_lines().join('\n').toStdString();
+    haze_result("2", 3.0f, 0.8f);
+    EXPECT_EQ(pane_rows(), QStringList({"1 2 0.7", "2 2 empty"}));
+    EXPECT_EQ(check_rows(), QStringList({"1 Good 0.7", "2 Good 0"})) << "no verdict from the one value after it";
+
+    // The next pane is judged whole again.
+    for (const auto& [rs, haze] : {std::pair{1.0f, 0.9f}, {2.0f, 0.9f}, {3.0f, 0.9f}})
+        haze_result("3", rs, haze);
+    EXPECT_EQ(pane_rows().back(), "3 2 0.9");
+    EXPECT_EQ(check_rows().back(), "3 Bad 0.9");
 }
 
 }  // namespace

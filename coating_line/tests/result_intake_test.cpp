@@ -288,6 +288,59 @@ TEST_F(result_intake_test, a_journal_left_by_a_kill_is_completed)
     EXPECT_EQ(saved.poi_results.no_results(), 3);
 }
 
+TEST_F(result_intake_test, an_unwritable_journal_claims_nothing_until_it_is_repaired)
+{
+    // A folder where the journal belongs.
+    ASSERT_TRUE(QDir().mkpath(result_intake::journal_file()));
+    QStringList names;
+    for (int i = 0; i < 10; ++i) {
+        names << QStringLiteral("r%1.txt").arg(i);
+        drop(names.back(), result_lines(float(i)), 100 - i);
+    }
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_EQ(intake.process_new_results(), 0);
+    EXPECT_EQ(store.poi_results.no_results(), 0);
+    EXPECT_EQ(folder_entries(result_intake::results_path()), names) << "every file waits under its own name";
+    EXPECT_EQ(board_lines().filter("The intake journal " + result_intake::journal_file() + " cannot be written").size(),
+              1)
+        << board_lines().join('\n').toStdString();
+
+    // Repaired, and a new run: every file filed once.
+    ASSERT_TRUE(QDir(result_intake::journal_file()).removeRecursively());
+    results_store restarted_store;
+    restarted_store.poi_results.add_parameter("Rs");
+    result_intake restarted{restarted_store, nullptr, nullptr};
+    restarted.complete_journal();
+    EXPECT_EQ(restarted.process_new_results(), 10);
+    ASSERT_TRUE(restarted.save_and_release());
+    ASSERT_EQ(restarted_store.poi_results.no_results(), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(restarted_store.poi_results.results[size_t(i)]->parameter_value[0], float(i));
+    EXPECT_EQ(folder_entries(result_intake::results_path()), QStringList());
+}
+
+TEST_F(result_intake_test, start_names_unknown_claims_and_removes_what_killed_writes_left)
+{
+    const QString folder = result_intake::results_path();
+    // A claim the journal knows, one it does not, and temporaries of other shapes.
+    for (const char* name : {"1_22_333.tmp", "4_5_6.tmp", "other.tmp", "1_2_3_4.tmp"})
+        write_result_file(folder + name, result_lines(1.0f), 0);
+    write_journal({"claim\t1_22_333.tmp\tknown.txt", ""});
+    // What a killed save of the store and a killed rewrite of the journal left in the product folder.
+    const QString product_folder = folders.product_folder();
+    for (const QString& name : {QStringLiteral("results.brs.12_34_56.tmp"), QStringLiteral("result_intake.journal.7_8_9.tmp"),
+                                QStringLiteral("9_9_9.tmp")})
+        folders.write_bytes(product_folder + name, "left");
+    results_store::remove_killed_saves();
+    intake.complete_journal();
+    const QStringList named = board_lines().filter("intake journal does not know it");
+    ASSERT_EQ(named.size(), 1) << board_lines().join('\n').toStdString();
+    EXPECT_TRUE(named[0].contains(folder + "4_5_6.tmp"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "4_5_6.tmp")) << "named, not taken";
+    EXPECT_EQ(QDir(product_folder).entryList({"*.tmp"}, QDir::Files), QStringList{"9_9_9.tmp"})
+        << "only the temporaries of the store and the journal are removed";
+}
+
 TEST_F(result_intake_test, maximum_number_of_imported_records_menu)
 {
     scripted_dialogs().queue_text("0");

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QTableView>
+#include <QTest>
 
 #include <cmath>
 
@@ -170,6 +171,48 @@ TEST_F(results_store_test, results_tab_deletes_the_selected_record_after_passwor
     tab.poi_info();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains("Number of results: 2"));
+}
+
+TEST_F(results_store_test, the_selected_record_stays_selected_while_rows_arrive_and_is_the_one_deleted)
+{
+    results_tab tab(store, nullptr);
+    tab.resize(800, 400);
+    tab.show();
+    for (int i = 0; i < 3; ++i)
+        add("VN1", QString::number(i));
+    tab.update_database_display();
+    // The operator clicks grid row 2: id 1.
+    const QModelIndex cell = tab.model.index(1, 4);
+    QTest::mouseClick(tab.results_grid->viewport(), Qt::LeftButton, {}, tab.results_grid->visualRect(cell).center());
+    ASSERT_EQ(tab.selected_result_id(), std::optional<int64_t>(1));
+
+    // Ten results arrive, each followed by a refresh, as the intake's passes do.
+    for (int i = 0; i < 10; ++i) {
+        add("VN2", QString::number(10 + i));
+        tab.update_database_display();
+    }
+    EXPECT_EQ(tab.selected_result_id(), std::optional<int64_t>(1));
+    EXPECT_EQ(tab.selected_row(), 12);
+    EXPECT_EQ(tab.results_grid->currentIndex().row(), 11);
+    EXPECT_EQ(tab.results_grid->currentIndex().column(), 4) << "the column clicked";
+    EXPECT_EQ(tab.model.results_grid_cell_name(tab.selected_row(), 1), "1");
+
+    // Filtered to VN1 the record keeps its selection at its new row.
+    tab.filter_box->setChecked(true);
+    tab.vn_selection->setCurrentText("VN1");
+    EXPECT_EQ(tab.selected_result_id(), std::optional<int64_t>(1));
+    EXPECT_EQ(tab.model.results_grid_cell_name(tab.selected_row(), 1), "1");
+    tab.filter_box->setChecked(false);
+
+    scripted_dialogs().queue_text("pw");
+    scripted_dialogs().queue_button(dialog_answer::yes);
+    tab.delete_selected_record("pw");
+    EXPECT_EQ(messages(), QStringList{"Do you really want to delete record # 1?"});
+    EXPECT_FALSE(std::any_of(store.poi_results.results.begin(), store.poi_results.results.end(),
+                             [](const auto& record) { return record->result_id == 1; }));
+    EXPECT_EQ(store.poi_results.no_results(), 12);
+    EXPECT_EQ(tab.selected_result_id(), std::nullopt) << "a deleted record is selected no more";
+    EXPECT_EQ(tab.selected_row(), 0);
 }
 
 TEST_F(results_store_test, conversion_of_the_older_table_gives_ids_from_the_oldest)

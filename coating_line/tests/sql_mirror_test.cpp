@@ -61,7 +61,17 @@ protected:
     sql_connection db;
     QString connection_string;
     QString database;
+    QString socket;
     poi_tovra_results store;
+
+    // The connection string of a server that is not there: no socket or no folder of the file.
+    QString unreachable_connection_string() const
+    {
+        if (socket.isEmpty())
+            return QStringLiteral("Provider=SQLite;Data Source=") + folders.base() + QStringLiteral("missing/mirror.db");
+        QString text = connection_string;
+        return text.replace(socket, folders.base() + QStringLiteral("missing/mysqld.sock"));
+    }
 
     void SetUp() override
     {
@@ -81,6 +91,7 @@ protected:
         database = QStringLiteral("mirror_test");
         const sql_connection_settings settings = server.fresh_database(database);
         ASSERT_TRUE(db.open(settings)) << db.last_error().toStdString();
+        socket = settings.socket;
         connection_string = backend == QLatin1String("mariadb")
                                 ? QStringLiteral("Provider=MariaDB;Socket=") + settings.socket +
                                       QStringLiteral(";User ID=root")
@@ -210,7 +221,9 @@ TEST_P(sql_mirror_test, results_and_checks_mirrored_with_typed_values)
     EXPECT_EQ(row[9].toInt(), -3);
     EXPECT_EQ(row[10].toInt(), 3);
 
-    // Filed again after a kill: the row is there already. Another pane is another row.
+    // Filed again after a kill (the store saved before it lacks the record): the row is there
+    // already. Another pane is another row.
+    store.results.pop_back();
     mirror_result(mirror, result_lines({"Rs", "0.897"}, "VN5", "P7"), true);
     EXPECT_EQ(count(QStringLiteral("glass_a")), 1);
     mirror_result(mirror, result_lines({"Rs", "0.5"}, "VN5", "P8"), true);
@@ -326,48 +339,126 @@ TEST_P(sql_mirror_test, a_refused_row_is_kept_aside_and_the_next_rows_go_on)
     EXPECT_EQ(time->second.toDateTime(), result_moment) << "each value keeps its kind";
 }
 
-TEST_P(sql_mirror_test, rows_wait_while_the_table_is_lost_until_a_retry_finds_it)
+TEST_P(sql_mirror_test, a_row_whose_table_does_not_answer_is_refused_and_the_rows_behind_it_go_on)
 {
-    const manual_ticks ticks;
     create_results_table(QStringLiteral("glass_a"));
+    store.add_parameter(QStringLiteral("Rs"));
+    // A row of an earlier connect waits for a table that is gone since.
+    sql_row gone{QStringLiteral("gone_table"), {{QStringLiteral("VN"), QStringLiteral("VN1")}}, {}, true,
+                 QStringLiteral("result 99")};
+    ASSERT_TRUE(append_sql_row(folders.product_folder() + sql_mirror::waiting_rows_file, gone));
     sql_mirror mirror;
     configure(mirror, QStringLiteral("glass_a"));
     mirror.initiate_sql_connection();
     ASSERT_TRUE(mirror.connected());
-    store.add_parameter(QStringLiteral("Rs"));
-    mirror_result(mirror, result_lines({"Rs", "0.1"}, "VN1", "1"));
+    EXPECT_EQ(mirror.rows_waiting(), 0u);
+    EXPECT_EQ(board_lines().filter("The SQL row of result 99 is refused by gone_table: the table does not answer").size(),
+              1)
+        << board_lines().join(u'\n').toStdString();
+
+    // The results table dropped, then six results: the first refused, the table back for the others.
     ASSERT_TRUE(db.exec(QStringLiteral("drop table glass_a")));
     message_board->clear();
-    for (const char* pane : {"2", "3", "4"})
-        mirror_result(mirror, result_lines({"Rs", "0.2"}, "VN1", pane));
-    ASSERT_EQ(board_lines().size(), 1) << "one line for the outage: " << board_lines().join(u'\n').toStdString();
-    EXPECT_TRUE(board_lines()[0].startsWith(QStringLiteral("The SQL connection is lost: ")))
+    mirror_result(mirror, result_lines({"Rs", "0.1"}, "VN1", "1"));
+    ASSERT_EQ(board_lines().size(), 1) << board_lines().join(u'\n').toStdString();
+    EXPECT_TRUE(board_lines()[0].startsWith(QStringLiteral("The SQL row of result 0 is refused by glass_a: the table "
+                                                           "does not answer")))
         << board_lines()[0].toStdString();
-    EXPECT_TRUE(mirror.connected()) << "the check box stays ticked";
-    EXPECT_TRUE(mirror.connection_lost());
-    EXPECT_EQ(mirror.rows_waiting(), 3u);
-
-    // The retry comes 30 s after the loss; one that fails says nothing more.
-    ticks.source().now += 29000;
-    mirror.retry_if_due();
-    ticks.source().now += 2000;
-    mirror.retry_if_due();
-    EXPECT_EQ(board_lines().size(), 1);
-    EXPECT_EQ(mirror.rows_waiting(), 3u);
-    create_results_table(QStringLiteral("glass_a"));
-    ticks.source().now += 29000;
-    mirror.retry_if_due();
-    EXPECT_EQ(mirror.rows_waiting(), 3u) << "less than 30 s after the last attempt";
-    ticks.source().now += 1000;
-    mirror.retry_if_due();
     EXPECT_FALSE(mirror.connection_lost());
     EXPECT_EQ(mirror.rows_waiting(), 0u);
-    EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::waiting_rows_file));
-    mirror_result(mirror, result_lines({"Rs", "0.4"}, "VN1", "5"));
+    create_results_table(QStringLiteral("glass_a"));
+    for (const char* pane : {"2", "3", "4", "5", "6"})
+        mirror_result(mirror, result_lines({"Rs", "0.2"}, "VN1", pane));
     const auto written = rows(QStringLiteral("select Pane_index from glass_a order by ID"));
-    ASSERT_EQ(written.size(), 4);
-    for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(written.size(), 5);
+    for (int i = 0; i < 5; ++i)
         EXPECT_EQ(written[i][0].toString(), QString::number(i + 2));
+    const std::deque<sql_row> refused = read_sql_rows(folders.product_folder() + sql_mirror::refused_rows_file);
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[0].table, QStringLiteral("gone_table"));
+    EXPECT_EQ(refused[1].what, QStringLiteral("result 0"));
+    EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::waiting_rows_file));
+}
+
+TEST_P(sql_mirror_test, waiting_records_of_one_second_head_and_pane_are_each_written_once)
+{
+    create_results_table(QStringLiteral("glass_a"));
+    store.add_parameter(QStringLiteral("Rs"));
+    sql_mirror mirror;
+    configure(mirror, QStringLiteral("glass_a"));
+    mirror.connection_string = unreachable_connection_string();
+    mirror.initiate_sql_connection();
+    ASSERT_TRUE(mirror.connection_lost());
+    // Two results of one second, head and pane, no positions between them.
+    mirror_result(mirror, result_lines({"Rs", "0.1"}, "VN1", "7"));
+    mirror_result(mirror, result_lines({"Rs", "0.2"}, "VN1", "7"));
+    EXPECT_EQ(mirror.rows_waiting(), 2u);
+    configure(mirror, QStringLiteral("glass_a"));
+    mirror.initiate_sql_connection();
+    EXPECT_EQ(mirror.rows_waiting(), 0u);
+    const auto written = rows(QStringLiteral("select Rs from glass_a order by ID"));
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(written[0][0].toDouble(), 0.1);
+    EXPECT_EQ(written[1][0].toDouble(), 0.2);
+
+    // The second filed again after a kill finds its row; a third of the same key is new.
+    store.results.pop_back();
+    mirror_result(mirror, result_lines({"Rs", "0.2"}, "VN1", "7"), true);
+    EXPECT_EQ(count(QStringLiteral("glass_a")), 2);
+    mirror_result(mirror, result_lines({"Rs", "0.3"}, "VN1", "7"), true);
+    EXPECT_EQ(count(QStringLiteral("glass_a")), 3);
+}
+
+TEST_P(sql_mirror_test, a_server_down_at_connect_gets_the_rows_and_history_rows_in_order_once_it_is_up)
+{
+    if (socket.isEmpty())
+        GTEST_SKIP() << "an SQLite file has no server";
+    const manual_ticks ticks;
+    create_results_table(QStringLiteral("glass_a"));
+    create_history_table();
+    store.add_parameter(QStringLiteral("Rs"));
+    mariadb_server& server = mariadb_server::shared();
+    db.close();
+    ASSERT_TRUE(server.stop());
+    sql_mirror mirror;
+    configure(mirror, QStringLiteral("glass_a"));
+    sql_mirror historian;
+    configure(historian, QString());
+    historian.customized = true;
+    for (sql_mirror* m : {&mirror, &historian}) {
+        m->initiate_sql_connection();
+        EXPECT_TRUE(m->connection_lost());
+    }
+    EXPECT_EQ(board_lines().filter("SQL connection failed - ").filter("tried again every 30 s").size(), 2)
+        << board_lines().join(u'\n').toStdString();
+    for (const char* pane : {"1", "2", "3"}) {
+        mirror_result(mirror, result_lines({"Rs", "0.1"}, "VN1", pane));
+        historian.write_row({QStringLiteral("History"),
+                             {{QStringLiteral("DateTime"), QStringLiteral("t")}, {QStringLiteral("TagName"), QLatin1String(pane)}},
+                             {{QStringLiteral("TagName"), QLatin1String(pane)}},
+                             false,
+                             QStringLiteral("the historian tag ") + QLatin1String(pane)});
+    }
+    EXPECT_EQ(mirror.rows_waiting(), 3u);
+    EXPECT_EQ(historian.rows_waiting(), 3u);
+
+    ASSERT_TRUE(server.start());
+    ticks.source().now += 40000;
+    mirror.retry_if_due();
+    historian.retry_if_due();
+    EXPECT_FALSE(mirror.connection_lost());
+    EXPECT_TRUE(mirror.connected());
+    EXPECT_EQ(mirror.rows_waiting(), 0u);
+    EXPECT_EQ(historian.rows_waiting(), 0u);
+    ASSERT_TRUE(db.open(server.settings(database))) << db.last_error().toStdString();
+    const auto panes = rows(QStringLiteral("select Pane_index from glass_a order by ID"));
+    const auto tags = rows(QStringLiteral("select TagName from History order by ID"));
+    ASSERT_EQ(panes.size(), 3);
+    ASSERT_EQ(tags.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(panes[i][0].toString(), QString::number(i + 1));
+        EXPECT_EQ(tags[i][0].toString(), QString::number(i + 1));
+    }
 }
 
 TEST_P(sql_mirror_test, waiting_rows_outlive_the_mirror_and_a_product_switch_and_are_written_once)
@@ -380,17 +471,16 @@ TEST_P(sql_mirror_test, waiting_rows_outlive_the_mirror_and_a_product_switch_and
         settings.write_settings();
     }
     {
+        // The server cannot be reached: the rows wait.
         sql_mirror mirror;
         mirror.read_settings();
+        mirror.connection_string = unreachable_connection_string();
         mirror.initiate_sql_connection();
-        ASSERT_TRUE(mirror.connected());
-        ASSERT_TRUE(db.exec(QStringLiteral("drop table glass_a")));
+        ASSERT_TRUE(mirror.connection_lost());
         for (const char* pane : {"1", "2", "3"})
             mirror_result(mirror, result_lines({"Rs", "0.1"}, "VN1", pane));
         ASSERT_EQ(mirror.rows_waiting(), 3u);
-        // The table is back, and the first row got in before the program ended: the next connect
-        // finds it there.
-        create_results_table(QStringLiteral("glass_a"));
+        // The first row got in before the program ended: the next connect finds it there.
         mirror.shutdown_sql_connection();
     }
     ASSERT_TRUE(db.exec(QStringLiteral("insert into glass_a (Time, VN, Pane_index, Position_x, Position_y, Position_z) "
@@ -428,17 +518,18 @@ TEST_P(sql_mirror_test, customized_mode_opens_only_the_connection)
     mirror.shutdown_sql_connection();
     EXPECT_TRUE(mirror.connection().is_open());
 
-    // A historian row while History is missing waits, and the next connect writes it.
+    // A historian row while History is missing is refused into the file; the next row, with the
+    // table there, is written.
     const sql_row tag{QStringLiteral("History"),
                       {{QStringLiteral("DateTime"), QStringLiteral("x")}, {QStringLiteral("TagName"), QStringLiteral("t")}},
                       {{QStringLiteral("DateTime"), QStringLiteral("x")}, {QStringLiteral("TagName"), QStringLiteral("t")}},
                       false,
                       QStringLiteral("the historian tag t")};
     mirror.write_row(tag);
-    EXPECT_EQ(mirror.rows_waiting(), 1u);
-    create_history_table();
-    mirror.initiate_sql_connection();
     EXPECT_EQ(mirror.rows_waiting(), 0u);
+    EXPECT_EQ(read_sql_rows(folders.product_folder() + sql_mirror::refused_rows_file).size(), 1u);
+    create_history_table();
+    mirror.write_row(tag);
     EXPECT_EQ(count(QStringLiteral("History")), 1);
 }
 
@@ -632,20 +723,20 @@ TEST_F(product_folders_test, a_sql_server_that_does_not_answer_is_named_on_the_b
     clock.start();
     mirror.initiate_sql_connection();
     EXPECT_LT(clock.elapsed(), 8000);
-    EXPECT_FALSE(mirror.connected());
-    EXPECT_EQ(mirror.table_label(), QStringLiteral("---"));
+    EXPECT_TRUE(mirror.connection_lost()) << "tried again as a lost connection is";
     ASSERT_EQ(board_lines().size(), 1);
     EXPECT_TRUE(board_lines()[0].startsWith(QStringLiteral("SQL connection failed - ")));
-    EXPECT_GT(board_lines()[0].size(), 30) << "the driver's own error follows";
+    EXPECT_TRUE(board_lines()[0].endsWith(QStringLiteral("the connection is tried again every 30 s.")));
+    EXPECT_GT(board_lines()[0].size(), 100) << "the driver's own error follows";
 
-    // In customized export mode the historian's rows cannot go anywhere: each says so.
+    // In customized export mode the historian's rows wait for it as well.
     mirror.customized = true;
     mirror.initiate_sql_connection();
     message_board->clear();
     mirror.write_row({QStringLiteral("History"), {{QStringLiteral("TagName"), QStringLiteral("x")}}, {}, false,
                       QStringLiteral("the historian tag x")});
-    EXPECT_EQ(board_lines(),
-              QStringList{"The SQL row of the historian tag x is not written: the table History is not open."});
+    EXPECT_EQ(mirror.rows_waiting(), 1u);
+    EXPECT_EQ(board_lines(), QStringList());
 }
 
 TEST_F(product_folders_test, creation_scripts_of_both_tables)

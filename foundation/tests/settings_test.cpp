@@ -161,6 +161,41 @@ TEST(KeyLineWriters, ValueLines)
     EXPECT_EQ(list, (QStringList{"a", "-17", "b", "text with blanks "}));
 }
 
+TEST(KeyLineFiles, UpdatedKeyByKeyKeepingWhatIsNotWritten)
+{
+    struct merge_case {
+        const char* what;
+        QStringList existing;
+        QStringList expected;
+    };
+    const QStringList written = {"Start online", "1", "Zoom factor", "1.5"};
+    const merge_case cases[] = {
+        {"new file", {}, written},
+        {"values replaced in place, other keys kept",
+         {"Watch modules", "1", "start ONLINE", "0", "Unknown key", "x", "Zoom factor", "1"},
+         {"Watch modules", "1", "start ONLINE", "1", "Unknown key", "x", "Zoom factor", "1.5"}},
+        {"a missing key appended", {"Watch modules", "1"}, {"Watch modules", "1", "Start online", "1", "Zoom factor", "1.5"}},
+        {"a key on the last line gets its value", {"Zoom factor"}, {"Zoom factor", "1.5", "Start online", "1"}},
+        {"every key line of a written key", {"Zoom factor", "1", "Zoom factor", "2"},
+         {"Zoom factor", "1.5", "Zoom factor", "1.5", "Start online", "1"}},
+    };
+    for (const merge_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(merge_key_lines(c.existing, written), c.expected);
+    }
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("settings.ini");
+    ASSERT_TRUE(update_key_line_file(written, file)) << "a missing file is created";
+    ASSERT_TRUE(save_string_list({"Watch modules", "1", "Start online", "0"}, file));
+    ASSERT_TRUE(update_key_line_file(written, file));
+    QStringList lines;
+    ASSERT_TRUE(load_string_list(file, lines));
+    EXPECT_EQ(lines, (QStringList{"Watch modules", "1", "Start online", "1", "Zoom factor", "1.5"}));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("folder.ini")));
+    EXPECT_FALSE(update_key_line_file(written, dir.filePath("folder.ini")));
+}
+
 TEST(KeyLineSearch, FindAndInsertLines)
 {
     QStringList list = {"[head]", "x=1", "[body]", "y=2"};

@@ -3,6 +3,8 @@
 #include "foundation/sql_connection.h"
 #include "test_support/mariadb_server.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,4 +58,20 @@ TEST(sql_connection, mariadb_server)
     sql_connection_settings settings = server.settings(QStringLiteral("no_such_database"));
     EXPECT_FALSE(wrong.open(settings));
     EXPECT_FALSE(wrong.last_error().isEmpty());
+}
+
+TEST(sql_connection, a_server_that_does_not_answer_a_statement_ends_it_after_the_read_timeout)
+{
+    mariadb_server& server = mariadb_server::shared();
+    ASSERT_TRUE(server.running()) << server.failure().toStdString();
+    sql_connection db;
+    sql_connection_settings settings = server.fresh_database(QStringLiteral("timeout_test"));
+    settings.read_write_timeout_seconds = 1;
+    ASSERT_TRUE(db.open(settings)) << db.last_error().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    // The server keeps the answer back for a minute.
+    EXPECT_FALSE(db.select_value(QStringLiteral("select sleep(60)")).has_value());
+    EXPECT_LT(clock.elapsed(), 20000) << "the statement ends long before the server answers";
+    EXPECT_FALSE(db.last_error().isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "coating_line/result_intake.h"
 #include "coating_line/tests/result_files.h"
 #include "foundation/timing.h"
+#include "test_support/manual_ticks.h"
 #include "views/report_w.h"
 
 #include <QAction>
@@ -96,20 +97,51 @@ TEST_F(database_maintenance_test, history_folder_in_the_archive)
     EXPECT_EQ(w.database_history_path(), history(""));
 }
 
-TEST_F(database_maintenance_test, a_failed_daily_backup_is_reported_and_restores_the_online_state)
+TEST_F(database_maintenance_test, a_failed_daily_backup_is_reported_once_a_day_and_retried_later)
 {
+    const manual_ticks ticks;
     Tfrontend_tovra& w = window_with_records(4);
     w.automatic_database_backup = 2;
     w.maximum_number_of_database_records = 1;
     save_database_history_to_archive = 1;
     // The product folder below the external archive is missing: the day folder cannot be made.
     external_archive_directory = folders.base() + "missing/";
+    const auto reported = [&] { return board_lines().filter("The daily database backup into").size(); };
+    const auto attempts = [&] { return board_lines().filter(" could not be written.").size(); };
     w.go_online();
     w.execute_database_backup();
     EXPECT_TRUE(w.is_online());
     EXPECT_EQ(w.store.poi_results.no_results(), 4) << "not trimmed";
-    EXPECT_EQ(board_lines().filter("The daily database backup into").size(), 1);
+    EXPECT_EQ(reported(), 1);
+    EXPECT_EQ(attempts(), 1);
+
+    // The watchdog's next ticks of the day: no new attempt before the retry interval, then one
+    // without a new board line.
+    for (int tick = 0; tick < 59; ++tick) {
+        ticks.source().now += 30000;
+        w.execute_database_backup();
+    }
+    EXPECT_EQ(attempts(), 1) << "29.5 minutes on";
+    ticks.source().now += 30000;
+    w.execute_database_backup();
+    EXPECT_EQ(w.store.poi_results.no_results(), 4);
+    EXPECT_EQ(reported(), 1);
+    EXPECT_TRUE(w.is_online());
+
+    // The next day says it again; once the folder can be made the backup and trimming run.
+    now = now.addDays(1);
+    w.execute_database_backup();
+    EXPECT_EQ(reported(), 2);
+    ASSERT_TRUE(QDir().mkpath(folders.base() + "missing/" + product + "/database_history"));
+    w.execute_database_backup();
+    EXPECT_EQ(w.store.poi_results.no_results(), 4) << "not before the retry interval";
+    ticks.source().now += 30 * 60000;
+    w.execute_database_backup();
+    EXPECT_EQ(w.store.poi_results.no_results(), 1);
+    EXPECT_EQ(reported(), 2);
+
     w.go_offline();
+    now = now.addDays(1);
     w.execute_database_backup();
     EXPECT_FALSE(w.is_online());
 }
@@ -329,18 +361,80 @@ TEST_F(results_store_keeping_test, a_new_database_re_imports_every_record_in_its
                   std::tie(was.position_x, was.position_y, was.position_z));
     }
 
-    // A file where the exchange folder belongs: no result file can be written, the kept store stays.
+    // A file where the exchange folder belongs: no result file can be handed over, so nothing is
+    // deleted and no copy is left behind.
     QDir(result_intake::results_path()).removeRecursively();
     folders.write_bytes(product_path("P1") + "measurements/new_results", "in the way");
     scripted_dialogs().queue_button(dialog_answer::yes);
     scripted_dialogs().queue_button(dialog_answer::yes);
     scripted_dialogs().queue_text(w.tovra_password);
     w.menu_entry("Actions/Generate new database")->trigger();
+    EXPECT_EQ(store.no_results(), 17);
+    EXPECT_FALSE(QFileInfo::exists(product_path("P1") + "___previous_results.poi"));
+    EXPECT_FALSE(QFileInfo::exists(product_path("P1") + "___re_import"));
+    EXPECT_EQ(messages().filter("No new database is generated; nothing has been deleted.").size(), 1)
+        << messages().join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(product_path("P1") + "tovra_statistics.cds"));
+}
+
+TEST_F(results_store_keeping_test, a_copy_left_by_a_failed_re_import_is_never_written_over)
+{
+    // What an interrupted run left: the store emptied and saved, its 17 records only in the copy.
+    poi_tovra_results left;
+    left.add_parameter("Rs");
+    for (int i = 0; i < 17; ++i) {
+        left.append_result();
+        left.current_record->vn = "VN1";
+        left.current_record->pane_index = QString::number(100 + i);
+        left.current_record->quality_string = "OK";
+        left.current_record->time = 45000.0 + i / 1000.0;
+        left.current_record->parameter_value[0] = float(i);
+    }
     const QString kept = product_path("P1") + "___previous_results.poi";
-    poi_tovra_results previous;
-    previous.readfromfile(kept);
-    EXPECT_EQ(previous.no_results(), 17);
-    EXPECT_EQ(messages().filter("they stay in " + kept).size(), 1) << messages().join('\n').toStdString();
+    left.writetofile(kept);
+    ASSERT_EQ(left.state, 0);
+    Tfrontend_tovra& w = create_window();
+    poi_tovra_results& store = w.store.poi_results;
+    ASSERT_EQ(store.no_results(), 0);
+    const auto generate = [&] {
+        scripted_dialogs().queue_button(dialog_answer::yes);
+        scripted_dialogs().queue_button(dialog_answer::yes);
+        scripted_dialogs().queue_text(w.tovra_password);
+        w.menu_entry("Actions/Generate new database")->trigger();
+    };
+
+    // Three records came in since; the copy of this run cannot be written (a folder in its way):
+    // refused, nothing deleted, the earlier copy named and kept.
+    for (int i = 0; i < 3; ++i) {
+        store.append_result();
+        store.current_record->vn = "VN1";
+        store.current_record->pane_index = "200";
+        store.current_record->parameter_value[0] = float(100 + i);
+    }
+    ASSERT_TRUE(QDir().mkpath(product_path("P1") + "___previous_results_2.poi"));
+    generate();
+    EXPECT_EQ(store.no_results(), 3);
+    EXPECT_EQ(messages().filter("No new database is generated; nothing has been deleted. The results of an earlier "
+                                "run stay in " + kept).size(),
+              1)
+        << messages().join('\n').toStdString();
+    poi_tovra_results still;
+    still.readfromfile(kept);
+    EXPECT_EQ(still.no_results(), 17);
+    EXPECT_TRUE(QDir(result_intake::results_path()).entryList({"*.txt"}, QDir::Files).isEmpty());
+
+    // Run again with the way free: every record back, the earlier ones first, and no copy left.
+    ASSERT_TRUE(QDir(product_path("P1") + "___previous_results_2.poi").removeRecursively());
+    generate();
+    EXPECT_EQ(store.no_results(), 0);
+    EXPECT_EQ(QDir(result_intake::results_path()).entryList({"*.txt"}, QDir::Files).size(), 20);
+    ASSERT_TRUE(taken_in(w, 20));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(store.results[size_t(i)]->parameter_value[0], float(i < 17 ? i : 100 + i - 17)) << i;
+    EXPECT_GT(store.results.front()->result_id, 2) << "ids never start again";
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_FALSE(QFileInfo::exists(product_path("P1") + "___previous_results_2.poi"));
+    EXPECT_FALSE(QFileInfo::exists(product_path("P1") + "___re_import"));
 }
 
 TEST_F(database_maintenance_test, removing_old_records_stops_when_the_backup_cannot_be_written)

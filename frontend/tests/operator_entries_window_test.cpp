@@ -2,11 +2,15 @@
 
 #include "coating_line/manual_value_insertion_dialog.h"
 #include "coating_line/results_tab.h"
+#include "coating_line/tests/result_files.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -21,6 +25,17 @@ protected:
     }
     QString exchange_folder() const { return folders.product_folder() + "measurements/new_results/"; }
     QStringList waiting() const { return QDir(exchange_folder()).entryList({"*.txt"}, QDir::Files, QDir::Name); }
+    // Result files of VN1 for the panes from..to, taken in by the running window.
+    bool arrive(Tfrontend_tovra& w, int from, int to) const
+    {
+        for (int pane = from; pane <= to; ++pane) {
+            QStringList lines = result_lines(float(pane));
+            lines[7] = QString::number(pane);
+            write_result_file(exchange_folder() + QStringLiteral("r%1.txt").arg(pane), lines, 2);
+        }
+        const size_t expected = w.store.poi_results.results.size() + size_t(to - from + 1);
+        return QTest::qWaitFor([&] { return w.store.poi_results.results.size() == expected; }, 30000);
+    }
 };
 
 TEST_F(operator_entries_window_test, a_comment_becomes_a_grey_row_with_status_ok_at_the_next_pass)
@@ -88,6 +103,41 @@ TEST_F(operator_entries_window_test, the_value_dialog_is_shown_again_until_cance
     ASSERT_EQ(lines.size(), 11);
     EXPECT_EQ(lines[1], "2.5");
     EXPECT_EQ(lines.mid(6), QStringList({"VN1", "17", "10", "", "30"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(operator_entries_window_test, the_selected_record_stays_selected_while_results_arrive_and_is_the_one_deleted)
+{
+    Tfrontend_tovra& w = create_window();
+    w.PageControl->setCurrentWidget(w.results);
+    w.go_online();
+    ASSERT_TRUE(arrive(w, 1, 3));
+    QTableView& grid = *w.results->results_grid;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.results->model.grid_row_count() == 4; }, 10000));
+    // The operator clicks the second row: the record of pane 2.
+    const int64_t id = w.store.poi_results.results[1]->result_id;
+    const QModelIndex cell = w.results->model.index(1, 3);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+    ASSERT_EQ(w.results->selected_result_id(), std::optional<int64_t>(id));
+
+    ASSERT_TRUE(arrive(w, 4, 13));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.results->model.grid_row_count() == 14; }, 10000));
+    w.go_offline();
+    EXPECT_EQ(w.results->selected_result_id(), std::optional<int64_t>(id));
+    EXPECT_EQ(grid.currentIndex().row() + 1, w.results->selected_row());
+    EXPECT_EQ(w.results->model.results_grid_cell_name(grid.currentIndex().row() + 1, 4), "2") << "the pane of the record";
+
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_text(w.tovra_password);
+    scripted_dialogs().queue_button(dialog_answer::yes);
+    w.menu_entry("Actions/Delete selected record")->trigger();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Do you really want to delete record # %1?").arg(id)});
+    EXPECT_EQ(w.store.poi_results.results.size(), 12u);
+    EXPECT_TRUE(std::none_of(w.store.poi_results.results.begin(), w.store.poi_results.results.end(),
+                             [&](const auto& record) { return record->result_id == id; }));
 }
 
 }  // namespace

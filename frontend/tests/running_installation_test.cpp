@@ -53,6 +53,29 @@ TEST_F(running_installation_test, watch_modules_is_ticked_only_with_the_list_and
     EXPECT_TRUE(key < 0 || ini.value(key + 1) == "0") << "the box is not written back";
 }
 
+TEST_F(running_installation_test, watch_modules_and_unknown_keys_outlive_two_runs_and_the_second_still_restarts)
+{
+    folders.write_settings("tovra.ini", {{"Watch modules", "1"}, {"Key of another program", "kept"}});
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        Tfrontend_tovra& w = online_window();
+        EXPECT_TRUE(w.watch_modules->isChecked());
+        if (run == 2) {
+            QProcess& killed = start_simulator({"--interval", "100"});
+            ASSERT_TRUE(wait_for([&] { return running().size() == 1; }));
+            killed.kill();
+            ASSERT_TRUE(killed.waitForFinished(10000));
+            QFile::remove(heartbeat());
+            w.alive_check_timerTimer();
+            EXPECT_TRUE(wait_for([&] { return running().size() == 1; })) << "the killed simulator is started again";
+        }
+        end_window();
+        const QStringList ini = temporary_base_folder::read_lines(ini_file());
+        EXPECT_EQ(ini.mid(ini.indexOf("Watch modules"), 2), QStringList({"Watch modules", "1"}));
+        EXPECT_EQ(ini.mid(ini.indexOf("Key of another program"), 2), QStringList({"Key of another program", "kept"}));
+    }
+}
+
 TEST_F(running_installation_test, a_module_without_heartbeat_is_restarted_at_every_check)
 {
     QProcess& own = start_simulator({"--no-heartbeat", "--interval", "100"});

@@ -74,7 +74,11 @@ TEST_F(operator_window_test, settings_are_read_by_the_first_match_with_defaults_
     end_window();
 
     const QStringList lines = temporary_base_folder::read_lines(ini_file());
-    EXPECT_FALSE(lines.contains("Watch modules"));
+    EXPECT_EQ(lines.mid(lines.indexOf("Watch modules"), 2), QStringList({"Watch modules", "1"}))
+        << "a key the window does not write stays in the file";
+    EXPECT_EQ(lines.mid(lines.indexOf("SHIFT X"), 2), QStringList({"SHIFT X", "70"}));
+    EXPECT_EQ(lines.mid(lines.indexOf("Shift x"), 2), QStringList({"Shift x", "70"}))
+        << "every key line of a key written is updated where the file has it";
     EXPECT_EQ(lines.mid(lines.indexOf("External image 1 width"), 2), QStringList({"External image 1 width", "800"}));
     EXPECT_EQ(lines.mid(lines.indexOf("TOVRA viewer path"), 2), QStringList({"TOVRA viewer path", "/tmp/viewer"}));
 }

@@ -43,6 +43,7 @@ int main(int argc, char** argv)
     const bool save_every_pass = flags.contains(QLatin1String("save_every_pass"));
 
     results_store store;
+    results_store::remove_killed_saves();
     if (save_every_pass)
         store.save_interval_ms = 0;
     if (QFileInfo::exists(results_file())) {
