@@ -6,6 +6,7 @@
 // innermost, so the compiler vectorises it). Used by the benchmarks as the speed to measure the
 // engine against and by the tests as the values to check it against.
 
+#include "foundation/numerics/instruction_sets.h"
 #include "foundation/numerics/vector_maths.h"
 
 #include <complex>
@@ -82,28 +83,30 @@ struct matrix_rows {
 }
 
 // One polarization's product times the film.
-TOVRA_VECTOR_CLONES
 static void multiply_by_film(size_t n, const float* __restrict wavenumbers, complex phase_per_wavenumber, complex y,
                              complex inverse_y, const matrix_rows& m)
 {
+    run_with_instruction_set([&] {
 #pragma GCC ivdep
-    for (size_t i = 0; i < n; ++i)
-        multiply_at(m, i, factors_of(wavenumbers[i], phase_per_wavenumber), y, inverse_y);
+        for (size_t i = 0; i < n; ++i)
+            multiply_at(m, i, factors_of(wavenumbers[i], phase_per_wavenumber), y, inverse_y);
+    });
 }
 
 // Both polarizations' products times the film, the phase factors computed once for both.
-TOVRA_VECTOR_CLONES
 static void multiply_both_by_film(size_t n, const float* __restrict wavenumbers, complex phase_per_wavenumber,
                                   const complex y[2], const complex inverse_y[2], const matrix_rows& s,
                                   const matrix_rows& p)
 {
     const complex y_s = y[0], y_p = y[1], inverse_s = inverse_y[0], inverse_p = inverse_y[1];
+    run_with_instruction_set([&] {
 #pragma GCC ivdep
-    for (size_t i = 0; i < n; ++i) {
-        const film_factors f = factors_of(wavenumbers[i], phase_per_wavenumber);
-        multiply_at(s, i, f, y_s, inverse_s);
-        multiply_at(p, i, f, y_p, inverse_p);
-    }
+        for (size_t i = 0; i < n; ++i) {
+            const film_factors f = factors_of(wavenumbers[i], phase_per_wavenumber);
+            multiply_at(s, i, f, y_s, inverse_s);
+            multiply_at(p, i, f, y_p, inverse_p);
+        }
+    });
 }
 
 }  // namespace characteristic_matrix_unit

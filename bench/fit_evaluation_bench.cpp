@@ -9,6 +9,7 @@
 #include "bench/bench_application.h"
 #include "bench/one_layer_model.h"
 #include "foundation/message_board.h"
+#include "foundation/numerics/instruction_sets.h"
 #include "foundation/numerics/vector_maths.h"
 #include "objects/model_flags.h"
 
@@ -34,46 +35,48 @@ struct reference_kernel {
         measured = refl;
     }
 
-    TOVRA_VECTOR_CLONES void reflectance(const parameters& x)
+    void reflectance(const parameters& x)
     {
-        const size_t n = nu.size();
-        const double w0_2 = x[1] * x[1], wp_2 = x[2] * x[2], gamma = x[3];
-        const double drude_wp_2 = double(drude_plasma_frequency) * drude_plasma_frequency;
-        for (size_t i = 0; i < n; ++i) {
-            const double d_re = w0_2 - nu[i] * nu[i], d_im = -nu[i] * gamma;
-            const double q = wp_2 / (d_re * d_re + d_im * d_im);
-            // The Drude term: the same form without resonance.
-            const double f_re = -nu[i] * nu[i], f_im = -nu[i] * drude_damping;
-            const double r = drude_wp_2 / (f_re * f_re + f_im * f_im);
-            eps_re[i] = 2.25 + q * d_re + r * f_re;
-            eps_im[i] = -q * d_im - r * f_im;
-        }
-        // The root of eps with a non-negative imaginary part.
-        for (size_t i = 0; i < n; ++i) {
-            const double m = std::sqrt(eps_re[i] * eps_re[i] + eps_im[i] * eps_im[i]);
-            const double re = std::sqrt(0.5 * (m + eps_re[i]));
-            n_re[i] = re;
-            n_im[i] = eps_im[i] / (2 * re);
-        }
-        const double substrate = 1.52;
-        const double phase_per_wavenumber = 4 * std::numbers::pi * x[0] * 1e-7;
-        for (size_t i = 0; i < n; ++i) {
-            const double nr = n_re[i], ni = n_im[i];
-            // r01 = (1 - n) / (1 + n), r12 = (n - ns) / (n + ns).
-            const double a = 1 / ((1 + nr) * (1 + nr) + ni * ni);
-            const double r01_re = (1 - nr * nr - ni * ni) * a, r01_im = -2 * ni * a;
-            const double b = 1 / ((nr + substrate) * (nr + substrate) + ni * ni);
-            const double r12_re = (nr * nr + ni * ni - substrate * substrate) * b, r12_im = 2 * ni * substrate * b;
-            // e = exp(2 i delta), delta = 2 pi nu d n.
-            double sine, cosine;
-            vector_sincos(phase_per_wavenumber * nu[i] * nr, sine, cosine);
-            const double decay = vector_exp(-phase_per_wavenumber * nu[i] * ni);
-            const double e_re = decay * cosine, e_im = decay * sine;
-            const double p_re = r12_re * e_re - r12_im * e_im, p_im = r12_re * e_im + r12_im * e_re;
-            const double num_re = r01_re + p_re, num_im = r01_im + p_im;
-            const double den_re = 1 + r01_re * p_re - r01_im * p_im, den_im = r01_re * p_im + r01_im * p_re;
-            refl[i] = (num_re * num_re + num_im * num_im) / (den_re * den_re + den_im * den_im);
-        }
+        run_with_instruction_set([&] {
+            const size_t n = nu.size();
+            const double w0_2 = x[1] * x[1], wp_2 = x[2] * x[2], gamma = x[3];
+            const double drude_wp_2 = double(drude_plasma_frequency) * drude_plasma_frequency;
+            for (size_t i = 0; i < n; ++i) {
+                const double d_re = w0_2 - nu[i] * nu[i], d_im = -nu[i] * gamma;
+                const double q = wp_2 / (d_re * d_re + d_im * d_im);
+                // The Drude term: the same form without resonance.
+                const double f_re = -nu[i] * nu[i], f_im = -nu[i] * drude_damping;
+                const double r = drude_wp_2 / (f_re * f_re + f_im * f_im);
+                eps_re[i] = 2.25 + q * d_re + r * f_re;
+                eps_im[i] = -q * d_im - r * f_im;
+            }
+            // The root of eps with a non-negative imaginary part.
+            for (size_t i = 0; i < n; ++i) {
+                const double m = std::sqrt(eps_re[i] * eps_re[i] + eps_im[i] * eps_im[i]);
+                const double re = std::sqrt(0.5 * (m + eps_re[i]));
+                n_re[i] = re;
+                n_im[i] = eps_im[i] / (2 * re);
+            }
+            const double substrate = 1.52;
+            const double phase_per_wavenumber = 4 * std::numbers::pi * x[0] * 1e-7;
+            for (size_t i = 0; i < n; ++i) {
+                const double nr = n_re[i], ni = n_im[i];
+                // r01 = (1 - n) / (1 + n), r12 = (n - ns) / (n + ns).
+                const double a = 1 / ((1 + nr) * (1 + nr) + ni * ni);
+                const double r01_re = (1 - nr * nr - ni * ni) * a, r01_im = -2 * ni * a;
+                const double b = 1 / ((nr + substrate) * (nr + substrate) + ni * ni);
+                const double r12_re = (nr * nr + ni * ni - substrate * substrate) * b, r12_im = 2 * ni * substrate * b;
+                // e = exp(2 i delta), delta = 2 pi nu d n.
+                double sine, cosine;
+                vector_sincos(phase_per_wavenumber * nu[i] * nr, sine, cosine);
+                const double decay = vector_exp(-phase_per_wavenumber * nu[i] * ni);
+                const double e_re = decay * cosine, e_im = decay * sine;
+                const double p_re = r12_re * e_re - r12_im * e_im, p_im = r12_re * e_im + r12_im * e_re;
+                const double num_re = r01_re + p_re, num_im = r01_im + p_im;
+                const double den_re = 1 + r01_re * p_re - r01_im * p_im, den_im = r01_re * p_im + r01_im * p_re;
+                refl[i] = (num_re * num_re + num_im * num_im) / (den_re * den_re + den_im * den_im);
+            }
+        });
     }
 
     double deviation(const parameters& x)

@@ -11,8 +11,11 @@
 // own data its deviations fall towards 0 and never agree within the tolerance, so it goes on until
 // its vertices lie at neighbouring single-precision values; with "noise" 1 the measured data carry
 // the noise of a spectrometer (0.1 % of each value, the same in every run) and the search stops
-// where the deviations agree.
+// where the deviations agree. With "busy" 1 as many threads as the machine has cores compute
+// beside the fit all the time, for the fit thread and the search on the GUI thread alike: the
+// hand-over on a machine whose cores are all taken.
 #include "bench/bench_application.h"
+#include "bench/busy_threads.h"
 #include "bench/one_layer_model.h"
 #include "views/clock_window.h"
 #include "engine/fit_routine.h"
@@ -73,7 +76,7 @@ void add_measurement_noise(std::vector<float>& values)
 // steps are then 1 % of the start values), fitted from the start values as often as the benchmark
 // asks.
 template <class Fit>
-void fit_repeatedly(benchmark::State& state, bool window_updates, bool noise, Fit fit)
+void fit_repeatedly(benchmark::State& state, bool window_updates, bool noise, bool busy, Fit fit)
 {
     bench_application();
     register_view_elements();
@@ -95,6 +98,7 @@ void fit_repeatedly(benchmark::State& state, bool window_updates, bool noise, Fi
         fp->range_min = fp->range_max = 0.0f;
     window.skip_window_update_during_fit = !window_updates;
     int64_t evaluations = 0;
+    const busy_threads load(busy ? busy_threads::cores() : 0);
     for (auto _ : state) {
         lists.send(one_layer::start);
         fit(window);
@@ -112,24 +116,30 @@ void fit_repeatedly(benchmark::State& state, bool window_updates, bool noise, Fi
 }
 
 // The arguments: 1 for the window updates during the fit, 0 for none; 1 for noise on the measured
-// data, 0 for the model's own.
+// data, 0 for the model's own; 1 for a busy thread on every core, 0 for none.
 void fit_4_parameters_fit_thread(benchmark::State& state)
 {
-    fit_repeatedly(state, state.range(0) != 0, state.range(1) != 0, run_fit);
+    fit_repeatedly(state, state.range(0) != 0, state.range(1) != 0, state.range(2) != 0, run_fit);
 }
 BENCHMARK(fit_4_parameters_fit_thread)
-    ->ArgNames({"window_updates", "noise"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
+    ->ArgNames({"window_updates", "noise", "busy"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({0, 0, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 void fit_4_parameters_search_on_gui_thread(benchmark::State& state)
 {
-    fit_repeatedly(state, false, state.range(0) != 0, run_search_on_gui_thread);
+    fit_repeatedly(state, false, state.range(0) != 0, state.range(1) != 0, run_search_on_gui_thread);
 }
-BENCHMARK(fit_4_parameters_search_on_gui_thread)->ArgName("noise")->Arg(0)->Arg(1)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(fit_4_parameters_search_on_gui_thread)
+    ->ArgNames({"noise", "busy"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

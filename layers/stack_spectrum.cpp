@@ -1,6 +1,7 @@
 #include "layers/stack_spectrum.h"
 
 #include "foundation/numerics/equation.h"
+#include "foundation/numerics/instruction_sets.h"
 #include "layers/compute_r_t.h"
 #include "layers/stack_arithmetic.h"
 
@@ -38,9 +39,7 @@ struct block_lanes {
 };
 
 // A number of lanes fixed when the program is built: the rows of the smallest blocks then run as
-// straight vector code, without the loops' set-up and remainders. The row functions that take a
-// count of either kind inline everything they call (gnu::flatten), which the compiler would
-// otherwise leave out of line in the builds for fixed counts.
+// straight vector code, without the loops' set-up and remainders.
 template <size_t N>
 struct fixed_lanes {
     constexpr operator size_t() const { return N; }
@@ -310,7 +309,6 @@ template <bool Down, bool Transmission>
 
 // Generalized indices and phase factors of every layer, shared by both polarizations. With the
 // stride 1 (one point) the layers form one row.
-TOVRA_VECTOR_CLONES
 void prepare_layers(const flattened_stack& stack, const spectral_values_view& v, size_t first, const block_lanes& l,
                     float angle, const std::optional<Tcomplex>& incidence_epsilon, const block_arrays& a)
 {
@@ -386,8 +384,7 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
 }
 
 template <class Count>
-TOVRA_VECTOR_CLONES [[gnu::flatten]] void admittances(size_t layers, Count count, uint8_t polarization,
-                                                      const block_arrays& a)
+void admittances(size_t layers, Count count, uint8_t polarization, const block_arrays& a)
 {
     // With the stride 1 the layers form one row.
     const size_t rows = a.stride == 1 ? 1 : layers;
@@ -419,8 +416,7 @@ template <bool Down, bool Transmission>
 // Light from the run's lower medium travelling up: ampl_refl_top and ampl_trans_top of group g
 // (with Transmission).
 template <bool Transmission, class Count>
-TOVRA_VECTOR_CLONES [[gnu::flatten]] void run_upward(const block_arrays& a, size_t g, size_t lower, size_t upper,
-                                                     Count count)
+void run_upward(const block_arrays& a, size_t g, size_t lower, size_t upper, Count count)
 {
     run_step_of<false, Transmission>(a, g, upper, upper, true, count);
     for (size_t q = upper - 1; q > lower; --q)
@@ -429,8 +425,7 @@ TOVRA_VECTOR_CLONES [[gnu::flatten]] void run_upward(const block_arrays& a, size
 
 // Light from the run's upper medium travelling down: ampl_refl_bottom and ampl_trans_bottom.
 template <bool Transmission, class Count>
-TOVRA_VECTOR_CLONES [[gnu::flatten]] void run_downward(const block_arrays& a, size_t g, size_t lower, size_t upper,
-                                                       Count count)
+void run_downward(const block_arrays& a, size_t g, size_t lower, size_t upper, Count count)
 {
     run_step_of<true, Transmission>(a, g, lower + 1, lower + 1, true, count);
     for (size_t q = lower + 2; q <= upper; ++q)
@@ -439,8 +434,7 @@ TOVRA_VECTOR_CLONES [[gnu::flatten]] void run_downward(const block_arrays& a, si
 
 // Both directions of a run: the two recursions are independent and overlap in the processor.
 template <bool Transmission, class Count>
-TOVRA_VECTOR_CLONES [[gnu::flatten]] void run_both_ways(const block_arrays& a, size_t g, size_t lower, size_t upper,
-                                                        Count count)
+void run_both_ways(const block_arrays& a, size_t g, size_t lower, size_t upper, Count count)
 {
     run_step_of<false, Transmission>(a, g, upper, upper, true, count);
     run_step_of<true, Transmission>(a, g, lower + 1, lower + 1, true, count);
@@ -509,9 +503,8 @@ double correction_at(const block_arrays& a, const angle_terms& angle, int32_t in
 
 // correction_at for the points of a block.
 template <class Count>
-TOVRA_VECTOR_CLONES [[gnu::flatten]] void corrections(const block_arrays& a, const angle_terms& angle,
-                                                      int32_t index_1, int32_t index_2, uint8_t polarization,
-                                                      Count count, double* __restrict factors)
+void corrections(const block_arrays& a, const angle_terms& angle, int32_t index_1, int32_t index_2,
+                 uint8_t polarization, Count count, double* __restrict factors)
 {
     const size_t incidence = static_cast<size_t>(angle.from_bottom ? index_1 : index_2) * a.stride;
     const size_t exit = static_cast<size_t>(angle.from_bottom ? index_2 : index_1) * a.stride;
@@ -832,65 +825,68 @@ void compute_points(flattened_stack& stack, const spectral_values_view& values, 
     // The groups' transmission is read by the series over the incoherent layers, by the
     // transmittance asked for and by the records.
     const bool transmission = spaces > 0 || trans[0] || trans[1] || keep_point_values;
-    for (size_t start = first; start < first + count; start += block) {
-        const block_lanes l =
-            lanes_of(std::min(block, first + count - start), a.stride, asked == polarizations::both);
-        prepare_layers(stack, values, start, l, angle, incidence_epsilon, a);
-        for (size_t g = 0; g < groups; ++g)
-            if (!stack.interface_list[g].is_measured)
-                boundary_factors(stack, values, start, l, start == first, stack.interface_list[g], a);
-        for (size_t s = 0; s < spaces; ++s) {
-            const a_space& space = stack.space_list[s];
-            if (space.layer_index < 0 || space.layer_index > stack.last_index())
-                continue;
-            const auto j = static_cast<size_t>(space.layer_index);
-            const flattened_layer& layer = stack.layers[j];
-            for (size_t i = 0; i < l.count; ++i)
-                a.internal_transmittance[s * a.stride + i] = internal_transmittance_of(
-                    values.wavenumbers[start + i], a.xi_im[j * a.stride + i], layer.thickness,
-                    layer.type_id == layer_type::screen_print, layer.area_fraction);
-            repeat_last_point(a.internal_transmittance + s * a.stride, l);
-        }
-        const auto solve = [&](auto lanes, auto width, std::span<const polarization_lanes> parts,
-                               const block_arrays& arrays) {
-            for (const polarization_lanes& part : parts)
-                if (part.view->y_re != part.view->xi_re)
-                    admittances(layers, lanes, part.polarization, *part.view);
-            solve_groups(stack, values, start, l, width, parts, terms, keep_point_values, transmission, arrays);
-            const auto from_start = [start](float* values) { return values ? values + start : nullptr; };
-            for (const polarization_lanes& part : parts) {
-                ++a.work->polarization_blocks[part.polarization];
-                combine(stack, l.count, lanes, part.polarization, terms, *part.view,
-                        from_start(refl[part.polarization]), from_start(trans[part.polarization]));
-            }
-        };
-        // Both polarizations side by side, the lanes of the smallest blocks fixed; else one after the other.
-        if (l.width > l.lanes) {
-            const block_arrays p = p_lanes(a, l.lanes);
-            const polarization_lanes parts[] = {{&a, 0}, {&p, 1}};
-            if (l.lanes == vector_lanes)
-                solve(fixed_lanes<vector_lanes>{}, fixed_lanes<2 * vector_lanes>{}, parts, a);
-            else
-                solve(l.lanes, l.width, parts, a);
-        } else {
-            // Alone in its lanes, s reads its admittances (the generalized indices) in place.
-            block_arrays s_arrays = a;
-            s_arrays.y_re = a.xi_re;
-            s_arrays.y_im = a.xi_im;
-            for (uint8_t polarization = 0; polarization < 2; ++polarization) {
-                if ((asked == polarizations::s && polarization == 1)
-                    || (asked == polarizations::p && polarization == 0))
+    // The blocks with everything they call built for each instruction set, the chosen one run.
+    run_with_instruction_set([&] {
+        for (size_t start = first; start < first + count; start += block) {
+            const block_lanes l =
+                lanes_of(std::min(block, first + count - start), a.stride, asked == polarizations::both);
+            prepare_layers(stack, values, start, l, angle, incidence_epsilon, a);
+            for (size_t g = 0; g < groups; ++g)
+                if (!stack.interface_list[g].is_measured)
+                    boundary_factors(stack, values, start, l, start == first, stack.interface_list[g], a);
+            for (size_t s = 0; s < spaces; ++s) {
+                const a_space& space = stack.space_list[s];
+                if (space.layer_index < 0 || space.layer_index > stack.last_index())
                     continue;
-                const block_arrays& arrays = polarization == 0 ? s_arrays : a;
-                const polarization_lanes parts[] = {{&arrays, polarization}};
-                solve(l.lanes, l.lanes, parts, arrays);
+                const auto j = static_cast<size_t>(space.layer_index);
+                const flattened_layer& layer = stack.layers[j];
+                for (size_t i = 0; i < l.count; ++i)
+                    a.internal_transmittance[s * a.stride + i] = internal_transmittance_of(
+                        values.wavenumbers[start + i], a.xi_im[j * a.stride + i], layer.thickness,
+                        layer.type_id == layer_type::screen_print, layer.area_fraction);
+                repeat_last_point(a.internal_transmittance + s * a.stride, l);
+            }
+            const auto solve = [&](auto lanes, auto width, std::span<const polarization_lanes> parts,
+                                   const block_arrays& arrays) {
+                for (const polarization_lanes& part : parts)
+                    if (part.view->y_re != part.view->xi_re)
+                        admittances(layers, lanes, part.polarization, *part.view);
+                solve_groups(stack, values, start, l, width, parts, terms, keep_point_values, transmission, arrays);
+                const auto from_start = [start](float* values) { return values ? values + start : nullptr; };
+                for (const polarization_lanes& part : parts) {
+                    ++a.work->polarization_blocks[part.polarization];
+                    combine(stack, l.count, lanes, part.polarization, terms, *part.view,
+                            from_start(refl[part.polarization]), from_start(trans[part.polarization]));
+                }
+            };
+            // Both polarizations side by side, the lanes of the smallest blocks fixed; else one after the other.
+            if (l.width > l.lanes) {
+                const block_arrays p = p_lanes(a, l.lanes);
+                const polarization_lanes parts[] = {{&a, 0}, {&p, 1}};
+                if (l.lanes == vector_lanes)
+                    solve(fixed_lanes<vector_lanes>{}, fixed_lanes<2 * vector_lanes>{}, parts, a);
+                else
+                    solve(l.lanes, l.width, parts, a);
+            } else {
+                // Alone in its lanes, s reads its admittances (the generalized indices) in place.
+                block_arrays s_arrays = a;
+                s_arrays.y_re = a.xi_re;
+                s_arrays.y_im = a.xi_im;
+                for (uint8_t polarization = 0; polarization < 2; ++polarization) {
+                    if ((asked == polarizations::s && polarization == 1)
+                        || (asked == polarizations::p && polarization == 0))
+                        continue;
+                    const block_arrays& arrays = polarization == 0 ? s_arrays : a;
+                    const polarization_lanes parts[] = {{&arrays, polarization}};
+                    solve(l.lanes, l.lanes, parts, arrays);
+                }
+            }
+            if (keep_point_values) {
+                stack_spectrum_unit::keep_point_values(stack, a);
+                keep_space_values(stack, terms.from_bottom, a);
             }
         }
-        if (keep_point_values) {
-            stack_spectrum_unit::keep_point_values(stack, a);
-            keep_space_values(stack, terms.from_bottom, a);
-        }
-    }
+    });
 }
 
 int32_t compute_r_t_spectrum(flattened_stack& stack, float angle, r_t_spectrum& result,

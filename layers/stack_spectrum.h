@@ -4,8 +4,9 @@
 // The layers' values at every point are held as arrays over the points (stack.spectrum), and the
 // computation runs over blocks of points in structure-of-arrays form: s and p in one pass sharing
 // the generalized indices and phase factors, each coherent group solved only in the directions the
-// combination of the groups reads. The loops are built for several instruction sets and the one
-// the processor offers is chosen at run time; every instruction set gives the same numbers.
+// combination of the groups reads. The computation is built for several instruction sets and runs
+// with the one chosen when the program starts (foundation/numerics/instruction_sets.h); every
+// instruction set gives the same numbers.
 //
 // compute_r_t at one point is this computation for a single point (compute_r_t.h), so the two
 // agree to the last bit. Measured groups and the scattering-loss formula are evaluated point by

@@ -1,6 +1,7 @@
 #include "materials/interband_terms.h"
 
 #include "foundation/byte_stream.h"
+#include "foundation/numerics/instruction_sets.h"
 #include "foundation/number_text.h"
 #include "materials/interband_dialogs.h"
 
@@ -125,14 +126,15 @@ namespace {
     return absorbs ? value : 0.0f;
 }
 
-TOVRA_VECTOR_CLONES
 void add_tauc_lorentz_values(std::size_t n, const float* __restrict nu, float* __restrict re, float* __restrict im,
                              float omega_0, float strength, float omega_tau, float gap)
 {
-    for (std::size_t i = 0; i < n; ++i) {
-        re[i] += 0.0f;
-        im[i] += tauc_lorentz_value(nu[i], omega_0, strength, omega_tau, gap);
-    }
+    run_with_instruction_set([&] {
+        for (std::size_t i = 0; i < n; ++i) {
+            re[i] += 0.0f;
+            im[i] += tauc_lorentz_value(nu[i], omega_0, strength, omega_tau, gap);
+        }
+    });
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "materials/oscillator_kernels.h"
 
+#include "foundation/numerics/instruction_sets.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -43,14 +45,16 @@ namespace {
 // The values of a term at the points added to re and im; the loops of the instruction sets built
 // for inline the term's formula.
 #define TOVRA_ADD_TERM_VALUES(name, formula, ...)                                                             \
-    TOVRA_VECTOR_CLONES void name(std::size_t n, const float* __restrict nu, float* __restrict re,           \
-                                  float* __restrict im, __VA_ARGS__)                                           \
+    void name(std::size_t n, const float* __restrict nu, float* __restrict re, float* __restrict im,            \
+              __VA_ARGS__)                                                                                     \
     {                                                                                                          \
-        for (std::size_t i = 0; i < n; ++i) {                                                                  \
-            const chi_value v = formula;                                                                       \
-            re[i] += v.re;                                                                                     \
-            im[i] += v.im;                                                                                     \
-        }                                                                                                      \
+        run_with_instruction_set([&] {                                                                         \
+            for (std::size_t i = 0; i < n; ++i) {                                                              \
+                const chi_value v = formula;                                                                   \
+                re[i] += v.re;                                                                                 \
+                im[i] += v.im;                                                                                 \
+            }                                                                                                  \
+        });                                                                                                    \
     }
 
 TOVRA_ADD_TERM_VALUES(add_drude_values, drude(nu[i], omega_p, omega_tau), float omega_p, float omega_tau)

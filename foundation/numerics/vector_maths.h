@@ -3,22 +3,14 @@
 // exp, sin and cos in plain arithmetic, so that loops over arrays that call them vectorise (the
 // library's functions are calls the compiler cannot vectorise without fast math). Every operation
 // is an IEEE addition, multiplication or division or an exact bit operation, so a value comes out
-// bit for bit the same in a vector lane, in scalar code and under every instruction set.
+// bit for bit the same in a vector lane, in scalar code and under every instruction set that
+// run_with_instruction_set (instruction_sets.h) builds the loops for.
 // Accuracy: within about one unit in the last place over the ranges stated.
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-
-// Loops over arrays that call these functions are built for these instruction sets, the
-// processor's best chosen when the program starts. Clang makes no clones of function templates:
-// its builds (the fuzz targets) keep the default instruction set.
-#if defined(__clang__)
-#define TOVRA_VECTOR_CLONES
-#else
-#define TOVRA_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
 
 namespace vector_maths {
 

@@ -2,6 +2,7 @@
 
 #include "bench/characteristic_matrix_reference.h"
 #include "foundation/numerics/equation.h"
+#include "foundation/numerics/instruction_sets.h"
 #include "layers/compute_r_t.h"
 #include "layers/tests/stack_fixture.h"
 
@@ -141,16 +142,15 @@ flattened_stack rough_stack()
     return stack;
 }
 
-}  // namespace
+// Every kind of group and boundary the computation knows, with the formula the scattering-loss
+// stack reads (kept by the caller while the stacks are computed).
+struct stack_row {
+    const char* name;
+    std::function<flattened_stack()> stack;
+};
 
-TEST(StackSpectrum, EveryPointAgreesWithThePointComputationWhereverItStands)
+std::vector<stack_row> stacks_of_every_kind(const formula_tree& formula)
 {
-    struct row {
-        const char* name;
-        std::function<flattened_stack()> stack;
-    };
-    const formula_tree formula = FunktionsAnalyse("EXP(0-Z/C1)*(1-X/1E6)");
-    ASSERT_TRUE(formula);
     const auto with_formula = [&formula] {
         flattened_stack stack = rough_stack();
         stack.use_scattering_loss_formula = true;
@@ -158,7 +158,7 @@ TEST(StackSpectrum, EveryPointAgreesWithThePointComputationWhereverItStands)
         stack.scattering_loss_parameter_value = {100, 1, 1, 1, 1, 1};
         return stack;
     };
-    const row stacks[] = {
+    return {
         {"20 layers", twenty_layers_on_glass},
         {"incoherent layers",
          [] {
@@ -172,18 +172,70 @@ TEST(StackSpectrum, EveryPointAgreesWithThePointComputationWhereverItStands)
         // Phase angles beyond the range of the vector kernels.
         {"huge coherent layer", [] { return stack_top_down({medium(1.0), film(1.5, 2e10), medium(1.52)}); }},
     };
-    for (const row& r : stacks)
-        for (float angle : {0.0f, 35.0f, 70.0f, 180.0f, 125.0f}) {
+}
+
+constexpr float angles_of_every_kind[] = {0.0f, 35.0f, 70.0f, 180.0f, 125.0f};
+
+// Block boundaries and the vector loops' remainders fall on different points in each; the spectra
+// of a few points compute both polarizations side by side, in vectors partly filled.
+std::vector<std::vector<float>> spectra_of_every_length()
+{
+    return {wavenumbers_from(9000, 113.5f, 131), wavenumbers_from(23000, -90.25f, 67), wavenumbers_from(15000, 0, 1),
+            wavenumbers_from(19000, 57.0f, 6), wavenumbers_from(11000, 211.0f, 29)};
+}
+
+}  // namespace
+
+TEST(StackSpectrum, EveryPointAgreesWithThePointComputationWhereverItStands)
+{
+    const formula_tree formula = FunktionsAnalyse("EXP(0-Z/C1)*(1-X/1E6)");
+    ASSERT_TRUE(formula);
+    for (const stack_row& r : stacks_of_every_kind(formula))
+        for (float angle : angles_of_every_kind) {
             SCOPED_TRACE(testing::Message() << r.name << " at " << angle);
             flattened_stack stack = r.stack();
-            // Block boundaries and the vector loops' remainders fall on different points in each.
-            expect_points_agree(stack, wavenumbers_from(9000, 113.5f, 131), angle);
-            expect_points_agree(stack, wavenumbers_from(23000, -90.25f, 67), angle);
-            expect_points_agree(stack, wavenumbers_from(15000, 0, 1), angle);
-            // Spectra of a few points: both polarizations side by side, in vectors partly filled.
-            expect_points_agree(stack, wavenumbers_from(19000, 57.0f, 6), angle);
-            expect_points_agree(stack, wavenumbers_from(11000, 211.0f, 29), angle);
+            for (const std::vector<float>& wavenumbers : spectra_of_every_length())
+                expect_points_agree(stack, wavenumbers, angle);
         }
+    reset_formula_state();
+}
+
+// The computation built for each instruction set the processor offers gives the values of the
+// basic one.
+TEST(StackSpectrum, EveryInstructionSetGivesTheValuesOfTheBasicSet)
+{
+    const instruction_set best = best_instruction_set();
+    if (best == instruction_set::basic)
+        GTEST_SKIP() << "the processor offers no instruction set beyond the basic one";
+    const formula_tree formula = FunktionsAnalyse("EXP(0-Z/C1)*(1-X/1E6)");
+    ASSERT_TRUE(formula);
+    const auto relative_difference = [](float a, float b) {
+        return a == b ? 0.0 : std::fabs(double(a) - double(b)) / std::max(std::fabs(double(a)), std::fabs(double(b)));
+    };
+    for (const stack_row& r : stacks_of_every_kind(formula))
+        for (float angle : angles_of_every_kind)
+            for (const std::vector<float>& wavenumbers : spectra_of_every_length()) {
+                flattened_stack stack = r.stack();
+                fill_spectrum(stack, wavenumbers);
+                choose_instruction_set(instruction_set::basic);
+                r_t_spectrum basic;
+                ASSERT_EQ(compute_r_t_spectrum(stack, angle, basic), 0);
+                for (instruction_set set = instruction_set::avx2; set <= best;
+                     set = instruction_set(uint8_t(set) + 1)) {
+                    SCOPED_TRACE(testing::Message() << r.name << " at " << angle << ", " << wavenumbers.size()
+                                                    << " points, instruction set " << int(set));
+                    choose_instruction_set(set);
+                    ASSERT_EQ(chosen_instruction_set(), set);
+                    r_t_spectrum computed;
+                    ASSERT_EQ(compute_r_t_spectrum(stack, angle, computed), 0);
+                    for (auto row : {&r_t_spectrum::refl_s, &r_t_spectrum::trans_s, &r_t_spectrum::refl_p,
+                                     &r_t_spectrum::trans_p})
+                        for (size_t i = 0; i < wavenumbers.size(); ++i)
+                            ASSERT_LE(relative_difference((computed.*row)[i], (basic.*row)[i]), 1e-6)
+                                << "point " << i;
+                }
+            }
+    choose_instruction_set(best);
     reset_formula_state();
 }
 

@@ -1,6 +1,6 @@
 #include "objects/fields/wavenumber_positions.h"
 
-#include "foundation/numerics/vector_maths.h"
+#include "foundation/numerics/instruction_sets.h"
 
 #include <algorithm>
 #include <bit>
@@ -42,21 +42,24 @@ namespace {
 // Whether none of the values is zero, infinite, not a number or so large that the difference of
 // two overflows. value_on_grid then gives a wavenumber on a grid point the point's value: it adds
 // 0 times a finite difference to a value that is not zero.
-TOVRA_VECTOR_CLONES bool plain_values(std::span<const float> values)
+bool plain_values(std::span<const float> values)
 {
     constexpr float largest = std::numeric_limits<float>::max() / 2;
     size_t others = 0;
-    for (const float value : values)
-        others += std::fabs(value) <= largest && value != 0.0f ? 0 : 1;
+    run_with_instruction_set([&] {
+        for (const float value : values)
+            others += std::fabs(value) <= largest && value != 0.0f ? 0 : 1;
+    });
     return others == 0;
 }
 
 // The values of the points the positions name.
-TOVRA_VECTOR_CLONES void values_at_points(std::span<const float> values, std::span<const grid_position> positions,
-                                          std::span<float> out)
+void values_at_points(std::span<const float> values, std::span<const grid_position> positions, std::span<float> out)
 {
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = values[static_cast<size_t>(positions[i].index)];
+    run_with_instruction_set([&] {
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = values[static_cast<size_t>(positions[i].index)];
+    });
 }
 
 }  // namespace
