@@ -12,10 +12,13 @@
 #include "objects/generic_keldo_object.h"
 #include "objects/stream_content_error.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <exception>
+#include <functional>
 
 namespace {
 namespace object_file_unit {
@@ -158,16 +161,43 @@ private:
 
 enum class version_check { form_tolerance, strict, strict_with_message };
 
+// Heads beyond this are not generations: the bytes are the start of something else (a text file's
+// first letters read as a number).
+constexpr float highest_plausible_generation = 100.0f;
+
+// How an attempt to read a file ended.
+enum class read_outcome { read, not_opened, empty, not_an_object_file, younger, cut_short, unreadable };
+
+struct read_attempt {
+    read_outcome outcome = read_outcome::read;
+    // Whether the object's reader ran, so that the object may hold part of the file.
+    bool object_touched = false;
+    // For a file cut short: the byte at which it ended.
+    qint64 end = 0;
+};
+
+bool plausible_generation(float generation)
+{
+    return std::isfinite(generation) && generation > 0.0f && generation < highest_plausible_generation;
+}
+
 // Reads the generation at the head of the file into file_object_version and, when the program can
-// read it, the object. Failures of the file and of the stream fail the attempt; a stream content
-// error is passed on, since another attempt would stop at the same place.
-bool read_object(generic_keldo_object& object, const QString& path, version_check check)
+// read it, the object. A stream content error is passed on, since another attempt would stop at
+// the same place.
+read_attempt read_object(generic_keldo_object& object, const QString& path, version_check check)
 {
     QFile file(local_path(path));
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return {read_outcome::not_opened};
+    if (file.size() == 0)
+        return {read_outcome::empty};
+    if (file.size() < qint64(sizeof(float)))
+        return {read_outcome::not_an_object_file};
+    read_attempt attempt;
     try {
         file_object_version = read_single(file);
+        if (!plausible_generation(file_object_version))
+            return {read_outcome::not_an_object_file};
         const long double limit = static_cast<long double>(program_object_version) +
                                   (check == version_check::form_tolerance ? form_version_tolerance : 0.0L);
         if (generation_above(file_object_version, limit)) {
@@ -175,38 +205,77 @@ bool read_object(generic_keldo_object& object, const QString& path, version_chec
                 show_message(long_version_message(file_object_version));
             else if (check == version_check::strict_with_message)
                 show_message(short_version_message);
-            return false;
+            return {read_outcome::younger};
         }
+        attempt.object_touched = true;
         object.load_config(file);
-        return true;
+        return attempt;
     } catch (const stream_content_error&) {
         throw;
+    } catch (const stream_read_error&) {
+        attempt.outcome = read_outcome::cut_short;
+        attempt.end = file.pos();
     } catch (const std::exception&) {
-        return false;
+        attempt.outcome = read_outcome::unreadable;
     }
+    return attempt;
 }
 
 // Reads from a copy in the user folder, or from the source itself when it cannot be copied.
-bool read_object_through_copy(generic_keldo_object& object, const QString& source, const QString& local,
-                              version_check check)
+read_attempt read_object_through_copy(generic_keldo_object& object, const QString& source, const QString& local,
+                                      version_check check)
 {
     return read_object(object, copy_file(source, local) ? local : source, check);
 }
 
-bool load_as_form(generic_keldo_object& object, const QString& source, const QString& local)
+// The second attempt after a pause, for a file still being written or held by another program.
+read_attempt after_retry(const read_attempt& first, const std::function<read_attempt()>& again)
 {
-    if (read_object(object, source, version_check::form_tolerance))
-        return true;
+    if (first.outcome == read_outcome::read)
+        return first;
     Delay(retry_pause_ms);
-    return read_object_through_copy(object, source, local, version_check::strict);
+    read_attempt second = again();
+    second.object_touched = second.object_touched || first.object_touched;
+    return second;
 }
 
-bool load_as_non_visual(generic_keldo_object& object, const QString& source, const QString& local)
+read_attempt load_as_form(generic_keldo_object& object, const QString& source, const QString& local)
 {
-    if (read_object_through_copy(object, source, local, version_check::strict_with_message))
-        return true;
-    Delay(retry_pause_ms);
-    return read_object_through_copy(object, source, local, version_check::strict_with_message);
+    return after_retry(read_object(object, source, version_check::form_tolerance),
+                       [&] { return read_object_through_copy(object, source, local, version_check::strict); });
+}
+
+read_attempt load_as_non_visual(generic_keldo_object& object, const QString& source, const QString& local)
+{
+    const auto attempt = [&] {
+        return read_object_through_copy(object, source, local, version_check::strict_with_message);
+    };
+    return after_retry(attempt(), attempt);
+}
+
+// What the user is told about a file that could not be read; a younger generation has been told
+// by the attempt itself and a file that cannot be opened is not reported here.
+void report_failure(const read_attempt& attempt, const QString& source)
+{
+    const QString file = QStringLiteral("Error: The file ") + source;
+    switch (attempt.outcome) {
+    case read_outcome::empty:
+        show_message(file + QStringLiteral(" is empty."));
+        break;
+    case read_outcome::not_an_object_file:
+        show_message(file + QStringLiteral(" is not a configuration file."));
+        break;
+    case read_outcome::cut_short:
+        show_message(file + QStringLiteral(" is cut short at byte ") + QString::number(attempt.end) + u'.');
+        break;
+    case read_outcome::unreadable:
+        show_message(file + QStringLiteral(" holds data this program cannot read."));
+        break;
+    case read_outcome::read:
+    case read_outcome::not_opened:
+    case read_outcome::younger:
+        break;
+    }
 }
 
 bool names_a_folder(const QString& path)
@@ -300,20 +369,54 @@ bool save_object_file(generic_keldo_object& object, const QString& target, objec
     return steps.run(object);
 }
 
-bool load_object_file(generic_keldo_object& object, const QString& source, object_file_protocol protocol)
+object_snapshot::object_snapshot(generic_keldo_object& object)
+    : object_(object), file_generation_(file_object_version)
 {
+    QBuffer buffer(&stream_);
+    buffer.open(QIODevice::WriteOnly);
+    object.store_config(buffer);
+}
+
+void object_snapshot::restore() const
+{
+    QBuffer buffer;
+    buffer.setData(stream_);
+    buffer.open(QIODevice::ReadOnly);
+    file_object_version = program_object_version;
+    object_.load_config(buffer);
+    file_object_version = file_generation_;
+}
+
+object_file_reading read_object_file(generic_keldo_object& object, const QString& source,
+                                     object_file_protocol protocol)
+{
+    using namespace object_file_unit;
     const wait_cursor hourglass;
     const QString local = temporary_filename_in_user_folder();
-    object_file_unit::remove_file(local);
-    bool loaded = false;
+    remove_file(local);
+    object_file_reading reading = object_file_reading::read;
     try {
-        loaded = protocol == object_file_protocol::form ? object_file_unit::load_as_form(object, source, local)
-                                                        : object_file_unit::load_as_non_visual(object, source, local);
+        const read_attempt attempt = protocol == object_file_protocol::form ? load_as_form(object, source, local)
+                                                                            : load_as_non_visual(object, source, local);
+        report_failure(attempt, source);
+        if (attempt.outcome != read_outcome::read)
+            reading = attempt.object_touched ? object_file_reading::refused_after_reading_began
+                                             : object_file_reading::refused;
     } catch (const stream_content_error& error) {
+        reading = object_file_reading::read_up_to_unknown_content;
         show_message(QString::fromStdString(error.what()));
     }
-    object_file_unit::remove_file(local);
-    return loaded;
+    remove_file(local);
+    return reading;
+}
+
+bool load_object_file(generic_keldo_object& object, const QString& source, object_file_protocol protocol)
+{
+    const object_snapshot before(object);
+    const object_file_reading reading = read_object_file(object, source, protocol);
+    if (reading == object_file_reading::refused_after_reading_began)
+        before.restore();
+    return reading == object_file_reading::read;
 }
 
 // ---- Commands ----
@@ -329,14 +432,14 @@ void open_object_file_command(object_file_dialog& open_dialog, object_file_dialo
     object.update_plot();
 }
 
-void save_object_file_as_command(object_file_dialog& open_dialog, object_file_dialog& save_dialog,
+bool save_object_file_as_command(object_file_dialog& open_dialog, object_file_dialog& save_dialog,
                                  generic_keldo_object& object)
 {
     if (!save_dialog.execute_save())
-        return;
+        return false;
     open_dialog.take(save_dialog.file_name);
     object.take_save_file(save_dialog.file_name);
-    object.save_configuration();
+    return object.save_configuration();
 }
 
 void save_chosen_object_file_command(object_file_dialog& save_dialog, generic_keldo_object& object)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
@@ -48,18 +49,47 @@ enum class object_file_protocol {
 // removed, the target stays as it was and the result is false.
 bool save_object_file(generic_keldo_object& object, const QString& target, object_file_protocol protocol);
 // Reads the object from a local copy of the file (or the file itself when it cannot be copied),
-// once more after 100 ms when the first attempt fails. A file of a younger generation than the
-// program's is refused with a message, and so is a stream content error (without a second
-// attempt); the object keeps what was read up to it. True when the object was read.
+// once more after 100 ms when the first attempt fails. A file the object cannot be read from is
+// refused with one message that says why: a younger generation, an empty file, a head that is no
+// generation (not a configuration file), a stream cut short (at which byte) or one holding what no
+// class reads; a file that cannot be opened is refused without one.
+enum class object_file_reading {
+    read,
+    // Stopped at content no class reads (an element of an unknown type, whose length the stream
+    // does not carry): the object keeps what came before it.
+    read_up_to_unknown_content,
+    // Refused before the object's reader ran.
+    refused,
+    // Refused after the object's reader ran, which may have taken part of the file.
+    refused_after_reading_began,
+};
+object_file_reading read_object_file(generic_keldo_object& object, const QString& source,
+                                     object_file_protocol protocol);
+// As read_object_file, but a refused file leaves the object as it was before. True when read.
 bool load_object_file(generic_keldo_object& object, const QString& source, object_file_protocol protocol);
+
+// An object's configuration stream held in memory, to be read back into the object when a file
+// could not be read over it.
+class object_snapshot {
+public:
+    explicit object_snapshot(generic_keldo_object& object);
+    // The object as it was when the snapshot was taken; file_object_version as it was then.
+    void restore() const;
+
+private:
+    generic_keldo_object& object_;
+    QByteArray stream_;
+    float file_generation_;
+};
 
 // The file commands of the object windows, on the window's two dialogs and the object it shows.
 // Open: a chosen file is loaded when the object may be replaced now (may_be_replaced); update_plot
 // follows in any case.
 void open_object_file_command(object_file_dialog& open_dialog, object_file_dialog& save_dialog,
                               generic_keldo_object& object);
-// Save as: a chosen file becomes the file of both dialogs and of the object and is saved.
-void save_object_file_as_command(object_file_dialog& open_dialog, object_file_dialog& save_dialog,
+// Save as: a chosen file becomes the file of both dialogs and of the object and is saved. True when
+// it was written.
+bool save_object_file_as_command(object_file_dialog& open_dialog, object_file_dialog& save_dialog,
                                  generic_keldo_object& object);
 // The save button: a chosen file becomes the object's file and is saved.
 void save_chosen_object_file_command(object_file_dialog& save_dialog, generic_keldo_object& object);

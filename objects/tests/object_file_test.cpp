@@ -252,7 +252,8 @@ TEST_F(object_file, a_head_just_above_the_program_generation)
     form_probe retried;
     retried.failing_loads = 1;
     EXPECT_FALSE(retried.loadfromfile(path));
-    EXPECT_EQ(retried.loads, 1);
+    // The failed read and the one that puts the object back.
+    EXPECT_EQ(retried.loads, 2);
     EXPECT_EQ(my_gettickcount(), start + 200);
     EXPECT_TRUE(scripted_dialogs().log.empty());
 
@@ -298,22 +299,42 @@ TEST_F(object_file, files_that_cannot_be_read)
     ASSERT_TRUE(write_file(tiny, "ab"));
     const QString missing = file(QStringLiteral("missing.q98"));
 
-    for (const QString& path : {truncated, tiny, missing}) {
+    const QString empty = file(QStringLiteral("empty.q98"));
+    ASSERT_TRUE(write_file(empty, QByteArray()));
+    const QString text = file(QStringLiteral("notes.q98"));
+    ASSERT_TRUE(write_file(text, "Notes, not a configuration"));
+
+    const struct {
+        QString path;
+        // What each of the two models says, once; empty for a file that cannot be opened.
+        QString message;
+        // Reads before the object is put back: both attempts and the restoring one.
+        int loads;
+    } refused[] = {
+        {truncated, QStringLiteral("Error: The file ") + truncated + QStringLiteral(" is cut short at byte ") +
+                        QString::number(4 + 31 + 4 + 18 + 3) + u'.', 3},
+        {tiny, QStringLiteral("Error: The file ") + tiny + QStringLiteral(" is not a configuration file."), 0},
+        {empty, QStringLiteral("Error: The file ") + empty + QStringLiteral(" is empty."), 0},
+        {text, QStringLiteral("Error: The file ") + text + QStringLiteral(" is not a configuration file."), 0},
+        {missing, QString(), 0},
+    };
+    for (const auto& each : refused) {
+        SCOPED_TRACE(each.path.toStdString());
+        scripted_dialogs().clear();
         form_probe form;
         plain_probe plain;
-        EXPECT_FALSE(form.loadfromfile(path));
-        EXPECT_FALSE(plain.loadfromfile(path));
-        if (path == truncated) {
-            // Both attempts read as far as the file goes.
-            EXPECT_EQ(form.loads, 2);
-            EXPECT_EQ(plain.loads, 2);
-            EXPECT_EQ(form.name(), QStringLiteral("Truncated"));
-            EXPECT_EQ(plain.name(), QStringLiteral("Truncated"));
-        } else {
-            EXPECT_EQ(form.loads + plain.loads, 0);
-        }
+        form.change_name(QStringLiteral("Before"));
+        plain.object_name = QStringLiteral("Before");
+        EXPECT_FALSE(form.loadfromfile(each.path));
+        EXPECT_FALSE(plain.loadfromfile(each.path));
+        EXPECT_EQ(form.loads, each.loads);
+        EXPECT_EQ(plain.loads, each.loads);
+        // Whatever was read before the file failed is undone.
+        EXPECT_EQ(form.name(), QStringLiteral("Before"));
+        EXPECT_EQ(plain.name(), QStringLiteral("Before"));
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  each.message.isEmpty() ? QStringList{} : (QStringList{each.message, each.message}));
     }
-    EXPECT_TRUE(scripted_dialogs().log.empty());
 }
 
 TEST_F(object_file, export_in_an_older_generation)
