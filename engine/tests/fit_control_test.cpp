@@ -3,14 +3,21 @@
 #include "fitting/fit_parameter_list.h"
 #include "fitting/master_parameters.h"
 #include "fitting/special_computations_list.h"
+#include "foundation/running_work.h"
 #include "materials/df_list.h"
 #include "objects/model_flags.h"
 #include "objects/fields/generic_complex_field.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
+#include "views/generic_view.h"
+#include "views/view_element_factory.h"
+#include "views/view_element_roles.h"
+#include "views/view_list.h"
+#include "views/views_list.h"
 
 #include <QAction>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -49,6 +56,44 @@ TEST_F(engine_window_test, materials_and_spectra_take_the_first_spectrum_s_range
     EXPECT_GT(materials_taking_it, 0);
     window->set_global_range_minimum(QStringLiteral("low"));
     EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Warning: low could not be converted to a number.")});
+}
+
+// The pre-fit script element: what it does stands for what comes while the script waits.
+class pre_fit_script : public generic_view, public view_script_element {
+public:
+    std::function<void()> meanwhile;
+    void do_it() override { meanwhile(); }
+    void export_content_to_stringlist(QStringList& lines) override { lines << name(); }
+};
+
+// A start whose pre-fit script lets a second start in (the batch control's, an outside instance's)
+// refuses it; a Stop meanwhile leaves the fit unstarted.
+TEST_F(engine_window_test, a_start_inside_the_pre_fit_script_is_refused_and_a_stop_there_holds)
+{
+    build_demo_configuration(*window);
+    fit_until_stopped(*window);
+    register_view_element_class(QStringLiteral("script_view"), [] { return std::make_unique<pre_fit_script>(); });
+    const auto restore = qScopeGuard([] { register_view_elements(); });
+    window->views->new_item(QString());
+    TView_list& page = *window->views->page(window->views->count() - 1);
+    auto* script = dynamic_cast<pre_fit_script*>(page.create_element(QStringLiteral("Script")));
+    ASSERT_NE(script, nullptr);
+    rename_object(*script, QStringLiteral("prepare"));
+    window->pre_fit_script = QStringLiteral("prepare");
+
+    script->meanwhile = [this] { window->batch_global_start(); };
+    window->global_start();
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{refused_while_running_text(QStringLiteral("Start"), QStringLiteral("the start of the fit"))});
+    ASSERT_TRUE(window->my_fit && window->fit_running());
+    window->global_stop();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->fit_running(); }, 120000));
+
+    script->meanwhile = [this] { window->start_buttonClick(); };
+    window->global_start();
+    EXPECT_FALSE(window->global_fitting);
+    EXPECT_FALSE(window->fit_running()) << "stopped before it began";
+    EXPECT_EQ(window->start_button->text(), QStringLiteral("Start"));
 }
 
 TEST_F(engine_window_test, a_global_start_with_only_a_pre_fit_script_stops_at_once)

@@ -48,7 +48,15 @@ QStringList windows_left_open(const QWidget& main_form)
     return open;
 }
 
-class engine_main_form_test : public engine_window_test {};
+// The operator tests that follow expect no process-wide workbook: it goes with the window.
+class engine_main_form_test : public engine_window_test {
+protected:
+    void TearDown() override
+    {
+        engine_window_test::TearDown();
+        remove_report_window();
+    }
+};
 
 TEST_F(engine_main_form_test, file_exit_yes_ends_the_program_with_its_workbook_board_and_device_list)
 {
@@ -104,6 +112,8 @@ TEST_F(operator_window_test, closing_the_operator_window_ends_the_program_with_t
 
     EXPECT_TRUE(program_ends_within(2000, tovra, [&tovra] { tovra.close(); }));
     EXPECT_EQ(windows_left_open(tovra), QStringList());
+    window.reset();
+    remove_report_window();
 }
 
 }  // namespace
