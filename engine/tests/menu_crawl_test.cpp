@@ -176,6 +176,8 @@ protected:
     }
 
     static inline const QString exit_item = QStringLiteral("File > Exit");
+    // Both ways out, last and with their questions cancelled: answered with yes they close the window.
+    static inline const QStringList exits = {QStringLiteral("[button] Exit the program"), exit_item};
 };
 
 TEST_F(menu_crawl_test, engine_window_on_the_demonstration)
@@ -397,7 +399,7 @@ protected:
                 return;
             crawled = true;
             inside.stop();
-            outcomes = crawler.crawl({exit_item}, GetParam().index, GetParam().parts);
+            outcomes = crawler.crawl(exits, GetParam().index, GetParam().parts);
         });
         inside.start(5);
         shown.generate_ole_servers(1, nullptr, 50, 50, 20);
@@ -431,9 +433,10 @@ TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the
         probes.before_item = [this, &shown] { keep_fitting(shown); };
         probes.after_item = [&shown] { end_timers(shown); };
         probes.work = [&shown] { return fit_runs(shown) ? QStringLiteral("the fit") : QString(); };
+        probes.confirm = true;
         menu_crawler crawler(shown, probes);
         every_item = crawler.items();
-        outcomes = crawler.crawl({exit_item}, part.index, part.parts);
+        outcomes = crawler.crawl(exits, part.index, part.parts);
         during = QStringLiteral("a fit");
         shown.global_stop();
         EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown.fitting_flag; }, 60000));
@@ -448,9 +451,10 @@ TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the
             Tmain* driver = demo_driver(shown);
             return driver && driver->Timer2->isActive() ? QStringLiteral("the measurement") : QString();
         };
+        probes.confirm = true;
         menu_crawler crawler(shown, probes);
         every_item = crawler.items();
-        outcomes = crawler.crawl({exit_item}, part.index, part.parts);
+        outcomes = crawler.crawl(exits, part.index, part.parts);
         during = QStringLiteral("a measurement");
         if (Tmain* driver = demo_driver(shown))
             driver->stop_continuous_recording();
@@ -461,6 +465,10 @@ TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the
         menu_crawler::probes probes = observed(shown, true);
         probes.after_item = [&shown] { end_background_work(shown); };
         probes.work = [] { return running_work_name(); };
+        probes.confirm = true;
+        const QString released = QStringLiteral("a configuration load releases the instance being created");
+        probes.pending = {{QStringLiteral("File > New > Start configuration  (yes answers)"), released},
+                          {QStringLiteral("File > New > From Halvik website template  (yes answers)"), released}};
         menu_crawler crawler(shown, probes);
         every_item = crawler.items();
         outcomes = crawl_while_creating(crawler, shown);
