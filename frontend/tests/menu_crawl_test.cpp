@@ -102,6 +102,7 @@ TEST_P(operator_menu_crawl_during_intake, every_item_works_is_refused_or_is_list
     probes.work = [&w] {
         return w.online_panel2->text() == QStringLiteral("Online") ? QStringLiteral("the intake") : QString();
     };
+    probes.confirm = true;
     menu_crawler crawler(w, probes);
     const std::vector<crawl_item> every_item = crawler.items();
     const std::vector<crawl_outcome> outcomes = crawler.crawl({exit_item}, GetParam(), parts);
