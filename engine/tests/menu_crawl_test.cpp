@@ -241,7 +241,8 @@ QMap<QString, QString> silent_during_a_fit()
         {QStringLiteral("Options > Toolbar buttons > View button"), drawn},
         {QStringLiteral("Options > Toolbar buttons > Autoscale button"), drawn},
         {QStringLiteral("Options > Object tree"), drawn},
-        {QStringLiteral("Options > Fit > Fit spectra, do not compute optical functions and integral quantities"), option},
+        {QStringLiteral("Options > Fit > Fit spectra, do not compute optical functions and integral quantities"),
+         option},
     };
 }
 
@@ -354,8 +355,8 @@ protected:
         if (fit_runs(shown))
             return;
         // A fit that ended is gone before the next starts.
-        EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown.fitting_flag && (!shown.my_fit || shown.my_fit->isFinished()); },
-                                    60000));
+        const auto ended = [&shown] { return !shown.fitting_flag && (!shown.my_fit || shown.my_fit->isFinished()); };
+        EXPECT_TRUE(QTest::qWaitFor(ended, 60000));
         for (int attempt = 0; attempt < 2 && !fit_runs(shown); ++attempt) {
             if (attempt > 0)
                 reload_demo(shown);
@@ -478,7 +479,9 @@ TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the
     }
     }
     const auto refused = std::count_if(outcomes.begin(), outcomes.end(), refused_while_working);
-    std::fprintf(stdout, "%zu items crawled during %s, %td refused; the fit started %d times, the demonstration loaded again %d times\n",
+    std::fprintf(stdout,
+                 "%zu items crawled during %s, %td refused; the fit started %d times, the demonstration loaded again "
+                 "%d times\n",
                  outcomes.size(), qPrintable(during), refused, fit_starts_, reloads_);
     check(outcomes, silent, every_item);
     end_background_work(shown);
