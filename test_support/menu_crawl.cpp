@@ -304,11 +304,13 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
     QStringList modal_windows;
     const modal_runner previous = install_modal_runner([&](QDialog& dialog) {
         modal_shown << window_name(dialog);
-        return answers == crawl_answers::defaults ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        return answers == crawl_answers::cancel ? int(QDialog::Rejected) : int(QDialog::Accepted);
     });
     desktop_address_recorder desktop;
     scripted_user_dialogs& asked = scripted_dialogs();
-    asked.inputs_keep_their_values = answers == crawl_answers::defaults;
+    asked.inputs_keep_their_values = answers != crawl_answers::cancel;
+    asked.questions_answered_yes = answers == crawl_answers::yes;
+    const int questions_before = asked.questions;
 
     {
         // The thread ends the process well after the nested-loop guard below had its chance.
@@ -366,6 +368,8 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
     }
     install_modal_runner(previous);
     asked.inputs_keep_their_values = false;
+    asked.questions_answered_yes = false;
+    outcome.asked_a_question = asked.questions > questions_before;
 
     if (!window_) {
         outcome.failures << QStringLiteral("the window was deleted");
@@ -445,25 +449,34 @@ std::vector<crawl_outcome> menu_crawler::crawl(const QStringList& last, int part
             ordered.push_back(std::move(item));
     }
     std::vector<crawl_outcome> outcomes;
+    const auto run = [&](const crawl_item& item, crawl_answers answers, const QString& pass) {
+        const QString path = item.path + pass;
+        std::fprintf(stderr, "menu crawl: %s\n", qPrintable(path));
+        crawl_outcome outcome;
+        if (probes_.pending.contains(path))
+            outcome.not_run = QStringLiteral("(pending: %1)").arg(probes_.pending.value(path));
+        else
+            outcome = trigger(item, answers);
+        outcome.path = path;
+        outcomes.push_back(std::move(outcome));
+        return outcomes.back();
+    };
     std::vector<const crawl_item*> asking;
+    std::vector<const crawl_item*> questioning;
     for (const crawl_item& item : ordered) {
-        std::fprintf(stderr, "menu crawl: %s\n", qPrintable(item.path));
-        outcomes.push_back(trigger(item, crawl_answers::cancel));
-        if (outcomes.back().asked_for_values)
+        const crawl_outcome& outcome = run(item, crawl_answers::cancel, {});
+        if (outcome.asked_for_values)
             asking.push_back(&item);
+        if (outcome.asked_a_question)
+            questioning.push_back(&item);
     }
-    for (const crawl_item* item : asking) {
-        std::fprintf(stderr, "menu crawl, default answers: %s\n", qPrintable(item->path));
-        crawl_outcome with_defaults = trigger(*item, crawl_answers::defaults);
-        with_defaults.path += QStringLiteral("  (default answers)");
-        outcomes.push_back(std::move(with_defaults));
-    }
-    for (const crawl_item& item : at_end) {
-        if (item.path.isEmpty())
-            continue;
-        std::fprintf(stderr, "menu crawl, last: %s\n", qPrintable(item.path));
-        outcomes.push_back(trigger(item, crawl_answers::cancel));
-    }
+    for (const crawl_item* item : asking)
+        run(*item, crawl_answers::defaults, QStringLiteral("  (default answers)"));
+    for (const crawl_item* item : probes_.confirm ? questioning : std::vector<const crawl_item*>{})
+        run(*item, crawl_answers::yes, QStringLiteral("  (yes answers)"));
+    for (const crawl_item& item : at_end)
+        if (!item.path.isEmpty())
+            run(item, crawl_answers::cancel, {});
     return outcomes;
 }
 

@@ -28,8 +28,9 @@ struct crawl_item {
 };
 
 // How the dialogs an item shows are answered: every question, input, file and modal dialog with
-// its cancel answer, or input boxes and modal dialogs with the values they show.
-enum class crawl_answers { cancel, defaults };
+// its cancel answer; input boxes and modal dialogs with the values they show; or those so and the
+// questions with yes as well.
+enum class crawl_answers { cancel, defaults, yes };
 
 struct crawl_outcome {
     QString path;
@@ -38,6 +39,7 @@ struct crawl_outcome {
     QString not_run;       // why the item was not triggered (disabled, hidden, in a hidden menu)
     QString work;          // the work that ran when the item was triggered
     bool asked_for_values = false;  // an input box or a modal dialog was shown
+    bool asked_a_question = false;  // a message box offered yes
 
     bool silent() const { return not_run.isEmpty() && effects.isEmpty(); }
 };
@@ -60,6 +62,10 @@ public:
         std::function<void()> before_item;
         // Widgets that change on their own, left out of the picture compare.
         QList<QPointer<QWidget>> picture_leaves_out;
+        // A third pass answers yes to the questions of the items that asked one (but those named last).
+        bool confirm = false;
+        // Outcome paths ("File > Open  (yes answers)") not triggered, with the fault that keeps them out.
+        QMap<QString, QString> pending;
     };
 
     menu_crawler(QWidget& window, probes observed);
@@ -74,7 +80,8 @@ public:
     crawl_outcome trigger(const crawl_item& item, crawl_answers answers, int hang_seconds = 60);
 
     // Pass one over every item with cancel answers (the items named in last at the end, in their
-    // order), then pass two with default answers over the items that asked for values. With parts
+    // order), then pass two with default answers over the items that asked for values, and, when
+    // the probes ask to confirm, pass three with yes answers over those that asked a question. With parts
     // above 1 only every parts-th item from the part-th on (counted from 0) is crawled; the items
     // named in last are crawled in every part.
     std::vector<crawl_outcome> crawl(const QStringList& last = {}, int part = 0, int parts = 1);

@@ -28,7 +28,10 @@ dialog_answer scripted_user_dialogs::message_box(const QString& text, const QStr
                                                  dialog_icon)
 {
     log.push_back({"message", caption, text});
-    return next(fallback_for(buttons)).button;
+    const bool question = buttons == dialog_buttons::yes_no || buttons == dialog_buttons::yes_no_cancel;
+    if (question)
+        ++questions;
+    return next(question && questions_answered_yes ? dialog_answer::yes : fallback_for(buttons)).button;
 }
 
 bool scripted_user_dialogs::input_box(const QString& caption, const QString& prompt, QString& value)

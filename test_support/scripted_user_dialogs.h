@@ -48,12 +48,18 @@ public:
         answers.clear();
         log.clear();
         inputs_keep_their_values = false;
+        questions_answered_yes = false;
+        questions = 0;
     }
 
     std::deque<answer> answers;
     std::vector<shown> log;
     // With the queue empty, input and password boxes are answered with OK and the value they show.
     bool inputs_keep_their_values = false;
+    // With the queue empty, questions with Yes among their buttons are answered with Yes.
+    bool questions_answered_yes = false;
+    // The message boxes shown that offered Yes.
+    int questions = 0;
 
 private:
     answer next(dialog_answer fallback);

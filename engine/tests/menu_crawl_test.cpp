@@ -176,6 +176,8 @@ protected:
     }
 
     static inline const QString exit_item = QStringLiteral("File > Exit");
+    // Both ways out, last and with their questions cancelled: answered with yes they close the window.
+    static inline const QStringList exits = {QStringLiteral("[button] Exit the program"), exit_item};
 };
 
 TEST_F(menu_crawl_test, engine_window_on_the_demonstration)
@@ -239,7 +241,8 @@ QMap<QString, QString> silent_during_a_fit()
         {QStringLiteral("Options > Toolbar buttons > View button"), drawn},
         {QStringLiteral("Options > Toolbar buttons > Autoscale button"), drawn},
         {QStringLiteral("Options > Object tree"), drawn},
-        {QStringLiteral("Options > Fit > Fit spectra, do not compute optical functions and integral quantities"), option},
+        {QStringLiteral("Options > Fit > Fit spectra, do not compute optical functions and integral quantities"),
+         option},
     };
 }
 
@@ -352,8 +355,8 @@ protected:
         if (fit_runs(shown))
             return;
         // A fit that ended is gone before the next starts.
-        EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown.fitting_flag && (!shown.my_fit || shown.my_fit->isFinished()); },
-                                    60000));
+        const auto ended = [&shown] { return !shown.fitting_flag && (!shown.my_fit || shown.my_fit->isFinished()); };
+        EXPECT_TRUE(QTest::qWaitFor(ended, 60000));
         for (int attempt = 0; attempt < 2 && !fit_runs(shown); ++attempt) {
             if (attempt > 0)
                 reload_demo(shown);
@@ -397,7 +400,7 @@ protected:
                 return;
             crawled = true;
             inside.stop();
-            outcomes = crawler.crawl({exit_item}, GetParam().index, GetParam().parts);
+            outcomes = crawler.crawl(exits, GetParam().index, GetParam().parts);
         });
         inside.start(5);
         shown.generate_ole_servers(1, nullptr, 50, 50, 20);
@@ -431,9 +434,10 @@ TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the
         probes.before_item = [this, &shown] { keep_fitting(shown); };
         probes.after_item = [&shown] { end_timers(shown); };
         probes.work = [&shown] { return fit_runs(shown) ? QStringLiteral("the fit") : QString(); };
+        probes.confirm = true;
         menu_crawler crawler(shown, probes);
         every_item = crawler.items();
-        outcomes = crawler.crawl({exit_item}, part.index, part.parts);
+        outcomes = crawler.crawl(exits, part.index, part.parts);
         during = QStringLiteral("a fit");
         shown.global_stop();
         EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown.fitting_flag; }, 60000));
@@ -448,9 +452,10 @@ TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the
             Tmain* driver = demo_driver(shown);
             return driver && driver->Timer2->isActive() ? QStringLiteral("the measurement") : QString();
         };
+        probes.confirm = true;
         menu_crawler crawler(shown, probes);
         every_item = crawler.items();
-        outcomes = crawler.crawl({exit_item}, part.index, part.parts);
+        outcomes = crawler.crawl(exits, part.index, part.parts);
         during = QStringLiteral("a measurement");
         if (Tmain* driver = demo_driver(shown))
             driver->stop_continuous_recording();
@@ -461,6 +466,10 @@ TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the
         menu_crawler::probes probes = observed(shown, true);
         probes.after_item = [&shown] { end_background_work(shown); };
         probes.work = [] { return running_work_name(); };
+        probes.confirm = true;
+        const QString released = QStringLiteral("a configuration load releases the instance being created");
+        probes.pending = {{QStringLiteral("File > New > Start configuration  (yes answers)"), released},
+                          {QStringLiteral("File > New > From Halvik website template  (yes answers)"), released}};
         menu_crawler crawler(shown, probes);
         every_item = crawler.items();
         outcomes = crawl_while_creating(crawler, shown);
@@ -470,7 +479,9 @@ TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the
     }
     }
     const auto refused = std::count_if(outcomes.begin(), outcomes.end(), refused_while_working);
-    std::fprintf(stdout, "%zu items crawled during %s, %td refused; the fit started %d times, the demonstration loaded again %d times\n",
+    std::fprintf(stdout,
+                 "%zu items crawled during %s, %td refused; the fit started %d times, the demonstration loaded again "
+                 "%d times\n",
                  outcomes.size(), qPrintable(during), refused, fit_starts_, reloads_);
     check(outcomes, silent, every_item);
     end_background_work(shown);

@@ -89,7 +89,7 @@ TEST_P(operator_menu_crawl_during_intake, every_item_works_is_refused_or_is_list
     log_in(w);
     const size_t records_before = w.store.poi_results.results.size();
     start_simulator({"--seed", "5", "--interval", "250"});
-    ASSERT_TRUE(wait_for([this] { return !waiting_results().isEmpty(); })) << "the simulator drops results";
+    ASSERT_TRUE(wait_for([this] { return !waiting_results().isEmpty(); }, 120000)) << "the simulator drops results";
 
     menu_crawler::probes probes;
     probes.folders = {folders.base()};
@@ -102,6 +102,7 @@ TEST_P(operator_menu_crawl_during_intake, every_item_works_is_refused_or_is_list
     probes.work = [&w] {
         return w.online_panel2->text() == QStringLiteral("Online") ? QStringLiteral("the intake") : QString();
     };
+    probes.confirm = true;
     menu_crawler crawler(w, probes);
     const std::vector<crawl_item> every_item = crawler.items();
     const std::vector<crawl_outcome> outcomes = crawler.crawl({exit_item}, GetParam(), parts);

@@ -92,13 +92,15 @@ const std::vector<quiet_node>& nodes_opening_nothing()
          "a master parameter is a row of its list, edited there"},
         {QRegularExpression(QStringLiteral("^Optical functions / [^/]*$")),
          "an optical function is a row of its list, edited there"},
-        {QRegularExpression(QStringLiteral("^Final numbers / [^/]*$")), "a final number is a row of its list, edited there"},
+        {QRegularExpression(QStringLiteral("^Final numbers / [^/]*$")),
+         "a final number is a row of its list, edited there"},
         {QRegularExpression(QStringLiteral("^Spectrometer list / [^/]+ / [^/]*$")),
          "a device's recording is dragged onto a spectrum; it has no window of its own"},
         {QRegularExpression(QStringLiteral("^Materials / Gas$")),
          "a gas shows no view: its properties have a dialog of their own"},
         {QRegularExpression(QStringLiteral("^Materials / [^/]+ / Susceptibilities / term 2$")),
-         "the second term kind, a constant refractive index, has no dialog: its one value is edited in the model's list"},
+         "the second term kind, a constant refractive index, has no dialog: its one value is edited in the "
+         "model's list"},
     };
     return nodes;
 }
