@@ -100,6 +100,9 @@ public:
     sql_connection& connection() { return connection_; }
     // Rows that wait for the connection.
     size_t rows_waiting() const { return waiting_.size(); }
+    // The highest result id of the rows the current product's waiting-rows and refused-rows files
+    // keep; -1 for none.
+    static int64_t highest_kept_result_id();
 
     // The row of a result just filed; repeat: the record is filed again after a kill.
     void mirror_result(const result_file_content& content, const poi_tovra_result& record,

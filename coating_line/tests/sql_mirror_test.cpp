@@ -393,6 +393,7 @@ TEST_P(sql_mirror_test, waiting_records_of_one_second_head_and_pane_are_each_wri
     mirror_result(mirror, result_lines({"Rs", "0.1"}, "VN1", "7"));
     mirror_result(mirror, result_lines({"Rs", "0.2"}, "VN1", "7"));
     EXPECT_EQ(mirror.rows_waiting(), 2u);
+    EXPECT_EQ(sql_mirror::highest_kept_result_id(), 1) << "a store started anew continues above it";
     configure(mirror, QStringLiteral("glass_a"));
     mirror.initiate_sql_connection();
     EXPECT_EQ(mirror.rows_waiting(), 0u);
