@@ -160,6 +160,7 @@ QString sql_mirror::connect()
         settings_from_connection_string(connection_string, default_database, error);
     if (!settings)
         return error;
+    settings->read_write_timeout_seconds = read_write_timeout_seconds;
     // An SQLite file named without its folder lies below the base folder.
     if (settings->kind == sql_server_kind::sqlite && QFileInfo(settings->database).isRelative() &&
         settings->database != QLatin1String(":memory:"))

@@ -55,6 +55,9 @@ public:
     static const QString refused_rows_file;
     // How long after a failed attempt the connection is tried again, in ms of the tick source.
     static constexpr int64_t retry_interval_ms = 30000;
+    // How long a statement waits for the server before it fails, so that a server that hangs
+    // cannot freeze the window.
+    static constexpr int read_write_timeout_seconds = 10;
 
     QString connection_string;
     QString default_database;
