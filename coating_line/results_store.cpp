@@ -207,7 +207,8 @@ void results_store::continue_ids_above(int64_t id)
         return;
     message_board_message(QStringLiteral("The result ids of ") + results_file() + QStringLiteral(" continue at ") +
                           QString::number(id + 1) +
-                          QStringLiteral(", above the ids the statistics tables and the intake journal know."));
+                          QStringLiteral(", above the ids the statistics tables, the intake journal and the SQL "
+                                         "mirror's kept rows know."));
     poi_results.highest_result_id = id;
     unsaved_changes_ = true;
 }

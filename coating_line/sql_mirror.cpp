@@ -160,6 +160,7 @@ QString sql_mirror::connect()
         settings_from_connection_string(connection_string, default_database, error);
     if (!settings)
         return error;
+    settings->read_write_timeout_seconds = read_write_timeout_seconds;
     // An SQLite file named without its folder lies below the base folder.
     if (settings->kind == sql_server_kind::sqlite && QFileInfo(settings->database).isRelative() &&
         settings->database != QLatin1String(":memory:"))
@@ -266,6 +267,15 @@ void sql_mirror::retry_if_due()
 }
 
 // ---- Rows ----
+
+int64_t sql_mirror::highest_kept_result_id()
+{
+    int64_t highest = -1;
+    for (const QString& file : {waiting_rows_file, refused_rows_file})
+        for (const sql_row& kept : read_sql_rows(product_file(file)))
+            highest = std::max(highest, kept.result_id);
+    return highest;
+}
 
 bool sql_mirror::in_use(const QString& table) const
 {
@@ -433,6 +443,7 @@ void sql_mirror::mirror_result(const result_file_content& content, const poi_tov
     new_row.table = table_name;
     new_row.look_up_first = repeat;
     new_row.what = QStringLiteral("result ") + QString::number(record.result_id);
+    new_row.result_id = record.result_id;
     column_values& values = new_row.values;
     set(values, QStringLiteral("Analysis_method"), record.analysis_method);
     for (const auto& parameter : content.parameters)

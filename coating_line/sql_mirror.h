@@ -55,6 +55,9 @@ public:
     static const QString refused_rows_file;
     // How long after a failed attempt the connection is tried again, in ms of the tick source.
     static constexpr int64_t retry_interval_ms = 30000;
+    // How long a statement waits for the server before it fails, so that a server that hangs
+    // cannot freeze the window.
+    static constexpr int read_write_timeout_seconds = 10;
 
     QString connection_string;
     QString default_database;
@@ -100,6 +103,9 @@ public:
     sql_connection& connection() { return connection_; }
     // Rows that wait for the connection.
     size_t rows_waiting() const { return waiting_.size(); }
+    // The highest result id of the rows the current product's waiting-rows and refused-rows files
+    // keep; -1 for none.
+    static int64_t highest_kept_result_id();
 
     // The row of a result just filed; repeat: the record is filed again after a kill.
     void mirror_result(const result_file_content& content, const poi_tovra_result& record,

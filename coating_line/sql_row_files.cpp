@@ -76,6 +76,8 @@ QByteArray row_line(const sql_row& row, const QString& reason)
                      {QStringLiteral("values"), columns_json(row.values)},
                      {QStringLiteral("key"), columns_json(row.key)},
                      {QStringLiteral("key_ordinal"), qint64(row.key_ordinal)}};
+    if (row.result_id >= 0)
+        json.insert(QStringLiteral("result_id"), qint64(row.result_id));
     if (!reason.isEmpty()) {
         json.insert(QStringLiteral("reason"), reason);
         json.insert(QStringLiteral("refused"), QDateTime::currentDateTime().toString(Qt::ISODate));
@@ -115,6 +117,7 @@ std::deque<sql_row> read_sql_rows(const QString& file)
         row.values = columns_of(json.value(QStringLiteral("values")).toArray());
         row.key = columns_of(json.value(QStringLiteral("key")).toArray());
         row.key_ordinal = json.value(QStringLiteral("key_ordinal")).toInteger(1);
+        row.result_id = json.value(QStringLiteral("result_id")).toInteger(-1);
         row.look_up_first = true;
         rows.push_back(std::move(row));
     }

@@ -25,6 +25,8 @@ struct sql_row {
     // Records may share a key (two results of a head and pane in one second): the row is there
     // when the table holds at least this many rows of its key, its place among the rows of that key.
     int64_t key_ordinal = 1;
+    // The result id of a results row; -1 for other rows.
+    int64_t result_id = -1;
 };
 
 // Appends the row as one line in one write, with the reason and the moment when a reason is

@@ -144,7 +144,6 @@ std::optional<sql_connection_settings> settings_from_connection_string(const QSt
         default_database.isEmpty() ? value_of(list, {"Initial Catalog", "Database"}) : default_database;
     sql_connection_settings settings;
     settings.login_timeout_seconds = sql_login_timeout_seconds;
-    settings.read_write_timeout_seconds = sql_read_write_timeout_seconds;
     error.clear();
     if (provider.isEmpty() || provider_is(provider, {"SQLNCLI", "SQLOLEDB", "MSOLEDBSQL"})) {
         settings.kind = sql_server_kind::sql_server;

@@ -8,7 +8,7 @@
 //   MariaDB, MySQL - a MariaDB server: Data Source (or Server) host[:port], Port, Socket;
 //   SQLite       - an SQLite file named by Data Source.
 // The default database, when given, wins over the one the text names. Every login may take
-// sql_login_timeout_seconds, every statement sql_read_write_timeout_seconds.
+// login_timeout seconds.
 
 #include "foundation/sql_connection.h"
 
@@ -17,8 +17,6 @@
 #include <optional>
 
 inline constexpr int sql_login_timeout_seconds = 5;
-// Every statement may wait this long for the server before it fails.
-inline constexpr int sql_read_write_timeout_seconds = 10;
 
 // nullopt, with error set, for a text that names no database or a provider not listed above.
 std::optional<sql_connection_settings> settings_from_connection_string(const QString& connection_string,

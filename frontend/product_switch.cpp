@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -267,8 +268,9 @@ void Tfrontend_tovra::show_product_label()
 void Tfrontend_tovra::initialize_statistics()
 {
     the_coating_line->initialize_statistics();
-    store.continue_ids_above(
-        std::max(statistics.highest_marked_result_id(), intake ? intake->highest_journaled_id() : int64_t(-1)));
+    store.continue_ids_above(std::max({statistics.highest_marked_result_id(),
+                                       intake ? intake->highest_journaled_id() : int64_t(-1),
+                                       sql_mirror::highest_kept_result_id()}));
     // The panes still open continue; a file a kill left claimed is then filed with them.
     statistics.rebuild_open_panes(*the_coating_line, store.poi_results);
     if (intake)

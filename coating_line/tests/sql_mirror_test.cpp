@@ -393,6 +393,7 @@ TEST_P(sql_mirror_test, waiting_records_of_one_second_head_and_pane_are_each_wri
     mirror_result(mirror, result_lines({"Rs", "0.1"}, "VN1", "7"));
     mirror_result(mirror, result_lines({"Rs", "0.2"}, "VN1", "7"));
     EXPECT_EQ(mirror.rows_waiting(), 2u);
+    EXPECT_EQ(sql_mirror::highest_kept_result_id(), 1) << "a store started anew continues above it";
     configure(mirror, QStringLiteral("glass_a"));
     mirror.initiate_sql_connection();
     EXPECT_EQ(mirror.rows_waiting(), 0u);
@@ -459,6 +460,21 @@ TEST_P(sql_mirror_test, a_server_down_at_connect_gets_the_rows_and_history_rows_
         EXPECT_EQ(panes[i][0].toString(), QString::number(i + 1));
         EXPECT_EQ(tags[i][0].toString(), QString::number(i + 1));
     }
+}
+
+TEST_P(sql_mirror_test, a_server_that_keeps_its_answer_back_holds_a_statement_no_longer_than_the_time_out)
+{
+    if (QLatin1String(GetParam()) != QLatin1String("mariadb"))
+        GTEST_SKIP() << "the time-outs of the server's own driver";
+    create_results_table(QStringLiteral("glass_a"));
+    sql_mirror mirror;
+    configure(mirror, QStringLiteral("glass_a"));
+    mirror.initiate_sql_connection();
+    ASSERT_TRUE(mirror.connected());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(mirror.connection().select_value(QStringLiteral("select sleep(120)")).has_value());
+    EXPECT_LT(clock.elapsed(), 3 * 1000 * sql_mirror::read_write_timeout_seconds);
 }
 
 TEST_P(sql_mirror_test, waiting_rows_outlive_the_mirror_and_a_product_switch_and_are_written_once)

@@ -26,7 +26,6 @@ TEST(sql_connection_string, providers_give_their_drivers)
     EXPECT_EQ(sql_server->database, QStringLiteral("Driver=FreeTDS;Server=line-pc\\SQLEXPRESS;Database=Runtime;"
                                                    "UID=sa;PWD=se;TDS_Version=7.4"));
     EXPECT_EQ(sql_server->login_timeout_seconds, 5);
-    EXPECT_EQ(sql_server->read_write_timeout_seconds, 10);
 
     const auto quoted = settings_from_connection_string(
         QStringLiteral("Provider=SQLNCLI10;Data Source=\"(local),1433\";Password=\"a;b}\";User ID=op"),
