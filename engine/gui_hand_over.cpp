@@ -15,10 +15,11 @@ namespace {
 
 const QEvent::Type call_event = QEvent::Type(QEvent::registerEventType());
 
-// How long a side looks for the other's change before it sleeps: about the time of a few model
-// evaluations, so that a run of short calls passes without a sleep. On a single core the other side
-// can only go on while this one sleeps, so there it sleeps at once.
-constexpr std::chrono::microseconds look_time{50};
+// How long a side looks for the other's change before it sleeps: the time of a simplex step's
+// evaluations on a loaded machine, so that a run of short calls passes with few sleeps (with 50 us
+// the worker slept on every fourth call). On a single core the other side can only go on while
+// this one sleeps, so there it sleeps at once.
+constexpr std::chrono::microseconds look_time{200};
 // The longest the GUI thread sleeps waiting for the worker's next call before it goes back to its
 // event loop; a call that comes later is posted.
 constexpr std::chrono::milliseconds gui_sleep{2};
