@@ -16,6 +16,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 class gui_hand_over : public QObject {
@@ -65,4 +66,7 @@ private:
     void (*pending_function)(void*) = nullptr;
     void* pending_object = nullptr;
     bool calling = false;
+    // How long each side looks before it sleeps, adapted to how soon the other side answered.
+    std::chrono::microseconds worker_look{50};
+    std::chrono::microseconds gui_look{50};
 };
