@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <immintrin.h>
@@ -15,10 +16,13 @@ namespace {
 
 const QEvent::Type call_event = QEvent::Type(QEvent::registerEventType());
 
-// How long a side looks for the other's change before it sleeps: about the time of a few model
-// evaluations, so that a run of short calls passes without a sleep. On a single core the other side
-// can only go on while this one sleeps, so there it sleeps at once.
-constexpr std::chrono::microseconds look_time{50};
+// How long a side looks for the other's change before it sleeps. The look grows while the change
+// comes within it, up to the time of a simplex step's evaluations on a loaded machine, so that a
+// run of short calls passes without sleeps; it shrinks while the change comes later, since on a
+// machine whose cores are all taken a side that looks keeps the other from a core. On a single
+// core the other side can only go on while this one sleeps, so there it sleeps at once.
+constexpr std::chrono::microseconds longest_look{200};
+constexpr std::chrono::microseconds shortest_look{5};
 // The longest the GUI thread sleeps waiting for the worker's next call before it goes back to its
 // event loop; a call that comes later is posted.
 constexpr std::chrono::milliseconds gui_sleep{2};
@@ -30,22 +34,28 @@ constexpr std::chrono::milliseconds serving_slice{50};
 // again: a clock read at every look made a hand-over several times slower.
 constexpr int looks_per_clock_read = 64;
 
-// Looks for the condition until it holds or the look time is over; whether it holds.
+// Looks for the condition until it holds or the look is over; whether it holds. The look is
+// doubled after a success and halved after a failure, within the bounds above.
 template <class Condition>
-bool look_for(Condition condition)
+bool look_for(Condition condition, std::chrono::microseconds& look)
 {
     static const bool several_cores = QThread::idealThreadCount() > 1;
     if (!several_cores)
         return condition();
-    const auto end = std::chrono::steady_clock::now() + look_time;
+    const auto end = std::chrono::steady_clock::now() + look;
     for (;;) {
         for (int k = 0; k < looks_per_clock_read; ++k) {
-            if (condition())
+            if (condition()) {
+                look = std::min(2 * look, longest_look);
                 return true;
+            }
             _mm_pause();
         }
-        if (std::chrono::steady_clock::now() >= end)
-            return condition();
+        if (std::chrono::steady_clock::now() >= end) {
+            const bool holds = condition();
+            look = holds ? look : std::max(look / 2, shortest_look);
+            return holds;
+        }
     }
 }
 
@@ -72,7 +82,7 @@ void gui_hand_over::run_call(void (*function)(void*), void* object)
     requested.store(call);
     signal_gui_thread();
     const auto call_served = [this, call] { return served.load() == call; };
-    if (look_for(call_served))
+    if (look_for(call_served, worker_look))
         return;
     // Paired with the GUI thread's store of `served` and its look at this flag: either it sees the
     // flag and wakes this thread, or this sees the call served.
@@ -151,7 +161,7 @@ void gui_hand_over::wait_for_next_call()
                || requested.load(std::memory_order_acquire) != served.load(std::memory_order_relaxed);
     };
     state.store(looking);
-    if (!look_for(next_or_end)) {
+    if (!look_for(next_or_end, gui_look)) {
         const auto sleep_end = std::chrono::steady_clock::now() + gui_sleep;
         state.store(asleep);
         for (;;) {

@@ -3,9 +3,9 @@
 // Runs the calls of one worker thread on the GUI thread, one at a time, each waited for by the
 // worker. The first call of a run of calls reaches the GUI thread as a posted event; after each
 // call the GUI thread waits a while for the worker's next one before it goes back to its event
-// loop, and the worker waits for the end of its call. Each side waits by looking for a few
-// microseconds (the other side's work between two calls is usually shorter than a sleep and a
-// wake) and then sleeps on a futex; the side that makes the awaited change wakes a sleeper
+// loop, and the worker waits for the end of its call. Each side waits by looking for a short while
+// (the other side's work between two calls is usually shorter than a sleep and a wake) and then
+// sleeps on a futex; the side that makes the awaited change wakes a sleeper
 // directly, so that neither burns a core nor depends on the scheduler giving both threads a core at
 // once. A run of calls goes back to the event loop every 50 ms, so the window's own events are
 // served between.
@@ -16,6 +16,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 class gui_hand_over : public QObject {
@@ -65,4 +66,7 @@ private:
     void (*pending_function)(void*) = nullptr;
     void* pending_object = nullptr;
     bool calling = false;
+    // How long each side looks before it sleeps, adapted to how soon the other side answered.
+    std::chrono::microseconds worker_look{50};
+    std::chrono::microseconds gui_look{50};
 };

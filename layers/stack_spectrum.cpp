@@ -16,7 +16,10 @@
 #include <span>
 #include <type_traits>
 
+// Internal, so that the block loop's versions for each instruction set can inline what it calls
+// (a function another library could replace is never inlined).
 namespace stack_spectrum_unit {
+namespace {
 
 // Points per block: enough that the work done once a block (the layers' and groups' set-up) weighs
 // little beside a single film's, few enough that a block's arrays stay in the second-level cache
@@ -789,6 +792,7 @@ bool reads_more_than_dielectric_functions(const flattened_stack& stack)
                           [](const an_interface& group) { return group.is_measured; });
 }
 
+}  // namespace
 }  // namespace stack_spectrum_unit
 
 using namespace stack_spectrum_unit;

@@ -105,7 +105,7 @@ TEST(gui_hand_over, neither_side_burns_a_core_while_the_other_works)
     const auto gui_time = thread_time() - gui_start;
     worker->wait();
     EXPECT_EQ(calls_run, calls);
-    // Each side waited calls x 25 ms = 200 ms; looking takes 50 us of each wait.
+    // Each side waited calls x 25 ms = 200 ms; looking takes at most 200 us of each wait.
     EXPECT_LT(worker_time, std::chrono::milliseconds(10));
     EXPECT_LT(gui_time, std::chrono::milliseconds(10));
 }
