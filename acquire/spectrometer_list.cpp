@@ -110,10 +110,7 @@ bool nv_spectrometer_list::item_may_go(int32_t index, const QString& action)
     // A view may show the device's recorded spectrum.
     auto* device = dynamic_cast<spectrometer_device*>(item(index));
     generic_keldo_object* field = device ? device->default_field() : nullptr;
-    if (!field || can_this_object_be_deleted(field))
-        return true;
-    show_message(QStringLiteral("Object could not be deleted!"));
-    return false;
+    return !field || can_this_object_be_deleted(field);
 }
 
 void nv_spectrometer_list::load_action(int32_t index, QIODevice& stream)

@@ -117,6 +117,8 @@ protected:
     // A device goes as any item does, and only when its recorded spectrum, which goes with it, may
     // go too.
     bool item_may_go(int32_t index, const QString& action) override;
+    // The spectrum that keeps a device says so itself.
+    QString deletion_refused_text() const override { return QString(); }
 
 private:
     // The first device whose lower-cased name is the lower-cased text.

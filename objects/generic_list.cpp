@@ -282,7 +282,9 @@ bool generic_list::item_may_go(int32_t index, const QString& action)
         return doomed == nullptr;
     if (list_object().can_this_object_be_deleted(doomed))
         return true;
-    show_message(deletion_refused_text());
+    // Lists whose holders say why themselves add nothing.
+    if (const QString text = deletion_refused_text(); !text.isEmpty())
+        show_message(text);
     return false;
 }
 
@@ -402,6 +404,10 @@ void generic_list::read_list_stream(QIODevice& stream, bool appending)
     std::vector<std::unique_ptr<generic_keldo_object>> replaced;
     if (!appending)
         replaced.swap(the_list);
+    // A rebuild of the list's node while the stream is read (a rename) frees the nodes of the items
+    // set aside, which it no longer sees: they must not free them again.
+    for (const std::unique_ptr<generic_keldo_object>& aside : replaced)
+        aside->my_tree_node = nullptr;
     const int32_t kept = count();
 
     reading_stream_ = true;

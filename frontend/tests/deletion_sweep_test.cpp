@@ -5,9 +5,15 @@
 // which run side by side). A deletion is either refused
 // with a message saying the object is in use, or leaves nothing that still points at the object
 // (the sanitizers see any use of it).
+//
+// The other routes that free a list's items go the same way, one row per list: "Delete all", a
+// list file with fewer items opened in the list's window, a configuration load and the script word
+// that deletes; each first while a page shows every object and, for the fit parameters and the
+// spectra, while a fit runs, then with the page gone and no fit.
 
 #include "frontend/tests/every_kind_configuration.h"
 
+#include "engine/fit_routine.h"
 #include "engine/keldo_98_main.h"
 #include "fitting/final_number_list.h"
 #include "fitting/fit_parameter_list.h"
@@ -22,6 +28,7 @@
 #include "materials/material_kinds.h"
 #include "objects/model_flags.h"
 #include "objects/nv_generic_keldo_object.h"
+#include "objects/object_form.h"
 #include "spectra/distribution_list.h"
 #include "spectra/spectra_list.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -30,12 +37,16 @@
 #include "engine/movrel_designer.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +56,10 @@ namespace {
 const QRegularExpression in_use_message(
     QStringLiteral("^(Object (cannot|could not) be deleted|Object used in view - delete operation not allowed!|"
                    "Error! You tried to delete a dielectric function which is still used by a layer\\.)"));
+// The messages with which an action waits for running work.
+const QRegularExpression running_work_message(
+    QStringLiteral("^(.+ is not possible while .+ is running\\. Wait until it ends or stop it first\\.|"
+                   "This is not possible while a fit runs: stop the fit first\\.)$"));
 
 // A list of the model with the number of its items: lists of plain items keep them apart from the
 // object list.
@@ -74,7 +89,9 @@ struct sweep_part {
     int parts;
 };
 
-class deletion_sweep_test : public testing::TestWithParam<sweep_part> {
+// What the sweeps share: the model's lists, the page bound to every object, drawing and
+// recomputing.
+class sweep_fixture : public testing::Test {
 protected:
     static void SetUpTestSuite() { start_engine_program_once(); }
     void TearDown() override { reset_model_flags(); }
@@ -141,6 +158,78 @@ protected:
         run_event_loop_for(1);
     }
 
+    using window_step = std::function<void(TKELDO_98_main&)>;
+
+    // The configuration of every kind in a shown window with its object tree, and a page of its
+    // own with an element bound to every object, shown in the main view. before_filling runs on
+    // the start configuration, before_binding on the configuration of every kind.
+    std::unique_ptr<TKELDO_98_main> window_with_every_kind_bound(bool coating_design, hang_watchdog& watchdog,
+                                                                 const window_step& before_filling = {},
+                                                                 const window_step& before_binding = {})
+    {
+        watchdog.step(QStringLiteral("building the configuration"));
+        std::unique_ptr<TKELDO_98_main> window = make_engine_window(coating_design);
+        window->resize(1280, 800);
+        window->show();
+        if (before_filling)
+            before_filling(*window);
+        add_every_kind(*window, watchdog);
+        if (before_binding)
+            before_binding(*window);
+        window->show_object_tree();
+        EXPECT_FALSE(window->object_treeview->isHidden());
+        window->views->grid_row = 0;
+        window->views->new_item(QString());
+        TView_list* bound_page = window->views->page(window->views->count() - 1);
+        if (!bound_page) {
+            ADD_FAILURE() << "no page made";
+            return window;
+        }
+        rename_object(*bound_page, bound_page_name);
+        watchdog.step(QStringLiteral("binding views"));
+        bind_views_to_every_object(*window, *bound_page);
+        window->views->grid_row = window->views->count();
+        std::printf("%d elements bound to objects\n", int(bound_page->count()));
+        EXPECT_GT(bound_page->count(), 50);
+        draw_every_page_and_recompute(*window);
+        scripted_dialogs().clear();
+        return window;
+    }
+    static TView_list* bound_page(TKELDO_98_main& window)
+    {
+        for (int32_t p = 0; p < window.views->count(); ++p)
+            if (window.views->page(p)->name() == bound_page_name)
+                return window.views->page(p);
+        return nullptr;
+    }
+
+    // The page's elements deleted through its list, then the page through the list of pages.
+    void delete_page(TKELDO_98_main& window, TView_list& page)
+    {
+        scripted_dialogs().clear();
+        while (page.count() > 0) {
+            const int32_t before = page.count();
+            page.grid_row = page.count();
+            page.delete_item();
+            ASSERT_LT(page.count(), before) << qPrintable(scripted_dialogs().messages().join(u'|'));
+        }
+        for (int32_t p = 0; p < window.views->count(); ++p)
+            if (window.views->page(p) == &page) {
+                window.views->grid_row = p + 1;
+                window.views->delete_item();
+                break;
+            }
+        draw_every_page_and_recompute(window);
+    }
+
+    rejecting_modal_dialogs dialogs;
+
+private:
+    static inline const QString bound_page_name = QStringLiteral("bound views");
+};
+
+class deletion_sweep_test : public sweep_fixture, public testing::WithParamInterface<sweep_part> {
+protected:
     struct sweep_counts {
         int deleted = 0;
         int refused = 0;
@@ -209,27 +298,6 @@ protected:
         return counts;
     }
 
-    // The page's elements deleted through its list, then the page through the list of pages.
-    void delete_page(TKELDO_98_main& window, TView_list& page)
-    {
-        scripted_dialogs().clear();
-        while (page.count() > 0) {
-            const int32_t before = page.count();
-            page.grid_row = page.count();
-            page.delete_item();
-            ASSERT_LT(page.count(), before) << qPrintable(scripted_dialogs().messages().join(u'|'));
-        }
-        for (int32_t p = 0; p < window.views->count(); ++p)
-            if (window.views->page(p) == &page) {
-                window.views->grid_row = p + 1;
-                window.views->delete_item();
-                break;
-            }
-        draw_every_page_and_recompute(window);
-    }
-
-    rejecting_modal_dialogs dialogs;
-
 private:
     int deletions_ = 0;
 };
@@ -238,27 +306,9 @@ TEST_P(deletion_sweep_test, every_object_is_deleted_or_refused_as_in_use)
 {
     const bool coating_design = GetParam().coating_design;
     hang_watchdog watchdog(std::chrono::seconds(300));
-    watchdog.step(QStringLiteral("building the configuration"));
-    std::unique_ptr<TKELDO_98_main> window = make_engine_window(coating_design);
-    window->resize(1280, 800);
-    window->show();
-    add_every_kind(*window, watchdog);
-    window->show_object_tree();
-    ASSERT_FALSE(window->object_treeview->isHidden());
-
-    // A page of its own with an element bound to every object, shown in the main view.
-    window->views->grid_row = 0;
-    window->views->new_item(QString());
-    TView_list* bound_page = window->views->page(window->views->count() - 1);
+    std::unique_ptr<TKELDO_98_main> window = window_with_every_kind_bound(coating_design, watchdog);
+    TView_list* bound_page = sweep_fixture::bound_page(*window);
     ASSERT_NE(bound_page, nullptr);
-    rename_object(*bound_page, QStringLiteral("bound views"));
-    watchdog.step(QStringLiteral("binding views"));
-    bind_views_to_every_object(*window, *bound_page);
-    window->views->grid_row = window->views->count();
-    std::printf("%d elements bound to objects\n", int(bound_page->count()));
-    EXPECT_GT(bound_page->count(), 50);
-    draw_every_page_and_recompute(*window);
-    scripted_dialogs().clear();
 
     watchdog.step(QStringLiteral("first sweep"));
     const sweep_counts bound_shown = sweep(*window, watchdog);
@@ -315,6 +365,224 @@ INSTANTIATE_TEST_SUITE_P(engine_windows, deletion_sweep_test, testing::ValuesIn(
                              const sweep_part& part = info.param;
                              return std::string(part.coating_design ? "coating_design_window" : "engine_window") +
                                     "_" + std::to_string(part.index + 1) + "_of_" + std::to_string(part.parts);
+                         });
+
+// ---- The other routes ----
+
+// The routes besides "Delete" by which a user frees a list's items; the configuration load and the
+// script word, one row each, share a part.
+enum class removal_route { delete_all, open_fewer, load_and_script };
+
+struct route_part {
+    bool coating_design;
+    removal_route route;
+};
+
+const char* route_name(removal_route route)
+{
+    switch (route) {
+    case removal_route::delete_all:
+        return "delete_all";
+    case removal_route::open_fewer:
+        return "open_fewer";
+    case removal_route::load_and_script:
+        return "load_and_script";
+    }
+    return "";
+}
+
+class removal_route_sweep_test : public sweep_fixture, public testing::WithParamInterface<route_part> {
+protected:
+    // A list file saved from the start configuration, which holds fewer items, with their count.
+    struct saved_list {
+        QString path;
+        int32_t items = 0;
+    };
+
+    // Rows whose objects a running fit holds.
+    static bool fit_row(const QString& name)
+    {
+        return name == QStringLiteral("fit parameters") || name == QStringLiteral("spectra");
+    }
+
+    // A fit that goes on until it is stopped: never converged by its tolerance, a new simplex
+    // whenever one has collapsed.
+    static void start_endless_fit(TKELDO_98_main& window)
+    {
+        window.tolerance = 0.0f;
+        window.no_fit_restarts = 1000000000;
+        window.global_start();
+        EXPECT_TRUE(window.fit_running()) << "the fit did not start";
+    }
+    static void stop_fit(TKELDO_98_main& window)
+    {
+        window.global_stop();
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.fit_running() && !window.my_fit; }, 120000));
+    }
+
+    // The list's window shown; the parts of a list window.
+    static list_window& shown_window(generic_list& list)
+    {
+        show_object(list.list_object());
+        return *list.window_parts();
+    }
+    static void hide_window(generic_list& list)
+    {
+        if (auto* plain = dynamic_cast<nv_generic_keldo_object*>(&list.list_object()))
+            plain->hide();
+        else if (auto* form = dynamic_cast<QWidget*>(&list.list_object()))
+            form->hide();
+    }
+
+    // What the route did to the row. When it kept what it should have changed, the first message
+    // (the later ones come from recomputing) is the refusal of a holder. Then every page is drawn
+    // and the model recomputed: the sanitizers see a freed object still in use.
+    void check_row(TKELDO_98_main& window, const QString& pass, const QString& row, int32_t before,
+                   int32_t after, bool kept)
+    {
+        const QStringList said = scripted_dialogs().messages();
+        if (kept) {
+            EXPECT_FALSE(said.isEmpty()) << "kept without a word: " << qPrintable(row);
+            if (!said.isEmpty()) {
+                EXPECT_TRUE(in_use_message.match(said.first()).hasMatch() ||
+                            running_work_message.match(said.first()).hasMatch())
+                    << qPrintable(row) << ": " << qPrintable(said.first());
+            }
+        }
+        std::printf("%-8s %-16s %-28s %4d -> %4d %s\n", qPrintable(pass), route_name(GetParam().route),
+                    qPrintable(row.left(28)), int(before), int(after), qPrintable(said.join(u'|').left(300)));
+        draw_every_page_and_recompute(window);
+    }
+
+    // One row per list: the route taken, with a fit running for the rows the fit holds when
+    // with_fit is set.
+    void list_rows(TKELDO_98_main& window, hang_watchdog& watchdog, const QString& pass, bool with_fit,
+                   const std::map<QString, saved_list>& files)
+    {
+        for (const swept_list& swept : model_lists(window)) {
+            // A list freed by an earlier row (a material's terms) is not reached any more.
+            const std::vector<swept_list> now = model_lists(window);
+            if (std::none_of(now.begin(), now.end(), [&](const swept_list& l) { return l.list == swept.list; }))
+                continue;
+            const auto file = files.find(swept.name);
+            if (GetParam().route == removal_route::open_fewer && file == files.end())
+                continue;
+            watchdog.step(pass + u' ' + swept.name);
+            const bool fitting = with_fit && fit_row(swept.name);
+            if (fitting)
+                start_endless_fit(window);
+            list_window& shown = shown_window(*swept.list);
+            scripted_dialogs().clear();
+            const int32_t before = swept.size();
+            if (GetParam().route == removal_route::delete_all) {
+                shown.delete_all_item->trigger();
+            } else {
+                scripted_dialogs().queue_file(file->second.path);
+                dynamic_cast<object_form&>(shown).Open1->trigger();
+            }
+            const int32_t after = swept.size();
+            bool kept = after == before;
+            if (GetParam().route == removal_route::open_fewer) {
+                if (scripted_dialogs().messages().isEmpty()) {
+                    EXPECT_EQ(after, file->second.items) << qPrintable(swept.name);
+                }
+                kept = kept && file->second.items != before;
+            } else {
+                // "Delete all" keeps a stack's halfspaces, and the materials the model uses without a
+                // word.
+                const int32_t always_kept = dynamic_cast<Tlayer_controller*>(swept.list) ? 2 : 0;
+                kept = kept && before > always_kept && swept.list != window.the_df_list.get();
+            }
+            check_row(window, pass, swept.name, before, after, kept);
+            hide_window(*swept.list);
+            if (fitting)
+                stop_fit(window);
+        }
+    }
+
+    // The configuration of every kind loaded over the window, and the script word that deletes
+    // every fit parameter.
+    void load_and_script_rows(TKELDO_98_main& window, const QString& pass, bool with_fit, const QString& configuration)
+    {
+        if (with_fit)
+            start_endless_fit(window);
+        scripted_dialogs().clear();
+        const int32_t parameters_before = window.fit_parameters->no_items();
+        window.process_script_line(QStringLiteral("delete all fit parameters"));
+        const int32_t parameters_after = window.fit_parameters->no_items();
+        check_row(window, pass, QStringLiteral("script word"), parameters_before, parameters_after,
+                  parameters_after == parameters_before && parameters_before > 0);
+        scripted_dialogs().clear();
+        const int32_t pages_before = window.views->count();
+        const bool loaded = window.load_old_configuration(configuration);
+        EXPECT_NE(loaded, with_fit) << qPrintable(scripted_dialogs().messages().value(0));
+        check_row(window, pass, QStringLiteral("configuration load"), pages_before, window.views->count(), !loaded);
+        if (with_fit)
+            stop_fit(window);
+    }
+};
+
+TEST_P(removal_route_sweep_test, every_list_frees_its_items_only_when_every_holder_agrees)
+{
+    const route_part part = GetParam();
+    hang_watchdog watchdog(std::chrono::seconds(300));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::map<QString, saved_list> files;
+    const QString configuration = folder.filePath(part.coating_design ? QStringLiteral("every kind.mvd")
+                                                                      : QStringLiteral("every kind.kq2"));
+    const auto save_lists = [&](TKELDO_98_main& start) {
+        for (const swept_list& swept : model_lists(start)) {
+            const QString path = folder.filePath(QStringLiteral("list %1.q98").arg(files.size()));
+            if (swept.list->list_object().savetofile(path))
+                files[swept.name] = {path, swept.size()};
+        }
+    };
+    const auto save_configuration = [&](TKELDO_98_main& filled) {
+        filled.update_data();
+        EXPECT_TRUE(filled.savetofile(configuration));
+    };
+    std::unique_ptr<TKELDO_98_main> window =
+        window_with_every_kind_bound(part.coating_design, watchdog,
+                                     part.route == removal_route::open_fewer ? window_step(save_lists) : window_step(),
+                                     part.route == removal_route::load_and_script ? window_step(save_configuration)
+                                                                                  : window_step());
+    TView_list* bound = bound_page(*window);
+    ASSERT_NE(bound, nullptr);
+
+    // First with the page bound to every object and, for the rows it holds, a fit running; then
+    // without either.
+    for (const bool first : {true, false}) {
+        const QString pass = first ? QStringLiteral("bound") : QStringLiteral("unbound");
+        if (part.route == removal_route::load_and_script)
+            load_and_script_rows(*window, pass, first, configuration);
+        else
+            list_rows(*window, watchdog, pass, first, files);
+        if (first) {
+            watchdog.step(QStringLiteral("deleting the bound views"));
+            if (TView_list* still = bound_page(*window))
+                delete_page(*window, *still);
+        }
+    }
+    window.reset();
+    run_event_loop_for(10);
+}
+
+std::vector<route_part> every_route_part()
+{
+    std::vector<route_part> parts;
+    for (const bool coating_design : {false, true})
+        for (const removal_route route :
+             {removal_route::delete_all, removal_route::open_fewer, removal_route::load_and_script})
+            parts.push_back({coating_design, route});
+    return parts;
+}
+
+INSTANTIATE_TEST_SUITE_P(engine_windows, removal_route_sweep_test, testing::ValuesIn(every_route_part()),
+                         [](const testing::TestParamInfo<route_part>& info) {
+                             return std::string(info.param.coating_design ? "coating_design_window"
+                                                                          : "engine_window") +
+                                    "_" + route_name(info.param.route);
                          });
 
 }  // namespace

@@ -781,6 +781,39 @@ TYPED_TEST(generic_list_both_models, the_tree_node_lists_the_items_in_order)
     EXPECT_EQ(list->my_tree_node->childCount(), 0);
 }
 
+// An item that frees its own tree node when it goes, as an integral quantity does.
+template <class Root>
+class node_owning_item final : public Root {
+public:
+    using Root::Root;
+    ~node_owning_item() override
+    {
+        if (use_treeview)
+            delete this->my_tree_node;
+    }
+};
+
+// Reading a list stream renames the list, which rebuilds its node while the items it replaces
+// wait aside: each node is freed once.
+TYPED_TEST(generic_list_both_models, a_list_read_over_items_that_free_their_tree_nodes_frees_each_node_once)
+{
+    use_treeview = true;
+    QTreeWidget tree;
+    auto* root = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("Engine")});
+    const QString kind = QStringLiteral("Node owning object");
+    auto list = make_list<TypeParam>(QStringLiteral("Quantities"));
+    list->item_kinds.push_back(make_item_kind<node_owning_item<plain_item<TypeParam>>>(kind));
+    add_item(*list, QStringLiteral("a"), kind);
+    add_item(*list, QStringLiteral("b"), kind);
+    list->create_treeview_item(root);
+    const QByteArray stored = stream_of(*list);
+    rename_object(*list, QStringLiteral("Renamed"));
+
+    load_from(*list, stored);
+    EXPECT_EQ(list->name(), QStringLiteral("Quantities"));
+    EXPECT_EQ(child_texts(list->my_tree_node), (QStringList{"a", "b"}));
+}
+
 // ---- The window ----
 
 // The window showing the list: the form itself, or the view of a shown list.
