@@ -2,9 +2,11 @@
 
 #include "engine/keldo_98_main.h"
 #include "foundation/folders.h"
+#include "foundation/message_board.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/owner_only_files.h"
 #include "foundation/user_dialogs.h"
+#include "objects/exchange/temporary_file_writing.h"
 #include "platform/internet/ftp_download_halvik.h"
 
 #include <QFile>
@@ -74,18 +76,15 @@ QString Tcloud_access_dialog::websites_file()
     return file_in_application_directory(QStringLiteral("websites.bin"));
 }
 
-QString Tcloud_access_dialog::cell_shown(int32_t row, int32_t column)
+bool Tcloud_access_dialog::secret_column(int32_t table_column) const
 {
-    const QString name = cell_name(row, column);
-    // Grid row 1 holds the column titles; the passwords follow below them.
-    if (row < 2 || column - 1 != cloud_access_unit::password_column)
-        return name;
-    return QString(name.size(), QChar(0x2022));
+    return table_column == cloud_access_unit::password_column;
 }
 
 void Tcloud_access_dialog::FormClose()
 {
-    words().save_to_file(websites_file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!write_file_through_temporary(websites_file(), words().file_bytes(), owner_only_mode))
+        show_error_message(QStringLiteral("Error: The word list could not be saved to ") + websites_file());
 }
 
 void Tcloud_access_dialog::done(int result)

@@ -2,7 +2,7 @@
 
 // The cloud access dialog ("Websites"): the language editor on the table of FTP sites, users,
 // passwords and file names kept in "websites.bin" in the per-user folder (passwords as entered,
-// the file readable by its owner only),
+// the file readable by its owner only from its first byte on, the passwords never shown in clear),
 // with the FTP download and upload of the selected row's file and the two buttons that move the
 // owning main window's configuration to or from that site. One exists per process, from start-up to
 // the end.
@@ -27,7 +27,7 @@ public:
     QPushButton* download_button;
     QPushButton* Button12;
 
-    // Writes the table to "websites.bin" (mode 0600, through a temporary name).
+    // Writes the table to "websites.bin" (mode 0600 from the start, through a temporary name).
     void FormClose();
 
     void find_cloud_file(const QString& website, const QString& user, const QString& file_name,
@@ -51,8 +51,8 @@ public:
     // "websites.bin" in the per-user folder.
     static QString websites_file();
 
-    // The grid shows a site's password as one bullet per character.
-    QString cell_shown(int32_t row, int32_t column) override;
+    // The passwords.
+    bool secret_column(int32_t table_column) const override;
 
 protected:
     // Closing the dialog saves the table.

@@ -3,6 +3,8 @@
 
 #include "engine/keldo_98_main.h"
 
+#include "engine/known_configurations.h"
+
 #include "foundation/default_values.h"
 #include "foundation/error_messages.h"
 #include "foundation/folders.h"
@@ -20,6 +22,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace {
 namespace keldo_98_files_unit {
@@ -82,8 +85,10 @@ bool TKELDO_98_main::load_configuration()
         update_database_path();
     if (loaded && automatic_update_after_loading)
         update_data();
-    if (!after_loading_script.isEmpty())
+    if (!after_loading_script.isEmpty() && after_loading_script_may_run())
         views->execute_script_by_name(after_loading_script);
+    if (loaded && opened_by_user)
+        remember_configuration(OpenDialog1.file_name);
     update_plot();
     if (loaded && automation_autostart)
         start_automation_timer();
@@ -91,6 +96,13 @@ bool TKELDO_98_main::load_configuration()
     setWindowFilePath(QFileInfo(OpenDialog1.file_name).fileName());
     Onresize();
     return loaded;
+}
+
+bool TKELDO_98_main::after_loading_script_may_run()
+{
+    return !opened_by_user || known_configuration(OpenDialog1.file_name) ||
+           run_after_loading_script_of(OpenDialog1.file_name, after_loading_script,
+                                       views->script_lines(after_loading_script));
 }
 
 bool TKELDO_98_main::load_old_configuration(const QString& file_name)
@@ -196,6 +208,7 @@ void TKELDO_98_main::Save1Click()
     save_asks_for_file_name = false;
     setWindowTitle(application_name() + u' ' + ObjectSaveDialog.file_name);
     insert_old_filename(ObjectSaveDialog.file_name);
+    remember_configuration(ObjectSaveDialog.file_name);
     history_snapshot();
 }
 
@@ -212,6 +225,7 @@ void TKELDO_98_main::SaveAs1Click()
     save_asks_for_file_name = false;
     setWindowTitle(application_name() + u' ' + ObjectSaveDialog.file_name);
     insert_old_filename(ObjectSaveDialog.file_name);
+    remember_configuration(ObjectSaveDialog.file_name);
     history_snapshot();
 }
 
@@ -223,6 +237,7 @@ void TKELDO_98_main::Open1Click()
     bool loaded = false;
     if (OpenDialog1.execute_open()) {
         ObjectSaveDialog.take(OpenDialog1.file_name);
+        const QScopedValueRollback by_user(opened_by_user, true);
         loaded = load_configuration();
     }
     update_plot();

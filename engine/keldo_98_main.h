@@ -190,6 +190,11 @@ public:
     void go_home();
     void SaveAs1Click() override;
     void Open1Click();
+    // Set while the user opens a configuration himself (File > Open, a recent file): a file not
+    // saved or opened here before then asks before its after-loading script runs.
+    bool opened_by_user = false;
+    // False when the user, asked, keeps the after-loading script of such a file from running.
+    bool after_loading_script_may_run();
     void insert_old_filename(const QString& file_name);
     void Update_Menu();
     // The recent files, oldest first.

@@ -63,6 +63,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QGuiApplication>
 #include <QTreeWidget>
@@ -266,8 +267,10 @@ void TKELDO_98_main::create_menus()
         recent_file_items[k]->setEnabled(false);
         File1->insertAction(Exit1, recent_file_items[k]);
         connect(recent_file_items[k], &QAction::triggered, this, [this, k] {
-            if (qsizetype(k) < filenames.size())
-                load_old_configuration(filenames[qsizetype(k)]);
+            if (qsizetype(k) >= filenames.size())
+                return;
+            const QScopedValueRollback by_user(opened_by_user, true);
+            load_old_configuration(filenames[qsizetype(k)]);
         });
     }
 

@@ -4,14 +4,12 @@
 #include "foundation/folders.h"
 #include "foundation/object_generation.h"
 #include "foundation/owner_only_files.h"
-#include "foundation/safe_copy.h"
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
 #include "objects/exchange/temporary_file_writing.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdint>
 #include <random>
@@ -67,14 +65,7 @@ bool write_password_file(const QString& text, const QString& file_name)
         write_padding(buffer, padding_words_per_character);
         save_string_to_stream(QString(character), buffer);
     }
-    const QString destination = local_path(file_name);
-    const QString temporary = write_temporary_file(QFileInfo(destination).path(), bytes, owner_only_mode);
-    if (temporary.isEmpty())
-        return false;
-    if (move_file_replacing(temporary, destination))
-        return true;
-    QFile::remove(temporary);
-    return false;
+    return write_file_through_temporary(file_name, bytes, owner_only_mode);
 }
 
 void write_password_to_file(const QString& text, const QString& file_name)

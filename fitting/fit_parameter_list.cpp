@@ -766,8 +766,8 @@ void Tfit_parameter_list::store_after_items(QIODevice& stream)
         write_bool(stream, prefit_use_in_fit);
         write_int32(stream, no_prefit_sets);
         write_int32(stream, no_prefit_set_parameters);
-        for (int32_t set = 1; set <= no_prefit_sets; ++set)
-            for (const float value : prefit_set(set))
+        for (int64_t set = 1; set <= no_prefit_sets; ++set)
+            for (const float value : prefit_set(int32_t(set)))
                 write_single(stream, value);
         for (int32_t k = 0; k < no_prefit_set_parameters; ++k)
             save_string_to_stream(prefit_set_parameter_name[size_t(k)], stream);
@@ -794,9 +794,12 @@ void Tfit_parameter_list::load_after_items(QIODevice& stream)
         sets = read_int32(stream);
         parameters = read_int32(stream);
         // Every value takes 4 bytes and every name at least 4: counts the stream cannot hold are refused.
-        // Sets of no parameters hold nothing, in the stream as in memory, so any count of them is read.
         if (sets < 0 || parameters < 0 || (qint64(sets) + 1) * parameters > bytes_left(stream) / 4)
             throw stream_read_error();
+        // A set of no parameters holds nothing and no fit can use it (this program makes none): any
+        // count of them is read as none, so that no loop over the sets runs for a count the file chose.
+        if (parameters == 0)
+            sets = 0;
         values.assign((size_t(sets) + 1) * size_t(parameters), 0.0f);
         for (auto value = values.begin() + parameters; value != values.end(); ++value)
             *value = read_single(stream);

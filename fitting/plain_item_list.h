@@ -51,12 +51,15 @@ public:
         return -1;
     }
 
-    // Appends the item; the grid grows by a row when it has fewer rows than items + 1.
+    // Appends the item; the grid grows by a row when it has fewer rows than items + 1. While a
+    // stream is read, the grid, the tree and items_changed wait for its end.
     Item& append(std::unique_ptr<Item> added)
     {
         items.push_back(std::move(added));
         if (this->row_count < no_items() + 1)
             this->row_count = no_items() + 1;
+        if (reading_items_)
+            return *items.back();
         this->table_changed();
         rebuild_item_nodes();
         items_changed();
@@ -111,10 +114,13 @@ public:
             this->read_column_widths(stream, true);
             const int16_t n = read_int16(stream);
             this->row_count = 1;
+            reading_items_ = true;
             for (int32_t k = 0; k < n; ++k)
                 load_action(k, stream);
+            reading_items_ = false;
             load_after_items(stream);
         } catch (...) {
+            reading_items_ = false;
             items.swap(before);
             this->row_count = rows_before;
             this->table_changed();
@@ -238,4 +244,8 @@ protected:
         items_changed();
         return true;
     }
+
+private:
+    // Set while load_config reads the items.
+    bool reading_items_ = false;
 };

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 namespace prefit_sets_unit {
@@ -44,12 +45,16 @@ void Tfit_parameter_list::prefit_set_new()
         show_message(QStringLiteral("A pre-fit set needs at least one fit parameter."));
         return;
     }
+    if (no_prefit_sets == std::numeric_limits<int32_t>::max()) {
+        show_message(QStringLiteral("No further pre-fit set can be made."));
+        return;
+    }
     if (n != no_prefit_set_parameters) {
         const size_t known = size_t(no_prefit_sets == 0 ? 0 : std::min(no_prefit_set_parameters, n));
-        std::vector<float> resized(size_t(no_prefit_sets + 1) * size_t(n), 0.0f);
+        std::vector<float> resized((size_t(no_prefit_sets) + 1) * size_t(n), 0.0f);
         const size_t kept = size_t(std::min(no_prefit_set_parameters, n));
-        for (int32_t set = 0; set <= no_prefit_sets; ++set)
-            std::copy_n(prefit_set(set).begin(), kept, resized.begin() + ptrdiff_t(size_t(set) * size_t(n)));
+        for (int64_t set = 0; set <= no_prefit_sets; ++set)
+            std::copy_n(prefit_set(int32_t(set)).begin(), kept, resized.begin() + ptrdiff_t(size_t(set) * size_t(n)));
         prefit_set_parameter_value = std::move(resized);
         no_prefit_set_parameters = n;
         prefit_set_parameter_name.resize(size_t(n));
@@ -154,6 +159,9 @@ void Tfit_parameter_list::prefit()
         the_boss->update_plot();
     }
     QCoreApplication::processEvents();
+    // Sets that do not fit the current parameters are reported once, not once for every set.
+    if (!check_prefit_names())
+        return;
     int32_t first = 1;
     if (prefit_include_current_parameters) {
         copy_current_values_into_prefit_set(0);
@@ -165,13 +173,13 @@ void Tfit_parameter_list::prefit()
     }
     float best = current_deviation();
     int32_t best_index = first;
-    for (int32_t set = first; set <= no_prefit_sets; ++set) {
-        prefit_set_index = set;
+    for (int64_t set = first; set <= no_prefit_sets; ++set) {
+        prefit_set_index = int32_t(set);
         get_prefit_values();
         const float deviation = current_deviation();
         if (deviation < best) {
             best = deviation;
-            best_index = set;
+            best_index = int32_t(set);
         }
     }
     best_prefit_set_index = best_index;

@@ -242,6 +242,15 @@ uint32_t Tlanguage_editor_form::cell_color(int32_t row, int32_t column)
     return plain_colour;
 }
 
+QString Tlanguage_editor_form::cell_shown(int32_t row, int32_t column)
+{
+    const QString name = cell_name(row, column);
+    // Grid row 1 holds the column titles.
+    if (row < 2 || !secret_column(column - 1))
+        return name;
+    return QString(name.size(), QChar(0x2022));
+}
+
 void Tlanguage_editor_form::save_vocabulary()
 {
     set_entry(word_index, language1, language1_edit->toPlainText());
@@ -294,14 +303,14 @@ void Tlanguage_editor_form::select_cell(int32_t row, int32_t column)
 {
     if (row - 1 >= 0 && row - 1 < my_words->anzahl_vokabeln)
         word_index = row - 1;
-    if (column - 1 >= 0 && column - 1 < my_words->anzahl_sprachen)
+    if (column - 1 >= 0 && column - 1 < my_words->anzahl_sprachen && !secret_column(column - 1))
         language2 = column - 1;
     refresh_display();
 }
 
 void Tlanguage_editor_form::pick_up(int32_t row, int32_t column)
 {
-    drag_text = my_words->wort(row - 1, column - 1);
+    drag_text = secret_column(column - 1) ? QString() : my_words->wort(row - 1, column - 1);
 }
 
 void Tlanguage_editor_form::drop_on(int32_t row, int32_t column)
@@ -327,7 +336,14 @@ void Tlanguage_editor_form::step_language(int32_t& language, int32_t step)
 {
     save_vocabulary();
     const int32_t columns = std::max(my_words->anzahl_sprachen, 1);
-    language = ((language + step) % columns + columns) % columns;
+    // Secret columns are passed over; with nothing else the language stays.
+    for (int32_t tried = 0; tried < columns; ++tried) {
+        const int32_t next = ((language + step * (tried + 1)) % columns + columns) % columns;
+        if (!secret_column(next)) {
+            language = next;
+            break;
+        }
+    }
     refresh_display();
 }
 

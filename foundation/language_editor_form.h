@@ -72,9 +72,12 @@ public:
     virtual QString column_name(int32_t column);
     virtual QString row_name(int32_t row);
     virtual QString cell_name(int32_t row, int32_t column);
-    // What the grid displays in a cell that is not being edited: its name, unless a derived dialog
-    // keeps it from the screen.
-    virtual QString cell_shown(int32_t row, int32_t column) { return cell_name(row, column); }
+    // A table column of secrets (passwords): the grid shows its entries as one bullet per character
+    // and edits them with an editor that echoes bullets; the two word editors never take it, and its
+    // entries are not dragged.
+    virtual bool secret_column(int32_t) const { return false; }
+    // What the grid displays in a cell that is not being edited.
+    QString cell_shown(int32_t row, int32_t column);
     // 0xRRGGBB.
     virtual uint32_t cell_color(int32_t row, int32_t column);
 

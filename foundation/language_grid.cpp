@@ -5,6 +5,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -49,6 +50,8 @@ QVariant language_grid_model::data(const QModelIndex& index, int role) const
         return form_.cell_name(row, column);
     case Qt::BackgroundRole:
         return QColor::fromRgb(form_.cell_color(row, column));
+    case secret_role:
+        return form_.secret_column(column - 1);
     default:
         return {};
     }
@@ -68,8 +71,8 @@ Qt::ItemFlags language_grid_model::flags(const QModelIndex& index) const
         return Qt::ItemIsDropEnabled;
     if (language_grid_unit::is_fixed(index))
         return Qt::ItemIsEnabled | Qt::ItemIsDropEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
-           Qt::ItemIsDropEnabled;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDropEnabled;
+    return form_.secret_column(index.column() - 1) ? flags : flags | Qt::ItemIsDragEnabled;
 }
 
 void language_grid_model::set_size(int rows, int columns)
@@ -111,6 +114,15 @@ void language_grid_delegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->drawLine(cell.topRight(), cell.bottomRight());
     painter->drawLine(cell.bottomLeft(), cell.bottomRight());
     painter->restore();
+}
+
+QWidget* language_grid_delegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                              const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && index.data(language_grid_model::secret_role).toBool())
+        line->setEchoMode(QLineEdit::Password);
+    return editor;
 }
 
 language_grid::language_grid(Tlanguage_editor_form& form) : form_(form), model_(form), delegate_(this)

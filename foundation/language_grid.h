@@ -17,6 +17,9 @@ class language_grid_model : public QAbstractTableModel {
     Q_OBJECT
 
 public:
+    // True for a cell of a secret column (Tlanguage_editor_form::secret_column).
+    static constexpr int secret_role = Qt::UserRole + 1;
+
     explicit language_grid_model(Tlanguage_editor_form& form);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -35,13 +38,15 @@ private:
 };
 
 // Fixed cells show their text on the grid's fixed colour; other cells are filled with their
-// colour, and a selected cell is inverted with its text in the cell's colour.
+// colour, and a selected cell is inverted with its text in the cell's colour. A secret cell is
+// edited with an editor that echoes bullets.
 class language_grid_delegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 class language_grid : public QTableView {

@@ -12,6 +12,7 @@
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
@@ -158,21 +159,25 @@ void sprachen::load_from_stream(QIODevice& stream)
     }
 }
 
-bool sprachen::save_to_file(const QString& file_name, QFileDevice::Permissions permissions) const
+QByteArray sprachen::file_bytes() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    write_bytes(buffer, word_list_mark.constData(), word_list_mark.size());
+    write_single(buffer, program_object_version);
+    save_to_stream(buffer);
+    return bytes;
+}
+
+bool sprachen::save_to_file(const QString& file_name) const
 {
     const wait_cursor busy;
     QSaveFile file(local_path(file_name));
-    bool saved = file.open(QIODevice::WriteOnly) && (!permissions || file.setPermissions(permissions));
-    if (saved) {
-        try {
-            write_bytes(file, word_list_mark.constData(), word_list_mark.size());
-            write_single(file, program_object_version);
-            save_to_stream(file);
-            saved = file.commit();
-        } catch (const std::exception&) {
-            file.cancelWriting();
-            saved = false;
-        }
+    bool saved = false;
+    if (file.open(QIODevice::WriteOnly)) {
+        const QByteArray bytes = file_bytes();
+        saved = file.write(bytes) == bytes.size() && file.commit();
     }
     if (!saved)
         show_error_message(QStringLiteral("Error: The word list could not be saved to ") + file_name +

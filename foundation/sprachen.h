@@ -59,9 +59,10 @@ public:
     // Files without the mark are read as generation 3.17. Read errors are swallowed: an unreadable
     // or damaged file leaves the table as far as it was read; file_object_version keeps the file's
     // generation. A save replaces the file in one step; one that fails is reported, leaves the old
-    // file as it was and gives false. Permissions, when given, are those of the new file from its
-    // first byte on.
-    bool save_to_file(const QString& file_name, QFileDevice::Permissions permissions = {}) const;
+    // file as it was and gives false.
+    bool save_to_file(const QString& file_name) const;
+    // The bytes of such a file, for a writer that must choose how the file is made.
+    QByteArray file_bytes() const;
     void load_from_file(const QString& file_name);
 
     // Tab-separated text, one line per row. Export writes UTF-16LE with a byte-order mark; import

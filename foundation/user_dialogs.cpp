@@ -2,6 +2,7 @@
 
 #include "foundation/modal_dialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -14,7 +15,8 @@ QMessageBox::StandardButtons standard_buttons(dialog_buttons buttons)
     switch (buttons) {
     case dialog_buttons::ok: return QMessageBox::Ok;
     case dialog_buttons::ok_cancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case dialog_buttons::yes_no: return QMessageBox::Yes | QMessageBox::No;
+    case dialog_buttons::yes_no:
+    case dialog_buttons::run_open_without_running: return QMessageBox::Yes | QMessageBox::No;
     case dialog_buttons::yes_no_cancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case dialog_buttons::retry_cancel: return QMessageBox::Retry | QMessageBox::Cancel;
     case dialog_buttons::abort_retry: return QMessageBox::Abort | QMessageBox::Retry;
@@ -69,6 +71,11 @@ public:
         shown.replace("\n\r", "\n").replace('\r', '\n');
         QMessageBox box(standard_icon(icon), caption.isEmpty() ? QApplication::applicationName() : caption, shown,
                         standard_buttons(buttons), QApplication::activeWindow());
+        if (buttons == dialog_buttons::run_open_without_running) {
+            box.button(QMessageBox::Yes)->setText(QStringLiteral("Run"));
+            box.button(QMessageBox::No)->setText(QStringLiteral("Open without running"));
+            box.setDefaultButton(QMessageBox::No);
+        }
         return answer_of(box.exec());
     }
 

@@ -9,7 +9,17 @@
 // installed user_dialogs service. The program installs the one that shows Qt's dialogs; tests
 // install a scripted one that answers from a queue and records what it was shown.
 
-enum class dialog_buttons { ok, ok_cancel, yes_no, yes_no_cancel, retry_cancel, abort_retry, abort_retry_ignore };
+// run_open_without_running: "Run" answers yes, "Open without running" no.
+enum class dialog_buttons {
+    ok,
+    ok_cancel,
+    yes_no,
+    yes_no_cancel,
+    retry_cancel,
+    abort_retry,
+    abort_retry_ignore,
+    run_open_without_running
+};
 enum class dialog_icon { none, information, warning, error, question };
 enum class dialog_answer { ok, cancel, yes, no, abort, retry, ignore };
 

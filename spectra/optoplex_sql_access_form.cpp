@@ -226,6 +226,11 @@ void fill_from_wavelength_texts(const QString& wavelengths, const QString& value
     for (qsizetype i = 1; i < n; ++i)
         if (!(w[size_t(i)] - w[size_t(i - 1)] >= d))
             d = w[size_t(i)] - w[size_t(i - 1)];
+    // A first or last wavelength that is no finite number gives no range: the field stays as it was.
+    if (!std::isfinite(span)) {
+        show_message(QStringLiteral("Problem with xy-import: data interval is zero!"));
+        return;
+    }
     if (d > 0)
         field.change_no_points(int32_t(std::min<float>(std::trunc(span / d) + 1.0f, float(most_points))));
     else

@@ -80,6 +80,7 @@ public:
     // doing_something set meanwhile and cleared whatever happens.
     void do_it() override;
     void export_content_to_stringlist(QStringList& lines) override;
+    QStringList script_lines() const override { return the_script; }
 
 private:
     void run_guarded(const std::function<void()>& run) const;

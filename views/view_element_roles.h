@@ -41,6 +41,8 @@ public:
     virtual ~view_script_element() = default;
     virtual void do_it() = 0;
     virtual void export_content_to_stringlist(QStringList& lines) = 0;
+    // The script's lines as they run.
+    virtual QStringList script_lines() const = 0;
 };
 
 // The active grid (also a grid element): key commands go to the one that has the focus.

@@ -191,6 +191,8 @@ public:
     // The next active grid after the given element takes the focus, wrapping round to the first.
     void find_next_active_grid(generic_view* active_view_object);
     void export_scripts(QStringList& sl);
+    // The lines of every script of the name (compared without regard to case).
+    QStringList script_lines(const QString& name);
     // The caption from the word table, then every element's translate.
     void translate_page();
     void update_positions();

@@ -311,6 +311,14 @@ void TView_list::execute_script_by_name(const QString& the_script)
                    [](generic_view* element) { dynamic_cast<view_script_element*>(element)->do_it(); });
 }
 
+QStringList TView_list::script_lines(const QString& name)
+{
+    QStringList lines;
+    for_each_named(name, Qt::CaseInsensitive, is<view_script_element>,
+                   [&lines](generic_view* element) { lines += dynamic_cast<view_script_element*>(element)->script_lines(); });
+    return lines;
+}
+
 // ---- Whole page ----
 
 void TView_list::create_view_element(const QString& new_type, generic_keldo_object* source, int32_t x, int32_t y)

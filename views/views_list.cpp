@@ -249,6 +249,13 @@ void Tviews_list::execute_script_by_name(const QString& the_script)
     for_each_page([&](TView_list& each) { each.execute_script_by_name(the_script); });
 }
 
+QStringList Tviews_list::script_lines(const QString& name)
+{
+    QStringList lines;
+    for_each_page([&](TView_list& each) { lines += each.script_lines(name); });
+    return lines;
+}
+
 void Tviews_list::export_scripts(QStringList& sl)
 {
     for_each_page([&](TView_list& each) { each.export_scripts(sl); });

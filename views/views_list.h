@@ -82,6 +82,8 @@ public:
     bool view_contains_temperature_object();
     void execute_script_by_name(const QString& the_script);
     void export_scripts(QStringList& sl);
+    // The lines of every script of the name (compared without regard to case), page after page.
+    QStringList script_lines(const QString& name);
     void set_label(const QString& name, const QString& text);
     void set_glazing_string(const QString& object_name, const QString& composition_string);
     void show_bitmap(const QString& name);

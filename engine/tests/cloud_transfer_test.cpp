@@ -4,7 +4,16 @@
 #include "foundation/language_grid.h"
 #include "test_support/transfer_servers.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +85,103 @@ TEST_F(cloud_transfer, the_websites_table_finds_known_rows_and_reads_back_from_a
     EXPECT_EQ(again.words().meine_liste, sites.words().meine_liste);
     EXPECT_EQ(QFileInfo(file.filePath()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               QFileDevice::Permissions());
+}
+
+// Every text a widget of the dialog shows, tool tips included.
+QStringList shown_texts(const QWidget& dialog)
+{
+    QStringList texts;
+    for (const QWidget* widget : dialog.findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        texts << widget->toolTip();
+        if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+            texts << line->displayText();
+        else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+            texts << plain->toPlainText();
+        else if (const auto* label = qobject_cast<const QLabel*>(widget))
+            texts << label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            texts << button->text();
+    }
+    return texts;
+}
+
+TEST_F(cloud_transfer, a_password_cell_shows_its_word_in_no_editor)
+{
+    Tcloud_access_dialog& sites = *cloud_access_dialog;
+    sites.find_cloud_file(QStringLiteral("ftp.a"), QStringLiteral("user"), QStringLiteral("x.kq2"), QStringLiteral("geheim"));
+    sites.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sites));
+    language_grid& grid = *sites.grid;
+    const QModelIndex password_cell = grid.grid_model().index(2, 4);
+    const QPoint centre = grid.visualRect(password_cell).center();
+    const auto word_hidden = [&sites](const char* step) {
+        for (const QString& text : shown_texts(sites))
+            EXPECT_FALSE(text.contains(QStringLiteral("geheim"))) << step << ": " << text.toStdString();
+    };
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(grid.currentIndex(), password_cell);
+    EXPECT_EQ(sites.language2_edit->toPlainText(), QStringLiteral("ftp.a")) << "the editor keeps its column";
+    word_hidden("click");
+    // The language steps pass the password column over.
+    for (int step = 0; step < 7; ++step) {
+        QTest::mouseClick(sites.language2_next_button, Qt::LeftButton);
+        word_hidden("step");
+    }
+    // Editing the cell echoes bullets and still sets the password.
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, centre);
+    auto* editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->echoMode(), QLineEdit::Password);
+    word_hidden("edit");
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("neu"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits the edit from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&sites] { return sites.words().wort(1, 3) == QStringLiteral("neu"); }, 20000));
+    EXPECT_EQ(grid.grid_model().data(password_cell, Qt::DisplayRole).toString(), QString(3, QChar(0x2022)));
+    EXPECT_FALSE(grid.grid_model().flags(password_cell) & Qt::ItemIsDragEnabled) << "a password is not dragged away";
+    sites.hide();
+}
+
+// The table is made owner-only as it is created: under an umask that lets everybody read, no file of
+// the folder ever changes its rights, so the temporary file had the final file's rights from its
+// first byte.
+TEST_F(cloud_transfer, websites_bin_is_owner_only_from_its_creation_whatever_the_umask)
+{
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(application_directory()).constData(),
+                                IN_CREATE | IN_ATTRIB | IN_MOVED_TO),
+              0);
+    const mode_t saved_umask = ::umask(0);
+    cloud_access_dialog->find_cloud_file(QStringLiteral("ftp.a"), QStringLiteral("u"), QStringLiteral("x.kq2"),
+                                         QStringLiteral("geheim"));
+    cloud_access_dialog->FormClose();
+    ::umask(saved_umask);
+
+    QStringList created;
+    QStringList changed;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            const QString name = event->len ? QFile::decodeName(event->name) : QString();
+            if (event->mask & IN_CREATE)
+                created << name;
+            if (event->mask & IN_ATTRIB)
+                changed << name;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    ::close(watch);
+    EXPECT_FALSE(created.isEmpty());
+    EXPECT_FALSE(created.contains(QStringLiteral("websites.bin"))) << "written under a temporary name";
+    EXPECT_TRUE(changed.isEmpty()) << changed.join(u' ').toStdString();
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(Tcloud_access_dialog::websites_file()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode_t(0600));
+    EXPECT_TRUE(temporary_files().isEmpty()) << temporary_files().join(u' ').toStdString();
 }
 
 TEST_F(cloud_transfer, an_uploaded_configuration_downloads_again_and_a_save_puts_it_back_on_its_site)

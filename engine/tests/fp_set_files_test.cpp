@@ -1,5 +1,6 @@
 #include "engine/tests/engine_window_fixture.h"
 
+#include "engine/fit_routine.h"
 #include "fitting/fit_parameter_list.h"
 #include "fitting/fp_set_list.h"
 #include "foundation/message_board.h"
@@ -7,6 +8,7 @@
 #include "spectra/spectrum_simulation.h"
 
 #include <QBuffer>
+#include <QTest>
 
 #include <climits>
 #include <cstring>
@@ -158,6 +160,30 @@ TEST_F(fp_set_files_test, point_counts_beyond_any_range_are_refused_before_anyth
             << damaged;
         EXPECT_EQ(first_spectrum().no_points, spectrum_points);
     }
+}
+
+// A set whose pre-fit block announces two billion sets of no parameters, as a damaged file may: the
+// fit starts from it without a message, the sets being read as none.
+TEST_F(fp_set_files_test, a_set_announcing_endless_empty_pre_fit_sets_starts_a_fit_without_a_box)
+{
+    window->store_fit_parameter_set(path(QStringLiteral("set.fps")));
+    QByteArray bytes = file_bytes(path(QStringLiteral("set.fps")));
+    // The pre-fit block at the end: use in fit, the counts of sets and of parameters, include current.
+    bytes.chop(10);
+    bytes.append(QByteArray("\x01\xff\xff\xff\x7f\0\0\0\0\0", 10));
+    write_file_bytes(path(QStringLiteral("endless.fps")), bytes);
+    ASSERT_TRUE(window->load_fit_parameter_set(path(QStringLiteral("endless.fps"))));
+    EXPECT_TRUE(parameters().prefit_use_in_fit);
+    EXPECT_EQ(parameters().no_prefit_sets, 0);
+
+    fit_until_stopped(*window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::mouseClick(window->start_button, Qt::LeftButton);
+    ASSERT_TRUE(window->my_fit && window->my_fit->isRunning());
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    QTest::mouseClick(window->start_button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->fit_running(); }, 120000));
 }
 
 TEST_F(fp_set_files_test, a_truncated_file_is_reported_on_the_board)

@@ -175,6 +175,7 @@ class counted_script : public generic_view, public view_script_element {
 public:
     void do_it() override { ++runs; }
     void export_content_to_stringlist(QStringList& lines) override { lines << name(); }
+    QStringList script_lines() const override { return {name()}; }
     int runs = 0;
 };
 
@@ -194,6 +195,7 @@ TEST_F(script_services_test, scripts_by_name_run_in_every_view)
     EXPECT_EQ(scripts[0]->runs, 1);
     EXPECT_EQ(scripts[1]->runs, 1);
     EXPECT_EQ(scripts[2]->runs, 0);
+    EXPECT_EQ(window->views->script_lines(QStringLiteral("RUN me")), QStringList({"Run me", "run ME"}));
 
     const QString file = path(QStringLiteral("scripts.txt"));
     scripted_dialogs().queue_file(file);

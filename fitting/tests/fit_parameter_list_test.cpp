@@ -4,6 +4,7 @@
 #include "foundation/numerics/equation.h"
 #include "objects/tests/quiet_report_window.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -261,57 +262,46 @@ TEST_F(FitParameterListTest, list_stream_round_trip_with_bindings_and_prefit_blo
     EXPECT_EQ(copy.items[0].get(), kept);
 }
 
-TEST_F(FitParameterListTest, prefit_sets_of_no_parameters_go_through_a_file_and_take_no_memory)
+// A set of no parameters holds nothing: whatever count of them a file gives, the list reads none and
+// reads on behind them.
+TEST_F(FitParameterListTest, prefit_sets_of_no_parameters_are_read_as_none)
 {
     const QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("sets.bin"));
-    // The list as its stream stands in a file; the bytes the reader left unread.
-    const auto write = [&path](Tfit_parameter_list& list) {
+    fits.prefit_use_in_fit = true;
+    fits.prefit_include_current_parameters = true;
+    QByteArray written;
+    {
         const program_generation_scope scope(current_program_object_version);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        list.store_config(file);
-    };
-    const auto read = [&path](Tfit_parameter_list& list) {
+        QBuffer buffer(&written);
+        buffer.open(QIODevice::WriteOnly);
+        fits.store_config(buffer);
+    }
+    // The flag, the counts of sets and parameters, the flag of the current parameters.
+    const QByteArray counts("\x01\0\0\0\0\0\0\0\0\x01", 10);
+    const qsizetype at = written.lastIndexOf(counts);
+    ASSERT_EQ(at, written.size() - counts.size());
+    for (const int32_t sets : {3, std::numeric_limits<int32_t>::max()}) {
+        SCOPED_TRACE(sets);
+        QByteArray bytes = written;
+        bytes.replace(at + 1, 4, QByteArray(reinterpret_cast<const char*>(&sets), 4));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        }
         file_object_version = current_program_object_version;
         QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        list.load_config(file);
-        return file.size() - file.pos();
-    };
-    const auto bytes = [&path] {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    };
-
-    fits.prefit_use_in_fit = true;
-    fits.no_prefit_sets = 3;
-    write(fits);
-    const QByteArray written = bytes();
-    Tfit_parameter_list copy;
-    EXPECT_EQ(read(copy), 0);
-    EXPECT_EQ(std::tuple(copy.no_prefit_sets, copy.no_prefit_set_parameters, copy.prefit_use_in_fit),
-              std::tuple(3, 0, true));
-    EXPECT_TRUE(copy.prefit_set_parameter_value.empty());
-    EXPECT_EQ(copy.prefit_text(), QStringLiteral("Pre-fit set (0/3)"));
-    write(copy);
-    EXPECT_EQ(bytes(), written);
-
-    // The largest count of such sets, at the end of the file, is read as well.
-    const QByteArray counts("\x01\x03\0\0\0\0\0\0\0", 9);
-    const qsizetype at = written.lastIndexOf(counts);
-    ASSERT_EQ(at, written.size() - counts.size() - 1);
-    QByteArray most = written;
-    most.replace(at + 1, 4, QByteArray("\xff\xff\xff\x7f", 4));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(most);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        Tfit_parameter_list copy;
+        copy.load_config(file);
+        EXPECT_EQ(file.size() - file.pos(), 0);
+        EXPECT_EQ(std::tuple(copy.no_prefit_sets, copy.no_prefit_set_parameters, copy.prefit_use_in_fit,
+                             copy.prefit_include_current_parameters),
+                  std::tuple(0, 0, true, true));
+        EXPECT_TRUE(copy.prefit_set_parameter_value.empty());
+        EXPECT_EQ(copy.prefit_text(), QStringLiteral("Pre-fit set (0/0)"));
     }
-    EXPECT_EQ(read(copy), 0);
-    EXPECT_EQ(copy.no_prefit_sets, std::numeric_limits<int32_t>::max());
-    EXPECT_TRUE(copy.prefit_set_parameter_value.empty());
 }
 
 TEST_F(FitParameterListTest, values_by_index_name_and_search)

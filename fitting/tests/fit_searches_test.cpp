@@ -150,11 +150,19 @@ TEST_F(FitSearchesTest, prefit_starts_from_the_strictly_best_set)
         EXPECT_EQ(deviations_read, row.deviations);
         EXPECT_EQ(boss.fit_labels, QStringList{"Doing pre-fit ..."});
     }
+    // Sets of another parameter count: one message for all of them, nothing loaded or evaluated.
+    parameter(QStringLiteral("b"), 0.0f);
+    a.best_value = 6.0f;
+    deviations_read = 0;
+    fits.prefit();
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"wrong number of parameters"});
+    EXPECT_EQ(a.best_value, 6.0f);
+    EXPECT_EQ(deviations_read, 0);
     // Switched off: nothing happens.
     fits.prefit_use_in_fit = false;
-    a.best_value = 6.0f;
     fits.prefit();
     EXPECT_EQ(a.best_value, 6.0f);
+    EXPECT_EQ(scripted_dialogs().messages().size(), 1);
 }
 
 TEST_F(FitSearchesTest, grid_points_follow_the_variation_mode)

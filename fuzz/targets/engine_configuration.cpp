@@ -2,7 +2,7 @@
 // byte picks: 0 a configuration (".kq2"), 1 a ".mvd" configuration, 2 to 4 a fit-parameter set
 // (".fps", ".fp2", ".fp") and 5 a file of fit-parameter values (".fpv"), read into a window holding
 // the demonstration configuration, whose counts of materials and spectra the sets written for the
-// seeds match.
+// seeds match. A configuration read is then recomputed and its view pages drawn into a picture.
 #include "engine/demo_configuration.h"
 #include "engine/keldo_98_main.h"
 #include "fitting/fit_parameter_list.h"
@@ -13,6 +13,8 @@
 #include "integral_quantities/u_value.h"
 #include "objects/object_file.h"
 #include "views/view_elements.h"
+
+#include <QImage>
 
 namespace {
 
@@ -71,12 +73,16 @@ FUZZ_TARGET(engine_configuration)
     TKELDO_98_main& demonstration = demonstration_window();
     const fuzz_choice input = pick_kind(data, size, kinds);
     const QString path = fuzz_input_file(input.data, input.size, input_name(input.kind));
-    if (input.kind < 2)
+    if (input.kind < 2) {
         configuration.load_old_configuration(path);
-    else if (input.kind < values_kind)
+        configuration.update_data();
+        QImage picture(320, 240, QImage::Format_RGB32);
+        configuration.external_view_update(picture);
+    } else if (input.kind < values_kind) {
         demonstration.load_fit_parameter_set(path);
-    else
+    } else {
         demonstration.fit_parameters->fpv_import(path);
+    }
 }
 
 FUZZ_SEEDS(engine_configuration)

@@ -1,14 +1,90 @@
 // The messages an outside engine instance and its caller send each other: the first byte picks a
-// request or a reply; a message that is read back must be written again to the same bytes.
+// request or a reply, whose decoding must hold against encoding it again, or raw bytes sent over a
+// connection to a real instance server of this process, which answers each request it can read with
+// the member's name; a reply that comes must decode.
 #include "fuzz/fuzz_environment.h"
 #include "fuzz/fuzz_target.h"
+#include "platform/outside_instances/instance_channel.h"
 #include "platform/outside_instances/instance_messages.h"
+#include "platform/outside_instances/instance_server.h"
+
+#include <QCoreApplication>
 
 #include <cstdlib>
 
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace {
+
+constexpr int raw_kind = 2;
+
+// The server of the whole run and its socket's path.
+const QString& server_path()
+{
+    static const QString path = [] {
+        QString refusal;
+        const QString made = new_instance_socket_path(refusal);
+        if (made.isEmpty())
+            std::abort();
+        return made;
+    }();
+    return path;
+}
+
+instance_server& server()
+{
+    static instance_server& listening = *new instance_server(server_path(), [](const instance_request& request) {
+        return instance_reply{true, request.member, {}};
+    });
+    if (!listening.listening())
+        std::abort();
+    return listening;
+}
+
+// The bytes over a new connection, which is closed for writing behind them; the server reads on the
+// event loop, so it runs until an answer or the end of the connection has come.
+void send_to_server(const QByteArray& bytes)
+{
+    server();
+    const socket_handle caller = connect_to(server_path());
+    if (!caller.valid())
+        std::abort();
+    for (qsizetype sent = 0; sent < bytes.size();) {
+        const ssize_t n = ::send(caller.fd(), bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        sent += n;
+    }
+    ::shutdown(caller.fd(), SHUT_WR);
+    for (int slice = 0; slice < 400; ++slice) {
+        QCoreApplication::processEvents();
+        pollfd waiting{caller.fd(), POLLIN, 0};
+        if (::poll(&waiting, 1, 5) > 0)
+            break;
+    }
+    QByteArray payload;
+    if (receive_frame(caller, payload, for_at_most(wait_slice_ms)) != frame_result::done)
+        return;
+    instance_reply reply;
+    if (!decode_reply(payload, reply))
+        std::abort();
+}
+
+// A frame as send_frame writes it: the payload's length in 4 bytes, lowest first, then the payload.
+QByteArray frame_of(const QByteArray& payload)
+{
+    QByteArray frame;
+    for (int shift = 0; shift < 32; shift += 8)
+        frame.append(char((uint32_t(payload.size()) >> shift) & 0xFFu));
+    return frame + payload;
+}
+
+}  // namespace
+
 FUZZ_TARGET(instance_messages)
 {
-    const fuzz_choice input = pick_kind(data, size, 2);
+    const fuzz_choice input = pick_kind(data, size, 3);
     const QByteArray payload(reinterpret_cast<const char*>(input.data), qsizetype(input.size));
     if (input.kind == 0) {
         instance_request request;
@@ -18,6 +94,10 @@ FUZZ_TARGET(instance_messages)
                 again.arguments.size() != request.arguments.size())
                 std::abort();
         }
+        return;
+    }
+    if (input.kind == raw_kind) {
+        send_to_server(payload);
         return;
     }
     instance_reply reply;
@@ -49,4 +129,8 @@ FUZZ_SEEDS(instance_messages)
     reply("number.bin", {true, 1, {}});
     reply("nothing.bin", {});
     reply("failed.bin", {false, {}, QStringLiteral("The instance failed on purpose.")});
+    const instance_request call{member_kind::method, QStringLiteral("execute_scriptline"), {QStringLiteral("fit")}};
+    seeds.add(QStringLiteral("frame.bin"), QByteArray(1, char(raw_kind)) + frame_of(encode_request(call)));
+    seeds.add(QStringLiteral("two_frames.bin"),
+              QByteArray(1, char(raw_kind)) + frame_of(encode_request(call)) + frame_of(QByteArray("\x07garbage")));
 }

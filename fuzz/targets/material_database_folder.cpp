@@ -1,11 +1,14 @@
 // A material of the database folder: its header "Fuzzed.oc" and its object file "Fuzzed.b", the
 // input split at its first zero byte (a header is text). The folder also holds the materials
 // "Host" and "Guest" that a mixture's header may name. The material is imported into a materials
-// list as a layer asks for a missing one and its n and k are computed on a grid; then the database
-// browser lists the folder, previews the entry and draws it as read and on its own grid.
+// list as a layer asks for a missing one, recomputed, its n and k are computed on a grid and a film
+// of it on glass gives its reflectance and transmittance; then the database browser lists the folder,
+// previews the entry and draws it as read and on its own grid.
 #include "foundation/default_values.h"
 #include "fuzz/fuzz_environment.h"
 #include "fuzz/fuzz_target.h"
+#include "layers/layer_controller.h"
+#include "layers/stack_spectrum.h"
 #include "materials/df_list.h"
 #include "materials/df_model.h"
 #include "materials/dielectric_function.h"
@@ -72,6 +75,25 @@ void make_database_folder()
     (void)made;
 }
 
+// A film of the material between air and the constituent "Host", computed at a few wavenumbers.
+void compute_film_of(Tdf_list& list, const QString& material)
+{
+    Tlayer_controller stack;
+    stack.the_df_list = &list;
+    for (const char* kind : {"Halfspace", "Thin film", "Halfspace"}) {
+        stack.grid_row = 0;
+        stack.new_item(QString::fromLatin1(kind));
+    }
+    stack.assign_material_to_layer(material, 1);
+    stack.assign_material_to_layer(QStringLiteral("Host"), 2);
+    if (!stack.prepare_layer_list_new())
+        return;
+    const std::vector<float> wavenumbers{5000.0f, 12000.0f, 20000.0f, 33000.0f};
+    stack.prepare_spectrum(wavenumbers, 30.0f);
+    r_t_spectrum spectrum;
+    stack.compute_r_t_spectrum(30.0f, spectrum);
+}
+
 void draw_browser_plot(TDF_Database& browser, bool original)
 {
     browser.show_original_graph->setChecked(original);
@@ -103,9 +125,12 @@ FUZZ_TARGET(material_database_folder)
     list.update_database_path();
     bool found = false;
     generic_keldo_object* material = list.pointer_to_df(fuzzed, found, true);
+    // Recomputed as the engine recomputes its materials, then read on a grid and computed as a film.
+    material->update_data();
     std::vector<float> values;
     for (const char* part : {" (n)", " (k)"})
         material->fill_field(material->name() + QLatin1String(part), 64, 300, 2000, spec_unit_type::nanometer, values);
+    compute_film_of(list, material->name());
 
     browser.update_database_path();
     draw_browser_plot(browser, true);

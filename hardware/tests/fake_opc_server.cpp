@@ -100,6 +100,7 @@ void fake_opc_server::reset()
     values_ = fake_opc_server_unit::first_values();
     subscriptions_.clear();
     writes_.clear();
+    answer_.clear();
     malformed_ = false;
     reply_delay_ms_ = 0;
     chunk_size_ = 0;
@@ -148,6 +149,13 @@ void fake_opc_server::answer(int client)
             wanted = head_end + 4 + length;
         }
     }
+    {
+        const std::lock_guard lock(mutex_);
+        if (!answer_.isEmpty()) {
+            send_all(client, answer_);
+            return;
+        }
+    }
     const QByteArray body = malformed_ ? QByteArray("<soap:Envelope><broken") : soap_envelope(respond(request.mid(request.indexOf("\r\n\r\n") + 4)));
     std::this_thread::sleep_for(std::chrono::milliseconds(reply_delay_ms_));
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
@@ -167,6 +175,12 @@ void fake_opc_server::answer(int client)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     send_all(client, "0\r\n\r\n");
+}
+
+void fake_opc_server::set_answer(const QByteArray& answer)
+{
+    const std::lock_guard lock(mutex_);
+    answer_ = answer;
 }
 
 bool fake_opc_server::send_all(int client, const QByteArray& bytes)

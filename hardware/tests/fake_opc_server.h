@@ -34,6 +34,9 @@ public:
     void set_value(const QString& item, const QVariant& value);
     // Answers every request with a text that is no XML.
     void set_malformed(bool malformed) { malformed_ = malformed; }
+    // Sends these bytes, head and body as they stand, as the answer to every request; empty: answers
+    // as a server.
+    void set_answer(const QByteArray& answer);
     void set_reply_delay_ms(int ms) { reply_delay_ms_ = ms; }
     // Replies in chunks of this many bytes; 0 sends them whole with their length.
     void set_chunk_size(int bytes) { chunk_size_ = bytes; }
@@ -72,6 +75,7 @@ private:
     std::map<QString, subscription> subscriptions_;
     int next_subscription_ = 1;
     QStringList writes_;
+    QByteArray answer_;
     QDateTime started_;
     std::thread thread_;
 };

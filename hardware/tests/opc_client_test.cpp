@@ -2,6 +2,7 @@
 #include "hardware/tests/fake_opc_server.h"
 #include "hardware/tests/hardware_fixture.h"
 
+#include "platform/opc/http_answer.h"
 #include "platform/opc/opc_browse_dialog.h"
 #include "platform/opc/xml_da.h"
 
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 #include <thread>
 
 namespace {
@@ -133,6 +135,36 @@ TEST_F(opc_client_test, failures_leave_the_connection_off_without_a_connect_line
         << "a malformed reply counts as a lost connection";
     EXPECT_EQ(log().last(), QStringLiteral("disconnected from server ") + server().address());
     EXPECT_TRUE(form->dOPCXMLServer.Active()) << "the connection looks for the server again";
+}
+
+// Sizes in an answer are the server's word: each is held against what came and against the limit
+// of an answer, and a reply nested without end is refused before it is built as a tree.
+TEST_F(opc_client_test, answers_of_impossible_sizes_or_endless_nesting_are_refused_with_a_message)
+{
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n";
+    const QByteArray deep = soap_envelope(QStringLiteral("<GetStatusResponse>") + QStringLiteral("<a>").repeated(10000) +
+                                          QStringLiteral("</a>").repeated(10000) + QStringLiteral("</GetStatusResponse>"));
+    const std::pair<QByteArray, QString> answers[] = {
+        {head + "Content-Length: 9223372036854775800\r\n\r\n<soap:Envelope/>", QStringLiteral("gave a malformed HTTP answer.")},
+        {head + "Transfer-Encoding: chunked\r\n\r\n7ffffffffffffff0\r\n<soap:Envelope/>\r\n0\r\n\r\n",
+         QStringLiteral("gave a malformed HTTP answer.")},
+        {head + "Content-Length: " + QByteArray::number(http_answer_limit) + "\r\n\r\n<soap:Envelope/>",
+         QStringLiteral("gave a malformed HTTP answer.")},
+        {head + "Content-Length: " + QByteArray::number(deep.size()) + "\r\n\r\n" + deep,
+         QStringLiteral("answered GetStatus with XML that cannot be read: elements nested deeper than 100.")},
+    };
+    for (const auto& [answer, message] : answers) {
+        server().set_answer(answer);
+        try {
+            xml_da_call(server().address(), QStringLiteral("GetStatus"), QStringLiteral("<GetStatus/>"));
+            ADD_FAILURE() << "taken: " << answer.left(120).toStdString();
+        } catch (const opc_error& error) {
+            EXPECT_TRUE(QString::fromStdString(error.what()).endsWith(message)) << error.what();
+        }
+    }
+    server().set_answer(QByteArray());
+    EXPECT_EQ(xml_da_call(server().address(), QStringLiteral("GetStatus"), QStringLiteral("<GetStatus/>")).name,
+              QStringLiteral("GetStatusResponse"));
 }
 
 TEST_F(opc_client_test, a_server_that_stops_answering_is_left_out_and_found_again_without_the_user)

@@ -1,8 +1,10 @@
 #include "objects/exchange/temporary_file_writing.h"
 
 #include "foundation/folders.h"
+#include "foundation/safe_copy.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,4 +28,16 @@ QString write_temporary_file(const QString& folder, const QByteArray& bytes, mod
         return name;
     QFile::remove(name);
     return {};
+}
+
+bool write_file_through_temporary(const QString& path, const QByteArray& bytes, mode_t mode)
+{
+    const QString destination = local_path(path);
+    const QString temporary = write_temporary_file(QFileInfo(destination).path(), bytes, mode);
+    if (temporary.isEmpty())
+        return false;
+    if (move_file_replacing(temporary, destination))
+        return true;
+    QFile::remove(temporary);
+    return false;
 }

@@ -12,3 +12,8 @@
 // not even while it is being written. The caller then moves it to its final name, which keeps
 // the mode.
 QString write_temporary_file(const QString& folder, const QByteArray& bytes, mode_t mode = 0666);
+
+// Writes the bytes to the file through a temporary name in its folder, created with the mode (less
+// the umask) from its first byte, then moved to the name; false, with nothing left behind and the
+// old file as it was, on failure.
+bool write_file_through_temporary(const QString& path, const QByteArray& bytes, mode_t mode);

@@ -1,6 +1,7 @@
 #include "platform/opc/xml_da.h"
 
 #include "foundation/number_text.h"
+#include "platform/opc/http_answer.h"
 
 #include <QUrl>
 
@@ -19,18 +20,6 @@ struct http_answer {
     int status = 0;
     QByteArray body;
 };
-
-// The value of a field of the head (lower case, with the CR LF before it), trimmed; empty when the
-// head lacks it.
-QByteArray head_field(const QByteArray& head, const QByteArray& field)
-{
-    const qsizetype at = head.indexOf("\r\n" + field + ":");
-    if (at < 0)
-        return {};
-    const qsizetype value = at + 3 + field.size();
-    const qsizetype line_end = head.indexOf("\r\n", value);
-    return head.mid(value, line_end < 0 ? -1 : line_end - value).trimmed();
-}
 
 // A connected TCP socket to the host, closed with the object.
 class tcp_connection {
@@ -103,78 +92,6 @@ private:
     int fd_ = -1;
 };
 
-// The body of an answer sent in chunks, from the first chunk at from: complete, incomplete while
-// more must come, or malformed.
-enum class chunked_body { complete, incomplete, malformed };
-
-chunked_body decode_chunks(const QByteArray& answer, qsizetype from, QByteArray& body)
-{
-    body.clear();
-    for (;;) {
-        const qsizetype line_end = answer.indexOf("\r\n", from);
-        if (line_end < 0)
-            return chunked_body::incomplete;
-        // A chunk's size may be followed by extensions after ";".
-        QByteArray size_text = answer.mid(from, line_end - from);
-        const qsizetype extensions = size_text.indexOf(';');
-        if (extensions >= 0)
-            size_text.truncate(extensions);
-        size_text = size_text.trimmed();
-        bool ok = false;
-        const qlonglong size = size_text.toLongLong(&ok, 16);
-        if (!ok || size < 0)
-            return chunked_body::malformed;
-        from = line_end + 2;
-        if (size == 0) {
-            // Trailer lines, if any, end with an empty line.
-            if (answer.mid(from, 2) == "\r\n")
-                return chunked_body::complete;
-            return answer.indexOf("\r\n\r\n", from) >= 0 ? chunked_body::complete : chunked_body::incomplete;
-        }
-        if (answer.size() < from + size + 2)
-            return chunked_body::incomplete;
-        if (answer.mid(from + size, 2) != "\r\n")
-            return chunked_body::malformed;
-        body.append(answer.constData() + from, qsizetype(size));
-        from += size + 2;
-    }
-}
-
-// How far the answer has come: its body once it is complete.
-enum class answer_progress { complete, incomplete, until_closed, malformed };
-
-answer_progress read_so_far(const QByteArray& answer, QByteArray& body)
-{
-    const qsizetype head_end = answer.indexOf("\r\n\r\n");
-    if (head_end < 0)
-        return answer_progress::incomplete;
-    const QByteArray head = answer.left(head_end).toLower();
-    const qsizetype body_start = head_end + 4;
-    if (head_field(head, "transfer-encoding").contains("chunked")) {
-        switch (decode_chunks(answer, body_start, body)) {
-        case chunked_body::complete:
-            return answer_progress::complete;
-        case chunked_body::incomplete:
-            return answer_progress::incomplete;
-        case chunked_body::malformed:
-            return answer_progress::malformed;
-        }
-    }
-    const QByteArray length_text = head_field(head, "content-length");
-    if (length_text.isEmpty()) {
-        body = answer.mid(body_start);
-        return answer_progress::until_closed;
-    }
-    bool ok = false;
-    const qlonglong length = length_text.toLongLong(&ok);
-    if (!ok || length < 0)
-        return answer_progress::malformed;
-    if (answer.size() < body_start + length)
-        return answer_progress::incomplete;
-    body = answer.mid(body_start, qsizetype(length));
-    return answer_progress::complete;
-}
-
 // Reads the whole answer of a "Connection: close" request.
 http_answer post(const QUrl& url, const QString& action, const QByteArray& body)
 {
@@ -191,7 +108,7 @@ http_answer post(const QUrl& url, const QString& action, const QByteArray& body)
     QByteArray answer;
     http_answer made;
     for (;;) {
-        const answer_progress progress = read_so_far(answer, made.body);
+        const answer_progress progress = read_http_answer(answer, made.body);
         if (progress == answer_progress::complete)
             break;
         if (progress == answer_progress::malformed)
@@ -206,9 +123,9 @@ http_answer post(const QUrl& url, const QString& action, const QByteArray& body)
                                 .arg(url.toString()));
         }
     }
-    if (!answer.startsWith("HTTP/1."))
+    made.status = http_status(answer);
+    if (made.status == 0)
         throw opc_error(QStringLiteral("The OPC server %1 gave no HTTP answer.").arg(url.toString()));
-    made.status = answer.mid(9, 3).toInt();
     return made;
 }
 
@@ -240,16 +157,24 @@ xml_element xml_da_call(const QString& address, const QString& action, const QSt
     if (!url.isValid() || url.scheme() != u"http" || url.host().isEmpty())
         throw opc_error(QStringLiteral("%1 is no OPC XML-DA address (http://host:port/path).").arg(address));
     const http_answer answer = post(url, action, soap_envelope(request_element));
+    return xml_da_response(address, action, answer.status, answer.body);
+}
+
+xml_element xml_da_response(const QString& address, const QString& action, int status, const QByteArray& body)
+{
+    using namespace xml_da_unit;
     xml_element envelope;
-    if (!parse_xml(answer.body, envelope))
-        throw opc_error(QStringLiteral("The OPC server %1 answered %2 with malformed XML.").arg(address, action));
+    QString problem;
+    if (!parse_xml(body, envelope, &problem))
+        throw opc_error(
+            QStringLiteral("The OPC server %1 answered %2 with XML that cannot be read: %3.").arg(address, action, problem));
     const xml_element& content = body_content(envelope, address);
     if (content.name == u"Fault") {
         const xml_element* reason = content.child(QStringLiteral("faultstring"));
         throw opc_error(QStringLiteral("The OPC server %1 refused %2: %3")
                             .arg(address, action, reason ? reason->text : QStringLiteral("SOAP fault")));
     }
-    if (answer.status != 200 || content.name != action + QStringLiteral("Response"))
+    if (status != 200 || content.name != action + QStringLiteral("Response"))
         throw opc_error(QStringLiteral("The OPC server %1 gave no %2 response.").arg(address, action));
     return content;
 }

@@ -33,6 +33,8 @@ QByteArray soap_envelope(const QString& body_content);
 // response element of the body. opc_error for an address that is no http address, a server that
 // does not answer in time, an answer that is no well-formed SOAP response and a SOAP fault.
 xml_element xml_da_call(const QString& address, const QString& action, const QString& request_element);
+// The response element of an answer's body with its HTTP status, as xml_da_call reads it.
+xml_element xml_da_response(const QString& address, const QString& action, int status, const QByteArray& body);
 
 // A value element with its schema type: int, boolean, double, float or string.
 QString xml_da_value_element(const QVariant& value);

@@ -35,8 +35,13 @@ const xml_element* xml_element::find(const QString& local_name) const
     return nullptr;
 }
 
-bool parse_xml(const QByteArray& text, xml_element& root)
+bool parse_xml(const QByteArray& text, xml_element& root, QString* problem)
 {
+    const auto refused = [problem](const QString& reason) {
+        if (problem)
+            *problem = reason;
+        return false;
+    };
     QXmlStreamReader reader(text);
     std::vector<xml_element> open;
     bool have_root = false;
@@ -44,7 +49,9 @@ bool parse_xml(const QByteArray& text, xml_element& root)
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
             if (have_root)
-                return false;
+                return refused(QStringLiteral("a second root element"));
+            if (open.size() >= size_t(xml_depth_limit))
+                return refused(QStringLiteral("elements nested deeper than %1").arg(xml_depth_limit));
             xml_element element;
             element.name = reader.name().toString();
             for (const QXmlStreamAttribute& a : reader.attributes())
@@ -70,7 +77,9 @@ bool parse_xml(const QByteArray& text, xml_element& root)
             break;
         }
     }
-    return have_root && !reader.hasError();
+    if (reader.hasError())
+        return refused(reader.errorString());
+    return have_root || refused(QStringLiteral("no root element"));
 }
 
 QString xml_escaped(const QString& text)

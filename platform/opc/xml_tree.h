@@ -24,8 +24,12 @@ struct xml_element {
     const xml_element* find(const QString& local_name) const;
 };
 
-// The root element; false when the text is not well-formed XML.
-bool parse_xml(const QByteArray& text, xml_element& root);
+// Elements nest no deeper than this: the tree is walked and freed by recursion.
+inline constexpr int xml_depth_limit = 100;
+
+// The root element; false, with the reason in problem when given, when the text is not well-formed
+// XML or nests deeper than xml_depth_limit.
+bool parse_xml(const QByteArray& text, xml_element& root, QString* problem = nullptr);
 
 // The text with &, <, >, " escaped for an attribute value or element text.
 QString xml_escaped(const QString& text);

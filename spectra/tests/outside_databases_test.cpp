@@ -337,12 +337,16 @@ TEST(outside_databases, wavelength_texts_fill_an_equidistant_field)
         fill_from_wavelength_texts(QString::fromLatin1(c.wavelengths), QString::fromLatin1(c.values), field);
         EXPECT_EQ(field.y_data, c.expected) << c.wavelengths;
     }
-    // A wavelength that is no number makes no step either; nothing is read outside the texts.
-    Tgeneric_y_field field;
-    field.set_range(0.0f, 1.0f, 3, spec_unit_type::nanometer);
-    fill_from_wavelength_texts(QStringLiteral("400;x"), QStringLiteral("1;2;3;4"), field);
-    EXPECT_EQ(field.no_points, 3);
-    EXPECT_EQ(scripted_dialogs().messages(), QStringList(3, "Problem with xy-import: data interval is zero!"));
+    // A wavelength that is no number, NaN or infinite gives no range: the field stays; nothing is read
+    // outside the texts.
+    for (const char* wavelengths : {"400;x", "nan;400;410", "400;410;nan", "-inf;400;410"}) {
+        Tgeneric_y_field field;
+        field.set_range(0.0f, 1.0f, 3, spec_unit_type::nanometer);
+        field.y_data = {5, 6, 7};
+        fill_from_wavelength_texts(QString::fromLatin1(wavelengths), QStringLiteral("1;2;3;4"), field);
+        EXPECT_EQ(field.y_data, (std::vector<float>{5, 6, 7})) << wavelengths;
+    }
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList(6, "Problem with xy-import: data interval is zero!"));
 }
 
 TEST(outside_databases, connection_strings_are_kept_in_their_files)
