@@ -59,7 +59,6 @@ bool TKELDO_98_main::load_configuration()
 {
     if (refused_during_fit())
         return false;
-    const bool automation_was_running = automation_timer.isActive();
     automation_timer.stop();
     hide_last_object();
     if (!object_treeview->isHidden())
@@ -79,7 +78,8 @@ bool TKELDO_98_main::load_configuration()
     last_file_refused =
         reading == object_file_reading::refused || reading == object_file_reading::refused_after_reading_began;
     if (last_file_refused) {
-        // A refused file leaves the configuration, its names and its timer as they were.
+        // A refused file leaves the configuration and its names as they were; the automation timer
+        // stays off, as after every load that does not start it.
         clean_up();
         before.restore();
         last_file_object_version = shown_generation;
@@ -89,8 +89,6 @@ bool TKELDO_98_main::load_configuration()
         // The stream holds no computed spectra: the model is computed again as it was shown.
         update_data();
         update_plot();
-        if (automation_was_running)
-            start_automation_timer();
         Onresize();
         return false;
     }
