@@ -90,6 +90,8 @@ void TKELDO_98_main::start()
         return;
     if (study_running && refused_during_fit())
         return;
+    // An automation step would change the spectra and the model between the fit's evaluations.
+    automation_timer.stop();
     fitting_flag = true;
     fit_parameters->prefit();
     auto* fit = new fit_routine(*this);
