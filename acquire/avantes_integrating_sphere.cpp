@@ -224,14 +224,15 @@ bool avantes_ethernet_integrating_sphere_R_only::dynamic_dark() const
     return channel_window(1)->dynamic_dark_correction;
 }
 
-void avantes_ethernet_integrating_sphere_R_only::acquire()
+bool avantes_ethernet_integrating_sphere_R_only::acquire()
 {
     if (the_avantes_spectrometers->measurement_in_progress_flag) {
         message_board_message(QStringLiteral("Avantes measurement requeste while measurement is still going on ..."));
-        return;
+        return false;
     }
     acquire_4();
     compute_integrating_sphere_reflectance_subtract_straylight();
+    return true;
 }
 
 void avantes_ethernet_integrating_sphere_R_only::acquire_1()

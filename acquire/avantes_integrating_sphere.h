@@ -36,7 +36,7 @@ public:
 
     // Refused while the device window's run is still on; otherwise acquire_4 and the reflectance
     // with straylight.
-    void acquire() override;
+    bool acquire() override;
     void acquire_1() override;
     void acquire_3() override;
     void acquire_4() override;

@@ -245,9 +245,10 @@ bool avantes_multi_spectrometer::acquire_raw_data()
     return true;
 }
 
-void avantes_multi_spectrometer::acquire()
+bool avantes_multi_spectrometer::acquire()
 {
     acquire_raw_data();
+    return true;
 }
 
 // ---- Evaluations ----

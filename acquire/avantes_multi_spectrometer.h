@@ -61,7 +61,7 @@ public:
     void edit() override;
     bool accept_value(int32_t column, const QString& text) override;
     QString name_of_spectrum(int32_t recording) const override;
-    void acquire() override;
+    bool acquire() override;
     // The channel's own spectrum, copied.
     void export_spectrum(float& first_x, float& last_x, int32_t& number_of_points, spec_unit_type& unit,
                          std::vector<float>& data, int32_t recording) override;

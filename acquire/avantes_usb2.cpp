@@ -101,9 +101,10 @@ QString avantes_usb2::name_of_spectrum(int32_t recording) const
     return recording == 1 ? QStringLiteral("Reflectance") : QString();
 }
 
-void avantes_usb2::acquire()
+bool avantes_usb2::acquire()
 {
-    the_avantes_spectrometer->acquire_for_device();
+    Tavantes_main_usb2& window = *the_avantes_spectrometer;
+    return window.delivers([&window] { window.acquire_for_device(); });
 }
 
 void avantes_usb2::acquire_emission()

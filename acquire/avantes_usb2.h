@@ -24,7 +24,7 @@ public:
     void edit() override;
     bool accept_value(int32_t column, const QString& text) override;
     QString name_of_spectrum(int32_t recording) const override;
-    void acquire() override;
+    bool acquire() override;
     void acquire_emission() override;
     void acquire_spectrum_buffer(int32_t i) override;
     // Point k: B2[k] B3[k] / B1[k] / B4[k] of the spectrum buffers; zeros with fewer than five

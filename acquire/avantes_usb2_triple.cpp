@@ -182,7 +182,7 @@ QString avantes_USB2_triple::name_of_spectrum(int32_t recording) const
                                                                    : QString();
 }
 
-void avantes_USB2_triple::acquire()
+bool avantes_USB2_triple::acquire()
 {
     Tavsmain_hv_5216_multi& window = *the_avantes_spectrometers;
     window.do_a_measurement();
@@ -196,9 +196,10 @@ void avantes_USB2_triple::acquire()
         show_message(QStringLiteral("No response from spectrometer hardware!"));
         window.measurement_in_progress_flag = false;
         window.btnStopMeasurementClick();
-        return;
+        return false;
     }
     take_scans();
+    return true;
 }
 
 void avantes_USB2_triple::take_scans()

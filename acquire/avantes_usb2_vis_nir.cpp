@@ -50,9 +50,10 @@ QString avantes_usb2_vis_nir::name_of_spectrum(int32_t recording) const
     return recording == 1 ? QStringLiteral("Reflectance") : QString();
 }
 
-void avantes_usb2_vis_nir::acquire()
+bool avantes_usb2_vis_nir::acquire()
 {
-    the_avantes_spectrometers->Reflectance->click();
+    Tavantes_main_usb2_vis_nir& window = *the_avantes_spectrometers;
+    return window.delivers([&window] { window.Reflectance->click(); });
 }
 
 void avantes_usb2_vis_nir::save_spectrum()

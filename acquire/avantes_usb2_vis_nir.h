@@ -20,7 +20,7 @@ public:
     void edit() override;
     bool accept_value(int32_t column, const QString& text) override;
     QString name_of_spectrum(int32_t recording) const override;
-    void acquire() override;
+    bool acquire() override;
     void save_spectrum() override;
     void dark_spectrum() override;
     void reference_spectrum() override;

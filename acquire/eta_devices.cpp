@@ -42,9 +42,10 @@ eta_spectrometer_t::eta_spectrometer_t(QWidget* parent_window) : eta_spectromete
     type_spec.assign(QStringLiteral("Eta-Optik transmittance"));
 }
 
-void eta_spectrometer_t::acquire()
+bool eta_spectrometer_t::acquire()
 {
-    the_eta_spectrometer->TransmittanceClick();
+    Teta_main& window = *the_eta_spectrometer;
+    return window.delivers([&window] { window.TransmittanceClick(); });
 }
 
 QString eta_spectrometer_t::name_of_spectrum(int32_t recording) const

@@ -33,7 +33,7 @@ class eta_spectrometer_t : public eta_spectrometer {
 public:
     explicit eta_spectrometer_t(QWidget* parent_window = nullptr);
 
-    void acquire() override;
+    bool acquire() override;
     QString name_of_spectrum(int32_t recording) const override;
 };
 

@@ -65,9 +65,9 @@ QString file_import_spectrometer::name_of_spectrum(int32_t recording) const
     return recording == 1 ? QStringLiteral("Imported spectrum") : QString();
 }
 
-void file_import_spectrometer::acquire()
+bool file_import_spectrometer::acquire()
 {
-    import_action(*the_data_field, the_data_field->import_dialog);
+    return import_action(*the_data_field, the_data_field->import_dialog);
 }
 
 void file_import_spectrometer::save_spectrum()
@@ -80,7 +80,7 @@ kill_all_and_get_next_file::kill_all_and_get_next_file(QWidget* parent_window) :
     type_spec.assign(QStringLiteral("Kill all and get next file"));
 }
 
-void kill_all_and_get_next_file::acquire()
+bool kill_all_and_get_next_file::acquire()
 {
     using namespace file_import_spectrometer_unit;
     the_filename = the_data_field->import_dialog.file_name;
@@ -88,12 +88,12 @@ void kill_all_and_get_next_file::acquire()
     // No file chosen yet names no folder (not the current one).
     const QString folder = the_filename.trimmed().isEmpty() ? QString() : QFileInfo(the_filename).absolutePath() + QStringLiteral("/");
     if (!clear_hand_over_folder(folder))
-        return;
+        return false;
     const QString next = wait_for_hand_over_file(folder);
     if (next.isEmpty() || the_filter_index != xy_filter_index)
-        return;
+        return false;
     // A file the reader refuses (it says why) leaves the previous spectrum.
-    import_or_keep(*the_data_field, [this, &folder, &next] {
+    return import_or_keep(*the_data_field, [this, &folder, &next] {
         return the_data_field->import_xy(folder + next, first_value_column);
     });
 }

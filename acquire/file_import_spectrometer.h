@@ -25,7 +25,7 @@ public:
     Tgeneric_y_field& window() const override { return *the_data_field; }
     QString name_of_spectrum(int32_t recording) const override;
     // The field's retrying import of the file its import dialog names.
-    void acquire() override;
+    bool acquire() override;
     void save_spectrum() override;
 };
 
@@ -35,5 +35,5 @@ public:
 
     // The folder of the import dialog's file is emptied, the next file waited for (blocking, at
     // most 11 waits of 1000 ms) and, for the x-y format (filter index 2), imported.
-    void acquire() override;
+    bool acquire() override;
 };

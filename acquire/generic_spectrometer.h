@@ -67,7 +67,9 @@ public:
     // 1 "First", 2 "Second", others empty.
     QString name_of_spectrum(int32_t recording) const override;
     int32_t recording_count() const override { return no_spectra; }
-    virtual void acquire() {}
+    // Records a new spectrum; false when the device was to deliver one and did not (it has said
+    // why). A device without spectra of its own has nothing to miss and answers true.
+    virtual bool acquire() { return true; }
     virtual void acquire_1();
     virtual void acquire_2();
     virtual void acquire_3();

@@ -18,7 +18,9 @@ struct command_word {
     std::function<void(generic_spectrometer&, const QString& command)> action;
 };
 
-template <void (generic_spectrometer::*operation)()>
+// An operation without arguments; what it answers (an acquisition whether it delivered) the
+// device has said in its own message.
+template <auto operation>
 command_word whole(const char16_t* word)
 {
     return {word, comparison::whole, [](generic_spectrometer& device, const QString&) { (device.*operation)(); }};

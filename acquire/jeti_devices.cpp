@@ -80,18 +80,17 @@ void jeti_spectrometer::load_config(QIODevice& stream)
     the_jeti_spectrometer->load_config(stream);
 }
 
-void jeti_spectrometer::acquire()
+bool jeti_spectrometer::acquire()
 {
     Tjeti_main& window = *the_jeti_spectrometer;
-    if (!window.stability_check) {
-        window.ReflectanceClick();
-        return;
-    }
+    if (!window.stability_check)
+        return window.delivers([&window] { window.ReflectanceClick(); });
     window.record_data();
-    if (window.OK && window.stability_check_classification == stability_class::sample) {
-        window.copy_spectrum_to_y_data();
-        window.redraw();
-    }
+    if (!window.OK || window.stability_check_classification != stability_class::sample)
+        return false;
+    window.copy_spectrum_to_y_data();
+    window.redraw();
+    return true;
 }
 
 void jeti_spectrometer::acquire_emission()

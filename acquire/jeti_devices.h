@@ -21,7 +21,7 @@ public:
     void load_config(QIODevice& stream) override;
     // With the stability check on, one cycle, after which a stable sample is evaluated against
     // dark and background; off, the window's sample measurement.
-    void acquire() override;
+    bool acquire() override;
     void acquire_emission() override;
     void acquire_spectrum_buffer(int32_t k) override;
     // B2 x B3 / B1 / B4 of spectrum buffers 0 to 4 (zero with fewer buffers); refused with a message

@@ -93,18 +93,29 @@ bool Tkeldo_main_window::batch_acquire_spectra()
         show_message(QStringLiteral("Error: No acquisition device is set to acquire spectra!"));
         return false;
     }
-    acquire_spectra();
-    return true;
+    return acquire_new_spectra();
 }
 
 void Tkeldo_main_window::acquire_spectra()
 {
+    acquire_new_spectra();
+}
+
+bool Tkeldo_main_window::acquire_new_spectra()
+{
     if (global_fitting)
-        return;
+        return false;
     nv_spectrometer_list& devices = the_spectrometers();
+    bool delivered = true;
     for (int32_t i = 0; i < devices.count(); ++i)
         if (generic_spectrometer* device = devices.device(i); device && device->acquire_at_automation_steps)
-            device->acquire();
+            delivered = device->acquire() && delivered;
+    // A device without a new spectrum (it has said why) still holds the previous one, which must
+    // be neither taken, saved nor fitted as new.
+    if (!delivered) {
+        update_plot();
+        return false;
+    }
     for (int32_t i = 0; i < the_spectra->count(); ++i)
         if (TSpectrum_simulation* spectrum = the_spectra->spectrum(i))
             spectrum->get_acquired_spectrum();
@@ -116,6 +127,7 @@ void Tkeldo_main_window::acquire_spectra()
     update_plot();
     if (start_fit_after_acquire)
         global_start();
+    return true;
 }
 
 void Tkeldo_main_window::on_every_device(void (generic_spectrometer::*operation)())

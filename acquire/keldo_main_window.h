@@ -35,7 +35,7 @@ public:
     void Activatehardwarecomponentswhenloading1Click() override;
     void acquire_spectra() override;
     // The batch fit acquires through the devices as well; false, after saying why, while a fit
-    // runs or when no device acquires.
+    // runs, when no device acquires or when one delivered no new spectrum.
     bool batch_acquire_spectra() override;
     void acquire_dark_spectra() override;
     void acquire_reference_spectra() override;
@@ -52,4 +52,8 @@ private:
     // Unless a global fit runs: the operation on every device, whatever its acquisition flag, under
     // the hourglass (restored also when a device fails).
     void on_every_device(void (generic_spectrometer::*operation)());
+    // Every device set to acquire records, then the spectra take their recordings, are saved,
+    // recomputed, drawn and fitted as the settings say; false, without taking anything, when a
+    // device delivered no new spectrum or a global fit runs.
+    bool acquire_new_spectra();
 };

@@ -234,6 +234,13 @@ void Tmain::show_error()
     show_message(QStringLiteral("Error! Type: ") + QString::number(type_of_error));
 }
 
+bool Tmain::delivers(const std::function<void()>& recording)
+{
+    data_ready = false;
+    recording();
+    return data_ready;
+}
+
 void Tmain::get_OK()
 {
     OK = true;

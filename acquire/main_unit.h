@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,8 @@ public:
     // ---- Cycle state ----
     bool busy = false;
     bool data_ready = false;
+    // Runs a recording command of the window; true when it delivered new data.
+    bool delivers(const std::function<void()>& recording);
     bool OK = false;
     int32_t typ = measurement_kind::reflectance;
     int32_t spectrum_accumulation_counter = 0;

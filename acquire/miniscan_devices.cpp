@@ -8,9 +8,11 @@ miniscan_spectrometer::miniscan_spectrometer(QWidget* parent_window)
 {
 }
 
-void miniscan_spectrometer::acquire()
+// The window reports its own failures and keeps no sign of them.
+bool miniscan_spectrometer::acquire()
 {
     the_spectrometer->acquire_data();
+    return true;
 }
 
 // ---- miniscan_spectrometer_c1 ----

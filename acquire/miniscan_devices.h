@@ -11,7 +11,7 @@ class miniscan_spectrometer : public serial_line_device<Tminiscan_data> {
 public:
     explicit miniscan_spectrometer(QWidget* parent_window = nullptr);
 
-    void acquire() override;
+    bool acquire() override;
 
 protected:
     template <class Make>

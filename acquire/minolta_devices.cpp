@@ -8,9 +8,11 @@ minolta_spectrometer::minolta_spectrometer(QWidget* parent_window)
 {
 }
 
-void minolta_spectrometer::acquire()
+// The window reports its own failures and keeps no sign of them.
+bool minolta_spectrometer::acquire()
 {
     the_spectrometer->raw_spectrum();
+    return true;
 }
 
 minolta_2_spectrometer::minolta_2_spectrometer(QWidget* parent_window)

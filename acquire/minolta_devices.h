@@ -12,7 +12,7 @@ class minolta_spectrometer : public serial_line_device<Tminolta_main> {
 public:
     explicit minolta_spectrometer(QWidget* parent_window = nullptr);
 
-    void acquire() override;
+    bool acquire() override;
 
 protected:
     template <class Make>

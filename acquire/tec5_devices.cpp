@@ -214,9 +214,10 @@ QString tec5_USB_single::name_of_spectrum(int32_t recording) const
     return recording == 1 ? QStringLiteral("Channel 1") : QString();
 }
 
-void tec5_USB_single::acquire()
+bool tec5_USB_single::acquire()
 {
-    the_tec5_spectrometer->ReflectanceClick();
+    Ttec5_main& window = *the_tec5_spectrometer;
+    return window.delivers([&window] { window.ReflectanceClick(); });
 }
 
 void tec5_USB_single::acquire_emission()
@@ -609,10 +610,11 @@ tec5_USB_double::tec5_USB_double(QWidget* parent_window, const QString& kind, fl
     answers_settings_requests = true;
 }
 
-void tec5_USB_double::acquire()
+bool tec5_USB_double::acquire()
 {
-    channel(1).ReflectanceClick();
-    channel(2).ReflectanceClick();
+    const bool first = channel(1).delivers([this] { channel(1).ReflectanceClick(); });
+    const bool second = channel(2).delivers([this] { channel(2).ReflectanceClick(); });
+    return first && second;
 }
 
 generic_keldo_object* tec5_USB_double::default_field()
@@ -631,7 +633,8 @@ tec5_USB_triple::tec5_USB_triple(QWidget* parent_window, const QString& kind, fl
 {
 }
 
-void tec5_USB_triple::acquire()
+// The driver library reports its warnings and errors itself; the channels take what it holds.
+bool tec5_USB_triple::acquire()
 {
     take_all_spectra();
     for (int32_t k = 1; k <= no_spectra; ++k) {
@@ -640,6 +643,7 @@ void tec5_USB_triple::acquire()
         window.typ = measurement_kind::emission;
         window.take_raw_data();
     }
+    return true;
 }
 
 void tec5_USB_triple::acquire_1()

@@ -24,7 +24,7 @@ public:
     void edit() override;
     bool accept_value(int32_t column, const QString& text) override;
     QString name_of_spectrum(int32_t recording) const override;
-    void acquire() override;
+    bool acquire() override;
     void acquire_emission() override;
     void acquire_spectrum_buffer(int32_t n) override;
     void set_spectrum_buffer_to_zero(int32_t n) override;
@@ -113,7 +113,7 @@ class tec5_USB_double : public tec5_multichannel {
 public:
     explicit tec5_USB_double(QWidget* parent_window = nullptr);
 
-    void acquire() override;
+    bool acquire() override;
     generic_keldo_object* default_field() override;
 
 protected:
@@ -124,7 +124,7 @@ class tec5_USB_triple : public tec5_multichannel {
 public:
     explicit tec5_USB_triple(QWidget* parent_window = nullptr);
 
-    void acquire() override;
+    bool acquire() override;
     void acquire_1() override;
     void acquire_2() override;
     void acquire_3() override;

@@ -64,9 +64,10 @@ QString driver_window_device::name_of_spectrum(int32_t recording) const
     return recording == 1 ? QStringLiteral("Reflectance") : QString();
 }
 
-void driver_window_device::acquire()
+bool driver_window_device::acquire()
 {
-    driver().ReflectanceClick();
+    Tmain& window = driver();
+    return window.delivers([&window] { window.ReflectanceClick(); });
 }
 
 void driver_window_device::dark_spectrum()

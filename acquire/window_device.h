@@ -38,7 +38,7 @@ public:
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
     QString name_of_spectrum(int32_t recording) const override;
-    void acquire() override;
+    bool acquire() override;
     void dark_spectrum() override;
     void reference_spectrum() override;
     void save_spectrum() override;

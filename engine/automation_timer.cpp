@@ -15,6 +15,9 @@
 
 void TKELDO_98_main::start_automation_timer()
 {
+    // Its steps would change the spectra and the model between the fit's evaluations.
+    if (refused_during_fit())
+        return;
     automation_time = 0;
     automation_step = 0;
     automation_timer.setInterval(automation_time_interval);

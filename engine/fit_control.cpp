@@ -101,6 +101,8 @@ void TKELDO_98_main::start()
         return;
     if (study_running && refused_during_fit())
         return;
+    // An automation step would change the spectra and the model between the fit's evaluations.
+    automation_timer.stop();
     fitting_flag = true;
     // The pre-fit already lets the event loop run.
     fit_work = std::make_unique<running_work>(QStringLiteral("the fit"), fit_parameters->held_by_a_fit());

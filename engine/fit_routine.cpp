@@ -51,6 +51,8 @@ void fit_routine::Execute()
         on_main_thread([this] {
             show_message(QStringLiteral("Preparation of fitting routine failed!"));
             keldo.fitting_flag = false;
+            // Start reads "Start" again and a sequence of sets goes no further.
+            keldo.global_stop();
         });
         return;
     }
@@ -205,7 +207,8 @@ bool fit_routine::downhill_simplex_iteration()
                                          : 2.0f;
     if (rtol != last_rtol)
         last_rtol = rtol;
-    if (rtol < ftol || collapsed())
+    // A tolerance of 0 asks for a fit that runs until it is stopped, collapsed or not.
+    if (rtol < ftol || (ftol > 0.0f && collapsed()))
         return false;
     one_iteration_more();
     ++iter;
@@ -216,7 +219,7 @@ bool fit_routine::downhill_simplex_iteration()
 // centroid's sum of single-precision values may be off: no step can then take the search any
 // further, though the deviations at neighbouring values may still differ by more than the
 // tolerance (a minimum between two single-precision values), and without this the search would
-// go on until stopped.
+// go on until stopped. Only a tolerance above 0 ends the search there.
 bool fit_routine::collapsed() const
 {
     const auto n = size_t(ndim);

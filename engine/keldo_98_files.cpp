@@ -69,14 +69,37 @@ bool TKELDO_98_main::load_configuration()
     hide_last_object();
     if (!object_treeview->isHidden())
         show_object_tree();
+    const QString caption = windowTitle();
+    const QString title = windowFilePath();
+    const float shown_generation = last_file_object_version;
+    const object_snapshot before(*this);
     loading_configuration = true;
     clean_up();
-    bool loaded = false;
+    object_file_reading reading = object_file_reading::refused;
     try {
-        loaded = load_object_file(*this, OpenDialog1.file_name, object_file_protocol::form);
+        reading = read_object_file(*this, OpenDialog1.file_name, object_file_protocol::form);
     } catch (const std::exception&) {
-        loaded = false;
+        reading = object_file_reading::refused_after_reading_began;
     }
+    last_file_refused =
+        reading == object_file_reading::refused || reading == object_file_reading::refused_after_reading_began;
+    if (last_file_refused) {
+        // A refused file leaves the configuration and its names as they were; the automation timer
+        // stays off, as after every load that does not start it.
+        clean_up();
+        before.restore();
+        last_file_object_version = shown_generation;
+        loading_configuration = false;
+        setWindowTitle(caption);
+        setWindowFilePath(title);
+        // The stream holds no computed spectra: the model is computed again as it was shown.
+        update_data();
+        update_plot();
+        Onresize();
+        return false;
+    }
+    // A file read up to content this program does not know keeps what came before it.
+    const bool loaded = reading == object_file_reading::read;
     setWindowTitle(application_name() + u' ' + OpenDialog1.file_name);
     the_df_list->setWindowTitle(QStringLiteral("Materials"));
     loading_configuration = false;
@@ -116,11 +139,17 @@ bool TKELDO_98_main::load_old_configuration(const QString& file_name)
         error_messages_show_messages();
         return false;
     }
+    const object_file_dialog open_before = OpenDialog1;
+    const object_file_dialog save_before = ObjectSaveDialog;
     OpenDialog1.take(file_name);
     ObjectSaveDialog.take(file_name);
     const bool loaded = load_configuration();
     if (loaded)
         history_snapshot();
+    if (last_file_refused) {
+        OpenDialog1 = open_before;
+        ObjectSaveDialog = save_before;
+    }
     return loaded;
 }
 
@@ -212,33 +241,43 @@ void TKELDO_98_main::Save1Click()
     history_snapshot();
 }
 
-void TKELDO_98_main::SaveAs1Click()
+bool TKELDO_98_main::SaveAs1Click()
 {
     save_workbook = true;
     save_batch_window = true;
     ObjectSaveDialog.initial_dir = QFileInfo(OpenDialog1.file_name).absolutePath();
     if (!ObjectSaveDialog.execute_save())
-        return;
+        return false;
     OpenDialog1.take(ObjectSaveDialog.file_name);
     if (!save_configuration())
-        return;
+        return false;
     save_asks_for_file_name = false;
     setWindowTitle(application_name() + u' ' + ObjectSaveDialog.file_name);
     insert_old_filename(ObjectSaveDialog.file_name);
     remember_configuration(ObjectSaveDialog.file_name);
     history_snapshot();
+    return true;
 }
 
 void TKELDO_98_main::Open1Click()
 {
     if (!refuse_while_work_runs(QStringLiteral("Opening a configuration")))
         return;
+    const object_file_dialog open_before = OpenDialog1;
+    const object_file_dialog save_before = ObjectSaveDialog;
+    const int32_t database_index_before = database_configuration_idx;
     database_configuration_idx = -1;
     bool loaded = false;
     if (OpenDialog1.execute_open()) {
         ObjectSaveDialog.take(OpenDialog1.file_name);
         const QScopedValueRollback by_user(opened_by_user, true);
         loaded = load_configuration();
+        if (last_file_refused) {
+            OpenDialog1 = open_before;
+            ObjectSaveDialog = save_before;
+            database_configuration_idx = database_index_before;
+            return;
+        }
     }
     update_plot();
     update_database_path();

@@ -171,11 +171,15 @@ public:
     bool save_configuration() override;
     // Loads the file by name (recent files, the start file, the command line).
     bool load_old_configuration(const QString& file_name);
-    // Saves to the file loaded or saved last; after a failed load it asks for the file as "Save As"
-    // does, so the part read is not written over the file that did not load.
+    // Saves to the file loaded or saved last; after a load that stopped part way it asks for the file
+    // as "Save As" does, so the part read is not written over the file that did not load.
     void Save1Click();
-    // Set by a failed load, cleared by a successful load or save.
+    // Set by a load that stopped part way, cleared by a successful load or save; a refused file
+    // leaves it as it was.
     bool save_asks_for_file_name = false;
+    // Whether the last load refused its file and put the configuration back as it was, so that the
+    // caller gives the file dialogs their names back too.
+    bool last_file_refused = false;
     // "start.kq2" beside the executable.
     QString start_file() const;
     // Menu "Start configuration": asks, then loads the start file.
@@ -188,7 +192,7 @@ public:
     virtual void go_back_to_start();
     // Loads the home configuration (default_home_configuration) when it exists.
     void go_home();
-    void SaveAs1Click() override;
+    bool SaveAs1Click() override;
     void Open1Click();
     // Set while the user opens a configuration himself (File > Open, a recent file): a file not
     // saved or opened here before then asks before its after-loading script runs.

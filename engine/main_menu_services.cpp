@@ -26,6 +26,7 @@
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 #include "views/report_w.h"
+#include "views/views_list.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -179,10 +180,28 @@ void TKELDO_98_main::Showfirstlayerstack1Click()
         show_message(QStringLiteral("Error: No layer stack found."));
 }
 
+// The object report of the window, then every material, layer stack, spectrum and view page under
+// its list's name, one a line in the first column of the engine-wide workbook's sheet "Object info",
+// which is shown.
 void TKELDO_98_main::Report1Click()
 {
-    the_book->select_sheet(QStringLiteral("Object info"));
-    generic_keldo_object::write_report(the_book.get(), 1);
+    Treport_window* book = engine_report_window();
+    if (!book || !select_object_info_sheet(book))
+        return;
+    book->clear_sheet();
+    QStringList lines{QStringLiteral("_____ KELDO object report _____"), QString(), QStringLiteral("Name: ") + name(),
+                      QStringLiteral("Type: ") + type_spec.text()};
+    for (generic_list* list : std::initializer_list<generic_list*>{the_df_list.get(), stacks.get(),
+                                                                    the_spectra.get(), views.get()}) {
+        lines << QString() << list->list_object().name() + u':';
+        for (int32_t i = 0; i < list->count(); ++i)
+            if (const generic_keldo_object* item = list->item(i))
+                lines << QStringLiteral("   ") + item->name();
+    }
+    const QString sheet = book->active_sheet_name();
+    for (qsizetype row = 0; row < lines.size(); ++row)
+        book->write_cell_text(sheet, int(row) + 1, 1, lines[row]);
+    book->show();
 }
 
 void TKELDO_98_main::save_simulated_spectra_as_target_spectra()

@@ -108,11 +108,9 @@ void TKELDO_98_main::import_opus_partial(const QString& spectrum_name, const QSt
                                          int32_t wanted_max)
 {
     TSpectrum_simulation* spectrum = spectrum_with_caption(spectrum_name);
-    // Without a readable file the measured data stay as they were and are not corrected again.
-    if (spectrum && QFileInfo(file_name).isReadable()) {
-        spectrum->experiment->import_opus_partial(file_name, float(wanted_min), float(wanted_max));
+    // A file that cannot be read leaves the measured data as they were, not to be corrected again.
+    if (spectrum && spectrum->experiment->import_opus_partial(file_name, float(wanted_min), float(wanted_max)))
         spectrum->after_import_action();
-    }
 }
 
 bool TKELDO_98_main::set_correction_by_name(const QString& spectrum_name, int32_t no_points, float minimum,

@@ -165,9 +165,9 @@ bool TMovrel_designer::extra_close_query()
     }
     if (!ask_yes_no(QStringLiteral("Are you sure to close the program? (All changes will be lost!)")))
         return false;
-    if (the_presentation && ask_yes_no(QStringLiteral("Save presentation changes?")))
-        the_presentation->Save1Click();
-    return true;
+    // The window stays open when the save the user asked for did not happen.
+    return !the_presentation || !ask_yes_no(QStringLiteral("Save presentation changes?")) ||
+           the_presentation->Save1Click();
 }
 
 void TMovrel_designer::closeEvent(QCloseEvent* event)
@@ -200,10 +200,11 @@ bool TMovrel_designer::load_configuration()
         load_project();
         return false;
     }
-    const bool loaded = TKELDO_98_main::load_configuration();
+    if (!TKELDO_98_main::load_configuration())
+        return false;
     setWindowTitle(movrel_designer_unit::caption + u' ' + file);
     ObjectSaveDialog.file_name = file;
-    return loaded;
+    return true;
 }
 
 bool TMovrel_designer::save_configuration()

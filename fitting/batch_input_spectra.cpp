@@ -298,8 +298,11 @@ void batch_control::acquire_series_of_spectra()
         if (user_prompt)
             show_message(QStringLiteral("Prepare sample ") + name +
                          QStringLiteral(" for data acquisition. Press OK when ready!"));
-        if (!acquire_spectra_at(column))
+        if (!acquire_spectra_at(column)) {
+            show_message(QStringLiteral("Data acquisition stopped at sample ") + name +
+                         u'.');
             return;
+        }
         Delay(int32_t(std::min<uint32_t>(delay, 2147483647u)));
     }
     show_message(QStringLiteral("All spectra have been measured!"));

@@ -24,9 +24,10 @@ QString basler_camera::name_of_spectrum(int32_t recording) const
     return recording == 1 ? QStringLiteral("Reflectance") : QString();
 }
 
-void basler_camera::acquire()
+bool basler_camera::acquire()
 {
     the_camera->guarded([this] { the_camera->grab_image(); });
+    return true;
 }
 
 QWidget* basler_camera::get_subobject() { return the_camera.get(); }

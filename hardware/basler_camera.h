@@ -19,7 +19,7 @@ public:
     void edit() override;
     // 1 "Reflectance", others empty.
     QString name_of_spectrum(int32_t recording) const override;
-    void acquire() override;
+    bool acquire() override;
     QWidget* get_subobject() override;
     // The first 18 characters of the request decide.
     bool evaluate_request(const QString& request, float& number) override;

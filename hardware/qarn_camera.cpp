@@ -68,7 +68,11 @@ void qarn_camera::load_config(QIODevice& stream)
 
 void qarn_camera::edit() { the_camera->show(); }
 
-void qarn_camera::acquire() { the_camera->acquire_autofocus_contrast(); }
+bool qarn_camera::acquire()
+{
+    the_camera->acquire_autofocus_contrast();
+    return true;
+}
 
 bool qarn_camera::object_command(const QString& object, const QString& command)
 {

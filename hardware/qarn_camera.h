@@ -23,7 +23,7 @@ public:
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
     void edit() override;
-    void acquire() override;
+    bool acquire() override;
     bool object_command(const QString& object, const QString& command) override;
     // The first 18 characters of the request decide.
     bool evaluate_request(const QString& request, float& number) override;

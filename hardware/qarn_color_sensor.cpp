@@ -75,20 +75,21 @@ void qarn_color_sensor::edit()
     });
 }
 
-void qarn_color_sensor::acquire()
+bool qarn_color_sensor::acquire()
 {
     using qarn_color_sensor_unit::clear_scale;
     uint16_t r = 0, g = 0, b = 0, c = 0;
     if (!run_guarded(*the_control, [&] { the_control->get_color_values(r, g, b, c); }))
-        return;
+        return true;
     if (c == 0) {
         r_relative = g_relative = b_relative = brightness_relative = 0.0f;
-        return;
+        return true;
     }
     r_relative = float(r) / float(c);
     g_relative = float(g) / float(c);
     b_relative = float(b) / float(c);
     brightness_relative = float(c) / clear_scale;
+    return true;
 }
 
 bool qarn_color_sensor::object_command(const QString& object, const QString& command)

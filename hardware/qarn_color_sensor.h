@@ -25,7 +25,7 @@ public:
     void edit() override;
     bool counts_as_spectrometer() const override { return false; }
     // red, green and blue / clear, clear / 65536; all 0 when clear is 0.
-    void acquire() override;
+    bool acquire() override;
     // "acquire", "light on", "light off".
     bool object_command(const QString& object, const QString& command) override;
     // "illuminance", the stored relative values, or by the first letter r, g, b, c a fresh channel.

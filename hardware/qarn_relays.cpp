@@ -9,9 +9,10 @@ qarn_dual_relay::qarn_dual_relay(QWidget* parent_window)
 {
 }
 
-void qarn_dual_relay::acquire()
+bool qarn_dual_relay::acquire()
 {
     run([this] { the_control->acquire(); });
+    return true;
 }
 
 bool qarn_dual_relay::object_command(const QString& object, const QString& command)
@@ -42,9 +43,10 @@ void qarn_solid_state_relay::edit()
     qarn_settings_device::edit();
 }
 
-void qarn_solid_state_relay::acquire()
+bool qarn_solid_state_relay::acquire()
 {
     run([this] { the_control->acquire(); });
+    return true;
 }
 
 bool qarn_solid_state_relay::object_command(const QString& object, const QString& command)

@@ -12,7 +12,7 @@ public:
     explicit qarn_dual_relay(QWidget* parent_window = nullptr);
 
     // Reads and shows the state.
-    void acquire() override;
+    bool acquire() override;
     // "open 1", "open 2", "close 1", "close 2", "open" and "close" (both relays).
     bool object_command(const QString& object, const QString& command) override;
 };
@@ -23,7 +23,7 @@ public:
 
     // Reads the state first.
     void edit() override;
-    void acquire() override;
+    bool acquire() override;
     // "open" and "close".
     bool object_command(const QString& object, const QString& command) override;
 };

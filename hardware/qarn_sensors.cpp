@@ -5,9 +5,10 @@ qarn_temperature_sensor::qarn_temperature_sensor(QWidget* parent_window)
 {
 }
 
-void qarn_temperature_sensor::acquire()
+bool qarn_temperature_sensor::acquire()
 {
     run([this] { the_control->acquire(); });
+    return true;
 }
 
 bool qarn_temperature_sensor::object_command(const QString& object, const QString& command)

@@ -11,7 +11,7 @@ class qarn_temperature_sensor : public qarn_settings_device<Ttemperature_sensor_
 public:
     explicit qarn_temperature_sensor(QWidget* parent_window = nullptr);
 
-    void acquire() override;
+    bool acquire() override;
     // "acquire" only.
     bool object_command(const QString& object, const QString& command) override;
     // "temperature": a fresh reading in degrees Celsius.

@@ -36,16 +36,17 @@ QString speech_reader::number_text(const QString& name) const
     return QString::number(round_to_int64(value));
 }
 
-void speech_reader::acquire()
+bool speech_reader::acquire()
 {
     Tspeech_reader& form = *main_form_;
     if (!form.has_number())
-        return;
+        return true;
     const QString number = number_text(form.number_string());
     if (number.isEmpty())
-        return;
+        return true;
     form.voice->Speak(number);
     form.number_label->setText(number);
+    return true;
 }
 
 bool speech_reader::object_command(const QString& object, const QString& command)

@@ -16,7 +16,7 @@ public:
     Tspeech_reader* main_form() const { return main_form_.get(); }
 
     // Speaks the number of the "Optical function:" field, when it is filled, and shows it.
-    void acquire() override;
+    bool acquire() override;
     // For the device's exact name every command is accepted; "speak text..." speaks the rest of
     // the command, "speak number..." the number of the name that follows.
     bool object_command(const QString& object, const QString& command) override;

@@ -12,6 +12,7 @@
 #include "objects/fields/generic_xy_field.h"
 #include "objects/fields/generic_y_field.h"
 #include "objects/report_window_service.h"
+#include "objects/stream_content_error.h"
 #include "objects/type_name.h"
 
 #include <QFile>
@@ -414,6 +415,14 @@ void generic_list::read_list_stream(QIODevice& stream, bool appending)
     try {
         load_base_section(stream);
         read_list_section(stream, appending);
+    } catch (const stream_content_error&) {
+        // Content no class reads ends the stream, but what came before it is whole: the list keeps
+        // the items read, the last as far as it was read, in place of those it had.
+        reading_stream_ = false;
+        row_count = std::max(count() + 1, 2);
+        self.update_my_tree_node();
+        table_changed();
+        throw;
     } catch (...) {
         reading_stream_ = false;
         while (count() > kept) {

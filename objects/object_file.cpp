@@ -172,7 +172,7 @@ struct read_attempt {
     read_outcome outcome = read_outcome::read;
     // Whether the object's reader ran, so that the object may hold part of the file.
     bool object_touched = false;
-    // For a file cut short: the byte at which it ended.
+    // For a file cut short: its length, the byte at which it ends.
     qint64 end = 0;
 };
 
@@ -214,7 +214,7 @@ read_attempt read_object(generic_keldo_object& object, const QString& path, vers
         throw;
     } catch (const stream_read_error&) {
         attempt.outcome = read_outcome::cut_short;
-        attempt.end = file.pos();
+        attempt.end = file.size();
     } catch (const std::exception&) {
         attempt.outcome = read_outcome::unreadable;
     }

@@ -246,8 +246,10 @@ void object_form::build_menus()
     File1 = MainMenu1->addMenu(QStringLiteral("&File"));
     New1 = item(File1, "&New", "Clear the current configuration", nullptr);
     Open1 = item(File1, "&Open...", nullptr, &object_form::Open1Click);
-    Save1 = item(File1, "&Save", nullptr, &object_form::Save1Click);
-    SaveAs1 = item(File1, "Save &As...", nullptr, &object_form::SaveAs1Click);
+    Save1 = item(File1, "&Save", nullptr, nullptr);
+    QObject::connect(Save1, &QAction::triggered, &window_, [this] { Save1Click(); });
+    SaveAs1 = item(File1, "Save &As...", nullptr, nullptr);
+    QObject::connect(SaveAs1, &QAction::triggered, &window_, [this] { SaveAs1Click(); });
     exportusingoldfileformat1 =
         item(File1, "Export using old file format", nullptr, &object_form::exportusingoldfileformat1Click);
     File1->addSeparator();
@@ -481,24 +483,25 @@ void object_form::Open1Click()
         open_object_file_command(OpenDialog1, ObjectSaveDialog, *object);
 }
 
-void object_form::Save1Click()
+bool object_form::Save1Click()
 {
     generic_keldo_object* object = shown_object();
     if (!object)
-        return;
-    if (!exist(OpenDialog1.file_name)) {
-        SaveAs1Click();
-        return;
-    }
+        return false;
+    if (!exist(OpenDialog1.file_name))
+        return SaveAs1Click();
     ObjectSaveDialog.take(OpenDialog1.file_name);
-    if (object->save_configuration() && kind_ == object_form_kind::object_window)
+    if (!object->save_configuration())
+        return false;
+    if (kind_ == object_form_kind::object_window)
         show_message(QFileInfo(local_path(ObjectSaveDialog.file_name)).absoluteFilePath());
+    return true;
 }
 
-void object_form::SaveAs1Click()
+bool object_form::SaveAs1Click()
 {
-    if (generic_keldo_object* object = shown_object())
-        save_object_file_as_command(OpenDialog1, ObjectSaveDialog, *object);
+    generic_keldo_object* object = shown_object();
+    return object && save_object_file_as_command(OpenDialog1, ObjectSaveDialog, *object);
 }
 
 void object_form::savebuttonClick()

@@ -123,9 +123,10 @@ public:
     // ---- Commands of the menus and buttons ----
     void Open1Click();
     // Saves to the file the open dialog names when it exists (the object window then shows its full
-    // path); otherwise SaveAs1Click.
-    void Save1Click();
-    virtual void SaveAs1Click();
+    // path); otherwise SaveAs1Click. True when the file was written.
+    bool Save1Click();
+    // True when a file was chosen and written.
+    virtual bool SaveAs1Click();
     void savebuttonClick();
     void exportusingoldfileformat1Click();
     // The print dialog, then the object's print when it is confirmed.

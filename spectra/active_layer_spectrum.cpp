@@ -65,8 +65,22 @@ void Tactive_layer_spectrum::controls_to_parameters()
         excite = wavelength;
     else
         show_error_message(QStringLiteral("Excitation wavelength undefined!"));
-    if (!integer_from_string(sources_text.trimmed(), sources))
+    int32_t typed = 0;
+    if (!integer_from_string(sources_text.trimmed(), typed)) {
         show_error_message(QStringLiteral("Number of PL sources undefined!"));
+    } else if (typed > most_sources) {
+        // The box shows the count kept again, so that it is refused once.
+        refuse_too_many_sources();
+        sources_text = integer_to_string(sources, 1);
+    } else {
+        sources = typed;
+    }
+}
+
+void Tactive_layer_spectrum::refuse_too_many_sources()
+{
+    show_error_message(QStringLiteral("Error: Number of sources must not be larger than ") +
+                       QString::number(most_sources) + u'.');
 }
 
 void Tactive_layer_spectrum::parameters_to_controls()

@@ -64,6 +64,10 @@ public:
     // Stored only.
     uint32_t delta_det_angle = 0;
     int32_t sources = 10;
+    // Every source holds its depth and its absorption: more than these would ask for memory in
+    // gigabytes and compute for hours.
+    static constexpr int32_t most_sources = 100000;
+    static void refuse_too_many_sources();
     int32_t active_layer = -1;
     // 0 s, 1 p, 2 mixed.
     uint8_t polarization_out_type = 0;

@@ -65,6 +65,11 @@ bool Tlayer_absorption::check()
         show_error_message(QStringLiteral("Error: Number of sources must be larger than 1."));
         ok = false;
     }
+    // A count read from a file is held to the bound the box keeps.
+    if (sources > most_sources) {
+        refuse_too_many_sources();
+        ok = false;
+    }
     if (no_points < 2) {
         show_error_message(QStringLiteral("Error: Number of points must be larger than 1."));
         ok = false;

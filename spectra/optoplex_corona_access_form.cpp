@@ -162,7 +162,8 @@ void Toptoplex_corona_access_form::save_field(int32_t plate, int32_t position, f
 void Toptoplex_corona_access_form::load_spectra_of_selected_pane_and_position()
 {
     spectra_database_owner* owner = engine_owner();
-    if (!owner || record_count() == 0)
+    // The rows fetched are those shown: the table is not read to its end for the one selected.
+    if (!owner || fetched_record_count() == 0)
         return;
     const int32_t number = current_record_number();
     const QSqlRecord record = current_record();

@@ -10,6 +10,7 @@
 #include "spectra/spectra_list.h"
 
 #include <QComboBox>
+#include <QTreeWidgetItem>
 
 #include <algorithm>
 
@@ -58,6 +59,15 @@ void TPL_Spectrum_Simulation::absorption_use_layer_stack(Tlayer_controller& stac
     absorption->use_layer_stack(stack);
 }
 
+void TPL_Spectrum_Simulation::create_treeview_item(QTreeWidgetItem* parent)
+{
+    if (!use_treeview || !parent || !parent->treeWidget())
+        return;
+    TSpectrum_simulation::create_treeview_item(parent);
+    ie->create_treeview_item(my_tree_node);
+    absorption->create_treeview_item(my_tree_node);
+}
+
 TElectric_field_distribution& TPL_Spectrum_Simulation::absorption_engine()
 {
     return *absorption;
@@ -69,6 +79,11 @@ bool TPL_Spectrum_Simulation::check()
     const int32_t entries = prepared ? int32_t(layer_stack->simple_layer_list.layers.size()) : 0;
     const bool placed = layer_stack && absorption->layer_stack && active_layer >= 1 &&
                         active_layer <= entries - 2 && sources >= 2;
+    // A count read from a file is held to the bound the box keeps.
+    if (sources > most_sources) {
+        refuse_too_many_sources();
+        return false;
+    }
     if (!placed) {
         show_error_message(QStringLiteral("Active layer problem\n\rIndex of active layer: ") +
                            QString::number(active_layer) +

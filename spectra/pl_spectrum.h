@@ -47,6 +47,9 @@ public:
     // The six commands of the spectrum; true for any command addressed to it.
     bool object_command(const QString& object_name, const QString& command) override;
     void show_absorption() override;
+    // Below the spectrum's node: its companions, the internal efficiency and the absorption
+    // distribution.
+    void create_treeview_item(QTreeWidgetItem* parent) override;
 
 protected:
     TElectric_field_distribution& absorption_engine() override;

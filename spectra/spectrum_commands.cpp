@@ -121,8 +121,11 @@ bool TSpectrum_simulation::object_command(const QString& object_name, const QStr
     } else if (lower == QStringLiteral("import from clipboard")) {
         import_measured_from_clipboard();
     } else if (lower == QStringLiteral("import from workbook")) {
-        without_range_dialog([this] { import_workbook(*experiment); });
-        after_import_action();
+        bool read = false;
+        without_range_dialog([&] { read = import_workbook(*experiment); });
+        // A refused read leaves the measured data as they were, which must not be corrected again.
+        if (read)
+            after_import_action();
     } else if (lower == QStringLiteral("import measured spectrum")) {
         without_range_dialog([this] { Import1Click(); });
     } else if (lower == QStringLiteral("import measured spectrum ignoring reference")) {

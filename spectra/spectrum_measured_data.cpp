@@ -121,16 +121,19 @@ void TSpectrum_simulation::Import1Click()
     update_data();
 }
 
+// A refused read leaves the measured data as they were, which must not be corrected again.
 void TSpectrum_simulation::import_measured_from_workbook()
 {
-    import_workbook(*experiment);
+    if (!import_workbook(*experiment))
+        return;
     after_import_action();
     update_plot();
 }
 
 void TSpectrum_simulation::import_measured_from_workbook_row()
 {
-    import_workbook_row(*experiment);
+    if (!import_workbook_row(*experiment))
+        return;
     after_import_action();
 }
 

@@ -81,8 +81,8 @@ public:
     virtual const QImage& camera_last_frame() const = 0;
     // The line scan, a y field.
     virtual generic_keldo_object* camera_pixel_data() = 0;
-    // Takes a frame and its line scan.
-    virtual void acquire() = 0;
+    // Takes a frame and its line scan; true when it took them (a camera reports its own failures).
+    virtual bool acquire() = 0;
 };
 
 // The speech output: the spectrometer view shows the number it spoke last.

@@ -274,7 +274,16 @@ void TView_list::load_config(QIODevice& stream)
     TView_list read;
     read.the_boss = the_boss;
     read.col_widths = col_widths;
-    read.read_page_stream(stream);
+    try {
+        read.read_page_stream(stream);
+    } catch (const unknown_element_error&) {
+        // The elements before the unknown one are whole: the page keeps them, and the reading of
+        // the stream ends there.
+        read.row_count = std::max(read.count() + 1, 2);
+        read.set_columns(col_widths);
+        take_over(read);
+        throw;
+    }
     take_over(read);
 }
 

@@ -10,6 +10,7 @@
 #include "acquire/generic_spectrometer.h"
 #include "acquire/spectrometer_list.h"
 #include "foundation/object_generation.h"
+#include "foundation/user_dialogs.h"
 #include "objects/nv_generic_keldo_object.h"
 #include "objects/tests/field_test_support.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -42,7 +43,17 @@ public:
     // The answer to "position_mm", "user_position_x_mm" and "user_position_y_mm"; none while unset.
     std::optional<float> position;
 
-    void acquire() override { calls << QStringLiteral("acquire"); }
+    // The acquisition, counted from 1, that delivers no spectrum; 0 for none.
+    int32_t failing_acquisition = 0;
+
+    bool acquire() override
+    {
+        calls << QStringLiteral("acquire");
+        if (calls.count(QStringLiteral("acquire")) != failing_acquisition)
+            return true;
+        show_message(QStringLiteral("No response from the test device."));
+        return false;
+    }
     void dark_spectrum() override { calls << QStringLiteral("dark"); }
     void reference_spectrum() override { calls << QStringLiteral("reference"); }
     void save_spectrum() override { calls << QStringLiteral("save"); }

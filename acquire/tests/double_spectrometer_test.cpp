@@ -18,7 +18,11 @@ public:
     int acquisitions = 0;
     int edits = 0;
     float get_value(float) override { return level; }
-    void acquire() override { ++acquisitions; }
+    bool acquire() override
+    {
+        ++acquisitions;
+        return true;
+    }
     void edit() override { ++edits; }
 };
 

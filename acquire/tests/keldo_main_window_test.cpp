@@ -15,8 +15,14 @@
 #include "test_support/scripted_user_dialogs.h"
 #include "views/batch_control_window.h"
 
+#include "fitting/batch_sheets.h"
+#include "spectra/spectra_list.h"
+#include "spectra/spectrum_simulation.h"
+
 #include <QAction>
+#include <QDir>
 #include <QMenuBar>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +120,46 @@ TEST(keldo_main_window, a_batch_acquisition_answers_whether_the_devices_acquired
         EXPECT_EQ(scripted_dialogs().messages().front(),
                   "Spectra cannot be acquired while a fit runs: stop the fit first.");
         window.global_fitting = false;
+    }
+    reset_device_kind_table();
+}
+
+// A series of three samples whose device delivers nothing at the second: the series stops there
+// with the device's message, and the second and third samples' files are not written.
+TEST(keldo_main_window, a_series_stops_at_the_first_sample_without_a_new_spectrum)
+{
+    ASSERT_TRUE(create_startup_folders());
+    register_recording_device_kind();
+    {
+        QTemporaryDir folder;
+        Tkeldo_main_window window;
+        window.FormCreate({QStringLiteral("-Embedding")});
+        auto& device = dynamic_cast<recording_device&>(*window.the_spectrometers().create_device(test_kind));
+        device.failing_acquisition = 2;
+        TSpectrum_simulation& spectrum = *window.the_spectra->spectrum(0);
+        spectrum.import_measured_data = true;
+        Tbatch_control& batch = *window.the_batch_control;
+        batch.prepare_new_batch();
+        batch.write_cell_text(batch_sheets::input_options_sheet, 2, 2, folder.path());
+        batch.write_cell_number(batch_sheets::input_options_sheet, 2, 3, 4);
+        batch.write_cell_text(batch_sheets::input_options_sheet, 2, 5, QStringLiteral("spc"));
+        scripted_dialogs().clear();
+        scripted_dialogs().queue_text(QStringLiteral("3"));
+        scripted_dialogs().queue_text(QStringLiteral("S"));
+        scripted_dialogs().queue_button(dialog_answer::yes);
+        scripted_dialogs().queue_text(QStringLiteral("0"));
+
+        batch.acquire_series_of_spectra();
+
+        EXPECT_EQ(device.calls.count(QStringLiteral("acquire")), 2);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+                  QStringList{QStringLiteral("S00001_") + spectrum.name() + QStringLiteral(".spc")});
+        const QStringList messages = scripted_dialogs().messages();
+        EXPECT_TRUE(messages.contains(QStringLiteral("No response from the test device.")))
+            << messages.join('|').toStdString();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.back(), QStringLiteral("Data acquisition stopped at sample S00002."));
+        EXPECT_FALSE(messages.contains(QStringLiteral("All spectra have been measured!")));
     }
     reset_device_kind_table();
 }

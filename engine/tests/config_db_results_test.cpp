@@ -4,6 +4,7 @@
 #include "fitting/final_number_list.h"
 #include "fitting/fit_parameter_list.h"
 #include "fitting/function_list.h"
+#include "views/views_list.h"
 
 #include <QSqlQuery>
 
@@ -235,7 +236,10 @@ TEST_F(config_db_results_test, a_configuration_loads_by_index_over_sql_server)
     ASSERT_TRUE(database.Ado_Connection.exec(
         QStringLiteral("insert into zuna_blob (configuration_idx, data) values (59, ?)"), {file_bytes(shipped_demo_path())}));
     window->database_configuration_idx = -1;
+    // The views let go of the spectra cleared, as deleting them through the list does: the load
+    // writes the model it replaces into memory first.
     window->the_spectra->clear();
+    window->views->update_pointers();
 
     ASSERT_TRUE(window->load_sql_database_configuration_by_index(59));
     EXPECT_TRUE(take_messages().isEmpty());

@@ -86,6 +86,103 @@ TEST_F(demo_test, holds_the_model_and_saving_rewrites_the_loaded_bytes)
     EXPECT_NE(without_caption(file_bytes(copy)), QByteArray());
 }
 
+// Files that File > Open refuses over the loaded demonstration: the model, its names and what Save
+// writes stay as they were, and one message says in words what is wrong with the file.
+TEST_F(demo_test, a_refused_file_leaves_the_loaded_configuration_as_it_was)
+{
+    const QByteArray demo = file_bytes(shipped_demo_path());
+    QByteArray younger = demo;
+    const float generation_6 = 6.0f;
+    std::memcpy(younger.data(), &generation_6, 4);
+    QByteArray stack_list = demo.left(4);
+    {
+        QBuffer buffer(&stack_list);
+        buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+        window->stacks->store_config(buffer);
+    }
+    const qsizetype cut = demo.size() / 2;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } refused[] = {
+        {"notes.kq2", "Notes on the ITO samples of Tuesday.\n", QStringLiteral(" is not a configuration file.")},
+        {"empty.kq2", {}, QStringLiteral(" is empty.")},
+        {"cut.kq2", demo.left(cut), QStringLiteral(" is cut short at byte ") + QString::number(cut) + u'.'},
+        {"younger.kq2", younger, QStringLiteral("You need object generation 6.00000 to read the file.")},
+        {"stacks.kq2", stack_list, QString()},
+    };
+
+    window->sample_description_text = QStringLiteral("unsaved work");
+    // The stream Save writes; the caption stored in it names the file saved last, which this save
+    // changes.
+    const auto saved_stream = [&] {
+        const QString saved = path(QStringLiteral("saved.kq2"));
+        window->ObjectSaveDialog.take(saved);
+        window->ObjectSaveDialog.filter_index = 1;
+        EXPECT_TRUE(window->save_configuration());
+        window->ObjectSaveDialog.take(shipped_demo_path());
+        return without_caption(file_bytes(saved));
+    };
+    const QByteArray stream_before = saved_stream();
+    const QString title_before = window->windowTitle();
+    const QString file_path_before = window->windowFilePath();
+    QAction* open = menu_bar_item(*window, {QStringLiteral("&File"), QStringLiteral("&Open...")});
+    ASSERT_NE(open, nullptr);
+
+    for (const auto& each : refused) {
+        SCOPED_TRACE(each.name);
+        const QString file = path(QString::fromLatin1(each.name));
+        write_file_bytes(file, each.bytes);
+        scripted_dialogs().clear();
+        scripted_dialogs().queue_file(file);
+        open->trigger();
+
+        ASSERT_EQ(scripted_dialogs().messages().size(), 1) << scripted_dialogs().messages().join('|').toStdString();
+        const QString message = scripted_dialogs().messages().front();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Error"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(each.message)) << message.toStdString();
+        if (each.message.startsWith(u' ')) {
+            EXPECT_TRUE(message.contains(file));
+        }
+        EXPECT_EQ(window->the_df_list->count(), 3);
+        EXPECT_EQ(window->stacks->count(), 1);
+        EXPECT_EQ(window->stacks->stack(0)->count(), 4);
+        EXPECT_EQ(window->the_spectra->count(), 2);
+        EXPECT_EQ(window->fit_parameters->no_items(), 2);
+        EXPECT_EQ(window->views->count(), 1);
+        EXPECT_EQ(window->sample_description_text, QStringLiteral("unsaved work"));
+        EXPECT_EQ(window->windowTitle(), title_before);
+        EXPECT_EQ(window->windowFilePath(), file_path_before);
+        EXPECT_EQ(window->OpenDialog1.file_name, shipped_demo_path());
+        EXPECT_EQ(window->ObjectSaveDialog.file_name, shipped_demo_path());
+        EXPECT_EQ(saved_stream(), stream_before);
+    }
+}
+
+TEST_F(demo_test, configuration_information_is_shown_on_the_object_info_sheet)
+{
+    Treport_window* book = engine_report_window();
+    ASSERT_NE(book, nullptr);
+    book->hide();
+    QAction* item = menu_bar_item(*window, {QStringLiteral("&Objects"), QStringLiteral("Configuration information")});
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_TRUE(book->isVisible());
+    EXPECT_EQ(book->active_sheet_name(), QStringLiteral("Object info"));
+    QStringList lines;
+    for (int row = 1; !book->cell_is_empty(QStringLiteral("Object info"), row, 1) ||
+                      !book->cell_is_empty(QStringLiteral("Object info"), row + 1, 1);
+         ++row)
+        lines.append(book->read_cell_text(QStringLiteral("Object info"), row, 1));
+    for (const QString& expected :
+         {QStringLiteral("_____ KELDO object report _____"), QStringLiteral("Name: ") + window->name(),
+          QStringLiteral("   ") + demo_ito_name, QStringLiteral("   ") + demo_glass_name, QStringLiteral("   Standard"),
+          QStringLiteral("   R"), QStringLiteral("   T")})
+        EXPECT_TRUE(lines.contains(expected)) << expected.toStdString() << " in " << lines.join('|').toStdString();
+    book->hide();
+}
+
 TEST_F(demo_test, the_measured_data_are_the_model_at_85_nm)
 {
     window->update_data();

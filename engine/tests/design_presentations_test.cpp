@@ -372,6 +372,22 @@ TEST_F(design_presentations_test, closing_asks_to_close_then_to_save_the_present
         EXPECT_EQ(file_bytes(project) != "before", r.saved);
     }
 
+    // A save that did not happen keeps the window open: the file dialog cancelled, or a file that
+    // cannot be written (a folder stands under its name).
+    const QString unwritable = path(QStringLiteral("folder.zqp"));
+    ASSERT_TRUE(QDir().mkpath(unwritable));
+    for (const QString& file : {path(QStringLiteral("new.zqp")), unwritable}) {
+        SCOPED_TRACE(file.toStdString());
+        show.OpenDialog1.take(file);
+        scripted_dialogs().clear();
+        scripted_dialogs().queue_button(dialog_answer::yes);
+        scripted_dialogs().queue_button(dialog_answer::yes);
+        scripted_dialogs().queue_cancel();
+        EXPECT_FALSE(designer->FormCloseQuery());
+        EXPECT_EQ(asked(), (QStringList{close_question, save_question}));
+    }
+    show.OpenDialog1.take(project);
+
     write_file_bytes(project, "before");
     scripted_dialogs().clear();
     do_not_ask_if_exit = true;

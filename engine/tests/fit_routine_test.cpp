@@ -185,6 +185,16 @@ TEST_F(fit_routine_test, stop_reasons)
              w.on_update = [this](int32_t) { ticks.source().now += 1000; };
          }},
         {"Deviation", [](function_window& w) { w.deviation_threshold = 1.5f; }},
+        // Tolerance 0 runs until Stop, also past the point where the simplex has collapsed to
+        // single precision (which ends a fit with a tolerance within 2000 evaluations).
+        {"User",
+         [](function_window& w) {
+             w.tolerance = 0.0f;
+             w.on_update = [&w](int32_t n) {
+                 if (n == 4000)
+                     w.stop();
+             };
+         }},
         {"",
          [](function_window& w) {
              w.tolerance = 0.0f;
@@ -288,10 +298,16 @@ TEST_F(fit_routine_test, at_most_499_parameters_are_optimised)
     EXPECT_EQ(runs.stop_reason, QString());
     EXPECT_GE(runs.fit_iterations, 500);
 
+    // Started by its button, a fit whose preparation failed puts the button back.
     function_window refused(sum);
     for (int i = 0; i < 500; ++i)
         refused.add(0.5f);
-    refused.run_fit();
+    refused.start_buttonClick();
+    while (refused.my_fit && !refused.my_fit->isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refused.start_button->text(), QStringLiteral("Start"));
+    EXPECT_FALSE(refused.global_fitting);
     const QStringList messages = scripted_dialogs().messages();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], QStringLiteral("Error preparing parameter fit!\n\r\n\rThe number of parameters to be fitted "
@@ -359,6 +375,32 @@ TEST_F(fit_routine_test, global_start_and_stop_drive_the_start_button)
     EXPECT_EQ(window->start_button->text(), QStringLiteral("Start"));
     EXPECT_FALSE(window->global_fitting);
     EXPECT_FALSE(window->touched_off_gui_thread);
+}
+
+// Automation steps would change the model between a fit's evaluations: a single fit stops the
+// timer as a global one does, and the timer is not started while a fit runs.
+TEST_F(fit_routine_test, the_automation_timer_stays_off_while_a_fit_runs)
+{
+    auto window = bowl_window();
+    window->tolerance = 0.0f;
+    window->automation_time_interval = 60000;
+    window->start_automation_timer();
+    ASSERT_TRUE(window->automation_timer_is_on());
+    bool refused = false;
+    window->on_update = [&](int32_t n) {
+        if (n != 20)
+            return;
+        EXPECT_FALSE(window->automation_timer_is_on());
+        scripted_dialogs().clear();
+        window->toggle_automation_timer();
+        refused = !window->automation_timer_is_on();
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  QStringList{QStringLiteral("This is not possible while a fit runs: stop the fit first.")});
+        window->stop();
+    };
+    window->run_fit();
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(window->automation_timer_is_on());
 }
 
 TEST_F(fit_routine_test, closing_the_window_during_a_fit_stops_the_thread)
@@ -465,6 +507,9 @@ TEST_F(fit_routine_test, exact_matches_and_simplices_collapsed_to_single_precisi
              return float(dx * dx + dy * dy);
          },
          0.1f, 0.2f, 1e-6f},
+        // Every deviation exactly 0: the relative spread is 0 rather than 0/0, and the first
+        // iteration ends the search where it started.
+        {"deviations exactly 0", [](const std::vector<float>&) { return 0.0f; }, 0.5f, 0.5f, 0.0f},
     };
     for (const search& s : searches) {
         SCOPED_TRACE(s.name);

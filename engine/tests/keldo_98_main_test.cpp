@@ -401,15 +401,17 @@ TEST_F(engine_window_test, younger_files_are_refused_before_anything_is_read)
     with_generation(5.2401f);
     read = make_window();
     read->after_loading_script.clear();
+    const QString title = read->windowTitle();
     scripted_dialogs().clear();
     EXPECT_FALSE(read->load_old_configuration(file));
-    ASSERT_FALSE(scripted_dialogs().messages().isEmpty());
+    ASSERT_EQ(scripted_dialogs().messages().size(), 1);
     EXPECT_TRUE(scripted_dialogs().messages().front().startsWith(
         QStringLiteral("Error: Object version in file younger than program version!")));
+    // The window keeps the model it had: the first layer stack and spectrum of a new window.
     EXPECT_EQ(read->sample_description_text, QStringLiteral("No sample ID"));
-    EXPECT_EQ(read->stacks->count(), 0);
-    EXPECT_EQ(read->the_spectra->count(), 0);
-    EXPECT_TRUE(read->windowTitle().endsWith(u' ' + file));
+    EXPECT_EQ(read->stacks->count(), 1);
+    EXPECT_EQ(read->the_spectra->count(), 1);
+    EXPECT_EQ(read->windowTitle(), title);
 }
 
 TEST_F(engine_window_test, a_missing_recent_file_is_reported_and_nothing_is_loaded)

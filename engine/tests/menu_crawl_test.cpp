@@ -66,7 +66,6 @@ const QMap<QString, QString> silent_in_both_windows = {
      QStringLiteral("the item before gave the window the presentation style and laptop dimensions already")},
     {QStringLiteral("File > Delete translation table for spectrum names"),
      QStringLiteral("the demonstration has no translation table")},
-    {QStringLiteral("Objects > Configuration information"), QStringLiteral("writes into the workbook, which is not shown")},
     {QStringLiteral("Objects > Object data to workbook"), QStringLiteral("writes into the workbook, which is not shown")},
     {QStringLiteral("Actions > Repeat parameter fluctuation"),
      QStringLiteral("writes into the workbook, which is not shown, and restores the parameters")},

@@ -3,6 +3,12 @@
 #include "engine/config_db_window.h"
 #include "foundation/tree_node_window.h"
 #include "materials/df_list.h"
+#include "spectra/layer_absorption.h"
+#include "spectra/local_absorption.h"
+#include "spectra/pl_absorption_distribution.h"
+#include "spectra/pl_internal_efficiency.h"
+#include "spectra/pl_spectrum.h"
+#include "spectra/spectra_list.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -100,6 +106,33 @@ TEST_F(object_tree_windows_test, a_right_button_release_on_a_window_node_selects
     EXPECT_EQ(window->object_treeview->currentItem(), sql_node);
     EXPECT_TRUE(embedded(*database));
     EXPECT_EQ(window->Panel4->text(), QStringLiteral("SQL database connection"));
+}
+
+// The internal efficiency and the absorption windows of the spectra of one active layer have their
+// nodes below their spectrum's, and a click on one opens its window.
+TEST_F(object_tree_windows_test, the_windows_of_an_active_layer_spectrum_open_from_the_tree)
+{
+    Tspectra_list& spectra = *window->the_spectra;
+    for (const char* kind : {"Photoluminescence spectrum", "Layer absorption", "Charge carrier generation"})
+        spectra.new_item(QString::fromLatin1(kind));
+    window->update_object_tree();
+    auto& pl = dynamic_cast<TPL_Spectrum_Simulation&>(*spectra.spectrum(spectra.count() - 3));
+    auto& absorption = dynamic_cast<Tlayer_absorption&>(*spectra.spectrum(spectra.count() - 2));
+    auto& generation = dynamic_cast<Tcharge_carrier_generation&>(*spectra.spectrum(spectra.count() - 1));
+    const std::vector<std::pair<generic_keldo_object*, generic_keldo_object*>> below{
+        {&pl, pl.ie.get()},
+        {&pl, pl.absorption.get()},
+        {&absorption, absorption.absorption.get()},
+        {&generation, generation.absorption.get()},
+        {&generation, generation.ie.get()},
+    };
+    for (const auto& [spectrum, shown] : below) {
+        SCOPED_TRACE(shown->name().toStdString());
+        ASSERT_NE(shown->my_tree_node, nullptr);
+        EXPECT_EQ(shown->my_tree_node->parent(), spectrum->my_tree_node);
+        click(shown->my_tree_node);
+        EXPECT_EQ(window->last_object, shown);
+    }
 }
 
 // A window that is an engine object opens as that object.

@@ -199,6 +199,15 @@ TEST_F(spectrum_kind_windows_test, layer_absorption_window_reports_too_few_sourc
     ASSERT_TRUE(nonzero(absorption.y_data));
 
     const std::vector<float> before = absorption.y_data;
+    // A count that would ask for gigabytes is refused; the count before stays.
+    const int32_t sources = absorption.sources;
+    type_into(*c.sources_box, QStringLiteral("2000000000"));
+    recalc_from_menu(absorption);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Error: Number of sources must not be larger than 100000.")});
+    EXPECT_EQ(absorption.sources, sources);
+    EXPECT_EQ(absorption.y_data, before);
+    scripted_dialogs().clear();
+
     type_into(*c.sources_box, QStringLiteral("1"));
     recalc_from_menu(absorption);
     EXPECT_EQ(messages(), QStringList({QStringLiteral("Error: Number of sources must be larger than 1."),

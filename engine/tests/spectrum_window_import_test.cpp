@@ -1,6 +1,7 @@
 // Measured data imported from the "Import" menu of a spectrum window of the engine main window: a
 // file that is not read shows its message, asks nothing more and leaves the measured and the
-// simulated values as they were.
+// simulated values as they were; a refused read of the workbook, the clipboard or an OPUS file is
+// not followed by the corrections after an import.
 
 #include "engine/tests/engine_window_fixture.h"
 
@@ -8,6 +9,8 @@
 #include "spectra/spectra_list.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 
 namespace {
@@ -66,6 +69,44 @@ TEST_F(spectrum_window_import_test, a_file_that_is_not_read_leaves_the_plotted_v
         EXPECT_EQ(r.y_data, simulated);
         r.experiment->last_import_file.clear();
         r.experiment->last_importfilterindex = 1;
+        EXPECT_EQ(stored(*r.experiment), measured);
+    }
+}
+
+TEST_F(spectrum_window_import_test, a_refused_read_is_not_corrected_after_import)
+{
+    TSpectrum_simulation& r = *window->the_spectra->spectrum(0);
+    r.show();
+    r.divide_by_100 = true;
+    const QByteArray measured = stored(*r.experiment);
+    const std::vector<float> values = r.experiment->y_data;
+    ASSERT_FALSE(values.empty());
+    engine_report_window()->clear_workbook();
+    QGuiApplication::clipboard()->setText(QStringLiteral("no numbers here"));
+    const QString cut_opus = path(QStringLiteral("cut.0"));
+    write_file_bytes(cut_opus, QByteArray("\x0a\x0a\xfe\xfe\x00\x00", 6));
+
+    // Whether the reader says why: a clipboard without a spectrum block is passed over silently.
+    struct route {
+        const char* name;
+        std::function<void()> run;
+        bool said;
+    };
+    const route routes[] = {
+        {"Import xy", [&] { r.Importxy1->trigger(); }, true},
+        {"Import xy from left to right", [&] { r.Importxyfromlefttoright1->trigger(); }, true},
+        {"import from workbook", [&] { r.object_command(r.name(), QStringLiteral("import from workbook")); }, true},
+        {"import from clipboard", [&] { r.object_command(r.name(), QStringLiteral("import from clipboard")); },
+         false},
+        {"partial OPUS import", [&] { window->import_opus_partial(r.name(), cut_opus, 400, 800); }, true},
+    };
+    for (const route& each : routes) {
+        SCOPED_TRACE(each.name);
+        scripted_dialogs().clear();
+        each.run();
+        EXPECT_EQ(scripted_dialogs().messages().size(), each.said ? 1 : 0)
+            << scripted_dialogs().messages().join('|').toStdString();
+        EXPECT_EQ(r.experiment->y_data, values);
         EXPECT_EQ(stored(*r.experiment), measured);
     }
 }

@@ -194,6 +194,8 @@ TEST_F(view_pages_in_configurations, the_fit_parameter_set_view_shows_the_select
 TEST_F(view_pages_in_configurations, an_unknown_element_type_fails_the_load_with_one_message_and_save_asks_for_a_file)
 {
     TView_list& page = add_page(QStringLiteral("Front page"));
+    page.create_element(QStringLiteral("Label"))->object_name = QStringLiteral("first");
+    page.create_element(QStringLiteral("Label"))->object_name = QStringLiteral("second");
     page.create_element(QStringLiteral("Rectangle"))->object_name = QStringLiteral("box");
     const QString file = path(QStringLiteral("front.kq2"));
     ASSERT_TRUE(save_to(file));
@@ -212,6 +214,15 @@ TEST_F(view_pages_in_configurations, an_unknown_element_type_fails_the_load_with
               (QStringList{QStringLiteral("View controller warning: Object of type Rectangel could not be created!"),
                            QStringLiteral("The view \"Front page\" holds an element of the unknown type "
                                           "\"Rectangel\"; the configuration was read only up to it.")}));
+    // The page keeps the two elements read before the unknown one.
+    const TView_list* front = nullptr;
+    for (int32_t k = 0; k < reopened->views->count(); ++k)
+        if (reopened->views->page(k)->name() == QStringLiteral("Front page"))
+            front = reopened->views->page(k);
+    ASSERT_NE(front, nullptr);
+    ASSERT_EQ(front->count(), 2);
+    EXPECT_EQ(front->element(0)->name(), QStringLiteral("first"));
+    EXPECT_EQ(front->element(1)->name(), QStringLiteral("second"));
 
     // "Save" asks for the file instead of writing the part read over the file that did not load.
     scripted_dialogs().clear();

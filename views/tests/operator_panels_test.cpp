@@ -87,7 +87,11 @@ struct panel_camera : panel_device, view_camera_device {
     void set_camera_y_offset(uint32_t new_row) override { row = new_row; }
     const QImage& camera_last_frame() const override { return frame; }
     generic_keldo_object* camera_pixel_data() override { return &line_scan; }
-    void acquire() override { note(QStringLiteral("acquire")); }
+    bool acquire() override
+    {
+        note(QStringLiteral("acquire"));
+        return true;
+    }
 };
 
 struct panel_device_list : nv_generic_list, view_device_list {

@@ -176,7 +176,9 @@ TEST_F(view_page, an_old_page_stream_loads_with_the_page_defaults)
     EXPECT_TRUE(copy.element(0)->visible);
 }
 
-TEST_F(view_page, an_unknown_or_damaged_element_leaves_the_page_as_it_was)
+// A stream cut short leaves the page as it was; an element of an unknown type ends the reading, and
+// the page keeps the elements before it.
+TEST_F(view_page, a_damaged_page_leaves_the_page_as_it_was_and_an_unknown_element_keeps_those_before_it)
 {
     TView_list source;
     add_named(source, {"x", "y"});
@@ -190,7 +192,7 @@ TEST_F(view_page, an_unknown_or_damaged_element_leaves_the_page_as_it_was)
     page.setWindowTitle(QStringLiteral("Kept"));
     add_named(page, {"kept"});
     page.scaling_mode = 1;
-    for (const QByteArray& damaged : {unknown, bytes.left(bytes.size() - 8), bytes.left(60)}) {
+    for (const QByteArray& damaged : {bytes.left(bytes.size() - 8), bytes.left(60)}) {
         scripted_dialogs().clear();
         QByteArray copy = damaged;
         QBuffer buffer(&copy);
@@ -213,6 +215,8 @@ TEST_F(view_page, an_unknown_or_damaged_element_leaves_the_page_as_it_was)
     }
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{"View controller warning: Object of type Rectangel could not be created!"});
+    EXPECT_EQ(names_of(page), QStringList{"x"});
+    EXPECT_EQ(page.count(), 1);
 }
 
 TEST_F(view_page, saving_below_a_required_generation_warns_once_per_element_and_loads_back)
