@@ -107,8 +107,10 @@ public:
     void new_item(const QString& type_text) override;
     // The term's dialog; marks a change whatever the outcome.
     void edit_item() override;
-    // Deletes the term of the current row when the owner chain agrees, silently otherwise.
+    // Deletes the term of the current row when it may go (items_may_go); the holder that keeps it
+    // says why, the list adds nothing.
     void delete_item() override;
+    QString deletion_refused_text() const override { return QString(); }
     // Appends the stored term, whatever the current row, and marks a change.
     void load_action(int32_t index, QIODevice& stream) override;
     // The newer list warns when the program's generation is below the term's requirement, and

@@ -165,11 +165,13 @@ TEST_F(fit_routine_test, stop_reasons)
         std::function<void(function_window&)> set;
     };
     const row rows[] = {
+        // Tolerance 0 runs until Stop, also past the point where the simplex has collapsed to
+        // single precision (which ends a fit with a tolerance within 2000 evaluations).
         {"User",
          [](function_window& w) {
              w.tolerance = 0.0f;
              w.on_update = [&w](int32_t n) {
-                 if (n == 40)
+                 if (n == 4000)
                      w.stop();
              };
          }},
@@ -185,16 +187,6 @@ TEST_F(fit_routine_test, stop_reasons)
              w.on_update = [this](int32_t) { ticks.source().now += 1000; };
          }},
         {"Deviation", [](function_window& w) { w.deviation_threshold = 1.5f; }},
-        // Tolerance 0 runs until Stop, also past the point where the simplex has collapsed to
-        // single precision (which ends a fit with a tolerance within 2000 evaluations).
-        {"User",
-         [](function_window& w) {
-             w.tolerance = 0.0f;
-             w.on_update = [&w](int32_t n) {
-                 if (n == 4000)
-                     w.stop();
-             };
-         }},
         {"",
          [](function_window& w) {
              w.tolerance = 0.0f;
