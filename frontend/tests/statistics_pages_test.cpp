@@ -318,11 +318,11 @@ protected:
         ASSERT_TRUE(table.post(rows));
     }
     // The ticks a pane takes from its files to row 1 of the Statistics page, in milliseconds: the
-    // shortest of three panes.
+    // shortest of five panes, so that a busy machine's pauses fall on some of them only.
     double fastest_pane_to_row_1(Tfrontend_tovra& w)
     {
         double fastest = std::numeric_limits<double>::infinity();
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 5; ++round) {
             const QString pane = QStringLiteral("new %1").arg(panes_++);
             pane_files(pane, 3);
             QElapsedTimer clock;
@@ -355,7 +355,8 @@ TEST_F(pages_of_a_long_production_test, a_finished_pane_reaches_the_statistics_p
     const double with_200 = fastest_pane_to_row_1(w);
     post_old_panes(w.statistics.tovra_statistics, 200, 199800);
     const double with_200000 = fastest_pane_to_row_1(w);
-    EXPECT_LE(with_200000, 2 * with_200) << with_200 << " ms with 200 rows, " << with_200000 << " ms with 200,000";
+    // A pass that read the old rows would take a thousand times as long.
+    EXPECT_LE(with_200000, 3 * with_200) << with_200 << " ms with 200 rows, " << with_200000 << " ms with 200,000";
 
     // The rows further down are read as the grid scrolls to them.
     QTableView* grid = w.DBGrid_statistics;
@@ -364,8 +365,8 @@ TEST_F(pages_of_a_long_production_test, a_finished_pane_reaches_the_statistics_p
     grid->scrollToBottom();
     QCoreApplication::processEvents();
     EXPECT_GT(shown_rows(grid), first_read);
-    EXPECT_EQ(cell_text(grid, first_read, 2), QStringLiteral("old %1").arg(200000 - (first_read - 9) - 1))
-        << "nine new panes, then the old ones newest first";
+    EXPECT_EQ(cell_text(grid, first_read, 2), QStringLiteral("old %1").arg(200000 - (first_read - 15) - 1))
+        << "fifteen new panes, then the old ones newest first";
 }
 
 TEST_F(pages_of_a_long_production_test, a_hidden_filtered_results_grid_is_refreshed_when_its_page_is_shown)
