@@ -9,7 +9,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFormLayout>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,7 +24,7 @@ namespace hardware_settings_unit {
 const QString simulator_choice = QStringLiteral("simulator");
 const QString none_choice = QStringLiteral("none");
 
-// The layers without a library of their own: only the simulator or nothing.
+// The layers without a library of their own: only the simulator or none.
 bool without_library(const QString& layer)
 {
     return layer == QStringLiteral("nir") || layer == QStringLiteral("mint");
@@ -101,8 +101,10 @@ QWidget* hardware_settings_dialog::make_library_page()
                                                 "(no device); left empty, the layer follows TOVRA_INSTRUMENTS. "
                                                 "Changes apply from the next start."),
                                  page));
-    auto* rows = new QFormLayout;
+    // One row per layer: its name, its choice, "Browse..." where it has a library, and its source.
+    auto* rows = new QGridLayout;
     const std::map<QString, QString> values = read_instrument_libraries();
+    int row = 0;
     for (const QString& layer : instrument_layers()) {
         const auto found = values.find(layer);
         QComboBox* choice = editable_choice(page, {QString(), none_choice, simulator_choice},
@@ -111,18 +113,19 @@ QWidget* hardware_settings_dialog::make_library_page()
         auto* source = new QLabel(source_text(choice->currentText()), page);
         connect(choice, &QComboBox::currentTextChanged, source,
                 [source](const QString& value) { source->setText(source_text(value)); });
-        auto* row = new QHBoxLayout;
-        row->addWidget(choice, 1);
+        rows->addWidget(new QLabel(layer, page), row, 0);
+        rows->addWidget(choice, row, 1);
         if (!without_library(layer)) {
             auto* browse = new QPushButton(QStringLiteral("Browse..."), page);
             connect(browse, &QPushButton::clicked, this, [this, choice] { browse_library(*choice); });
-            row->addWidget(browse);
+            rows->addWidget(browse, row, 2);
         }
-        row->addWidget(source, 1);
-        rows->addRow(layer, row);
+        rows->addWidget(source, row++, 3);
         library_choices.push_back(choice);
         library_sources.push_back(source);
     }
+    rows->setColumnStretch(1, 1);
+    rows->setColumnStretch(3, 1);
     layout->addLayout(rows);
     layout->addStretch();
     return page;
