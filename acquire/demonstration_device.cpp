@@ -47,6 +47,8 @@ QByteArray demo_configuration_bytes()
     window.FormCreate({QStringLiteral("-Embedding")});
     build_demo_configuration(window);
     add_demo_device(window);
+    // The demonstration measures with its device from the tool bar.
+    window.toolbar_acquire = true;
     window.set_object_geometry({0, 0, 1000, 700});
     QByteArray bytes;
     QBuffer buffer(&bytes);

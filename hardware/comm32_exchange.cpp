@@ -2,6 +2,25 @@
 
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
+#include "platform/serial/serial_port.h"
+
+#include <cstring>
+
+bool comm32_open_entry(TComm32& port, const QString& entry)
+{
+    int32_t error = 0;
+    port.OnOpen = [&error](TCustomComm32&, int32_t, int32_t code) { error = code; };
+    port.SetDeviceName(entry);
+    port.Open();
+    port.OnOpen = nullptr;
+    if (port.Enabled())
+        return true;
+    const QString device = comm32_device_of(entry);
+    show_message(device.isEmpty() ? serial_port::unmapped_message(entry)
+                                  : serial_port::unopenable_message(entry, device,
+                                                                    QString::fromLocal8Bit(std::strerror(error))));
+    return false;
+}
 
 bool comm32_output_drained(TComm32& port, const QString& window_caption)
 {

@@ -1,14 +1,18 @@
 #pragma once
 
-// The exchange of the binary controller windows with their serial port: a command goes out only
-// after everything written before it has left the port, and a reply is awaited by polling the
-// input queue.
+// The exchange of the binary controller windows with their serial port: the port opened with a
+// message when it does not open, a command sent only after everything written before it has left
+// the port, and a reply awaited by polling the input queue.
 
 #include "platform/serial/comm32.h"
 
 #include <QString>
 
 #include <cstdint>
+
+// Opens the port entry; when it does not open, a message names the entry and either how to give it
+// a device or why its device did not open, and the result is false.
+bool comm32_open_entry(TComm32& port, const QString& entry);
 
 // How long a command waits for the output queue to drain.
 inline constexpr int32_t comm32_drain_limit_ms = 2000;

@@ -5,6 +5,7 @@
 #include "foundation/number_text.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
+#include "platform/hardware_settings/hardware_settings_dialog.h"
 #include "platform/serial/serial_port.h"
 
 #include <QComboBox>
@@ -37,6 +38,7 @@ Tmaestro_control_form::Tmaestro_control_form(QWidget* parent)
     layout->addWidget(CbCOM, 0, 0);
     layout->addWidget(initialize_button, 0, 1);
     layout->addWidget(disconnect_button, 0, 2);
+    layout->addWidget(make_serial_ports_button(*this), 0, 3);
     layout->addWidget(move_button, 1, 0);
     layout->addWidget(position_edit, 1, 1);
     layout->addWidget(new QLabel(QStringLiteral("Channel:"), this), 1, 2);
@@ -103,9 +105,7 @@ bool Tmaestro_control_form::show_response_from_maestro()
 
 void Tmaestro_control_form::initialize()
 {
-    Comm32_control.SetDeviceName(CbCOM->currentText());
-    Comm32_control.Open();
-    set_port_controls(Comm32_control.Enabled());
+    set_port_controls(comm32_open_entry(Comm32_control, CbCOM->currentText()));
 }
 
 void Tmaestro_control_form::disconnect()

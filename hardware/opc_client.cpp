@@ -53,6 +53,9 @@ bool opc_client::evaluate_request(const QString& request, float& number)
     const Topc_client_form& form = *client_form_;
     const QString nickname = form.nick_name.toLower();
     if (request.left(nickname.size()).toLower() == nickname) {
+        // The chosen item's value is only current while the server answers.
+        if (!form.dOPCXMLServer.Connected())
+            return false;
         number = form.last_value;
         return true;
     }

@@ -102,11 +102,13 @@ Topc_client_form::Topc_client_form(QWidget* parent) : QDialog(parent)
     dOPCXMLServer.OnConnect = [this] { log(QStringLiteral("connected to server %1").arg(dOPCXMLServer.ServerName)); };
     dOPCXMLServer.OnDisconnect = [this] {
         dOPCXMLServer.Group().RemoveAll();
+        forget_last_value();
         log(QStringLiteral("disconnected from server %1").arg(dOPCXMLServer.ServerName));
     };
     // The values of a server that is gone are not answered; the component looks for it again.
     dOPCXMLServer.OnConnectionLost = [this] {
         values_memo->clear();
+        forget_last_value();
         log(QStringLiteral("disconnected from server %1").arg(dOPCXMLServer.ServerName));
     };
     dOPCXMLServer.OnDatachange = [this](const std::vector<TdOPCItem*>& changed) { data_change(changed); };
@@ -132,6 +134,12 @@ Topc_client_form::~Topc_client_form()
 void Topc_client_form::log(const QString& line)
 {
     log_memo->appendPlainText(line);
+}
+
+void Topc_client_form::forget_last_value()
+{
+    last_value = 0.0f;
+    value_label->setText(QStringLiteral("---"));
 }
 
 void Topc_client_form::fill_server_list()

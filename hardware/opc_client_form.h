@@ -5,7 +5,8 @@
 // value of every item in the values memo (one line "item,   value,   time stamp" per item, in
 // subscription order) and the value of one chosen item as last_value, and writes integer and
 // boolean values to subscribed items. A server that stops answering is logged as a disconnection
-// and its values leave the memo until the connection finds it again and logs the connection.
+// and its values leave the memo until the connection finds it again and logs the connection; the
+// chosen item's value is forgotten whenever the connection ends.
 
 #include "platform/opc/opc_server.h"
 
@@ -72,6 +73,8 @@ private:
     void write_value(const QString& tag, const QVariant& value);
     void log(const QString& line);
     void data_change(const std::vector<TdOPCItem*>& changed);
+    // last_value 0 and the value label "---", as before the first value.
+    void forget_last_value();
     // Fills an empty server list from the known servers.
     void fill_server_list();
 };

@@ -42,8 +42,7 @@ QWidget* Tserial_controller_window::make_port_box()
     initialize_button = new QPushButton(QStringLiteral("Initialize"), box);
     disconnect_button = new QPushButton(QStringLiteral("Disconnect"), box);
     auto* settings_button = new QPushButton(QStringLiteral("Set communiction parameters"), box);
-    auto* devices_button = new QPushButton(QStringLiteral("Serial ports..."), box);
-    devices_button->setToolTip(QStringLiteral("The device of this machine each port stands for"));
+    QPushButton* devices_button = make_serial_ports_button(*this);
     row->addWidget(port_list);
     row->addWidget(devices_button);
     row->addWidget(initialize_button);
@@ -52,8 +51,6 @@ QWidget* Tserial_controller_window::make_port_box()
     connect(initialize_button, &QPushButton::clicked, this, [this] { guarded([this] { initialize(); }); });
     connect(disconnect_button, &QPushButton::clicked, this, [this] { disconnect(); });
     connect(settings_button, &QPushButton::clicked, this, [this] { my_comport.show_setup_dialog(this); });
-    connect(devices_button, &QPushButton::clicked, this,
-            [this] { edit_hardware_settings(this, hardware_settings_dialog::page::serial_ports); });
     return box;
 }
 

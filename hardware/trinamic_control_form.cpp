@@ -9,6 +9,7 @@
 #include "hardware/comm32_exchange.h"
 #include "hardware/qarn_color_sensor.h"
 #include "hardware/serial_controller_window.h"
+#include "platform/hardware_settings/hardware_settings_dialog.h"
 #include "platform/serial/serial_port.h"
 
 #include <QCheckBox>
@@ -125,7 +126,8 @@ Ttrinamic_control_form::Ttrinamic_control_form(QWidget* parent)
     int row = 0;
     layout->addWidget(CbCOM, row, 0);
     layout->addWidget(initialize_button, row, 1);
-    layout->addWidget(disconnect_button, row++, 2);
+    layout->addWidget(disconnect_button, row, 2);
+    layout->addWidget(make_serial_ports_button(*this), row++, 3);
     layout->addWidget(move_button, row, 0);
     layout->addWidget(position_edit, row++, 1);
     layout->addWidget(speed_button, row, 0);
@@ -360,9 +362,7 @@ void Ttrinamic_control_form::set_speed_zero()
 void Ttrinamic_control_form::initialize()
 {
     using namespace trinamic_control_form_unit;
-    Comm32_control.SetDeviceName(CbCOM->currentText());
-    Comm32_control.Open();
-    if (!Comm32_control.Enabled()) {
+    if (!comm32_open_entry(Comm32_control, CbCOM->currentText())) {
         set_closed_state();
         return;
     }

@@ -1,12 +1,14 @@
 // The demonstration as shipped ("start.kq2"): the generator's output, one click on "Acquire new
-// spectra" in the program's engine window measures "R" with the demonstration's device, and a
-// recording dragged by the mouse from the device-list window onto "T"'s window is assigned to it.
+// spectra" of the tool bar in the program's engine window measures "R" with the demonstration's
+// device and "Start" fits it, and a recording dragged by the mouse from the device-list window onto
+// "T"'s window is assigned to it.
 #include "acquire/demonstration_device.h"
 
 #include "acquire/keldo_main_window.h"
 #include "acquire/spectrometer_list.h"
 #include "acquire/spectrometer_list_window.h"
 #include "acquire/virtual_devices.h"
+#include "engine/fit_routine.h"
 #include "fitting/master_model.h"
 #include "foundation/folders.h"
 #include "integral_quantities/u_value.h"
@@ -66,8 +68,9 @@ TEST_F(demonstration_test, the_shipped_file_is_the_generators_output)
     EXPECT_EQ(shipped_demo_bytes(), demo_configuration_bytes());
 }
 
-TEST_F(demonstration_test, one_click_on_acquire_measures_r_with_the_virtual_spectrometer)
+TEST_F(demonstration_test, one_click_on_acquire_measures_r_with_the_virtual_spectrometer_and_start_fits_it)
 {
+    scripted_dialogs().clear();
     Tkeldo_main_window window;
     window.FormCreate({shipped_demo_path()});
     window.show();
@@ -86,7 +89,10 @@ TEST_F(demonstration_test, one_click_on_acquire_measures_r_with_the_virtual_spec
     const std::vector<float> t_before = t.experiment->y_data;
     ASSERT_EQ(model.size(), 221u);
 
-    QTest::mouseClick(window.acquire_button, Qt::LeftButton);
+    ASSERT_TRUE(window.acquire_button->isVisible()) << "the tool bar shows \"Acquire new spectra\"";
+    const QRect shown_area = window.acquire_button->visibleRegion().boundingRect();
+    ASSERT_FALSE(shown_area.isEmpty()) << "the button lies outside its tool bar";
+    QTest::mouseClick(window.acquire_button, Qt::LeftButton, {}, shown_area.center());
 
     const Tgeneric_y_field& measured = *r.experiment;
     EXPECT_EQ(measured.no_points, 221);
@@ -100,6 +106,19 @@ TEST_F(demonstration_test, one_click_on_acquire_measures_r_with_the_virtual_spec
         deviation += std::fabs(double(measured.y_data[i]) - double(model[i]));
     EXPECT_LT(deviation / double(model.size()), 0.03);
     EXPECT_EQ(t.experiment->y_data, t_before);
+
+    ASSERT_TRUE(window.start_button->isVisible());
+    ASSERT_FALSE(window.fit_label->text().startsWith(QStringLiteral("Fit done!")));
+    const float deviation_before = window.fit_deviation();
+    QTest::mouseClick(window.start_button, Qt::LeftButton);
+    ASSERT_TRUE(window.my_fit) << "the click started no fit";
+    const auto fit_done = [&window] {
+        return window.fit_label->text().startsWith(QStringLiteral("Fit done!")) && !window.global_fitting &&
+               (!window.my_fit || window.my_fit->isFinished());
+    };
+    EXPECT_TRUE(QTest::qWaitFor(fit_done, 300000)) << "the fit shows \"" << window.fit_label->text().toStdString() << '"';
+    EXPECT_LT(window.fit_deviation(), deviation_before);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join('\n').toStdString();
 }
 
 TEST_F(demonstration_test, a_recording_dragged_from_the_device_list_onto_a_spectrum_window_is_assigned)

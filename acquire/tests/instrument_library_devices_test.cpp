@@ -237,9 +237,9 @@ TEST_F(instrument_library_devices_test, every_layer_names_the_file_and_the_entry
     install_specdrv_library(nullptr);
 }
 
-TEST_F(instrument_library_devices_test, a_layer_set_to_nothing_finds_no_device)
+TEST_F(instrument_library_devices_test, a_layer_set_to_none_finds_no_device)
 {
-    const instrument_library_setting none(QStringLiteral("avaspec"), QString());
+    const instrument_library_setting none(QStringLiteral("avaspec"), QStringLiteral("none"));
     install_avaspec_library(nullptr);
     auto& device = dynamic_cast<avantes_usb2&>(make_device(QStringLiteral("Avantes USB2")));
     avaspec_window& devices = *device.the_avantes_spectrometer->my_avantes;

@@ -92,7 +92,7 @@ TEST_F(mint_traverse_test, a_controller_that_does_not_open_shows_the_error_and_a
 
 TEST_F(mint_traverse_test, without_the_simulator_chosen_no_controller_answers)
 {
-    const instrument_library_setting none(QStringLiteral("mint"), QString());
+    const instrument_library_setting none(QStringLiteral("mint"), QStringLiteral("none"));
     reset_mint_network();
     control->initialize();
     EXPECT_EQ(control->communication_label->text(), QStringLiteral("Axis communication error!"));

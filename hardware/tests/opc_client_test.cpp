@@ -174,15 +174,23 @@ TEST_F(opc_client_test, a_server_that_stops_answering_is_left_out_and_found_agai
     form->update_form();
     connect_with({QStringLiteral("Temperature"), QStringLiteral("Setpoint")});
     ASSERT_TRUE(form->dOPCXMLServer.Connected());
+    form->nickname_edit->setText(QStringLiteral("temp"));
+    form->get_form_values();
+    server().set_value(QStringLiteral("Temperature"), 23.0);
+    ASSERT_TRUE(polled_until([this] { return request(QStringLiteral("temp")) == 23.0f; }));
     EXPECT_EQ(request(QStringLiteral("Setpoint")), 7.0f);
     const QString connected = QStringLiteral("connected to server ") + server().address();
     const QString disconnected = QStringLiteral("disconnected from server ") + server().address();
 
     server().stop();
-    // The timer's next poll finds the server gone.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->dOPCXMLServer.Connected(); }, 20000));
+    // The timer's next poll (within two update periods on an idle machine) finds the server gone; a
+    // request by nickname answers nothing from then on.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !request(QStringLiteral("temp")).has_value(); }, 20000));
+    EXPECT_FALSE(form->dOPCXMLServer.Connected());
     EXPECT_EQ(log(), QStringList({connected, disconnected}));
     EXPECT_TRUE(form->values_memo->toPlainText().isEmpty());
+    EXPECT_EQ(form->value_label->text(), QStringLiteral("---"));
+    EXPECT_EQ(form->last_value, 0.0f);
     EXPECT_FALSE(request(QStringLiteral("Setpoint")).has_value()) << "no value of a server that is gone";
     EXPECT_FALSE(request(QStringLiteral("Temperature")).has_value());
 
@@ -195,6 +203,8 @@ TEST_F(opc_client_test, a_server_that_stops_answering_is_left_out_and_found_agai
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->dOPCXMLServer.Connected(); }, 20000));
     EXPECT_EQ(log(), QStringList({connected, disconnected, connected}));
     EXPECT_EQ(request(QStringLiteral("Setpoint")), 11.0f);
+    EXPECT_EQ(request(QStringLiteral("temp")), 23.0f) << "the nickname answers again";
+    EXPECT_EQ(form->value_label->text(), QStringLiteral("23"));
     EXPECT_EQ(form->dOPCXMLServer.Group().Count(), 2);
     // Polls go on with the new subscription.
     server().set_value(QStringLiteral("Temperature"), 25.0);

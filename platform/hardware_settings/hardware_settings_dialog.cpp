@@ -9,8 +9,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFormLayout>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSerialPortInfo>
@@ -21,8 +22,9 @@ namespace {
 namespace hardware_settings_unit {
 
 const QString simulator_choice = QStringLiteral("simulator");
+const QString none_choice = QStringLiteral("none");
 
-// The layers without a library of their own: only the simulator or nothing.
+// The layers without a library of their own: only the simulator or none.
 bool without_library(const QString& layer)
 {
     return layer == QStringLiteral("nir") || layer == QStringLiteral("mint");
@@ -39,6 +41,24 @@ QComboBox* editable_choice(QWidget* parent, const QStringList& items, const QStr
     choice->setCurrentText(value);
     choice->setMinimumContentsLength(32);
     return choice;
+}
+
+// What a layer's choice gives and where that comes from, e.g. "none, from the default".
+QString source_text(const QString& value)
+{
+    const instrument_source source = instrument_source_from_value(value);
+    QString text = source.kind == instrument_source_kind::library     ? QStringLiteral("the file ") + source.file
+                   : source.kind == instrument_source_kind::simulator ? simulator_choice
+                                                                      : none_choice;
+    switch (instrument_source_origin_of_value(value)) {
+    case instrument_source_origin::settings_file:
+        return text + QStringLiteral(", from this dialog");
+    case instrument_source_origin::environment:
+        return text + QStringLiteral(", from the environment");
+    case instrument_source_origin::default_choice:
+        break;
+    }
+    return text + QStringLiteral(", from the default");
 }
 
 // The serial devices of this machine.
@@ -77,25 +97,35 @@ QWidget* hardware_settings_dialog::make_library_page()
     using namespace hardware_settings_unit;
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("For each instrument layer: a library file, \"simulator\", or nothing "
-                                                "(no device). Changes apply from the next start."),
+    layout->addWidget(new QLabel(QStringLiteral("For each instrument layer: a library file, \"simulator\" or \"none\" "
+                                                "(no device); left empty, the layer follows TOVRA_INSTRUMENTS. "
+                                                "Changes apply from the next start."),
                                  page));
-    auto* rows = new QFormLayout;
+    // One row per layer: its name, its choice, "Browse..." where it has a library, and its source.
+    auto* rows = new QGridLayout;
     const std::map<QString, QString> values = read_instrument_libraries();
+    int row = 0;
     for (const QString& layer : instrument_layers()) {
         const auto found = values.find(layer);
-        QComboBox* choice =
-            editable_choice(page, {QString(), simulator_choice}, found == values.end() ? QString() : found->second);
-        auto* row = new QHBoxLayout;
-        row->addWidget(choice, 1);
+        QComboBox* choice = editable_choice(page, {QString(), none_choice, simulator_choice},
+                                            found == values.end() ? QString() : found->second);
+        choice->lineEdit()->setPlaceholderText(QStringLiteral("not set"));
+        auto* source = new QLabel(source_text(choice->currentText()), page);
+        connect(choice, &QComboBox::currentTextChanged, source,
+                [source](const QString& value) { source->setText(source_text(value)); });
+        rows->addWidget(new QLabel(layer, page), row, 0);
+        rows->addWidget(choice, row, 1);
         if (!without_library(layer)) {
             auto* browse = new QPushButton(QStringLiteral("Browse..."), page);
             connect(browse, &QPushButton::clicked, this, [this, choice] { browse_library(*choice); });
-            row->addWidget(browse);
+            rows->addWidget(browse, row, 2);
         }
-        rows->addRow(layer, row);
+        rows->addWidget(source, row++, 3);
         library_choices.push_back(choice);
+        library_sources.push_back(source);
     }
+    rows->setColumnStretch(1, 1);
+    rows->setColumnStretch(3, 1);
     layout->addLayout(rows);
     layout->addStretch();
     return page;
@@ -143,7 +173,7 @@ bool hardware_settings_dialog::save()
         const QString value = library_choices[i]->currentText().trimmed();
         if (without_library(layer) && instrument_source_from_value(value).kind == instrument_source_kind::library) {
             show_message(QStringLiteral("The layer ") + layer +
-                         QStringLiteral(" has no library: choose \"simulator\" or nothing."));
+                         QStringLiteral(" has no library: choose \"simulator\", \"none\" or nothing."));
             return false;
         }
         values[layer] = value;
@@ -166,4 +196,13 @@ bool edit_hardware_settings(QWidget* parent, hardware_settings_dialog::page whic
     hardware_settings_dialog dialog(parent);
     dialog.show_page(which);
     return run_modal(dialog) == QDialog::Accepted;
+}
+
+QPushButton* make_serial_ports_button(QWidget& window)
+{
+    auto* button = new QPushButton(QStringLiteral("Serial ports..."), &window);
+    button->setToolTip(QStringLiteral("The device of this machine each port stands for"));
+    QObject::connect(button, &QPushButton::clicked, &window,
+                     [&window] { edit_hardware_settings(&window, hardware_settings_dialog::page::serial_ports); });
+    return button;
 }

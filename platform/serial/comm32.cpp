@@ -18,15 +18,6 @@ namespace comm32_unit {
 constexpr int32_t baud_rates[] = {110,   300,   600,   1200,  2400,  4800,   9600,  14400,
                                   19200, 38400, 56000, 57600, 115200, 128000, 256000};
 
-// The device of a port name: the mapped device of a port entry, else the name as a path.
-QString device_of(const QString& name)
-{
-    const QString mapped = serial_port::device_of_entry(name);
-    if (!mapped.isEmpty())
-        return mapped;
-    return name.startsWith(u'/') ? name : QString();
-}
-
 void set_flag(tcflag_t& flags, tcflag_t flag, bool on)
 {
     if (on)
@@ -53,13 +44,21 @@ TCustomComm32::~TCustomComm32()
     Close();
 }
 
+QString comm32_device_of(const QString& name)
+{
+    const QString mapped = serial_port::device_of_entry(name);
+    if (!mapped.isEmpty())
+        return mapped;
+    return name.startsWith(u'/') ? name : QString();
+}
+
 void TCustomComm32::Open()
 {
     Close();
     errno = 0;
     int32_t provider_subtype = 0;
     int32_t error = 0;
-    const QString device = comm32_unit::device_of(FDeviceName);
+    const QString device = comm32_device_of(FDeviceName);
     if (device.isEmpty()) {
         error = ENOENT;
     } else {

@@ -168,6 +168,10 @@ public:
     using TCustomComm32::TCustomComm32;
 };
 
+// The device a port name opens: the mapped device of a port entry, else the name when it is a
+// path; empty for an entry without a device.
+QString comm32_device_of(const QString& name);
+
 // The event thread of an open port: watches the line every few milliseconds and hands each
 // change to the owner's thread, waiting until it was handled there or the thread is released.
 class TC32Thread {

@@ -70,6 +70,18 @@ bool serial_port::save_devices_of_entries(const QStringList& devices)
     return save_string_list(lines, map_file());
 }
 
+QString serial_port::unmapped_message(const QString& entry)
+{
+    return QStringLiteral("Serial port \"%1\" has no device in %2. Choose its device in Options > Hardware settings > "
+                          "Serial ports.")
+        .arg(entry, map_file());
+}
+
+QString serial_port::unopenable_message(const QString& entry, const QString& device, const QString& reason)
+{
+    return QStringLiteral("Serial port \"%1\" (%2) could not be opened: %3").arg(entry, device, reason);
+}
+
 void serial_port::set_settings(const serial_line_settings& settings)
 {
     settings_ = settings;
@@ -87,15 +99,10 @@ void serial_port::open()
     close();
     const QString device = device_of_entry(name_);
     if (device.isEmpty())
-        throw serial_port_error(QStringLiteral("Serial port \"%1\" has no device in %2. Choose its device in Options > "
-                                               "Hardware settings > Serial ports.")
-                                    .arg(name_, map_file())
-                                    .toStdString());
+        throw serial_port_error(unmapped_message(name_).toStdString());
     port_.setPortName(device);
     if (!port_.open(QIODevice::ReadWrite))
-        throw serial_port_error(QStringLiteral("Serial port \"%1\" (%2) could not be opened: %3")
-                                    .arg(name_, device, port_.errorString())
-                                    .toStdString());
+        throw serial_port_error(unopenable_message(name_, device, port_.errorString()).toStdString());
     set_settings(settings_);
     set_dtr(false);
     set_rts(false);

@@ -48,6 +48,10 @@ public:
     // Replaces the file with one line for every entry given a device, in the order of the list;
     // false when it could not be written.
     static bool save_devices_of_entries(const QStringList& devices);
+    // What the user is told when an entry has no device (and where to choose one), or when its
+    // device did not open.
+    static QString unmapped_message(const QString& entry);
+    static QString unopenable_message(const QString& entry, const QString& device, const QString& reason);
 
     QString name() const { return name_; }
     void set_name(const QString& entry) { name_ = entry; }

@@ -1,8 +1,8 @@
 #include "platform/spectrometer_simulator/instrument_backend.h"
 
 #include <QString>
+#include <QtGlobal>
 
-#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -13,15 +13,21 @@ std::optional<instrument_backend>& chosen()
     return choice;
 }
 
+bool& chosen_explicitly()
+{
+    static bool is_explicit = false;
+    return is_explicit;
+}
+
 }  // namespace
 
 instrument_backend instrument_backend_choice()
 {
     if (!chosen()) {
-        const char* setting = std::getenv("TOVRA_INSTRUMENTS");
-        chosen() = setting && QString::fromLocal8Bit(setting).trimmed().toLower() == QStringLiteral("simulator")
-                       ? instrument_backend::simulator
-                       : instrument_backend::none;
+        const QString setting = QString::fromLocal8Bit(qgetenv("TOVRA_INSTRUMENTS")).trimmed();
+        chosen_explicitly() = !setting.isEmpty();
+        chosen() = setting.compare(QStringLiteral("simulator"), Qt::CaseInsensitive) == 0 ? instrument_backend::simulator
+                                                                                           : instrument_backend::none;
     }
     return *chosen();
 }
@@ -29,4 +35,16 @@ instrument_backend instrument_backend_choice()
 void set_instrument_backend_choice(instrument_backend choice)
 {
     chosen() = choice;
+    chosen_explicitly() = true;
+}
+
+bool instrument_backend_chosen_explicitly()
+{
+    instrument_backend_choice();
+    return chosen_explicitly();
+}
+
+void reset_instrument_backend_choice()
+{
+    chosen().reset();
 }

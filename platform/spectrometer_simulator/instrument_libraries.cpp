@@ -39,8 +39,9 @@ std::map<QString, QString> read_instrument_libraries()
     load_string_list(instrument_libraries_file(), lines);
     for (const QString& line : lines) {
         const qsizetype equals = line.indexOf(u'=');
-        if (equals > 0)
-            values[line.left(equals).trimmed().toLower()] = line.mid(equals + 1).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (equals > 0 && !value.isEmpty())
+            values[line.left(equals).trimmed().toLower()] = value;
     }
     return values;
 }
@@ -49,7 +50,8 @@ bool write_instrument_libraries(const std::map<QString, QString>& values)
 {
     QStringList lines;
     for (const auto& [layer, value] : values)
-        lines << layer + u'=' + value;
+        if (!value.trimmed().isEmpty())
+            lines << layer + u'=' + value.trimmed();
     QDir().mkpath(application_directory());
     return save_string_list(lines, instrument_libraries_file());
 }
@@ -58,10 +60,22 @@ instrument_source instrument_source_from_value(const QString& value)
 {
     const QString v = value.trimmed();
     if (v.isEmpty())
+        return instrument_backend_choice() == instrument_backend::simulator
+                   ? instrument_source{instrument_source_kind::simulator, QString()}
+                   : instrument_source{};
+    if (v.compare(QStringLiteral("none"), Qt::CaseInsensitive) == 0)
         return {};
     if (v.compare(QStringLiteral("simulator"), Qt::CaseInsensitive) == 0)
         return {instrument_source_kind::simulator, QString()};
     return {instrument_source_kind::library, v};
+}
+
+instrument_source_origin instrument_source_origin_of_value(const QString& value)
+{
+    if (!value.trimmed().isEmpty())
+        return instrument_source_origin::settings_file;
+    return instrument_backend_chosen_explicitly() ? instrument_source_origin::environment
+                                                  : instrument_source_origin::default_choice;
 }
 
 instrument_source instrument_source_of(const QString& layer)
@@ -69,11 +83,7 @@ instrument_source instrument_source_of(const QString& layer)
     if (!read_values())
         read_values() = read_instrument_libraries();
     const auto found = read_values()->find(layer.toLower());
-    if (found != read_values()->end())
-        return instrument_source_from_value(found->second);
-    return instrument_backend_choice() == instrument_backend::simulator
-               ? instrument_source{instrument_source_kind::simulator, QString()}
-               : instrument_source{};
+    return instrument_source_from_value(found != read_values()->end() ? found->second : QString());
 }
 
 void reset_instrument_sources()

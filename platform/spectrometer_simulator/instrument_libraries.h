@@ -2,9 +2,9 @@
 
 // Where each instrument layer gets its instruments from: a maker's library file, the simulator, or
 // nothing (no device). The user names them in "instrument_libraries.ini" in the application folder,
-// one `layer=value` line per layer: a library file, "simulator", or nothing after the '='. A layer
-// without a line follows the process's choice (instrument_backend.h). The file is read once per
-// process, so a change applies from the next start.
+// one `layer=value` line per layer set: a library file, "simulator" or "none". A layer without a
+// line, or with nothing after the '=', follows the process's choice (instrument_backend.h). The file
+// is read once per process, so a change applies from the next start.
 
 #include <QString>
 #include <QStringList>
@@ -19,18 +19,24 @@ struct instrument_source {
     QString file;
 };
 
+// Where a layer's source comes from: its line in the file, the process's choice, or the default.
+enum class instrument_source_origin { settings_file, environment, default_choice };
+
 // The layers that can be given a source, in the order the settings list them.
 const QStringList& instrument_layers();
 
 QString instrument_libraries_file();
-// The values the file holds, by layer; an unreadable or missing file holds none.
+// The values the file holds, by layer, without the empty ones; an unreadable or missing file holds
+// none.
 std::map<QString, QString> read_instrument_libraries();
-// Writes one line per given layer; false when the file could not be written.
+// Writes one line per given layer with a value (an empty value leaves the layer unset); false when
+// the file could not be written.
 bool write_instrument_libraries(const std::map<QString, QString>& values);
 
-// The value of a line as a source: empty is none, "simulator" (any case) the simulator, anything else
-// a library file.
+// The source a layer gets from the value of its line: "none" and "simulator" (any case) are
+// themselves, anything else is a library file; empty (no line) is the process's choice.
 instrument_source instrument_source_from_value(const QString& value);
+instrument_source_origin instrument_source_origin_of_value(const QString& value);
 instrument_source instrument_source_of(const QString& layer);
 // Forgets what was read, so that the next question reads the file again (tests).
 void reset_instrument_sources();

@@ -82,12 +82,12 @@ TEST_F(as5216_layer_test, what_cannot_be_used_is_refused_with_its_reason_and_fin
         << scripted_dialogs().messages().front().toStdString();
 }
 
-TEST_F(as5216_layer_test, the_simulator_finds_a_usb_spectrometer_and_nothing_finds_none)
+TEST_F(as5216_layer_test, the_simulator_finds_a_usb_spectrometer_and_none_finds_none)
 {
     const struct {
         const char* value;
         int32_t devices;
-    } cases[] = {{"simulator", 1}, {"", 0}};
+    } cases[] = {{"simulator", 1}, {"none", 0}};
     for (const auto& c : cases) {
         const instrument_library_setting setting(QStringLiteral("as5216"), QLatin1String(c.value));
         install_as5216_library(nullptr);

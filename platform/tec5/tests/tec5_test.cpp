@@ -33,7 +33,7 @@ protected:
 
 TEST_F(tec5_layer_test, without_a_library_the_load_fails_with_its_message_and_calls_reach_nothing)
 {
-    const instrument_library_setting none(QStringLiteral("tec5"), QString());
+    const instrument_library_setting none(QStringLiteral("tec5"), QStringLiteral("none"));
     install_tec5_library(nullptr);
     EXPECT_FALSE(load_tec5_library());
     ASSERT_EQ(scripted_dialogs().messages().size(), 1);
