@@ -64,6 +64,7 @@ public:
     std::function<void()> meanwhile;
     void do_it() override { meanwhile(); }
     void export_content_to_stringlist(QStringList& lines) override { lines << name(); }
+    QStringList script_lines() const override { return {name()}; }
 };
 
 // A start whose pre-fit script lets a second start in (the batch control's, an outside instance's)
