@@ -109,6 +109,8 @@ public:
     void edit_item() override;
     // Deletes the term of the current row when the owner chain agrees, silently otherwise.
     void delete_item() override;
+    // The owner chain says why a term stays; the list adds nothing.
+    QString deletion_refused_text() const override { return QString(); }
     // Appends the stored term, whatever the current row, and marks a change.
     void load_action(int32_t index, QIODevice& stream) override;
     // The newer list warns when the program's generation is below the term's requirement, and
