@@ -424,8 +424,9 @@ bool TKELDO_98_main::FormCloseQuery()
         hide_window();
         return false;
     }
-    // Closing frees the model that the work under way holds.
-    if (!refuse_while_work_runs(QStringLiteral("Closing the program")))
+    // Closing frees the model that the work under way holds; a fit or study that has not announced
+    // itself keeps the window open too, since the clean-up it refuses would leave the model behind.
+    if (!refuse_while_work_runs(QStringLiteral("Closing the program")) || refused_during_fit())
         return false;
     if (owner && owner->objectName().toLower().startsWith(QStringLiteral("varnel_inline_analysis")))
         return true;

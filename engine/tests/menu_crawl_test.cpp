@@ -47,7 +47,7 @@ void end_background_work(TKELDO_98_main& window)
     end_timers(window);
     if (window.fitting_flag) {
         window.global_stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!window.fitting_flag, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.fit_running(), 60000);
         // The redraws the fit's end posted belong to the item that started it.
         QTest::qWait(500);
     }
@@ -250,6 +250,7 @@ QMap<QString, QString> silent_during_an_instance_creation()
 {
     const QString told = QStringLiteral("tells the instance, served by a thread of the test, which shows nothing");
     return {
+        {QStringLiteral("Objects > Message board"), QStringLiteral("the creation shows the board already")},
         {QStringLiteral("ZIMPA > Show > first instance"), told},
         {QStringLiteral("ZIMPA > Show > all instances"), told},
         {QStringLiteral("ZIMPA > Hide all"), told},
@@ -439,7 +440,9 @@ TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the
         outcomes = crawler.crawl(exits, part.index, part.parts);
         during = QStringLiteral("a fit");
         shown.global_stop();
-        EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown.fitting_flag; }, 60000));
+        // The fit holds the model until its thread has returned, and Exit waits for that.
+        EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown.fit_running() && running_work_name().isEmpty(); },
+                                    60000));
         silent.insert(silent_during_a_fit());
         break;
     }
