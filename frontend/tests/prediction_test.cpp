@@ -440,12 +440,12 @@ TEST_F(prediction_test, a_damaged_configuration_is_said_on_the_board)
     folders.write_bytes(folders.product_folder() + "prediction.mvd", damaged);
     scripted_dialogs().clear();
     w.get_prediction_and_inspection_settings();
-    // The engine refuses the file; the window keeps the empty configuration its load began with.
-    EXPECT_EQ(w.prediction_zuna->the_fit_parameters().no_fit_parameters(), 0);
-    EXPECT_EQ(w.prediction_zuna->the_spectra().count(), 0);
+    // The engine refuses the file; the window keeps the configuration it had before.
+    EXPECT_EQ(w.prediction_zuna->the_fit_parameters().no_fit_parameters(), 2);
+    EXPECT_EQ(w.prediction_zuna->the_spectra().count(), 2);
     EXPECT_TRUE(board_lines().contains("The configuration " + folders.product_folder() +
                                        "prediction.mvd could not be loaded."));
-    // Results still file, and predict on the empty model.
+    // Results still file, and predict on the model kept.
     measure("a.txt", "7", "1000", 10, "95");
     w.process_new_results();
     EXPECT_EQ(w.store.poi_results.results.size(), 1u);
