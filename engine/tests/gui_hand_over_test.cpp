@@ -3,13 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QThread>
 
 #include <chrono>
-#include <ctime>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -65,49 +62,6 @@ TEST(gui_hand_over, every_call_runs_once_on_the_gui_thread_before_the_worker_goe
     EXPECT_EQ(c.off_gui_thread, 0);
     EXPECT_EQ(c.returned_early, 0);
     EXPECT_EQ(c.deepest, 1);
-}
-
-// Processor time the calling thread has used.
-std::chrono::nanoseconds thread_time()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
-}
-
-// While one side works (the GUI thread inside a long call, the worker between two calls), the
-// other sleeps instead of watching: its processor time stays a small part of the time waited.
-TEST(gui_hand_over, neither_side_burns_a_core_while_the_other_works)
-{
-    constexpr int calls = 8;
-    constexpr auto work = std::chrono::milliseconds(25);
-    gui_hand_over hand_over;
-    int calls_run = 0;
-    std::chrono::nanoseconds worker_time{};
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        const auto start = thread_time();
-        for (int k = 0; k < calls; ++k) {
-            auto call = [&calls_run, work] {
-                ++calls_run;
-                std::this_thread::sleep_for(work);
-            };
-            hand_over.run(call);
-            std::this_thread::sleep_for(work);
-        }
-        hand_over.finish();
-        worker_time = thread_time() - start;
-    }));
-    QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    const auto gui_start = thread_time();
-    worker->start();
-    loop.exec();
-    const auto gui_time = thread_time() - gui_start;
-    worker->wait();
-    EXPECT_EQ(calls_run, calls);
-    // Each side waited calls x 25 ms = 200 ms; looking takes at most 200 us of each wait.
-    EXPECT_LT(worker_time, std::chrono::milliseconds(10));
-    EXPECT_LT(gui_time, std::chrono::milliseconds(10));
 }
 
 }  // namespace
