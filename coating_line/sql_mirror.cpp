@@ -18,6 +18,7 @@
 #include "objects/exchange/poi_tovra_results.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -53,19 +54,13 @@ void set(column_values& values, const QString& column, const QVariant& value)
     values.emplace_back(column, value);
 }
 
-// The place of the record among the store's records that share its key in the table (time to the
-// second, head, pane and positions), from 1.
+// The place of the record among the store's records that share its key in the table, from 1.
 int64_t key_ordinal(const poi_tovra_results& store, const poi_tovra_result& record)
 {
-    const auto second = [](double time) { return std::floor(time * 86400.0 + 1e-6); };
-    const auto same_key = [&](const poi_tovra_result& other) {
-        return second(other.time) == second(record.time) && other.vn == record.vn &&
-               other.pane_index == record.pane_index && other.position_x == record.position_x &&
-               other.position_y == record.position_y && other.position_z == record.position_z;
-    };
+    const QString key = result_row_key(record);
     int64_t ordinal = 0;
     for (const auto& other : store.results) {
-        if (same_key(*other))
+        if (result_row_key(*other) == key)
             ++ordinal;
         if (other.get() == &record)
             return ordinal;
@@ -106,6 +101,38 @@ bool save_sql_scripts(const QString& checks_script, const QString& results_scrip
         }
     }
     return saved;
+}
+
+QString result_row_key(const QDateTime& time, const QString& vn, const QString& pane, const int32_t (&position)[3])
+{
+    const QString second = time.isValid() ? QString::number(time.date().toJulianDay() * 86400 +
+                                                            time.time().msecsSinceStartOfDay() / 1000)
+                                          : QString();
+    return QStringList{second, vn, pane, QString::number(position[0]), QString::number(position[1]),
+                       QString::number(position[2])}
+        .join(QChar(0));
+}
+
+QString result_row_key(const poi_tovra_result& record)
+{
+    const int32_t position[3] = {record.position_x, record.position_y, record.position_z};
+    return result_row_key(date_time_from_value(record.time), record.vn, record.pane_index, position);
+}
+
+std::vector<int64_t> result_ids_of_rows(const poi_tovra_results& store, const QStringList& keys_oldest_first)
+{
+    QHash<QString, std::vector<int64_t>> ids_of_key;
+    for (const auto& record : store.results)
+        ids_of_key[result_row_key(*record)].push_back(record->result_id);
+    QHash<QString, size_t> rows_of_key;
+    std::vector<int64_t> ids;
+    ids.reserve(size_t(keys_oldest_first.size()));
+    for (const QString& key : keys_oldest_first) {
+        const size_t place = rows_of_key[key]++;
+        const auto found = ids_of_key.constFind(key);
+        ids.push_back(found != ids_of_key.cend() && place < found->size() ? (*found)[place] : -1);
+    }
+    return ids;
 }
 
 // ---- Settings ----

@@ -21,13 +21,16 @@
 #include "coating_line/sql_row_files.h"
 #include "foundation/sql_connection.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <vector>
 
 class poi_tovra_result;
 class poi_tovra_results;
@@ -44,6 +47,17 @@ QString sql_statistics_checks_script(const QString& product_name, const statisti
 // Writes both creation scripts into the product folder, "sql_script_product_stats_checks.sql" and
 // "sql_script_product.sql", one script line per text line; false (with a board line) on failure.
 bool save_sql_scripts(const QString& checks_script, const QString& results_script);
+
+// What tells a result's row in the results table from others: its time to the second (the
+// calendar fields, whatever the server's time zone), head, pane and positions; a position the
+// row leaves empty reads as 0, as the record stores it.
+QString result_row_key(const QDateTime& time, const QString& vn, const QString& pane, const int32_t (&position)[3]);
+QString result_row_key(const poi_tovra_result& record);
+// The result ids of rows of the results table, given by their keys oldest first. The table has no
+// column for the result id (its ID is the server's own numbering), so each row is looked up in the
+// store: the n-th row of a key is the n-th record of that key, the place the mirror writes by. -1
+// where no record answers (deleted, trimmed, or a row the program did not write).
+std::vector<int64_t> result_ids_of_rows(const poi_tovra_results& store, const QStringList& keys_oldest_first);
 
 class sql_mirror {
 public:

@@ -1,5 +1,5 @@
 // The "SQL database" page with the mirror's state and its newest rows (read at most once a pass,
-// and only while the page is shown), the settings dialog, the customer historian's items and test
+// and only while the page is shown, each named by its record's result id), the settings dialog, the customer historian's items and test
 // row, the creation scripts, and the analysis methods.
 
 #include "frontend/tovra_main.h"
@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 namespace sql_database_page_unit {
@@ -119,22 +121,47 @@ void Tfrontend_tovra::show_sql_rows()
         DBGrid2->setRowCount(0);
         return;
     }
-    const QSqlRecord columns = rows->record();
-    QStringList titles;
-    for (int c = 0; c < columns.count(); ++c)
-        titles << columns.fieldName(c);
-    DBGrid2->setColumnCount(int(titles.size()));
-    DBGrid2->setHorizontalHeaderLabels(titles);
+    // Each row is named by the result id of its record, as every other page names it; the
+    // server's own numbering (ID) orders the rows but is not shown.
+    const QSqlRecord record = rows->record();
+    const int server_id = record.indexOf(QStringLiteral("ID"));
+    QStringList titles{QStringLiteral("Result ID")};
+    std::vector<int> shown_columns;
+    for (int c = 0; c < record.count(); ++c)
+        if (c != server_id) {
+            titles << record.fieldName(c);
+            shown_columns.push_back(c);
+        }
+    const int key_columns[] = {record.indexOf(QStringLiteral("Time")), record.indexOf(QStringLiteral("VN")),
+                               record.indexOf(QStringLiteral("Pane_index")),
+                               record.indexOf(QStringLiteral("Position_x")),
+                               record.indexOf(QStringLiteral("Position_y")),
+                               record.indexOf(QStringLiteral("Position_z"))};
+    const auto value = [&](int column) { return column < 0 ? QVariant() : rows->value(column); };
     std::vector<QStringList> texts;
+    QStringList keys_newest_first;
     while (rows->next()) {
-        QStringList row;
-        for (int c = 0; c < columns.count(); ++c)
+        QStringList row{QString()};
+        for (int c : shown_columns)
             row << rows->value(c).toString();
         texts.push_back(std::move(row));
+        const int32_t position[3] = {value(key_columns[3]).toInt(), value(key_columns[4]).toInt(),
+                                     value(key_columns[5]).toInt()};
+        keys_newest_first << result_row_key(value(key_columns[0]).toDateTime(), value(key_columns[1]).toString(),
+                                    value(key_columns[2]).toString(), position);
     }
+    // Rows of one key sharing a second at the lower edge of the rows shown may count from a row
+    // not read; such rows are two results of one head, pane and position in one second.
+    std::reverse(keys_newest_first.begin(), keys_newest_first.end());
+    const std::vector<int64_t> ids = result_ids_of_rows(store.poi_results, keys_newest_first);
+    for (size_t r = 0; r < texts.size(); ++r)
+        if (const int64_t id = ids[texts.size() - 1 - r]; id >= 0)
+            texts[r][0] = QString::number(id);
+    DBGrid2->setColumnCount(int(titles.size()));
+    DBGrid2->setHorizontalHeaderLabels(titles);
     DBGrid2->setRowCount(int(texts.size()));
     for (int r = 0; r < int(texts.size()); ++r)
-        for (int c = 0; c < columns.count(); ++c) {
+        for (int c = 0; c < int(titles.size()); ++c) {
             QTableWidgetItem* cell = DBGrid2->item(r, c);
             if (cell)
                 cell->setText(texts[size_t(r)][c]);

@@ -244,7 +244,8 @@ public:
     QPlainTextEdit* sql_script;
     // The page's check box, labels and grid from the mirror's state.
     void show_sql_state();
-    // The grid: the newest rows of the mirror's table, while the page is shown.
+    // The grid: the newest rows of the mirror's table, each named by its record's result id, while the
+    // page is shown.
     void show_sql_rows();
     // After every pass: the mirror's retry, and the grid when rows were written.
     void sql_mirror_pass();

@@ -1,10 +1,12 @@
 // The "SQL database" page of the operator window: the mirror follows the product switch, its check
 // box, the settings dialog, the creation scripts and the analysis-method index; on a MariaDB server,
-// the running window loses no row to a refusal, an outage, its end or a switch, and a pass reads
-// only the newest rows of a large table.
+// the running window loses no row to a refusal, an outage, its end or a switch, a pass reads only
+// the newest rows of a large table, and every row is named by its record's result id.
 
 #include "frontend/tests/frontend_fixture.h"
 
+#include "coating_line/results_tab.h"
+#include "coating_line/results_table.h"
 #include "coating_line/sql_connection_dialog.h"
 #include "coating_line/tests/result_files.h"
 #include "foundation/language_editor_form.h"
@@ -17,8 +19,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -283,8 +289,8 @@ TEST_F(sql_mirror_window_test, a_pass_reads_only_the_newest_thousand_rows_once)
                       w.PageControl->tabBar()->tabRect(w.PageControl->indexOf(w.TabSheet1)).center());
     ASSERT_EQ(w.PageControl->currentWidget(), w.TabSheet1);
     ASSERT_EQ(w.DBGrid2->rowCount(), 1000);
-    const auto newest_id = [&] { return db.select_value("select max(ID) from P1").value_or(QVariant()).toString(); };
-    EXPECT_EQ(w.DBGrid2->item(0, 0)->text(), newest_id()) << "the newest first";
+    EXPECT_EQ(w.DBGrid2->item(0, 3)->text(), "100000") << "the newest first";
+    EXPECT_EQ(w.DBGrid2->item(0, 0)->text(), "") << "a row of another program names no record";
 
     const QVariant mirror_thread = w.mirror.connection().select_value("select connection_id()").value_or(QVariant());
     ASSERT_TRUE(db.exec("set global log_output = 'TABLE'"));
@@ -294,7 +300,7 @@ TEST_F(sql_mirror_window_test, a_pass_reads_only_the_newest_thousand_rows_once)
         drop_result(pane);
     ASSERT_TRUE(taken_in(w, 20));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.DBGrid2->item(0, 3)->text() == "20"; }, 10000));
-    EXPECT_EQ(w.DBGrid2->item(0, 0)->text(), newest_id());
+    EXPECT_EQ(w.DBGrid2->item(0, 0)->text(), QString::number(w.store.poi_results.results.back()->result_id));
     // A few idle ticks more: they read nothing.
     QTest::qWait(2500);
     w.go_offline();
@@ -319,6 +325,126 @@ TEST_F(sql_mirror_window_test, a_pass_reads_only_the_newest_thousand_rows_once)
     ASSERT_EQ(selects.size(), 1) << selects.join('\n').toStdString();
     EXPECT_TRUE(selects[0].endsWith("LIMIT 1000")) << selects[0].toStdString();
     EXPECT_EQ(w.DBGrid2->rowCount(), 1000);
+}
+
+// The result id the Results page shows for each pane, and what the "SQL database" page shows.
+std::map<QString, QString> ids_on_results_page(Tfrontend_tovra& w)
+{
+    w.PageControl->setCurrentWidget(w.results);
+    w.results->update_database_display();
+    std::map<QString, QString> ids;
+    for (int row = 1; row < w.results->model.grid_row_count(); ++row)
+        ids[w.results->model.results_grid_cell_name(row, 4)] = w.results->model.results_grid_cell_name(row, 1);
+    return ids;
+}
+
+std::map<QString, QString> ids_on_sql_page(Tfrontend_tovra& w)
+{
+    w.PageControl->setCurrentWidget(w.TabSheet1);
+    w.show_sql_rows();
+    int pane_column = -1;
+    for (int c = 0; c < w.DBGrid2->columnCount(); ++c)
+        if (w.DBGrid2->horizontalHeaderItem(c)->text() == "Pane_index")
+            pane_column = c;
+    EXPECT_EQ(w.DBGrid2->horizontalHeaderItem(0)->text(), "Result ID");
+    std::map<QString, QString> ids;
+    for (int row = 0; pane_column >= 0 && row < w.DBGrid2->rowCount(); ++row)
+        ids[w.DBGrid2->item(row, pane_column)->text()] = w.DBGrid2->item(row, 0)->text();
+    return ids;
+}
+
+TEST_F(sql_mirror_window_test, every_page_names_a_record_by_its_result_id)
+{
+    // A row of another program, older than every record: the server's numbering runs one ahead.
+    ASSERT_TRUE(db.exec("insert into P1 (Time, VN, Pane_index, Status) values (now(), 'VN9', 'old', 'OK')"));
+    Tfrontend_tovra* w = &create_window();
+    w->show();
+    // Pane 1 is refused by the table; 2 to 5 are mirrored.
+    drop_result(1, QString(60, 'q'));
+    for (int pane = 2; pane <= 5; ++pane)
+        drop_result(pane);
+    ASSERT_TRUE(taken_in(*w, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mirrored_panes() == QStringList{"old"} + panes(2, 5); }, 10000));
+    w->go_offline();
+
+    std::map<QString, QString> expected = ids_on_results_page(*w);
+    ASSERT_EQ(expected.size(), 5u);
+    expected.erase("1");
+    expected["old"] = "";
+    EXPECT_EQ(ids_on_sql_page(*w), expected);
+    for (int c = 0; c < w->DBGrid2->columnCount(); ++c)
+        EXPECT_NE(w->DBGrid2->horizontalHeaderItem(c)->text(), "ID") << "the server's numbering is not shown";
+    const QVariant server_id = db.select_value("select ID from P1 where Pane_index = '3'").value_or(QVariant());
+    EXPECT_NE(server_id.toString(), expected["3"]) << "the two numberings differ here";
+
+    // The record of pane 3 selected on the Results page and deleted: the question names the id the
+    // SQL page showed, and its row there has no record any more.
+    const QString deleted = expected["3"];
+    ids_on_results_page(*w);
+    int row = 1;
+    while (row < w->results->model.grid_row_count() && w->results->model.results_grid_cell_name(row, 4) != "3")
+        ++row;
+    const QModelIndex cell = w->results->model.index(row - 1, 2);
+    QTest::mouseClick(w->results->results_grid->viewport(), Qt::LeftButton, {},
+                      w->results->results_grid->visualRect(cell).center());
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_text(w->tovra_password);
+    scripted_dialogs().queue_button(dialog_answer::yes);
+    w->results->delete_selected_record(w->tovra_password);
+    EXPECT_EQ(scripted_dialogs().messages().filter("delete record"),
+              QStringList{"Do you really want to delete record # " + deleted + "?"});
+    expected["3"] = "";
+    EXPECT_EQ(ids_on_sql_page(*w), expected);
+
+    // The same numbers after a restart.
+    end_window();
+    w = &create_window();
+    w->show();
+    EXPECT_EQ(ids_on_sql_page(*w), expected);
+    std::map<QString, QString> on_results = ids_on_results_page(*w);
+    on_results.erase("1");
+    on_results["3"] = "";
+    on_results["old"] = "";
+    EXPECT_EQ(on_results, expected);
+
+    // The store converted from an older table that holds two records before these: every record gets
+    // a new id, and the SQL page follows.
+    std::vector<results_table::row> rows;
+    const auto row_of = [](const poi_tovra_result& record, double time, const QString& pane) -> results_table::row {
+        return {time, record.vn, pane, record.status, record.quality_number, record.quality_string.left(30),
+                record.position_x, record.position_y, record.position_z, record.analysis_method};
+    };
+    const poi_tovra_result& first = *w->store.poi_results.results.front();
+    rows.push_back(row_of(first, first.time - 2.0, "early 1"));
+    rows.push_back(row_of(first, first.time - 1.0, "early 2"));
+    for (const auto& record : w->store.poi_results.results)
+        rows.push_back(row_of(*record, record->time, record->pane_index));
+    end_window();
+    {
+        results_table table;
+        coating_line line;
+        line.initialize(product);
+        table.define_results_table(line);
+        const QString file = folders.product_folder() + "tovra_results_3.cds";
+        QFile::remove(file);
+        ASSERT_TRUE(table.create(file));
+        ASSERT_TRUE(table.open(file));
+        ASSERT_TRUE(table.post(rows));
+    }
+    ASSERT_TRUE(QFile::remove(results_file()));
+    scripted_dialogs().clear();
+    w = &create_window();
+    w->show();
+    ASSERT_EQ(w->store.poi_results.no_results(), int(rows.size()));
+    std::map<QString, QString> converted = ids_on_results_page(*w);
+    EXPECT_EQ(converted["early 1"], "0");
+    EXPECT_NE(converted["2"], expected["2"]) << "the conversion numbers the records anew";
+    converted.erase("early 1");
+    converted.erase("early 2");
+    converted.erase("1");
+    converted["3"] = "";
+    converted["old"] = "";
+    EXPECT_EQ(ids_on_sql_page(*w), converted);
 }
 
 }  // namespace
