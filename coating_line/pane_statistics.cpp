@@ -4,6 +4,7 @@
 #include "coating_line/coating_line_globals.h"
 #include "coating_line/product_folders.h"
 #include "coating_line/varnel.h"
+#include "foundation/appended_line.h"
 #include "foundation/date_time_value.h"
 #include "foundation/folders.h"
 #include "foundation/key_line_settings.h"
@@ -14,7 +15,12 @@
 #include "foundation/user_dialogs.h"
 #include "objects/exchange/poi_tovra_results.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 
 #include <cmath>
 
@@ -85,6 +91,45 @@ int64_t mark_of(int64_t result_id, pane_statistics::finish_kind kind)
     return result_id * 4 + int64_t(kind);
 }
 
+// A line of the open-pane values file: the result's id, its head, and the name and value pairs.
+struct kept_values {
+    int64_t id = -1;
+    QString vn;
+    std::vector<std::pair<QString, QString>> values;
+};
+
+QByteArray line_of(const kept_values& kept)
+{
+    QJsonArray values;
+    for (const auto& [name, value] : kept.values)
+        values.append(QJsonArray{name, value});
+    const QJsonObject json{{QStringLiteral("id"), qint64(kept.id)},
+                           {QStringLiteral("vn"), kept.vn},
+                           {QStringLiteral("values"), values}};
+    return QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// The file's lines, whole ones only (a kill may have cut the last), each with its text.
+std::vector<std::pair<kept_values, QByteArray>> read_kept_values(const QString& file)
+{
+    std::vector<std::pair<kept_values, QByteArray>> lines;
+    QFile source(local_path(file));
+    if (!source.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray& line : source.readAll().split('\n')) {
+        const QJsonObject json = QJsonDocument::fromJson(line).object();
+        if (json.isEmpty())
+            continue;
+        kept_values kept;
+        kept.id = json.value(QStringLiteral("id")).toInteger(-1);
+        kept.vn = json.value(QStringLiteral("vn")).toString();
+        for (const QJsonValue& pair : json.value(QStringLiteral("values")).toArray())
+            kept.values.emplace_back(pair.toArray().at(0).toString(), pair.toArray().at(1).toString());
+        lines.emplace_back(std::move(kept), line + '\n');
+    }
+    return lines;
+}
+
 }  // namespace pane_statistics_unit
 }  // namespace
 
@@ -101,6 +146,11 @@ QString pane_statistics::checks_file()
 QString pane_statistics::specifications_file()
 {
     return product_file(QStringLiteral("statistical_target_specifications.ini"));
+}
+
+QString pane_statistics::open_pane_values_file()
+{
+    return product_file(QStringLiteral("open_pane_values.txt"));
 }
 
 bool pane_statistics::quality_counts(const QString& quality_string)
@@ -243,8 +293,60 @@ void pane_statistics::finish_previous_pane(coating_line& line, const poi_tovra_r
     save_statistics(line, record.vn, record.result_id, finish_kind::new_pane);
 }
 
-void pane_statistics::add_record(coating_line& line, const result_file_content& content,
-                                 const poi_tovra_result& record, float y, bool repeat)
+QStringList pane_statistics::parameters_without_column(const coating_line& line, const QString& vn,
+                                                       const poi_tovra_results& results)
+{
+    using namespace pane_statistics_unit;
+    QStringList names;
+    for (int32_t i = 0; i < line.no_statistics_parameters(vn); ++i) {
+        const QString name = line.statistics_parameter_name(vn, i);
+        if (name != quality_number && !results.parameter_name.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+void pane_statistics::keep_open_pane_values(const QStringList& without_column, const result_file_content& content,
+                                            const poi_tovra_result& record)
+{
+    using namespace pane_statistics_unit;
+    kept_values kept{record.result_id, record.vn, {}};
+    for (const auto& parameter : content.parameters)
+        if (!std::isnan(parameter.value) && without_column.contains(parameter.name))
+            kept.values.emplace_back(parameter.name, parameter.value_text);
+    if (append_line(open_pane_values_file(), line_of(kept))) {
+        keeping_failure_said_ = false;
+    } else if (!keeping_failure_said_) {
+        keeping_failure_said_ = true;
+        message_board_message(QStringLiteral("The values of ") + without_column.join(QStringLiteral(", ")) +
+                              QStringLiteral(" of the open pane cannot be kept in ") + open_pane_values_file() +
+                              QStringLiteral("; after a restart the pane's rows leave them empty."));
+    }
+}
+
+void pane_statistics::forget_open_pane_values(const QString& vn)
+{
+    using namespace pane_statistics_unit;
+    const QString file = open_pane_values_file();
+    if (!QFileInfo::exists(local_path(file)))
+        return;
+    QSaveFile target(local_path(file));
+    bool others = false;
+    if (target.open(QIODevice::WriteOnly))
+        for (const auto& [kept, text] : read_kept_values(file))
+            if (kept.vn != vn) {
+                target.write(text);
+                others = true;
+            }
+    // Lines left behind name results of finished panes, which no restart collects again.
+    if (others ? !target.commit() : !QFile::remove(local_path(file)))
+        message_board_message(QStringLiteral("The values of the finished pane of ") + vn +
+                              QStringLiteral(" could not be removed from ") + file + u'.');
+}
+
+void pane_statistics::add_record(coating_line& line, const poi_tovra_results& results,
+                                 const result_file_content& content, const poi_tovra_result& record, float y,
+                                 bool repeat)
 {
     using namespace pane_statistics_unit;
     // A record filed again after a kill that a finish has taken into its pane already.
@@ -257,6 +359,9 @@ void pane_statistics::add_record(coating_line& line, const result_file_content& 
         if (!std::isnan(parameter.value))
             line.update_statistics(record.vn, parameter.name, parameter.value_text);
     add_quality_number(line, record);
+    if (const QStringList without_column = parameters_without_column(line, record.vn, results);
+        !without_column.isEmpty())
+        keep_open_pane_values(without_column, content, record);
     if (!line.finalize_statistics_check(record.vn))
         return;
     if (write_viewer_file)
@@ -350,6 +455,7 @@ void pane_statistics::save_statistics(coating_line& line, const QString& vn, int
                               u'.');
     line.reset_statistics(vn);
     not_rebuilt_.erase(vn);
+    forget_open_pane_values(vn);
 }
 
 int64_t pane_statistics::highest_marked_result_id() const
@@ -383,6 +489,10 @@ void pane_statistics::save_statistics_all_vn(coating_line& line, const poi_tovra
 void pane_statistics::rebuild_open_panes(coating_line& line, const poi_tovra_results& results)
 {
     using namespace pane_statistics_unit;
+    // The last line of a result wins: a result filed again after a kill may have two.
+    std::map<int64_t, kept_values> kept;
+    for (auto& [values, text] : read_kept_values(open_pane_values_file()))
+        kept[values.id] = std::move(values);
     for (varnel* head : line.heads()) {
         const QString vn = head->name;
         head->reset_statistics();
@@ -398,7 +508,9 @@ void pane_statistics::rebuild_open_panes(coating_line& line, const poi_tovra_res
         if (run.empty())
             continue;
         head->last_pane = run.front()->pane_index;
+        const QStringList without_column = parameters_without_column(line, vn, results);
         bool collected = false;
+        bool values_missing = false;
         for (auto it = run.rbegin(); it != run.rend(); ++it) {
             const poi_tovra_result& record = **it;
             if (collected_after_last_finish(record) && quality_counts(record.quality_string) &&
@@ -406,20 +518,26 @@ void pane_statistics::rebuild_open_panes(coating_line& line, const poi_tovra_res
                 float(record.position_y) < statistics_position_range_maximum) {
                 add_values(line, results, record);
                 collected = true;
+                const auto values = kept.find(record.result_id);
+                if (values == kept.end() || values->second.vn != vn) {
+                    values_missing = true;
+                    continue;
+                }
+                for (const auto& [name, value] : values->second.values)
+                    if (without_column.contains(name))
+                        line.update_statistics(vn, name, value);
             }
         }
-        if (!collected)
+        if (!collected || !values_missing)
             continue;
-        for (int32_t i = 0; i < line.no_statistics_parameters(vn); ++i) {
-            const QString name = line.statistics_parameter_name(vn, i);
-            if (name == quality_number || results.parameter_name.contains(name))
-                continue;
+        for (const QString& name : without_column) {
             not_rebuilt_[vn].insert(name);
             message_board_message(QStringLiteral("The statistics of ") + name + QStringLiteral(" in pane ") +
                                   head->last_pane + QStringLiteral(" of ") + vn +
                                   QStringLiteral(" cannot be collected again after the restart (the results store "
                                                  "keeps no ") +
-                                  name + QStringLiteral("); the pane's rows leave it empty and do not judge it."));
+                                  name + QStringLiteral(" and its values were not kept); the pane's rows leave it "
+                                                        "empty and do not judge it."));
         }
     }
 }

@@ -8,7 +8,9 @@
 // A kill at any instant gives the same rows as a run without one: each finish is marked in the
 // tables with the id of the result that caused it, in the transaction of its rows, and a finish
 // already marked is not written again; at start the panes still open are collected again from the
-// results store, from the last marked finish of each head on.
+// results store, from the last marked finish of each head on. Values of parameters the store keeps
+// no column for are kept, for the open panes only, in the product's file "open_pane_values.txt",
+// one line per result, so that they are collected again too.
 
 #include "coating_line/result_file.h"
 #include "coating_line/results_table.h"
@@ -57,6 +59,7 @@ public:
     static QString statistics_file();
     static QString checks_file();
     static QString specifications_file();
+    static QString open_pane_values_file();
     // Neither "bad" nor "rejected" in any letter case.
     static bool quality_counts(const QString& quality_string);
 
@@ -74,8 +77,8 @@ public:
     // file, also of parameters the store has no column for. repeat: the record is filed again
     // after a kill.
     void finish_previous_pane(coating_line& line, const poi_tovra_result& record);
-    void add_record(coating_line& line, const result_file_content& content, const poi_tovra_result& record, float y,
-                    bool repeat);
+    void add_record(coating_line& line, const poi_tovra_results& results, const result_file_content& content,
+                    const poi_tovra_result& record, float y, bool repeat);
     // Writes the rows of the head's current pane when it finalises and resets the head; nothing
     // without a pane. mark: the id of the result that finishes the pane and why, -1 for none.
     void save_statistics(coating_line& line, const QString& vn, int64_t result_id, finish_kind kind);
@@ -88,8 +91,21 @@ public:
 
 private:
     // Per head, the statistics parameters of its open pane that a restart could not collect again
-    // (the store keeps no column for them): the pane's rows leave them empty and judge them not.
+    // (the store keeps no column for them and their values were not kept): the pane's rows leave
+    // them empty and judge them not.
     std::map<QString, QSet<QString>> not_rebuilt_;
+    // The board has the failure to keep values of the open panes: set at its line, cleared by the
+    // next line kept.
+    bool keeping_failure_said_ = false;
+
+    // The head's statistics parameters the store keeps no column for (not the quality number).
+    static QStringList parameters_without_column(const coating_line& line, const QString& vn,
+                                                 const poi_tovra_results& results);
+    // One line of the open-pane values file for the record: the values of those parameters.
+    void keep_open_pane_values(const QStringList& without_column, const result_file_content& content,
+                               const poi_tovra_result& record);
+    // The head's lines removed from that file once its pane is finished.
+    void forget_open_pane_values(const QString& vn);
 
     // Whether the record's values belong to the head's open pane: it came after the last finish
     // marked for its head.

@@ -4,6 +4,7 @@
 #include "coating_line/pane_list.h"
 #include "coating_line/product_folders.h"
 #include "coating_line/results_store.h"
+#include "foundation/appended_line.h"
 #include "foundation/folders.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
@@ -16,10 +17,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <exception>
@@ -103,12 +102,7 @@ QString result_intake::rejected_folder()
 bool result_intake::journal(const QString& line)
 {
     // One write per line, appended: a kill leaves whole lines behind (a torn last line is ignored).
-    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-    const int descriptor = ::open(QFile::encodeName(local_path(journal_file())).constData(),
-                                  O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    bool written = descriptor >= 0 && ::write(descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    if (descriptor >= 0)
-        written = ::close(descriptor) == 0 && written;
+    const bool written = append_line(journal_file(), (line + QLatin1Char('\n')).toUtf8());
     if (written) {
         journal_failure_said_ = false;
     } else if (!journal_failure_said_) {

@@ -1,5 +1,6 @@
 #include "coating_line/sql_row_files.h"
 
+#include "foundation/appended_line.h"
 #include "foundation/folders.h"
 
 #include <QDateTime>
@@ -8,9 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 namespace sql_row_files_unit {
@@ -90,13 +88,7 @@ QByteArray row_line(const sql_row& row, const QString& reason)
 
 bool append_sql_row(const QString& file, const sql_row& row, const QString& reason)
 {
-    const QByteArray line = sql_row_files_unit::row_line(row, reason);
-    const int descriptor =
-        ::open(QFile::encodeName(local_path(file)).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (descriptor < 0)
-        return false;
-    const bool written = ::write(descriptor, line.constData(), size_t(line.size())) == ssize_t(line.size());
-    return ::close(descriptor) == 0 && written;
+    return append_line(file, sql_row_files_unit::row_line(row, reason));
 }
 
 std::deque<sql_row> read_sql_rows(const QString& file)

@@ -793,7 +793,7 @@ void Tfrontend_tovra::finish_previous_pane(const poi_tovra_result& record)
 void Tfrontend_tovra::add_to_pane_statistics(const result_file_content& content, const poi_tovra_result& record,
                                              float working_y, bool repeat)
 {
-    statistics.add_record(*the_coating_line, content, record, working_y, repeat);
+    statistics.add_record(*the_coating_line, store.poi_results, content, record, working_y, repeat);
 }
 
 void Tfrontend_tovra::results_changed()

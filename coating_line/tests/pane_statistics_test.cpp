@@ -265,7 +265,7 @@ TEST_F(pane_statistics_test, a_store_started_beside_an_unreadable_one_continues_
     EXPECT_EQ(check_rows().size(), 4);
 }
 
-TEST_F(pane_statistics_test, a_restart_judges_no_parameter_the_store_keeps_no_column_for)
+TEST_F(pane_statistics_test, a_restart_collects_again_the_parameters_the_store_keeps_no_column_for)
 {
     // The store was made before the line had the parameter Haze.
     start();
@@ -311,21 +311,31 @@ TEST_F(pane_statistics_test, a_restart_judges_no_parameter_the_store_keeps_no_co
     ASSERT_EQ(pane_rows(), QStringList{"1 2 0.7"});
     EXPECT_EQ(check_rows(), QStringList{"1 Good 0.7"});
 
-    // Pane 2 with a restart after its second result: Rs as without the restart, Haze not judged.
+    // Pane 2 with a restart after its second result: both parameters as without the restart.
     haze_result("2", 1.0f, 0.6f);
     haze_result("2", 2.0f, 0.7f);
     start();
-    EXPECT_EQ(board_lines().filter("The statistics of Haze in pane 2 of VN1 cannot be collected again").size(), 1)
+    haze_result("2", 3.0f, 0.9f);
+    EXPECT_EQ(pane_rows(), QStringList({"1 2 0.7", "2 2 0.733333"}));
+    EXPECT_EQ(check_rows(), QStringList({"1 Good 0.7", "2 Good 0.733333"}));
+    EXPECT_FALSE(QFileInfo::exists(pane_statistics::open_pane_values_file())) << "nothing kept for finished panes";
+
+    // Pane 4 begun before the values were kept (the file lost): Haze is left empty and not judged.
+    haze_result("4", 1.0f, 0.6f);
+    haze_result("4", 2.0f, 0.7f);
+    ASSERT_TRUE(QFile::remove(pane_statistics::open_pane_values_file()));
+    start();
+    EXPECT_EQ(board_lines().filter("The statistics of Haze in pane 4 of VN1 cannot be collected again").size(), 1)
         << board_lines().join('\n').toStdString();
-    haze_result("2", 3.0f, 0.8f);
-    EXPECT_EQ(pane_rows(), QStringList({"1 2 0.7", "2 2 empty"}));
-    EXPECT_EQ(check_rows(), QStringList({"1 Good 0.7", "2 Good 0"})) << "no verdict from the one value after it";
+    haze_result("4", 3.0f, 0.8f);
+    EXPECT_EQ(pane_rows().back(), "4 2 empty");
+    EXPECT_EQ(check_rows().back(), "4 Good 0") << "no verdict from the one value after it";
 
     // The next pane is judged whole again.
     for (const auto& [rs, haze] : {std::pair{1.0f, 0.9f}, {2.0f, 0.9f}, {3.0f, 0.9f}})
-        haze_result("3", rs, haze);
-    EXPECT_EQ(pane_rows().back(), "3 2 0.9");
-    EXPECT_EQ(check_rows().back(), "3 Bad 0.9");
+        haze_result("5", rs, haze);
+    EXPECT_EQ(pane_rows().back(), "5 2 0.9");
+    EXPECT_EQ(check_rows().back(), "5 Bad 0.9");
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ public:
     void add_to_pane_statistics(const result_file_content& content, const poi_tovra_result& record, float working_y,
                                 bool repeat) override
     {
-        statistics_.add_record(line_, content, record, working_y, repeat);
+        statistics_.add_record(line_, store_.poi_results, content, record, working_y, repeat);
     }
     void results_changed() override {}
 

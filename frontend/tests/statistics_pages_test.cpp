@@ -279,6 +279,31 @@ TEST_F(statistics_of_a_grown_line_test, a_parameter_the_store_has_no_column_for_
     EXPECT_EQ(cell_text(w.DBGrid_statistics, 0, 2), long_pane.left(30));
 }
 
+TEST_F(statistics_of_a_grown_line_test, a_restart_in_the_middle_of_a_pane_gives_the_rows_of_a_run_without_it)
+{
+    pane_files("1", {"1.0", "0.95"});
+    Tfrontend_tovra* w = &create_window();
+    w->go_online();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->store.poi_results.no_results() == 2; }, 30000));
+    w->go_offline();
+    ASSERT_TRUE(w->statistics.tovra_statistics.rows().empty());
+    end_window();
+
+    pane_files("1", {"0.9"});
+    w = &create_window();
+    ASSERT_EQ(w->store.poi_results.parameter_name, QStringList{"Rs"});
+    w->go_online();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->statistics.tovra_statistics_checks.rows().size() == 1; }, 30000))
+        << board_lines().join('\n').toStdString();
+    w->go_offline();
+    EXPECT_NEAR(column(w->statistics.tovra_statistics, "Tv_avg")[0].toDouble(), 0.95, 1e-6);
+    EXPECT_NEAR(column(w->statistics.tovra_statistics, "Tv_sigma")[0].toDouble(), 0.05, 1e-6);
+    EXPECT_NEAR(column(w->statistics.tovra_statistics, "Rs_avg")[0].toDouble(), 10.0, 1e-6);
+    EXPECT_NEAR(column(w->statistics.tovra_statistics_checks, "Tv avg")[0].toDouble(), 0.95, 1e-6);
+    EXPECT_EQ(column(w->statistics.tovra_statistics_checks, "Specification")[0].toString(), "Bad");
+    EXPECT_TRUE(board_lines().filter("cannot be collected again").isEmpty()) << board_lines().join('\n').toStdString();
+}
+
 }  // namespace
 
 namespace {
