@@ -402,6 +402,13 @@ TEST_F(sql_mirror_window_test, every_page_names_a_record_by_its_result_id)
     w->show();
     EXPECT_EQ(ids_on_sql_page(*w), expected);
     std::map<QString, QString> on_results = ids_on_results_page(*w);
+    // The results export names the records by the same numbers.
+    const QString exported = folders.base() + "export.csv";
+    ASSERT_TRUE(w->database_export_csv(exported, 0));
+    std::map<QString, QString> in_export;
+    for (const QString& line : temporary_base_folder::read_lines(exported).mid(1))
+        in_export[line.section(',', 3, 3)] = line.section(',', 0, 0);
+    EXPECT_EQ(in_export, on_results);
     on_results.erase("1");
     on_results["3"] = "";
     on_results["old"] = "";
