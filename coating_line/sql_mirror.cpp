@@ -57,10 +57,13 @@ void set(column_values& values, const QString& column, const QVariant& value)
 // The place of the record among the store's records that share its key in the table, from 1.
 int64_t key_ordinal(const poi_tovra_results& store, const poi_tovra_result& record)
 {
-    const QString key = result_row_key(record);
+    const result_row_key key = row_key_of(record);
     int64_t ordinal = 0;
     for (const auto& other : store.results) {
-        if (result_row_key(*other) == key)
+        // The texts and positions first: the time is converted for the few records that share them.
+        if (other->vn == record.vn && other->pane_index == record.pane_index &&
+            other->position_x == record.position_x && other->position_y == record.position_y &&
+            other->position_z == record.position_z && row_key_of(*other) == key)
             ++ordinal;
         if (other.get() == &record)
             return ordinal;
@@ -103,33 +106,42 @@ bool save_sql_scripts(const QString& checks_script, const QString& results_scrip
     return saved;
 }
 
-QString result_row_key(const QDateTime& time, const QString& vn, const QString& pane, const int32_t (&position)[3])
+result_row_key row_key_of(const QDateTime& time, const QString& vn, const QString& pane, int32_t x, int32_t y,
+                          int32_t z)
 {
-    const QString second = time.isValid() ? QString::number(time.date().toJulianDay() * 86400 +
-                                                            time.time().msecsSinceStartOfDay() / 1000)
-                                          : QString();
-    return QStringList{second, vn, pane, QString::number(position[0]), QString::number(position[1]),
-                       QString::number(position[2])}
-        .join(QChar(0));
+    const int64_t second =
+        time.isValid() ? time.date().toJulianDay() * 86400 + time.time().msecsSinceStartOfDay() / 1000 : 0;
+    return {second, vn, pane, {x, y, z}};
 }
 
-QString result_row_key(const poi_tovra_result& record)
+result_row_key row_key_of(const poi_tovra_result& record)
 {
-    const int32_t position[3] = {record.position_x, record.position_y, record.position_z};
-    return result_row_key(date_time_from_value(record.time), record.vn, record.pane_index, position);
+    return row_key_of(date_time_from_value(record.time), record.vn, record.pane_index, record.position_x,
+                      record.position_y, record.position_z);
 }
 
-std::vector<int64_t> result_ids_of_rows(const poi_tovra_results& store, const QStringList& keys_oldest_first)
+std::vector<int64_t> result_ids_of_rows(const poi_tovra_results& store,
+                                        const std::vector<result_row_key>& rows_oldest_first)
 {
-    QHash<QString, std::vector<int64_t>> ids_of_key;
+    using namespace sql_mirror_unit;
+    if (rows_oldest_first.empty())
+        return {};
+    int64_t earliest = rows_oldest_first.front().second;
+    for (const result_row_key& row : rows_oldest_first)
+        earliest = std::min(earliest, row.second);
+    // The same bound in the records' days, a second to spare for rounding.
+    const double earliest_day =
+        double(earliest) / 86400.0 - double(QDate(1899, 12, 30).toJulianDay()) - 1.0 / 86400.0;
+    QHash<result_row_key, std::vector<int64_t>> ids_of_key;
     for (const auto& record : store.results)
-        ids_of_key[result_row_key(*record)].push_back(record->result_id);
-    QHash<QString, size_t> rows_of_key;
+        if (record->time >= earliest_day)
+            ids_of_key[row_key_of(*record)].push_back(record->result_id);
+    QHash<result_row_key, size_t> rows_of_key;
     std::vector<int64_t> ids;
-    ids.reserve(size_t(keys_oldest_first.size()));
-    for (const QString& key : keys_oldest_first) {
-        const size_t place = rows_of_key[key]++;
-        const auto found = ids_of_key.constFind(key);
+    ids.reserve(rows_oldest_first.size());
+    for (const result_row_key& row : rows_oldest_first) {
+        const size_t place = rows_of_key[row]++;
+        const auto found = ids_of_key.constFind(row);
         ids.push_back(found != ids_of_key.cend() && place < found->size() ? (*found)[place] : -1);
     }
     return ids;

@@ -22,6 +22,7 @@
 #include "foundation/sql_connection.h"
 
 #include <QDateTime>
+#include <QHashFunctions>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -48,16 +49,30 @@ QString sql_statistics_checks_script(const QString& product_name, const statisti
 // "sql_script_product.sql", one script line per text line; false (with a board line) on failure.
 bool save_sql_scripts(const QString& checks_script, const QString& results_script);
 
-// What tells a result's row in the results table from others: its time to the second (the
-// calendar fields, whatever the server's time zone), head, pane and positions; a position the
+// What tells a result's row in the results table from others: its time to the second (counted from
+// the calendar fields, whatever the server's time zone), head, pane and positions; a position the
 // row leaves empty reads as 0, as the record stores it.
-QString result_row_key(const QDateTime& time, const QString& vn, const QString& pane, const int32_t (&position)[3]);
-QString result_row_key(const poi_tovra_result& record);
+struct result_row_key {
+    int64_t second = 0;
+    QString vn;
+    QString pane;
+    int32_t position[3] = {0, 0, 0};
+    bool operator==(const result_row_key& other) const = default;
+};
+inline size_t qHash(const result_row_key& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.second, key.vn, key.pane, key.position[0], key.position[1], key.position[2]);
+}
+result_row_key row_key_of(const QDateTime& time, const QString& vn, const QString& pane, int32_t x, int32_t y,
+                          int32_t z);
+result_row_key row_key_of(const poi_tovra_result& record);
 // The result ids of rows of the results table, given by their keys oldest first. The table has no
 // column for the result id (its ID is the server's own numbering), so each row is looked up in the
 // store: the n-th row of a key is the n-th record of that key, the place the mirror writes by. -1
-// where no record answers (deleted, trimmed, or a row the program did not write).
-std::vector<int64_t> result_ids_of_rows(const poi_tovra_results& store, const QStringList& keys_oldest_first);
+// where no record answers (deleted, trimmed, or a row the program did not write). Only records
+// from the second of the oldest row on are looked at.
+std::vector<int64_t> result_ids_of_rows(const poi_tovra_results& store,
+                                        const std::vector<result_row_key>& rows_oldest_first);
 
 class sql_mirror {
 public:

@@ -139,21 +139,20 @@ void Tfrontend_tovra::show_sql_rows()
                                record.indexOf(QStringLiteral("Position_z"))};
     const auto value = [&](int column) { return column < 0 ? QVariant() : rows->value(column); };
     std::vector<QStringList> texts;
-    QStringList keys_newest_first;
+    std::vector<result_row_key> keys;
     while (rows->next()) {
         QStringList row{QString()};
         for (int c : shown_columns)
             row << rows->value(c).toString();
         texts.push_back(std::move(row));
-        const int32_t position[3] = {value(key_columns[3]).toInt(), value(key_columns[4]).toInt(),
-                                     value(key_columns[5]).toInt()};
-        keys_newest_first << result_row_key(value(key_columns[0]).toDateTime(), value(key_columns[1]).toString(),
-                                    value(key_columns[2]).toString(), position);
+        keys.push_back(row_key_of(value(key_columns[0]).toDateTime(), value(key_columns[1]).toString(),
+                                  value(key_columns[2]).toString(), value(key_columns[3]).toInt(),
+                                  value(key_columns[4]).toInt(), value(key_columns[5]).toInt()));
     }
-    // Rows of one key sharing a second at the lower edge of the rows shown may count from a row
-    // not read; such rows are two results of one head, pane and position in one second.
-    std::reverse(keys_newest_first.begin(), keys_newest_first.end());
-    const std::vector<int64_t> ids = result_ids_of_rows(store.poi_results, keys_newest_first);
+    // Oldest first for the look-up. Rows of one key at the lower edge of the rows shown may count
+    // from a row not read; such rows are two results of one head, pane and position in one second.
+    std::reverse(keys.begin(), keys.end());
+    const std::vector<int64_t> ids = result_ids_of_rows(store.poi_results, keys);
     for (size_t r = 0; r < texts.size(); ++r)
         if (const int64_t id = ids[texts.size() - 1 - r]; id >= 0)
             texts[r][0] = QString::number(id);

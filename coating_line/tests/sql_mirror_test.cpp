@@ -691,6 +691,34 @@ TEST_P(sql_mirror_test, analysis_methods_in_the_sql_table)
 
 INSTANTIATE_TEST_SUITE_P(backends, sql_mirror_test, testing::Values("mariadb", "sqlite", "odbc"));
 
+TEST(sql_mirror_rows, each_row_of_the_table_finds_its_record_by_its_key_and_its_place_among_the_key)
+{
+    // Records of 14 December 2026, 20:05:42.300 on: the first two share their second, head and pane.
+    const double moment = date_time_value(QDateTime(QDate(2026, 12, 14), QTime(20, 5, 42, 300)));
+    poi_tovra_results store;
+    const auto add = [&](double seconds, const QString& vn, const QString& pane) {
+        store.append_result();
+        store.current_record->time = moment + seconds / 86400.0;
+        store.current_record->vn = vn;
+        store.current_record->pane_index = pane;
+        store.current_record->position_y = 500;
+        return row_key_of(*store.current_record);
+    };
+    add(-3600.0, "VN1", "0");
+    const result_row_key first = add(0.0, "VN1", "1");
+    add(0.5, "VN1", "1");
+    const result_row_key other_head = add(0.0, "VN2", "1");
+    const result_row_key later = add(5.0, "VN1", "2");
+    // The server keeps whole seconds and gives them back in its own time spec.
+    const result_row_key read_back = row_key_of(QDateTime(QDate(2026, 12, 14), QTime(20, 5, 42), Qt::UTC), "VN1",
+                                                "1", 0, 500, 0);
+    EXPECT_EQ(read_back, first);
+    const result_row_key unknown = row_key_of(QDateTime(QDate(2026, 12, 14), QTime(20, 5, 43)), "VN9", "1", 0, 500, 0);
+    EXPECT_EQ(result_ids_of_rows(store, {first, read_back, other_head, later, unknown}),
+              (std::vector<int64_t>{1, 2, 3, 4, -1}));
+    EXPECT_TRUE(result_ids_of_rows(store, {}).empty());
+}
+
 TEST_F(product_folders_test, analysis_method_folders_round_trip)
 {
     coating_line line;
