@@ -332,14 +332,17 @@ void pane_statistics::forget_open_pane_values(const QString& vn)
         return;
     QSaveFile target(local_path(file));
     bool others = false;
-    if (target.open(QIODevice::WriteOnly))
-        for (const auto& [kept, text] : read_kept_values(file))
-            if (kept.vn != vn) {
+    bool kept = target.open(QIODevice::WriteOnly);
+    if (kept)
+        for (const auto& [values, text] : read_kept_values(file))
+            if (values.vn != vn) {
                 target.write(text);
                 others = true;
             }
     // Lines left behind name results of finished panes, which no restart collects again.
-    if (others ? !target.commit() : !QFile::remove(local_path(file)))
+    if (kept)
+        kept = others ? target.commit() : QFile::remove(local_path(file));
+    if (!kept)
         message_board_message(QStringLiteral("The values of the finished pane of ") + vn +
                               QStringLiteral(" could not be removed from ") + file + u'.');
 }
