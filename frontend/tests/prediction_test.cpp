@@ -341,8 +341,10 @@ TEST_F(prediction_test, an_inspection_reads_the_result_file_before_it_makes_its_
     ASSERT_EQ(w.results->model.grid_row_count(), 3);
     calls.clear();
 
+    scripted_dialogs().clear();
     w.Button14->click();
-    EXPECT_FALSE(w.inspection_zuna_3) << "the title row inspects nothing";
+    EXPECT_EQ(messages(), QStringList{"Select the row of a result in the Results grid first."});
+    EXPECT_FALSE(w.inspection_zuna_3) << "without a selected row nothing is inspected";
     EXPECT_TRUE(calls.isEmpty());
 
     // Row 1 is the newest result: pane 8 at y 250, whose result file the head has not stored.
