@@ -89,7 +89,7 @@ void grid_column_fit::set_fitted_width(int column, int width)
     if (column < 0 || column >= int(fitted_.size()))
         return;
     user_widths_.remove(captions_.at(column));
-    fitted_[size_t(column)] = width;
+    fitted_[size_t(column)] = std::max(width, needed_width(*view_, column));
     set_width(column, fitted_[size_t(column)]);
 }
 

@@ -33,8 +33,9 @@ public:
     static int needed_width(const QTableView& view, int column);
     // The fit that is due runs now.
     void fit_now();
-    // A width the caller decides (an autosize button), narrower than the start width if need be:
-    // the user's width of the column is forgotten and the column grows from this width on.
+    // A width the caller decides (an autosize button), narrower than the start width if need be
+    // but not than the column needs: the user's width of the column is forgotten and the column
+    // grows from this width on.
     void set_fitted_width(int column, int width);
     // Whether the user sized the column (by its caption).
     bool user_sized(int column) const;
