@@ -1,13 +1,15 @@
-// The database grids of the operator window on the running demonstration: every caption and every
-// cell in view shows whole, as the views draw them; a column the operator narrowed keeps its width
-// while rows arrive and the grid refills.
+// The database grids of the operator window on the running demonstration and the grids of its
+// display settings dialogs: every caption and every cell in view shows whole, as the views draw
+// them; a column the operator narrowed keeps its width while rows arrive and the grid refills.
 
 #include "frontend/tests/demo_installation_fixture.h"
 
 #include "coating_line/results_tab.h"
 #include "foundation/grid_column_fit.h"
+#include "frontend/dialog_prototype.h"
 #include "test_support/manual_ticks.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStyle>
@@ -35,7 +37,7 @@ QStringList cut_texts(const QTableView& grid)
     for (int column = 0; column < model.columnCount(); ++column) {
         const QString caption = model.headerData(column, Qt::Horizontal).toString();
         const int width = grid.columnWidth(column);
-        if (caption_metrics.horizontalAdvance(caption) > width - 2 * header_margin)
+        if (!header.isHidden() && caption_metrics.horizontalAdvance(caption) > width - 2 * header_margin)
             cut << caption + QStringLiteral(" (caption)");
         for (int row = top; row <= bottom; ++row) {
             const QString text = model.data(model.index(row, column)).toString();
@@ -162,6 +164,43 @@ TEST_F(operator_grids_test, a_column_the_operator_narrowed_keeps_its_width_while
     EXPECT_LT(grid.columnWidth(3), 80) << "autosize narrows the short VN column below the start width";
     run_online(w, 2);
     EXPECT_EQ(cut_texts(grid), QStringList());
+}
+
+TEST_F(operator_grids_test, the_display_settings_dialogs_show_their_row_captions_and_values_whole)
+{
+    Tfrontend_tovra& w = create_window();
+    w.go_offline();
+    // Whether the row captions are wider than the 100 pixels the columns start with.
+    const struct {
+        const char* entry;
+        bool long_captions;
+    } dialogs[] = {{"Settings/History", false},
+                   {"Settings/Profiles", true},
+                   {"Settings/Spectra", false},
+                   {"Settings/Operator display/1", true},
+                   {"Settings/Statistics graphs", false},
+                   {"Settings/Statistical specifications", true}};
+    for (const auto& [entry, long_captions] : dialogs) {
+        SCOPED_TRACE(entry);
+        bool shown = false;
+        const scoped_modal_answers answers([&](QDialog& dialog) {
+            auto* grid_dialog = dynamic_cast<Tdialog_prototype*>(&dialog);
+            EXPECT_TRUE(grid_dialog);
+            if (!grid_dialog)
+                return int(QDialog::Rejected);
+            shown = true;
+            dialog.show();
+            QTableView& grid = *grid_dialog->Grid;
+            QTest::qWaitFor([&] { return cut_texts(grid).isEmpty(); }, 5000);
+            EXPECT_EQ(cut_texts(grid), QStringList());
+            EXPECT_GE(grid.columnWidth(2), 100) << "the dialogs' columns start at 100 pixels";
+            if (long_captions)
+                EXPECT_GT(grid.columnWidth(1), 100) << "the row captions need more";
+            return int(QDialog::Rejected);
+        });
+        w.menu_entry(entry)->trigger();
+        EXPECT_TRUE(shown);
+    }
 }
 
 }  // namespace
