@@ -45,7 +45,7 @@ protected:
 
 private:
     QTableView* view_;
-    QObject* header_viewport_;
+    QObject* header_viewport_ = nullptr;
     int start_width_;
     QTimer due_;
     QStringList captions_;
