@@ -3,6 +3,7 @@
 #include "coating_line/results_store.h"
 #include "objects/exchange/poi_tovra_results.h"
 #include "engine/password_files.h"
+#include "foundation/grid_column_fit.h"
 #include "foundation/user_dialogs.h"
 
 #include <QCheckBox>
@@ -38,6 +39,7 @@ results_tab::results_tab(results_store& store, const coating_line* line, QWidget
     results_grid->horizontalHeader()->setDefaultSectionSize(80);
     results_grid->horizontalHeader()->setSectionsMovable(true);
     results_grid->verticalHeader()->setDefaultSectionSize(18);
+    column_fit = new grid_column_fit(results_grid, 80);
     for (QComboBox* box : {vn_selection, pane_selection}) {
         box->setEditable(true);
         box->addItem(QStringLiteral("All"));
@@ -124,7 +126,7 @@ void results_tab::autosize_columns()
         int widest = 0;
         for (int row = 0; row < model.grid_row_count(); ++row)
             widest = std::max(widest, metrics.horizontalAdvance(model.results_grid_cell_name(row, column)));
-        results_grid->setColumnWidth(column, 10 + widest);
+        column_fit->set_fitted_width(column, 10 + widest);
     }
 }
 

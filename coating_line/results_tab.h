@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 
+class grid_column_fit;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -25,6 +26,8 @@ public:
 
     results_grid_model model;
     QTableView* results_grid;
+    // Columns start at 80 or what their titles and values need and keep what the user set.
+    grid_column_fit* column_fit;
     QCheckBox* filter_box;
     QComboBox* vn_selection;
     QComboBox* pane_selection;
@@ -40,7 +43,8 @@ public:
     // becomes active, so the passes of a running line do not walk the store for nobody.
     void update_database_display();
     bool is_active_page() const;
-    // Every column from 1 on: 10 + the widest of its title and cell texts in the grid's font.
+    // Every column from 1 on: 10 + the widest of its title and cell texts in the grid's font, also
+    // the columns the user sized.
     void autosize_columns();
     // "POI info": the store's information text in a message box.
     void poi_info();

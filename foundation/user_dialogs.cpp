@@ -8,6 +8,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace {
 
 QMessageBox::StandardButtons standard_buttons(dialog_buttons buttons)
@@ -50,6 +52,28 @@ dialog_answer answer_of(int button)
     }
 }
 
+// A text whose lines hold tabs (a list of names, say) as a table: a row per line, a cell per field,
+// so the fields stand apart in columns as the tabs mean; a line without a tab spans the row.
+QString tabbed_text_as_table(const QString& text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    qsizetype columns = 1;
+    for (const QString& line : lines)
+        columns = std::max(columns, line.count(QLatin1Char('\t')) + 1);
+    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">");
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        html += QStringLiteral("<tr>");
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const qsizetype span = i + 1 == fields.size() ? columns - i : 1;
+            html += QStringLiteral("<td colspan=\"%1\" style=\"padding-right: 12px; white-space: pre\">").arg(span) +
+                    fields.at(i).toHtmlEscaped() + QStringLiteral("</td>");
+        }
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
+
 QString selected_filter(const QStringList& filters, int filter_index)
 {
     return filter_index >= 1 && filter_index <= filters.size() ? filters.at(filter_index - 1) : QString();
@@ -71,6 +95,10 @@ public:
         shown.replace("\n\r", "\n").replace('\r', '\n');
         QMessageBox box(standard_icon(icon), caption.isEmpty() ? QApplication::applicationName() : caption, shown,
                         standard_buttons(buttons), QApplication::activeWindow());
+        if (shown.contains(QLatin1Char('\t'))) {
+            box.setTextFormat(Qt::RichText);
+            box.setText(tabbed_text_as_table(shown));
+        }
         if (buttons == dialog_buttons::run_open_without_running) {
             box.button(QMessageBox::Yes)->setText(QStringLiteral("Run"));
             box.button(QMessageBox::No)->setText(QStringLiteral("Open without running"));

@@ -22,6 +22,8 @@ QByteArray demo_prediction_model_bytes()
         spectrum.divide_by_100 = true;
         spectrum.plotpara.x_axis.data_min = 380.0f;
         spectrum.plotpara.x_axis.data_max = 780.0f;
+        spectrum.plotpara.x_axis.tick_length = 100.0f;
+        spectrum.plotpara.x_axis.decimals = 0;
     }
     window.fit_parameters->items.front()->short_name = QStringLiteral("Ag_thickness");
     window.views->clear();

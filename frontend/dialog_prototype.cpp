@@ -1,5 +1,6 @@
 #include "frontend/dialog_prototype.h"
 
+#include "foundation/grid_column_fit.h"
 #include "foundation/modal_dialog.h"
 
 #include <QColorDialog>
@@ -104,6 +105,7 @@ Tdialog_prototype::Tdialog_prototype(QWidget* owner) : TOKBottomDlg(owner)
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->setDefaultSectionSize(100);
     Grid->verticalHeader()->setDefaultSectionSize(20);
+    new grid_column_fit(Grid, 100);
     Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
     auto* layout = new QVBoxLayout(Bevel1);

@@ -304,8 +304,10 @@ void Tfrontend_tovra::Inspection1Click()
 void Tfrontend_tovra::prepare_inspection(std::unique_ptr<Ttovra_zuna>& window)
 {
     const int row = results->selected_row();
-    if (row <= 0)
+    if (row <= 0) {
+        show_message(QStringLiteral("Select the row of a result in the Results grid first."));
         return;
+    }
     const results_grid_model& grid = results->model;
     const QString vn = grid.results_grid_cell_name(row, 3);
     const QString pane = grid.results_grid_cell_name(row, 4);

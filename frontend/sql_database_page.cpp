@@ -7,6 +7,7 @@
 #include "coating_line/analysis_methods.h"
 #include "coating_line/coating_line_globals.h"
 #include "coating_line/sql_connection_dialog.h"
+#include "foundation/grid_column_fit.h"
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
 
@@ -54,6 +55,7 @@ void Tfrontend_tovra::build_sql_database_page()
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->verticalHeader()->setDefaultSectionSize(18);
+    new grid_column_fit(DBGrid2);
     layout->addWidget(DBGrid2);
     connect(Connected_to_SQL, &QCheckBox::clicked, this, &Tfrontend_tovra::Connected_to_SQLClick);
     connect(Button7, &QPushButton::clicked, this, &Tfrontend_tovra::Button7Click);

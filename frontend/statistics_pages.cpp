@@ -11,6 +11,7 @@
 #include "foundation/message_board.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/folders.h"
+#include "foundation/grid_column_fit.h"
 #include "coating_line/coating_line_globals.h"
 #include "frontend/statistics_checks_dialog.h"
 #include "frontend/statistics_table_model.h"
@@ -43,6 +44,7 @@ QTableView* database_grid(QWidget* parent, const QString& name, statistics_table
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(18);
+    new grid_column_fit(grid);
     return grid;
 }
 

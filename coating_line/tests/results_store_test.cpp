@@ -8,6 +8,7 @@
 #include "coating_line/tests/product_folders_fixture.h"
 #include "coating_line/tests/result_files.h"
 #include "foundation/date_time_value.h"
+#include "foundation/grid_column_fit.h"
 
 #include <QComboBox>
 #include <QTableView>
@@ -165,7 +166,9 @@ TEST_F(results_store_test, results_tab_deletes_the_selected_record_after_passwor
 
     tab.autosize_columns();
     const QFontMetrics metrics(tab.results_grid->font());
-    EXPECT_EQ(tab.results_grid->columnWidth(7), 10 + metrics.horizontalAdvance("Quality_string"));
+    // 10 pixels beside the widest text, or more where the header needs more for the whole title.
+    EXPECT_EQ(tab.results_grid->columnWidth(7), std::max(10 + metrics.horizontalAdvance("Quality_string"),
+                                                         grid_column_fit::needed_width(*tab.results_grid, 7)));
 
     scripted_dialogs().clear();
     tab.poi_info();

@@ -1,5 +1,6 @@
 // Writes the prediction model of the demonstration installation to the file named on the command
-// line (data/demo/database/products/DemoProduct/prediction.mvd is this program's output).
+// line (data/demo/database/products/DemoProduct/prediction.mvd and inspection.mvd are this program's
+// output).
 #include "frontend/demo_prediction_model.h"
 #include "frontend/program_start.h"
 

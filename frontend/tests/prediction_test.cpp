@@ -341,8 +341,10 @@ TEST_F(prediction_test, an_inspection_reads_the_result_file_before_it_makes_its_
     ASSERT_EQ(w.results->model.grid_row_count(), 3);
     calls.clear();
 
+    scripted_dialogs().clear();
     w.Button14->click();
-    EXPECT_FALSE(w.inspection_zuna_3) << "the title row inspects nothing";
+    EXPECT_EQ(messages(), QStringList{"Select the row of a result in the Results grid first."});
+    EXPECT_FALSE(w.inspection_zuna_3) << "without a selected row nothing is inspected";
     EXPECT_TRUE(calls.isEmpty());
 
     // Row 1 is the newest result: pane 8 at y 250, whose result file the head has not stored.
@@ -488,17 +490,20 @@ TEST_F(prediction_test, ole_server_and_connection_string)
     EXPECT_EQ(w.optoplex_corona_connection, "Server=db;Database=corona");
 }
 
-TEST_F(prediction_test, the_demonstrations_prediction_model_is_the_writers_output)
+TEST_F(prediction_test, the_demonstrations_prediction_and_inspection_models_are_the_writers_output)
 {
     program_object_version = current_program_object_version;
-    QFile shipped(QStringLiteral(QT_TESTCASE_SOURCEDIR) +
-                  QStringLiteral("/../data/demo/database/products/DemoProduct/prediction.mvd"));
-    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     // The writer runs with the start-up's control characters, which an operator window turns off.
     const bool control_characters = use_subscript_superscript_control_chars;
     use_subscript_superscript_control_chars = true;
-    EXPECT_EQ(shipped.readAll(), demo_prediction_model_bytes());
+    const QByteArray written = demo_prediction_model_bytes();
     use_subscript_superscript_control_chars = control_characters;
+    for (const char* name : {"prediction.mvd", "inspection.mvd"}) {
+        QFile shipped(QStringLiteral(QT_TESTCASE_SOURCEDIR) +
+                      QStringLiteral("/../data/demo/database/products/DemoProduct/") + name);
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(shipped.readAll(), written) << name;
+    }
 }
 
 }  // namespace

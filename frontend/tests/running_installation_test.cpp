@@ -27,6 +27,60 @@
 
 namespace {
 
+// The x tick labels of the plots in a picture, as clusters of dark columns standing apart in the
+// first line of text below the plots' frames (the lowest row with long black lines), under the frames.
+int x_tick_labels(const QImage& picture)
+{
+    const auto dark = [&](int x, int y, int limit) {
+        const QColor c = picture.pixelColor(x, y);
+        return c.red() < limit && c.green() < limit && c.blue() < limit;
+    };
+    const int long_line = picture.width() / 4;
+    std::vector<bool> under_frame;
+    int frame_bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        std::vector<bool> row(size_t(picture.width()), false);
+        bool found = false;
+        for (int x = 0, run = 0; x <= picture.width(); ++x) {
+            if (x < picture.width() && dark(x, y, 100)) {
+                ++run;
+                continue;
+            }
+            if (run >= long_line) {
+                std::fill(row.begin() + (x - run), row.begin() + x, true);
+                found = true;
+            }
+            run = 0;
+        }
+        if (found) {
+            frame_bottom = y;
+            under_frame = row;
+        }
+    }
+    if (frame_bottom < 0)
+        return 0;
+    std::vector<bool> inked(size_t(picture.width()), false);
+    bool text_started = false;
+    for (int y = frame_bottom + 1; y < picture.height(); ++y) {
+        bool row_inked = false;
+        for (int x = 0; x < picture.width(); ++x)
+            if (under_frame[size_t(x)] && dark(x, y, 160)) {
+                inked[size_t(x)] = true;
+                row_inked = true;
+            }
+        if (text_started && !row_inked)
+            break;
+        text_started = text_started || row_inked;
+    }
+    int labels = 0;
+    int gap = 1000;
+    for (const bool ink : inked) {
+        labels += ink && gap >= 8;
+        gap = ink ? 0 : gap + 1;
+    }
+    return labels;
+}
+
 TEST(module_heartbeat, the_line_without_a_four_character_extension)
 {
     EXPECT_EQ(heartbeat_name("analysis.exe"), "analysis");
@@ -340,6 +394,7 @@ TEST_F(demo_installation_test, every_result_of_vn5_at_y_1000_is_predicted_on_the
         for (int x = 0; x < picture.width(); x += 2)
             drawn += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
     EXPECT_GT(drawn, 500) << "the prediction's views on the Predict page";
+    EXPECT_GE(x_tick_labels(picture), 4) << "more than one x tick label under each of the two plots";
     register_coating_design_window_factory({});
 }
 

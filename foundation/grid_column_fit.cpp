@@ -1,0 +1,127 @@
+#include "foundation/grid_column_fit.h"
+
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <algorithm>
+
+grid_column_fit::grid_column_fit(QTableView* view, int start_width)
+    : QObject(view), view_(view), start_width_(start_width)
+{
+    due_.setSingleShot(true);
+    due_.setInterval(0);
+    connect(&due_, &QTimer::timeout, this, &grid_column_fit::fit_now);
+    const auto schedule = [this] { due_.start(); };
+    QHeaderView* header = view->horizontalHeader();
+    header->setResizeContentsPrecision(measured_rows);
+    if (QAbstractItemModel* model = view->model()) {
+        connect(model, &QAbstractItemModel::modelReset, this, schedule);
+        connect(model, &QAbstractItemModel::layoutChanged, this, schedule);
+        connect(model, &QAbstractItemModel::rowsInserted, this, schedule);
+        connect(model, &QAbstractItemModel::columnsInserted, this, schedule);
+        connect(model, &QAbstractItemModel::dataChanged, this, schedule);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, schedule);
+    }
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, schedule);
+    connect(header, &QHeaderView::sectionResized, this,
+            [this](int column, int, int new_size) { section_resized(column, new_size); });
+    header_viewport_ = header->viewport();
+    view->viewport()->installEventFilter(this);
+    header_viewport_->installEventFilter(this);
+    schedule();
+}
+
+int grid_column_fit::needed_width(const QTableView& view, int column)
+{
+    const QHeaderView* header = view.horizontalHeader();
+    const int caption = header->isHidden() ? 0 : header->sectionSizeHint(column);
+    // QTableView hides the measure of its cells (as the delegate draws them, grid line included)
+    // behind its base class's public one.
+    const int cells = static_cast<const QAbstractItemView&>(view).sizeHintForColumn(column);
+    return std::max(caption, cells);
+}
+
+QString grid_column_fit::key(int column) const
+{
+    const QString caption = view_->model()->headerData(column, Qt::Horizontal).toString();
+    return caption.isEmpty() ? QStringLiteral("#%1").arg(column) : caption;
+}
+
+bool grid_column_fit::user_sized(int column) const
+{
+    return view_->model() && user_widths_.contains(key(column));
+}
+
+void grid_column_fit::fit_now()
+{
+    due_.stop();
+    const QAbstractItemModel* model = view_->model();
+    if (!model)
+        return;
+    const int columns = model->columnCount();
+    QStringList captions;
+    for (int column = 0; column < columns; ++column)
+        captions << key(column);
+    if (captions != captions_) {
+        captions_ = captions;
+        fitted_.assign(size_t(columns), start_width_);
+    }
+    for (int column = 0; column < columns; ++column) {
+        if (view_->isColumnHidden(column))
+            continue;
+        const auto user = user_widths_.constFind(captions.at(column));
+        if (user != user_widths_.constEnd()) {
+            set_width(column, *user);
+            continue;
+        }
+        int& fitted = fitted_[size_t(column)];
+        fitted = std::max(fitted, needed_width(*view_, column));
+        set_width(column, fitted);
+    }
+}
+
+void grid_column_fit::set_fitted_width(int column, int width)
+{
+    fit_now();
+    if (column < 0 || column >= int(fitted_.size()))
+        return;
+    user_widths_.remove(captions_.at(column));
+    fitted_[size_t(column)] = std::max(width, needed_width(*view_, column));
+    set_width(column, fitted_[size_t(column)]);
+}
+
+void grid_column_fit::set_width(int column, int width)
+{
+    if (view_->columnWidth(column) == width)
+        return;
+    applying_ = true;
+    view_->setColumnWidth(column, width);
+    applying_ = false;
+}
+
+void grid_column_fit::section_resized(int column, int new_size)
+{
+    // Only a border dragged (or double-clicked) in the header is the user's width.
+    if (applying_ || !dragging_ || !view_->model())
+        return;
+    user_widths_.insert(key(column), new_size);
+}
+
+bool grid_column_fit::eventFilter(QObject* watched, QEvent* event)
+{
+    // Also called while the view is being destroyed: nothing of the view is touched here.
+    if (watched == header_viewport_) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: dragging_ = true; break;
+        case QEvent::MouseButtonRelease: dragging_ = false; break;
+        default: break;
+        }
+    } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+        due_.start();
+    }
+    return false;
+}

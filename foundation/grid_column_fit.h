@@ -1,0 +1,60 @@
+#pragma once
+
+// Keeps the columns of a table view as wide as their captions and the texts they show, measured as
+// the view draws them: whenever rows arrive, the model is filled again, cells change, the view is
+// scrolled or resized, each column grows to what its caption and the rows in view (and a few
+// hundred around them) need. Columns never shrink while the captions stay the same, so a grid
+// that refills every second does not jump; other captions start the columns afresh. A column the
+// user sized with the mouse keeps that width, known by its caption, while rows arrive and across
+// refills. Every column starts at `start_width` or what it needs, whichever is wider.
+//
+// The fitter belongs to the view (its child) and watches the model the view has when it is made.
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <vector>
+
+class QTableView;
+
+class grid_column_fit : public QObject {
+    Q_OBJECT
+
+public:
+    // Rows measured beyond those in view, per column and fit.
+    static constexpr int measured_rows = 200;
+
+    explicit grid_column_fit(QTableView* view, int start_width = 0);
+
+    // What a column needs: its caption's section size (when the header shows) and its widest cell
+    // among the rows measured, as the view lays them out.
+    static int needed_width(const QTableView& view, int column);
+    // The fit that is due runs now.
+    void fit_now();
+    // A width the caller decides (an autosize button), narrower than the start width if need be
+    // but not than the column needs: the user's width of the column is forgotten and the column
+    // grows from this width on.
+    void set_fitted_width(int column, int width);
+    // Whether the user sized the column (by its caption).
+    bool user_sized(int column) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTableView* view_;
+    QObject* header_viewport_ = nullptr;
+    int start_width_;
+    QTimer due_;
+    QStringList captions_;
+    std::vector<int> fitted_;
+    QHash<QString, int> user_widths_;
+    bool dragging_ = false;
+    bool applying_ = false;
+
+    QString key(int column) const;
+    void set_width(int column, int width);
+    void section_resized(int column, int new_size);
+};
