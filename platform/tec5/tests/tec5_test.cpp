@@ -16,6 +16,8 @@
 
 #include <numeric>
 
+#include <dlfcn.h>
+
 namespace {
 
 class tec5_layer_test : public testing::Test {
@@ -78,20 +80,27 @@ TEST_F(tec5_layer_test, a_library_file_is_bound_by_name_and_answers_the_calls)
     EXPECT_EQ(wavelengths[3], 403.0);
 }
 
-TEST_F(tec5_layer_test, a_library_lacking_an_entry_point_names_it_and_refuses_only_that_call)
+TEST_F(tec5_layer_test, a_library_lacking_an_entry_point_it_calls_is_refused_before_any_call)
 {
     const QString path = instrument_library_file(QStringLiteral("tiny_tec5_lacking"));
+    // Held open here, so that its count of calls outlives the layer's refusal.
+    void* held = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(held, nullptr);
+    auto* calls = reinterpret_cast<int32_t (*)()>(dlsym(held, "tiny_library_calls"));
+    ASSERT_NE(calls, nullptr);
     const instrument_library_setting file(QStringLiteral("tec5"), path);
     install_tec5_library(nullptr);
-    ASSERT_TRUE(load_tec5_library());
-    ASSERT_EQ(scripted_dialogs().messages().size(), 1);
-    EXPECT_EQ(scripted_dialogs().messages().front(),
-              QStringLiteral("The library \"") + path + QStringLiteral("\" lacks the entry point SDPROC32_Get_AverageNumber."));
-    EXPECT_FALSE(tec5_bound(QStringLiteral("SDPROC32_Get_AverageNumber")));
-    int32_t scans = 5;
-    EXPECT_EQ(SDPROC32_Get_AverageNumber(1, scans), tec5_not_bound);
-    EXPECT_EQ(scans, 5);
-    EXPECT_EQ(SDPROC32_Initialize_OE(1, 1), 0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        scripted_dialogs().clear();
+        EXPECT_FALSE(load_tec5_library());
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  QStringList{QStringLiteral("The library \"") + path +
+                              QStringLiteral("\" lacks the entry point SDPROC32_Get_AverageNumber.")});
+    }
+    EXPECT_FALSE(tec5_bound(QStringLiteral("SDPROC32_Initialize_OE")));
+    EXPECT_EQ(SDPROC32_Initialize_OE(1, 1), tec5_not_bound);
+    EXPECT_EQ(calls(), 0);
+    dlclose(held);
 }
 
 TEST_F(tec5_layer_test, a_file_that_is_no_library_fails_the_load_with_the_loaders_reason)
