@@ -33,7 +33,6 @@
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -63,37 +62,6 @@ function* control_of(const QString& library, const char* name)
     dlclose(handle);
     return found;
 }
-
-// A library file opened by the test itself, so that it stays loaded, with its state, while a layer
-// opens and refuses it.
-class held_library {
-public:
-    explicit held_library(const QString& name)
-        : handle_(dlopen(QFile::encodeName(instrument_library_file(name)).constData(), RTLD_NOW | RTLD_LOCAL))
-    {
-    }
-    ~held_library()
-    {
-        if (handle_)
-            dlclose(handle_);
-    }
-    held_library(const held_library&) = delete;
-    held_library& operator=(const held_library&) = delete;
-    template <class function>
-    function* control(const char* name) const
-    {
-        return handle_ ? reinterpret_cast<function*>(dlsym(handle_, name)) : nullptr;
-    }
-    // How often its maker's entry points were called; -1 when it does not count them.
-    int32_t calls() const
-    {
-        auto* count = control<int32_t()>("tiny_library_calls");
-        return count ? count() : -1;
-    }
-
-private:
-    void* handle_;
-};
 
 class instrument_library_devices_test : public testing::Test {
 protected:
@@ -305,12 +273,7 @@ TEST_F(instrument_library_devices_test, a_layer_set_to_none_finds_no_device)
 TEST_F(instrument_library_devices_test, every_layer_refuses_a_file_it_cannot_use_before_calling_into_it)
 {
     QTemporaryDir folder;
-    const QString text_file = folder.filePath(QStringLiteral("instrument.so"));
-    {
-        QFile text(text_file);
-        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-        text.write("not a library\n");
-    }
+    const QString text_file = write_file_that_is_no_library(folder.path(), QStringLiteral("instrument.so"));
     const struct {
         const char* layer;
         const char* other_kind;  // a library of another instrument
@@ -373,7 +336,7 @@ TEST_F(instrument_library_devices_test, every_layer_refuses_a_file_it_cannot_use
             files << instrument_library_file(QLatin1String(l.lacking));
         for (const QString& file : files) {
             SCOPED_TRACE(std::string(l.layer) + " " + file.toStdString());
-            const held_library held(QFileInfo(file).completeBaseName());
+            const held_library held(file);
             scripted_dialogs().clear();
             {
                 const instrument_library_setting setting(QLatin1String(l.layer), file);
@@ -394,7 +357,7 @@ TEST_F(instrument_library_devices_test, every_layer_refuses_a_file_it_cannot_use
 TEST_F(instrument_library_devices_test, a_library_of_another_device_record_size_is_named_and_never_given_our_record)
 {
     const QString path = instrument_library_file(QStringLiteral("tiny_avaspec"));
-    const held_library held(QStringLiteral("tiny_avaspec"));
+    const held_library held(path);
     auto* set_record_size = held.control<void(uint32_t)>("tiny_avaspec_set_record_size");
     ASSERT_NE(set_record_size, nullptr);
     // A longer record than ours: passing ours would let the library write past its end.

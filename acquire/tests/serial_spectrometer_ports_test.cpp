@@ -19,6 +19,13 @@
 
 namespace {
 
+// Opens the port, answering a refusal's Abort/Retry with Abort.
+bool opened(T_QCCom32& port)
+{
+    scripted_dialogs().queue_button(dialog_answer::abort);
+    return port.Open();
+}
+
 class serial_spectrometer_ports_test : public serial_line_test {
 protected:
     serial_spectrometer_ports_test()
@@ -80,20 +87,14 @@ TEST_F(serial_spectrometer_ports_test, each_window_names_an_unmapped_port_and_ma
                                          QStringLiteral("Serial ports...")));
          }},
         {"MiniScan",
-         [](generic_spectrometer& d) {
-             scripted_dialogs().queue_button(dialog_answer::abort);
-             return dynamic_cast<miniscan_spectrometer&>(d).the_spectrometer->serial_port.Open();
-         },
+         [](generic_spectrometer& d) { return opened(dynamic_cast<miniscan_spectrometer&>(d).the_spectrometer->serial_port); },
          QStringLiteral("Error opening COM1: ") + unmapped,
          [](serial_spectrometer_ports_test& t, generic_spectrometer& d) {
              Tminiscan_data& w = *dynamic_cast<miniscan_spectrometer&>(d).the_spectrometer;
              t.map_in_port_dialog([&w] { w.Connectionparameters1->trigger(); });
          }},
         {"Minolta CM-2600d",
-         [](generic_spectrometer& d) {
-             scripted_dialogs().queue_button(dialog_answer::abort);
-             return dynamic_cast<minolta_spectrometer&>(d).the_spectrometer->serial_port.Open();
-         },
+         [](generic_spectrometer& d) { return opened(dynamic_cast<minolta_spectrometer&>(d).the_spectrometer->serial_port); },
          QStringLiteral("Error opening COM1: ") + unmapped,
          [](serial_spectrometer_ports_test& t, generic_spectrometer& d) {
              Tminolta_main& w = *dynamic_cast<minolta_spectrometer&>(d).the_spectrometer;

@@ -4,7 +4,6 @@
 #include "test_support/instrument_library_files.h"
 #include "test_support/scripted_user_dialogs.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -70,11 +69,7 @@ TEST_F(pylon_dll_test, without_a_library_no_handle_and_nothing_bound)
 TEST_F(pylon_dll_test, a_library_file_that_does_not_load_gives_no_handle_and_the_reason)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("pylon.so"));
-    QFile text(path);
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("not a library\n");
-    text.close();
+    const QString path = write_file_that_is_no_library(folder.path(), QStringLiteral("pylon.so"));
     const instrument_library_setting file(QStringLiteral("pylon"), path);
     install_pylon_library(nullptr);
     TPylonDLL binding;

@@ -9,14 +9,11 @@
 #include "test_support/instrument_library_files.h"
 #include "test_support/scripted_user_dialogs.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <numeric>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -83,11 +80,7 @@ TEST_F(tec5_layer_test, a_library_file_is_bound_by_name_and_answers_the_calls)
 TEST_F(tec5_layer_test, a_library_lacking_an_entry_point_it_calls_is_refused_before_any_call)
 {
     const QString path = instrument_library_file(QStringLiteral("tiny_tec5_lacking"));
-    // Held open here, so that its count of calls outlives the layer's refusal.
-    void* held = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(held, nullptr);
-    auto* calls = reinterpret_cast<int32_t (*)()>(dlsym(held, "tiny_library_calls"));
-    ASSERT_NE(calls, nullptr);
+    const held_library held(path);
     const instrument_library_setting file(QStringLiteral("tec5"), path);
     install_tec5_library(nullptr);
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -99,18 +92,13 @@ TEST_F(tec5_layer_test, a_library_lacking_an_entry_point_it_calls_is_refused_bef
     }
     EXPECT_FALSE(tec5_bound(QStringLiteral("SDPROC32_Initialize_OE")));
     EXPECT_EQ(SDPROC32_Initialize_OE(1, 1), tec5_not_bound);
-    EXPECT_EQ(calls(), 0);
-    dlclose(held);
+    EXPECT_EQ(held.calls(), 0);
 }
 
 TEST_F(tec5_layer_test, a_file_that_is_no_library_fails_the_load_with_the_loaders_reason)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("SDPROC32.so"));
-    QFile text(path);
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("not a library\n");
-    text.close();
+    const QString path = write_file_that_is_no_library(folder.path(), QStringLiteral("SDPROC32.so"));
     const instrument_library_setting file(QStringLiteral("tec5"), path);
     install_tec5_library(nullptr);
     EXPECT_FALSE(load_tec5_library());
