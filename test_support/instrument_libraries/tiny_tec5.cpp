@@ -1,6 +1,7 @@
 // A tiny tec5 system of one channel, 400 to 800 nm in 401 values: every recording gives the counts
 // 1000 + 10 x (value index) + the number of recordings before it. Built without
-// SDPROC32_Get_AverageNumber when LEAVE_OUT_ENTRY_POINT is defined. tiny_library_calls counts the
+// SDPROC32_Get_AverageNumber when LEAVE_OUT_ENTRY_POINT is defined, without SDPROC32_ShowConfiguration
+// (which no window calls) when LEAVE_OUT_UNCALLED_ENTRY_POINT is. tiny_library_calls counts the
 // calls of the entry points the layer calls.
 
 #include <cstdint>
@@ -180,4 +181,6 @@ TOVRA_UNCALLED(SDPROC32_SetAppName)
 TOVRA_UNCALLED(SDPROC32_GetBkgndServiceStatus)
 TOVRA_UNCALLED(SDPROC32_DetermineMaxInttimeEx)
 TOVRA_UNCALLED(SDPROC32_Call_SystemSetup)
+#ifndef LEAVE_OUT_UNCALLED_ENTRY_POINT
 TOVRA_UNCALLED(SDPROC32_ShowConfiguration)
+#endif

@@ -95,6 +95,20 @@ TEST_F(tec5_layer_test, a_library_lacking_an_entry_point_it_calls_is_refused_bef
     EXPECT_EQ(held.calls(), 0);
 }
 
+TEST_F(tec5_layer_test, a_library_lacking_only_an_entry_point_no_window_calls_is_used_and_names_it)
+{
+    const QString path = instrument_library_file(QStringLiteral("tiny_tec5_lacking_uncalled"));
+    const instrument_library_setting file(QStringLiteral("tec5"), path);
+    install_tec5_library(nullptr);
+    ASSERT_TRUE(load_tec5_library());
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("The library \"") + path +
+                          QStringLiteral("\" lacks the entry point SDPROC32_ShowConfiguration.")});
+    EXPECT_FALSE(tec5_bound(QStringLiteral("SDPROC32_ShowConfiguration")));
+    EXPECT_EQ(SDPROC32_Initialize_OE(1, 1), 0);
+    EXPECT_EQ(SDPROC32_Take_Spectra(0), 0);
+}
+
 TEST_F(tec5_layer_test, a_file_that_is_no_library_fails_the_load_with_the_loaders_reason)
 {
     QTemporaryDir folder;
