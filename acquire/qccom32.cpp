@@ -3,6 +3,7 @@
 #include "foundation/modal_dialog.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
+#include "platform/hardware_settings/hardware_settings_dialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -59,6 +60,7 @@ TformPickCom::TformPickCom(QWidget* parent) : QDialog(parent)
     for (int i = 1; i <= 9; ++i)
         ports << QStringLiteral("Com%1").arg(i);
     Port_editor = row(QStringLiteral("Port"), ports, port_label);
+    layout->addWidget(make_serial_ports_button(*this), layout->rowCount() - 1, 2);
     baudrate_editor = row(QStringLiteral("Baudrate"), qccom32_unit::baud_rates, baudrate_label);
     Bits_editor = row(QStringLiteral("Bits"),
                       {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
@@ -133,10 +135,11 @@ bool T_QCCom32::Open()
         try {
             port_.open();
             return true;
-        } catch (const serial_port_error&) {
+        } catch (const serial_port_error& error) {
             if (!boolShowErrors)
                 return false;
-            if (dialogs().message_box(QStringLiteral("Error opening COM%1: ").arg(nPort), QString(),
+            if (dialogs().message_box(QStringLiteral("Error opening COM%1: ").arg(nPort) + QString::fromUtf8(error.what()),
+                                      QString(),
                                       dialog_buttons::abort_retry, dialog_icon::warning) != dialog_answer::retry)
                 return false;
         }

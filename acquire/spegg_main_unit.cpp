@@ -7,7 +7,9 @@
 #include "foundation/text_items.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
+#include "platform/hardware_settings/hardware_settings_dialog.h"
 
+#include <QPushButton>
 #include <QToolButton>
 
 #include <cmath>
@@ -64,6 +66,7 @@ Tspegg_main::Tspegg_main(QWidget* owner) : Tmain(owner)
     spegg_com.set_name(QStringLiteral("COM5"));
     SpeedButton3 = add_speed_button(QString(), QIcon(), QStringLiteral("Connect"));
     QObject::connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    add_speed_bar_widget(*make_serial_ports_button(*this));
 }
 
 void Tspegg_main::send(const QString& command)
@@ -75,8 +78,8 @@ void Tspegg_main::connect()
 {
     try {
         spegg_com.open();
-    } catch (const serial_port_error&) {
-        show_message(QStringLiteral("not connected"));
+    } catch (const serial_port_error& error) {
+        show_message(QStringLiteral("not connected\n\r") + QString::fromUtf8(error.what()));
         return;
     }
     spectrometer_ready = initialize();

@@ -336,9 +336,14 @@ QToolButton* object_form::add_speed_button(const QString& hint, const QIcon& gly
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setFixedHeight(object_form_unit::speed_button_size.height());
     }
-    auto* row = static_cast<QHBoxLayout*>(Panel2->layout());
-    row->insertWidget(row->count() - 1, button);
+    add_speed_bar_widget(*button);
     return button;
+}
+
+void object_form::add_speed_bar_widget(QWidget& widget)
+{
+    auto* row = static_cast<QHBoxLayout*>(Panel2->layout());
+    row->insertWidget(row->count() - 1, &widget);
 }
 
 void object_form::place_components()

@@ -89,6 +89,8 @@ public:
 
     // Appends a flat button to the tool bar, after those already there.
     QToolButton* add_speed_button(const QString& hint, const QIcon& glyph, const QString& caption = QString());
+    // Puts the widget at the end of the speed buttons.
+    void add_speed_bar_widget(QWidget& widget);
     // Places the menu bar, tool bar and status panel after one of them changed its size or
     // visibility; the window's resizing does it by itself.
     void place_components();

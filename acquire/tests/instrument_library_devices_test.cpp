@@ -2,9 +2,15 @@
 // "instrument_libraries.ini", opened by name and driven through the device windows as a user's
 // acquisition does. Real time: the AvaSpec library announces its scans from a thread of its own.
 
+#include "acquire/avantes_spectrometer.h"
 #include "acquire/avantes_usb2.h"
 #include "acquire/avsmain_hv_usb2_multi.h"
 #include "acquire/device_kinds.h"
+#include "acquire/eta_devices.h"
+#include "acquire/eta_main_unit.h"
+#include "acquire/jeti_devices.h"
+#include "acquire/omt_devices.h"
+#include "acquire/omt_main_unit.h"
 #include "acquire/tec5_devices.h"
 #include "acquire/tests/acquire_fixture.h"
 #include "foundation/default_values.h"
@@ -28,6 +34,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QPushButton>
@@ -65,14 +72,28 @@ protected:
         reset_device_kind_table();
         provide_avantes_usb2_kind();
         provide_tec5_kinds();
+        provide_older_avantes_kinds();
+        provide_omt_kind();
+        provide_jeti_kind();
+        provide_eta_kinds();
     }
     void TearDown() override
     {
         reset_device_kind_table();
+        choose_libraries_again();
+        error_messages_clear();
+    }
+    // Every layer takes its source from the settings again at its next use.
+    static void choose_libraries_again()
+    {
         install_avaspec_library(nullptr);
         install_as5216_library(nullptr);
         install_tec5_library(nullptr);
-        error_messages_clear();
+        install_as161_library(nullptr);
+        install_omt_library(nullptr);
+        install_jeti_library(nullptr);
+        install_spec32_library(nullptr);
+        install_specdrv_library(nullptr);
     }
     generic_spectrometer& make_device(const QString& kind)
     {
@@ -230,11 +251,6 @@ TEST_F(instrument_library_devices_test, every_layer_names_the_file_and_the_entry
         EXPECT_EQ(scripted_dialogs().messages(), QStringList{missing_entry_points_message(l.file, l.entry_points)})
             << l.layer;
     }
-    install_as161_library(nullptr);
-    install_omt_library(nullptr);
-    install_jeti_library(nullptr);
-    install_spec32_library(nullptr);
-    install_specdrv_library(nullptr);
 }
 
 TEST_F(instrument_library_devices_test, a_layer_set_to_none_finds_no_device)
@@ -248,6 +264,118 @@ TEST_F(instrument_library_devices_test, a_layer_set_to_none_finds_no_device)
     EXPECT_EQ(devices.status_panels[0]->text(), QStringLiteral("Open Communication Failed"));
     EXPECT_FALSE(devices.btnActivate->isEnabled());
     EXPECT_FALSE(scripted_dialogs().messages().join(QLatin1Char('\n')).contains(QStringLiteral("library")));
+}
+
+// Each layer's device, used as a user first uses it, with a file that is no library, a library of
+// another kind (none of the layer's entry points) and, where the build makes one, the layer's own
+// library lacking one entry point: the device finds no instrument, one message names the file (and
+// the entry points lacking), and nothing in the file is called.
+TEST_F(instrument_library_devices_test, every_layer_refuses_a_file_it_cannot_use_before_calling_into_it)
+{
+    QTemporaryDir folder;
+    const QString text_file = write_file_that_is_no_library(folder.path(), QStringLiteral("instrument.so"));
+    const struct {
+        const char* layer;
+        const char* other_kind;  // a library of another instrument
+        const char* lacking;     // the layer's own library lacking an entry point, or null
+        std::function<bool(library_test_engine&)> finds_instrument;
+    } layers[] = {
+        {"avaspec", "tiny_tec5", "tiny_avaspec_lacking",
+         [](library_test_engine& e) {
+             e.list.grid_row = 0;
+             auto* device = dynamic_cast<avantes_usb2*>(e.list.create_device(QStringLiteral("Avantes USB2")));
+             return device && device->the_avantes_spectrometer->spectrometer_ready;
+         }},
+        {"as5216", "tiny_tec5", "tiny_as5216_lacking",
+         [](library_test_engine&) {
+             Tavsmain_hv_5216_multi window;
+             window.show();
+             QTest::mouseClick(window.btnCommunication, Qt::LeftButton);
+             return window.hardware_present;
+         }},
+        {"as161", "tiny_tec5", nullptr,
+         [](library_test_engine& e) {
+             e.list.grid_row = 0;
+             auto* device = dynamic_cast<avantes_vis*>(e.list.create_device(QStringLiteral("Avantes Vis")));
+             return device && device->the_avantes_spectrometer->the_parameters->hardware_check;
+         }},
+        {"tec5", "tiny_avaspec", "tiny_tec5_lacking",
+         [](library_test_engine& e) {
+             e.list.grid_row = 0;
+             auto* device = dynamic_cast<tec5_USB_single*>(e.list.create_device(QStringLiteral("tec5 USB (single)")));
+             return device && device->the_tec5_spectrometer->spectrometer_ready;
+         }},
+        {"omt", "tiny_tec5", nullptr,
+         [](library_test_engine& e) {
+             e.list.grid_row = 0;
+             auto* device = dynamic_cast<omt_USB_single*>(e.list.create_device(QStringLiteral("omt USB (single)")));
+             return device && device->the_omt_spectrometer->hardware_present;
+         }},
+        {"jeti", "tiny_tec5", nullptr,
+         [](library_test_engine& e) {
+             provide_jeti_kind();  // the library is bound when the program starts
+             e.list.grid_row = 0;
+             return e.list.create_device(QStringLiteral("Jeti spectrometer")) != nullptr;
+         }},
+        {"spec32", "tiny_tec5", nullptr,
+         [](library_test_engine& e) {
+             e.list.grid_row = 0;
+             auto* device = dynamic_cast<eta_spectrometer*>(e.list.create_device(QStringLiteral("Eta-Optik reflectance")));
+             return device && device->the_eta_spectrometer->Initialize_spectrometer();
+         }},
+        {"specdrv", "tiny_tec5", nullptr,
+         [](library_test_engine& e) {
+             e.list.grid_row = 0;
+             auto* device = dynamic_cast<eta_spectrometer*>(e.list.create_device(QStringLiteral("Eta 2005")));
+             return device && device->the_eta_spectrometer->Initialize_spectrometer();
+         }},
+    };
+    for (const auto& l : layers) {
+        QStringList files{text_file, instrument_library_file(QLatin1String(l.other_kind))};
+        if (l.lacking)
+            files << instrument_library_file(QLatin1String(l.lacking));
+        for (const QString& file : files) {
+            SCOPED_TRACE(std::string(l.layer) + " " + file.toStdString());
+            const held_library held(file);
+            scripted_dialogs().clear();
+            {
+                const instrument_library_setting setting(QLatin1String(l.layer), file);
+                choose_libraries_again();
+                EXPECT_FALSE(l.finds_instrument(engine));
+            }
+            const QStringList naming = scripted_dialogs().messages().filter(file);
+            ASSERT_EQ(naming.size(), 1) << scripted_dialogs().messages().join(u'|').toStdString();
+            if (file != text_file)
+                EXPECT_TRUE(naming.front().contains(QStringLiteral("lacks the entry point"))) << naming.front().toStdString();
+            if (file.endsWith(QStringLiteral("_lacking.so")))
+                EXPECT_EQ(held.calls(), 0);
+            engine.list.clear();
+        }
+    }
+}
+
+TEST_F(instrument_library_devices_test, a_library_of_another_device_record_size_is_named_and_never_given_our_record)
+{
+    const QString path = instrument_library_file(QStringLiteral("tiny_avaspec"));
+    const held_library held(path);
+    auto* set_record_size = held.control<void(uint32_t)>("tiny_avaspec_set_record_size");
+    ASSERT_NE(set_record_size, nullptr);
+    // A longer record than ours: passing ours would let the library write past its end.
+    set_record_size(uint32_t(sizeof(DeviceConfigType)) + 64);
+    const instrument_library_setting avaspec_file(QStringLiteral("avaspec"), path);
+    install_avaspec_library(nullptr);
+    auto& device = dynamic_cast<avantes_usb2&>(make_device(QStringLiteral("Avantes USB2")));
+    set_record_size(0);
+    const QStringList naming = scripted_dialogs().messages().filter(path);
+    ASSERT_EQ(naming.size(), 1) << scripted_dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(naming.front(), QStringLiteral("The library \"%1\" answers a device configuration of %2 bytes where this "
+                                             "program reads one of %3 bytes: it is of another version. No device "
+                                             "configuration is read from it.")
+                                  .arg(path)
+                                  .arg(sizeof(DeviceConfigType) + 64)
+                                  .arg(sizeof(DeviceConfigType)));
+    const DeviceConfigType& config = device.the_avantes_spectrometer->my_avantes->records.m_Device[0].config;
+    EXPECT_NE(config.m_Detector_NrPixels, 0x5a5a);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "acquire/miniscan_devices.h"
 #include "acquire/tests/serial_line_fixture.h"
+#include "platform/serial/serial_port.h"
 
 #include <QBuffer>
 
@@ -111,11 +112,11 @@ TEST_F(miniscan_test, a_silent_instrument_times_out_and_a_missing_port_is_refuse
     // The port stays open after a measurement, so another number reopens it at once.
     scripted_dialogs().clear();
     window.serial_port.SetPort(2);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Error opening COM2: ")});
+    const QString refusal = QStringLiteral("Error opening COM2: ") + serial_port::unmapped_message(QStringLiteral("COM2"));
+    EXPECT_EQ(messages(), QStringList{refusal});
     window.acquire_data();
-    EXPECT_EQ(messages(), (QStringList{QStringLiteral("Error opening COM2: "), prompt(),
-                                       QStringLiteral("Error opening COM2: "),
-                                       QStringLiteral("Error! Serial port cannot be opened.")}));
+    EXPECT_EQ(messages(),
+              (QStringList{refusal, prompt(), refusal, QStringLiteral("Error! Serial port cannot be opened.")}));
 }
 
 TEST_F(miniscan_test, the_port_number_follows_the_spectrum_in_the_stream)

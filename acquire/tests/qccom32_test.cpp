@@ -186,7 +186,8 @@ TEST_F(qccom32_test, an_unmapped_port_asks_abort_or_retry_and_a_new_port_reopens
     com.SetPort(2);
     scripted_dialogs().queue_button(dialog_answer::retry);
     EXPECT_FALSE(com.Open());
-    EXPECT_EQ(messages(), (QStringList{QStringLiteral("Error opening COM2: "), QStringLiteral("Error opening COM2: ")}));
+    const QString refusal = QStringLiteral("Error opening COM2: ") + serial_port::unmapped_message(QStringLiteral("COM2"));
+    EXPECT_EQ(messages(), (QStringList{refusal, refusal}));
     EXPECT_FALSE(com.IsOpen());
     com.boolShowErrors = false;
     scripted_dialogs().clear();

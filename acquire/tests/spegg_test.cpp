@@ -120,7 +120,8 @@ TEST_F(spegg_test, a_device_without_calibration_or_port_stays_unready)
     scripted_dialogs().clear();
     w.spegg_com.set_name(QStringLiteral("COM7"));
     w.connect();
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("not connected")});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("not connected\n\r") +
+                                      serial_port::unmapped_message(QStringLiteral("COM7"))});
     EXPECT_FALSE(w.spectrometer_ready);
 }
 

@@ -64,6 +64,15 @@ inline void click(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// The window's push button of that caption; null when it has none.
+inline QPushButton* button_captioned(QWidget& window, const QString& caption)
+{
+    for (QPushButton* b : window.findChildren<QPushButton*>())
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
 // Replaces the edit's text by typing.
 inline void type_into(QLineEdit* edit, const QString& text)
 {

@@ -26,14 +26,6 @@ namespace {
 
 using serial_port_settings_test = grbl_test;
 
-QPushButton* button_captioned(QWidget& window, const QString& caption)
-{
-    for (QPushButton* b : window.findChildren<QPushButton*>())
-        if (b->text() == caption)
-            return b;
-    return nullptr;
-}
-
 TEST_F(serial_port_settings_test, a_port_mapped_from_the_device_window_opens_its_device)
 {
     QFile::remove(serial_port::map_file());

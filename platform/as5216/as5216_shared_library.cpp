@@ -51,8 +51,8 @@ int32_t as5216_shared_library::SetPrescanMode(int32_t handle, bool prescan)
 int32_t as5216_shared_library::GetParameter(int32_t handle, uint32_t size, uint32_t& required_size,
                                             DeviceConfigType& config)
 {
-    return entry<int32_t(int32_t, uint32_t, uint32_t*, DeviceConfigType*)>(as5216_entry::GetParameter)(
-        handle, std::min<uint32_t>(size, sizeof(DeviceConfigType)), &required_size, &config);
+    return get_device_config(entry<avs_get_parameter>(as5216_entry::GetParameter), library_, config_size_reported_,
+                             handle, size, required_size, config);
 }
 
 int32_t as5216_shared_library::PrepareMeasure(int32_t handle, const MeasConfigType& config)

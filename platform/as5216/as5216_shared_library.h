@@ -39,4 +39,5 @@ private:
 
     maker_library library_;
     bound_entry_points<as5216_entry, as5216_entry_point_count> entry_points_;
+    bool config_size_reported_ = false;
 };

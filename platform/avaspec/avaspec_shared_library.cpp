@@ -1,5 +1,6 @@
 #include "platform/avaspec/avaspec_shared_library.h"
 
+#include "foundation/user_dialogs.h"
 #include "platform/spectrometer_simulator/library_windows.h"
 
 #include <algorithm>
@@ -12,6 +13,30 @@ extern "C" void avs_post_to_window(void* window, int32_t message, int32_t w_para
 void* avs_window_for_library(QObject* window)
 {
     return reinterpret_cast<void*>(library_window_id(window));
+}
+
+int32_t get_device_config(avs_get_parameter* get, const maker_library& library, bool& size_reported, int32_t handle,
+                          uint32_t size, uint32_t& required_size, DeviceConfigType& config)
+{
+    uint32_t library_size = 0;
+    const int32_t asked = get(handle, 0, &library_size, &config);
+    if (asked != avs_success && asked != avs_error_invalid_size)
+        return asked;
+    required_size = library_size;
+    if (library_size != sizeof(DeviceConfigType)) {
+        if (!size_reported)
+            show_message(QStringLiteral("The library \"%1\" answers a device configuration of %2 bytes where this "
+                                        "program reads one of %3 bytes: it is of another version. No device "
+                                        "configuration is read from it.")
+                             .arg(library.file())
+                             .arg(library_size)
+                             .arg(sizeof(DeviceConfigType)));
+        size_reported = true;
+        return avs_error_invalid_size;
+    }
+    if (size < sizeof(DeviceConfigType))
+        return avs_error_invalid_size;
+    return get(handle, sizeof(DeviceConfigType), &required_size, &config);
 }
 
 const std::array<const char*, avaspec_entry_point_count>& avaspec_entry_point_names()
@@ -99,8 +124,8 @@ int32_t avaspec_shared_library::SetPrescanMode(int32_t handle, bool prescan)
 int32_t avaspec_shared_library::GetParameter(int32_t handle, uint32_t size, uint32_t& required_size,
                                              DeviceConfigType& config)
 {
-    return entry<int32_t(int32_t, uint32_t, uint32_t*, DeviceConfigType*)>(avaspec_entry::GetParameter)(
-        handle, std::min<uint32_t>(size, sizeof(DeviceConfigType)), &required_size, &config);
+    return get_device_config(entry<avs_get_parameter>(avaspec_entry::GetParameter), library_, config_size_reported_,
+                             handle, size, required_size, config);
 }
 
 int32_t avaspec_shared_library::SetParameter(int32_t handle, const DeviceConfigType& config)

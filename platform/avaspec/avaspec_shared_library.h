@@ -50,6 +50,16 @@ void avs_post_to_window(void* window, int32_t message, int32_t w_param, int64_t 
 // What the library is given for the window: its id, never its address.
 void* avs_window_for_library(QObject* window);
 
+extern "C" {
+using avs_get_parameter = int32_t(int32_t handle, uint32_t size, uint32_t* required_size, DeviceConfigType* config);
+}
+// AVS_GetParameter of a library file, which fills a record of the size it answers: the library is
+// asked for that size first (size 0), and our record is passed only when the sizes agree. A library
+// of another record size is refused with avs_error_invalid_size, and named with its file and the
+// sizes in one message (size_reported remembers it was).
+int32_t get_device_config(avs_get_parameter* get, const maker_library& library, bool& size_reported, int32_t handle,
+                          uint32_t size, uint32_t& required_size, DeviceConfigType& config);
+
 class avaspec_shared_library final : public avaspec_library {
 public:
     explicit avaspec_shared_library(const QString& file);
@@ -89,4 +99,5 @@ private:
 
     maker_library library_;
     bound_entry_points<avaspec_entry, avaspec_entry_point_count> entry_points_;
+    bool config_size_reported_ = false;
 };

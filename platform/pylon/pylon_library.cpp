@@ -30,12 +30,13 @@ pylon_library* pylon_library_found()
             c.library = std::make_unique<pylon_simulator>();
         } else if (source.kind == instrument_source_kind::library) {
             auto file = std::make_unique<pylon_shared_library>(source.file);
-            if (file->library().loaded()) {
-                file->library().report_missing();
+            const maker_library& library = file->library();
+            if (!library.loaded())
+                c.load_error = library.load_error();
+            else if (!library.missing().isEmpty())
+                c.load_error = missing_entry_points_message(source.file, library.missing());
+            else
                 c.library = std::move(file);
-            } else {
-                c.load_error = file->library().load_error();
-            }
         }
     }
     return c.library.get();

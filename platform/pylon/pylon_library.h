@@ -107,10 +107,11 @@ public:
 };
 
 // The library a load finds: the installed one, else the library file or the simulator set for the
-// layer "pylon" (instrument_libraries.h; a file lacking entry points names them in a message), else
-// none.
+// layer "pylon" (instrument_libraries.h; a file lacking any entry point of the table is not used, so
+// that nothing is called in it), else none.
 pylon_library* pylon_library_found();
-// Why the library file set for the layer did not load; empty when it did or none is set.
+// Why the library file set for the layer is not used: the loader's reason, or the message naming
+// the file and the entry points it lacks; empty when it is used or none is set.
 QString pylon_library_load_error();
 // Installs a library (tests) and returns the one it replaces; null goes back to the process's
 // choice.

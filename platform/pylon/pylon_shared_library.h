@@ -1,8 +1,8 @@
 #pragma once
 
 // The pylon camera calls answered by a maker's library file, each entry point looked up by the
-// undecorated name of its export in pylon_export_names(). An entry point the file lacks leaves its
-// call refused (pylon_error_not_bound). Texts go out zero-terminated (file names as wide
+// undecorated name of its export in pylon_export_names(). A file lacking one is not used
+// (pylon_library_found); a call whose entry point is lacking answers pylon_error_not_bound. Texts go out zero-terminated (file names as wide
 // characters); truth values come back as bytes; a removal callback is passed as our C function and
 // a context the library hands back.
 

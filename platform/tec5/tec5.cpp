@@ -24,6 +24,8 @@ struct binding {
     bool chosen = false;
     // Why the chosen library file did not load; when no file is chosen, that none is.
     QString load_error;
+    // The message naming the chosen file and the entry points it lacks, when it lacks one that is called.
+    QString refusal;
     // The library bound by the last successful load; null before one.
     tec5_library* bound = nullptr;
     std::array<uintptr_t, tec5_entry_point_count> addresses{};
@@ -115,10 +117,12 @@ tec5_library* tec5()
             b.installed = tec5_simulator::standard_system();
         } else if (source.kind == instrument_source_kind::library) {
             auto library = std::make_unique<tec5_shared_library>(source.file);
-            if (library->loaded())
-                b.installed = std::move(library);
-            else
+            if (!library->loaded())
                 b.load_error = library->library().load_error();
+            else if (library->lacks_a_called_entry_point())
+                b.refusal = missing_entry_points_message(source.file, library->library().missing());
+            else
+                b.installed = std::move(library);
         } else {
             b.load_error = QStringLiteral("no tec5 library is set in the hardware settings");
         }
@@ -132,6 +136,7 @@ std::unique_ptr<tec5_library> install_tec5_library(std::unique_ptr<tec5_library>
     reset_tec5_binding();
     b.chosen = library != nullptr;
     b.load_error.clear();
+    b.refusal.clear();
     std::swap(b.installed, library);
     return library;
 }
@@ -140,6 +145,10 @@ bool load_tec5_library()
 {
     using namespace tec5_unit;
     tec5_library* library = tec5();
+    if (!library && !state().refusal.isEmpty()) {
+        show_message(state().refusal);
+        return false;
+    }
     if (!library) {
         show_message(QStringLiteral("Loading of tec5 DLL failed! No measurement with tec5 hardware possible ...") +
                      QStringLiteral("\n\rHandle: ") + QString::number(qulonglong(no_module)) +

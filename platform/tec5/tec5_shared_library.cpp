@@ -1,11 +1,24 @@
 #include "platform/tec5/tec5_shared_library.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 tec5_shared_library::tec5_shared_library(const QString& file)
     : library_(file), entry_points_(library_, tec5_entry_point_names())
 {
+}
+
+bool tec5_shared_library::lacks_a_called_entry_point() const
+{
+    static constexpr tec5_entry called[]{
+        tec5_entry::Initialize_OE,         tec5_entry::InitializeEx_OE,           tec5_entry::Deinitialize_OE,
+        tec5_entry::Call_Options_SetupEx,  tec5_entry::Call_Meas_SetupEx,         tec5_entry::Take_Spectra,
+        tec5_entry::Channel_GetDataAmount, tec5_entry::Channel_GetWavelengthArea, tec5_entry::Channel_GetSpectra,
+        tec5_entry::Set_Inttime,           tec5_entry::Set_AverageNumber,         tec5_entry::Get_Inttime,
+        tec5_entry::Get_AverageNumber};
+    return std::any_of(std::begin(called), std::end(called),
+                       [this](tec5_entry which) { return entry_points_.get<void()>(which) == nullptr; });
 }
 
 bool tec5_shared_library::exports(const QString& entry_point) const

@@ -2,7 +2,8 @@
 
 // The tec5 calls answered by a maker's library file, each entry point looked up by its name in
 // tec5_entry_point_names() when the file is opened; a call whose entry point the file lacks answers
-// tec5_not_bound.
+// tec5_not_bound. A file lacking one of the entry points these calls reach is not used at all
+// (lacks_a_called_entry_point); the others of the table are never called.
 
 #include "platform/spectrometer_simulator/maker_library.h"
 #include "platform/tec5/tec5_library.h"
@@ -12,6 +13,7 @@ public:
     explicit tec5_shared_library(const QString& file);
 
     bool loaded() const { return library_.loaded(); }
+    bool lacks_a_called_entry_point() const;
     const maker_library& library() const { return library_; }
 
     bool exports(const QString& entry_point) const override;

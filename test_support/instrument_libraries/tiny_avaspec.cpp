@@ -1,6 +1,8 @@
 // A tiny AvaSpec library of one USB spectrometer "TINY00001" with 256 pixels from 400 to 800 nm. Each
 // scan of a run is taken on a thread of the library and announced through the window's callback;
-// its counts are 1000 + 30000 x the level tiny_avaspec_set_level chose (0 at the start). Built
+// its counts are 1000 + 30000 x the level tiny_avaspec_set_level chose (0 at the start).
+// tiny_library_calls counts the calls of its AVS_* entry points; tiny_avaspec_set_record_size makes
+// it a library whose device configuration record has another size (0: ours). Built
 // without AVS_GetDigIn when LEAVE_OUT_ENTRY_POINT is defined. With TINY_AS5216 it is the older USB
 // library instead: without the AvaSpec-only calls, with AVS_GetNumPixels (left out by
 // LEAVE_OUT_ENTRY_POINT).
@@ -20,6 +22,8 @@ using message_callback = void (*)(void*, int32_t, int32_t, int64_t);
 
 constexpr int32_t pixels = 256;
 constexpr int32_t handle = 7;
+std::atomic<int32_t> calls{0};
+uint32_t record_size = 0;
 
 struct spectrometer {
     std::mutex lock;
@@ -58,6 +62,16 @@ double wavelength(int32_t pixel)
 
 extern "C" {
 
+int32_t tiny_library_calls()
+{
+    return calls;
+}
+
+void tiny_avaspec_set_record_size(uint32_t size)
+{
+    record_size = size;
+}
+
 void tiny_avaspec_set_level(double level)
 {
     device().level = level;
@@ -76,11 +90,13 @@ int32_t tiny_avaspec_measuring()
 
 int32_t AVS_Register(message_callback, void*)
 {
+    ++calls;
     return 1;
 }
 
 int32_t AVS_Done()
 {
+    ++calls;
     device().end_run();
     device().initialized = false;
     device().active = false;
@@ -89,17 +105,20 @@ int32_t AVS_Done()
 
 int32_t AVS_Init(int32_t port)
 {
+    ++calls;
     device().initialized = port == avs_port_usb || port == avs_port_both;
     return device().initialized ? 1 : 0;
 }
 
 int32_t AVS_GetNrOfDevices()
 {
+    ++calls;
     return device().initialized ? 1 : 0;
 }
 
 int32_t AVS_GetList(int32_t list_size, uint32_t* required_size, AvsIdentityType* list)
 {
+    ++calls;
     *required_size = device().initialized ? uint32_t(avs_identity_size) : 0;
     if (!device().initialized)
         return 0;
@@ -115,12 +134,14 @@ int32_t AVS_GetList(int32_t list_size, uint32_t* required_size, AvsIdentityType*
 #ifndef TINY_AS5216
 int32_t AVS_GetIpConfig(int32_t, avs_ip_config*)
 {
+    ++calls;
     return avs_error_invalid_device_id;
 }
 #endif
 
 int32_t AVS_Activate(const AvsIdentityType* identity)
 {
+    ++calls;
     if (!device().initialized || device().active || std::strncmp(identity->SerialNumber.data(), "TINY00001", 9) != 0)
         return avs_no_device;
     device().active = true;
@@ -129,6 +150,7 @@ int32_t AVS_Activate(const AvsIdentityType* identity)
 
 int32_t AVS_Deactivate(int32_t h)
 {
+    ++calls;
     if (h != handle)
         return avs_error_invalid_device_id;
     device().end_run();
@@ -139,27 +161,36 @@ int32_t AVS_Deactivate(int32_t h)
 #ifndef TINY_AS5216
 int32_t AVS_UseHighResAdc(int32_t h, uint8_t)
 {
+    ++calls;
     return h == handle ? 0 : avs_error_invalid_device_id;
 }
 #endif
 
 int32_t AVS_SetSyncMode(int32_t h, uint8_t)
 {
+    ++calls;
     return h == handle ? 0 : avs_error_invalid_device_id;
 }
 
 int32_t AVS_SetPrescanMode(int32_t, uint8_t)
 {
+    ++calls;
     return avs_error_operation_not_supported;
 }
 
 int32_t AVS_GetParameter(int32_t h, uint32_t size, uint32_t* required_size, DeviceConfigType* config)
 {
+    ++calls;
     if (h != handle)
         return avs_error_invalid_device_id;
-    *required_size = sizeof(DeviceConfigType);
-    if (size < sizeof(DeviceConfigType))
+    *required_size = record_size != 0 ? record_size : sizeof(DeviceConfigType);
+    if (size < *required_size)
         return avs_error_invalid_size;
+    if (record_size != 0) {
+        // A record of another layout: whatever the caller's buffer is, this many bytes are written.
+        std::memset(static_cast<void*>(config), 0x5a, record_size);
+        return 0;
+    }
     *config = DeviceConfigType{};
     config->m_Detector_SensorType = 3;
     config->m_Detector_NrPixels = pixels;
@@ -174,12 +205,14 @@ int32_t AVS_GetParameter(int32_t h, uint32_t size, uint32_t* required_size, Devi
 #ifndef TINY_AS5216
 int32_t AVS_SetParameter(int32_t h, const DeviceConfigType*)
 {
+    ++calls;
     return h == handle ? 0 : avs_error_invalid_device_id;
 }
 #endif
 
 int32_t AVS_PrepareMeasure(int32_t h, const MeasConfigType* config)
 {
+    ++calls;
     if (h != handle)
         return avs_error_invalid_device_id;
     if (config->m_StartPixel > config->m_StopPixel || config->m_StopPixel >= pixels)
@@ -190,6 +223,7 @@ int32_t AVS_PrepareMeasure(int32_t h, const MeasConfigType* config)
 
 int32_t AVS_Measure(int32_t h, message_callback callback, void* window, int16_t scans)
 {
+    ++calls;
     if (h != handle || !device().active)
         return avs_error_invalid_device_id;
     if (scans == 0 || scans < -1)
@@ -219,6 +253,7 @@ int32_t AVS_Measure(int32_t h, message_callback callback, void* window, int16_t 
 
 int32_t AVS_GetScopeData(int32_t h, uint32_t* time_label, double* values, uint32_t capacity)
 {
+    ++calls;
     if (h != handle)
         return avs_error_invalid_device_id;
     const std::lock_guard<std::mutex> guard(device().lock);
@@ -235,6 +270,7 @@ int32_t AVS_GetScopeData(int32_t h, uint32_t* time_label, double* values, uint32
 
 int32_t AVS_GetLambda(int32_t h, double* wavelengths, uint32_t capacity)
 {
+    ++calls;
     if (h != handle)
         return avs_error_invalid_device_id;
     for (uint32_t p = 0; p < capacity && p < uint32_t(pixels); ++p)
@@ -244,6 +280,7 @@ int32_t AVS_GetLambda(int32_t h, double* wavelengths, uint32_t capacity)
 
 int32_t AVS_StopMeasure(int32_t h)
 {
+    ++calls;
     if (h != handle)
         return avs_error_invalid_device_id;
     device().end_run();
@@ -254,6 +291,7 @@ int32_t AVS_StopMeasure(int32_t h)
 #ifndef LEAVE_OUT_ENTRY_POINT
 int32_t AVS_GetNumPixels(int32_t h, uint16_t* count)
 {
+    ++calls;
     if (h != handle)
         return avs_error_invalid_device_id;
     *count = uint16_t(pixels);
@@ -263,28 +301,33 @@ int32_t AVS_GetNumPixels(int32_t h, uint16_t* count)
 #else
 int32_t AVS_SetAnalogOut(int32_t h, uint8_t, float)
 {
+    ++calls;
     return h == handle ? 0 : avs_error_invalid_device_id;
 }
 
 int32_t AVS_GetAnalogIn(int32_t h, uint8_t, float* volts)
 {
+    ++calls;
     *volts = 0.0f;
     return h == handle ? 0 : avs_error_invalid_parameter;
 }
 
 int32_t AVS_SetDigOut(int32_t h, uint8_t, uint8_t)
 {
+    ++calls;
     return h == handle ? 0 : avs_error_invalid_device_id;
 }
 
 int32_t AVS_SetPwmOut(int32_t h, uint8_t, uint32_t, uint8_t)
 {
+    ++calls;
     return h == handle ? 0 : avs_error_invalid_device_id;
 }
 
 #ifndef LEAVE_OUT_ENTRY_POINT
 int32_t AVS_GetDigIn(int32_t h, uint8_t, uint8_t* value)
 {
+    ++calls;
     *value = 0;
     return h == handle ? 0 : avs_error_invalid_device_id;
 }

@@ -1,6 +1,8 @@
 // A tiny tec5 system of one channel, 400 to 800 nm in 401 values: every recording gives the counts
 // 1000 + 10 x (value index) + the number of recordings before it. Built without
-// SDPROC32_Get_AverageNumber when LEAVE_OUT_ENTRY_POINT is defined.
+// SDPROC32_Get_AverageNumber when LEAVE_OUT_ENTRY_POINT is defined, without SDPROC32_ShowConfiguration
+// (which no window calls) when LEAVE_OUT_UNCALLED_ENTRY_POINT is. tiny_library_calls counts the
+// calls of the entry points the layer calls.
 
 #include <cstdint>
 #include <cwchar>
@@ -12,6 +14,7 @@ bool initialized = false;
 int32_t recordings = 0;
 double counts[values];
 double inttime_ms = 10.0;
+int32_t calls = 0;
 
 }  // namespace
 
@@ -20,33 +23,44 @@ double inttime_ms = 10.0;
 
 extern "C" {
 
+int32_t tiny_library_calls()
+{
+    return calls;
+}
+
 int32_t SDPROC32_Initialize_OE(int32_t, int32_t)
 {
+    ++calls;
     initialized = true;
     return 0;
 }
 int32_t SDPROC32_InitializeEx_OE(const wchar_t* ini_file, int32_t)
 {
+    ++calls;
     initialized = ini_file && std::wcslen(ini_file) > 0;
     return initialized ? 0 : 1;
 }
 int32_t SDPROC32_Deinitialize_OE()
 {
+    ++calls;
     initialized = false;
     return 0;
 }
 int32_t SDPROC32_Call_Options_SetupEx(int32_t* outcome)
 {
+    ++calls;
     *outcome = 1;
     return 0;
 }
 int32_t SDPROC32_Call_Meas_SetupEx(int32_t, int32_t* outcome)
 {
+    ++calls;
     *outcome = 1;
     return 0;
 }
 int32_t SDPROC32_Take_Spectra(int32_t)
 {
+    ++calls;
     if (!initialized)
         return -1;
     for (int32_t i = 0; i < values; ++i)
@@ -56,6 +70,7 @@ int32_t SDPROC32_Take_Spectra(int32_t)
 }
 int32_t SDPROC32_Channel_GetWavelengthArea(int32_t channel, double* first_nm, double* last_nm)
 {
+    ++calls;
     if (channel != 1)
         return 3;
     *first_nm = 400.0;
@@ -64,11 +79,13 @@ int32_t SDPROC32_Channel_GetWavelengthArea(int32_t channel, double* first_nm, do
 }
 int32_t SDPROC32_Channel_GetDataAmount(int32_t channel, int32_t* amount)
 {
+    ++calls;
     *amount = channel == 1 ? values : 0;
     return channel == 1 ? 0 : 3;
 }
 int32_t SDPROC32_Channel_GetSpectra(int32_t channel, int32_t, double* wavelengths, double* data, int32_t* count)
 {
+    ++calls;
     if (channel != 1)
         return 3;
     if (*count > values)
@@ -81,21 +98,25 @@ int32_t SDPROC32_Channel_GetSpectra(int32_t channel, int32_t, double* wavelength
 }
 int32_t SDPROC32_Set_Inttime(int32_t, double* ms)
 {
+    ++calls;
     inttime_ms = *ms;
     return 0;
 }
 int32_t SDPROC32_Set_AverageNumber(int32_t, int32_t*)
 {
+    ++calls;
     return 0;
 }
 int32_t SDPROC32_Get_Inttime(int32_t, double* ms)
 {
+    ++calls;
     *ms = inttime_ms;
     return 0;
 }
 #ifndef LEAVE_OUT_ENTRY_POINT
 int32_t SDPROC32_Get_AverageNumber(int32_t, int32_t* scans)
 {
+    ++calls;
     *scans = 1;
     return 0;
 }
@@ -160,4 +181,6 @@ TOVRA_UNCALLED(SDPROC32_SetAppName)
 TOVRA_UNCALLED(SDPROC32_GetBkgndServiceStatus)
 TOVRA_UNCALLED(SDPROC32_DetermineMaxInttimeEx)
 TOVRA_UNCALLED(SDPROC32_Call_SystemSetup)
+#ifndef LEAVE_OUT_UNCALLED_ENTRY_POINT
 TOVRA_UNCALLED(SDPROC32_ShowConfiguration)
+#endif

@@ -6,7 +6,6 @@
 #include "test_support/instrument_library_files.h"
 #include "test_support/scripted_user_dialogs.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,11 +54,7 @@ TEST_F(as5216_layer_test, a_library_file_answers_every_call_of_the_older_library
 TEST_F(as5216_layer_test, what_cannot_be_used_is_refused_with_its_reason_and_finds_no_device)
 {
     QTemporaryDir folder;
-    const QString text_file = folder.filePath(QStringLiteral("as5216.so"));
-    QFile text(text_file);
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("not a library\n");
-    text.close();
+    const QString text_file = write_file_that_is_no_library(folder.path(), QStringLiteral("as5216.so"));
     const QString lacking = instrument_library_file(QStringLiteral("tiny_as5216_lacking"));
     const struct {
         QString file;

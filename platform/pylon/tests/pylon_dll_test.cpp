@@ -4,7 +4,6 @@
 #include "test_support/instrument_library_files.h"
 #include "test_support/scripted_user_dialogs.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -70,11 +69,7 @@ TEST_F(pylon_dll_test, without_a_library_no_handle_and_nothing_bound)
 TEST_F(pylon_dll_test, a_library_file_that_does_not_load_gives_no_handle_and_the_reason)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("pylon.so"));
-    QFile text(path);
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("not a library\n");
-    text.close();
+    const QString path = write_file_that_is_no_library(folder.path(), QStringLiteral("pylon.so"));
     const instrument_library_setting file(QStringLiteral("pylon"), path);
     install_pylon_library(nullptr);
     TPylonDLL binding;
@@ -83,17 +78,17 @@ TEST_F(pylon_dll_test, a_library_file_that_does_not_load_gives_no_handle_and_the
     EXPECT_TRUE(scripted_dialogs().messages().front().startsWith(QStringLiteral("no handle!\n") + path));
 }
 
-TEST_F(pylon_dll_test, a_library_file_is_asked_for_the_undecorated_names)
+TEST_F(pylon_dll_test, a_library_file_lacking_entry_points_is_not_used_and_they_are_named_undecorated)
 {
     // The tiny tec5 library exports none of the camera's entry points.
     const QString path = instrument_library_file(QStringLiteral("tiny_tec5"));
     const instrument_library_setting file(QStringLiteral("pylon"), path);
     install_pylon_library(nullptr);
     TPylonDLL binding;
-    ASSERT_NE(binding.DLLHandle, nullptr);
+    EXPECT_EQ(binding.DLLHandle, nullptr);
     ASSERT_EQ(scripted_dialogs().messages().size(), 1);
     const QString message = scripted_dialogs().messages().front();
-    EXPECT_TRUE(message.contains(path));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("no handle!\nThe library \"") + path)) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral(" PylonInitialize, PylonEnumerateDevices,"))) << message.toStdString();
     EXPECT_FALSE(message.contains(u'@'));
     EXPECT_FALSE(binding.PylonInitialize);

@@ -9,7 +9,6 @@
 #include "test_support/instrument_library_files.h"
 #include "test_support/scripted_user_dialogs.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -78,30 +77,42 @@ TEST_F(tec5_layer_test, a_library_file_is_bound_by_name_and_answers_the_calls)
     EXPECT_EQ(wavelengths[3], 403.0);
 }
 
-TEST_F(tec5_layer_test, a_library_lacking_an_entry_point_names_it_and_refuses_only_that_call)
+TEST_F(tec5_layer_test, a_library_lacking_an_entry_point_it_calls_is_refused_before_any_call)
 {
     const QString path = instrument_library_file(QStringLiteral("tiny_tec5_lacking"));
+    const held_library held(path);
+    const instrument_library_setting file(QStringLiteral("tec5"), path);
+    install_tec5_library(nullptr);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        scripted_dialogs().clear();
+        EXPECT_FALSE(load_tec5_library());
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  QStringList{QStringLiteral("The library \"") + path +
+                              QStringLiteral("\" lacks the entry point SDPROC32_Get_AverageNumber.")});
+    }
+    EXPECT_FALSE(tec5_bound(QStringLiteral("SDPROC32_Initialize_OE")));
+    EXPECT_EQ(SDPROC32_Initialize_OE(1, 1), tec5_not_bound);
+    EXPECT_EQ(held.calls(), 0);
+}
+
+TEST_F(tec5_layer_test, a_library_lacking_only_an_entry_point_no_window_calls_is_used_and_names_it)
+{
+    const QString path = instrument_library_file(QStringLiteral("tiny_tec5_lacking_uncalled"));
     const instrument_library_setting file(QStringLiteral("tec5"), path);
     install_tec5_library(nullptr);
     ASSERT_TRUE(load_tec5_library());
-    ASSERT_EQ(scripted_dialogs().messages().size(), 1);
-    EXPECT_EQ(scripted_dialogs().messages().front(),
-              QStringLiteral("The library \"") + path + QStringLiteral("\" lacks the entry point SDPROC32_Get_AverageNumber."));
-    EXPECT_FALSE(tec5_bound(QStringLiteral("SDPROC32_Get_AverageNumber")));
-    int32_t scans = 5;
-    EXPECT_EQ(SDPROC32_Get_AverageNumber(1, scans), tec5_not_bound);
-    EXPECT_EQ(scans, 5);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("The library \"") + path +
+                          QStringLiteral("\" lacks the entry point SDPROC32_ShowConfiguration.")});
+    EXPECT_FALSE(tec5_bound(QStringLiteral("SDPROC32_ShowConfiguration")));
     EXPECT_EQ(SDPROC32_Initialize_OE(1, 1), 0);
+    EXPECT_EQ(SDPROC32_Take_Spectra(0), 0);
 }
 
 TEST_F(tec5_layer_test, a_file_that_is_no_library_fails_the_load_with_the_loaders_reason)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("SDPROC32.so"));
-    QFile text(path);
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("not a library\n");
-    text.close();
+    const QString path = write_file_that_is_no_library(folder.path(), QStringLiteral("SDPROC32.so"));
     const instrument_library_setting file(QStringLiteral("tec5"), path);
     install_tec5_library(nullptr);
     EXPECT_FALSE(load_tec5_library());
