@@ -130,7 +130,7 @@ std::vector<result_intake::journal_entry> result_intake::read_journal() const
             (parts[0] == claim_tag && !plain_name(parts[2])))
             continue;
         if (parts[0] == claim_tag) {
-            entries.push_back({parts[1], parts[2], std::nullopt});
+            entries.push_back({parts[1], parts[2], std::nullopt, {}});
         } else if (parts[0] == id_tag) {
             bool ok = false;
             const int64_t id = parts[2].toLongLong(&ok);

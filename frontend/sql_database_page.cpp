@@ -7,7 +7,9 @@
 #include "coating_line/analysis_methods.h"
 #include "coating_line/coating_line_globals.h"
 #include "coating_line/sql_connection_dialog.h"
+#include "foundation/date_time_value.h"
 #include "foundation/grid_column_fit.h"
+#include "foundation/number_text.h"
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
 
@@ -24,12 +26,34 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 namespace sql_database_page_unit {
 
 // Rows of the mirror's table shown on the page, newest first.
 constexpr int shown_rows = 1000;
+
+// A field as the grid shows it: a time in the program's date-time format; a floating value in
+// the digits of its column's precision, so that a single-precision column's 0.95 reads 0.95 and
+// not as the double it is read back as.
+QString cell_text(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: return date_time_to_string(date_time_value(value.toDateTime()));
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        const double x = value.toDouble();
+        const bool single = std::isfinite(x) && std::fabs(x) <= std::numeric_limits<float>::max() &&
+                            double(float(x)) == x;
+        return float_to_text_general(x, single ? 7 : 15);
+    }
+    default: return value.toString();
+    }
+}
 
 }  // namespace sql_database_page_unit
 }  // namespace
@@ -145,7 +169,7 @@ void Tfrontend_tovra::show_sql_rows()
     while (rows->next()) {
         QStringList row{QString()};
         for (int c : shown_columns)
-            row << rows->value(c).toString();
+            row << cell_text(rows->value(c));
         texts.push_back(std::move(row));
         keys.push_back(row_key_of(value(key_columns[0]).toDateTime(), value(key_columns[1]).toString(),
                                   value(key_columns[2]).toString(), value(key_columns[3]).toInt(),

@@ -76,7 +76,7 @@ protected:
     {
         w.PageControl->setCurrentWidget(page);
         QCoreApplication::processEvents();
-        QTest::qWaitFor([grid] { return cut_texts(*grid).isEmpty(); }, 5000);
+        (void)QTest::qWaitFor([grid] { return cut_texts(*grid).isEmpty(); }, 5000);
         return *grid;
     }
 
@@ -120,7 +120,7 @@ TEST_F(operator_grids_test, after_30_s_online_the_results_sql_and_statistics_gri
     // Wide values scrolled into view widen their column too.
     QTableView& statistics = show_page(w, w.Statistics, w.DBGrid_statistics);
     statistics.scrollToBottom();
-    QTest::qWaitFor([&] { return cut_texts(statistics).isEmpty(); }, 5000);
+    (void)QTest::qWaitFor([&] { return cut_texts(statistics).isEmpty(); }, 5000);
     EXPECT_EQ(cut_texts(statistics), QStringList());
 }
 
@@ -191,11 +191,12 @@ TEST_F(operator_grids_test, the_display_settings_dialogs_show_their_row_captions
             shown = true;
             dialog.show();
             QTableView& grid = *grid_dialog->Grid;
-            QTest::qWaitFor([&] { return cut_texts(grid).isEmpty(); }, 5000);
+            (void)QTest::qWaitFor([&] { return cut_texts(grid).isEmpty(); }, 5000);
             EXPECT_EQ(cut_texts(grid), QStringList());
             EXPECT_GE(grid.columnWidth(2), 100) << "the dialogs' columns start at 100 pixels";
-            if (long_captions)
+            if (long_captions) {
                 EXPECT_GT(grid.columnWidth(1), 100) << "the row captions need more";
+            }
             return int(QDialog::Rejected);
         });
         w.menu_entry(entry)->trigger();

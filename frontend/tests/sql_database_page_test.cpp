@@ -9,6 +9,7 @@
 #include "coating_line/results_table.h"
 #include "coating_line/sql_connection_dialog.h"
 #include "coating_line/tests/result_files.h"
+#include "foundation/date_time_value.h"
 #include "foundation/language_editor_form.h"
 #include "foundation/sprachen.h"
 #include "test_support/manual_ticks.h"
@@ -276,6 +277,27 @@ TEST_F(sql_mirror_window_test, refused_rows_an_outage_the_end_and_a_switch_lose_
     EXPECT_TRUE(w->Connected_to_SQL->isChecked());
     EXPECT_EQ(mirrored_panes(), panes(2, 14));
     EXPECT_EQ(w->mirror.rows_waiting(), 0u);
+}
+
+TEST_F(sql_mirror_window_test, times_and_single_precision_numbers_read_as_the_program_writes_them)
+{
+    ASSERT_TRUE(db.exec("insert into P1 (Time, VN, Pane_index, Quality_number, Position_x) "
+                        "values ('2026-12-14 20:29:53', 'VN1', '7', 0.95, 12), "
+                        "('2026-12-14 20:30:00', 'VN1', '8', 1234.5678, NULL)"));
+    Tfrontend_tovra& w = create_window();
+    w.show();
+    QTest::mouseClick(w.PageControl->tabBar(), Qt::LeftButton, {},
+                      w.PageControl->tabBar()->tabRect(w.PageControl->indexOf(w.TabSheet1)).center());
+    ASSERT_EQ(w.DBGrid2->rowCount(), 2);
+    std::map<QString, int> column;
+    for (int c = 0; c < w.DBGrid2->columnCount(); ++c)
+        column[w.DBGrid2->horizontalHeaderItem(c)->text()] = c;
+    const auto cell = [&](int row, const char* title) { return w.DBGrid2->item(row, column.at(title))->text(); };
+    EXPECT_EQ(cell(1, "Time"), date_time_to_string(date_time_value(QDateTime(QDate(2026, 12, 14), QTime(20, 29, 53)))));
+    EXPECT_EQ(cell(1, "Quality_number"), "0.95") << "a float column's value, not the double it reads back as";
+    EXPECT_EQ(cell(0, "Quality_number"), "1234.57") << "a float column's six digits, as the server gives them";
+    EXPECT_EQ(cell(1, "Position_x"), "12");
+    EXPECT_EQ(cell(0, "Position_x"), "") << "an empty field stays empty";
 }
 
 TEST_F(sql_mirror_window_test, a_pass_reads_only_the_newest_thousand_rows_once)
