@@ -15,13 +15,26 @@ constexpr int tool_limit_ms = 20000;
 
 virtual_screen::virtual_screen()
 {
-    // Xvfb writes the display number it took to the descriptor named, here its output.
+    // Another server starting at the same moment may take the display this one named: then it
+    // ends, or answers no client, and a next one takes the next free display.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (start_server() && connects())
+            return;
+        stop_server();
+    }
+}
+
+bool virtual_screen::start_server()
+{
+    // Xvfb writes the display number it took to the descriptor named, here its output. Without
+    // -noreset the server starts over whenever its last client leaves (the check below, each
+    // xdotool call) and refuses the clients that come meanwhile.
     server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                            QStringLiteral("0"), QStringLiteral("1600x1000x24"),
-                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!server_.waitForStarted(tool_limit_ms)) {
         failure_ = QStringLiteral("Xvfb could not be started (make deps installs it): ") + server_.errorString();
-        return;
+        return false;
     }
     const QDeadlineTimer limit(tool_limit_ms);
     while (!server_.canReadLine() && !limit.hasExpired() && server_.state() == QProcess::Running)
@@ -29,12 +42,26 @@ virtual_screen::virtual_screen()
     const QString number = QString::fromLatin1(server_.readLine()).trimmed();
     if (number.isEmpty()) {
         failure_ = QStringLiteral("Xvfb named no display: ") + QString::fromLocal8Bit(server_.readAllStandardError());
-        return;
+        return false;
     }
     display_ = u':' + number;
+    failure_.clear();
+    return true;
 }
 
-virtual_screen::~virtual_screen()
+bool virtual_screen::connects()
+{
+    Display* connection = XOpenDisplay(display_.toLatin1().constData());
+    if (connection)
+        XCloseDisplay(connection);
+    if (connection && server_.state() == QProcess::Running)
+        return true;
+    failure_ = QStringLiteral("Xvfb on ") + display_ + QStringLiteral(" takes no client: ") +
+               QString::fromLocal8Bit(server_.readAllStandardError());
+    return false;
+}
+
+void virtual_screen::stop_server()
 {
     if (server_.state() == QProcess::NotRunning)
         return;
@@ -42,6 +69,11 @@ virtual_screen::~virtual_screen()
     if (!server_.waitForFinished(tool_limit_ms))
         server_.kill();
     server_.waitForFinished(tool_limit_ms);
+}
+
+virtual_screen::~virtual_screen()
+{
+    stop_server();
 }
 
 QProcessEnvironment virtual_screen::environment() const

@@ -37,6 +37,10 @@ public:
     bool request_close(uint32_t window) const;
 
 private:
+    bool start_server();
+    // True when a client reaches the display and the server still runs.
+    bool connects();
+    void stop_server();
     bool run_xdotool(const QStringList& arguments, QString* output = nullptr) const;
 
     QProcess server_;

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 namespace {
@@ -29,6 +31,14 @@ constexpr int end_limit_ms = 2000;
 // The leak check at the end of a sanitizer build reads the whole heap; the program's own part
 // has ended when its windows are gone.
 constexpr int leak_check_limit_ms = 60000;
+
+QStringList keys_down(int times)
+{
+    QStringList keys;
+    for (int i = 0; i < times; ++i)
+        keys << QStringLiteral("Down");
+    return keys;
+}
 
 class program_close_test : public testing::Test {
 protected:
@@ -83,6 +93,21 @@ protected:
             window_limit_ms);
         return found;
     }
+    // Opens a menu of the window by open (a click on its title or its key), then walks it with the
+    // keys, each next key once the menu (or the submenu "Right" opens) is up, and chooses the item.
+    void choose(uint32_t window, const std::function<bool()>& open, const QStringList& keys)
+    {
+        QList<uint32_t> before = screen.windows_of(program.processId());
+        ASSERT_TRUE(open());
+        ASSERT_NE(next_window(before), 0u) << "no menu came";
+        for (const QString& key : keys) {
+            before = screen.windows_of(program.processId());
+            ASSERT_TRUE(screen.press(window, {key}));
+            if (key == QStringLiteral("Right"))
+                ASSERT_NE(next_window(before), 0u) << "no submenu came";
+        }
+        ASSERT_TRUE(screen.press(window, {QStringLiteral("Return")}));
+    }
     // After the user's last answer: the windows go and the process ends within the limits, with
     // exit code 0 and no sanitizer report.
     void expect_program_ends()
@@ -117,13 +142,11 @@ TEST_F(program_close_test, the_engine_ends_with_its_workbook_message_board_and_d
     // The tool bar's "Workbook" button, fifth from the left.
     ASSERT_TRUE(screen.click(main_window, 417, 29));
     ASSERT_NE(window_titled(QStringLiteral("Workbook")), 0u) << window_titles().join(u'|').toStdString();
-    // "Objects": its last item "Spectrometers", and its tenth "Message board".
-    ASSERT_TRUE(screen.press(main_window, {QStringLiteral("alt+o"), QStringLiteral("Up"), QStringLiteral("Return")}));
+    // "Objects" (its first item selected): its last item "Spectrometers", and its tenth "Message board".
+    const auto objects = [&] { return screen.press(main_window, {QStringLiteral("alt+o")}); };
+    choose(main_window, objects, {QStringLiteral("Up")});
     ASSERT_NE(window_titled(QStringLiteral("Spectrometer list")), 0u) << window_titles().join(u'|').toStdString();
-    QStringList to_message_board{QStringLiteral("alt+o")};
-    for (int i = 1; i < 10; ++i)
-        to_message_board << QStringLiteral("Down");
-    ASSERT_TRUE(screen.press(main_window, to_message_board << QStringLiteral("Return")));
+    choose(main_window, objects, keys_down(9));
     ASSERT_NE(window_titled(QStringLiteral("Message board")), 0u) << window_titles().join(u'|').toStdString();
 
     const QList<uint32_t> open = screen.windows_of(program.processId());
@@ -167,14 +190,6 @@ public:
 constexpr QPoint actions_menu(166, 8);
 constexpr QPoint settings_menu(354, 8);
 
-QStringList keys_down(int times)
-{
-    QStringList keys;
-    for (int i = 0; i < times; ++i)
-        keys << QStringLiteral("Down");
-    return keys;
-}
-
 TEST_F(program_close_test, the_operator_window_ends_with_its_workbook_message_board_and_device_list_open)
 {
     const operator_installation installation;
@@ -182,19 +197,17 @@ TEST_F(program_close_test, the_operator_window_ends_with_its_workbook_message_bo
     start(installation.program());
     const uint32_t main_window = window_titled(QStringLiteral("operator window"), start_limit_ms);
     ASSERT_NE(main_window, 0u) << program.readAllStandardError().toStdString();
-    // An item of a menu opened by a click, counted from its top.
-    const auto choose = [&](uint32_t window, QPoint menu, int item, const QStringList& then = {}) {
-        ASSERT_TRUE(screen.click(window, menu.x(), menu.y()));
-        QTest::qWait(300);
-        ASSERT_TRUE(screen.press(window, keys_down(item) + then + QStringList{QStringLiteral("Return")}));
+    // A menu opened by a click on its title, nothing selected in it.
+    const auto menu = [&](QPoint title) {
+        return [this, main_window, title] { return screen.click(main_window, title.x(), title.y()); };
     };
 
     // "Actions": "Open workbook", "Show messages", and "Login to modify product" with the password.
-    choose(main_window, actions_menu, 12);
+    choose(main_window, menu(actions_menu), keys_down(12));
     ASSERT_NE(window_titled(QStringLiteral("Workbook")), 0u) << window_titles().join(u'|').toStdString();
-    choose(main_window, actions_menu, 3);
+    choose(main_window, menu(actions_menu), keys_down(3));
     ASSERT_NE(window_titled(QStringLiteral("Message board")), 0u) << window_titles().join(u'|').toStdString();
-    choose(main_window, actions_menu, 9);
+    choose(main_window, menu(actions_menu), keys_down(9));
     const uint32_t password = window_titled(QStringLiteral("Password Dialog"));
     ASSERT_NE(password, 0u) << window_titles().join(u'|').toStdString();
     ASSERT_TRUE(screen.type(password, QStringLiteral("7k8w2p9d4x")));
@@ -203,11 +216,11 @@ TEST_F(program_close_test, the_operator_window_ends_with_its_workbook_message_bo
                                 window_limit_ms));
     // "Settings" > "Prediction" > "ZUNA configuration": the coating-design window; its "Objects" >
     // "Spectrometers", third from the end.
-    choose(main_window, settings_menu, 19, {QStringLiteral("Right"), QStringLiteral("Down")});
+    choose(main_window, menu(settings_menu), keys_down(19) << QStringLiteral("Right") << QStringLiteral("Down"));
     const uint32_t design = window_titled(QStringLiteral("prediction.mvd"));
     ASSERT_NE(design, 0u) << window_titles().join(u'|').toStdString();
-    ASSERT_TRUE(screen.press(design, {QStringLiteral("alt+o"), QStringLiteral("Up"), QStringLiteral("Up"),
-                                      QStringLiteral("Up"), QStringLiteral("Return")}));
+    choose(design, [&] { return screen.press(design, {QStringLiteral("alt+o")}); },
+           {QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up")});
     ASSERT_NE(window_titled(QStringLiteral("Spectrometer list")), 0u) << window_titles().join(u'|').toStdString();
 
     ASSERT_TRUE(screen.request_close(main_window));
