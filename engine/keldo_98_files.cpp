@@ -23,8 +23,8 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QUrl>

@@ -14,20 +14,20 @@
 #include "foundation/message_board.h"
 #include "foundation/numerics/equation.h"
 #include "foundation/plot/page_transform.h"
+#include "foundation/running_work.h"
+#include "foundation/timing.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
 #include "materials/df_list.h"
 #include "objects/nv_generic_list.h"
 #include "spectra/distribution_list.h"
 #include "spectra/spectra_list.h"
+#include "test_support/drop_events.h"
 #include "views/report_w.h"
 #include "views/value_views.h"
 #include "views/action_views.h"
 #include "views/view_list.h"
 #include "views/views_list.h"
-#include "foundation/running_work.h"
-#include "foundation/timing.h"
-#include "test_support/drop_events.h"
 
 #include <QAction>
 #include <QCloseEvent>
