@@ -15,7 +15,7 @@ FUZZ_TARGETS ?= $(basename $(notdir $(wildcard fuzz/targets/*.cpp)))
 
 PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-serialport-dev qt6-charts-dev qt6-multimedia-dev gstreamer1.0-plugins-good qt6-speech-dev qt6-declarative-dev qt6-speech-flite-plugin libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc tdsodbc odbc-mariadb mariadb-server libgl-dev \
-	libgtest-dev libgmock-dev libbenchmark-dev socat \
+	libgtest-dev libgmock-dev libbenchmark-dev socat libx11-dev xvfb xdotool \
 	libeigen3-dev zlib1g-dev \
 	libxlsxwriter-dev libzip-dev libpugixml-dev libemf2svg-dev emf2svg libcurl4-openssl-dev python3-pyftpdlib \
 	libreoffice-calc-nogui libreoffice-draw-nogui python3 python3-openpyxl libwmf-bin \

@@ -21,8 +21,13 @@
 #include "views/views_list.h"
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QScopedValueRollback>
+#include <QTimer>
+#include <QUrl>
 
 namespace {
 namespace keldo_98_files_unit {
@@ -61,7 +66,9 @@ float ask_user_generation()
 
 bool TKELDO_98_main::load_configuration()
 {
-    if (refused_during_fit() || !refuse_while_work_runs(QStringLiteral("Loading a configuration")))
+    // Refused before reading: the callers give the file dialogs their names back as for a refused file.
+    last_file_refused = refused_during_fit() || !refuse_while_work_runs(QStringLiteral("Loading a configuration"));
+    if (last_file_refused)
         return false;
     // The load frees the whole model, and its waits (devices, outside instances) let events in.
     const running_work loading(QStringLiteral("the loading of a configuration"), {this});
@@ -151,6 +158,47 @@ bool TKELDO_98_main::load_old_configuration(const QString& file_name)
         ObjectSaveDialog = save_before;
     }
     return loaded;
+}
+
+bool TKELDO_98_main::load_configuration_chosen_by_user(const QString& file_name)
+{
+    const QScopedValueRollback by_user(opened_by_user, true);
+    return load_old_configuration(file_name);
+}
+
+namespace {
+
+// The one local file of a drag; empty for anything else.
+QString dropped_file(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
+        return {};
+    return data->urls().front().toLocalFile();
+}
+
+}  // namespace
+
+void TKELDO_98_main::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!dropped_file(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TKELDO_98_main::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!dropped_file(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TKELDO_98_main::dropEvent(QDropEvent* event)
+{
+    const QString file = dropped_file(event->mimeData());
+    if (file.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // After the drop has returned: the load may ask questions and run the event loop, which the
+    // drag's source must not wait for.
+    QTimer::singleShot(0, this, [this, file] { load_configuration_chosen_by_user(file); });
 }
 
 QString TKELDO_98_main::start_file() const

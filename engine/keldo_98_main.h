@@ -171,6 +171,8 @@ public:
     bool save_configuration() override;
     // Loads the file by name (recent files, the start file, the command line).
     bool load_old_configuration(const QString& file_name);
+    // Loads the file the user chose himself (a recent file, a file dropped on the window).
+    bool load_configuration_chosen_by_user(const QString& file_name);
     // Saves to the file loaded or saved last; after a load that stopped part way it asks for the file
     // as "Save As" does, so the part read is not written over the file that did not load.
     void Save1Click();
@@ -194,7 +196,7 @@ public:
     void go_home();
     bool SaveAs1Click() override;
     void Open1Click();
-    // Set while the user opens a configuration himself (File > Open, a recent file): a file not
+    // Set while the user opens a configuration himself (File > Open, a recent file, a drop): a file not
     // saved or opened here before then asks before its after-loading script runs.
     bool opened_by_user = false;
     // False when the user, asked, keeps the after-loading script of such a file from running.
@@ -1679,6 +1681,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // One file dropped on the window is opened as a configuration.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // The window the user activates becomes the process-wide engine main window, so that, where
     // several live in one process, what the user does in one reaches that window's model.
     void changeEvent(QEvent* event) override;

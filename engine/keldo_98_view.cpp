@@ -63,7 +63,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QGuiApplication>
 #include <QTreeWidget>
@@ -183,6 +182,7 @@ void TKELDO_98_main::create_controls()
     OpenDialog1.filter =
         QStringLiteral("KELDO (version 2) configuration|*.kq2|KELDO_98 configuration|*.q98|All files|*.*");
     OpenDialog1.default_extension = QStringLiteral("kq2");
+    setAcceptDrops(true);
     ObjectSaveDialog.filter = QStringLiteral(
         "KELDO configuration (this version)|*.kq2|KELDO 2.2 configuration|*.kq2|KELDO 2.0 configuration|*.kq2|"
         "User-defined KELDO version|*.kq2");
@@ -269,8 +269,7 @@ void TKELDO_98_main::create_menus()
         connect(recent_file_items[k], &QAction::triggered, this, [this, k] {
             if (qsizetype(k) >= filenames.size())
                 return;
-            const QScopedValueRollback by_user(opened_by_user, true);
-            load_old_configuration(filenames[qsizetype(k)]);
+            load_configuration_chosen_by_user(filenames[qsizetype(k)]);
         });
     }
 

@@ -5,8 +5,10 @@
 
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
+#include "foundation/running_work.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
+#include "spectra/spectra_list.h"
 #include "views/report_w.h"
 
 #include <QCoreApplication>
@@ -146,6 +148,11 @@ void TKELDO_98_main::data_acquisition_do_it()
         update_plot();
         QCoreApplication::processEvents();
     };
+    // The devices measure into the spectra, and the waits between the measurements let the user
+    // reach both.
+    running_work series(QStringLiteral("the data acquisition series"));
+    for (int32_t i = 0; i < the_spectra->count(); ++i)
+        series.hold(the_spectra->item(i));
     const int32_t count = data_acquisition_series_no_points;
     for (int32_t i = 1; i <= count; ++i) {
         const int64_t started = my_gettickcount();

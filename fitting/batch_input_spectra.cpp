@@ -10,6 +10,7 @@
 #include "foundation/folders.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
+#include "foundation/running_work.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "layers/measured_layers.h"
@@ -290,6 +291,15 @@ void batch_control::acquire_series_of_spectra()
     }
     show_batch_window();
     const std::vector<input_row> rows = input_rows();
+    // The rows' spectra and plates take every sample's data, and the waits between the samples
+    // let the user reach them.
+    running_work series(QStringLiteral("the batch window's data acquisition"));
+    for (const input_row& row : rows) {
+        if (row.spectrum)
+            series.hold(static_cast<const generic_keldo_object*>(row.spectrum));
+        if (row.plate)
+            series.hold(static_cast<const generic_keldo_object*>(row.plate));
+    }
     for (int32_t column = 2; !book.cell_is_empty(results_sheet, 2, column); ++column) {
         const QString name = book.read_cell_text(results_sheet, 2, column);
         for (size_t i = 0; i < rows.size(); ++i)

@@ -14,12 +14,15 @@
 #include "foundation/message_board.h"
 #include "foundation/numerics/equation.h"
 #include "foundation/plot/page_transform.h"
+#include "foundation/running_work.h"
+#include "foundation/timing.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
 #include "materials/df_list.h"
 #include "objects/nv_generic_list.h"
 #include "spectra/distribution_list.h"
 #include "spectra/spectra_list.h"
+#include "test_support/drop_events.h"
 #include "views/report_w.h"
 #include "views/value_views.h"
 #include "views/action_views.h"
@@ -29,13 +32,24 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <cstring>
 #include <functional>
 
 namespace {
+
+// The file dragged from a file manager and dropped on the middle of the window.
+bool drop_file_on(QWidget& window, const QString& file)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    return takes_drop(window, data, window.rect().center());
+}
 
 QStringList top_level_nodes(const TKELDO_98_main& window)
 {
@@ -426,6 +440,50 @@ TEST_F(engine_window_test, a_missing_recent_file_is_reported_and_nothing_is_load
             " could not be found!   Very likely the file has been moved or deleted since the time it was saved.")));
 }
 
+// A file dropped on the window opens as from File > Open: while work runs it is refused, a file that
+// does not read leaves the configuration as it was, and a drag that is not one file is not taken.
+TEST_F(engine_window_test, a_dropped_configuration_loads_as_one_the_user_chose)
+{
+    window->sample_description_text = QStringLiteral("saved");
+    const QString saved = path(QStringLiteral("saved.kq2"));
+    window->ObjectSaveDialog.take(saved);
+    ASSERT_TRUE(window->save_configuration());
+    const QString damaged = path(QStringLiteral("damaged.kq2"));
+    write_file_bytes(damaged, QByteArray("not a configuration"));
+    window->sample_description_text = QStringLiteral("shown");
+    const QString title = window->windowTitle();
+    const QString opened = window->OpenDialog1.file_name;
+    const auto left_as_it_was = [&] {
+        EXPECT_EQ(window->sample_description_text, QStringLiteral("shown"));
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_EQ(window->OpenDialog1.file_name, opened);
+    };
+
+    // During a wait: the drop comes from the event loop that the wait runs.
+    scripted_dialogs().clear();
+    QTimer::singleShot(0, window.get(), [&] { EXPECT_TRUE(drop_file_on(*window, saved)); });
+    Delay(500);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{refused_while_running_text(QStringLiteral("Loading a configuration"), QStringLiteral("a wait"))});
+    left_as_it_was();
+
+    scripted_dialogs().clear();
+    ASSERT_TRUE(drop_file_on(*window, damaged));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !scripted_dialogs().messages().isEmpty(); }, 10000))
+        << "the refused file is reported";
+    left_as_it_was();
+
+    QMimeData two_files;
+    two_files.setUrls({QUrl::fromLocalFile(saved), QUrl::fromLocalFile(damaged)});
+    QMimeData text;
+    text.setText(saved);
+    for (const QMimeData* not_one_file : {&two_files, &text})
+        EXPECT_FALSE(takes_drop(*window, *not_one_file, QPoint(100, 100)));
+
+    ASSERT_TRUE(drop_file_on(*window, saved));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->sample_description_text == QStringLiteral("saved"); }, 10000));
+}
+
 TEST_F(engine_window_test, recent_files_keep_six_in_insertion_order)
 {
     for (int k = 1; k <= 7; ++k)
@@ -515,6 +573,14 @@ TEST_F(engine_window_test, the_user_is_asked_once_before_the_script_of_a_configu
              window->insert_old_filename(received(QStringLiteral("fourth.kq2")));
              scripted_dialogs().queue_button(dialog_answer::no);
              window->recent_file_items[size_t(window->filenames.size() - 1)]->trigger();
+         },
+         1, false},
+        {"a dropped file",
+         [&] {
+             const QString dropped = received(QStringLiteral("fifth.kq2"));
+             scripted_dialogs().queue_button(dialog_answer::no);
+             ASSERT_TRUE(drop_file_on(*window, dropped));
+             EXPECT_TRUE(QTest::qWaitFor([&] { return window->OpenDialog1.file_name == dropped; }, 10000));
          },
          1, false},
     };
