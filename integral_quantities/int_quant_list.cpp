@@ -240,7 +240,7 @@ QString Tint_quant_list::cell_name(int32_t row, int32_t column)
         return QString();
     switch (column) {
     case value_column:
-        return q->missing_table.isEmpty() ? q->value_string() : missing_table_text(q->missing_table);
+        return q->missing_table.isEmpty() ? q->shown_value() : QStringLiteral("table missing");
     case type_column:
         return q->nickname.isEmpty() ? q->quantity() : q->nickname;
     case spectrum_column:
@@ -270,7 +270,7 @@ QString Tint_quant_list::cell_hint(int32_t row, int32_t column)
     const integral_quantity* q = quantity(row - 1);
     if (!q || column != integral_quantity::value_column || q->missing_table.isEmpty())
         return QString();
-    return missing_table_remedy();
+    return missing_table_message(q->missing_table);
 }
 
 color_ref Tint_quant_list::cell_color(int32_t row, int32_t column)

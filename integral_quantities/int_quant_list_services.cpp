@@ -470,8 +470,7 @@ void Tint_quant_list::export_table(table_export which)
         }
     }();
     if (!tables.require(layout.table)) {
-        show_message(missing_table_text(QString::fromLatin1(weighting_table_file(layout.table))) + u'\n' +
-                     missing_table_remedy());
+        show_message(missing_weighting_table_message(layout.table));
         return;
     }
     report_window_service& book = *report_window;

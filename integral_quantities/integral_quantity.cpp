@@ -223,15 +223,14 @@ bool integral_quantity::require_table(weighting_table table)
     return false;
 }
 
-QString missing_table_text(const QString& file)
+QString missing_table_message(const QString& file)
 {
-    return QStringLiteral("Weighting table not installed: ") + file;
-}
-
-QString missing_table_remedy()
-{
-    return QStringLiteral("A licensee of the standard adds this file to data/colour_tables (layout in its README.md) "
-                          "and rebuilds the program.");
+    for (size_t t = 0; t < static_cast<size_t>(weighting_table::count); ++t) {
+        const auto table = static_cast<weighting_table>(t);
+        if (QString::fromUtf8(weighting_table_file(table)) == file)
+            return missing_weighting_table_message(table);
+    }
+    return file;
 }
 
 QString integral_quantity::full_name() const
@@ -259,6 +258,11 @@ QString integral_quantity::value_string() const
 {
     const QString number = value_string_no_unit();
     return the_unit.isEmpty() ? number : number + QStringLiteral("  ") + the_unit;
+}
+
+QString integral_quantity::shown_value() const
+{
+    return valid_result ? value_string() : QStringLiteral("---");
 }
 
 QString integral_quantity::target_value_string() const
@@ -291,7 +295,7 @@ bool integral_quantity::edit_in_base_dialog(bool with_internal_quantity)
     dialog.factor = factor;
     dialog.decimals = decimals;
     if (!missing_table.isEmpty())
-        dialog.missing_table_note = missing_table_text(missing_table) + u'\n' + missing_table_remedy();
+        dialog.missing_table_note = missing_table_message(missing_table);
     dialog.user_interaction();
     if (dialog.result() != QDialog::Accepted)
         return false;

@@ -95,6 +95,9 @@ public:
     // False (with a message) for the spectrum the quantity reads.
     bool delete_ok(generic_keldo_object* the_object) override;
     virtual QString value_string() const;
+    // value_string after a computation that gave a usable result (valid_result), "---" otherwise:
+    // what views and the quantity list show.
+    QString shown_value() const;
     virtual QString target_value_string() const;
     virtual QString value_string_no_unit() const;
     virtual QString target_value_string_no_unit() const;
@@ -159,11 +162,9 @@ protected:
     QString generation_too_low_message() const;
 };
 
-// What the Value cell shows for a quantity whose table is missing: "Weighting table not installed: "
-// and the file.
-QString missing_table_text(const QString& file);
-// How a missing table gets installed, for tooltips and messages that name it.
-QString missing_table_remedy();
+// Which table the file holds, what it is taken from and where a user installs it
+// (missing_weighting_table_message); for a file of no table the file name alone.
+QString missing_table_message(const QString& file);
 
 // The hemispherical emissivity from the normal emissivity after the ratio table of EN 673: the
 // normal emissivity times the ratio, interpolated linearly (and continued beyond the table's ends)

@@ -442,9 +442,13 @@ void nfrc_ufactor::load_config(QIODevice& stream)
 void nfrc_ufactor::edit()
 {
     const QString start = float_to_text_general(delta_t_iteration, 15);
+    // The first dialog the user meets tells of a table the last computation lacked.
+    QString prompt = QStringLiteral("Input new value for delta T: ");
+    if (!missing_table.isEmpty())
+        prompt.prepend(missing_table_message(missing_table) + QStringLiteral("\n\n"));
     for (;;) {
         QString text = start;
-        my_inputbox(QStringLiteral("Delta t"), QStringLiteral("Input new value for delta T: "), text);
+        my_inputbox(QStringLiteral("Delta t"), prompt, text);
         float value = 0.0f;
         if (number_from_string(text, value)) {
             delta_t_iteration = value;

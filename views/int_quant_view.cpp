@@ -44,15 +44,6 @@ constexpr long double colour_field_from = 2.18L;
 constexpr long double mode_field_above = 2.36L;
 const QString no_movrel = QStringLiteral("Error: Movrel not found as owner of this list!");
 
-// The value as the list's Value cell shows it: a missing weighting table named, else the value, or
-// "---" for a computation that did not succeed.
-QString shown_value(const integral_quantity& quantity)
-{
-    if (!quantity.missing_table.isEmpty())
-        return missing_table_text(quantity.missing_table);
-    return quantity.valid_result ? quantity.value_string() : QStringLiteral("---");
-}
-
 // The coating-design window's quantity list; null for any other owner.
 Tint_quant_list* designer_list(QWidget* boss)
 {
@@ -387,7 +378,7 @@ void int_quant_view::draw_text_presentation(drawing_target& canvas)
     canvas.select_brush(hollow_brush);
     use_font(canvas, the_color, y_pixel(height));
     const bool valid = the_quantity->valid_result;
-    const QString value = shown_value(*the_quantity);
+    const QString value = the_quantity->shown_value();
     const QString target =
         valid ? QStringLiteral("(") + the_quantity->target_value_string().trimmed() + QStringLiteral(")")
               : QStringLiteral("---");
@@ -427,7 +418,7 @@ void int_quant_view::draw_sound_insulation(drawing_target& canvas)
     const brush_keeper keep(canvas);
     canvas.select_brush(hollow_brush);
     use_font(canvas, the_color, y_pixel(height));
-    const QString value = shown_value(quantity);
+    const QString value = quantity.shown_value();
     const int32_t x = x_pixel(left);
     const int32_t y = y_pixel(top);
     const int32_t right = x_pixel(static_cast<long double>(left) + width);

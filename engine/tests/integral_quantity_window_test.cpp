@@ -8,7 +8,9 @@
 #include "foundation/plot/recording_drawing_target.h"
 #include "foundation/language_grid.h"
 #include "foundation/tests/dialog_test_support.h"
+#include "foundation/message_board.h"
 #include "integral_quantities/integral_quantity_dialog.h"
+#include "integral_quantities/iq_function.h"
 #include "integral_quantities/uv_transmission.h"
 #include "layers/layer.h"
 #include "layers/layer_controller.h"
@@ -16,17 +18,20 @@
 #include "materials/df_list.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
 
-const QString licensee_sentence = QStringLiteral(
-    "A licensee of the standard adds this file to data/colour_tables (layout in its README.md) and rebuilds the "
-    "program.");
+const QString table_missing = QStringLiteral("table missing");
 
 class integral_quantity_window_test : public movrel_designer_test {
 protected:
@@ -87,10 +92,27 @@ TEST_F(integral_quantity_window_test, a_missing_licensed_table_is_named_in_the_c
 {
     integral_quantity& q = new_quantity(QStringLiteral("Solar transmittance (DIN 67507)"));
     set_constant(0.5f);
+    create_message_board();
+    message_board->clear();
     update();
     EXPECT_FALSE(q.valid_result);
-    EXPECT_EQ(shown(q), QStringLiteral("Weighting table not installed: din67507_solar.csv"));
-    EXPECT_EQ(shown(q, Qt::ToolTipRole), licensee_sentence);
+    const QString message = missing_weighting_table_message(weighting_table::solar_din67507);
+    EXPECT_EQ(message, QStringLiteral("din67507_solar.csv (a licensed table of DIN 67507) is not installed; put it in ") +
+                           user_weighting_table_folder() + QStringLiteral(" and restart"));
+    EXPECT_EQ(shown(q), table_missing);
+    EXPECT_EQ(shown(q, Qt::ToolTipRole), message);
+    EXPECT_TRUE(message_board->lines().contains(message)) << message_board->lines().join('|').toStdString();
+
+    // The cell's text is whole in the column at the width it opens with.
+    QTableView& grid = *list().grid;
+    const QModelIndex cell = value_cell(q);
+    EXPECT_EQ(grid.columnWidth(cell.column()), 85);
+    QStyleOptionViewItem option;
+    option.initFrom(&grid);
+    option.rect = grid.visualRect(cell);
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, &grid) + 1;
+    const QFontMetrics metrics(cell.data(Qt::FontRole).isValid() ? cell.data(Qt::FontRole).value<QFont>() : grid.font());
+    EXPECT_LE(metrics.horizontalAdvance(shown(q)) + 2 * margin, option.rect.width());
 
     QString note;
     right_click(q, [&note](QDialog& dialog) {
@@ -101,9 +123,9 @@ TEST_F(integral_quantity_window_test, a_missing_licensed_table_is_named_in_the_c
         note = label->text();
         dialog.reject();
     });
-    EXPECT_EQ(note, QStringLiteral("Weighting table not installed: din67507_solar.csv\n") + licensee_sentence);
+    EXPECT_EQ(note, message);
 
-    // An element of the page that shows the quantity names the table as the cell does.
+    // An element of the page that shows the quantity has no value to show.
     designer->create_view_element(QStringLiteral("Integral quantity view"), &q, 10, 10);
     TView_list* page = designer->views->selected_page();
     ASSERT_NE(page, nullptr);
@@ -117,8 +139,7 @@ TEST_F(integral_quantity_window_test, a_missing_licensed_table_is_named_in_the_c
             texts << text.text;
         return texts;
     };
-    EXPECT_TRUE(drawn_texts().contains(QStringLiteral("Weighting table not installed: din67507_solar.csv")))
-        << drawn_texts().join('|').toStdString();
+    EXPECT_TRUE(drawn_texts().contains(QStringLiteral("---"))) << drawn_texts().join('|').toStdString();
 
     // A licensee's table: the cell shows the number, and the dialog no note.
     color_factors licensed = *shipped_tables;
@@ -137,6 +158,109 @@ TEST_F(integral_quantity_window_test, a_missing_licensed_table_is_named_in_the_c
         EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("missing_table_label"))->isVisible());
         dialog.reject();
     });
+}
+
+// The user puts the file the message names into the folder it names and starts again: the
+// quantity computes on it.
+TEST_F(integral_quantity_window_test, a_table_put_into_the_named_folder_is_taken_at_the_next_start)
+{
+    integral_quantity& q = new_quantity(QStringLiteral("Solar transmittance (DIN 67507)"));
+    set_constant(0.5f);
+    update();
+    ASSERT_EQ(shown(q), table_missing);
+
+    const QString folder = user_weighting_table_folder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile table(folder + QStringLiteral("/din67507_solar.csv"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("wavelength_nm,s_dlambda\n");
+    for (int k = 0; k < color_factors::din67507_points; ++k)
+        table.write(QByteArray::number(300 + 40 * k) + ",0.05\n");
+    table.close();
+    const auto restart_colour_unit = [this] {
+        free_the_color_factors();
+        create_the_color_factors();
+        shipped_tables = the_color_factors;
+    };
+    restart_colour_unit();
+    update();
+    EXPECT_TRUE(q.valid_result);
+    EXPECT_NEAR(q.thevalue, 0.5, 1e-5);
+    EXPECT_EQ(shown(q), q.value_string());
+
+    ASSERT_TRUE(table.remove());
+    restart_colour_unit();
+    update();
+    EXPECT_EQ(shown(q), table_missing);
+}
+
+// Every kind of value a computation could not give reads "---" in the list as on the page; only a
+// missing table says more in the list, where its tooltip names it.
+TEST_F(integral_quantity_window_test, the_list_and_the_page_show_no_number_for_an_invalid_value)
+{
+    set_constant(0.5f);
+    integral_quantity& valid = new_quantity(QStringLiteral("Light transmittance (D65)"));
+    auto& formula = dynamic_cast<iq_function&>(new_quantity(QStringLiteral("Function of int. quant.")));
+    formula.the_function = QStringLiteral("1/0");
+    integral_quantity& sound = new_quantity(QStringLiteral("Sound insulation Rw"));
+    integral_quantity& table = new_quantity(QStringLiteral("Solar transmittance (DIN 67507)"));
+    integral_quantity& unbound = new_quantity(QStringLiteral("Light transmittance (A)"));
+    unbound.the_spectrum_object = nullptr;
+    for (integral_quantity* q : std::initializer_list<integral_quantity*>{&formula, &sound, &table, &unbound})
+        q->thevalue = 0.0f;
+    update();
+    ASSERT_TRUE(valid.valid_result);
+
+    const struct {
+        const char* kind;
+        integral_quantity& quantity;
+        QString cell;
+        QString drawn;
+    } cases[] = {
+        {"valid", valid, valid.value_string(), valid.value_string()},
+        {"failed formula", formula, QStringLiteral("---"), QStringLiteral("---")},
+        {"unmatched sound-insulation stack", sound, QStringLiteral("---"), QStringLiteral("---")},
+        {"missing table", table, table_missing, QStringLiteral("---")},
+        {"no spectrum", unbound, QStringLiteral("---"), QStringLiteral("---")},
+    };
+    int32_t y = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(c.quantity.valid_result, &c.quantity == &valid);
+        EXPECT_EQ(shown(c.quantity), c.cell);
+        EXPECT_FALSE(shown(c.quantity).contains(QStringLiteral("0.0000")));
+        designer->create_view_element(QStringLiteral("Integral quantity view"), &c.quantity, 10, y += 40);
+        TView_list* page = designer->views->selected_page();
+        ASSERT_NE(page, nullptr);
+        auto* element = dynamic_cast<int_quant_view*>(page->element(page->count() - 1));
+        ASSERT_NE(element, nullptr);
+        recording_drawing_target canvas;
+        element->draw(canvas);
+        QStringList texts;
+        for (const recorded_primitive& text : canvas.entries(recorded_primitive::kind::text))
+            texts << text.text;
+        EXPECT_TRUE(texts.contains(c.drawn)) << texts.join('|').toStdString();
+    }
+}
+
+// A quantity whose first dialog is its own (the iteration limit of the glazing solvers) tells of
+// the missing table there, before the dialogs that follow.
+TEST_F(integral_quantity_window_test, the_first_dialog_of_a_quantity_without_its_table_carries_the_note)
+{
+    for (const char* type : {"g_tot (ISO52022-3)", "g_tot (ISO52022-3, summer)", "Temperature pane 1 (ISO52022)",
+                             "Temperature pane 6 (ISO52022)"}) {
+        SCOPED_TRACE(type);
+        integral_quantity& q = new_quantity(QString::fromLatin1(type));
+        update();
+        ASSERT_EQ(shown(q), table_missing);
+        scripted_dialogs().clear();
+        right_click(q, [](QDialog& dialog) { dialog.reject(); });
+        ASSERT_FALSE(scripted_dialogs().log.empty());
+        const auto& first = scripted_dialogs().log.front();
+        EXPECT_EQ(first.caption, QStringLiteral("Delta t"));
+        EXPECT_EQ(first.text, missing_weighting_table_message(weighting_table::iso9050_solar) +
+                                  QStringLiteral("\n\nInput new value for delta T: "));
+    }
 }
 
 TEST_F(integral_quantity_window_test, uv_transmission_computes_on_the_older_table_until_the_user_declines_it)
@@ -168,8 +292,8 @@ TEST_F(integral_quantity_window_test, uv_transmission_computes_on_the_older_tabl
               QStringList{QStringLiteral("Changes of EN410 in 2011 are ignored in the computation. Is that OK?")});
     update();
     EXPECT_FALSE(q.valid_result);
-    EXPECT_EQ(shown(q), QStringLiteral("Weighting table not installed: en410_2011_table3_uv.csv"));
-    EXPECT_EQ(shown(q, Qt::ToolTipRole), licensee_sentence);
+    EXPECT_EQ(shown(q), table_missing);
+    EXPECT_EQ(shown(q, Qt::ToolTipRole), missing_weighting_table_message(weighting_table::uv_en410_2011));
 }
 
 // Two 4 mm panes around 760 um of PVB: the foil counts twice in its 380 um unit.

@@ -45,7 +45,7 @@ TEST_F(glazing_test, g_tot_needs_the_iso_9050_table)
     quantity->compute();
     EXPECT_FALSE(quantity->valid_result);
     EXPECT_FLOAT_EQ(quantity->thevalue, 0.3f);
-    EXPECT_EQ(board_lines().filter(QStringLiteral("Weighting table not installed: ")).size(), 1);
+    EXPECT_EQ(board_lines().filter(QStringLiteral(") is not installed; put it in ")).size(), 1);
 }
 
 // A green single pane: its temperature balances long-wave exchange, convection and the absorbed

@@ -431,9 +431,7 @@ TEST_F(IntQuantListServicesTest, TableSheetsFromTheColorimetricTables)
     list.S1->trigger();
     EXPECT_EQ(int(book.sheets.size()), sheets);
     EXPECT_EQ(scripted_dialogs().messages(),
-              QStringList{QStringLiteral("Weighting table not installed: din67507_solar.csv\nA licensee of the standard "
-                                         "adds this file to data/colour_tables (layout in its README.md) and rebuilds "
-                                         "the program.")});
+              QStringList{missing_weighting_table_message(weighting_table::solar_din67507)});
 
     report_window = former_book;
     the_color_factors = former_tables;

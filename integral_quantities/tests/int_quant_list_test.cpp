@@ -71,6 +71,7 @@ TEST_F(IntQuantListTest, GridTextsAndColours)
     add_probes({QString(), QStringLiteral("Tv")});
     probe_quantity& bound = probe(0);
     bound.thevalue = 0.5f;
+    bound.valid_result = true;
     bound.target_value = 0.3f;
     bound.optimization = true;
     bound.weight = 2.0f;
@@ -83,7 +84,8 @@ TEST_F(IntQuantListTest, GridTextsAndColours)
         row2 << list.cell_name(2, column);
     }
     EXPECT_EQ(row1, (QStringList{"    0.5000", "Probe quantity", "Sim A", "Simulation", "On", "  0.3000", "    2.0000"}));
-    EXPECT_EQ(row2, (QStringList{"    0.0000", "Tv", "-", "-", "Off", "  0.0000", "    1.0000"}));
+    // A quantity without a usable result shows no number.
+    EXPECT_EQ(row2, (QStringList{"---", "Tv", "-", "-", "Off", "  0.0000", "    1.0000"}));
     EXPECT_EQ(list.cell_color(1, 1), spectra[0]->color_in_list);
     EXPECT_EQ(list.cell_color(1, 5), 0x000000FFu);
     EXPECT_EQ(list.cell_color(2, 5), 0x00FFFFFFu);

@@ -73,7 +73,7 @@ TEST_F(simple_solar_factor_test, without_the_din_table_there_is_no_value)
     quantity->compute();
     the_color_factors = &tables;
     EXPECT_FALSE(quantity->valid_result);
-    EXPECT_EQ(board_lines().filter(QStringLiteral("Weighting table not installed: ")).size(), 1);
+    EXPECT_EQ(board_lines().filter(QStringLiteral(") is not installed; put it in ")).size(), 1);
 }
 
 TEST_F(simple_solar_factor_test, older_streams_hold_only_the_conductance)

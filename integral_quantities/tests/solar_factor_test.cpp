@@ -133,7 +133,7 @@ TEST_F(solar_glazing_test, other_weightings_change_only_the_solar_step)
     iso->the_spectrum_object = &spectrum;
     iso->compute();
     EXPECT_FALSE(iso->valid_result);
-    EXPECT_EQ(board_lines().filter(QStringLiteral("Weighting table not installed: ")).size(), 1);
+    EXPECT_EQ(board_lines().filter(QStringLiteral(") is not installed; put it in ")).size(), 1);
 
     install_even_table(weighting_table::iso9050_solar, tables.iso9050_table2_wz, tables.iso9050_table2_sldl);
     iso->compute();

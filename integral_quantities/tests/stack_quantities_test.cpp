@@ -23,7 +23,7 @@ TEST_F(glazing_test, front_pane_absorption_needs_the_din_67507_table)
     quantity->compute();
     EXPECT_FALSE(quantity->valid_result);
     EXPECT_FLOAT_EQ(quantity->thevalue, 0.2f);
-    EXPECT_EQ(board_lines().filter(QStringLiteral("Weighting table not installed: ")).size(), 1);
+    EXPECT_EQ(board_lines().filter(QStringLiteral(") is not installed; put it in ")).size(), 1);
 }
 
 TEST_F(front_pane_test, a_clear_pane_absorbs_nothing)

@@ -113,7 +113,7 @@ TEST_F(total_transmittance_test, without_its_table_convention_b_reports_and_give
     EXPECT_FLOAT_EQ(v->he, 146.0f);
     v->compute();
     EXPECT_FALSE(v->valid_result);
-    EXPECT_EQ(board_lines().filter(QStringLiteral("Weighting table not installed: ")).size(), 1);
+    EXPECT_EQ(board_lines().filter(QStringLiteral(") is not installed; put it in ")).size(), 1);
     install_even_table(weighting_table::iso13837_solar_b, tables.iso_13837_table4_wz, tables.iso_13837_table4_e_prime);
     v->compute();
     EXPECT_TRUE(v->valid_result);

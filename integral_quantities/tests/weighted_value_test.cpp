@@ -127,7 +127,7 @@ TEST_F(WeightedValueTest, TablesNotShippedLeaveTheValueInvalidAndNameTheirFile)
         EXPECT_EQ(q->missing_table, QString::fromUtf8(m.file));
     }
     const QStringList lines = message_board->lines();
-    EXPECT_TRUE(lines.contains(QStringLiteral("Weighting table not installed: nen2675_a.csv")));
+    EXPECT_TRUE(lines.contains(missing_weighting_table_message(weighting_table::nen2675)));
     EXPECT_EQ(lines.filter(QStringLiteral("din67507_solar.csv")).size(), 1);
 
     // Once the table is there the quantity forgets what it lacked.

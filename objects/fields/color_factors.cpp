@@ -1,6 +1,7 @@
 #include "objects/fields/color_factors.h"
 
 #include "foundation/byte_stream.h"
+#include "foundation/folders.h"
 #include "foundation/message_board.h"
 #include "foundation/stream_string.h"
 #include "objects/fields/weighting_table_data.h"
@@ -11,35 +12,50 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <span>
 
 namespace {
 
-constexpr std::string_view table_files[] = {
-    "cmf_cie1931_2deg.csv",
-    "cmf_cie1964_10deg.csv",
-    "illuminants.csv",
-    "en410_table1_d65_v_dlambda.csv",
-    "en410_table2_solar.csv",
-    "en410_1998_table3_uv.csv",
-    "en410_2011_table3_uv.csv",
-    "din67507_solar.csv",
-    "pmoon_am2.csv",
-    "cie133_tcs1_8.csv",
-    "iso9050_2003_table2_solar.csv",
-    "iso9050_2003_table3_uv.csv",
-    "iso9050_2003_table4_cie_damage.csv",
-    "iso9050_2003_table5_skin_damage.csv",
-    "iso13837_table1_uv_a.csv",
-    "iso13837_table2_solar_a.csv",
-    "iso13837_table3_uv_b.csv",
-    "iso13837_table4_solar_b.csv",
-    "nen2675_a.csv",
-    "astm_g173_03_direct_circumsolar.csv",
-    "astm_e891_87_direct_am1_5.csv",
-    "nfrc_vtc.csv",
+// Each table's file, the standard it is taken from, the columns create reads and their length.
+struct table_source {
+    std::string_view file;
+    const char* standard;
+    const char* columns;
+    int32_t rows;
 };
-static_assert(std::size(table_files) == static_cast<size_t>(weighting_table::count));
+
+constexpr table_source table_sources[] = {
+    {"cmf_cie1931_2deg.csv", "CIE 15", "xbar,ybar,zbar", color_factors::sample_points},
+    {"cmf_cie1964_10deg.csv", "CIE 15", "xbar,ybar,zbar", color_factors::sample_points},
+    {"illuminants.csv", "CIE 15", "A,D65,C,D50,D55,D75,F1,F2,F3,F4,F5,F6,F7,F8,F9,F10,F11,F12",
+     color_factors::sample_points},
+    {"en410_table1_d65_v_dlambda.csv", "EN 410", "d65_v_dlambda", color_factors::light_points},
+    {"en410_table2_solar.csv", "EN 410", "wavelength_nm,s_dlambda", color_factors::solar_en410_points},
+    {"en410_1998_table3_uv.csv", "EN 410:1998", "wavelength_nm,u_dlambda", color_factors::uv_points},
+    {"en410_2011_table3_uv.csv", "EN 410:2011", "wavelength_nm,u_dlambda", color_factors::uv_points},
+    {"din67507_solar.csv", "DIN 67507", "wavelength_nm,s_dlambda", color_factors::din67507_points},
+    {"pmoon_am2.csv", "P. Moon, air mass 2", "wavelength_nm,irradiance_W_m2_um", color_factors::pmoon_points},
+    {"cie133_tcs1_8.csv", "CIE 13.3", "TCS1,TCS2,TCS3,TCS4,TCS5,TCS6,TCS7,TCS8", color_factors::light_points},
+    {"iso9050_2003_table2_solar.csv", "ISO 9050:2003", "wavelength_nm,s_dlambda", color_factors::iso_solar_points},
+    {"iso9050_2003_table3_uv.csv", "ISO 9050:2003", "wavelength_nm,s_dlambda", color_factors::uv_points},
+    {"iso9050_2003_table4_cie_damage.csv", "ISO 9050:2003", "wavelength_nm,s_dlambda",
+     color_factors::cie_damage_points},
+    {"iso9050_2003_table5_skin_damage.csv", "ISO 9050:2003", "wavelength_nm,s_dlambda", color_factors::iso_uv_points},
+    {"iso13837_table1_uv_a.csv", "ISO 13837", "wavelength_nm,e_prime_dlambda", color_factors::iso_uv_points},
+    {"iso13837_table2_solar_a.csv", "ISO 13837", "wavelength_nm,e_prime_dlambda", color_factors::iso_solar_points},
+    {"iso13837_table3_uv_b.csv", "ISO 13837", "wavelength_nm,e_prime_dlambda", color_factors::uv_points},
+    {"iso13837_table4_solar_b.csv", "ISO 13837", "wavelength_nm,e_prime_dlambda", color_factors::iso_solar_points},
+    {"nen2675_a.csv", "NEN 2675", "wavelength_nm,a", color_factors::nen2675_points},
+    {"astm_g173_03_direct_circumsolar.csv", "ASTM G173-03", "wavelength_nm,weight", color_factors::astm_g173_points},
+    {"astm_e891_87_direct_am1_5.csv", "ASTM E891-87", "wavelength_um,irradiance_W_m2_um",
+     color_factors::astm_e891_points},
+    {"nfrc_vtc.csv", "NFRC 300", "wavelength_nm,coefficient", color_factors::nfrc_vtc_points},
+};
+static_assert(std::size(table_sources) == static_cast<size_t>(weighting_table::count));
+
+const QString table_folder_name = QStringLiteral("colour_tables");
+
 
 const char* const standard_names[color_factors::standard_illuminants] = {
     "A", "D65", "C", "D50", "D55", "D75", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
@@ -88,7 +104,47 @@ QString field_of(const QString& line, qsizetype index)
 
 std::string_view weighting_table_file(weighting_table table)
 {
-    return table_files[static_cast<size_t>(table)];
+    return table_sources[static_cast<size_t>(table)].file;
+}
+
+QString weighting_table_standard(weighting_table table)
+{
+    return QString::fromUtf8(table_sources[static_cast<size_t>(table)].standard);
+}
+
+QString weighting_table_shape_fault(weighting_table table)
+{
+    const table_source& source = table_sources[static_cast<size_t>(table)];
+    const QStringList columns = QString::fromLatin1(source.columns).split(u',');
+    for (const QString& column : columns)
+        if (weighting_table_values(source.file, column.toStdString()).empty())
+            return QStringLiteral("it has no column \"") + column + u'"';
+    for (const QString& column : columns) {
+        const size_t rows = weighting_table_values(source.file, column.toStdString()).size();
+        if (rows != static_cast<size_t>(source.rows))
+            return QStringLiteral("its column \"") + column + QStringLiteral("\" holds ") + QString::number(rows) +
+                   QStringLiteral(" rows, the table ") + QString::number(source.rows);
+    }
+    return {};
+}
+
+QString user_weighting_table_folder()
+{
+    return application_directory() + table_folder_name;
+}
+
+QStringList weighting_table_folders()
+{
+    return {executable_directory() + table_folder_name, user_weighting_table_folder()};
+}
+
+QString missing_weighting_table_message(weighting_table table)
+{
+    const std::string_view file = weighting_table_file(table);
+    return QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())) +
+           QStringLiteral(" (a licensed table of ") + weighting_table_standard(table) +
+           QStringLiteral(") is not installed; put it in ") + user_weighting_table_folder() +
+           QStringLiteral(" and restart");
 }
 
 color_factors* the_color_factors = nullptr;
@@ -101,6 +157,7 @@ void create_the_color_factors()
 {
     if (the_color_factors)
         return;
+    read_weighting_table_folders(weighting_table_folders());
     created_color_factors = std::make_unique<color_factors>();
     created_color_factors->create();
     the_color_factors = created_color_factors.get();
@@ -127,13 +184,21 @@ bool color_factors::holds(int32_t illu_type, int32_t angle) const
 
 bool color_factors::installed(weighting_table table)
 {
-    static const std::bitset<static_cast<size_t>(weighting_table::count)> shipped = [] {
-        std::bitset<static_cast<size_t>(weighting_table::count)> bits;
-        for (size_t t = 0; t < bits.size(); ++t)
-            bits[t] = weighting_table_shipped(weighting_table_file(static_cast<weighting_table>(t)));
-        return bits;
-    }();
-    return shipped.test(static_cast<size_t>(table));
+    // The answers hold until the table folders are read again.
+    static std::mutex guard;
+    static std::bitset<static_cast<size_t>(weighting_table::count)> usable;
+    static uint64_t checked_generation = 0;
+    static bool checked = false;
+    const std::lock_guard lock(guard);
+    if (!checked || checked_generation != weighting_table_generation()) {
+        for (size_t t = 0; t < usable.size(); ++t) {
+            const auto each = static_cast<weighting_table>(t);
+            usable[t] = weighting_table_shipped(weighting_table_file(each)) && weighting_table_shape_fault(each).isEmpty();
+        }
+        checked_generation = weighting_table_generation();
+        checked = true;
+    }
+    return usable.test(static_cast<size_t>(table));
 }
 
 bool color_factors::available(weighting_table table) const
@@ -149,8 +214,12 @@ bool color_factors::require(weighting_table table) const
     if (!reported_missing.test(bit)) {
         reported_missing.set(bit);
         const std::string_view file = weighting_table_file(table);
-        message_board_message(QStringLiteral("Weighting table not installed: ") +
-                              QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())));
+        if (const QString fault = weighting_table_fault(file); !fault.isEmpty())
+            message_board_message(fault);
+        else if (const QString path = weighting_table_path(file); !path.isEmpty())
+            message_board_message(QStringLiteral("The weighting table ") + path + QStringLiteral(" is left out: ") +
+                                  weighting_table_shape_fault(table));
+        message_board_message(missing_weighting_table_message(table));
     }
     return false;
 }

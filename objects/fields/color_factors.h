@@ -16,7 +16,8 @@
 
 class QIODevice;
 
-// The weighting tables, each compiled in from one file of data/colour_tables when that file is shipped.
+// The weighting tables, each compiled in from one file of data/colour_tables when that file is shipped, or read
+// from a table folder at start (weighting_table_folders).
 enum class weighting_table {
     cmf_2deg,
     cmf_10deg,
@@ -45,6 +46,19 @@ enum class weighting_table {
 
 // The file a table is compiled from, which is also the name it is reported by.
 std::string_view weighting_table_file(weighting_table table);
+// The standard (or source) the table is taken from, for example "DIN 67507".
+QString weighting_table_standard(weighting_table table);
+// Why the table's file cannot fill the table: a column it lacks or one of another length than the
+// table's grid; empty when it can (or when there is no file).
+QString weighting_table_shape_fault(weighting_table table);
+
+// The folders read for tables at start, in this order: the installation's "colour_tables" beside the program,
+// then the per-user "colour_tables" in the program's folder of the user's data folder, whose files win.
+QStringList weighting_table_folders();
+// The per-user table folder, the one a user can put a table into.
+QString user_weighting_table_folder();
+// "<file> (a licensed table of <standard>) is not installed; put it in <per-user folder> and restart".
+QString missing_weighting_table_message(weighting_table table);
 
 class color_factors {
 public:
@@ -177,11 +191,11 @@ public:
     // Whether illu_type and angle address an illuminant and an observer of the tables.
     bool holds(int32_t illu_type, int32_t angle) const;
 
-    // Whether the table was compiled in.
+    // Whether the table was compiled in or read from a table folder, with every column the table
+    // takes at the length of its grid.
     static bool installed(weighting_table table);
-    // Whether the table was compiled in or filled by the caller (mark_filled); when it was not,
-    // the first call per table writes "Weighting table not installed: " and the table's name to the
-    // message board.
+    // Whether the table is installed or filled by the caller (mark_filled); when it is not, the
+    // first call per table writes missing_weighting_table_message to the message board.
     bool require(weighting_table table) const;
     // As require, without the message.
     bool available(weighting_table table) const;
@@ -196,8 +210,8 @@ private:
 // The process-wide tables; null until they are installed.
 extern color_factors* the_color_factors;
 
-// The colour unit's start: creates and fills the process-wide tables when they are still missing
-// (a user that may run before the start calls it as well).
+// The colour unit's start: when the process-wide tables are still missing, reads the table folders
+// and creates and fills the tables (a user that may run before the start calls it as well).
 void create_the_color_factors();
 // The colour unit's end: frees the tables that create_the_color_factors made.
 void free_the_color_factors();
