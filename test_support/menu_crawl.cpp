@@ -304,6 +304,11 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
     QStringList modal_windows;
     const modal_runner previous = install_modal_runner([&](QDialog& dialog) {
         modal_shown << window_name(dialog);
+        if (probes_.look_at) {
+            dialog.show();
+            probes_.look_at(dialog);
+            dialog.hide();
+        }
         return answers == crawl_answers::cancel ? int(QDialog::Rejected) : int(QDialog::Accepted);
     });
     desktop_address_recorder desktop;
@@ -339,6 +344,8 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
                 return;
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 modal_windows << window_name(*modal);
+                if (probes_.look_at)
+                    probes_.look_at(*modal);
                 modal->close();
             }
         });
@@ -425,6 +432,13 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
     if (probes_.picture && after.picture != before.picture)
         outcome.effects << QStringLiteral("picture changed");
 
+    if (probes_.look_at) {
+        for (QWidget* shown : after.windows)
+            if (shown != window_ && !before.windows.contains(shown))
+                probes_.look_at(*shown);
+        if (window_->isVisible())
+            probes_.look_at(*window_);
+    }
     close_new_windows(before.windows);
     if (probes_.after_item)
         probes_.after_item();
@@ -449,6 +463,8 @@ std::vector<crawl_outcome> menu_crawler::crawl(const QStringList& last, int part
             ordered.push_back(std::move(item));
     }
     std::vector<crawl_outcome> outcomes;
+    if (probes_.look_at && window_ && window_->isVisible())
+        probes_.look_at(*window_);
     const auto run = [&](const crawl_item& item, crawl_answers answers, const QString& pass) {
         const QString path = item.path + pass;
         std::fprintf(stderr, "menu crawl: %s\n", qPrintable(path));

@@ -66,6 +66,9 @@ public:
         bool confirm = false;
         // Outcome paths ("File > Open  (yes answers)") not triggered, with the fault that keeps them out.
         QMap<QString, QString> pending;
+        // Looks at every window and modal dialog an item shows, while shown, and at the crawled window
+        // before the first item and after each (e.g. to check their layout).
+        std::function<void(QWidget&)> look_at;
     };
 
     menu_crawler(QWidget& window, probes observed);
