@@ -18,6 +18,7 @@
 #include <QLogValueAxis>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -26,6 +27,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionToolButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextStream>
 #include <QToolBar>
@@ -45,6 +47,9 @@
 #endif
 
 namespace {
+
+// The window of the graphs drawn into pictures.
+const QString any_window = QStringLiteral("(any window)");
 
 // Overlaps and overhangs thinner than this are touching borders, not controls on each other.
 constexpr int least_overlap = 3;
@@ -80,6 +85,9 @@ QString step_name(const QWidget& widget)
         return header->orientation() == Qt::Horizontal ? QStringLiteral("horizontal header")
                                                        : QStringLiteral("vertical header");
     const QString name = QString::fromLatin1(widget.metaObject()->className());
+    // A button is known by its caption, where it has one.
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget); button && !button->text().isEmpty())
+        return name + u' ' + quoted(shown_text(button->text()));
     const QWidget* parent = widget.parentWidget();
     if (!parent)
         return name;
@@ -99,9 +107,14 @@ QString place(const QWidget& widget, const QWidget& root)
     QStringList steps;
     for (const QWidget* w = &widget; w && w != &root; w = w->parentWidget())
         steps.prepend(step_name(*w));
-    if (!root.isWindow())
-        steps.prepend(step_name(root));
     return steps.isEmpty() ? QStringLiteral("(window)") : steps.join(u'/');
+}
+
+// A window by its key, a part of a window (an embedded object window) by the window's key and its own
+// name.
+QString root_key(const QWidget& root)
+{
+    return root.isWindow() ? window_key(root) : window_key(*root.window()) + QStringLiteral(" > ") + step_name(root);
 }
 
 QString room(int needed, int has)
@@ -132,7 +145,7 @@ void chart_series(QChartView& view, const QWidget& root, std::vector<layout_find
 class layout_inspector {
 public:
     layout_inspector(QWidget& root, std::vector<layout_finding>& found)
-        : root_(root), window_(window_key(*root.window())), found_(found)
+        : root_(root), window_(root_key(root)), found_(found)
     {
     }
 
@@ -268,12 +281,19 @@ private:
             int needed = box.width() + margin;
             if (horizontal && header.isSortIndicatorShown() && header.sortIndicatorSection() == i)
                 needed += header.style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, &header) + margin / 2;
+            // Columns are named by their captions, the rows' header as a whole (its first cut text).
+            const QString where = horizontal ? QStringLiteral(" section ") + quoted(text) : QString();
+            const QString detail = horizontal ? QString() : quoted(text) + u' ';
             const int has = horizontal ? header.sectionSize(i) : header.width();
+            const int has_height = horizontal ? header.height() : header.sectionSize(i);
             if (needed > has)
-                add(header, QStringLiteral(" section ") + quoted(text), QStringLiteral("cut header"), room(needed, has));
-            else if (box.height() > (horizontal ? header.height() : header.sectionSize(i)))
-                add(header, QStringLiteral(" section ") + quoted(text), QStringLiteral("cut header"),
-                    QStringLiteral("height ") + room(box.height(), horizontal ? header.height() : header.sectionSize(i)));
+                add(header, where, QStringLiteral("cut header"), detail + room(needed, has));
+            else if (box.height() > has_height)
+                add(header, where, QStringLiteral("cut header"), detail + QStringLiteral("height ") + room(box.height(), has_height));
+            else
+                continue;
+            if (!horizontal)
+                return;
         }
     }
 
@@ -463,7 +483,7 @@ void chart_series(QChartView& view, const QWidget& root, std::vector<layout_find
                 ++inside;
         }
         if (points > 0 && inside == 0)
-            found.push_back({window_key(*view.window()), place(view, root) + QStringLiteral(" series ") + quoted(xy->name()),
+            found.push_back({root_key(root), place(view, root) + QStringLiteral(" series ") + quoted(xy->name()),
                              QStringLiteral("plot outside"),
                              QStringLiteral("all %1 points outside x %2..%3, y %4..%5")
                                  .arg(points)
@@ -483,7 +503,7 @@ QRegularExpression wildcard(const QString& pattern)
 
 bool matches(const QString& pattern, const QString& text)
 {
-    return pattern == text || wildcard(pattern).match(text).hasMatch();
+    return pattern == text || (pattern.contains(u'*') && wildcard(pattern).match(text).hasMatch());
 }
 
 }  // namespace
@@ -542,13 +562,17 @@ layout_record::~layout_record()
 
 void layout_record::look_at(QWidget& shown)
 {
-    const QString window = window_key(*shown.window());
+    const QString window = root_key(shown);
     ++windows_[window];
     std::vector<layout_finding> found = check_layout(shown);
+    // Which window drew a graph into its picture is not known, nor whether a timer drew it before
+    // the look or after: graphs go by their titles alone.
     for (const drawn_graph& graph : std::as_const(graphs_since_look_))
         if (graph.points > 0 && graph.inside == 0)
-            found.push_back({window, QStringLiteral("graph ") + quoted(graph.title), QStringLiteral("plot outside"),
-                             QStringLiteral("all %1 points outside the axes").arg(graph.points)});
+            found.push_back({any_window, QStringLiteral("graph ") + quoted(graph.title), QStringLiteral("plot outside"),
+                             QStringLiteral("all %1 points outside the axes, drawn before a look at %2")
+                                 .arg(graph.points)
+                                 .arg(window)});
     graphs_since_look_.clear();
     for (layout_finding& finding : found)
         findings_.insert(finding.line(), std::move(finding));
@@ -583,6 +607,27 @@ QString layout_record::table() const
                 (allowed ? allowed->reason : QStringLiteral("NOT ALLOWED")) + u'\n';
     }
     return text;
+}
+
+void layout_record::look_at_every_page(QWidget& window)
+{
+    look_at(window);
+    QList<QPointer<QTabWidget>> shown;
+    for (QTabWidget* tabs : window.findChildren<QTabWidget*>())
+        if (tabs->isVisible())
+            shown << tabs;
+    for (const QPointer<QTabWidget>& tabs : shown) {
+        if (!tabs || !tabs->isVisible())
+            continue;
+        const int before = tabs->currentIndex();
+        for (int i = 0; i < tabs->count() && tabs; ++i)
+            if (i != before && tabs->isTabEnabled(i) && tabs->isTabVisible(i)) {
+                tabs->setCurrentIndex(i);
+                look_at(window);
+            }
+        if (tabs)
+            tabs->setCurrentIndex(before);
+    }
 }
 
 std::function<void(QWidget&)> layout_record::probe()

@@ -18,7 +18,7 @@
 #include <vector>
 
 struct layout_finding {
-    QString window;  // the window's class, with its title for Qt's own classes
+    QString window;  // the window's class, with its title for Qt's own classes; "(any window)" for graphs
     QString path;    // the control's place below the window (object names, else classes)
     QString kind;    // "cut text", "cut tab", "cut header", "elided cell", "overlap", "folded menu bar",
                      // "plot outside"
@@ -45,8 +45,8 @@ std::vector<layout_allowance> read_layout_allowances(const QString& file_name, Q
 QString layout_allowances_file(const QString& program);
 
 // Collects the findings of every window a crawl shows, each finding once. The graphs the program
-// draws (into pictures, when their data change) are watched while the record lives: those drawn
-// since the last look count to the window looked at next.
+// draws (into pictures, when their data change) are watched while the record lives: the last
+// drawing of each title since the last look is looked at with the next, under "(any window)".
 class layout_record {
 public:
     explicit layout_record(const QString& allowance_file);
@@ -55,6 +55,9 @@ public:
     layout_record& operator=(const layout_record&) = delete;
 
     void look_at(QWidget& shown);
+    // Looks at the window with each page of its visible tab widgets shown in turn, as a user clicks
+    // through them, then shows the pages shown before again.
+    void look_at_every_page(QWidget& window);
     // look_at as a crawl's probe.
     std::function<void(QWidget&)> probe();
 

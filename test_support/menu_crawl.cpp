@@ -436,7 +436,9 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
         for (QWidget* shown : after.windows)
             if (shown != window_ && !before.windows.contains(shown))
                 probes_.look_at(*shown);
-        if (window_->isVisible())
+        const bool window_changed = after.pages != before.pages || after.menu_bar != before.menu_bar ||
+                                    after.picture != before.picture || after.configuration != before.configuration;
+        if (window_->isVisible() && window_changed)
             probes_.look_at(*window_);
     }
     close_new_windows(before.windows);

@@ -67,7 +67,8 @@ public:
         // Outcome paths ("File > Open  (yes answers)") not triggered, with the fault that keeps them out.
         QMap<QString, QString> pending;
         // Looks at every window and modal dialog an item shows, while shown, and at the crawled window
-        // before the first item and after each (e.g. to check their layout).
+        // before the first item and after each that changed its page, menus, picture or configuration
+        // (e.g. to check their layout).
         std::function<void(QWidget&)> look_at;
     };
 

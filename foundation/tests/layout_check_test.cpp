@@ -170,12 +170,12 @@ protected:
     QTemporaryDir folder;
 };
 
-// The graphs drawn since the last look count to the window looked at; an allowance matches by
-// its wildcards, and a line without a reason is a problem of the file.
+// The graphs drawn since the last look are looked at with the next window, once; an allowance
+// matches by its wildcards, and a line without a reason is a problem of the file.
 TEST_F(LayoutRecord, CountsGraphsDrawnOutsideToTheNextWindowAndMatchesTheAllowances)
 {
     layout_record record(allowances("# comment\n"
-                                    "QWidget \"Spectra\"\tgraph*\tplot outside\tdrawn so on purpose\n"
+                                    "(any window)\tgraph*\tplot outside\tdrawn so on purpose\n"
                                     "QWidget*\tcut_*\tcut text\n"));
     ASSERT_EQ(record.file_problems().size(), 1);
     EXPECT_TRUE(record.file_problems().front().endsWith(QStringLiteral(":3: not four tab-separated fields with a reason")))
@@ -206,7 +206,8 @@ TEST_F(LayoutRecord, CountsGraphsDrawnOutsideToTheNextWindowAndMatchesTheAllowan
                                                   .arg(window.findChild<QLabel*>()->sizeHint().width())});
     const QString table = record.table();
     EXPECT_TRUE(table.contains(
-        QStringLiteral("graph \"outside\"\tplot outside\tall 2 points outside the axes\t-> drawn so on purpose")))
+        QStringLiteral("(any window)\tgraph \"outside\"\tplot outside\tall 2 points outside the axes, drawn before a "
+                       "look at QWidget \"Spectra\"\t-> drawn so on purpose")))
         << qPrintable(table);
     EXPECT_FALSE(table.contains(QStringLiteral("\"inside\""))) << qPrintable(table);
 }

@@ -72,6 +72,7 @@ TEST_F(operator_menu_crawl, every_item_on_the_demonstration_offline)
         w.go_offline();
     };
     layout_record layout(layout_allowances_file(QStringLiteral("operator")));
+    layout.look_at_every_page(w);
     probes.look_at = layout.probe();
     menu_crawler crawler(w, probes);
     const std::vector<crawl_item> every_item = crawler.items();
@@ -96,6 +97,7 @@ TEST_P(operator_menu_crawl_during_intake, every_item_works_is_refused_or_is_list
     start_simulator({"--seed", "5", "--interval", "250"});
     ASSERT_TRUE(wait_for([this] { return !waiting_results().isEmpty(); }, 120000)) << "the simulator drops results";
 
+    layout_record layout(layout_allowances_file(QStringLiteral("operator")));
     menu_crawler::probes probes;
     probes.folders = {folders.base()};
     probes.picture = false;
@@ -103,12 +105,19 @@ TEST_P(operator_menu_crawl_during_intake, every_item_works_is_refused_or_is_list
     // next. The intake's own lines and files are credited to every item: the silence check is weak
     // here, the offline crawl makes it strong.
     probes.before_item = [&w] { w.go_online(); };
-    probes.after_item = [&w] { log_in(w); };
+    // The pages are looked at once the window has taken in results.
+    bool pages_looked_at = false;
+    probes.after_item = [&] {
+        log_in(w);
+        if (!pages_looked_at && w.store.poi_results.results.size() > records_before) {
+            pages_looked_at = true;
+            layout.look_at_every_page(w);
+        }
+    };
     probes.work = [&w] {
         return w.online_panel2->text() == QStringLiteral("Online") ? QStringLiteral("the intake") : QString();
     };
     probes.confirm = true;
-    layout_record layout(layout_allowances_file(QStringLiteral("operator")));
     probes.look_at = layout.probe();
     menu_crawler crawler(w, probes);
     const std::vector<crawl_item> every_item = crawler.items();

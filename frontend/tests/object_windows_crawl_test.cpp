@@ -169,8 +169,10 @@ protected:
         QStringList did;
         QPointer<QWidget> embedded = window.last_window ? window.last_window.data() : nullptr;
         nv_generic_keldo_object* plain = nullptr;
-        if (window.last_object || embedded)
-            layout.look_at(window);
+        // An embedded window is looked at on its own, named after it.
+        QWidget* object_view = window.last_object ? window.last_object->object_window() : embedded.data();
+        if (object_view && object_view->isVisible())
+            layout.look_at(*object_view);
         if (window.last_object) {
             did << QStringLiteral("embedded");
             plain = dynamic_cast<nv_generic_keldo_object*>(window.last_object);
