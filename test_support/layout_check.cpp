@@ -1,6 +1,7 @@
 #include "test_support/layout_check.h"
 
 #include "foundation/plot/drawn_graph.h"
+#include "test_support/menu_crawl.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -56,14 +57,6 @@ constexpr int least_overlap = 3;
 // Item-view rows looked at per view: those shown first, enough for every column's values.
 constexpr int most_rows = 60;
 
-QString shown_text(QString text)
-{
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    text.remove(u'&');
-    text.replace(u'\x01', u'&');
-    return text;
-}
-
 QString quoted(const QString& text)
 {
     const QString line = text.simplified();
@@ -87,7 +80,7 @@ QString step_name(const QWidget& widget)
     const QString name = QString::fromLatin1(widget.metaObject()->className());
     // A button is known by its caption, where it has one.
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget); button && !button->text().isEmpty())
-        return name + u' ' + quoted(shown_text(button->text()));
+        return name + u' ' + quoted(without_mnemonic(button->text()));
     const QWidget* parent = widget.parentWidget();
     if (!parent)
         return name;
@@ -203,7 +196,7 @@ private:
 
     void button_text(QAbstractButton& button)
     {
-        const QString text = shown_text(button.text());
+        const QString text = without_mnemonic(button.text());
         if (text.isEmpty())
             return;
         if (auto* tool = qobject_cast<QToolButton*>(&button)) {
@@ -247,7 +240,7 @@ private:
         for (int i = 0; i < bar.count(); ++i) {
             if (!bar.isTabVisible(i))
                 continue;
-            const QString text = shown_text(bar.tabText(i));
+            const QString text = without_mnemonic(bar.tabText(i));
             int needed = bar.fontMetrics().horizontalAdvance(text) + padding;
             if (!bar.tabIcon(i).isNull())
                 needed += bar.iconSize().width() + 4;

@@ -39,14 +39,6 @@ namespace {
 // How long the event loop runs on after an item came back, for the work it posted.
 constexpr int settle_ms = 50;
 
-QString without_mnemonic(QString text)
-{
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    text.remove(u'&');
-    text.replace(u'\x01', u'&');
-    return text;
-}
-
 QString short_text(const QString& text)
 {
     QString line = text.simplified();
@@ -153,6 +145,14 @@ private:
 };
 
 }  // namespace
+
+QString without_mnemonic(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    text.replace(u'\x01', u'&');
+    return text;
+}
 
 // Takes the addresses the program hands to the desktop (web pages, help and other files) while a
 // crawl runs, so that no browser starts and the hand-over counts as the item's effect.

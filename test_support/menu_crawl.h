@@ -112,5 +112,8 @@ QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const
 QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const QMap<QString, QString>& silent_allowed,
                                const std::vector<crawl_item>& every_item);
 
+// The caption as a user sees it: "&&" as "&", the other mnemonic marks left out.
+QString without_mnemonic(QString text);
+
 // Whether the item was refused with a message because work ran.
 bool refused_while_working(const crawl_outcome& outcome);
