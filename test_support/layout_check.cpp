@@ -26,7 +26,6 @@
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
-#include <QStyleOptionToolButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -52,7 +51,8 @@ namespace {
 // The window of the graphs drawn into pictures.
 const QString any_window = QStringLiteral("(any window)");
 
-// Overlaps and overhangs thinner than this are touching borders, not controls on each other.
+// Overlaps thinner than this, and texts less than this taller than their control, are borders
+// touching, not controls on each other or cut texts.
 constexpr int least_overlap = 3;
 // Item-view rows looked at per view: those shown first, enough for every column's values.
 constexpr int most_rows = 60;
