@@ -1,11 +1,10 @@
 #include "foundation/plot/bare_plot.h"
-#include "foundation/plot/recording_drawing_target.h"
+#include "foundation/tests/file_fixture.h"
 #include "foundation/tests/plot_page_fixture.h"
 #include "test_support/layout_check.h"
 
 #include <QChart>
 #include <QChartView>
-#include <QFile>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -161,9 +160,7 @@ protected:
     QString allowances(const QByteArray& text)
     {
         const QString name = folder.filePath(QStringLiteral("allowances.txt"));
-        QFile file(name);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
+        EXPECT_TRUE(file_fixture::write_file(name, text));
         return name;
     }
 
