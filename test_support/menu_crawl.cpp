@@ -39,14 +39,6 @@ namespace {
 // How long the event loop runs on after an item came back, for the work it posted.
 constexpr int settle_ms = 50;
 
-QString without_mnemonic(QString text)
-{
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    text.remove(u'&');
-    text.replace(u'\x01', u'&');
-    return text;
-}
-
 QString short_text(const QString& text)
 {
     QString line = text.simplified();
@@ -153,6 +145,14 @@ private:
 };
 
 }  // namespace
+
+QString without_mnemonic(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    text.replace(u'\x01', u'&');
+    return text;
+}
 
 // Takes the addresses the program hands to the desktop (web pages, help and other files) while a
 // crawl runs, so that no browser starts and the hand-over counts as the item's effect.
@@ -304,6 +304,11 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
     QStringList modal_windows;
     const modal_runner previous = install_modal_runner([&](QDialog& dialog) {
         modal_shown << window_name(dialog);
+        if (probes_.look_at) {
+            dialog.show();
+            probes_.look_at(dialog);
+            dialog.hide();
+        }
         return answers == crawl_answers::cancel ? int(QDialog::Rejected) : int(QDialog::Accepted);
     });
     desktop_address_recorder desktop;
@@ -339,6 +344,8 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
                 return;
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 modal_windows << window_name(*modal);
+                if (probes_.look_at)
+                    probes_.look_at(*modal);
                 modal->close();
             }
         });
@@ -425,6 +432,15 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
     if (probes_.picture && after.picture != before.picture)
         outcome.effects << QStringLiteral("picture changed");
 
+    if (probes_.look_at) {
+        for (QWidget* shown : after.windows)
+            if (shown != window_ && !before.windows.contains(shown))
+                probes_.look_at(*shown);
+        const bool window_changed = after.pages != before.pages || after.menu_bar != before.menu_bar ||
+                                    after.picture != before.picture || after.configuration != before.configuration;
+        if (window_->isVisible() && window_changed)
+            probes_.look_at(*window_);
+    }
     close_new_windows(before.windows);
     if (probes_.after_item)
         probes_.after_item();
@@ -449,6 +465,8 @@ std::vector<crawl_outcome> menu_crawler::crawl(const QStringList& last, int part
             ordered.push_back(std::move(item));
     }
     std::vector<crawl_outcome> outcomes;
+    if (probes_.look_at && window_ && window_->isVisible())
+        probes_.look_at(*window_);
     const auto run = [&](const crawl_item& item, crawl_answers answers, const QString& pass) {
         const QString path = item.path + pass;
         std::fprintf(stderr, "menu crawl: %s\n", qPrintable(path));

@@ -66,6 +66,10 @@ public:
         bool confirm = false;
         // Outcome paths ("File > Open  (yes answers)") not triggered, with the fault that keeps them out.
         QMap<QString, QString> pending;
+        // Looks at every window and modal dialog an item shows, while shown, and at the crawled window
+        // before the first item and after each that changed its page, menus, picture or configuration
+        // (e.g. to check their layout).
+        std::function<void(QWidget&)> look_at;
     };
 
     menu_crawler(QWidget& window, probes observed);
@@ -107,6 +111,9 @@ QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const
 // The same for a part of a crawl: the listed paths are looked for among every item of the window.
 QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const QMap<QString, QString>& silent_allowed,
                                const std::vector<crawl_item>& every_item);
+
+// The caption as a user sees it: "&&" as "&", the other mnemonic marks left out.
+QString without_mnemonic(QString text);
 
 // Whether the item was refused with a message because work ran.
 bool refused_while_working(const crawl_outcome& outcome);

@@ -1,8 +1,9 @@
 // Every menu item and tool button of the engine main window and of the coating-design window,
 // triggered on the demonstration in the real event loop: each must do something a user can see,
-// come back and leave the window standing. The same again, in parts, while work runs: the
-// demonstration's fit (which does not end by itself), its device measuring continuously, and the
-// creation of an outside instance; there an item may also be refused with a message.
+// come back and leave the window standing, and every window it shows must be readable (the layout
+// check). The same again, in parts, while work runs: the demonstration's fit (which does not end by
+// itself), its device measuring continuously, and the creation of an outside instance; there an
+// item may also be refused with a message.
 
 #include "engine/tests/movrel_designer_fixture.h"
 
@@ -12,6 +13,7 @@
 #include "engine/fit_routine.h"
 #include "foundation/running_work.h"
 #include "platform/outside_instances/tests/thread_instance.h"
+#include "test_support/layout_check.h"
 #include "test_support/menu_crawl.h"
 
 #include <QTest>
@@ -163,15 +165,18 @@ protected:
         EXPECT_FALSE(shown.isVisible()) << "Exit closes the window";
     }
 
-    // Crawls the shown window, idle; Exit last.
+    // Crawls the shown window, idle, with the layout of every window it shows checked; Exit last.
     void crawl(TKELDO_98_main& shown, const QMap<QString, QString>& silent_allowed)
     {
         show_and_settle(shown);
+        layout_record layout(layout_allowances_file(QStringLiteral("engine")));
         menu_crawler::probes probes = observed(shown, true);
         probes.after_item = [&shown] { end_background_work(shown); };
+        probes.look_at = layout.probe();
         menu_crawler crawler(shown, probes);
         check(crawler.crawl({exit_item}), silent_allowed, crawler.items());
         exit_with_yes(crawler, shown);
+        layout.expect_all_allowed();
     }
 
     static inline const QString exit_item = QStringLiteral("File > Exit");

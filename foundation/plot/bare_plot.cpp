@@ -1,6 +1,7 @@
 #include "foundation/plot/bare_plot.h"
 
 #include "foundation/plot/axis_ticks.h"
+#include "foundation/plot/drawn_graph.h"
 #include "foundation/plot/field_statistics.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/plot/vector_graphics.h"
@@ -438,6 +439,30 @@ void draw_special_graph(const data_points& points, const xy_plotparameter_object
     tarrow(tail.x, tail.y, head.x, head.y, plot_para.pen_data, 1).plot();
 }
 
+bool within(float value, float limit_a, float limit_b)
+{
+    return value >= std::min(limit_a, limit_b) && value <= std::max(limit_a, limit_b);
+}
+
+void tell_drawn(const data_points& points, const xy_plotparameter_object& plot_para, std::span<const float> datay)
+{
+    const int16_t mode = plot_para.line_mode;
+    if (!((mode >= 1 && mode <= 9) || (mode >= 11 && mode <= 19) || mode > 1000))
+        return;
+    drawn_graph drawn{plot_para.title.isEmpty() ? plot_para.y_axis.text : plot_para.title, 0, 0};
+    for (int32_t i = 0; i < points.size(); ++i) {
+        const float x = points.x(i);
+        const float y = datay[static_cast<size_t>(i)];
+        if (!std::isfinite(x) || !std::isfinite(y))
+            continue;
+        ++drawn.points;
+        if (within(x, plot_para.x_axis.data_min, plot_para.x_axis.data_max) &&
+            within(y, plot_para.y_axis.data_min, plot_para.y_axis.data_max))
+            ++drawn.inside;
+    }
+    graph_drawn(drawn);
+}
+
 void draw_data(const data_points& points, const xy_plotparameter_object& plot_para)
 {
     const int16_t mode = plot_para.line_mode;
@@ -498,8 +523,11 @@ void bare_plot(std::span<const float> datax, std::span<const float> datay, bool 
             automatic_ticks(plot_para.y_axis, true);
         draw_frame(plot_para);
     }
-    if (plot_para.frame_mode >= 0)
+    if (plot_para.frame_mode >= 0) {
         draw_data(points, plot_para);
+        if (graph_drawn)
+            tell_drawn(points, plot_para, datay);
+    }
 }
 
 void plot_symbol(float x_mm, float y_mm, int16_t mode, int16_t color, int16_t /*bkcolor*/, float size, float par1,

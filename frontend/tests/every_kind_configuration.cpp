@@ -88,6 +88,11 @@ rejecting_modal_dialogs::rejecting_modal_dialogs()
     : previous_(install_modal_runner([this](QDialog& dialog) {
           ++shown;
           titles << dialog.windowTitle();
+          if (look_at) {
+              dialog.show();
+              look_at(dialog);
+              dialog.hide();
+          }
           dialog.reject();
           return int(QDialog::Rejected);
       }))

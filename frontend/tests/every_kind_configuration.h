@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,8 @@ public:
 
     int shown = 0;
     QStringList titles;
+    // Looks at each dialog, shown for the while, before it is rejected.
+    std::function<void(QWidget&)> look_at;
 
 private:
     modal_runner previous_;

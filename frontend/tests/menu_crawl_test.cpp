@@ -1,12 +1,14 @@
 // Every menu item and tool button of the operator window, triggered on the demonstration
 // installation in the real event loop: each must do something a user can see, come back and
-// leave the window standing; Exit, last, closes it. Offline, so that nothing the window does on
+// leave the window standing, every window, dialog and page it shows readable (the layout check);
+// Exit, last, closes it. Offline, so that nothing the window does on
 // its own is credited to the item running; then again online while the line simulator drops
 // results that the window takes in, where an item may also be refused with a message.
 
 #include "frontend/tests/demo_installation_fixture.h"
 
 #include "coating_line/results_store.h"
+#include "test_support/layout_check.h"
 #include "test_support/menu_crawl.h"
 
 #include <QTest>
@@ -69,9 +71,13 @@ TEST_F(operator_menu_crawl, every_item_on_the_demonstration_offline)
         log_in(w);
         w.go_offline();
     };
+    layout_record layout(layout_allowances_file(QStringLiteral("operator")));
+    layout.look_at_every_page(w);
+    probes.look_at = layout.probe();
     menu_crawler crawler(w, probes);
     const std::vector<crawl_item> every_item = crawler.items();
     check(crawler.crawl({exit_item}), every_item, w);
+    layout.expect_all_allowed();
 }
 
 // The items shared out among the parts, which run side by side; Exit, last, in each.
@@ -91,6 +97,7 @@ TEST_P(operator_menu_crawl_during_intake, every_item_works_is_refused_or_is_list
     start_simulator({"--seed", "5", "--interval", "250"});
     ASSERT_TRUE(wait_for([this] { return !waiting_results().isEmpty(); }, 120000)) << "the simulator drops results";
 
+    layout_record layout(layout_allowances_file(QStringLiteral("operator")));
     menu_crawler::probes probes;
     probes.folders = {folders.base()};
     probes.picture = false;
@@ -98,11 +105,20 @@ TEST_P(operator_menu_crawl_during_intake, every_item_works_is_refused_or_is_list
     // next. The intake's own lines and files are credited to every item: the silence check is weak
     // here, the offline crawl makes it strong.
     probes.before_item = [&w] { w.go_online(); };
-    probes.after_item = [&w] { log_in(w); };
+    // The pages are looked at once the window has taken in results.
+    bool pages_looked_at = false;
+    probes.after_item = [&] {
+        log_in(w);
+        if (!pages_looked_at && w.store.poi_results.results.size() > records_before) {
+            pages_looked_at = true;
+            layout.look_at_every_page(w);
+        }
+    };
     probes.work = [&w] {
         return w.online_panel2->text() == QStringLiteral("Online") ? QStringLiteral("the intake") : QString();
     };
     probes.confirm = true;
+    probes.look_at = layout.probe();
     menu_crawler crawler(w, probes);
     const std::vector<crawl_item> every_item = crawler.items();
     const std::vector<crawl_outcome> outcomes = crawler.crawl({exit_item}, GetParam(), parts);
@@ -111,6 +127,7 @@ TEST_P(operator_menu_crawl_during_intake, every_item_works_is_refused_or_is_list
                  outcomes.size(), refused, w.store.poi_results.results.size() - records_before);
     check(outcomes, every_item, w);
     EXPECT_GT(w.store.poi_results.results.size(), records_before) << "results were taken in during the crawl";
+    layout.expect_all_allowed();
 }
 
 INSTANTIATE_TEST_SUITE_P(intake, operator_menu_crawl_during_intake, testing::Range(0, 2),

@@ -1,7 +1,8 @@
 // Every object of a configuration holding one of every kind, opened from the engine window's object
 // tree in the real event loop, resized and closed (the nodes shared out among the test's parts):
-// each node opens its window or dialog unless listed below with its reason; then the configuration
-// stored, loaded into a fresh window and stored again.
+// each node opens its window or dialog unless listed below with its reason, every window and dialog
+// readable at the size it opens with (the layout check); then the configuration stored, loaded into
+// a fresh window and stored again.
 
 #include "frontend/tests/every_kind_configuration.h"
 
@@ -9,6 +10,7 @@
 #include "objects/generic_keldo_object.h"
 #include "objects/model_flags.h"
 #include "objects/nv_generic_keldo_object.h"
+#include "test_support/layout_check.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QApplication>
@@ -167,6 +169,10 @@ protected:
         QStringList did;
         QPointer<QWidget> embedded = window.last_window ? window.last_window.data() : nullptr;
         nv_generic_keldo_object* plain = nullptr;
+        // An embedded window is looked at on its own, named after it.
+        QWidget* object_view = window.last_object ? window.last_object->object_window() : embedded.data();
+        if (object_view && object_view->isVisible())
+            layout.look_at(*object_view);
         if (window.last_object) {
             did << QStringLiteral("embedded");
             plain = dynamic_cast<nv_generic_keldo_object*>(window.last_object);
@@ -191,6 +197,7 @@ protected:
                 continue;
             QPointer<QWidget> separate = shown;
             did << QStringLiteral("window ") + shown->windowTitle();
+            layout.look_at(*shown);
             shown->resize(shown->width() + 31, shown->height() + 17);
             run_event_loop_for(10);
             if (separate)
@@ -212,6 +219,7 @@ protected:
     }
 
     rejecting_modal_dialogs dialogs;
+    layout_record layout{layout_allowances_file(QStringLiteral("engine"))};
 
 private:
     static constexpr QSize shrink_step{97, 61};
@@ -235,6 +243,7 @@ TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_
     EXPECT_GT(summary.made, 100);
     EXPECT_EQ(summary.refused, refused_kinds);
     scripted_dialogs().clear();
+    dialogs.look_at = [this](QWidget& dialog) { layout.look_at(dialog); };
 
     window->show_object_tree();
     ASSERT_FALSE(window->object_treeview->isHidden());
@@ -266,8 +275,10 @@ TEST_P(object_windows_crawl_test, every_window_opens_resizes_and_closes_and_the_
         ASSERT_TRUE(window->isVisible()) << qPrintable(name);
     }
     restore_size(*window);
+    dialogs.look_at = nullptr;
     std::printf("%zu nodes, %d crawled, %d opened something\n", nodes.size(), crawled, opened);
     std::fflush(stdout);
+    layout.expect_all_allowed();
     window->show_object_tree();
     run_event_loop_for(20);
 

@@ -1,0 +1,212 @@
+#include "foundation/plot/bare_plot.h"
+#include "foundation/tests/file_fixture.h"
+#include "foundation/tests/plot_page_fixture.h"
+#include "test_support/layout_check.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+namespace layout_check_cases {
+
+using finding_key = std::pair<QString, QString>;  // path, kind
+
+std::set<finding_key> keys(const std::vector<layout_finding>& found)
+{
+    std::set<finding_key> result;
+    for (const layout_finding& finding : found)
+        result.insert({finding.path, finding.kind});
+    return result;
+}
+
+template <class control>
+control* placed(QWidget& parent, const char* name, QRect geometry)
+{
+    auto* made = new control(&parent);
+    made->setObjectName(QString::fromLatin1(name));
+    made->setGeometry(geometry);
+    return made;
+}
+
+QLineSeries* series(QChart& chart, const char* name, const QList<QPointF>& points, QValueAxis& x, QValueAxis& y)
+{
+    auto* line = new QLineSeries;
+    line->setName(QString::fromLatin1(name));
+    line->append(points);
+    chart.addSeries(line);
+    line->attachAxis(&x);
+    line->attachAxis(&y);
+    return line;
+}
+
+// A window of placed controls holding one of each fault beside its sound twin: only the faults are
+// found, each once.
+TEST(LayoutCheck, FindsCutTextsElidedCellsOverlapsAndChartsOutsideTheirAxesAndNothingElse)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("window"));
+    window.resize(900, 700);
+
+    placed<QPushButton>(window, "cut_button", {10, 10, 50, 30})->setText(QStringLiteral("A caption far too long"));
+    placed<QPushButton>(window, "whole_button", {70, 10, 120, 30})->setText(QStringLiteral("&Start"));
+    placed<QLabel>(window, "cut_label", {200, 10, 40, 20})->setText(QStringLiteral("Weighting table not installed"));
+    placed<QLabel>(window, "whole_label", {250, 10, 120, 20})->setText(QStringLiteral("Value"));
+    QLabel* wrapped = placed<QLabel>(window, "wrapped_label", {380, 10, 100, 120});
+    wrapped->setWordWrap(true);
+    wrapped->setText(QStringLiteral("a text broken into lines that fit the label's height"));
+    QLabel* too_low = placed<QLabel>(window, "too_low_label", {490, 10, 100, 16});
+    too_low->setWordWrap(true);
+    too_low->setText(QStringLiteral("a text broken into more lines than the label shows"));
+
+    // A button reaching out of its group: the part outside is not shown.
+    auto* group = placed<QWidget>(window, "group", {600, 10, 100, 40});
+    placed<QPushButton>(*group, "clipped_button", {40, 5, 120, 30})->setText(QStringLiteral("Stability check"));
+
+    // Placed over each other, and stacked in one cell of a grid by intent.
+    placed<QPushButton>(window, "lower", {10, 60, 100, 30})->setText(QStringLiteral("Conf"));
+    placed<QPushButton>(window, "upper", {60, 70, 100, 30})->setText(QStringLiteral("Learn"));
+    placed<QPushButton>(window, "beside", {111, 60, 40, 8});
+    auto* cell = placed<QWidget>(window, "cell", {450, 320, 200, 60});
+    auto* grid = new QGridLayout(cell);
+    grid->addWidget(new QLabel(QStringLiteral("under"), cell), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("over"), cell), 0, 0);
+
+    auto* table = placed<QTableWidget>(window, "grid", {10, 140, 400, 150});
+    table->setColumnCount(3);
+    table->setRowCount(2);
+    table->setHorizontalHeaderLabels({QStringLiteral("quality_number"), QStringLiteral("Time"), QStringLiteral("Note")});
+    table->setColumnWidth(0, 40);
+    table->setColumnWidth(1, 200);
+    table->setColumnWidth(2, 60);
+    table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("0.123456789")));
+    table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("14 Dec 2026 12:00:00")));
+    // Words that wrap into the row's lines are not cut.
+    table->setItem(1, 2, new QTableWidgetItem(QStringLiteral("a b")));
+    table->setRowHeight(1, 60);
+
+    auto* tabs = placed<QTabWidget>(window, "pages", {420, 140, 300, 150});
+    tabs->addTab(new QWidget, QStringLiteral("Results"));
+
+    auto* chart = new QChart;
+    auto* x = new QValueAxis;
+    auto* y = new QValueAxis;
+    x->setRange(0, 10);
+    y->setRange(0, 1);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series(*chart, "outside", {{20, 5}, {30, 6}}, *x, *y);
+    series(*chart, "inside", {{20, 5}, {5, 0.5}}, *x, *y);
+    auto* chart_view = new QChartView(chart, &window);
+    chart_view->setObjectName(QStringLiteral("chart"));
+    chart_view->setGeometry(10, 300, 400, 300);
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const std::set<finding_key> expected = {
+        {QStringLiteral("cut_button"), QStringLiteral("cut text")},
+        {QStringLiteral("cut_label"), QStringLiteral("cut text")},
+        {QStringLiteral("too_low_label"), QStringLiteral("cut text")},
+        {QStringLiteral("group/clipped_button"), QStringLiteral("cut text")},
+        {QStringLiteral("lower & upper"), QStringLiteral("overlap")},
+        {QStringLiteral("grid/horizontal header section \"quality_number\""), QStringLiteral("cut header")},
+        {QStringLiteral("grid column \"quality_number\""), QStringLiteral("elided cell")},
+        {QStringLiteral("chart series \"outside\""), QStringLiteral("plot outside")},
+    };
+    const std::vector<layout_finding> found = check_layout(window);
+    QString listed;
+    for (const layout_finding& finding : found)
+        listed += finding.line() + u'\t' + finding.detail + u'\n';
+    EXPECT_EQ(keys(found), expected) << qPrintable(listed);
+    EXPECT_EQ(found.size(), expected.size()) << "each fault once\n" << qPrintable(listed);
+}
+
+TEST(LayoutCheck, FindsAMenuBarFoldedIntoItsExtension)
+{
+    for (const int width : {120, 900}) {
+        SCOPED_TRACE(width);
+        QMainWindow window;
+        for (const char* menu : {"File", "Edit", "Objects", "Options", "Automation", "Window", "Help"})
+            window.menuBar()->addMenu(QString::fromLatin1(menu));
+        window.setCentralWidget(new QWidget);
+        window.resize(width, 200);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        std::set<finding_key> expected;
+        if (width < 300)
+            expected.insert({QStringLiteral("QMenuBar"), QStringLiteral("folded menu bar")});
+        EXPECT_EQ(keys(check_layout(window)), expected);
+    }
+}
+
+class LayoutRecord : public plot_page_fixture {
+protected:
+    QString allowances(const QByteArray& text)
+    {
+        const QString name = folder.filePath(QStringLiteral("allowances.txt"));
+        EXPECT_TRUE(file_fixture::write_file(name, text));
+        return name;
+    }
+
+    QTemporaryDir folder;
+};
+
+// The graphs drawn since the last look are looked at with the next window, once; an allowance
+// matches by its wildcards, and a line without a reason is a problem of the file.
+TEST_F(LayoutRecord, CountsGraphsDrawnOutsideToTheNextWindowAndMatchesTheAllowances)
+{
+    layout_record record(allowances("# comment\n"
+                                    "(any window)\tgraph*\tplot outside\tdrawn so on purpose\n"
+                                    "QWidget*\tcut_*\tcut text\n"));
+    ASSERT_EQ(record.file_problems().size(), 1);
+    EXPECT_TRUE(record.file_problems().front().endsWith(QStringLiteral(":3: not four tab-separated fields with a reason")))
+        << qPrintable(record.file_problems().front());
+
+    xy_plotparameter_object inside = plot_page::graph(0, 10, 0, 1, 1, 1);
+    inside.title = QStringLiteral("inside");
+    xy_plotparameter_object outside = plot_page::graph(0, 10, 0, 1, 1, 1);
+    outside.title = QStringLiteral("outside");
+    const std::vector<float> xs = {20, 30};
+    const std::vector<float> ys = {0.5, 0.5};
+    bare_plot(xs, ys, false, 0, 0, 2, outside);
+    bare_plot({}, ys, true, 2, 3, 2, inside);
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Spectra"));
+    window.resize(300, 200);
+    placed<QLabel>(window, "cut_label", {10, 10, 20, 20})->setText(QStringLiteral("a label too long"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    record.look_at(window);
+    // Drawn before the look: not counted again.
+    record.look_at(window);
+
+    EXPECT_EQ(record.windows(), QStringList{QStringLiteral("QWidget \"Spectra\"")});
+    EXPECT_EQ(record.unallowed(), QStringList{QStringLiteral("QWidget \"Spectra\"\tcut_label\tcut text\t(\"a label too long\" "
+                                                             "needs %1 px, has 20)")
+                                                  .arg(window.findChild<QLabel*>()->sizeHint().width())});
+    const QString table = record.table();
+    EXPECT_TRUE(table.contains(
+        QStringLiteral("(any window)\tgraph \"outside\"\tplot outside\tall 2 points outside the axes, drawn before a "
+                       "look at QWidget \"Spectra\"\t-> drawn so on purpose")))
+        << qPrintable(table);
+    EXPECT_FALSE(table.contains(QStringLiteral("\"inside\""))) << qPrintable(table);
+}
+
+}  // namespace layout_check_cases

@@ -1,0 +1,639 @@
+#include "test_support/layout_check.h"
+
+#include "foundation/plot/drawn_graph.h"
+#include "test_support/menu_crawl.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QFile>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLogValueAxis>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QPointer>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextStream>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QValueAxis>
+#include <QXYSeries>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#ifndef TOVRA_TEST_SUPPORT_DIRECTORY
+#error "TOVRA_TEST_SUPPORT_DIRECTORY names the folder of the allowance files"
+#endif
+
+namespace {
+
+// The window of the graphs drawn into pictures.
+const QString any_window = QStringLiteral("(any window)");
+
+// Overlaps thinner than this, and texts less than this taller than their control, are borders
+// touching, not controls on each other or cut texts.
+constexpr int least_overlap = 3;
+// Item-view rows looked at per view: those shown first, enough for every column's values.
+constexpr int most_rows = 60;
+
+QString quoted(const QString& text)
+{
+    const QString line = text.simplified();
+    return u'"' + (line.size() > 40 ? line.left(37) + QStringLiteral("...") : line) + u'"';
+}
+
+QString window_key(const QWidget& window)
+{
+    const QString name = QString::fromLatin1(window.metaObject()->className());
+    return name.startsWith(u'Q') ? name + u' ' + quoted(window.windowTitle()) : name;
+}
+
+QString step_name(const QWidget& widget)
+{
+    const QString own = widget.objectName();
+    if (!own.isEmpty() && !own.startsWith(QStringLiteral("qt_")))
+        return own;
+    if (const auto* header = qobject_cast<const QHeaderView*>(&widget))
+        return header->orientation() == Qt::Horizontal ? QStringLiteral("horizontal header")
+                                                       : QStringLiteral("vertical header");
+    const QString name = QString::fromLatin1(widget.metaObject()->className());
+    // A button is known by its caption, where it has one.
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget); button && !button->text().isEmpty())
+        return name + u' ' + quoted(without_mnemonic(button->text()));
+    const QWidget* parent = widget.parentWidget();
+    if (!parent)
+        return name;
+    int index = 0;
+    int same = 0;
+    for (const QObject* sibling : parent->children()) {
+        if (sibling == &widget)
+            index = same;
+        if (sibling->isWidgetType() && QString::fromLatin1(sibling->metaObject()->className()) == name)
+            ++same;
+    }
+    return same > 1 ? QStringLiteral("%1[%2]").arg(name).arg(index) : name;
+}
+
+QString place(const QWidget& widget, const QWidget& root)
+{
+    QStringList steps;
+    for (const QWidget* w = &widget; w && w != &root; w = w->parentWidget())
+        steps.prepend(step_name(*w));
+    return steps.isEmpty() ? QStringLiteral("(window)") : steps.join(u'/');
+}
+
+// A window by its key, a part of a window (an embedded object window) by the window's key and its own
+// name.
+QString root_key(const QWidget& root)
+{
+    return root.isWindow() ? window_key(root) : window_key(*root.window()) + QStringLiteral(" > ") + step_name(root);
+}
+
+QString room(int needed, int has)
+{
+    return QStringLiteral("needs %1 px, has %2").arg(needed).arg(has);
+}
+
+// The part of the widget its ancestors show, in its own coordinates; a scroll area's viewport lets
+// its content scroll into view, so the clipping ends there.
+QRect unclipped_part(const QWidget& widget)
+{
+    QRect part = widget.rect();
+    QPoint offset;
+    const QWidget* child = &widget;
+    for (const QWidget* parent = widget.parentWidget(); parent && !child->isWindow(); parent = parent->parentWidget()) {
+        offset += child->pos();
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+            area && area->viewport() == parent)
+            break;
+        part &= parent->rect().translated(-offset);
+        child = parent;
+    }
+    return part;
+}
+
+void chart_series(QChartView& view, const QWidget& root, std::vector<layout_finding>& found);
+
+class layout_inspector {
+public:
+    layout_inspector(QWidget& root, std::vector<layout_finding>& found)
+        : root_(root), window_(root_key(root)), found_(found)
+    {
+    }
+
+    void inspect(QWidget& widget)
+    {
+        if (auto* bar = qobject_cast<QMenuBar*>(&widget))
+            menu_bar(*bar);
+        else if (auto* tabs = qobject_cast<QTabBar*>(&widget))
+            tab_bar(*tabs);
+        else if (auto* header = qobject_cast<QHeaderView*>(&widget))
+            header_sections(*header);
+        else if (auto* label = qobject_cast<QLabel*>(&widget))
+            label_text(*label);
+        else if (auto* button = qobject_cast<QAbstractButton*>(&widget))
+            button_text(*button);
+        if (auto* view = qobject_cast<QAbstractItemView*>(&widget))
+            cells(*view);
+        if (auto* chart = qobject_cast<QChartView*>(&widget))
+            chart_series(*chart, root_, found_);
+        if (!skips_children(widget))
+            siblings(widget);
+        for (QObject* child : widget.children())
+            if (auto* below = qobject_cast<QWidget*>(child); below && !below->isWindow() && below->isVisible())
+                inspect(*below);
+    }
+
+private:
+    void add(const QWidget& widget, const QString& suffix, const QString& kind, const QString& detail)
+    {
+        found_.push_back({window_, place(widget, root_) + suffix, kind, detail});
+    }
+
+    // A control whose text needs more than the part of it shown.
+    void text_room(const QWidget& widget, const QString& text, QSize needed, QSize has)
+    {
+        const QRect shown = unclipped_part(widget);
+        has = has.boundedTo(QSize(has.width() - (widget.width() - shown.width()),
+                                  has.height() - (widget.height() - shown.height())));
+        if (needed.width() > has.width())
+            add(widget, {}, QStringLiteral("cut text"), quoted(text) + u' ' + room(needed.width(), has.width()));
+        else if (needed.height() > has.height() + least_overlap)
+            add(widget, {}, QStringLiteral("cut text"),
+                quoted(text) + QStringLiteral(" height ") + room(needed.height(), has.height()));
+    }
+
+    void label_text(QLabel& label)
+    {
+        if (label.text().trimmed().isEmpty() || label.hasScaledContents())
+            return;
+        QSize needed = label.sizeHint();
+        if (label.wordWrap())
+            needed = QSize(std::min(needed.width(), label.width()), label.heightForWidth(label.width()));
+        text_room(label, label.text(), needed, label.size());
+    }
+
+    void button_text(QAbstractButton& button)
+    {
+        const QString text = without_mnemonic(button.text());
+        if (text.isEmpty())
+            return;
+        if (auto* tool = qobject_cast<QToolButton*>(&button)) {
+            if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+                return;
+            text_room(button, text, tool->sizeHint(), tool->size());
+            return;
+        }
+        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+        QStyleOptionButton option;
+        option.initFrom(&button);
+        option.text = button.text();
+        option.icon = button.icon();
+        option.iconSize = button.iconSize();
+        int beside = 0;
+        if (qobject_cast<QCheckBox*>(&button) || qobject_cast<QRadioButton*>(&button)) {
+            contents = qobject_cast<QCheckBox*>(&button) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+            option.rect = button.rect();
+        } else if (auto* push = qobject_cast<QPushButton*>(&button)) {
+            if (push->isFlat())
+                option.features |= QStyleOptionButton::Flat;
+            if (push->isDefault() || push->autoDefault())
+                option.features |= QStyleOptionButton::AutoDefaultButton;
+            if (push->menu())
+                beside += button.style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, &button);
+        } else {
+            return;
+        }
+        if (!button.icon().isNull())
+            beside += button.iconSize().width() + 4;
+        const QRect area = button.style()->subElementRect(contents, &option, &button);
+        const QRect text_box = button.fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), Qt::TextShowMnemonic, button.text());
+        text_room(button, text, QSize(text_box.width() + beside, text_box.height()), area.size());
+    }
+
+    void tab_bar(QTabBar& bar)
+    {
+        const bool vertical = bar.shape() == QTabBar::RoundedWest || bar.shape() == QTabBar::RoundedEast ||
+                              bar.shape() == QTabBar::TriangularWest || bar.shape() == QTabBar::TriangularEast;
+        const int padding = bar.style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, &bar);
+        for (int i = 0; i < bar.count(); ++i) {
+            if (!bar.isTabVisible(i))
+                continue;
+            const QString text = without_mnemonic(bar.tabText(i));
+            int needed = bar.fontMetrics().horizontalAdvance(text) + padding;
+            if (!bar.tabIcon(i).isNull())
+                needed += bar.iconSize().width() + 4;
+            for (const QTabBar::ButtonPosition side : {QTabBar::LeftSide, QTabBar::RightSide})
+                if (const QWidget* button = bar.tabButton(i, side))
+                    needed += button->width() + 4;
+            const int has = vertical ? bar.tabRect(i).height() : bar.tabRect(i).width();
+            if (needed > has)
+                add(bar, QStringLiteral(" tab ") + quoted(text), QStringLiteral("cut tab"), room(needed, has));
+        }
+    }
+
+    void header_sections(QHeaderView& header)
+    {
+        const QAbstractItemModel* model = header.model();
+        if (!model)
+            return;
+        const int margin = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+        const bool horizontal = header.orientation() == Qt::Horizontal;
+        const int count = horizontal ? model->columnCount(header.rootIndex()) : model->rowCount(header.rootIndex());
+        for (int i = 0; i < count && i < (horizontal ? count : most_rows); ++i) {
+            if (header.isSectionHidden(i) || header.sectionSize(i) == 0)
+                continue;
+            const QString text = model->headerData(i, header.orientation(), Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            QFont font = header.font();
+            if (const QVariant own = model->headerData(i, header.orientation(), Qt::FontRole); own.isValid())
+                font = own.value<QFont>();
+            const QRect box = QFontMetrics(font).boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, text);
+            int needed = box.width() + margin;
+            if (horizontal && header.isSortIndicatorShown() && header.sortIndicatorSection() == i)
+                needed += header.style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, &header) + margin / 2;
+            // Columns are named by their captions, the rows' header as a whole (its first cut text).
+            const QString where = horizontal ? QStringLiteral(" section ") + quoted(text) : QString();
+            const QString detail = horizontal ? QString() : quoted(text) + u' ';
+            const int has = horizontal ? header.sectionSize(i) : header.width();
+            const int has_height = horizontal ? header.height() : header.sectionSize(i);
+            if (needed > has)
+                add(header, where, QStringLiteral("cut header"), detail + room(needed, has));
+            else if (box.height() > has_height)
+                add(header, where, QStringLiteral("cut header"), detail + QStringLiteral("height ") + room(box.height(), has_height));
+            else
+                continue;
+            if (!horizontal)
+                return;
+        }
+    }
+
+    // Every display text of the rows shown first against the room its delegate draws it in.
+    void cells(QAbstractItemView& view)
+    {
+        const QAbstractItemModel* model = view.model();
+        if (!model)
+            return;
+        const QHeaderView* columns_header = nullptr;
+        if (const auto* table = qobject_cast<QTableView*>(&view))
+            columns_header = table->horizontalHeader();
+        else if (const auto* tree_view = qobject_cast<QTreeView*>(&view))
+            columns_header = tree_view->header();
+        const auto* tree = qobject_cast<const QTreeView*>(&view);
+        QSet<int> reported_columns;
+        const QRect viewport = view.viewport()->rect();
+        int rows = 0;
+        for (QModelIndex first = view.indexAt(QPoint(1, 1)).siblingAtColumn(0); first.isValid() && rows < most_rows;
+             first = tree ? tree->indexBelow(first) : first.sibling(first.row() + 1, 0), ++rows) {
+            const QRect row_rect = view.visualRect(first);
+            if (row_rect.isValid() && row_rect.top() > viewport.bottom())
+                break;
+            for (int column = 0; column < model->columnCount(first.parent()); ++column) {
+                if (reported_columns.contains(column) || (columns_header && columns_header->isSectionHidden(column)))
+                    continue;
+                const QModelIndex index = first.siblingAtColumn(column);
+                if (!index.isValid() || view.indexWidget(index))
+                    continue;
+                const QString text = model->data(index, Qt::DisplayRole).toString();
+                const QRect rect = view.visualRect(index);
+                if (text.isEmpty() || rect.width() <= 0)
+                    continue;
+                if (const QString cut = cell_cut(view, index, text, rect); !cut.isEmpty()) {
+                    reported_columns.insert(column);
+                    const QString caption =
+                        model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+                    add(view, QStringLiteral(" column ") + (caption.isEmpty() ? QString::number(column) : quoted(caption)),
+                        QStringLiteral("elided cell"), quoted(text) + u' ' + cut);
+                }
+            }
+        }
+    }
+
+    static QString cell_cut(QAbstractItemView& view, const QModelIndex& index, const QString& text, const QRect& rect)
+    {
+        QAbstractItemDelegate* delegate = view.itemDelegateForIndex(index);
+        if (!delegate)
+            return {};
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.widget = &view;
+        option.font = view.font();
+        option.rect = rect;
+        option.textElideMode = view.textElideMode();
+        option.decorationSize = view.iconSize().isValid()
+                                    ? view.iconSize()
+                                    : QSize(view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view),
+                                            view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view));
+        const QSize needed = delegate->sizeHint(option, index);
+        if (needed.width() <= rect.width())
+            return {};
+        // A wrapping view breaks a text with spaces into lines; only a word longer than the cell or
+        // lines taller than the row are cut then.
+        bool wraps = false;
+        if (const auto* table = qobject_cast<const QTableView*>(&view))
+            wraps = table->wordWrap();
+        else if (const auto* tree = qobject_cast<const QTreeView*>(&view))
+            wraps = tree->wordWrap();
+        if (wraps && text.contains(u' ')) {
+            QFont font = option.font;
+            if (const QVariant own = index.data(Qt::FontRole); own.isValid())
+                font = own.value<QFont>();
+            const QFontMetrics metrics(font);
+            const int text_room = rect.width() - (needed.width() - metrics.horizontalAdvance(text));
+            const QRect lines = metrics.boundingRect(QRect(0, 0, std::max(text_room, 1), 10000), Qt::TextWordWrap, text);
+            if (lines.width() <= text_room && lines.height() <= rect.height())
+                return {};
+        }
+        return room(needed.width(), rect.width());
+    }
+
+    void menu_bar(QMenuBar& bar)
+    {
+        for (const QToolButton* extension : bar.findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+            if (extension->isVisible())
+                add(bar, {}, QStringLiteral("folded menu bar"), QStringLiteral("menus hidden behind the extension"));
+    }
+
+    // Children placed by Qt over each other on purpose.
+    static bool skips_children(const QWidget& widget)
+    {
+        return qobject_cast<const QAbstractScrollArea*>(&widget) || qobject_cast<const QStackedWidget*>(&widget) ||
+               qobject_cast<const QTabBar*>(&widget) || qobject_cast<const QToolBar*>(widget.parentWidget()) ||
+               qobject_cast<const QStackedLayout*>(widget.layout()) ||
+               qobject_cast<const QAbstractScrollArea*>(widget.parentWidget());
+    }
+
+    // The controls a layout puts into one cell overlap by intent.
+    static bool shared_cell(const QWidget& parent, const QWidget& a, const QWidget& b)
+    {
+        const auto* grid = qobject_cast<const QGridLayout*>(parent.layout());
+        if (!grid)
+            return false;
+        const int ia = grid->indexOf(&a);
+        const int ib = grid->indexOf(&b);
+        if (ia < 0 || ib < 0)
+            return false;
+        int ra, ca, rsa, csa, rb, cb, rsb, csb;
+        grid->getItemPosition(ia, &ra, &ca, &rsa, &csa);
+        grid->getItemPosition(ib, &rb, &cb, &rsb, &csb);
+        return ra < rb + rsb && rb < ra + rsa && ca < cb + csb && cb < ca + csa;
+    }
+
+    static bool framework_part(const QWidget& widget)
+    {
+        const QString name = QString::fromLatin1(widget.metaObject()->className());
+        return widget.objectName().startsWith(QStringLiteral("qt_")) || name.startsWith(QStringLiteral("QToolBar")) ||
+               name == QStringLiteral("QRubberBand") || name == QStringLiteral("QSizeGrip") ||
+               name == QStringLiteral("QFocusFrame");
+    }
+
+    void siblings(QWidget& parent)
+    {
+        std::vector<QWidget*> shown;
+        for (QObject* child : parent.children())
+            if (auto* widget = qobject_cast<QWidget*>(child);
+                widget && !widget->isWindow() && widget->isVisible() && !widget->size().isEmpty() && !framework_part(*widget))
+                shown.push_back(widget);
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const QRect both = shown[i]->geometry() & shown[j]->geometry();
+                if (both.width() < least_overlap || both.height() < least_overlap ||
+                    shared_cell(parent, *shown[i], *shown[j]))
+                    continue;
+                found_.push_back({window_, place(*shown[i], root_) + QStringLiteral(" & ") + step_name(*shown[j]),
+                                  QStringLiteral("overlap"),
+                                  QStringLiteral("%1x%2 px in common").arg(both.width()).arg(both.height())});
+            }
+    }
+
+    QWidget& root_;
+    QString window_;
+    std::vector<layout_finding>& found_;
+};
+
+// The axis range of a chart series in one direction; false for an axis kind without one.
+bool axis_range(const QChart& chart, QAbstractSeries& series, Qt::Orientation direction, double& low, double& high)
+{
+    const QList<QAbstractAxis*> axes = chart.axes(direction, &series);
+    if (axes.isEmpty())
+        return false;
+    if (const auto* values = qobject_cast<const QValueAxis*>(axes.front())) {
+        low = values->min();
+        high = values->max();
+    } else if (const auto* logarithmic = qobject_cast<const QLogValueAxis*>(axes.front())) {
+        low = logarithmic->min();
+        high = logarithmic->max();
+    } else if (const auto* times = qobject_cast<const QDateTimeAxis*>(axes.front())) {
+        low = double(times->min().toMSecsSinceEpoch());
+        high = double(times->max().toMSecsSinceEpoch());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The chart's series with points of which none lies inside its axes.
+void chart_series(QChartView& view, const QWidget& root, std::vector<layout_finding>& found)
+{
+    QChart* chart = view.chart();
+    if (!chart)
+        return;
+    for (QAbstractSeries* series : chart->series()) {
+        auto* xy = qobject_cast<QXYSeries*>(series);
+        double x_low, x_high, y_low, y_high;
+        if (!xy || !xy->isVisible() || !axis_range(*chart, *series, Qt::Horizontal, x_low, x_high) ||
+            !axis_range(*chart, *series, Qt::Vertical, y_low, y_high))
+            continue;
+        int points = 0;
+        int inside = 0;
+        for (const QPointF& point : xy->points()) {
+            if (!std::isfinite(point.x()) || !std::isfinite(point.y()))
+                continue;
+            ++points;
+            if (point.x() >= x_low && point.x() <= x_high && point.y() >= y_low && point.y() <= y_high)
+                ++inside;
+        }
+        if (points > 0 && inside == 0)
+            found.push_back({root_key(root), place(view, root) + QStringLiteral(" series ") + quoted(xy->name()),
+                             QStringLiteral("plot outside"),
+                             QStringLiteral("all %1 points outside x %2..%3, y %4..%5")
+                                 .arg(points)
+                                 .arg(x_low)
+                                 .arg(x_high)
+                                 .arg(y_low)
+                                 .arg(y_high)});
+    }
+}
+
+QRegularExpression wildcard(const QString& pattern)
+{
+    QString expression = QRegularExpression::escape(pattern);
+    expression.replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression));
+}
+
+bool matches(const QString& pattern, const QString& text)
+{
+    return pattern == text || (pattern.contains(u'*') && wildcard(pattern).match(text).hasMatch());
+}
+
+}  // namespace
+
+QString layout_finding::line() const
+{
+    return window + u'\t' + path + u'\t' + kind;
+}
+
+std::vector<layout_finding> check_layout(QWidget& shown)
+{
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    std::vector<layout_finding> found;
+    if (shown.isVisible())
+        layout_inspector(shown, found).inspect(shown);
+    return found;
+}
+
+std::vector<layout_allowance> read_layout_allowances(const QString& file_name, QStringList& problems)
+{
+    std::vector<layout_allowance> allowances;
+    QFile file(file_name);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        problems << QStringLiteral("cannot read ") + file_name;
+        return allowances;
+    }
+    QTextStream in(&file);
+    for (int number = 1; !in.atEnd(); ++number) {
+        const QString line = in.readLine();
+        if (line.trimmed().isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() != 4 || fields[3].trimmed().isEmpty())
+            problems << QStringLiteral("%1:%2: not four tab-separated fields with a reason").arg(file_name).arg(number);
+        else
+            allowances.push_back({fields[0], fields[1], fields[2], fields[3]});
+    }
+    return allowances;
+}
+
+QString layout_allowances_file(const QString& program)
+{
+    return QStringLiteral(TOVRA_TEST_SUPPORT_DIRECTORY "/layout_allowances_%1.txt").arg(program);
+}
+
+layout_record::layout_record(const QString& allowance_file)
+    : allowances_(read_layout_allowances(allowance_file, problems_))
+{
+    graph_drawn = [this](const drawn_graph& graph) { graphs_since_look_[graph.title] = graph; };
+}
+
+layout_record::~layout_record()
+{
+    graph_drawn = nullptr;
+}
+
+void layout_record::look_at(QWidget& shown)
+{
+    const QString window = root_key(shown);
+    ++windows_[window];
+    std::vector<layout_finding> found = check_layout(shown);
+    // Which window drew a graph into its picture is not known, nor whether a timer drew it before
+    // the look or after: graphs go by their titles alone.
+    for (const drawn_graph& graph : std::as_const(graphs_since_look_))
+        if (graph.points > 0 && graph.inside == 0)
+            found.push_back({any_window, QStringLiteral("graph ") + quoted(graph.title), QStringLiteral("plot outside"),
+                             QStringLiteral("all %1 points outside the axes, drawn before a look at %2")
+                                 .arg(graph.points)
+                                 .arg(window)});
+    graphs_since_look_.clear();
+    for (layout_finding& finding : found)
+        findings_.insert(finding.line(), std::move(finding));
+}
+
+const layout_allowance* layout_record::allowance_for(const layout_finding& finding) const
+{
+    for (const layout_allowance& allowed : allowances_)
+        if (matches(allowed.window, finding.window) && matches(allowed.path, finding.path) &&
+            matches(allowed.kind, finding.kind))
+            return &allowed;
+    return nullptr;
+}
+
+QStringList layout_record::unallowed() const
+{
+    QStringList lines;
+    for (const layout_finding& finding : findings_)
+        if (!allowance_for(finding))
+            lines << finding.line() + QStringLiteral("\t(") + finding.detail + u')';
+    return lines;
+}
+
+QString layout_record::table() const
+{
+    QString text = QStringLiteral("layout check: %1 windows looked at: %2\n")
+                       .arg(windows_.size())
+                       .arg(windows_.keys().join(QStringLiteral(", ")));
+    for (const layout_finding& finding : findings_) {
+        const layout_allowance* allowed = allowance_for(finding);
+        text += finding.line() + u'\t' + finding.detail + QStringLiteral("\t-> ") +
+                (allowed ? allowed->reason : QStringLiteral("NOT ALLOWED")) + u'\n';
+    }
+    return text;
+}
+
+void layout_record::look_at_every_page(QWidget& window)
+{
+    look_at(window);
+    QList<QPointer<QTabWidget>> shown;
+    for (QTabWidget* tabs : window.findChildren<QTabWidget*>())
+        if (tabs->isVisible())
+            shown << tabs;
+    for (const QPointer<QTabWidget>& tabs : shown) {
+        if (!tabs || !tabs->isVisible())
+            continue;
+        const int before = tabs->currentIndex();
+        for (int i = 0; i < tabs->count() && tabs; ++i)
+            if (i != before && tabs->isTabEnabled(i) && tabs->isTabVisible(i)) {
+                tabs->setCurrentIndex(i);
+                look_at(window);
+            }
+        if (tabs)
+            tabs->setCurrentIndex(before);
+    }
+}
+
+std::function<void(QWidget&)> layout_record::probe()
+{
+    return [this](QWidget& shown) { look_at(shown); };
+}
+
+void layout_record::expect_all_allowed() const
+{
+    std::fprintf(stdout, "%s", qPrintable(table()));
+    std::fflush(stdout);
+    for (const QString& problem : problems_)
+        ADD_FAILURE() << qPrintable(problem);
+    for (const QString& finding : unallowed())
+        ADD_FAILURE() << "layout finding not in the allowance file: " << qPrintable(finding);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// What a user cannot read in a shown window at the size it has: the buttons, labels, tabs, header
+// sections and item-view cells whose text does not fit, the visible sibling controls that lie on
+// each other, a menu bar folded into its extension, and the graphs drawn with every point outside
+// their axes. Findings are matched against an allowance file of tab-separated lines
+// "window <TAB> control path <TAB> kind <TAB> reason" ('*' matches any run of characters, '#'
+// starts a comment line).
+
+#include "foundation/plot/drawn_graph.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+struct layout_finding {
+    QString window;  // the window's class, with its title for Qt's own classes; "(any window)" for graphs
+    QString path;    // the control's place below the window (object names, else classes)
+    QString kind;    // "cut text", "cut tab", "cut header", "elided cell", "overlap", "folded menu bar",
+                     // "plot outside"
+    QString detail;  // the text and the room it has
+
+    QString line() const;
+};
+
+// The findings in the shown widget and its visible descendants (charts included); a widget that is
+// not a window is named by its window and its own place.
+std::vector<layout_finding> check_layout(QWidget& shown);
+
+struct layout_allowance {
+    QString window;
+    QString path;
+    QString kind;
+    QString reason;
+};
+
+// The allowances of a file; a malformed line is reported among the problems.
+std::vector<layout_allowance> read_layout_allowances(const QString& file_name, QStringList& problems);
+
+// The allowance file of a program ("engine", "operator") kept beside the test support sources.
+QString layout_allowances_file(const QString& program);
+
+// Collects the findings of every window a crawl shows, each finding once. The graphs the program
+// draws (into pictures, when their data change) are watched while the record lives: the last
+// drawing of each title since the last look is looked at with the next, under "(any window)".
+class layout_record {
+public:
+    explicit layout_record(const QString& allowance_file);
+    ~layout_record();
+    layout_record(const layout_record&) = delete;
+    layout_record& operator=(const layout_record&) = delete;
+
+    void look_at(QWidget& shown);
+    // Looks at the window with each page of its visible tab widgets shown in turn, as a user clicks
+    // through them, then shows the pages shown before again.
+    void look_at_every_page(QWidget& window);
+    // look_at as a crawl's probe.
+    std::function<void(QWidget&)> probe();
+
+    // The findings no allowance covers, and the windows looked at.
+    QStringList unallowed() const;
+    QStringList windows() const { return windows_.keys(); }
+    // Every finding with the reason that allows it (or "NOT ALLOWED"), for the test's output.
+    QString table() const;
+    // Problems of the allowance file itself.
+    const QStringList& file_problems() const { return problems_; }
+    // Prints the table and fails the running test for each finding not allowed and each problem of
+    // the file.
+    void expect_all_allowed() const;
+
+private:
+    const layout_allowance* allowance_for(const layout_finding& finding) const;
+
+    QStringList problems_;
+    std::vector<layout_allowance> allowances_;
+    QMap<QString, layout_finding> findings_;  // by window, path and kind
+    QMap<QString, int> windows_;               // times looked at
+    QMap<QString, drawn_graph> graphs_since_look_;  // by title, the last drawing of each
+};
