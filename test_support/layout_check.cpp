@@ -599,6 +599,13 @@ QString layout_record::table() const
         text += finding.line() + u'\t' + finding.detail + QStringLiteral("\t-> ") +
                 (allowed ? allowed->reason : QStringLiteral("NOT ALLOWED")) + u'\n';
     }
+    // Allowances a crawl did not need: the file is shared by several crawls, so these are a hint
+    // for keeping it short, not a fault.
+    for (const layout_allowance& allowed : allowances_)
+        if (std::none_of(findings_.begin(), findings_.end(),
+                         [&](const layout_finding& finding) { return allowance_for(finding) == &allowed; }))
+            text += QStringLiteral("layout allowance not needed here: ") + allowed.window + u'\t' + allowed.path +
+                    u'\t' + allowed.kind + u'\n';
     return text;
 }
 
