@@ -16,8 +16,10 @@ const QEvent::Type call_event = QEvent::Type(QEvent::registerEventType());
 // a few microseconds, and the worker's next call follows at once, so on a machine with a core
 // free a run of calls wakes neither thread; a longer call (window updates) finds the worker
 // asleep, and a late call finds the GUI thread in its event loop. On a single core the other
-// thread cannot go on while this one looks, so there neither looks.
-constexpr std::chrono::microseconds worker_look{50};
+// thread cannot go on while this one looks, so there neither looks. The worker looks longer: a
+// call served from the event loop runs only once the GUI thread has been woken, which on a busy
+// machine takes longer than a call, and waking the worker too would double the delay.
+constexpr std::chrono::microseconds worker_look{200};
 constexpr std::chrono::microseconds gui_look{20};
 // The longest the GUI thread serves calls one after the other before it goes back to its event
 // loop, so that paints, timers and menu items run while a fit's calls come without pause.
