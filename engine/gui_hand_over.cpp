@@ -6,43 +6,40 @@
 
 #include <chrono>
 #include <immintrin.h>
-#include <thread>
 
 namespace {
 
 const QEvent::Type call_event = QEvent::Type(QEvent::registerEventType());
 
-// How long the GUI thread watches for the worker's next call, and the worker for the end of its
-// call, before they sleep; for the first part of it they look without pause, then they give their
-// core to others between looks. On a single core the other thread can only go on while this one
-// gives its core away, so there every look follows a yield: handing the core over directly costs
-// far less than a sleep and a wake through the event loop.
-constexpr std::chrono::microseconds gui_watch{300};
-constexpr std::chrono::microseconds worker_watch{2000};
-constexpr std::chrono::microseconds busy_watch{50};
+// How long the worker looks for the end of its call before it sleeps, and the GUI thread for the
+// worker's next call before it goes back to its event loop. A call of the fit is one iteration,
+// a few microseconds, and the worker's next call follows at once, so on a machine with a core
+// free a run of calls wakes neither thread; a longer call (window updates) finds the worker
+// asleep, and a late call finds the GUI thread in its event loop. On a single core the other
+// thread cannot go on while this one looks, so there neither looks. The worker looks longer: a
+// call served from the event loop runs only once the GUI thread has been woken, which on a busy
+// machine takes longer than a call, and waking the worker too would double the delay.
+constexpr std::chrono::microseconds worker_look{200};
+constexpr std::chrono::microseconds gui_look{20};
 // The longest the GUI thread serves calls one after the other before it goes back to its event
-// loop: a worker whose calls never end would otherwise keep the window from its input (Stop).
-constexpr std::chrono::milliseconds serving_slice{50};
+// loop, so that paints, timers and menu items run while a fit's calls come without pause.
+constexpr std::chrono::milliseconds serving_slice{2};
 
 // Looks at the condition this many times, with a pause between looks, before reading the clock
 // again: a clock read at every look made a hand-over several times slower here.
 constexpr int looks_per_clock_read = 64;
 
-// Watches until the condition holds or the time is over; whether it holds.
+// Looks until the condition holds or the time is over; whether it holds.
 template <class Condition>
-bool watch_for(Condition condition, std::chrono::microseconds longest)
+bool look_for(Condition condition, std::chrono::microseconds longest)
 {
-    static const std::chrono::microseconds busy =
-        QThread::idealThreadCount() > 1 ? busy_watch : std::chrono::microseconds{0};
-    const auto start = std::chrono::steady_clock::now();
+    static const bool single_core = QThread::idealThreadCount() <= 1;
+    if (single_core)
+        return condition();
+    const auto end = std::chrono::steady_clock::now() + longest;
     while (!condition()) {
-        const auto waited = std::chrono::steady_clock::now() - start;
-        if (waited >= longest)
+        if (std::chrono::steady_clock::now() >= end)
             return false;
-        if (waited >= busy) {
-            std::this_thread::yield();
-            continue;
-        }
         for (int k = 0; k < looks_per_clock_read && !condition(); ++k)
             _mm_pause();
     }
@@ -57,13 +54,15 @@ void gui_hand_over::run_call(void (*function)(void*), void* object)
     pending_object = object;
     const uint32_t call = requested.load(std::memory_order_relaxed) + 1;
     requested.store(call);
-    // Paired with the GUI thread's end of watching: either it sees this call, or this sees that
-    // it no longer watches.
-    if (!watching.load())
+    // Paired with the GUI thread's end of looking: either it sees this call, or this sees that it
+    // no longer looks and wakes its event loop.
+    if (!looking.load())
         QCoreApplication::postEvent(this, new QEvent(call_event));
-    if (!watch_for([this, call] { return served.load(std::memory_order_acquire) == call; }, worker_watch))
-        while (served.load(std::memory_order_acquire) != call)
-            served.wait(call - 1, std::memory_order_acquire);
+    const auto call_served = [this, call] { return served.load(std::memory_order_acquire) == call; };
+    if (look_for(call_served, worker_look))
+        return;
+    while (!call_served())
+        served.wait(call - 1, std::memory_order_acquire);
 }
 
 bool gui_hand_over::event(QEvent* event)
@@ -88,17 +87,17 @@ void gui_hand_over::serve()
             served.store(call, std::memory_order_release);
             served.notify_one();
         }
-        // Not watching now: the worker's next call is posted behind the events that wait.
+        // Not looking now: the worker's next call is posted behind the events that wait.
         if (std::chrono::steady_clock::now() >= slice_end)
             return;
-        watching.store(true);
-        watch_for(
+        looking.store(true);
+        look_for(
             [this] {
                 return finished.load(std::memory_order_relaxed) ||
                        requested.load(std::memory_order_acquire) != served.load(std::memory_order_relaxed);
             },
-            gui_watch);
-        watching.store(false);
+            gui_look);
+        looking.store(false);
         if (requested.load() == served.load(std::memory_order_relaxed))
             return;
     }

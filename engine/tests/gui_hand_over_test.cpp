@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -62,6 +67,78 @@ TEST(gui_hand_over, every_call_runs_once_on_the_gui_thread_before_the_worker_goe
     EXPECT_EQ(c.off_gui_thread, 0);
     EXPECT_EQ(c.returned_early, 0);
     EXPECT_EQ(c.deepest, 1);
+}
+
+// Processor time the calling thread has used.
+std::chrono::nanoseconds thread_time()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// While one side works (the GUI thread inside a long call, the worker between two calls), the
+// other sleeps instead of looking: its processor time stays a small part of the time waited.
+TEST(gui_hand_over, neither_side_burns_a_core_while_the_other_works)
+{
+    constexpr int calls = 8;
+    constexpr auto work = std::chrono::milliseconds(25);
+    gui_hand_over hand_over;
+    int calls_run = 0;
+    std::chrono::nanoseconds worker_time{};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        const auto start = thread_time();
+        for (int k = 0; k < calls; ++k) {
+            auto call = [&calls_run, work] {
+                ++calls_run;
+                std::this_thread::sleep_for(work);
+            };
+            hand_over.run(call);
+            std::this_thread::sleep_for(work);
+        }
+        hand_over.finish();
+        worker_time = thread_time() - start;
+    }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    const auto gui_start = thread_time();
+    worker->start();
+    loop.exec();
+    const auto gui_time = thread_time() - gui_start;
+    worker->wait();
+    EXPECT_EQ(calls_run, calls);
+    // Each side waited calls x 25 ms = 200 ms; a look lasts well under 100 us.
+    EXPECT_LT(worker_time, std::chrono::milliseconds(10));
+    EXPECT_LT(gui_time, std::chrono::milliseconds(10));
+}
+
+// A worker whose calls come without pause leaves the event loop its turn: a timer due at every
+// pass of the loop fires between the calls, and the worker goes on until it has fired often (or
+// until far more calls have run than that takes, if the loop starves).
+TEST(gui_hand_over, the_event_loop_runs_between_calls_that_come_without_pause)
+{
+    constexpr int wanted_shots = 50;
+    constexpr int most_calls = 10'000'000;
+    gui_hand_over hand_over;
+    std::atomic<int> shots{0};
+    int calls_run = 0;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        auto call = [&calls_run] { ++calls_run; };
+        while (shots.load() < wanted_shots && calls_run < most_calls)
+            hand_over.run(call);
+        hand_over.finish();
+    }));
+    QTimer every_pass;
+    every_pass.setInterval(0);
+    QObject::connect(&every_pass, &QTimer::timeout, [&shots] { ++shots; });
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    every_pass.start();
+    worker->start();
+    loop.exec();
+    every_pass.stop();
+    worker->wait();
+    EXPECT_GE(shots.load(), wanted_shots);
 }
 
 }  // namespace
