@@ -72,11 +72,11 @@ tool_row_layout::tool_row_layout(QWidget* row)
     overflow_button_->setToolTip(QStringLiteral("More controls of this row"));
     overflow_button_->setAutoRaise(true);
     overflow_button_->setFocusPolicy(Qt::NoFocus);
-    overflow_button_->setPopupMode(QToolButton::InstantPopup);
     overflow_button_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    overflow_button_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
-    overflow_button_->setMenu(overflow_menu_);
     overflow_button_->hide();
+    // The menu pops up without a loop of its own, so that clicking the button returns at once.
+    QObject::connect(overflow_button_, &QToolButton::clicked, overflow_menu_,
+                     [this] { overflow_menu_->popup(overflow_button_->mapToGlobal(QPoint(0, overflow_button_->height()))); });
     QObject::connect(overflow_menu_, &QMenu::aboutToShow, overflow_button_, [this] { fill_overflow_menu(); });
 }
 

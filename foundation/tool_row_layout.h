@@ -26,6 +26,8 @@ public:
 
     // The button that opens the overflow menu; hidden while every control fits.
     QToolButton* overflow_button() const { return overflow_button_; }
+    // The overflow menu; it lists the hidden controls each time it is about to show.
+    QMenu* overflow_menu() const { return overflow_menu_; }
     // The controls the row has hidden for want of room, left to right.
     QList<QWidget*> overflowing() const;
 

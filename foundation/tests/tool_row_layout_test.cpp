@@ -64,7 +64,7 @@ protected:
 
     QStringList overflow_entries()
     {
-        QMenu* menu = layout_->overflow_button()->menu();
+        QMenu* menu = layout_->overflow_menu();
         emit menu->aboutToShow();
         QStringList texts;
         for (QAction* entry : menu->actions())
@@ -104,6 +104,11 @@ TEST_F(ToolRow, buttons_leave_first_from_the_right_and_come_back_when_the_row_wi
     EXPECT_TRUE(box_->isVisible());
     EXPECT_EQ(overflow_entries(), (QStringList{QStringLiteral("Smooth 3 pts"), QStringLiteral("Find peaks")}));
 
+    // Its button pops the menu up and returns.
+    layout_->overflow_button()->click();
+    EXPECT_TRUE(layout_->overflow_menu()->isVisible());
+    layout_->overflow_menu()->close();
+
     lay_out_at(needed_width());
     EXPECT_TRUE(layout_->overflowing().isEmpty());
     EXPECT_TRUE(buttons_.last()->isVisible());
@@ -124,7 +129,7 @@ TEST_F(ToolRow, overflow_menu_clicks_buttons_and_offers_the_box_and_the_label)
               (QStringList{QStringLiteral("Apply formula"), QStringLiteral("-log(Y)"), QStringLiteral("10^(-Y)"),
                            QStringLiteral("Average 3 pts"), QStringLiteral("Smooth 3 pts"),
                            QStringLiteral("No data exported"), QStringLiteral("Illuminant"), QStringLiteral("Find peaks")}));
-    const QList<QAction*> entries = layout_->overflow_button()->menu()->actions();
+    const QList<QAction*> entries = layout_->overflow_menu()->actions();
     EXPECT_TRUE(entries[0]->isEnabled());
     EXPECT_FALSE(entries[1]->isEnabled());
     EXPECT_FALSE(entries[5]->isEnabled());

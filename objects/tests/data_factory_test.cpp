@@ -229,11 +229,14 @@ TEST(data_factory, tool_bar_shows_whole_buttons_apart_and_offers_the_rest_behind
                                       factory.SpeedButton9,  factory.SpeedButton10, factory.SpeedButton11,
                                       factory.SpeedButton12, factory.SpeedButton13, factory.SpeedButton14,
                                       factory.SpeedButton15, factory.SpeedButton16, factory.SpeedButton17};
-    auto& row = static_cast<tool_row_layout&>(*factory.Panel2->layout());
+    auto* laid_out = dynamic_cast<tool_row_layout*>(factory.Panel2->layout());
+    ASSERT_NE(laid_out, nullptr);
+    ASSERT_NE(laid_out->overflow_menu(), nullptr);
+    tool_row_layout& row = *laid_out;
     for (const QSize size : {factory.size(), QSize(1280, 800), QSize(1600, 1000)}) {
         EXPECT_EQ(row_faults_at(factory, *factory.Panel2, size), QStringList());
         // Every button is in the row or in the overflow menu, never in both.
-        QMenu& more = *row.overflow_button()->menu();
+        QMenu& more = *row.overflow_menu();
         emit more.aboutToShow();
         QStringList offered;
         for (const QAction* entry : more.actions())
@@ -250,7 +253,7 @@ TEST(data_factory, tool_bar_shows_whole_buttons_apart_and_offers_the_rest_behind
     ASSERT_FALSE(factory.SpeedButton6->isVisible());
     factory.set_formula(QStringLiteral("Y"));
     std::fill(factory.y_data.begin(), factory.y_data.end(), 0.25f);
-    QMenu& more = *row.overflow_button()->menu();
+    QMenu& more = *row.overflow_menu();
     emit more.aboutToShow();
     for (QAction* entry : more.actions())
         if (entry->text() == QStringLiteral("1-Y"))
