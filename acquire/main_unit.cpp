@@ -140,7 +140,8 @@ void Tmain::build_window()
     signal_ok_label = red_bold_label(*status, *layout, QString());
     stability_check_label = red_bold_label(*status, *layout, QStringLiteral("Stability check off"));
     layout->addStretch();
-    // The bottom panel, below the drawing, as wide as the window.
+    // The bottom panel, below the drawing, as wide as the window and as high as its labels.
+    status->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     static_cast<QBoxLayout*>(drawing_panel->layout())->addWidget(status);
 
     Range1->setEnabled(false);

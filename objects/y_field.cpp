@@ -59,8 +59,7 @@ formula_controls add_formula_controls(object_form& form)
 {
     using namespace y_field_unit;
     QFrame& tool_bar = *form.Panel2;
-    const formula_controls controls{new QLabel(QStringLiteral("Y(X,Y)="), &tool_bar), new QLineEdit(&tool_bar),
-                                    form.add_speed_button(QString(), QIcon(), QStringLiteral("Go!"))};
+    formula_controls controls{new QLabel(QStringLiteral("Y(X,Y)="), &tool_bar), new QLineEdit(&tool_bar), nullptr};
     controls.label->setFont(bold(controls.label->font()));
     controls.editor->setToolTip(QStringLiteral("Edit the formula"));
     controls.editor->setStatusTip(QStringLiteral("Edit the formula"));
@@ -69,7 +68,7 @@ formula_controls add_formula_controls(object_form& form)
     controls.editor->setFocusPolicy(Qt::ClickFocus);
     form.add_tool_bar_control(controls.label);
     form.add_tool_bar_control(controls.editor);
-    form.add_tool_bar_control(controls.go);
+    controls.go = form.add_speed_button(QString(), QIcon(), QStringLiteral("Go!"));
     return controls;
 }
 

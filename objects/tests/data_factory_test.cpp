@@ -243,11 +243,12 @@ TEST(data_factory, tool_bar_shows_whole_buttons_apart_and_offers_the_rest_behind
             offered.append(entry->text());
         for (QToolButton* button : buttons)
             EXPECT_NE(button->isVisible(), offered.contains(button->text())) << button->text().toStdString();
-        // The formula editor stays in the row while any button can make room for it.
+        // The formula editor stays in the row while any button can make room for it, "Go!" beside it.
         EXPECT_TRUE(factory.formula_editor->isVisible());
+        EXPECT_EQ(factory.SpeedButton2->x(), factory.formula_editor->geometry().right() + 1);
     }
-    // The window opens narrower than its buttons; the overflow menu starts them as the buttons do.
-    factory.resize(600, 400);
+    // Narrower than its buttons, the window offers the rest in the overflow menu, which starts them as they do.
+    factory.resize(450, 400);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     ASSERT_TRUE(row.overflow_button()->isVisible());
     ASSERT_FALSE(factory.SpeedButton6->isVisible());
