@@ -79,8 +79,10 @@ engine:
 	TOVRA_INSTRUMENTS=simulator $(BUILD_RUN)/frontend/keldo
 
 # Pictures of the engine window and of the operator window's main pages, both programs on their
-# demonstrations on a virtual screen, in build/screenshots/.
-screenshots: build
+# demonstrations on a virtual screen, and of the engine windows a user opens from its menus, in
+# build/screenshots/.
+screenshots:
+	$(MAKE) build PROGRAMS="$(PROGRAMS) keldo_window_pictures"
 	$(MAKE) deps PACKAGES="xvfb xdotool imagemagick"
 	tools/screenshots.sh $(BUILD_RUN) build/screenshots
 

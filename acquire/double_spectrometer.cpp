@@ -30,12 +30,12 @@ Tdouble_spectrometer::Tdouble_spectrometer(QWidget* owner) : Tmain(owner)
     accept_drags(*spectrometer_1_button);
     accept_drags(*spectrometer_2_button);
     auto* transition_label = new QLabel(QStringLiteral("Transition at"), Panel2);
-    transition_label->move(spectrometer_2_button->x() + spectrometer_2_button->width() + 10, 4);
+    add_tool_bar_control(transition_label);
     transition_edit = new QLineEdit(QStringLiteral("---"), Panel2);
-    transition_edit->move(transition_label->x() + 80, 2);
-    transition_edit->resize(70, 20);
+    transition_edit->setFixedSize(70, 20);
+    add_tool_bar_control(transition_edit);
     unit_label = new QLabel(QStringLiteral("nm"), Panel2);
-    unit_label->move(transition_edit->x() + 75, 4);
+    add_tool_bar_control(unit_label);
 
     New1->setVisible(false);
     Import1->menuAction()->setVisible(false);

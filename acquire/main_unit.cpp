@@ -130,8 +130,7 @@ void Tmain::build_window()
     scan_button = button(QString(), QStringLiteral("Scan"), [this] { scan_buttonClick(); });
     learn_button = button(QString(), QStringLiteral("Learn"), [this] { learn_buttonClick(); });
     last_filename = new QLabel(QStringLiteral("No data exported"), Panel2);
-    last_filename->move(scan_button->x() + 2 * scan_button->width() + 100, 4);
-    last_filename->resize(300, 16);
+    add_tool_bar_control(last_filename);
 
     auto* status = new QWidget(drawing_panel);
     auto* layout = new QHBoxLayout(status);
@@ -141,6 +140,9 @@ void Tmain::build_window()
     signal_ok_label = red_bold_label(*status, *layout, QString());
     stability_check_label = red_bold_label(*status, *layout, QStringLiteral("Stability check off"));
     layout->addStretch();
+    // The bottom panel, below the drawing, as wide as the window and as high as its labels.
+    status->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    static_cast<QBoxLayout*>(drawing_panel->layout())->addWidget(status);
 
     Range1->setEnabled(false);
     Range1->setVisible(false);

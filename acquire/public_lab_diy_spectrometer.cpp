@@ -57,9 +57,11 @@ Tpublic_lab_diy_spectrometer::Tpublic_lab_diy_spectrometer(QWidget* owner) : Tma
     UpDown1 = new QSpinBox(Panel2);
     UpDown1->setRange(-1, 1);
     UpDown1->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    UpDown1->setGeometry(set_button->geometry().right() + 4, set_button->y(), 18, set_button->height());
+    UpDown1->setFixedSize(18, set_button->height());
+    add_tool_bar_control(UpDown1);
     y_offset_label = new QLabel(Panel2);
-    y_offset_label->setGeometry(UpDown1->geometry().right() + 6, set_button->y(), 110, set_button->height());
+    y_offset_label->setMinimumWidth(110);
+    add_tool_bar_control(y_offset_label);
     connect(set_button, &QToolButton::clicked, this, [this] { edit_y_offset(); });
     // The spin box serves as up-down buttons: each step moves the offset by one and returns to 0.
     connect(UpDown1, &QSpinBox::valueChanged, this, [this](int step) {

@@ -66,7 +66,7 @@ Tspegg_main::Tspegg_main(QWidget* owner) : Tmain(owner)
     spegg_com.set_name(QStringLiteral("COM5"));
     SpeedButton3 = add_speed_button(QString(), QIcon(), QStringLiteral("Connect"));
     QObject::connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-    add_speed_bar_widget(*make_serial_ports_button(*this));
+    add_tool_bar_control(make_serial_ports_button(*this));
 }
 
 void Tspegg_main::send(const QString& command)

@@ -5,7 +5,6 @@
 #include "objects/fields/spectral_locus.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 
 namespace {
 namespace color_plot_unit {
@@ -32,8 +31,7 @@ Tcolor_plot::Tcolor_plot(QWidget* owner) : Tgeneric_xy_field(owner), illu_choice
     illu_choice->setObjectName(QStringLiteral("illu_choice"));
     illu_choice->addItems(design_time_illuminants());
     illu_choice->setCurrentIndex(1);
-    auto* row = static_cast<QHBoxLayout*>(Panel2->layout());
-    row->insertWidget(row->count() - 1, illu_choice);
+    add_tool_bar_control(illu_choice);
 
     const auto& locus = spectral_locus();
     change_no_points(static_cast<int32_t>(locus.size()));

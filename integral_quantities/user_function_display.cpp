@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QRadioButton>
 
@@ -21,12 +20,11 @@ namespace user_function_display_unit {
 
 // Puts the control into the tool bar behind those already there.
 template <class Control>
-Control* tool_bar_control(QFrame& tool_bar, const QString& caption)
+Control* tool_bar_control(object_form& form, const QString& caption)
 {
-    auto* control = new Control(caption, &tool_bar);
+    auto* control = new Control(caption, form.Panel2);
     control->setFocusPolicy(Qt::NoFocus);
-    auto* row = static_cast<QHBoxLayout*>(tool_bar.layout());
-    row->insertWidget(row->count() - 1, control);
+    form.add_tool_bar_control(control);
     return control;
 }
 
@@ -57,10 +55,10 @@ Tuser_function_display::Tuser_function_display(QWidget* owner) : Ty_field(owner)
         item("Export lookup table to data rows", true, &Tuser_function_display::export_lookup_table);
     N7 = book.insertSeparator(inherited);
 
-    use_formula_button = tool_bar_control<QRadioButton>(*Panel2, QStringLiteral("Use formula"));
-    use_lut_button = tool_bar_control<QRadioButton>(*Panel2, QStringLiteral("Use lookup table"));
-    use_imported_data_button = tool_bar_control<QRadioButton>(*Panel2, QStringLiteral("Use imported data"));
-    active_checkbox = tool_bar_control<QCheckBox>(*Panel2, QStringLiteral("Active"));
+    use_formula_button = tool_bar_control<QRadioButton>(*this, QStringLiteral("Use formula"));
+    use_lut_button = tool_bar_control<QRadioButton>(*this, QStringLiteral("Use lookup table"));
+    use_imported_data_button = tool_bar_control<QRadioButton>(*this, QStringLiteral("Use imported data"));
+    active_checkbox = tool_bar_control<QCheckBox>(*this, QStringLiteral("Active"));
 }
 
 void Tuser_function_display::recalc()

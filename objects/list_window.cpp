@@ -239,9 +239,7 @@ void list_window::build_tools(object_form& form, list_window_kind kind)
     Type_selection->setToolTip(QStringLiteral("Selection of object type"));
     Type_selection->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Type_selection->setMinimumWidth(145);
-    // Behind the buttons, before the closing stretch of the tool bar.
-    auto* row = static_cast<QBoxLayout*>(form.Panel2->layout());
-    row->insertWidget(row->count() - 1, Type_selection);
+    form.add_tool_bar_control(Type_selection);
     edit_button = speed_button("edit_button", QStringLiteral("Edit selected object"), QStyle::SP_FileDialogDetailedView);
     delete_button = speed_button("delete_button", QStringLiteral("Delete selected object"), QStyle::SP_TrashIcon);
     speedbutton2 = speed_button("speedbutton2", QStringLiteral("Move selected object up"), QStyle::SP_ArrowUp);

@@ -4,6 +4,7 @@
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
 #include "foundation/sprachen.h"
+#include "foundation/tool_row_layout.h"
 #include "foundation/user_dialogs.h"
 #include "objects/generic_keldo_object.h"
 #include "objects/object_printing.h"
@@ -274,7 +275,7 @@ void object_form::build_tool_bar()
 {
     Panel2 = new QFrame(&window_);
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    auto* row = new QHBoxLayout(Panel2);
+    auto* row = new tool_row_layout(Panel2);
     row->setContentsMargins(1, 0, 1, 0);
     row->setSpacing(0);
     row->addStretch(1);
@@ -336,14 +337,14 @@ QToolButton* object_form::add_speed_button(const QString& hint, const QIcon& gly
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setFixedHeight(object_form_unit::speed_button_size.height());
     }
-    add_speed_bar_widget(*button);
+    add_tool_bar_control(button);
     return button;
 }
 
-void object_form::add_speed_bar_widget(QWidget& widget)
+void object_form::add_tool_bar_control(QWidget* control)
 {
     auto* row = static_cast<QHBoxLayout*>(Panel2->layout());
-    row->insertWidget(row->count() - 1, &widget);
+    row->insertWidget(row->count() - 1, control);
 }
 
 void object_form::place_components()

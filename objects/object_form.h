@@ -89,8 +89,9 @@ public:
 
     // Appends a flat button to the tool bar, after those already there.
     QToolButton* add_speed_button(const QString& hint, const QIcon& glyph, const QString& caption = QString());
-    // Puts the widget at the end of the speed buttons.
-    void add_speed_bar_widget(QWidget& widget);
+    // Appends a control of the tool bar's (a child of Panel2) after those already there. The row
+    // gives each control the width it asks for and moves what does not fit into its overflow menu.
+    void add_tool_bar_control(QWidget* control);
     // Places the menu bar, tool bar and status panel after one of them changed its size or
     // visibility; the window's resizing does it by itself.
     void place_components();

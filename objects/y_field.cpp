@@ -6,7 +6,6 @@
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -48,13 +47,6 @@ QFont times_new_roman(QFont font)
     return font;
 }
 
-// Puts the widget into the tool bar behind the buttons already there.
-void append_to_tool_bar(QFrame& tool_bar, QWidget* widget)
-{
-    auto* row = static_cast<QHBoxLayout*>(tool_bar.layout());
-    row->insertWidget(row->count() - 1, widget);
-}
-
 }  // namespace y_field_unit
 }  // namespace
 
@@ -67,17 +59,16 @@ formula_controls add_formula_controls(object_form& form)
 {
     using namespace y_field_unit;
     QFrame& tool_bar = *form.Panel2;
-    const formula_controls controls{new QLabel(QStringLiteral("Y(X,Y)="), &tool_bar), new QLineEdit(&tool_bar),
-                                    form.add_speed_button(QString(), QIcon(), QStringLiteral("Go!"))};
+    formula_controls controls{new QLabel(QStringLiteral("Y(X,Y)="), &tool_bar), new QLineEdit(&tool_bar), nullptr};
     controls.label->setFont(bold(controls.label->font()));
     controls.editor->setToolTip(QStringLiteral("Edit the formula"));
     controls.editor->setStatusTip(QStringLiteral("Edit the formula"));
     controls.editor->setFont(bold(times_new_roman(controls.editor->font())));
     accept_upper_case_only(*controls.editor);
     controls.editor->setFocusPolicy(Qt::ClickFocus);
-    append_to_tool_bar(tool_bar, controls.label);
-    append_to_tool_bar(tool_bar, controls.editor);
-    append_to_tool_bar(tool_bar, controls.go);
+    form.add_tool_bar_control(controls.label);
+    form.add_tool_bar_control(controls.editor);
+    controls.go = form.add_speed_button(QString(), QIcon(), QStringLiteral("Go!"));
     return controls;
 }
 

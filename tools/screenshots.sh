@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of both programs on their demonstrations, taken on a virtual X screen: the engine main
-# window, and the operator window's main pages while the line simulator runs.
+# window, the engine windows a user opens from it (workbook, data factory, device list, an "Avantes
+# USB2" device window, About box) at their opening size and at 1280 x 800, and every main page of
+# the operator window while the line simulator runs.
 #
 #   tools/screenshots.sh [release build folder] [picture folder]
 #
@@ -19,7 +21,7 @@ height=1000
 for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing" >&2; exit 1; }
 done
-for program in keldo tovra tovra_line_simulator; do
+for program in keldo keldo_window_pictures tovra tovra_line_simulator; do
     [ -x "$programs/$program" ] || { echo "screenshots: $programs/$program is not built" >&2; exit 1; }
 done
 mkdir -p "$out"
@@ -88,7 +90,14 @@ pids+=($keldo)
 engine_window=$(main_window_of "$keldo" 900) || { echo "screenshots: the engine window did not appear" >&2; exit 1; }
 sleep 3
 shoot "$engine_window" engine_main_window
+xdotool windowsize "$engine_window" 1280 800
+sleep 2
+shoot "$engine_window" engine_main_window_1280x800
 kill "$keldo"
+
+echo "Engine windows opened from its menus"
+TOVRA_INSTRUMENTS=simulator timeout 300 "$programs/keldo_window_pictures" "$out" 2>"$work/window_pictures.log" ||
+    { echo "screenshots: the engine windows were not all taken" >&2; cat "$work/window_pictures.log" >&2; exit 1; }
 
 echo "Operator window on the demonstration installation, the line simulator running"
 installation=$XDG_DATA_HOME/TOVRA/demo_installation
@@ -110,7 +119,10 @@ shoot "$operator_window" operator_1
 # the hidden tabs before "Results", so it never goes further back than that).
 tabs=("Results" "History" "Profiles" "Spectra" "Operator 1" "Operator 2" "Operator 3" "Operator 4" "Operator 5"
       "Operator 6" "SQL database" "Statistics" "Statistics graphs" "Statistics checks" "Panes" "Predict")
-wanted=("Results:results" "History:history" "Spectra:spectra" "Statistics graphs:statistics_graphs" "Predict:predict")
+wanted=()
+for tab in "${tabs[@]}"; do
+    [ "$tab" = "Operator 1" ] || wanted+=("$tab:$(echo "$tab" | tr 'A-Z ' 'a-z_')")
+done
 index_of() {
     local i
     for i in "${!tabs[@]}"; do

@@ -133,6 +133,8 @@ private:
 
 QPointer<Treport_window> process_window;
 
+constexpr QSize opening_size(800, 560);
+
 }  // namespace report_w_detail
 
 // ---- Construction and looks ----
@@ -185,6 +187,9 @@ Treport_window::Treport_window(QWidget* owner) : QWidget(owner, Qt::Window)
     connect(cancel_button, &QPushButton::clicked, this, [this] { end_modal(false); });
 
     create_menu();
+    // Opens wide enough for the whole menu bar and a useful part of the grid.
+    resize(std::max(report_w_detail::opening_size.width(), MainMenu1->sizeHint().width()),
+           report_w_detail::opening_size.height());
     connect_grid();
     set_false_colors_in_palette(0, 0, 0, 10, 50);
     dragging = false;

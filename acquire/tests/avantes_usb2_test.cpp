@@ -5,13 +5,16 @@
 #include "acquire/tests/avaspec_fixture.h"
 #include "foundation/bulk_analysis.h"
 #include "foundation/object_generation.h"
+#include "test_support/tool_row_checks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <QBuffer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTableWidget>
 
 #include <cmath>
@@ -103,6 +106,26 @@ TEST_F(avantes_usb2_test, reflectance_of_the_scene_comes_back_through_the_acquis
     const double n = double(r.size());
     EXPECT_NEAR(sum / n, 0.3, 3.0 * std::sqrt(variance) / n);
     EXPECT_NEAR(r[r.size() / 2], 0.3, 0.02);
+}
+
+TEST_F(avantes_usb2_test, tool_bar_and_status_row_are_whole_and_apart_at_the_opening_size_and_at_1280_by_800)
+{
+    add_spectrometer();
+    avantes_usb2& device = make_device();
+    Tavantes_main_usb2& window = *device.the_avantes_spectrometer;
+    window.show();
+    window.stability_check_label->setText(QStringLiteral("Stability check on - learning ..."));
+    window.dark_ok_label->setText(QStringLiteral("Dark signal not OK"));
+    QWidget& status_row = *window.stability_check_label->parentWidget();
+    for (const QSize size : {window.size(), QSize(1280, 800)}) {
+        EXPECT_EQ(row_faults_at(window, *window.Panel2, size), QStringList());
+        EXPECT_EQ(overlapping_children(status_row) + cut_controls(status_row), QStringList());
+        // At both sizes the row holds every button of the window and the name of the last export.
+        for (const QWidget* control : std::initializer_list<const QWidget*>{
+                 window.Reflectance, window.Transmittance, window.Emission, window.DarkSpectrum, window.Background,
+                 window.timer_led, window.conf_button, window.scan_button, window.learn_button, window.last_filename})
+            EXPECT_TRUE(control->isVisible()) << control->toolTip().toStdString();
+    }
 }
 
 TEST_F(avantes_usb2_test, without_a_spectrometer_recordings_report_not_initialized)

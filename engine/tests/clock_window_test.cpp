@@ -2,7 +2,12 @@
 #include "views/clock_window.h"
 #include "test_support/manual_ticks.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +65,24 @@ TEST(about_box, lines_name_the_generations_and_end_with_this_system)
     EXPECT_EQ(lines[3], QStringLiteral("File object generation 3.2800"));
     EXPECT_EQ(lines[4], lines[2]);
     EXPECT_TRUE(lines[5].contains(QStringLiteral("TOVRA")));
+}
+
+TEST(about_box, shows_each_line_on_one_screen_line_without_scrolling)
+{
+    TAboutBox box(5.24f, 3.28f);
+    box.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+    const QTextDocument& text = *box.Memo1->document();
+    ASSERT_EQ(text.blockCount(), 7);
+    for (QTextBlock line = text.begin(); line.isValid(); line = line.next()) {
+        ASSERT_NE(line.layout(), nullptr);
+        EXPECT_EQ(line.layout()->lineCount(), 1) << line.text().toStdString();
+        EXPECT_LE(box.Memo1->fontMetrics().horizontalAdvance(line.text()), box.Memo1->viewport()->width())
+            << line.text().toStdString();
+    }
+    EXPECT_FALSE(box.Memo1->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(box.Memo1->verticalScrollBar()->isVisible());
 }
 
 }  // namespace

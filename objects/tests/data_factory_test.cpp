@@ -1,14 +1,18 @@
 // The data factory: its new grid, the formula over the curves, the transformations of the
 // buttons, the FFT power spectrum, the peak-search options, the batch mode on real files and the
-// stream with and without C4.
+// stream with and without C4, and its tool bar at the sizes it is used at.
 #include "foundation/byte_stream.h"
+#include "foundation/tool_row_layout.h"
 #include "objects/data_factory.h"
 #include "objects/tests/field_test_support.h"
 #include "test_support/scripted_user_dialogs.h"
+#include "test_support/tool_row_checks.h"
 
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +218,48 @@ TEST(data_factory, the_stream_holds_the_curves_and_c4_when_present)
     EXPECT_EQ(load(older, bytes.left(bytes.size() - c4.size()), current_program_object_version), 0);
     EXPECT_EQ(older.f3->max, 300.0f);
     EXPECT_EQ(older.s1->g_y[1], 1.0f);
+}
+
+TEST(data_factory, tool_bar_shows_whole_buttons_apart_and_offers_the_rest_behind_its_overflow_button)
+{
+    Ty_field1 factory;
+    factory.show();
+    const QList<QToolButton*> buttons{factory.SpeedButton3,  factory.SpeedButton4,  factory.SpeedButton5,
+                                      factory.SpeedButton6,  factory.SpeedButton7,  factory.SpeedButton8,
+                                      factory.SpeedButton9,  factory.SpeedButton10, factory.SpeedButton11,
+                                      factory.SpeedButton12, factory.SpeedButton13, factory.SpeedButton14,
+                                      factory.SpeedButton15, factory.SpeedButton16, factory.SpeedButton17};
+    auto* laid_out = dynamic_cast<tool_row_layout*>(factory.Panel2->layout());
+    ASSERT_NE(laid_out, nullptr);
+    ASSERT_NE(laid_out->overflow_menu(), nullptr);
+    tool_row_layout& row = *laid_out;
+    for (const QSize size : {factory.size(), QSize(1280, 800), QSize(1600, 1000)}) {
+        EXPECT_EQ(row_faults_at(factory, *factory.Panel2, size), QStringList());
+        // Every button is in the row or in the overflow menu, never in both.
+        QMenu& more = *row.overflow_menu();
+        emit more.aboutToShow();
+        QStringList offered;
+        for (const QAction* entry : more.actions())
+            offered.append(entry->text());
+        for (QToolButton* button : buttons)
+            EXPECT_NE(button->isVisible(), offered.contains(button->text())) << button->text().toStdString();
+        // The formula editor stays in the row while any button can make room for it, "Go!" beside it.
+        EXPECT_TRUE(factory.formula_editor->isVisible());
+        EXPECT_EQ(factory.SpeedButton2->x(), factory.formula_editor->geometry().right() + 1);
+    }
+    // Narrower than its buttons, the window offers the rest in the overflow menu, which starts them as they do.
+    factory.resize(450, 400);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_TRUE(row.overflow_button()->isVisible());
+    ASSERT_FALSE(factory.SpeedButton6->isVisible());
+    factory.set_formula(QStringLiteral("Y"));
+    std::fill(factory.y_data.begin(), factory.y_data.end(), 0.25f);
+    QMenu& more = *row.overflow_menu();
+    emit more.aboutToShow();
+    for (QAction* entry : more.actions())
+        if (entry->text() == QStringLiteral("1-Y"))
+            entry->trigger();
+    EXPECT_EQ(factory.y_data.front(), 0.75f);
 }
 
 }  // namespace data_factory_test

@@ -302,6 +302,23 @@ int views_of(const nv_generic_keldo_object& object)
     return views;
 }
 
+TEST(object_window, a_view_opens_wide_enough_for_its_whole_menu_bar)
+{
+    const assumed_screen screen(QSize(1920, 1080));
+    plain_recorder plain;
+    plain.set_object_geometry({100, 100, 60, 300});
+    plain.show();
+    ASSERT_TRUE(plain.v_object);
+    QMenuBar& menus = *plain.v_object->MainMenu1;
+    EXPECT_GT(plain.v_object->width(), 60);
+    EXPECT_EQ(plain.v_object->height(), 300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QAction* menu : menus.actions())
+        EXPECT_TRUE(menus.rect().contains(menus.actionGeometry(menu))) << menu->text().toStdString();
+    const auto* folded = menus.findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    EXPECT_TRUE(folded == nullptr || !folded->isVisible());
+}
+
 TEST(object_window, showing_and_hiding_the_view)
 {
     const assumed_screen screen(QSize(1920, 1080));

@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,23 @@ TEST_F(report_window_grid, menus_carry_their_captions)
     EXPECT_EQ(w.Actions_report_window->actions().front()->text(),
               QStringLiteral("Save data block as individual spectra (vertical)"));
     EXPECT_EQ(w.MainMenu1->actions()[5]->shortcut(), QKeySequence(Qt::Key_F7));
+}
+
+TEST_F(report_window_grid, opens_with_every_menu_in_its_menu_bar)
+{
+    w.open_workbook();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_GE(w.width(), 640);
+    EXPECT_GE(w.height(), 400);
+    const QRect bar = w.MainMenu1->rect();
+    for (QAction* menu : w.MainMenu1->actions()) {
+        const QRect title = w.MainMenu1->actionGeometry(menu);
+        EXPECT_FALSE(title.isEmpty()) << menu->text().toStdString();
+        EXPECT_TRUE(bar.contains(title)) << menu->text().toStdString();
+    }
+    // Qt folds the titles that do not fit behind its extension button.
+    const auto* folded = w.MainMenu1->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    EXPECT_TRUE(folded == nullptr || !folded->isVisible());
 }
 
 TEST_F(report_window_grid, copy_gives_tab_separated_lines_ending_in_cr)
