@@ -515,6 +515,28 @@ std::vector<layout_finding> check_layout(QWidget& shown)
     return found;
 }
 
+QStringList layout_faults(QWidget& shown)
+{
+    QStringList lines;
+    for (const layout_finding& finding : check_layout(shown))
+        lines << finding.path + QStringLiteral(": ") + finding.kind + QStringLiteral(" (") + finding.detail + u')';
+    return lines;
+}
+
+QStringList layout_faults_at(QWidget& window, QSize size)
+{
+    window.show();
+    window.resize(size);
+    // A tool row that hides or shows a control asks for one more pass.
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QString at = QStringLiteral("%1 x %2: ").arg(window.width()).arg(window.height());
+    QStringList faults;
+    for (const QString& fault : layout_faults(window))
+        faults << at + fault;
+    return faults;
+}
+
 std::vector<layout_allowance> read_layout_allowances(const QString& file_name, QStringList& problems)
 {
     std::vector<layout_allowance> allowances;

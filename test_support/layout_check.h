@@ -30,6 +30,11 @@ struct layout_finding {
 // The findings in the shown widget and its visible descendants (charts included); a widget that is
 // not a window is named by its window and its own place.
 std::vector<layout_finding> check_layout(QWidget& shown);
+// The findings in the shown widget as lines "path: kind (detail)", for a test's expectations.
+QStringList layout_faults(QWidget& shown);
+// The same after the window was shown, resized to size and its layouts settled; each line starts
+// with the size the window took.
+QStringList layout_faults_at(QWidget& window, QSize size);
 
 struct layout_allowance {
     QString window;

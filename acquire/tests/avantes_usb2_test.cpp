@@ -5,7 +5,7 @@
 #include "acquire/tests/avaspec_fixture.h"
 #include "foundation/bulk_analysis.h"
 #include "foundation/object_generation.h"
-#include "test_support/tool_row_checks.h"
+#include "test_support/layout_check.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,8 +118,8 @@ TEST_F(avantes_usb2_test, tool_bar_and_status_row_are_whole_and_apart_at_the_ope
     window.dark_ok_label->setText(QStringLiteral("Dark signal not OK"));
     QWidget& status_row = *window.stability_check_label->parentWidget();
     for (const QSize size : {window.size(), QSize(1280, 800)}) {
-        EXPECT_EQ(row_faults_at(window, *window.Panel2, size), QStringList());
-        EXPECT_EQ(overlapping_children(status_row) + cut_controls(status_row), QStringList());
+        EXPECT_EQ(layout_faults_at(window, size), QStringList());
+        EXPECT_EQ(layout_faults(status_row), QStringList());
         // At both sizes the row holds every button of the window and the name of the last export.
         for (const QWidget* control : std::initializer_list<const QWidget*>{
                  window.Reflectance, window.Transmittance, window.Emission, window.DarkSpectrum, window.Background,

@@ -1,6 +1,6 @@
 #include "foundation/tool_row_layout.h"
 
-#include "test_support/tool_row_checks.h"
+#include "test_support/layout_check.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -84,8 +84,7 @@ TEST_F(ToolRow, every_control_whole_and_apart_at_every_width)
     for (const int width : {needed_width() + 200, needed_width(), needed_width() - 1, 400, 250, 120, 40}) {
         SCOPED_TRACE(width);
         lay_out_at(width);
-        EXPECT_EQ(overlapping_children(row_), QStringList());
-        EXPECT_EQ(cut_controls(row_), QStringList());
+        EXPECT_EQ(layout_faults(row_), QStringList());
         // Whatever the row does not show is behind the overflow button, and only then is it shown.
         const bool all_shown = std::all_of(buttons_.begin(), buttons_.end(), [](QWidget* b) { return b->isVisible(); }) &&
                                label_->isVisible() && box_->isVisible();

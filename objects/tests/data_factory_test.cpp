@@ -6,7 +6,7 @@
 #include "objects/data_factory.h"
 #include "objects/tests/field_test_support.h"
 #include "test_support/scripted_user_dialogs.h"
-#include "test_support/tool_row_checks.h"
+#include "test_support/layout_check.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -234,7 +234,7 @@ TEST(data_factory, tool_bar_shows_whole_buttons_apart_and_offers_the_rest_behind
     ASSERT_NE(laid_out->overflow_menu(), nullptr);
     tool_row_layout& row = *laid_out;
     for (const QSize size : {factory.size(), QSize(1280, 800), QSize(1600, 1000)}) {
-        EXPECT_EQ(row_faults_at(factory, *factory.Panel2, size), QStringList());
+        EXPECT_EQ(layout_faults_at(factory, size), QStringList());
         // Every button is in the row or in the overflow menu, never in both.
         QMenu& more = *row.overflow_menu();
         emit more.aboutToShow();
