@@ -4,11 +4,11 @@
 
 #include "engine/tests/engine_window_fixture.h"
 
-#include "foundation/plot/font_faces.h"
 #include "foundation/plot/recording_drawing_target.h"
 #include "materials/df_list.h"
 #include "materials/dielectric_function.h"
 #include "materials/material_kinds.h"
+#include "test_support/placed_texts.h"
 #include "views/generic_view.h"
 #include "views/views_list.h"
 
@@ -21,44 +21,6 @@
 #include <vector>
 
 namespace {
-
-struct placed_text {
-    QString text;
-    QRectF bounds;
-};
-
-// The unturned texts of a drawing with the rectangles they cover, by their alignment at the
-// reference point.
-std::vector<placed_text> placed_texts(const recording_drawing_target& canvas)
-{
-    std::vector<placed_text> placed;
-    for (const recorded_primitive& entry : canvas.entries(recorded_primitive::kind::text)) {
-        if (entry.font.escapement != 0 || entry.text.trimmed().isEmpty())
-            continue;
-        const QSizeF size = text_size(entry.font, entry.text);
-        QPointF corner = entry.points.front();
-        if (entry.alignment.horizontal == horizontal_text_alignment::center)
-            corner.rx() -= size.width() / 2;
-        else if (entry.alignment.horizontal == horizontal_text_alignment::right)
-            corner.rx() -= size.width();
-        if (entry.alignment.vertical != vertical_text_alignment::top)
-            corner.ry() -= size.height();
-        placed.push_back({entry.text, QRectF(corner, size)});
-    }
-    return placed;
-}
-
-// Texts that run into each other, as "a / b".
-QStringList overlapping_texts(const recording_drawing_target& canvas)
-{
-    const std::vector<placed_text> placed = placed_texts(canvas);
-    QStringList found;
-    for (size_t i = 0; i < placed.size(); ++i)
-        for (size_t j = i + 1; j < placed.size(); ++j)
-            if (placed[i].bounds.intersects(placed[j].bounds))
-                found << placed[i].text + QStringLiteral(" / ") + placed[j].text;
-    return found;
-}
 
 // The curves a material shows, or none for an object that is no material.
 template <class Material>
