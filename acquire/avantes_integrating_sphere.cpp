@@ -230,7 +230,8 @@ bool avantes_ethernet_integrating_sphere_R_only::acquire()
         message_board_message(QStringLiteral("Avantes measurement requeste while measurement is still going on ..."));
         return false;
     }
-    acquire_4();
+    if (!monitor_and_sample())
+        return false;
     compute_integrating_sphere_reflectance_subtract_straylight();
     return true;
 }
@@ -259,13 +260,20 @@ void avantes_ethernet_integrating_sphere_R_only::acquire_3()
 
 void avantes_ethernet_integrating_sphere_R_only::acquire_4()
 {
+    monitor_and_sample();
+}
+
+bool avantes_ethernet_integrating_sphere_R_only::monitor_and_sample()
+{
     using namespace avantes_sphere_unit;
-    acquire_raw_data();
+    if (!acquire_raw_data())
+        return false;
     emission_of(*channel_window(1));
     emission_of(*channel_window(2));
     fill_buffer(*this, 4, monitor());
     fill_buffer(*this, 6, sample_spectrometer());
     debug_info();
+    return true;
 }
 
 void avantes_ethernet_integrating_sphere_R_only::acquire_9()

@@ -35,7 +35,7 @@ public:
     explicit avantes_ethernet_integrating_sphere_R_only(QWidget* parent_window = nullptr);
 
     // Refused while the device window's run is still on; otherwise acquire_4 and the reflectance
-    // with straylight.
+    // with straylight. False when no spectra came (the buffers and the reflectance stay).
     bool acquire() override;
     void acquire_1() override;
     void acquire_3() override;
@@ -60,6 +60,9 @@ protected:
 private:
     // With dynamic dark correction on in channel window 1 the per-channel steps run the device's.
     bool dynamic_dark() const;
+    // Step 4: both spectrometers' emission into buffers 4 (monitor) and 6 (sample); false, with the
+    // buffers as they were, when no spectra came.
+    bool monitor_and_sample();
 };
 
 class avantes_avaspec_usb_integrating_sphere_r_only : public avantes_ethernet_integrating_sphere_R_only {

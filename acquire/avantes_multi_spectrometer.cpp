@@ -247,8 +247,7 @@ bool avantes_multi_spectrometer::acquire_raw_data()
 
 bool avantes_multi_spectrometer::acquire()
 {
-    acquire_raw_data();
-    return true;
+    return acquire_raw_data();
 }
 
 // ---- Evaluations ----

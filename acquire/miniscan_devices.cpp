@@ -8,11 +8,10 @@ miniscan_spectrometer::miniscan_spectrometer(QWidget* parent_window)
 {
 }
 
-// The window reports its own failures and keeps no sign of them.
+// The window has said why when no measurement came.
 bool miniscan_spectrometer::acquire()
 {
-    the_spectrometer->acquire_data();
-    return true;
+    return the_spectrometer->acquire_data();
 }
 
 // ---- miniscan_spectrometer_c1 ----

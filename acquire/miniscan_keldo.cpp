@@ -38,12 +38,13 @@ void Tminiscan_data::set_up_miniscan_plot(Tgeneric_y_field& window, const QStrin
     set_axis(plot.y_axis, y_text, QString(), 0, 1, 0.2f, 1);
 }
 
-void Tminiscan_data::acquire_data()
+bool Tminiscan_data::acquire_data()
 {
     show_message(QStringLiteral("Prepare the MiniScan spectrometer for the measurement!\n\r\n\rWhen ready, press OK!"));
     keep_miniscan_range();
-    measure([this](int32_t i, float percent) { y_data[size_t(i)] = percent / 100.0f; });
+    const bool measured = measure([this](int32_t i, float percent) { y_data[size_t(i)] = percent / 100.0f; });
     redraw();
+    return measured;
 }
 
 void Tminiscan_data::keep_miniscan_range()

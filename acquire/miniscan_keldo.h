@@ -31,8 +31,9 @@ public:
     QAction* Connectionparameters1;
     T_QCCom32 serial_port;
 
-    // The prompt, then one measurement into the window's spectrum.
-    virtual void acquire_data();
+    // The prompt, then one measurement into the window's spectrum; false (after its message) when
+    // none came.
+    virtual bool acquire_data();
     // The port-only settings dialog.
     void Connectionparameters1Click();
 

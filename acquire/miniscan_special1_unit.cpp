@@ -51,32 +51,33 @@ bool Tminiscan_special1::measure_into(values& target)
     return true;
 }
 
-void Tminiscan_special1::acquire_data()
+bool Tminiscan_special1::acquire_data()
 {
     using namespace miniscan_special1_unit;
     for (int32_t i = 0; i < points; ++i)
         if (!(rs->interpol(1e7f / wavelength(i)) > 0.0f)) {
             warn(QStringLiteral("Warnung! Spektrum des hinterlegten Spiegels ist nicht korrekt.") + line_break +
                  QStringLiteral("Es erfolgte keine Messung!"));
-            return;
+            return false;
         }
     prompt(QStringLiteral("MiniScan vorbereiten für Reflexionsmessung von der Filmseite ohne hinterlegten Spiegel!"));
     if (!measure_into(rf)) {
         warn(QStringLiteral("Warnung! Messung von der Filmseite nicht erfolgreich."));
-        return;
+        return false;
     }
     prompt(QStringLiteral("MiniScan vorbereiten für Reflexionsmessung von der Filmseite mit hinterlegtem Spiegel!"));
     if (!measure_into(r_mirror)) {
         warn(QStringLiteral("Warnung! Messung von der Filmseite mit hinterlegtem Spiegel nicht erfolgreich."));
-        return;
+        return false;
     }
     prompt(QStringLiteral("MiniScan vorbereiten für Reflexionsmessung von der Glasseite ohne hinterlegten Spiegel!"));
     if (!measure_into(rg)) {
         warn(QStringLiteral("Warnung! Messung von der Glasseite nicht erfolgreich."));
-        return;
+        return false;
     }
     compute_transmittance();
     redraw();
+    return true;
 }
 
 void Tminiscan_special1::compute_transmittance()

@@ -29,7 +29,7 @@ public:
     // The wavelength of point i in nm.
     static float wavelength(int32_t i) { return first_wavelength + 10.0f * float(i); }
 
-    void acquire_data() override;
+    bool acquire_data() override;
     void Mirrorreflectance1Click();
     // rf with pen 2 and the frame, then t with pen 3 and rg with pen 4 without it.
     void do_plot(drawing_target& canvas) override;

@@ -8,11 +8,11 @@ minolta_spectrometer::minolta_spectrometer(QWidget* parent_window)
 {
 }
 
-// The window reports its own failures and keeps no sign of them.
+// The window has said why when no spectrum came.
 bool minolta_spectrometer::acquire()
 {
     the_spectrometer->raw_spectrum();
-    return true;
+    return the_spectrometer->spectrum_received;
 }
 
 minolta_2_spectrometer::minolta_2_spectrometer(QWidget* parent_window)

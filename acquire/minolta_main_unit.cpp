@@ -229,6 +229,7 @@ void Tminolta_main::raw_spectrum()
     using namespace minolta_main_unit;
     raw->set_range(dev_min, dev_max, dev_nop, dev_spec);
     busy = true;
+    spectrum_received = false;
     start_conversation();
     if (measurable_kind()) {
         const QString script = script_file(acquisition_script);
@@ -248,14 +249,14 @@ void Tminolta_main::raw_spectrum()
                     show_message(QStringLiteral("The transfer log ") + transfer_log_file() +
                                  QStringLiteral(" could not be written."));
             }
-            parse_reply(reply);
+            spectrum_received = parse_reply(reply);
         }
     }
     end_conversation();
     busy = false;
 }
 
-void Tminolta_main::parse_reply(const QString& reply)
+bool Tminolta_main::parse_reply(const QString& reply)
 {
     using namespace minolta_main_unit;
     bool status_found = false;
@@ -270,7 +271,7 @@ void Tminolta_main::parse_reply(const QString& reply)
                 if (status.message)
                     show_message(windowTitle() + QLatin1String(status.message));
                 if (!status.values_follow)
-                    return;
+                    return false;
                 status_found = true;
             }
             continue;
@@ -286,6 +287,7 @@ void Tminolta_main::parse_reply(const QString& reply)
     }
     if (faulty)
         show_message(QStringLiteral("Error in received data"));
+    return status_found && !faulty;
 }
 
 // ---- Tminolta_main_2 ----
@@ -296,7 +298,7 @@ Tminolta_main_2::Tminolta_main_2(QWidget* owner) : Tminolta_main(owner)
     take_device_range(400.0f, 700.0f, minolta_main_unit::cm_2002_values);
 }
 
-void Tminolta_main_2::parse_lines(const QString& reply)
+bool Tminolta_main_2::parse_lines(const QString& reply)
 {
     const QStringList fields = reply.split(u'\n');
     qsizetype next = 0;
@@ -313,6 +315,7 @@ void Tminolta_main_2::parse_lines(const QString& reply)
     }
     if (faulty)
         show_message(QStringLiteral("Error in received data"));
+    return !faulty;
 }
 
 void Tminolta_main_2::initializations()
@@ -327,6 +330,7 @@ void Tminolta_main_2::raw_spectrum()
     initializations();
     raw->set_range(dev_min, dev_max, dev_nop, dev_spec);
     busy = true;
+    spectrum_received = false;
     start_conversation();
     if (measurable_kind()) {
         const QString script = script_file(cm_2002_script);
@@ -338,7 +342,7 @@ void Tminolta_main_2::raw_spectrum()
             Report_line(QString());
             QString reply;
             serial_port.Read_attempt(reply);
-            parse_lines(reply);
+            spectrum_received = parse_lines(reply);
         }
     }
     end_conversation();

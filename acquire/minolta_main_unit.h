@@ -27,6 +27,8 @@ public:
     QToolButton* SpeedButton3;
     QAction* logtransferdata1;
     bool log_transfer_data = false;
+    // Whether the last raw_spectrum received a whole spectrum.
+    bool spectrum_received = false;
 
     // The full port dialog; then the window is ready, takes the device range and initializes the
     // instrument.
@@ -54,8 +56,9 @@ protected:
     void run_script(const QString& file_name);
     // Reads one reply: an error message for none or for one beginning with "E".
     void check_reply();
-    // The reply parsed into raw as a CM-2600d reply: a status, then values in percent.
-    void parse_reply(const QString& reply);
+    // The reply parsed into raw as a CM-2600d reply: a status, then values in percent. True when
+    // the status announced values and every one of them converted.
+    bool parse_reply(const QString& reply);
     bool measurable_kind() const;
     // Open and empty the port.
     void start_conversation();
@@ -75,6 +78,7 @@ public:
     void raw_spectrum() override;
 
 protected:
-    // The reply parsed into raw as a CM-2002 reply: values one a line, "OK00" lines skipped.
-    void parse_lines(const QString& reply);
+    // The reply parsed into raw as a CM-2002 reply: values one a line, "OK00" lines skipped. True
+    // when every value converted.
+    bool parse_lines(const QString& reply);
 };

@@ -401,12 +401,12 @@ tec5_multichannel::tec5_multichannel(QWidget* parent_window, std::unique_ptr<Tte
     the_controller->my_boss = this;
 }
 
-void tec5_multichannel::take_all_spectra()
+bool tec5_multichannel::take_all_spectra()
 {
     using tec5_devices_unit::line_break;
     const int64_t start = my_gettickcount();
     if (!tec5_devices_unit::library_available({"SDPROC32_Take_Spectra"}))
-        return;
+        return false;
     const int32_t result = SDPROC32_Take_Spectra(0);
     if (result == tec5_take_spectra_warning)
         show_message(QStringLiteral("Trying to record spectra,a warning from tec5 drivers has been received!") +
@@ -416,6 +416,7 @@ void tec5_multichannel::take_all_spectra()
                      line_break() + line_break() + QStringLiteral("Error code: ") + QString::number(result));
     message_board_message_if_visible(QStringLiteral("Time for data acquisition [ms]: ") +
                                      QString::number(my_gettickcount() - start));
+    return result != tec5_take_spectra_error;
 }
 
 void tec5_multichannel::run_step(std::initializer_list<step_action> actions)
@@ -633,17 +634,23 @@ tec5_USB_triple::tec5_USB_triple(QWidget* parent_window, const QString& kind, fl
 {
 }
 
-// The driver library reports its warnings and errors itself; the channels take what it holds.
+// The channels take what the recording left in the driver; a recording refused by the driver
+// (after its message) delivers nothing.
 bool tec5_USB_triple::acquire()
 {
-    take_all_spectra();
+    if (!take_all_spectra())
+        return false;
+    bool read = true;
     for (int32_t k = 1; k <= no_spectra; ++k) {
         Ttec5_slave& window = channel(k);
-        window.extract_raw_spectrum();
+        if (!window.extract_raw_spectrum()) {
+            read = false;
+            continue;
+        }
         window.typ = measurement_kind::emission;
         window.take_raw_data();
     }
-    return true;
+    return read;
 }
 
 void tec5_USB_triple::acquire_1()

@@ -61,8 +61,9 @@ class tec5_multichannel : public generic_spectrometer {
 public:
     std::unique_ptr<Ttec5_spectrometer_controller> the_controller;
 
-    // One recording on every channel at once, timed on the message board.
-    virtual void take_all_spectra();
+    // One recording on every channel at once, timed on the message board; false (after a message)
+    // when the library is missing or the driver answers its error.
+    virtual bool take_all_spectra();
 
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;

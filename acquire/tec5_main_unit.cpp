@@ -67,19 +67,20 @@ void Ttec5_main::raw_spectrum()
     read_out(true);
 }
 
-void Ttec5_main::extract_raw_spectrum()
+bool Ttec5_main::extract_raw_spectrum()
 {
-    read_out(false);
+    const bool read = read_out(false);
     raw->update_plot();
+    return read;
 }
 
-void Ttec5_main::read_out(bool new_recording)
+bool Ttec5_main::read_out(bool new_recording)
 {
     if (!tec5_bound({"SDPROC32_Channel_GetWavelengthArea", "SDPROC32_Channel_GetDataAmount",
                      "SDPROC32_Channel_GetSpectra"}) ||
         (new_recording && !tec5_bound(QStringLiteral("SDPROC32_Take_Spectra")))) {
         show_message(tec5_not_available_message());
-        return;
+        return false;
     }
     busy = true;
     SDPROC32_Channel_GetWavelengthArea(my_channel, wl_min, wl_max);
@@ -107,6 +108,7 @@ void Ttec5_main::read_out(bool new_recording)
         max_signal = round_to_int32(*largest);
     }
     busy = false;
+    return true;
 }
 
 float Ttec5_main::signal_after_nonlinearity_correction(float counts_1e4, float wavelength_nm) const

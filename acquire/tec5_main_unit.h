@@ -33,8 +33,9 @@ public:
     void edit_parameters() override;
     // A new recording of every channel, then this channel's read-out.
     void raw_spectrum() override;
-    // The read-out of the library's last recording, without a new one.
-    void extract_raw_spectrum();
+    // The read-out of the library's last recording, without a new one; false (after a message)
+    // when the library lacks the read-out.
+    bool extract_raw_spectrum();
     // Counts after the nonlinearity correction, from counts / 10000 at a wavelength in nm.
     float signal_after_nonlinearity_correction(float counts_1e4, float wavelength_nm) const;
     // These reach the library only: int_time and averaging stay.
@@ -45,7 +46,7 @@ public:
     void load_config(QIODevice& stream) override;
 
 private:
-    void read_out(bool new_recording);
+    bool read_out(bool new_recording);
 };
 
 class Ttec5_slave : public Ttec5_main {

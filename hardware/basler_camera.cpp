@@ -26,8 +26,9 @@ QString basler_camera::name_of_spectrum(int32_t recording) const
 
 bool basler_camera::acquire()
 {
-    the_camera->guarded([this] { the_camera->grab_image(); });
-    return true;
+    bool grabbed = false;
+    the_camera->guarded([this, &grabbed] { grabbed = the_camera->grab_image(); });
+    return grabbed;
 }
 
 QWidget* basler_camera::get_subobject() { return the_camera.get(); }

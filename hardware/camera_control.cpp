@@ -52,10 +52,9 @@ float Tcamera_control::signal(int x, int y) const
     return std::sqrt(red * red + green * green + blue * blue);
 }
 
-void Tcamera_control::acquire_image()
+bool Tcamera_control::acquire_image()
 {
-    if (frame_video1->VideoImage)
-        frame_video1->VideoImage->newest_frame(frame_video1->my_bm);
+    return frame_video1->VideoImage && frame_video1->VideoImage->newest_frame(frame_video1->my_bm);
 }
 
 void Tcamera_control::acquire_line_scan()
@@ -75,15 +74,15 @@ void Tcamera_control::acquire_line_scan()
         value /= static_cast<float>(no_scans);
 }
 
-void Tcamera_control::acquire_autofocus_contrast()
+bool Tcamera_control::acquire_autofocus_contrast()
 {
-    acquire_image();
+    const bool new_frame = acquire_image();
     const int cx = frame_video1->my_bm.width() / 2 - 1;
     const int cy = frame_video1->my_bm.height() / 2 - 1;
     const int r = std::min({autofocus_range, cx, cy});
     if (r < 1) {
         autofocus_contrast = 0.0f;
-        return;
+        return new_frame;
     }
     const auto difference = [this](int x1, int y1, int x2, int y2) { return std::fabs(signal(x1, y1) - signal(x2, y2)); };
     float sum = 0.0f;
@@ -98,6 +97,7 @@ void Tcamera_control::acquire_autofocus_contrast()
         sum += difference(cx - a, cy + a - r, cx - a + 1, cy + a - r - 1);
     }
     autofocus_contrast = sum / static_cast<float>(r);
+    return new_frame;
 }
 
 void Tcamera_control::set_autofocus_range()

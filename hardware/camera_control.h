@@ -29,15 +29,16 @@ public:
 
     // sqrt(red² + green² + blue²) of the still image's pixel; 0 outside the picture.
     float signal(int x, int y) const;
-    // Copies the newest frame into the still image; it stays as it was while there is none.
-    void acquire_image();
+    // Copies the newest frame into the still image and answers whether there was one; the image
+    // stays as it was while there is none.
+    bool acquire_image();
     // The profile of row y_offset, averaged over no_scans frames, with as many points as the still
     // image was wide before.
     void acquire_line_scan();
     // Absolute signal differences along the four half-axes and the four edges of a diamond of
     // radius autofocus_range (at most the centre's distance to the picture's edges) around the
-    // centre, divided by that radius; 0 when the radius is below 1.
-    void acquire_autofocus_contrast();
+    // centre, divided by that radius; 0 when the radius is below 1. Answers whether a new frame came.
+    bool acquire_autofocus_contrast();
     // Asks for the range until the answer is a whole number of 2 or more.
     void set_autofocus_range();
     // Takes the newest frame and puts it on the clipboard.

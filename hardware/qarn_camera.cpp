@@ -70,8 +70,7 @@ void qarn_camera::edit() { the_camera->show(); }
 
 bool qarn_camera::acquire()
 {
-    the_camera->acquire_autofocus_contrast();
-    return true;
+    return the_camera->acquire_autofocus_contrast();
 }
 
 bool qarn_camera::object_command(const QString& object, const QString& command)

@@ -80,7 +80,7 @@ bool qarn_color_sensor::acquire()
     using qarn_color_sensor_unit::clear_scale;
     uint16_t r = 0, g = 0, b = 0, c = 0;
     if (!run_guarded(*the_control, [&] { the_control->get_color_values(r, g, b, c); }))
-        return true;
+        return false;
     if (c == 0) {
         r_relative = g_relative = b_relative = brightness_relative = 0.0f;
         return true;

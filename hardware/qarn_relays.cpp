@@ -11,8 +11,7 @@ qarn_dual_relay::qarn_dual_relay(QWidget* parent_window)
 
 bool qarn_dual_relay::acquire()
 {
-    run([this] { the_control->acquire(); });
-    return true;
+    return run([this] { the_control->acquire(); });
 }
 
 bool qarn_dual_relay::object_command(const QString& object, const QString& command)
@@ -45,8 +44,7 @@ void qarn_solid_state_relay::edit()
 
 bool qarn_solid_state_relay::acquire()
 {
-    run([this] { the_control->acquire(); });
-    return true;
+    return run([this] { the_control->acquire(); });
 }
 
 bool qarn_solid_state_relay::object_command(const QString& object, const QString& command)

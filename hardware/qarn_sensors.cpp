@@ -7,8 +7,7 @@ qarn_temperature_sensor::qarn_temperature_sensor(QWidget* parent_window)
 
 bool qarn_temperature_sensor::acquire()
 {
-    run([this] { the_control->acquire(); });
-    return true;
+    return run([this] { the_control->acquire(); });
 }
 
 bool qarn_temperature_sensor::object_command(const QString& object, const QString& command)

@@ -9,6 +9,7 @@
 #include "foundation/stream_string.h"
 #include "foundation/string_list_file.h"
 #include "foundation/user_dialogs.h"
+#include "objects/fields/range_dialog.h"
 #include "integral_quantities/color_angle_variation_dialog.h"
 #include "objects/fields/color_factors.h"
 #include "objects/fields/spectrum_colour.h"
@@ -333,7 +334,8 @@ bool color_variation::read_range(const Tcolor_angle_variation_dialog& dialog, fl
 {
     return number_from_string(dialog.angle_min_editor->text(), minimum) &&
            number_from_string(dialog.angle_max_editor->text(), maximum) &&
-           integer_from_string(dialog.np_editor->text(), points) && points >= 2 && minimum < maximum;
+           integer_from_string(dialog.np_editor->text(), points) && points >= 2 &&
+           points <= most_range_points && minimum < maximum;
 }
 
 void color_variation::edit()

@@ -190,7 +190,7 @@ QString begin_superlattice::string_out(int32_t n)
 bool begin_superlattice::accept_value(int32_t n, const QString& value)
 {
     int32_t repetitions = 0;
-    const bool accepted = n == 4 && integer_from_string(value, repetitions);
+    const bool accepted = n == 4 && integer_from_string(value, repetitions) && repetitions <= most_repetitions;
     if (accepted) {
         no_of_repetitions = at_least_one(repetitions);
         repetitions_float = static_cast<float>(no_of_repetitions);

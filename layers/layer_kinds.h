@@ -65,11 +65,14 @@ class begin_superlattice : public generic_layer {
 public:
     explicit begin_superlattice(const QString& name);
 
+    // The most repetitions the grid takes: each repeats the run's layers in every computation.
+    static constexpr int32_t most_repetitions = 10000;
+
     int32_t no_of_repetitions = 1;  // at least 1
     float repetitions_float = 1.0f;  // the same number as a fit parameter
 
     QString string_out(int32_t n) override;
-    // Column 4 takes an integer; true only when it held one.
+    // Column 4 takes an integer up to most_repetitions; true only when it held one.
     bool accept_value(int32_t n, const QString& value) override;
 
     int32_t no_of_fit_parameters() override { return 1; }

@@ -118,22 +118,24 @@ void dielectric_function_impl<ComplexField>::initialize()
     real.y_axis.letter_height = 7;
     real.title.clear();
     imag.pen_data = 2;
+    real.x_axis.data_min = 200;
+    real.x_axis.data_max = 2500;
+    real.x_axis.tick_length = 500;
+    real.x_axis.decimals = 0;
+    real.y_axis.data_min = 0;
+    real.y_axis.decimals = 1;
+    real.y_axis.tick_length = 0.5f;
     if constexpr (old_model) {
-        real.x_axis.data_min = 200;
-        real.x_axis.data_max = 2500;
-        real.x_axis.tick_length = 500;
-        real.x_axis.decimals = 0;
-        real.y_axis.data_min = 0;
+        // The older complex field starts on a grid of its own; the material's lies under its axis.
+        this->min = real.x_axis.data_min;
+        this->max = real.x_axis.data_max;
         real.y_axis.data_max = 3;
-        real.y_axis.decimals = 1;
-        real.y_axis.tick_length = 0.5f;
         real.pen_data = 4;
         imag.line_mode = 3;
         display_quantity = display_dielectric_function;
     } else {
-        real.x_axis.data_max = 1;
-        real.x_axis.tick_length = 0.2f;
-        real.x_axis.decimals = 1;
+        // The newer twin starts on n and k, which need the taller range.
+        real.y_axis.data_max = 5;
         real.pen_data = 1;
         imag.line_mode = 1;
         display_quantity = display_refractive_index;

@@ -78,6 +78,11 @@ void kkr_df_impl<Model>::initialize(const QString& type_text)
     this->type_spec = type_name(type_text);
     this->set_range(kkr_df_unit::grid_min, kkr_df_unit::grid_max, kkr_df_unit::grid_points,
                     spec_unit_type::wavenumber);
+    // The window opens on the whole grid, far wider than the wavelengths a material starts with.
+    axis_object& x = this->plotpara_real.x_axis;
+    x.data_min = kkr_df_unit::grid_min;
+    x.data_max = kkr_df_unit::grid_max;
+    x.tick_length = 0;
 }
 
 template <class Model>

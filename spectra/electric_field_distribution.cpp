@@ -8,6 +8,7 @@
 #include "foundation/plot/page_transform.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
+#include "objects/fields/range_dialog.h"
 #include "objects/model_flags.h"
 #include "objects/report_window_service.h"
 #include "objects/type_name.h"
@@ -148,7 +149,8 @@ void TElectric_field_distribution::controls_to_parameters()
         show_error_message(QStringLiteral("Check z_max!"));
     }
     int32_t points = 0;
-    if (!integer_from_string(points_editor->text(), points)) {
+    // A count beyond what a typed range may hold is taken as unreadable.
+    if (!integer_from_string(points_editor->text(), points) || points > most_range_points) {
         points = 200;
         show_error_message(QStringLiteral("Check number of points!"));
     }

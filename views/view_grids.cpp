@@ -244,12 +244,18 @@ void view_grid::edit()
         int32_t new_y = sectors_y;
         const bool x_ok = integer_from_string(dialog.sectors_x_editor->text(), new_x);
         const bool y_ok = integer_from_string(dialog.sectors_y_editor->text(), new_y);
-        if (x_ok)
+        if (!x_ok)
+            new_x = sectors_x;
+        if (!y_ok)
+            new_y = sectors_y;
+        if (int64_t(std::max(new_x, 1)) * std::max(new_y, 1) > most_cells_read) {
+            show_message(QStringLiteral("A grid has at most %1 cells: the sectors stay as they were.").arg(most_cells_read));
+        } else {
             sectors_x = new_x;
-        if (y_ok)
             sectors_y = new_y;
-        if (x_ok && y_ok)
-            adapt_arrays();
+            if (x_ok && y_ok)
+                adapt_arrays();
+        }
         for (const auto& [editor, formula] : formulas)
             *formula = editor->text();
         draw_lines = dialog.draw_lines_check_box->isChecked();

@@ -485,10 +485,14 @@ void workbook_row_histogram::edit()
             dialogs().input_box(caption, prompt, text);
         while (!number_from_string(text, *value));
     }
+    // A count a histogram cannot draw is asked again; a cancelled box keeps the channels.
     QString text = QString::number(histogram_no_channels);
+    int32_t channels = 0;
     do
-        dialogs().input_box(caption, QStringLiteral("Enter number of channels: "), text);
-    while (!integer_from_string(text, histogram_no_channels));
+        if (!dialogs().input_box(caption, QStringLiteral("Enter number of channels: "), text))
+            return;
+    while (!integer_from_string(text, channels) || channels < 1 || channels > most_histogram_channels);
+    histogram_no_channels = channels;
 }
 
 void workbook_row_histogram::select_columns_by_percent(const QString& the_command, int32_t whole_number)

@@ -129,6 +129,9 @@ public:
 
 class workbook_row_histogram : public workbook_row_view {
 public:
+    // The most channels the number box takes: each is a point of the drawing.
+    static constexpr int32_t most_histogram_channels = 100000;
+
     workbook_row_histogram();
 
     float histogram_min_value = 0.0f;
@@ -138,7 +141,8 @@ public:
     void store_config(QIODevice& stream) override;
     void load_config(QIODevice& stream) override;
     void draw(drawing_target& canvas) override;
-    // The row graph's editing, then minimum, maximum and number of channels.
+    // The row graph's editing, then minimum, maximum and number of channels (1 to
+    // most_histogram_channels).
     void edit() override;
     // The row graph's commands, then "use sample index to select columns".
     bool execute_command(const QString& the_command) override;

@@ -112,7 +112,7 @@ TEST_F(avantes_multi_test, a_triple_resamples_each_channel_and_shares_the_last_s
 
     debug_info_in_message_board = true;
     message_board->clear();
-    device.acquire();
+    EXPECT_TRUE(device.acquire());
     debug_info_in_message_board = false;
     EXPECT_EQ(message_board->lines().filter(QStringLiteral("Max counts")).size(), 3);
     EXPECT_TRUE(message_board->lines().contains(QStringLiteral("avantes_slave")));
@@ -154,12 +154,12 @@ TEST_F(avantes_multi_test, silent_spectrometers_and_a_completion_at_the_last_pol
     every_scene(scene_script::sample(0.2));
     device.time_out_check_repetitions = 5;
     scripted_dialogs().clear();
-    EXPECT_FALSE(device.acquire_raw_data());
+    EXPECT_FALSE(device.acquire());
     EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("No response from spectrometer hardware!")});
     EXPECT_FALSE(device.the_avantes_spectrometers->measurement_in_progress_flag);
     EXPECT_EQ(device.channel_window(1)->raw->y_data, before);
     device.time_out_check_repetitions = 6;
-    EXPECT_TRUE(device.acquire_raw_data());
+    EXPECT_TRUE(device.acquire());
     EXPECT_NE(device.channel_window(1)->raw->y_data, before);
 }
 
@@ -422,7 +422,7 @@ TEST_F(avantes_multi_test, two_channel_roles_follow_the_serial_numbers)
         const auto buffers = device.spectrum_buffer;
         device.the_avantes_spectrometers->measurement_in_progress_flag = true;
         message_board->clear();
-        device.acquire();
+        EXPECT_FALSE(device.acquire());
         EXPECT_EQ(message_board->lines().filter(QStringLiteral("Avantes")),
                   QStringList{QStringLiteral("Avantes measurement requeste while measurement is still going on ...")});
         EXPECT_EQ(device.spectrum_buffer, buffers);

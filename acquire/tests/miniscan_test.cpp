@@ -47,7 +47,7 @@ TEST_F(miniscan_test, a_measurement_wakes_the_instrument_and_reads_31_values_in_
     auto& device = made<miniscan_spectrometer>(QStringLiteral("MiniScan"));
     EXPECT_EQ(device.name_of_spectrum(1), QStringLiteral("Acquired spectrum"));
     EXPECT_EQ(device.window().windowTitle(), QStringLiteral("scan"));
-    device.acquire();
+    EXPECT_TRUE(device.acquire());
     EXPECT_EQ(lines(), (QList<QByteArray>{wake_up, measure_command}));
     EXPECT_EQ(messages(), QStringList{prompt()});
     float first = 0.0f;
@@ -89,7 +89,7 @@ TEST_F(miniscan_test, replies_that_do_not_convert_keep_what_they_cannot_give)
         answer(measure_command, c.reply);
         std::fill(window.y_data.begin(), window.y_data.end(), 0.25f);
         scripted_dialogs().clear();
-        window.acquire_data();
+        EXPECT_FALSE(device.acquire());
         EXPECT_EQ(messages(), (QStringList{prompt(), QStringLiteral("Error converting MiniScan output!")}));
         EXPECT_EQ(std::count(window.y_data.begin(), window.y_data.end(), 0.5f), c.changed);
         EXPECT_EQ(std::count(window.y_data.begin(), window.y_data.end(), 0.25f), 31 - c.changed);
@@ -102,7 +102,7 @@ TEST_F(miniscan_test, a_silent_instrument_times_out_and_a_missing_port_is_refuse
     auto& device = made<miniscan_spectrometer>(QStringLiteral("MiniScan"));
     Tminiscan_data& window = *device.the_spectrometer;
     std::fill(window.y_data.begin(), window.y_data.end(), 0.25f);
-    window.acquire_data();
+    EXPECT_FALSE(device.acquire());
     const QString timeout = QStringLiteral("Timeout of serial port");
     const QString waiting = QStringLiteral("Timeout waiting for response.");
     EXPECT_EQ(messages(), (QStringList{prompt(), timeout, waiting, timeout, waiting,
@@ -114,7 +114,7 @@ TEST_F(miniscan_test, a_silent_instrument_times_out_and_a_missing_port_is_refuse
     window.serial_port.SetPort(2);
     const QString refusal = QStringLiteral("Error opening COM2: ") + serial_port::unmapped_message(QStringLiteral("COM2"));
     EXPECT_EQ(messages(), QStringList{refusal});
-    window.acquire_data();
+    EXPECT_FALSE(device.acquire());
     EXPECT_EQ(messages(),
               (QStringList{refusal, prompt(), refusal, QStringLiteral("Error! Serial port cannot be opened.")}));
 }
@@ -161,7 +161,7 @@ TEST_F(miniscan_customer_test, three_measurements_give_rf_t_and_rg)
     answer(measure_command, block([](int i) { return i == 5 ? 5.0f : 30.0f; }));
     answer(measure_command, block([](int) { return 20.0f; }));
     EXPECT_EQ(device.name_of_spectrum(2), QStringLiteral("T"));
-    device.acquire();
+    EXPECT_TRUE(device.acquire());
     EXPECT_EQ(messages(),
               (QStringList{prompt_box(QStringLiteral("Filmseite ohne hinterlegten Spiegel")),
                            prompt_box(QStringLiteral("Filmseite mit hinterlegtem Spiegel")),
@@ -189,7 +189,7 @@ TEST_F(miniscan_customer_test, three_measurements_give_rf_t_and_rg)
 TEST_F(miniscan_customer_test, a_bad_mirror_spectrum_or_a_failed_step_ends_the_procedure)
 {
     window.rs->y_data[10] = 0.0f;
-    device.acquire();
+    EXPECT_FALSE(device.acquire());
     EXPECT_EQ(messages(), QStringList{box(QStringLiteral(
                               "Warnung! Spektrum des hinterlegten Spiegels ist nicht korrekt.\n\rEs erfolgte keine Messung!"))});
     EXPECT_TRUE(lines().isEmpty());
@@ -199,7 +199,7 @@ TEST_F(miniscan_customer_test, a_bad_mirror_spectrum_or_a_failed_step_ends_the_p
     answer(measure_command, block([](int) { return 10.0f; }));
     answer(measure_command, QByteArray(219, 'X'));
     scripted_dialogs().clear();
-    device.acquire();
+    EXPECT_FALSE(device.acquire());
     const QStringList shown = messages();
     ASSERT_EQ(shown.size(), 4);
     EXPECT_EQ(shown.at(2), QStringLiteral("Error converting MiniScan output!"));

@@ -92,8 +92,10 @@ TEST_F(minolta_test, silent_instruments_are_reported_after_each_command)
 
     scripted_dialogs().clear();
     std::fill(w.raw->y_data.begin(), w.raw->y_data.end(), 0.5f);
+    w.spectrum_received = true;
     w.raw_spectrum();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Minolta CM-2600d timeout! No spectrum received.")});
+    EXPECT_FALSE(w.spectrum_received);
     EXPECT_EQ(w.raw->y_data, std::vector<float>(39, 0.5f));
     EXPECT_FALSE(w.busy);
     EXPECT_FALSE(w.serial_port.IsOpen());
@@ -113,18 +115,20 @@ TEST_F(minolta_test, cm_2600d_replies_give_a_status_and_values_in_percent)
         QStringList more_messages;
         float point_0;
         float point_1;
+        // What acquire answers: a status announcing values, each of which converted.
+        bool delivered;
     };
     const QString low = QStringLiteral("mino warning: Batteries are low.\n\rMeasured spectrum is still OK and will be imported.");
     const reply_case cases[] = {
-        {"OK00, 45.12, 46.01\r\n", {}, 0.4512f, 0.4601f},
-        {"ER07, 45.12, 46.01\r\n", {QStringLiteral("mino Error ER07: No valid calibration.")}, 0.5f, 0.5f},
-        {"OK05, 45.12, 46.01\r\n", {}, 0.5f, 0.5f},
-        {"xy, OK00, -45\r\n", {}, 0.45f, 0.5f},
-        {"OK03, 10, 20.5\r\n", {low}, 0.1f, 0.205f},
+        {"OK00, 45.12, 46.01\r\n", {}, 0.4512f, 0.4601f, true},
+        {"ER07, 45.12, 46.01\r\n", {QStringLiteral("mino Error ER07: No valid calibration.")}, 0.5f, 0.5f, false},
+        {"OK05, 45.12, 46.01\r\n", {}, 0.5f, 0.5f, false},
+        {"xy, OK00, -45\r\n", {}, 0.45f, 0.5f, true},
+        {"OK03, 10, 20.5\r\n", {low}, 0.1f, 0.205f, true},
         {"OK09, 180, ab\r\n",
          {QStringLiteral("mino warning: Reflectance larger than 175%.\n\rMeasured spectrum is nevertheless imported."),
           QStringLiteral("Error in received data")},
-         1.8f, 0.5f},
+         1.8f, 0.5f, false},
     };
     Tminolta_main& w = window_of();
     for (const reply_case& c : cases) {
@@ -134,7 +138,7 @@ TEST_F(minolta_test, cm_2600d_replies_give_a_status_and_values_in_percent)
         scripted_dialogs().clear();
         std::fill(w.raw->y_data.begin(), w.raw->y_data.end(), 0.5f);
         minolta_spectrometer& device = dynamic_cast<minolta_spectrometer&>(*list.device(0));
-        device.acquire();
+        EXPECT_EQ(device.acquire(), c.delivered);
         EXPECT_EQ(messages(), QStringList{QString::fromLatin1(c.reply)} + c.more_messages);
         EXPECT_FLOAT_EQ(w.raw->y_data[0], c.point_0);
         EXPECT_FLOAT_EQ(w.raw->y_data[1], c.point_1);
@@ -176,7 +180,9 @@ TEST_F(minolta_test, cm_2002_reads_31_lines_after_its_script)
     Tminolta_main& w = window_of<minolta_2_spectrometer>(QStringLiteral("Minolta CM-2002"));
     std::fill(w.raw->y_data.begin(), w.raw->y_data.end(), 0.5f);
     w.busy = true;
+    w.spectrum_received = true;
     w.raw_spectrum();
+    EXPECT_FALSE(w.spectrum_received);
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages().at(0).contains(QStringLiteral("mino_r.ser")));
     EXPECT_FALSE(w.busy);
@@ -193,6 +199,7 @@ TEST_F(minolta_test, cm_2002_reads_31_lines_after_its_script)
     w.raw_spectrum();
     EXPECT_EQ(lines(), (QList<QByteArray>{"CPR", "CPS,0,0", "MES"}));
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Error in received data")});
+    EXPECT_FALSE(w.spectrum_received);
     EXPECT_FLOAT_EQ(w.raw->y_data[0], 0.10f);
     EXPECT_FLOAT_EQ(w.raw->y_data[19], 0.29f);
     EXPECT_EQ(w.raw->y_data[20], 0.5f);

@@ -166,8 +166,9 @@ TEST_F(tec5_devices_test, the_common_recording_reports_warnings_and_errors)
 {
     tec5_USB_triple device;
     simulator->take_spectra_results = {tec5_take_spectra_warning, tec5_take_spectra_error};
-    device.take_all_spectra();
-    device.take_all_spectra();
+    // A warning leaves spectra to read; an error none.
+    EXPECT_TRUE(device.take_all_spectra());
+    EXPECT_FALSE(device.take_all_spectra());
     EXPECT_EQ(scripted_dialogs().messages(),
               (QStringList{QStringLiteral("Trying to record spectra,a warning from tec5 drivers has been received!\n\r\n\r"
                                           "Warning code: 2"),
@@ -180,9 +181,17 @@ TEST_F(tec5_devices_test, the_common_recording_reports_warnings_and_errors)
 
     // One recording serves every channel of an acquisition.
     simulator->call_log.clear();
-    device.acquire();
+    EXPECT_TRUE(device.acquire());
     EXPECT_EQ(calls_of(QStringLiteral("SDPROC32_Take_Spectra")), 1);
     EXPECT_EQ(calls_of(QStringLiteral("SDPROC32_Channel_GetSpectra")), 3);
+
+    // A recording the driver refuses delivers nothing: no channel reads what the driver holds.
+    simulator->take_spectra_results = {tec5_take_spectra_error};
+    simulator->call_log.clear();
+    scripted_dialogs().clear();
+    EXPECT_FALSE(device.acquire());
+    EXPECT_EQ(scripted_dialogs().messages().size(), 1);
+    EXPECT_EQ(calls_of(QStringLiteral("SDPROC32_Channel_GetSpectra")), 0);
 }
 
 TEST_F(tec5_devices_test, debug_info_lists_the_rounded_extremes_of_every_channel)

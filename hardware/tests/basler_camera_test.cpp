@@ -269,10 +269,10 @@ TEST_F(basler_camera_test, device_grabs_and_answers_autofocus_contrast_with_zero
     EXPECT_EQ(number, 0.0f);
     EXPECT_FALSE(device.evaluate_request(QStringLiteral("autofocus"), number));
     scripted_dialogs().clear();
-    device.acquire();
+    EXPECT_FALSE(device.acquire());
     EXPECT_EQ(scripted_dialogs().messages().size(), 1);
     device.the_camera->enumerate();
-    device.acquire();
+    EXPECT_TRUE(device.acquire());
     EXPECT_GT(device.the_camera->pixel_signal(320, 240), 200.0f);
 }
 

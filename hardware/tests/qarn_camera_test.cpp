@@ -77,6 +77,11 @@ TEST_F(qarn_camera_test, command_and_request)
     EXPECT_EQ(number, 0.0f);
     EXPECT_EQ(camera.name_of_spectrum(1), QStringLiteral("Reflectance"));
     EXPECT_EQ(camera.type_spec.text(), QStringLiteral("QARN camera"));
+    EXPECT_TRUE(camera.acquire());
+
+    // Without a running video no frame comes.
+    qarn_camera stopped;
+    EXPECT_FALSE(stopped.acquire());
 }
 
 TEST_F(qarn_camera_test, fields_the_spectrometer_view_reads)

@@ -326,6 +326,19 @@ TEST_F(ColorVariationEditTest, DialogsInTurnAndTheCheckOfTheValues)
     EXPECT_EQ(cv.color_set, 5);
     EXPECT_EQ(cv.no_points, 9);
 
+    // A count that would ask for gigabytes is refused as well.
+    scripted_dialogs().clear();
+    runner.queue(ok_base);
+    runner.queue(ok_plot);
+    runner.queue(ok_plot);
+    runner.queue([](QDialog& dialog) {
+        type_into(dynamic_cast<Tcolor_angle_variation_dialog&>(dialog).np_editor, QStringLiteral("2000000000"));
+        click(dynamic_cast<Tcolor_angle_variation_dialog&>(dialog).OKBtn);
+    });
+    cv.edit();
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Error in dialog parameters")});
+    EXPECT_EQ(cv.no_points, 9);
+
     scripted_dialogs().clear();
     runner.queue(ok_base);
     runner.queue(ok_plot);

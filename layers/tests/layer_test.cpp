@@ -517,6 +517,8 @@ TEST(Superlattice, GridTextsAndEdits)
     EXPECT_EQ(mark.no_of_repetitions, 12);
     EXPECT_FLOAT_EQ(mark.repetitions_float, 12);
     EXPECT_FALSE(mark.accept_value(4, QStringLiteral("many")));
+    EXPECT_FALSE(mark.accept_value(4, QStringLiteral("2000000000")));
+    EXPECT_EQ(mark.no_of_repetitions, 12);
     EXPECT_TRUE(mark.accept_value(4, QStringLiteral("0")));
     EXPECT_EQ(mark.no_of_repetitions, 1);
     EXPECT_FALSE(end.accept_value(1, QStringLiteral("1")));

@@ -546,7 +546,13 @@ TEST(DielectricFunctionDisplay, TwinsStartWithTheirOwnDisplay)
     EXPECT_EQ(old_material.plotpara_real.y_axis.text, QStringLiteral("Dielectric function"));
     EXPECT_EQ(old_material.plotpara_real.x_axis.text, QStringLiteral("Wavelength"));
     EXPECT_EQ(old_material.plotpara_real.x_axis.data_max, 2500.0f);
-    EXPECT_EQ(new_material.plotpara_real.x_axis.data_max, 1.0f);
+    for (const xy_plotparameter_object* plot : {&old_material.plotpara_real, &new_material.plotpara_real}) {
+        EXPECT_EQ(plot->x_axis.data_min, 200.0f);
+        EXPECT_EQ(plot->x_axis.data_max, 2500.0f);
+        EXPECT_EQ(plot->y_axis.data_min, 0.0f);
+    }
+    EXPECT_EQ(old_material.plotpara_real.y_axis.data_max, 3.0f);
+    EXPECT_EQ(new_material.plotpara_real.y_axis.data_max, 5.0f);
     EXPECT_EQ(old_material.display_plotpara.pen_data, old_material.plotpara_real.pen_data);
     EXPECT_EQ(old_material.plotpara_imag.line_mode, 3);
     EXPECT_EQ(new_material.plotpara_imag.line_mode, 1);

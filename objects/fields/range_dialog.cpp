@@ -113,7 +113,7 @@ bool execute_range_dialog(int32_t mode, int32_t decimals, bool centred, range_en
     if (mode == 0 || mode == 2)
         ok = read_number(dialog.Minimum_editor, read.min) && read_number(dialog.maximum_editor, read.max) &&
              integer_from_string(dialog.no_points_editor->text().trimmed(), read.no_points) && read.no_points > 0 &&
-             read.min < read.max;
+             read.no_points <= most_range_points && read.min < read.max;
     else if (mode == 3)
         ok = read_number(dialog.Minimum_editor, read.min);
     if (!ok) {

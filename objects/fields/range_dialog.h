@@ -36,6 +36,9 @@ public:
     void centre_on_screen();
 };
 
+// The most points a range typed into the dialog may ask for.
+inline constexpr int32_t most_range_points = 1000000;
+
 // The range of a field as the range dialog shows it and gives it back.
 struct range_entries {
     float min = 0;
@@ -48,7 +51,7 @@ struct range_entries {
 // decimals) in mode 0 (everything editable), 1 (the unit only), 2 ("Angle range", no unit box) or
 // 3 ("Spectral point", minimum only); centred on the screen when asked. False when it is cancelled,
 // and after "Error in dialog parameters" when an entry it reads is wrong (modes 0 and 2: both
-// limits numbers, the number of points an integer above 0, minimum below maximum; mode 3: the
+// limits numbers, the number of points an integer from 1 to most_range_points, minimum below maximum; mode 3: the
 // minimum a number). On success the entries carry the unit of the unit box and, by mode, the
 // limits and the number of points (modes 0 and 2) or the minimum (mode 3).
 bool execute_range_dialog(int32_t mode, int32_t decimals, bool centred, range_entries& entries);

@@ -313,6 +313,7 @@ TEST(generic_y_field, range_dialog_refuses_wrong_entries_and_changes_nothing)
         {QStringLiteral("abc"), QStringLiteral("800"), QStringLiteral("5")},   // not a number
         {QStringLiteral("400"), QStringLiteral("800"), QStringLiteral("2.5")}, // not an integer
         {QStringLiteral("400"), QStringLiteral("400"), QStringLiteral("5")},   // empty range
+        {QStringLiteral("400"), QStringLiteral("800"), QStringLiteral("2000000000")}, // gigabytes of points
     };
     Tgeneric_y_field field;
     fill(field, 500, 600, {1, 2}, spec_unit_type::nanometer);

@@ -198,6 +198,13 @@ TEST_F(FieldDistribution, UnreadableControlsFallBackWithTheirMessages)
     EXPECT_EQ(made->angle, 190.0f);
     EXPECT_FALSE(made->flip_stack);
     EXPECT_TRUE(board_lines().contains(QStringLiteral("Error: Angle of incidence larger than 180°!")));
+
+    // A count that would ask for gigabytes is no count either.
+    made->points_editor->setText(QStringLiteral("2000000000"));
+    message_board->clear();
+    made->controls_to_parameters();
+    EXPECT_EQ(made->no_points, 200);
+    EXPECT_TRUE(board_lines().contains(QStringLiteral("Check number of points!")));
 }
 
 TEST_F(FieldDistribution, NoStackOrAnInconsistentConfigurationComputesNothing)

@@ -206,6 +206,15 @@ TEST_F(outside_databases_test, the_grid_reads_the_rows_as_it_needs_them)
     form.show_all();
     EXPECT_EQ(form.fetched_record_count(), 100);
     EXPECT_EQ(form.grid->rowCount(), 100);
+
+    // "Load spectra" on a shown row reads no row beyond those shown, before or after its query.
+    form.go_to_record(7);
+    const int plate = form.current_record().value(QStringLiteral("PlateNo")).toInt();
+    form.load_spectra_button->click();
+    EXPECT_EQ(owner.description, QStringLiteral("Plate: %1, Pos.: 1").arg(plate));
+    EXPECT_EQ(form.fetched_record_count(), 100);
+    EXPECT_EQ(form.grid->rowCount(), 100);
+    EXPECT_EQ(form.current_record_number(), 7);
     QCoreApplication::processEvents();
     QScrollBar& rows = *form.grid->verticalScrollBar();
     ASSERT_GT(rows.maximum(), 0);

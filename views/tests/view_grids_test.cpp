@@ -4,6 +4,8 @@
 
 #include "foundation/byte_stream.h"
 #include "foundation/object_generation.h"
+#include "foundation/tests/dialog_test_support.h"
+#include "views/view_grid_dialog.h"
 #include "views/view_grids.h"
 #include "views/workbook_owner.h"
 
@@ -210,6 +212,38 @@ TEST_F(view_grids, stream_gate_and_checked_counts)
         const int32_t columns_before = read->sectors_x;
         EXPECT_THROW(read->load_config(damaged_counts), stream_read_error) << c.columns << " x " << c.rows;
         EXPECT_EQ(read->sectors_x, columns_before);
+    }
+}
+
+TEST_F(view_grids, the_dialog_refuses_sectors_that_would_ask_for_gigabytes)
+{
+    view_grid grid;
+    grid.sectors_x = 4;
+    grid.sectors_y = 3;
+    struct sectors_case {
+        const char* x;
+        const char* y;
+        int32_t kept_x, kept_y;
+        bool refused;
+    };
+    const sectors_case cases[] = {
+        {"100000", "100000", 4, 3, true},
+        {"1", "2000000000", 4, 3, true},
+        {"5", "6", 5, 6, false},
+    };
+    scripted_modal_runner runner;
+    for (const sectors_case& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + " x " + c.y);
+        scripted_dialogs().clear();
+        runner.queue([&c](QDialog& shown) {
+            auto& dialog = dynamic_cast<Tview_grid_dialog&>(shown);
+            type_into(dialog.sectors_x_editor, QString::fromLatin1(c.x));
+            type_into(dialog.sectors_y_editor, QString::fromLatin1(c.y));
+            click(dialog.OKBtn);
+        });
+        grid.edit();
+        EXPECT_EQ(std::pair(grid.sectors_x, grid.sectors_y), std::pair(c.kept_x, c.kept_y));
+        EXPECT_EQ(scripted_dialogs().messages().size(), c.refused ? 1 : 0);
     }
 }
 

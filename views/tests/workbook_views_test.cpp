@@ -230,6 +230,26 @@ TEST_F(workbook_views, the_histogram_counts_into_channels_by_truncation)
     }
 }
 
+TEST_F(workbook_views, the_histogram_asks_again_for_a_channel_count_it_cannot_draw)
+{
+    auto histogram = make<workbook_row_histogram>("Workbook histogram (rows)");
+    histogram->display_text = true;
+    // The two ranges and the limits as they are, then counts until one is drawable.
+    for (int i = 0; i < 4; ++i)
+        scripted_dialogs().queue_cancel();
+    for (const char* typed : {"2000000000", "0", "many", "25"})
+        scripted_dialogs().queue_text(QString::fromLatin1(typed));
+    histogram->edit();
+    EXPECT_EQ(histogram->histogram_no_channels, 25);
+    EXPECT_TRUE(scripted_dialogs().answers.empty());
+
+    // Cancelled, the box keeps the channels.
+    for (int i = 0; i < 5; ++i)
+        scripted_dialogs().queue_cancel();
+    histogram->edit();
+    EXPECT_EQ(histogram->histogram_no_channels, 25);
+}
+
 TEST_F(workbook_views, commands_take_columns_from_the_sample_index_and_the_batch_controls_last_column)
 {
     auto rows = make<workbook_row_view>("Workbook graph (rows)");

@@ -1,0 +1,187 @@
+// The material windows and the page of optical constants of the demonstration, with one material of
+// every kind added: each opens from the object tree on its curves, with the axis ranges the
+// material starts with, and with tick labels that stand apart.
+
+#include "engine/tests/engine_window_fixture.h"
+
+#include "foundation/plot/recording_drawing_target.h"
+#include "materials/df_list.h"
+#include "materials/dielectric_function.h"
+#include "materials/material_kinds.h"
+#include "test_support/placed_texts.h"
+#include "views/generic_view.h"
+#include "views/views_list.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTreeWidget>
+
+#include <cmath>
+#include <span>
+#include <vector>
+
+namespace {
+
+// The curves a material shows, or none for an object that is no material.
+template <class Material>
+std::vector<std::span<const float>> curves_of(Material& material)
+{
+    material.update_extra_fields();
+    switch (material.display_quantity) {
+    case display_dielectric_function:
+        return {material.real_data, material.imag_data};
+    case display_refractive_index:
+        return {material.ri_n, material.ri_k};
+    case display_absorption_coefficient:
+        return {material.alpha};
+    case display_energy_loss:
+        return {material.loss};
+    default:
+        return {};
+    }
+}
+
+struct material_picture {
+    const xy_plotparameter_object* plot = nullptr;
+    float min = 0;
+    float max = 0;
+    std::vector<std::span<const float>> curves;
+};
+
+material_picture picture_of(generic_keldo_object* object)
+{
+    if (auto* older = dynamic_cast<TDielectric_function*>(object))
+        return {&older->plotpara_real, older->min, older->max, curves_of(*older)};
+    if (auto* newer = dynamic_cast<nv_dielectric_function*>(object))
+        return {&newer->plotpara_real, newer->min, newer->max, curves_of(*newer)};
+    return {};
+}
+
+// Within the limits, give or take the rounding of single-precision grid positions.
+bool between(float value, float a, float b)
+{
+    const float slack = 1e-6f * std::abs(b - a);
+    return value >= std::min(a, b) - slack && value <= std::max(a, b) + slack;
+}
+
+// How many of the curve points lie outside the axis ranges.
+int points_outside(const material_picture& picture, int32_t no_points)
+{
+    const axis_object& x = picture.plot->x_axis;
+    const axis_object& y = picture.plot->y_axis;
+    int outside = 0;
+    for (std::span<const float> curve : picture.curves)
+        for (int32_t i = 0; i < no_points && i < int32_t(curve.size()); ++i) {
+            const float at = no_points > 1 ? picture.min + (picture.max - picture.min) * float(i) / float(no_points - 1)
+                                           : picture.min;
+            if (!between(at, x.data_min, x.data_max) || !between(curve[size_t(i)], y.data_min, y.data_max))
+                ++outside;
+        }
+    return outside;
+}
+
+// What a plot shows wrongly: points off the frame, axes off the ranges given, texts that run into
+// each other; empty when it shows its material as it should.
+QStringList faults_of(generic_keldo_object& material, const recording_drawing_target& canvas)
+{
+    QStringList faults;
+    const material_picture picture = picture_of(&material);
+    if (!picture.plot)
+        return {QStringLiteral("no material")};
+    const int32_t points = int32_t(picture.curves.empty() ? 0 : picture.curves.front().size());
+    if (const int outside = points_outside(picture, points); outside > 0)
+        faults << QStringLiteral("%1 points outside the frame").arg(outside);
+    const axis_object& x = picture.plot->x_axis;
+    const axis_object& y = picture.plot->y_axis;
+    // A grid of wavelengths opens on the wavelength range materials start with; other grids on themselves.
+    const bool wavelengths = picture.min >= 200 && picture.max <= 2500;
+    if (wavelengths && (x.data_min != 200 || x.data_max != 2500))
+        faults << QStringLiteral("x from %1 to %2").arg(x.data_min).arg(x.data_max);
+    const float y_top = dynamic_cast<TDielectric_function*>(&material) ? 3 : 5;
+    if (y.data_min != 0 || y.data_max != y_top)
+        faults << QStringLiteral("y from %1 to %2").arg(y.data_min).arg(y.data_max);
+    if (const QStringList overlaps = overlapping_texts(canvas); !overlaps.isEmpty())
+        faults << QStringLiteral("texts run together: ") + overlaps.join(QStringLiteral(", "));
+    return faults;
+}
+
+class material_windows_test : public engine_window_test {
+protected:
+    void SetUp() override
+    {
+        engine_window_test::SetUp();
+        ASSERT_TRUE(window->load_old_configuration(shipped_demo_path()));
+        window->show_object_tree();
+    }
+
+    // One material of every kind the list makes, after the demonstration's own.
+    void add_every_kind()
+    {
+        Tdf_list& materials = *window->the_df_list;
+        int n = 0;
+        for (const material_kind& kind : material_kind_table()) {
+            if (!kind.make)
+                continue;
+            materials.grid_row = 0;
+            materials.new_item(kind.type_text);
+            for (int32_t i = 0; i < materials.count(); ++i)
+                if (materials.item(i)->name() == new_item_name)
+                    rename_object(*materials.item(i), QStringLiteral("material %1").arg(++n));
+        }
+        window->update_object_tree();
+    }
+};
+
+TEST_F(material_windows_test, each_kind_opens_from_the_tree_on_its_curves_with_labels_apart)
+{
+    add_every_kind();
+    Tdf_list& materials = *window->the_df_list;
+    ASSERT_GT(materials.count(), 10);
+    for (int32_t i = 0; i < materials.count(); ++i) {
+        generic_keldo_object& material = *materials.item(i);
+        // A gas has no view: its properties have a dialog of their own.
+        if (material.type_spec.text() == QStringLiteral("Gas"))
+            continue;
+        SCOPED_TRACE((material.name() + QStringLiteral(" (") + material.type_spec.text() + u')').toStdString());
+        ASSERT_NE(material.my_tree_node, nullptr);
+        emit window->object_treeview->itemClicked(material.my_tree_node, 0);
+        QApplication::processEvents();
+        ASSERT_EQ(window->last_object, &material);
+        // The material draws again into a recording what its window drew, on the same area.
+        recording_drawing_target canvas;
+        material.do_plot(canvas);
+        ASSERT_FALSE(canvas.entries(recorded_primitive::kind::text).empty());
+        EXPECT_EQ(faults_of(material, canvas).join(QStringLiteral("; ")).toStdString(), "");
+    }
+}
+
+TEST_F(material_windows_test, the_page_of_optical_constants_shows_every_material_with_labels_apart)
+{
+    QAction* item = menu_bar_item(*window, {QStringLiteral("View"), QStringLiteral("Create view of optical constants")});
+    ASSERT_NE(item, nullptr);
+    window->resize(1200, 900);
+    window->show();
+    QApplication::processEvents();
+    item->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(window->current_view_name(), QStringLiteral("Optical constant view"));
+
+    set_pixel_factors(window->Image1->width(), window->Image1->height());
+    recording_drawing_target canvas;
+    window->views->draw(canvas);
+    EXPECT_EQ(overlapping_texts(canvas).join(QStringLiteral("; ")).toStdString(), "");
+    Tdf_list& materials = *window->the_df_list;
+    int shown = 0;
+    for (int32_t i = 0; i < materials.count(); ++i) {
+        generic_keldo_object& material = *materials.item(i);
+        if (material.type_spec.text() == QStringLiteral("Vacuum"))
+            continue;
+        ++shown;
+        SCOPED_TRACE(material.name().toStdString());
+        EXPECT_EQ(faults_of(material, recording_drawing_target()).join(QStringLiteral("; ")).toStdString(), "");
+    }
+    EXPECT_EQ(shown, 2) << "the demonstration's glass and ITO";
+    window->hide();
+}
+
+}  // namespace

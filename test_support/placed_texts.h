@@ -1,0 +1,50 @@
+#pragma once
+
+// Where the texts of a recorded drawing lie, for the tests that want them apart.
+
+#include "foundation/plot/font_faces.h"
+#include "foundation/plot/recording_drawing_target.h"
+
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+struct placed_text {
+    QString text;
+    QRectF bounds;
+};
+
+// The unturned, non-blank texts of a drawing with the rectangles they cover, placed by their
+// alignment at the reference point.
+inline std::vector<placed_text> placed_texts(const recording_drawing_target& canvas)
+{
+    std::vector<placed_text> placed;
+    for (const recorded_primitive& entry : canvas.entries(recorded_primitive::kind::text)) {
+        if (entry.font.escapement != 0 || entry.text.trimmed().isEmpty())
+            continue;
+        const QSizeF size = text_size(entry.font, entry.text);
+        QPointF corner = entry.points.front();
+        if (entry.alignment.horizontal == horizontal_text_alignment::center)
+            corner.rx() -= size.width() / 2;
+        else if (entry.alignment.horizontal == horizontal_text_alignment::right)
+            corner.rx() -= size.width();
+        if (entry.alignment.vertical != vertical_text_alignment::top)
+            corner.ry() -= size.height();
+        placed.push_back({entry.text, QRectF(corner, size)});
+    }
+    return placed;
+}
+
+// The texts of the drawing that run into each other, as "a / b".
+inline QStringList overlapping_texts(const recording_drawing_target& canvas)
+{
+    const std::vector<placed_text> placed = placed_texts(canvas);
+    QStringList found;
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size(); ++j)
+            if (placed[i].bounds.intersects(placed[j].bounds))
+                found << placed[i].text + QStringLiteral(" / ") + placed[j].text;
+    return found;
+}
