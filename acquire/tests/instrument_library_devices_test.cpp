@@ -345,10 +345,12 @@ TEST_F(instrument_library_devices_test, every_layer_refuses_a_file_it_cannot_use
             }
             const QStringList naming = scripted_dialogs().messages().filter(file);
             ASSERT_EQ(naming.size(), 1) << scripted_dialogs().messages().join(u'|').toStdString();
-            if (file != text_file)
+            if (file != text_file) {
                 EXPECT_TRUE(naming.front().contains(QStringLiteral("lacks the entry point"))) << naming.front().toStdString();
-            if (file.endsWith(QStringLiteral("_lacking.so")))
+            }
+            if (file.endsWith(QStringLiteral("_lacking.so"))) {
                 EXPECT_EQ(held.calls(), 0);
+            }
             engine.list.clear();
         }
     }

@@ -191,8 +191,9 @@ protected:
         EXPECT_FALSE(messages.isEmpty());
         EXPECT_FALSE(messages.contains(QStringLiteral("Importing data failed 5 times - I have given up!")))
             << messages.join(u'|').toStdString();
-        if (binary)
+        if (binary) {
             EXPECT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+        }
         EXPECT_EQ(scripted_dialogs().log.size(), 1 + static_cast<size_t>(messages.size()));
         const bool older_model = std::is_same_v<Spectrum, Tgeneric_y_field>;
         EXPECT_EQ(spectrum.last_import_file, older_model ? path : QString());
