@@ -579,6 +579,9 @@ void layout_record::look_at(QWidget& shown)
 {
     const QString window = root_key(shown);
     ++windows_[window];
+    // What a user first sees: the window after the work it queued on being shown (columns fitted
+    // to their values, for one) has run.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     std::vector<layout_finding> found = check_layout(shown);
     // Which window drew a graph into its picture is not known, nor whether a timer drew it before
     // the look or after: graphs go by their titles alone.
