@@ -118,9 +118,13 @@ float number_field(const QStringList& fields, int k)
     return evaluate_line(field_at(fields, k), values) > 0 ? float(values[0]) : 0.0f;
 }
 
+// A number field rounded to an integer; a value no integer holds ends the file's import.
 int32_t rounded_field(const QStringList& fields, int k)
 {
-    return round_to_int32(number_field(fields, k));
+    const float value = number_field(fields, k);
+    if (!(value > -2147483648.5f && value < 2147483647.5f))
+        throw conversion_error(field_at(fields, k));
+    return round_to_int32(value);
 }
 
 // A field that must be a plain integer; anything else ends the file's import.

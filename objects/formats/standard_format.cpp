@@ -32,11 +32,12 @@ int32_t ask_for_column(int32_t columns, bool equidistant)
     return ask_for_number_up_to(QStringLiteral("Standard file import"), prompt, preset, columns);
 }
 
-// The value of the chosen column on the current line; the line is left.
+// The value of the chosen column on the current line; the line is left. A damaged column count
+// stops at the first failed read.
 float read_column_value(text_number_reader& in, int32_t column)
 {
     float value = 0.0f;
-    for (int32_t skipped = 1; skipped < column; ++skipped)
+    for (int32_t skipped = 1; skipped < column && !in.failed(); ++skipped)
         in.read_number(value);
     in.read_number(value);
     in.skip_line();
