@@ -376,7 +376,9 @@ bool import_text_as_stack(Tlayer_controller& stack, const QString& file_name, bo
     const int32_t first = stack.grid_row - 1;
     const int32_t count_before = stack.count();
     line_values values;
-    const int32_t n = lines.isEmpty() || evaluate_line(lines[0], values) == 0 ? 0 : round_to_int32(values[0]);
+    // A count beyond the file's lines (or no number) reads them all and then meets the empty line.
+    const long double wanted = lines.isEmpty() || evaluate_line(lines[0], values) == 0 ? 0.0L : values[0];
+    const int32_t n = wanted < lines.size() ? round_to_int32(std::max(wanted, 0.0L)) : int32_t(lines.size());
     bool success = true;
     int32_t read = 0;
     try {
