@@ -240,7 +240,7 @@ QString Tint_quant_list::cell_name(int32_t row, int32_t column)
         return QString();
     switch (column) {
     case value_column:
-        return q->missing_table.isEmpty() ? q->shown_value() : QStringLiteral("table missing");
+        return q->missing_table.isEmpty() ? q->shown_value() : QStringLiteral("table missing: ") + q->missing_table;
     case type_column:
         return q->nickname.isEmpty() ? q->quantity() : q->nickname;
     case spectrum_column:
@@ -271,6 +271,12 @@ QString Tint_quant_list::cell_hint(int32_t row, int32_t column)
     if (!q || column != integral_quantity::value_column || q->missing_table.isEmpty())
         return QString();
     return missing_table_message(q->missing_table);
+}
+
+bool Tint_quant_list::column_fits_cells(int32_t column) const
+{
+    // A missing table's file name is wider than the values the column is sized for.
+    return column == integral_quantity::value_column;
 }
 
 color_ref Tint_quant_list::cell_color(int32_t row, int32_t column)

@@ -330,6 +330,7 @@ void list_window::set_grid()
     grid->verticalHeader()->setFixedWidth(width(0));
     for (int32_t column = 1; column < list->col_count; ++column)
         grid->horizontalHeader()->resizeSection(column - 1, width(column));
+    widen_to_cells();
     const int32_t row = std::clamp(list->grid_row, 1, std::max(list->row_count - 1, 1));
     const int32_t column = std::clamp(list->grid_col, 1, std::max(list->col_count - 1, 1));
     grid->setCurrentIndex(model_->index(row - 1, column - 1));
@@ -376,10 +377,28 @@ void list_window::save_grid_settings()
         list->last_type_selection_item = Type_selection->currentIndex();
 }
 
+void list_window::widen_to_cells()
+{
+    generic_list* list = shown_list();
+    if (!list || !grid)
+        return;
+    for (int32_t column = 1; column < list->col_count; ++column) {
+        if (!list->column_fits_cells(column))
+            continue;
+        // QTableView hides the measure of its cells (as the delegate draws them) behind its base
+        // class's public one.
+        const int needed = static_cast<const QAbstractItemView&>(*grid).sizeHintForColumn(column - 1);
+        if (needed > grid->columnWidth(column - 1))
+            grid->setColumnWidth(column - 1, needed);
+    }
+}
+
 void list_window::repaint_grid()
 {
-    if (grid)
-        grid->viewport()->update();
+    if (!grid)
+        return;
+    widen_to_cells();
+    grid->viewport()->update();
 }
 
 void list_window::translate_list_controls()

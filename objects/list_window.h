@@ -100,6 +100,7 @@ public:
     void store_cell();
     // The grid's current cell, column widths and type selection into the list.
     void save_grid_settings();
+    // Draws the grid again, the columns that fit their cells widened to them first.
     void repaint_grid();
     // The captions of the list's menu items (and the window's export item) from the word table, when
     // the table exists.
@@ -137,6 +138,8 @@ private:
     void build_grid(QWidget& window, list_window_kind kind);
     // The item kinds of the list into the type selection.
     void fill_type_selection();
+    // Widens each column the list lets fit its cells to its widest cell text.
+    void widen_to_cells();
 
     list_table_model* model_ = nullptr;
     object_form* form_ = nullptr;

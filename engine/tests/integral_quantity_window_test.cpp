@@ -31,7 +31,12 @@
 
 namespace {
 
-const QString table_missing = QStringLiteral("table missing");
+// The Value cell of a quantity whose table is not installed.
+QString table_missing(weighting_table table)
+{
+    const std::string_view file = weighting_table_file(table);
+    return QStringLiteral("table missing: ") + QString::fromUtf8(file.data(), qsizetype(file.size()));
+}
 
 class integral_quantity_window_test : public movrel_designer_test {
 protected:
@@ -99,14 +104,14 @@ TEST_F(integral_quantity_window_test, a_missing_licensed_table_is_named_in_the_c
     const QString message = missing_weighting_table_message(weighting_table::solar_din67507);
     EXPECT_EQ(message, QStringLiteral("din67507_solar.csv (a licensed table of DIN 67507) is not installed; put it in ") +
                            user_weighting_table_folder() + QStringLiteral(" and restart"));
-    EXPECT_EQ(shown(q), table_missing);
+    EXPECT_EQ(shown(q), QStringLiteral("table missing: din67507_solar.csv"));
     EXPECT_EQ(shown(q, Qt::ToolTipRole), message);
     EXPECT_TRUE(message_board->lines().contains(message)) << message_board->lines().join('|').toStdString();
 
-    // The cell's text is whole in the column at the width it opens with.
+    // The column widens from the width it opens with until the cell's text is whole.
     QTableView& grid = *list().grid;
     const QModelIndex cell = value_cell(q);
-    EXPECT_EQ(grid.columnWidth(cell.column()), 85);
+    EXPECT_GT(grid.columnWidth(cell.column()), 85);
     QStyleOptionViewItem option;
     option.initFrom(&grid);
     option.rect = grid.visualRect(cell);
@@ -167,7 +172,7 @@ TEST_F(integral_quantity_window_test, a_table_put_into_the_named_folder_is_taken
     integral_quantity& q = new_quantity(QStringLiteral("Solar transmittance (DIN 67507)"));
     set_constant(0.5f);
     update();
-    ASSERT_EQ(shown(q), table_missing);
+    ASSERT_EQ(shown(q), table_missing(weighting_table::solar_din67507));
 
     const QString folder = user_weighting_table_folder();
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -191,7 +196,7 @@ TEST_F(integral_quantity_window_test, a_table_put_into_the_named_folder_is_taken
     ASSERT_TRUE(table.remove());
     restart_colour_unit();
     update();
-    EXPECT_EQ(shown(q), table_missing);
+    EXPECT_EQ(shown(q), table_missing(weighting_table::solar_din67507));
 }
 
 // Every kind of value a computation could not give reads "---" in the list as on the page; only a
@@ -220,7 +225,7 @@ TEST_F(integral_quantity_window_test, the_list_and_the_page_show_no_number_for_a
         {"valid", valid, valid.value_string(), valid.value_string()},
         {"failed formula", formula, QStringLiteral("---"), QStringLiteral("---")},
         {"unmatched sound-insulation stack", sound, QStringLiteral("---"), QStringLiteral("---")},
-        {"missing table", table, table_missing, QStringLiteral("---")},
+        {"missing table", table, table_missing(weighting_table::solar_din67507), QStringLiteral("---")},
         {"no spectrum", unbound, QStringLiteral("---"), QStringLiteral("---")},
     };
     int32_t y = 10;
@@ -252,7 +257,7 @@ TEST_F(integral_quantity_window_test, the_first_dialog_of_a_quantity_without_its
         SCOPED_TRACE(type);
         integral_quantity& q = new_quantity(QString::fromLatin1(type));
         update();
-        ASSERT_EQ(shown(q), table_missing);
+        ASSERT_EQ(shown(q), table_missing(weighting_table::iso9050_solar));
         scripted_dialogs().clear();
         right_click(q, [](QDialog& dialog) { dialog.reject(); });
         ASSERT_FALSE(scripted_dialogs().log.empty());
@@ -292,7 +297,7 @@ TEST_F(integral_quantity_window_test, uv_transmission_computes_on_the_older_tabl
               QStringList{QStringLiteral("Changes of EN410 in 2011 are ignored in the computation. Is that OK?")});
     update();
     EXPECT_FALSE(q.valid_result);
-    EXPECT_EQ(shown(q), table_missing);
+    EXPECT_EQ(shown(q), table_missing(weighting_table::uv_en410_2011));
     EXPECT_EQ(shown(q, Qt::ToolTipRole), missing_weighting_table_message(weighting_table::uv_en410_2011));
 }
 
