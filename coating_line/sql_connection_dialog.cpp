@@ -25,7 +25,8 @@ TSQL_connection_dialog::TSQL_connection_dialog(QWidget* owner)
     layout->addWidget(new QLabel(QStringLiteral("Use the following parameters to connect to the  SQL database system:"), this));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Connection string:"), connection_string_editor);
-    auto* example = new QLabel(QStringLiteral("Provider=SQLNCLI.1;Integrated Security=SSPI;Persist Security Info=False;"
+    // Two lines, broken after a separator, so that the example is read whole beside the fields.
+    auto* example = new QLabel(QStringLiteral("Provider=SQLNCLI.1;Integrated Security=SSPI;Persist Security Info=False;\n"
                                               "Data Source=LINE-PC\\SQLEXPRESS;User ID=tovra;Password=secret"),
                                this);
     example->setTextInteractionFlags(Qt::TextSelectableByMouse);
