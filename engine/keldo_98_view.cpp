@@ -164,7 +164,7 @@ QRect screen_of(const QWidget& window)
 
 const QString computation_error = QStringLiteral("An error occurred during the computation!");
 
-QLabel* status_label(QWidget& parent, QHBoxLayout& row)
+QLabel* status_label(QWidget& parent, QBoxLayout& row)
 {
     auto* label = new QLabel(&parent);
     row.addWidget(label);
@@ -227,16 +227,20 @@ void TKELDO_98_main::create_controls()
     right->addWidget(main_view_button);
 
     status_panel = new QWidget(this);
-    auto* row = new QHBoxLayout(status_panel);
-    row->setContentsMargins(4, 2, 4, 2);
+    auto* rows = new QVBoxLayout(status_panel);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    rows->addLayout(row);
     start_button = new QPushButton(Panel2);
     show_start_button(false);
     connect(start_button, &QPushButton::clicked, this, [this] { start_buttonClick(); });
     deviation_string = status_label(*status_panel, *row);
     rating_label = status_label(*status_panel, *row);
     sample_label = status_label(*status_panel, *row);
-    fit_label = status_label(*status_panel, *row);
-    // The fit's long progress text is cut off at the window's edge instead of widening the window.
+    // The fit's progress texts are long: they have a line of their own, the window's width, and are
+    // cut off at its edge instead of widening the window.
+    fit_label = status_label(*status_panel, *rows);
     fit_label->setMinimumWidth(1);
     view_object_name = status_label(*status_panel, *row);
     cursor_position_label = status_label(*status_panel, *row);
