@@ -104,6 +104,17 @@ rejecting_modal_dialogs::~rejecting_modal_dialogs()
     install_modal_runner(previous_);
 }
 
+namespace {
+
+// The program's start-up is undone at the end of the test run, as the programs undo it before
+// their application object ends: the widgets it made (the cloud access dialog) must not outlive
+// the application.
+class started_program : public testing::Environment {
+    void TearDown() override { stop_program(); }
+};
+
+}  // namespace
+
 void start_engine_program_once()
 {
     static bool started = false;
@@ -111,6 +122,7 @@ void start_engine_program_once()
         return;
     started = true;
     start_program();
+    testing::AddGlobalTestEnvironment(new started_program);
 }
 
 std::unique_ptr<TKELDO_98_main> make_engine_window(bool coating_design)

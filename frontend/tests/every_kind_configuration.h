@@ -64,7 +64,8 @@ private:
     modal_runner previous_;
 };
 
-// The engine program's start-up (kinds, factories, tables), once per process.
+// The engine program's start-up (kinds, factories, tables), once per process; undone when the
+// test run ends.
 void start_engine_program_once();
 
 // The engine main window as the engine program makes it (with its device list), or the coating-
