@@ -1,5 +1,6 @@
 #include "foundation/wrapping_row_layout.h"
 
+#include <QLabel>
 #include <QLayoutItem>
 #include <QWidget>
 
@@ -152,10 +153,16 @@ int wrapping_row_layout::arrange(const QRect& rect, bool place) const
     int top = area.top();
     size_t first = 0;
     while (first < shown.size()) {
-        // The line: as many items as fit, at least one.
+        // The line: as many items as fit, at least one; a caption goes only where its buddy fits too.
+        const auto with_buddy = [&shown, between](size_t i) {
+            const auto* caption = qobject_cast<const QLabel*>(shown[i].item->widget());
+            const bool buddy_next =
+                caption && i + 1 < shown.size() && caption->buddy() && caption->buddy() == shown[i + 1].item->widget();
+            return shown[i].size.width() + (buddy_next ? between + shown[i + 1].size.width() : 0);
+        };
         size_t end = first + 1;
         int used = shown[first].size.width();
-        while (end < shown.size() && used + between + shown[end].size.width() <= room)
+        while (end < shown.size() && used + between + with_buddy(end) <= room)
             used += between + shown[end++].size.width();
         int line_height = 0;
         int growing = 0;

@@ -3,7 +3,8 @@
 // The layout of a panel of labelled controls that must all stay at hand (edit boxes, lists, their
 // captions): the controls in a row, left to right, each as wide as it asks to be, so that no caption
 // is cut and no two controls overlap. A control that does not fit into the line starts the next one,
-// and the panel grows by a line (its height follows its width). Within a line, the room left over
+// and the panel grows by a line (its height follows its width); a caption (a label) whose buddy comes
+// next starts the next line with it rather than end a line alone. Within a line, the room left over
 // goes to the controls that may grow (edit boxes), shared evenly. Hidden controls and those that ask
 // for no room take no place.
 //

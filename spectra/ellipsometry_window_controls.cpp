@@ -44,6 +44,7 @@ void TEllipsometry::build_ellipsometry_controls()
     auto* foot = static_cast<wrapping_row_layout*>(foot_panel.panel->layout());
     auto* delta_weight_caption = new QLabel(QStringLiteral("Delta:"), foot_panel.panel);
     weight_editor2 = new QLineEdit(foot_panel.panel);
+    delta_weight_caption->setBuddy(weight_editor2);
     accept_upper_case_only(*weight_editor2);
     foot->insert_widget(foot->indexOf(foot_panel.weight_editor) + 1, delta_weight_caption);
     foot->insert_widget(foot->indexOf(delta_weight_caption) + 1, weight_editor2);

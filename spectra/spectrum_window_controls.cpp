@@ -146,6 +146,8 @@ void TSpectrum_simulation::build_window_controls()
     for (QWidget* widget : std::initializer_list<QWidget*>{f.deviation_caption, f.deviation_value, f.weight_caption,
                                                            f.weight_editor, f.penalty_caption, f.penalty_editor})
         f.panel->layout()->addWidget(widget);
+    f.weight_caption->setBuddy(f.weight_editor);
+    f.penalty_caption->setBuddy(f.penalty_editor);
     for (QLineEdit* formula_box : {f.weight_editor, f.penalty_editor}) {
         accept_upper_case_only(*formula_box);
         formula_box->setToolTip(QStringLiteral("Edit the point weight for deviation"));

@@ -10,7 +10,7 @@
 
 namespace {
 
-// A panel as the spectrum windows build theirs: captions, each followed by its edit box.
+// A panel as the spectrum windows build theirs: captions, each followed by the edit box it names.
 class WrappingRow : public testing::Test {
 protected:
     void SetUp() override
@@ -21,6 +21,7 @@ protected:
         for (const char* caption : {"Deviation", "Weight formula:", "Penalty shape:"}) {
             auto* label = new QLabel(QString::fromLatin1(caption), &panel_);
             auto* box = new QLineEdit(&panel_);
+            label->setBuddy(box);
             layout_->addWidget(label);
             layout_->addWidget(box);
             labels_.append(label);
@@ -80,6 +81,10 @@ TEST_F(WrappingRow, controls_stay_whole_and_apart_on_as_many_lines_as_the_width_
         // Every control lies inside the panel, whose height the layout gave.
         for (QWidget* control : panel_.findChildren<QWidget*>())
             EXPECT_TRUE(panel_.rect().contains(control->geometry())) << control->metaObject()->className();
+        // Each caption stays on the line of the box it names, where a line holds both.
+        for (qsizetype i = 0; i < labels_.size(); ++i)
+            if (labels_[i]->sizeHint().width() + 6 + boxes_[i]->sizeHint().width() <= c.width - 8)
+                EXPECT_EQ(labels_[i]->y(), boxes_[i]->y()) << labels_[i]->text().toStdString();
     }
 }
 
