@@ -18,13 +18,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include <algorithm>
-
 namespace {
 namespace active_layer_window_unit {
-
-// Wide enough for the head panel's captions.
-constexpr int wide_window = 1500;
 
 QToolButton* arrow(QWidget* parent, Qt::ArrowType direction)
 {
@@ -39,7 +34,6 @@ QToolButton* arrow(QWidget* parent, Qt::ArrowType direction)
 void Tactive_layer_spectrum::build_active_layer_controls()
 {
     using active_layer_window_unit::arrow;
-    using active_layer_window_unit::wide_window;
     active_layer_controls& c = layer_controls;
     spectrum_head_panel& h = head_panel;
     spectrum_window_menus& m = window_menus;
@@ -88,8 +82,6 @@ void Tactive_layer_spectrum::build_active_layer_controls()
     c.efficiency_item = m.objects->addAction(QStringLiteral("Internal efficiency"));
     for (QAction* added : {c.absorbance_item, c.efficiency_item})
         m.translated.emplace_back(added, added->text());
-    // The head panel holds three more columns.
-    resize(std::max(width(), wide_window), height());
     for (QAction* hidden : {New1, m.objects_polarization, m.objects_reference, m.objects_angle_distribution})
         hidden->setVisible(false);
 

@@ -4,13 +4,13 @@
 #include "spectra/ellipsometry.h"
 
 #include "foundation/user_dialogs.h"
+#include "foundation/wrapping_row_layout.h"
 #include "objects/report_window_service.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -41,22 +41,23 @@ void TEllipsometry::build_ellipsometry_controls()
 {
     spectrum_window_menus& m = window_menus;
     m.recaption(foot_panel.weight_caption, QStringLiteral("Weight Psi:"));
-    auto* foot = static_cast<QHBoxLayout*>(foot_panel.panel->layout());
+    auto* foot = static_cast<wrapping_row_layout*>(foot_panel.panel->layout());
     auto* delta_weight_caption = new QLabel(QStringLiteral("Delta:"), foot_panel.panel);
     weight_editor2 = new QLineEdit(foot_panel.panel);
+    delta_weight_caption->setBuddy(weight_editor2);
     accept_upper_case_only(*weight_editor2);
-    foot->insertWidget(foot->indexOf(foot_panel.weight_editor) + 1, delta_weight_caption);
-    foot->insertWidget(foot->indexOf(delta_weight_caption) + 1, weight_editor2);
+    foot->insert_widget(foot->indexOf(foot_panel.weight_editor) + 1, delta_weight_caption);
+    foot->insert_widget(foot->indexOf(delta_weight_caption) + 1, weight_editor2);
 
     Label1->setText(QStringLiteral("Psi:    Y(X,Y,Z)="));
-    auto* head = static_cast<QHBoxLayout*>(head_panel.panel->layout());
     auto* delta_formula_caption = new QLabel(QStringLiteral("Delta: Z(X,Y,Z)="), head_panel.panel);
     formula_editor2 = new QLineEdit(head_panel.panel);
     accept_upper_case_only(*formula_editor2);
     lock_graphics_box = new QCheckBox(QStringLiteral("Lock graphics"), head_panel.panel);
     lock_graphics_box->setChecked(lock_graphics);
+    // The Delta formula joins the Psi formula's column, so that the two stay side by side.
     for (QWidget* control : std::initializer_list<QWidget*>{delta_formula_caption, formula_editor2, lock_graphics_box})
-        head->addWidget(control);
+        add_to_head_column(*head_panel.manipulation_caption, control);
     for (QLabel* caption : {delta_weight_caption, delta_formula_caption})
         m.translated.emplace_back(caption, caption->text());
     m.translated.emplace_back(lock_graphics_box, lock_graphics_box->text());

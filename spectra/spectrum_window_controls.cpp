@@ -8,6 +8,7 @@
 #include "foundation/plot/drawing_target.h"
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
+#include "foundation/wrapping_row_layout.h"
 #include "layers/layer_controller.h"
 #include "spectra/spectrum_questions.h"
 #include "spectra/spectrum_simulation.h"
@@ -24,44 +25,21 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 namespace spectrum_window_controls_unit {
 
-constexpr int head_height = 44;
-constexpr int foot_height = 24;
+// The height the graph keeps in a window of its own.
+constexpr int least_graph_height = 120;
 constexpr int interval_width = 10;
 constexpr int interval_decimals = 3;
-
-// Keeps the head panel at the top and the foot panel at the bottom of the window's free area.
-class panel_placer final : public QObject {
-public:
-    panel_placer(TSpectrum_simulation& window, QFrame& head, QFrame& foot)
-        : QObject(&window), window_(window), head_(head), foot_(foot)
-    {
-        window.installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == &window_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
-            const QRect area = window_.client_area();
-            head_.setGeometry(area.left(), area.top(), area.width(), head_height);
-            foot_.setGeometry(area.left(), area.bottom() + 1 - foot_height, area.width(), foot_height);
-        }
-        return false;
-    }
-
-private:
-    TSpectrum_simulation& window_;
-    QFrame& head_;
-    QFrame& foot_;
-};
 
 QFrame* new_panel(QWidget& window)
 {
     auto* panel = new QFrame(&window);
     panel->setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QHBoxLayout(panel);
+    auto* layout = new wrapping_row_layout(panel);
     layout->setContentsMargins(4, 1, 4, 1);
     return panel;
 }
@@ -111,7 +89,7 @@ QLabel* add_head_column(QFrame& panel, const QString& caption, std::initializer_
         row->addWidget(control);
     }
     rows->addLayout(row);
-    static_cast<QHBoxLayout*>(panel.layout())->addWidget(column);
+    panel.layout()->addWidget(column);
     return label;
 }
 
@@ -158,7 +136,6 @@ void TSpectrum_simulation::build_window_controls()
 
     spectrum_foot_panel& f = foot_panel;
     f.panel = new_panel(*this);
-    const auto add = [&f](QWidget* widget) { static_cast<QHBoxLayout*>(f.panel->layout())->addWidget(widget); };
     f.deviation_caption = new QLabel(QStringLiteral("Deviation"), f.panel);
     f.deviation_value = new QLabel(f.panel);
     f.deviation_value->setStyleSheet(QStringLiteral("color: blue"));
@@ -168,12 +145,19 @@ void TSpectrum_simulation::build_window_controls()
     f.penalty_editor = new QLineEdit(f.panel);
     for (QWidget* widget : std::initializer_list<QWidget*>{f.deviation_caption, f.deviation_value, f.weight_caption,
                                                            f.weight_editor, f.penalty_caption, f.penalty_editor})
-        add(widget);
+        f.panel->layout()->addWidget(widget);
+    f.weight_caption->setBuddy(f.weight_editor);
+    f.penalty_caption->setBuddy(f.penalty_editor);
     for (QLineEdit* formula_box : {f.weight_editor, f.penalty_editor}) {
         accept_upper_case_only(*formula_box);
         formula_box->setToolTip(QStringLiteral("Edit the point weight for deviation"));
     }
-    new panel_placer(*this, *h.panel, *f.panel);
+    // The graph takes the room between the head and the foot panel, whose heights follow the lines
+    // their controls need at the window's width.
+    auto* frame = static_cast<QBoxLayout*>(layout());
+    frame->insertWidget(0, h.panel);
+    frame->addWidget(f.panel);
+    frame->setStretchFactor(drawing_panel, 1);
 
     // What the user changes goes into the fields at once.
     connect(h.type_box, &QComboBox::activated, this, [this](int index) { spectrum_type = uint8_t(index); });
@@ -462,6 +446,13 @@ bool TSpectrum_simulation::formula_box_has_focus() const
 void TSpectrum_simulation::showEvent(QShowEvent* event)
 {
     Ty_field::showEvent(event);
+    // A window of its own is never made narrower than its menu bar or smaller than its panels need,
+    // whoever sets its geometry; an embedded one takes the room its host gives.
+    if (isWindow()) {
+        const QSize least = layout()->totalMinimumSize();
+        setMinimumSize(std::max(least.width(), MainMenu1->sizeHint().width()),
+                       least.height() + spectrum_window_controls_unit::least_graph_height);
+    }
     release_focus();
 }
 

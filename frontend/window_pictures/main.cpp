@@ -1,7 +1,8 @@
 // Pictures of the engine's windows for `make screenshots`: the engine main window started as the
 // engine program starts it, then the windows a user opens from it (the workbook, the data factory,
-// the device list, an "Avantes USB2" device window made in the device list, the About box), each
-// taken through its own menu item or button, at the size it opens with and at 1280 x 800.
+// the device list, an "Avantes USB2" device window made in the device list, the About box, a spectrum
+// window as the arranging of the spectra windows places it), each taken through its own menu item or
+// button, at the size it opens with and at 1280 x 800.
 //
 //   keldo_window_pictures <picture folder>
 //
@@ -10,6 +11,7 @@
 #include "acquire/keldo_main_window.h"
 #include "foundation/main_form.h"
 #include "frontend/program_start.h"
+#include "spectra/spectrum_simulation.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -200,6 +202,15 @@ QWidget* avantes_usb2_window()
     return nullptr;
 }
 
+// The first spectrum window shown on its own.
+QWidget* spectrum_window()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<TSpectrum_simulation*>(window) && window->isVisible())
+            return window;
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -235,6 +246,9 @@ int main(int argc, char** argv)
              },
              avantes_usb2_window},
             {QStringLiteral("engine_about_box"), [&window] { trigger(window, {"?", "About KELDO"}); }},
+            {QStringLiteral("engine_spectrum_window"),
+             [&window] { trigger(window, {"Actions", "Spectra", "Arrange spectra windows and layer stacks"}); },
+             spectrum_window},
         });
         result = QApplication::exec();
     }

@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -363,6 +364,28 @@ void generic_y_field_impl<Field>::auto_scale_graphics(bool scale_x_axis, bool sc
                               {{points.min, points.max, static_cast<int32_t>(values.size())}, values, values},
                               scale_x_axis, scale_y_axis);
     redraw();
+}
+
+template <class Field>
+void generic_y_field_impl<Field>::show_data_on_opening()
+{
+    const auto within = [](float value, const axis_object& axis) {
+        return value >= std::min(axis.data_min, axis.data_max) && value <= std::max(axis.data_min, axis.data_max);
+    };
+    const equidistant_grid points = grid();
+    const std::span<const float> values = this->stored_points(y_data);
+    bool any_point = false;
+    for (int32_t i = 0; i < static_cast<int32_t>(values.size()); ++i) {
+        const float x = points.x(i);
+        const float y = values[size_t(i)];
+        if (!std::isfinite(x) || !std::isfinite(y))
+            continue;
+        if (within(x, plotpara.x_axis) && within(y, plotpara.y_axis))
+            return;
+        any_point = true;
+    }
+    if (any_point)
+        auto_scale_graphics(true, true);
 }
 
 template <class Field>
@@ -764,6 +787,12 @@ Tgeneric_y_field::Tgeneric_y_field(QWidget* owner)
     connect_spectrum_menus<Tgeneric_y_field>(*this, *this, [this] { return this; }, import_dialog, export_dialog);
 }
 
+void Tgeneric_y_field::showEvent(QShowEvent* event)
+{
+    show_data_on_opening();
+    generic_y_field_impl<Tgeneric_field>::showEvent(event);
+}
+
 void Tgeneric_y_field::Import1Click()
 {
     ::Import1Click(*this, import_dialog);
@@ -995,6 +1024,7 @@ void nv_generic_y_field::get_global_peaks_averaged(float peak_search_min, float 
 
 void nv_generic_y_field::show()
 {
+    show_data_on_opening();
     nv_generic_field::show();
     if (auto* view = dynamic_cast<Tv_generic_y_field*>(v_object.data())) {
         name_remembered_file(view->import_dialog, last_import_file, last_import_filter_index);

@@ -187,6 +187,44 @@ TEST_F(spectrum_window, rescale_graph_takes_a_share_of_the_automatic_ranges)
     expect_limits(form.plotpara.y_axis, -115, 105, "y after automatic scaling");
 }
 
+// Opening the window shows the graph: axes that miss every point take the data's ranges, axes
+// that show a point stay, and a graph without a number to show keeps its axes.
+TEST_F(spectrum_window, opening_scales_axes_that_show_no_point)
+{
+    struct opening_case {
+        const char* what;
+        std::vector<float> values;  // at 1000 ... 5000 nm
+        float x_min, x_max, y_min, y_max;  // the axes before opening
+        float x_min_shown, x_max_shown, y_min_shown, y_max_shown;
+    };
+    const float nan = std::nanf("");
+    const opening_case cases[] = {
+        {"every point right of the axes", {0, 0, 0, 0, 1}, 0, 1, 0, 2, 800, 5200, -0.05f, 1.05f},
+        {"every point above the axes", {10, 20, 30, 40, 50}, 1000, 5000, 0, 2, 800, 5200, 8, 52},
+        {"one point inside", {0, 0, 0, 0, 1}, 4000, 6000, 0.5f, 2, 4000, 6000, 0.5f, 2},
+        {"no number to show", {nan, nan, nan, nan, nan}, 0, 1, 0, 2, 0, 1, 0, 2},
+    };
+    const auto check = [&cases](auto& field, const std::function<void()>& open, const std::function<void()>& close) {
+        for (const opening_case& c : cases) {
+            fill(field, 1000, 5000, c.values, spec_unit_type::nanometer);
+            set_limits(field.plotpara.x_axis, c.x_min, c.x_max);
+            set_limits(field.plotpara.y_axis, c.y_min, c.y_max);
+            open();
+            expect_limits(field.plotpara.x_axis, c.x_min_shown, c.x_max_shown, c.what);
+            expect_limits(field.plotpara.y_axis, c.y_min_shown, c.y_max_shown, c.what);
+            close();
+        }
+    };
+    {
+        SCOPED_TRACE("older model");
+        Tgeneric_y_field form;
+        check(form, [&form] { form.show(); }, [&form] { form.hide(); });
+    }
+    SCOPED_TRACE("newer model");
+    nv_generic_y_field plain(QStringLiteral("Spectrum"));
+    check(plain, [&plain] { plain.show(); }, [&plain] { plain.hide(); });
+}
+
 TEST_F(spectrum_window, panning_and_key_zoom)
 {
     nv_generic_y_field field(QStringLiteral("Spectrum"));
@@ -361,6 +399,8 @@ TEST_F(spectrum_window, cursor_position_reads_the_point_inside_the_axes)
 TEST_F(spectrum_window, the_plot_parameter_backup_restores)
 {
     Tgeneric_y_field form;
+    // Data within the default axes, which opening leaves as they are.
+    fill(form, 0, 1, {0, 1}, spec_unit_type::nanometer);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.plotpara.title = QStringLiteral("edited");

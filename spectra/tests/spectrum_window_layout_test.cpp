@@ -1,0 +1,81 @@
+// The windows of every spectrum kind laid out as a user sees them: at the size they open with, at
+// 1280 x 800 and narrow, no caption is cut, no control lies on another, the menu bar shows its
+// menus, the head panel's controls stay inside the panel (on more lines when the window is narrow)
+// and the graph keeps the room between the head and the foot panel.
+#include "spectra/spectrum_kinds.h"
+#include "spectra/spectrum_simulation.h"
+
+#include "spectra/tests/spectrum_fixture.h"
+#include "test_support/layout_check.h"
+
+#include <gtest/gtest.h>
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <vector>
+
+namespace {
+
+class SpectrumWindowLayout : public spectrum_test {
+protected:
+    // The head panel's controls a user can see lie inside the panel, the panels inside the window,
+    // and the graph between them with room to draw.
+    static void expect_panels_around_the_graph(TSpectrum_simulation& s, const QString& where)
+    {
+        const QRect head = s.head_panel.panel->geometry();
+        const QRect foot = s.foot_panel.panel->geometry();
+        const QRect graph = s.drawing_panel->geometry();
+        EXPECT_TRUE(s.contentsRect().contains(head)) << where.toStdString();
+        EXPECT_TRUE(s.contentsRect().contains(foot)) << where.toStdString();
+        EXPECT_LE(head.bottom(), graph.top()) << where.toStdString();
+        EXPECT_LE(graph.bottom(), foot.top()) << where.toStdString();
+        EXPECT_GT(graph.height(), 0) << where.toStdString();
+        for (QWidget* control : s.head_panel.panel->findChildren<QWidget*>())
+            if (control->isVisible() && !control->size().isEmpty()) {
+                const QRect in_panel(control->mapTo(s.head_panel.panel, QPoint()), control->size());
+                EXPECT_TRUE(s.head_panel.panel->rect().contains(in_panel))
+                    << where.toStdString() << ": " << control->metaObject()->className();
+            }
+    }
+};
+
+TEST_F(SpectrumWindowLayout, EveryKindIsReadableAtItsOpeningSizeAt1280By800AndNarrow)
+{
+    for (const QString& type : spectrum_type_selection()) {
+        if (type.isEmpty())
+            continue;
+        spectra.new_item(type);
+        TSpectrum_simulation& s = *spectra.spectrum(spectra.count() - 1);
+        s.show();
+        for (const QSize size : {s.size(), QSize(1280, 800), QSize(640, 480)}) {
+            const QString where = type + QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
+            EXPECT_EQ(layout_faults_at(s, size).join(u'\n').toStdString(), "") << where.toStdString();
+            expect_panels_around_the_graph(s, where);
+        }
+        s.hide();
+    }
+}
+
+// What the window shows later fits too: a long deviation, a formula typed into the foot panel and
+// a translated caption move the controls after them instead of cutting them.
+TEST_F(SpectrumWindowLayout, LongerTextsMoveTheControlsAfterThem)
+{
+    auto& s = new_kind<TSpectrum_simulation>("R,T,ATR");
+    s.show();
+    s.foot_panel.deviation_value->setText(QStringLiteral("0.000185212345"));
+    s.foot_panel.weight_editor->setText(QStringLiteral("1/(1+EXP((X-500)/20))"));
+    s.head_panel.manipulation_caption->setText(QStringLiteral("Manipulation of the simulated spectrum"));
+    std::vector<int> head_heights;
+    for (const QSize size : {QSize(1280, 800), QSize(560, 400)}) {
+        const QString where = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        EXPECT_EQ(layout_faults_at(s, size).join(u'\n').toStdString(), "") << where.toStdString();
+        expect_panels_around_the_graph(s, where);
+        head_heights.push_back(s.head_panel.panel->height());
+    }
+    // Narrow, the head panel holds its columns on more than one line.
+    EXPECT_GT(head_heights[1], head_heights[0]);
+}
+
+}  // namespace
