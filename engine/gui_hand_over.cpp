@@ -19,8 +19,10 @@ const QEvent::Type call_event = QEvent::Type(QEvent::registerEventType());
 // a few microseconds, and the worker's next call follows at once, so on a machine with a core
 // free a run of calls wakes neither thread; a longer call (window updates) finds the worker
 // asleep, and a late call finds the GUI thread in its event loop. On a single core the other
-// thread cannot go on while this one looks, so there neither looks.
-constexpr std::chrono::microseconds worker_look{200};
+// thread cannot go on while this one looks, so there neither looks. The worker's look covers an
+// iteration with some room; looking longer, it held its core through calls it then slept in
+// anyway, and on a busy machine lost the core for milliseconds in return.
+constexpr std::chrono::microseconds worker_look{50};
 constexpr std::chrono::microseconds gui_look{20};
 // After waking the worker the GUI thread looks a little longer, for the worker to be put on a core.
 constexpr std::chrono::microseconds gui_look_after_wake{60};
