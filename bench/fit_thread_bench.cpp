@@ -4,7 +4,9 @@
 // the thread has ended. Once with the window updates skipped during the fit, once with them on;
 // "fit_4_parameters_engine" is the same fit run directly, without a thread, by a simplex of its
 // own. "fit_4_parameters_search_on_gui_thread" runs the fit thread's search on the GUI thread
-// itself, where every call runs directly: what the search costs without its hand-overs. Timed by
+// itself, where every call runs directly: what the search costs without its hand-overs (its GUI
+// thread asks for the same short time slices as during a fit, since the search object brings its
+// hand-over along). Timed by
 // the wall clock, since the work is shared between the two threads. The search here (the window's,
 // from 1 % steps, deviations in single precision, converged when the vertices' deviations agree)
 // takes other steps than the direct fit's simplex: "per_evaluation" compares the two. On the model's

@@ -1,5 +1,7 @@
 #include "engine/gui_hand_over.h"
 
+#include "engine/short_time_slices.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,6 +14,8 @@
 #include <ctime>
 #include <memory>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -139,6 +143,35 @@ TEST(gui_hand_over, the_event_loop_runs_between_calls_that_come_without_pause)
     every_pass.stop();
     worker->wait();
     EXPECT_GE(shots.load(), wanted_shots);
+}
+
+// Both threads ask for short slices while the hand-over lasts, so that a thread woken is soon on
+// a core when all are taken; the GUI thread gets its former slice back afterwards.
+TEST(gui_hand_over, both_threads_run_with_short_slices_while_it_lasts)
+{
+    const pid_t gui_thread = gettid();
+    const uint64_t former = short_time_slices::current_slice(gui_thread);
+    if (former == 0)
+        GTEST_SKIP() << "the scheduler reports no slices";
+    uint64_t gui_slice_in_call = 0, worker_slice = 0;
+    {
+        gui_hand_over hand_over;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            auto call = [&] { gui_slice_in_call = short_time_slices::current_slice(gui_thread); };
+            hand_over.run(call);
+            worker_slice = short_time_slices::current_slice(gettid());
+            hand_over.finish();
+        }));
+        worker->start();
+        while (!worker->isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        worker->wait();
+    }
+    EXPECT_LT(gui_slice_in_call, former);
+    EXPECT_LT(worker_slice, former);
+    EXPECT_GT(gui_slice_in_call, 0u);
+    EXPECT_GT(worker_slice, 0u);
+    EXPECT_EQ(short_time_slices::current_slice(gui_thread), former);
 }
 
 }  // namespace
