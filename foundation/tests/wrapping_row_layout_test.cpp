@@ -82,9 +82,11 @@ TEST_F(WrappingRow, controls_stay_whole_and_apart_on_as_many_lines_as_the_width_
         for (QWidget* control : panel_.findChildren<QWidget*>())
             EXPECT_TRUE(panel_.rect().contains(control->geometry())) << control->metaObject()->className();
         // Each caption stays on the line of the box it names, where a line holds both.
-        for (qsizetype i = 0; i < labels_.size(); ++i)
-            if (labels_[i]->sizeHint().width() + 6 + boxes_[i]->sizeHint().width() <= c.width - 8)
+        for (qsizetype i = 0; i < labels_.size(); ++i) {
+            if (labels_[i]->sizeHint().width() + 6 + boxes_[i]->sizeHint().width() <= c.width - 8) {
                 EXPECT_EQ(labels_[i]->y(), boxes_[i]->y()) << labels_[i]->text().toStdString();
+            }
+        }
     }
 }
 
