@@ -114,11 +114,14 @@ struct block_arrays {
     float* thickness;
     // Per layer: its values (dielectric function, generalized index) the same at every point.
     uint8_t* constant_layer;
+    const flattened_stack* stack;
     spectral_work_counts* work;
 };
 
-block_arrays carve(spectral_workspace& w, size_t layers, size_t groups, size_t spaces, size_t stride)
+block_arrays carve(flattened_stack& stack, size_t groups, size_t spaces, size_t stride)
 {
+    spectral_workspace& w = stack.spectral_scratch;
+    const size_t layers = stack.layers.size();
     const size_t elements = std::max(layers, block);
     // The rows start on cache lines, so that no vector load straddles two.
     constexpr size_t line = 64 / sizeof(double);
@@ -151,6 +154,7 @@ block_arrays carve(spectral_workspace& w, size_t layers, size_t groups, size_t s
     if (w.constant_layers.size() < layers)
         w.constant_layers.resize(layers);
     a.constant_layer = w.constant_layers.data();
+    a.stack = &stack;
     a.work = &w.work;
     return a;
 }
@@ -234,20 +238,24 @@ block_arrays carve(spectral_workspace& w, size_t layers, size_t groups, size_t s
 // run's first boundary (rho and tau going up, -rho and tau_back going down), else the next
 // boundary and the film before it added to the amplitudes (Down: light going down). The boundary
 // lies between layers of admittance lower and upper and has the reflection and transmission
-// factors given. Without Transmission only the reflection amplitudes are computed.
-template <bool Down, bool Transmission>
-[[gnu::always_inline]] inline void run_step(size_t count, bool first_boundary, const double* __restrict lower_re,
-                     const double* __restrict lower_im, const double* __restrict upper_re,
-                     const double* __restrict upper_im, const double* __restrict reflection_factor,
-                     const double* __restrict transmission_factor, const double* __restrict phase_re,
-                     const double* __restrict phase_im, const double* __restrict phase_2_re,
-                     const double* __restrict phase_2_im, double* __restrict refl_re, double* __restrict refl_im,
-                     double* __restrict trans_re, double* __restrict trans_im)
+// factors given; with SameBoundary it is the same at every point, solved beforehand (same).
+// Without Transmission only the reflection amplitudes are computed.
+template <bool Down, bool Transmission, bool SameBoundary>
+[[gnu::always_inline]] inline void run_step(size_t count, bool first_boundary, const boundary_coefficients same,
+                     const double* __restrict lower_re, const double* __restrict lower_im,
+                     const double* __restrict upper_re, const double* __restrict upper_im,
+                     const double* __restrict reflection_factor, const double* __restrict transmission_factor,
+                     const double* __restrict phase_re, const double* __restrict phase_im,
+                     const double* __restrict phase_2_re, const double* __restrict phase_2_im,
+                     double* __restrict refl_re, double* __restrict refl_im, double* __restrict trans_re,
+                     double* __restrict trans_im)
 {
     if (first_boundary) {
         for (size_t i = 0; i < count; ++i) {
-            const boundary_coefficients b = boundary_between(
-                {lower_re[i], lower_im[i]}, {upper_re[i], upper_im[i]}, reflection_factor[i], transmission_factor[i]);
+            const boundary_coefficients b =
+                SameBoundary ? same
+                             : boundary_between({lower_re[i], lower_im[i]}, {upper_re[i], upper_im[i]},
+                                                reflection_factor[i], transmission_factor[i]);
             refl_re[i] = Down ? -b.rho.real() : b.rho.real();
             refl_im[i] = Down ? -b.rho.imag() : b.rho.imag();
             if constexpr (Transmission) {
@@ -258,8 +266,10 @@ template <bool Down, bool Transmission>
         return;
     }
     for (size_t i = 0; i < count; ++i) {
-        const boundary_coefficients b = boundary_between({lower_re[i], lower_im[i]}, {upper_re[i], upper_im[i]},
-                                                         reflection_factor[i], transmission_factor[i]);
+        const boundary_coefficients b =
+            SameBoundary ? same
+                         : boundary_between({lower_re[i], lower_im[i]}, {upper_re[i], upper_im[i]},
+                                            reflection_factor[i], transmission_factor[i]);
         const film_phase film{{phase_re[i], phase_im[i]}, {phase_2_re[i], phase_2_im[i]}};
         if constexpr (!Transmission) {
             const Tcomplex refl{refl_re[i], refl_im[i]};
@@ -386,71 +396,102 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
     }
 }
 
+[[gnu::always_inline]] inline void fill(double* values, size_t count, double value)
+{
+    for (size_t i = 0; i < count; ++i)
+        values[i] = value;
+}
+
 template <class Count>
 void admittances(size_t layers, Count count, uint8_t polarization, const block_arrays& a)
 {
     // With the stride 1 the layers form one row.
-    const size_t rows = a.stride == 1 ? 1 : layers;
-    const size_t elements = a.stride == 1 ? layers : count;
-    for (size_t j = 0; j < rows; ++j) {
+    if (a.stride == 1) {
+        admittance_row(layers, polarization, a.eps_re, a.eps_im, a.xi_re, a.xi_im, a.y_re, a.y_im);
+        return;
+    }
+    for (size_t j = 0; j < layers; ++j) {
         const size_t row = j * a.stride;
-        admittance_row(elements, polarization, a.eps_re + row, a.eps_im + row, a.xi_re + row, a.xi_im + row,
+        // A layer of one value across the block has one admittance.
+        const size_t computed = a.constant_layer[j] ? 1 : static_cast<size_t>(count);
+        admittance_row(computed, polarization, a.eps_re + row, a.eps_im + row, a.xi_re + row, a.xi_im + row,
                        a.y_re + row, a.y_im + row);
+        fill(a.y_re + row + computed, count - computed, a.y_re[row]);
+        fill(a.y_im + row + computed, count - computed, a.y_im[row]);
     }
 }
 
-// Boundary q (between layers q - 1 and q) of group g's run, with film `film` before it.
+// Whether boundary q (between layers q - 1 and q) has no reflection and transmission factors of
+// its own: they are 1 at every point.
+[[gnu::always_inline]] inline bool plain_boundary(const flattened_stack& stack, size_t q)
+{
+    return !stack.use_scattering_loss_formula && !stack.layers[q - 1].has_rough_interface;
+}
+
+// Boundary q (between layers q - 1 and q) of group g's run, with film `film` before it; the lanes
+// hold one polarization, or s and p side by side.
 template <bool Down, bool Transmission>
 [[gnu::always_inline]] inline void run_step_of(const block_arrays& a, size_t g, size_t q, size_t film,
-                                               bool first_boundary, size_t count)
+                                               bool first_boundary, size_t count, bool one_polarization)
 {
     constexpr bool down = Down;
     const size_t lower = (q - 1) * a.stride;
     const size_t upper = q * a.stride;
     const size_t f = film * a.stride;
     const size_t k = g * a.stride;
-    run_step<Down, Transmission>(count, first_boundary, a.y_re + lower, a.y_im + lower, a.y_re + upper, a.y_im + upper,
-             a.reflection_factor + upper, a.transmission_factor + upper, a.phase_re + f, a.phase_im + f,
-             a.phase_2_re + f, a.phase_2_im + f, (down ? a.refl_bottom_re : a.refl_top_re) + k,
-             (down ? a.refl_bottom_im : a.refl_top_im) + k, (down ? a.trans_bottom_re : a.trans_top_re) + k,
-             (down ? a.trans_bottom_im : a.trans_top_im) + k);
+    const double* lower_re = a.y_re + lower;
+    const double* lower_im = a.y_im + lower;
+    const double* upper_re = a.y_re + upper;
+    const double* upper_im = a.y_im + upper;
+    const double* reflection = a.reflection_factor + upper;
+    const double* transmission = a.transmission_factor + upper;
+    double* refl_re = (down ? a.refl_bottom_re : a.refl_top_re) + k;
+    double* refl_im = (down ? a.refl_bottom_im : a.refl_top_im) + k;
+    double* trans_re = (down ? a.trans_bottom_re : a.trans_top_re) + k;
+    double* trans_im = (down ? a.trans_bottom_im : a.trans_top_im) + k;
+    // Between two layers of one value across the block, a boundary without factors of its own is
+    // the same at every point of a polarization's lanes.
+    if (one_polarization && a.constant_layer[q - 1] && a.constant_layer[q] && plain_boundary(*a.stack, q))
+        run_step<Down, Transmission, true>(
+            count, first_boundary,
+            boundary_between({lower_re[0], lower_im[0]}, {upper_re[0], upper_im[0]}, reflection[0], transmission[0]),
+            lower_re, lower_im, upper_re, upper_im, reflection, transmission, a.phase_re + f, a.phase_im + f,
+            a.phase_2_re + f, a.phase_2_im + f, refl_re, refl_im, trans_re, trans_im);
+    else
+        run_step<Down, Transmission, false>(count, first_boundary, {}, lower_re, lower_im, upper_re, upper_im,
+                                            reflection, transmission, a.phase_re + f, a.phase_im + f,
+                                            a.phase_2_re + f, a.phase_2_im + f, refl_re, refl_im, trans_re, trans_im);
 }
 
 // Light from the run's lower medium travelling up: ampl_refl_top and ampl_trans_top of group g
 // (with Transmission).
 template <bool Transmission, class Count>
-void run_upward(const block_arrays& a, size_t g, size_t lower, size_t upper, Count count)
+void run_upward(const block_arrays& a, size_t g, size_t lower, size_t upper, Count count, bool one_polarization)
 {
-    run_step_of<false, Transmission>(a, g, upper, upper, true, count);
+    run_step_of<false, Transmission>(a, g, upper, upper, true, count, one_polarization);
     for (size_t q = upper - 1; q > lower; --q)
-        run_step_of<false, Transmission>(a, g, q, q, false, count);
+        run_step_of<false, Transmission>(a, g, q, q, false, count, one_polarization);
 }
 
 // Light from the run's upper medium travelling down: ampl_refl_bottom and ampl_trans_bottom.
 template <bool Transmission, class Count>
-void run_downward(const block_arrays& a, size_t g, size_t lower, size_t upper, Count count)
+void run_downward(const block_arrays& a, size_t g, size_t lower, size_t upper, Count count, bool one_polarization)
 {
-    run_step_of<true, Transmission>(a, g, lower + 1, lower + 1, true, count);
+    run_step_of<true, Transmission>(a, g, lower + 1, lower + 1, true, count, one_polarization);
     for (size_t q = lower + 2; q <= upper; ++q)
-        run_step_of<true, Transmission>(a, g, q, q - 1, false, count);
+        run_step_of<true, Transmission>(a, g, q, q - 1, false, count, one_polarization);
 }
 
 // Both directions of a run: the two recursions are independent and overlap in the processor.
 template <bool Transmission, class Count>
-void run_both_ways(const block_arrays& a, size_t g, size_t lower, size_t upper, Count count)
+void run_both_ways(const block_arrays& a, size_t g, size_t lower, size_t upper, Count count, bool one_polarization)
 {
-    run_step_of<false, Transmission>(a, g, upper, upper, true, count);
-    run_step_of<true, Transmission>(a, g, lower + 1, lower + 1, true, count);
+    run_step_of<false, Transmission>(a, g, upper, upper, true, count, one_polarization);
+    run_step_of<true, Transmission>(a, g, lower + 1, lower + 1, true, count, one_polarization);
     for (size_t k = 1; k < upper - lower; ++k) {
-        run_step_of<false, Transmission>(a, g, upper - k, upper - k, false, count);
-        run_step_of<true, Transmission>(a, g, lower + 1 + k, lower + k, false, count);
+        run_step_of<false, Transmission>(a, g, upper - k, upper - k, false, count, one_polarization);
+        run_step_of<true, Transmission>(a, g, lower + 1 + k, lower + k, false, count, one_polarization);
     }
-}
-
-[[gnu::always_inline]] inline void fill(double* values, size_t count, double value)
-{
-    for (size_t i = 0; i < count; ++i)
-        values[i] = value;
 }
 
 // The reflection and transmission factors of the boundaries of group g's run. Those of a plain
@@ -465,23 +506,24 @@ void boundary_factors(const flattened_stack& stack, const spectral_values_view& 
     for (size_t q = lower + 1; q <= upper; ++q) {
         double* reflection = a.reflection_factor + q * a.stride;
         double* transmission = a.transmission_factor + q * a.stride;
+        if (plain_boundary(stack, q)) {
+            if (first_block) {
+                fill(reflection, l.width, 1);
+                fill(transmission, l.width, 1);
+            }
+            continue;
+        }
         if (stack.use_scattering_loss_formula) {
             for (size_t i = 0; i < count; ++i)
                 reflection[i] = transmission[i] = scattering_loss_factor(
                     stack, group.layer_index_top, static_cast<int32_t>(q), v.wavenumbers[first + i]);
-        } else if (stack.layers[q - 1].has_rough_interface) {
+        } else {
             const float* rho = v.rho_correction + (q - 1) * v.points + first;
             const float* tau = v.tau_correction + (q - 1) * v.points + first;
             for (size_t i = 0; i < count; ++i) {
                 reflection[i] = rho[i];
                 transmission[i] = tau[i];
             }
-        } else {
-            if (first_block) {
-                fill(reflection, l.width, 1);
-                fill(transmission, l.width, 1);
-            }
-            continue;
         }
         complete_shared_row(reflection, l);
         complete_shared_row(transmission, l);
@@ -726,12 +768,13 @@ void solve_groups(const flattened_stack& stack, const spectral_values_view& valu
             const auto upper = static_cast<size_t>(group.layer_index_bottom);
             const auto run = [&](auto with_transmission) {
                 constexpr bool computed = decltype(with_transmission)::value;
+                const bool one_polarization = l.width == l.lanes;
                 if (up && down)
-                    run_both_ways<computed>(a, g, lower, upper, width);
+                    run_both_ways<computed>(a, g, lower, upper, width, one_polarization);
                 else if (up)
-                    run_upward<computed>(a, g, lower, upper, width);
+                    run_upward<computed>(a, g, lower, upper, width, one_polarization);
                 else
-                    run_downward<computed>(a, g, lower, upper, width);
+                    run_downward<computed>(a, g, lower, upper, width, one_polarization);
             };
             if (transmission)
                 run(std::true_type{});
@@ -824,7 +867,7 @@ void compute_points(flattened_stack& stack, const spectral_values_view& values, 
                 std::fill(values + first, values + first + count, 0.0f);
         return;
     }
-    const block_arrays a = carve(stack.spectral_scratch, layers, groups, spaces, count == 1 ? 1 : block);
+    const block_arrays a = carve(stack, groups, spaces, count == 1 ? 1 : block);
     const angle_terms terms{angle > 90, std::cos(angle * radians_per_degree)};
     // The groups' transmission is read by the series over the incoherent layers, by the
     // transmittance asked for and by the records.

@@ -46,6 +46,14 @@ void fill_spectrum(flattened_stack& stack, const std::vector<float>& wavenumbers
     }
 }
 
+// Layer j's dielectric function takes its own value at every point of the spectrum.
+void without_dispersion(flattened_stack& stack, size_t j)
+{
+    const size_t points = stack.spectrum.points();
+    std::fill_n(stack.spectrum.re_epsilon.begin() + std::ptrdiff_t(j * points), points, stack.layers[j].re_epsilon);
+    std::fill_n(stack.spectrum.im_epsilon.begin() + std::ptrdiff_t(j * points), points, stack.layers[j].im_epsilon);
+}
+
 // The records take the spectrum's values at point i, as a preparation for that point leaves them.
 void load_point(flattened_stack& stack, size_t i)
 {
@@ -268,18 +276,35 @@ TEST(StackSpectrum, LayersOfOneValueAtEveryPointAgreeWithThePointComputation)
                 {medium(1.0), film(2.35, 57), thick({1.52, 1e-6}, 3), film({1.7, 0.02}, 80), medium(1.52)});
             fill_spectrum(stack, wavenumbers);
             for (size_t j = 0; j < stack.layers.size(); ++j)
-                if (j != 1) {
-                    std::fill_n(stack.spectrum.re_epsilon.begin() + std::ptrdiff_t(j * points), points,
-                                stack.layers[j].re_epsilon);
-                    std::fill_n(stack.spectrum.im_epsilon.begin() + std::ptrdiff_t(j * points), points,
-                                stack.layers[j].im_epsilon);
-                }
+                if (j != 1)
+                    without_dispersion(stack, j);
             if (c.re != 0) {
                 stack.spectrum.re_epsilon[c.layer * points + c.point] = c.re;
                 stack.spectrum.im_epsilon[c.layer * points + c.point] = c.im;
             }
             expect_filled_points_agree(stack, wavenumbers, angle);
         }
+}
+
+// Between layers without dispersion a boundary is solved once per block for each polarization;
+// boundaries whose factors change from point to point (rough, scattering-loss formula) and the
+// small blocks that hold s and p side by side are solved at every point.
+TEST(StackSpectrum, LayersWithoutDispersionAgreeWithThePointComputationWhereverTheyStand)
+{
+    const formula_tree formula = FunktionsAnalyse("EXP(0-Z/C1)*(1-X/1E6)");
+    ASSERT_TRUE(formula);
+    for (const stack_row& r : stacks_of_every_kind(formula))
+        for (float angle : angles_of_every_kind)
+            for (const std::vector<float>& wavenumbers : spectra_of_every_length()) {
+                SCOPED_TRACE(testing::Message() << r.name << " at " << angle << ", " << wavenumbers.size()
+                                                << " points");
+                flattened_stack stack = r.stack();
+                fill_spectrum(stack, wavenumbers);
+                for (size_t j = 0; j < stack.layers.size(); ++j)
+                    without_dispersion(stack, j);
+                expect_filled_points_agree(stack, wavenumbers, angle);
+            }
+    reset_formula_state();
 }
 
 TEST(StackSpectrum, LosslessStacksKeepAllLightAtEveryAngle)
