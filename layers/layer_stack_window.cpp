@@ -42,6 +42,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 namespace layer_stack_window_unit {
 
 constexpr const char* tree_drag_format = "application/x-keldo-stack-tree-node";
@@ -185,14 +187,28 @@ void Tlayer_controller::build_stack_window()
     grid->viewport()->installEventFilter(this);
     accept_drags(*grid->viewport());
 
-    // The tool bar is placed by dopaint.
+    // The tool bar: the print buttons on the left, the list's buttons around the kind selection in
+    // the middle, Exit on the right; the row's overflow menu takes what a narrow window cannot show.
     openbutton->hide();
     savebutton->hide();
     printerbutton->show();
     printersetupbutton->show();
-    delete Panel2->layout();
-    Panel2->installEventFilter(this);
     Type_selection->setFixedWidth(169);
+    auto* bar = static_cast<QBoxLayout*>(Panel2->layout());
+    while (QLayoutItem* item = bar->takeAt(0))
+        delete item;
+    for (QToolButton* control : {openbutton, savebutton, printerbutton, printersetupbutton})
+        bar->addWidget(control);
+    bar->addStretch(1);
+    for (QWidget* control : std::initializer_list<QWidget*>{New_button, Type_selection, edit_button, delete_button})
+        bar->addWidget(control);
+    bar->addSpacing(8);
+    bar->addWidget(speedbutton2);
+    bar->addWidget(speedbutton3);
+    bar->addStretch(1);
+    bar->addWidget(SpeedButton1);
+    // The side trees take their share of the window's width as the tool bar follows it.
+    Panel2->installEventFilter(this);
 
     for (QAction* hidden : {Open1, Save1, SaveAs1, exportusingoldfileformat1, New1, append_item, file_separator})
         if (hidden)
@@ -273,22 +289,6 @@ void Tlayer_controller::dopaint()
     const int quarter = width() / 4;
     stacks->setFixedWidth(quarter);
     materials->setFixedWidth(quarter);
-    const int bar = Panel2->width();
-    const int height = Panel2->height();
-    const auto place = [height](QWidget* widget, int x) {
-        widget->move(x, (height - widget->height()) / 2);
-        return x + widget->width();
-    };
-    place(SpeedButton1, bar - 2 - SpeedButton1->width());
-    const int kind_left = (bar - Type_selection->width()) / 2;
-    place(Type_selection, kind_left);
-    place(New_button, kind_left - 2 - New_button->width());
-    int x = place(edit_button, kind_left + Type_selection->width() + 2);
-    x = place(delete_button, x + 2);
-    x = place(speedbutton2, x + 10);
-    place(speedbutton3, x + 2);
-    x = place(printerbutton, 2);
-    place(printersetupbutton, x + 2);
     Tgeneric_list::dopaint();
 }
 
