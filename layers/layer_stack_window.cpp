@@ -42,6 +42,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace layer_stack_window_unit {
@@ -197,16 +198,30 @@ void Tlayer_controller::build_stack_window()
     auto* bar = static_cast<QBoxLayout*>(Panel2->layout());
     while (QLayoutItem* item = bar->takeAt(0))
         delete item;
-    for (QToolButton* control : {openbutton, savebutton, printerbutton, printersetupbutton})
+    bar->setContentsMargins(1, 0, 1, 0);
+    const auto add = [bar](QWidget* control, int gap_after) {
         bar->addWidget(control);
+        if (gap_after > 0)
+            bar->addSpacing(gap_after);
+    };
+    add(openbutton, 0);
+    add(savebutton, 0);
+    add(printerbutton, 2);
+    add(printersetupbutton, 0);
+    left_balance_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    bar->addSpacerItem(left_balance_);
     bar->addStretch(1);
-    for (QWidget* control : std::initializer_list<QWidget*>{New_button, Type_selection, edit_button, delete_button})
-        bar->addWidget(control);
-    bar->addSpacing(8);
-    bar->addWidget(speedbutton2);
-    bar->addWidget(speedbutton3);
+    add(New_button, 2);
+    add(Type_selection, 2);
+    add(edit_button, 2);
+    add(delete_button, 10);
+    add(speedbutton2, 2);
+    add(speedbutton3, 0);
     bar->addStretch(1);
-    bar->addWidget(SpeedButton1);
+    right_balance_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    bar->addSpacerItem(right_balance_);
+    add(SpeedButton1, 0);
+    centre_kind_selection();
     // The side trees take their share of the window's width as the tool bar follows it.
     Panel2->installEventFilter(this);
 
@@ -284,8 +299,32 @@ void Tlayer_controller::showEvent(QShowEvent* event)
     Tgeneric_list::showEvent(event);
 }
 
+void Tlayer_controller::centre_kind_selection()
+{
+    const auto width = [](const QWidget* control) {
+        return control->isHidden() ? 0
+                                   : std::clamp(control->sizeHint().width(), control->minimumWidth(),
+                                                control->maximumWidth());
+    };
+    const int left = width(printerbutton) + 2 + width(printersetupbutton) + width(New_button) + 2;
+    const int right = 2 + width(edit_button) + 2 + width(delete_button) + 10 + width(speedbutton2) + 2 +
+                      width(speedbutton3) + width(SpeedButton1);
+    const int left_room = std::max(right - left, 0);
+    // An odd pixel of the stretches goes to the right, so that the selection starts at half the rest.
+    const int stretched = Panel2->contentsRect().width() - 2 - width(Type_selection) - std::max(left, right) * 2;
+    const int right_room = std::max(left - right, 0) + (stretched > 0 ? stretched % 2 : 0);
+    if (left_balance_->sizeHint().width() == left_room && right_balance_->sizeHint().width() == right_room)
+        return;
+    left_balance_->changeSize(left_room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    right_balance_->changeSize(right_room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    Panel2->layout()->invalidate();
+    Panel2->layout()->activate();
+}
+
 void Tlayer_controller::dopaint()
 {
+    // The setup button's caption follows the language.
+    centre_kind_selection();
     const int quarter = width() / 4;
     stacks->setFixedWidth(quarter);
     materials->setFixedWidth(quarter);
