@@ -1,7 +1,8 @@
 // The engine's object lists in their windows on the demonstration: every caption, row number and
 // cell in view reads whole and no two controls lie on each other, at the size a window opens with
 // and at 1280 x 800; the columns follow what the list holds, keep a width the list gives them when
-// it is wide enough and a width the user dragged; every window opens as wide as its menu bar.
+// it is wide enough and a width the user dragged; every window opens as wide as its menu bar. The
+// workbook's columns widen to what a report writes into them.
 
 #include "engine/tests/engine_window_fixture.h"
 
@@ -145,6 +146,22 @@ TEST_F(object_list_windows_test, columns_follow_the_values_keep_a_wide_stored_wi
     faults.removeIf([](const QString& fault) { return fault.contains(QStringLiteral("\"Type\"")); });
     EXPECT_EQ(lines(faults), "");
     spectra.hide();
+}
+
+TEST_F(object_list_windows_test, the_workbook_columns_widen_to_what_a_report_writes_and_empty_ones_keep_their_width)
+{
+    Treport_window& book = *engine_report_window();
+    book.show();
+    const QString title = QStringLiteral("_____ KELDO object report _____");
+    book.fill_cell_in_active_sheet(1, 1, title);
+    book.fill_cell_in_active_sheet(2, 2, QStringLiteral("Tolerated minimum"));
+    book.grid_update();
+    QCoreApplication::processEvents();
+    QTableView& grid = *book.xls_grid;
+    EXPECT_EQ(lines(layout_faults(book)), "");
+    EXPECT_GT(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(title));
+    EXPECT_EQ(grid.columnWidth(3), grid.horizontalHeader()->defaultSectionSize());
+    book.hide();
 }
 
 }  // namespace
