@@ -110,7 +110,7 @@ protected:
         QWidget& window = form_.form_widget();
         switch (event->type()) {
         case QEvent::Show:
-            if (watched == &window)
+            if (watched == &window && form_.widens_to_menu_bar())
                 object_form_unit::widen_to_menu_bar(window, *form_.MainMenu1);
             form_.place_components();
             break;
