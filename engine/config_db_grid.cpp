@@ -1,5 +1,6 @@
 #include "engine/config_db_grid.h"
 
+#include "foundation/grid_column_fit.h"
 #include "foundation/user_dialogs.h"
 
 #include <QApplication>
@@ -132,14 +133,23 @@ void config_db_grid::set_source(sql_dataset_model* source)
         source_->disconnect(this);
     source_ = source;
     setModel(source);
+    delete column_fit_;
+    column_fit_ = nullptr;
     if (!source)
         return;
+    column_fit_ = new grid_column_fit(this);
     connect(source, &sql_dataset_model::current_row_changed, this, &config_db_grid::follow_current_row);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (source_ && source_->dataset() && current.isValid() && current.row() != source_->dataset()->row())
             source_->dataset()->move_to(current.row());
     });
     follow_current_row(source->dataset() ? source->dataset()->row() : -1);
+}
+
+void config_db_grid::set_column_width(int column, int width)
+{
+    if (column_fit_)
+        column_fit_->keep_width(column, width);
 }
 
 void config_db_grid::follow_current_row(int row)

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QTableView>
 
+class grid_column_fit;
+
 class sql_dataset_model : public QAbstractTableModel {
     Q_OBJECT
 
@@ -60,8 +62,11 @@ class config_db_grid : public QTableView {
 public:
     explicit config_db_grid(QWidget* parent = nullptr);
 
-    // The grid shows the model's query and keeps its current row.
+    // The grid shows the model's query and keeps its current row; its columns are as wide as their
+    // captions and values.
     void set_source(sql_dataset_model* source);
+    // A width the configuration gives a column: the column keeps it.
+    void set_column_width(int column, int width);
     sql_dataset_model* source() const { return source_.data(); }
     // Drag on the first move after a press rather than after the usual distance.
     void set_drag_at_once(bool at_once) { drag_at_once_ = at_once; }
@@ -78,6 +83,7 @@ protected:
 private:
     void follow_current_row(int row);
     QPointer<sql_dataset_model> source_;
+    grid_column_fit* column_fit_ = nullptr;
     bool drag_at_once_ = false;
     bool pressed_ = false;
     QPoint press_position_;

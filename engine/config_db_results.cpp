@@ -52,7 +52,7 @@ bool Tconfig_db_window::generate_results_table_by_name(const QString& table, con
             Datasource_results.set_title(field, name.value(QStringLiteral("parameter_name")).toString());
             // A width of none or 0 would hide the column: the grid's own width stays.
             if (const int width = name.value(QStringLiteral("display_width")).toInt(); width > 0)
-                results_grid->setColumnWidth(column, width);
+                results_grid->set_column_width(column, width);
             if (const QString format = name.value(QStringLiteral("display_format")).toString(); !format.isEmpty())
                 Datasource_results.set_display_format(field, format);
             break;

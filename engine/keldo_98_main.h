@@ -130,6 +130,8 @@ public:
     // The window alone; FormCreate builds the model.
     explicit TKELDO_98_main(QWidget* owner = nullptr);
     ~TKELDO_98_main() override;
+    // The main window keeps the size its settings and configuration give it.
+    bool widens_to_menu_bar() const override { return false; }
 
     // ---- Lifecycle ----
     // Builds the object model in its fixed order and registers the window in every service

@@ -68,6 +68,7 @@ void grid_column_fit::fit_now()
     if (captions != captions_) {
         captions_ = captions;
         fitted_.assign(size_t(columns), start_width_);
+        std::copy_n(start_widths_.begin(), std::min(start_widths_.size(), fitted_.size()), fitted_.begin());
     }
     for (int column = 0; column < columns; ++column) {
         if (view_->isColumnHidden(column))
@@ -81,6 +82,23 @@ void grid_column_fit::fit_now()
         fitted = std::max(fitted, needed_width(*view_, column));
         set_width(column, fitted);
     }
+    fit_row_numbers();
+}
+
+void grid_column_fit::fit_row_numbers()
+{
+    // A header the view sizes itself already shows its numbers whole.
+    QHeaderView* rows = view_->verticalHeader();
+    if (rows->isHidden() || rows->maximumWidth() >= rows->sizeHint().width())
+        return;
+    rows->setFixedWidth(rows->sizeHint().width());
+}
+
+void grid_column_fit::set_start_widths(std::vector<int> widths)
+{
+    start_widths_ = std::move(widths);
+    captions_.clear();
+    fit_now();
 }
 
 void grid_column_fit::set_fitted_width(int column, int width)
@@ -91,6 +109,14 @@ void grid_column_fit::set_fitted_width(int column, int width)
     user_widths_.remove(captions_.at(column));
     fitted_[size_t(column)] = std::max(width, needed_width(*view_, column));
     set_width(column, fitted_[size_t(column)]);
+}
+
+void grid_column_fit::keep_width(int column, int width)
+{
+    if (!view_->model() || column < 0 || column >= view_->model()->columnCount())
+        return;
+    user_widths_.insert(key(column), width);
+    set_width(column, width);
 }
 
 void grid_column_fit::set_width(int column, int width)

@@ -6,7 +6,8 @@
 // hundred around them) need. Columns never shrink while the captions stay the same, so a grid
 // that refills every second does not jump; other captions start the columns afresh. A column the
 // user sized with the mouse keeps that width, known by its caption, while rows arrive and across
-// refills. Every column starts at `start_width` or what it needs, whichever is wider.
+// refills. Every column starts at `start_width` (or the width set_start_widths gives it) or what
+// it needs, whichever is wider. A row-number header held to a fixed width grows to its numbers.
 //
 // The fitter belongs to the view (its child) and watches the model the view has when it is made.
 
@@ -33,10 +34,17 @@ public:
     static int needed_width(const QTableView& view, int column);
     // The fit that is due runs now.
     void fit_now();
+    // The widths the columns start at, from column 0 (those beyond start at `start_width`), such as
+    // the widths a list keeps for its grid: the columns start afresh at them and grow to what they
+    // need; widths the user set stay.
+    void set_start_widths(std::vector<int> widths);
     // A width the caller decides (an autosize button), narrower than the start width if need be
     // but not than the column needs: the user's width of the column is forgotten and the column
     // grows from this width on.
     void set_fitted_width(int column, int width);
+    // A width named from outside the grid (a configuration's width of a column): the column keeps it
+    // as it keeps a width the user dragged.
+    void keep_width(int column, int width);
     // Whether the user sized the column (by its caption).
     bool user_sized(int column) const;
 
@@ -47,6 +55,7 @@ private:
     QTableView* view_;
     QObject* header_viewport_ = nullptr;
     int start_width_;
+    std::vector<int> start_widths_;
     QTimer due_;
     QStringList captions_;
     std::vector<int> fitted_;
@@ -56,5 +65,6 @@ private:
 
     QString key(int column) const;
     void set_width(int column, int width);
+    void fit_row_numbers();
     void section_resized(int column, int new_size);
 };

@@ -114,9 +114,11 @@ void tool_row_layout::setGeometry(const QRect& rect)
         if (control && (!control->isHidden() || overflowing_.contains(control))) {
             entries.push_back({control, wanted_width(*control), true});
             ++items;
-        } else if (!control && !item->isEmpty()) {
+        } else if (!control) {
+            // Spacing and fixed spacers take their room too, though the box puts no gap beside them.
             fixed_width += item->minimumSize().width();
-            ++items;
+            if (!item->isEmpty())
+                ++items;
         }
     }
     const int gap = std::max(spacing(), 0);

@@ -273,12 +273,6 @@ QString Tint_quant_list::cell_hint(int32_t row, int32_t column)
     return missing_table_message(q->missing_table);
 }
 
-bool Tint_quant_list::column_fits_cells(int32_t column) const
-{
-    // A missing table's file name is wider than the values the column is sized for.
-    return column == integral_quantity::value_column;
-}
-
 color_ref Tint_quant_list::cell_color(int32_t row, int32_t column)
 {
     using namespace int_quant_list_unit;

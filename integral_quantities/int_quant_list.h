@@ -92,7 +92,6 @@ public:
     QString cell_name(int32_t row, int32_t column) override;
     // The Value cell of such a quantity: how the table gets installed.
     QString cell_hint(int32_t row, int32_t column) override;
-    bool column_fits_cells(int32_t column) const override;
     // The spectrum's list colour (the button face without a spectrum); the Optimize column red when
     // on, white when off.
     color_ref cell_color(int32_t row, int32_t column) override;

@@ -33,6 +33,7 @@
 #include <vector>
 
 class QAction;
+class QSpacerItem;
 class Tfoil_wizard;
 class Tglass_coating_wizard;
 class Tpane_wizard;
@@ -420,6 +421,10 @@ private:
     // material, drawn when its window is painted. Null without a materials list that can make one.
     generic_keldo_object* new_database_material(const generic_keldo_object& values, simple_layer& layer,
                                                 const QString& comment);
+    // Room beside the tool bar's outer groups that keeps the kind selection in the bar's middle.
+    void centre_kind_selection();
+    QSpacerItem* left_balance_ = nullptr;
+    QSpacerItem* right_balance_ = nullptr;
     grid_drag_gesture grid_gesture_{10};
     grid_drag_gesture stacks_gesture_{10};
     grid_drag_gesture materials_gesture_{10};

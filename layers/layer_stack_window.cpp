@@ -42,6 +42,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace layer_stack_window_unit {
 
 constexpr const char* tree_drag_format = "application/x-keldo-stack-tree-node";
@@ -185,14 +188,42 @@ void Tlayer_controller::build_stack_window()
     grid->viewport()->installEventFilter(this);
     accept_drags(*grid->viewport());
 
-    // The tool bar is placed by dopaint.
+    // The tool bar: the print buttons on the left, the list's buttons around the kind selection in
+    // the middle, Exit on the right; the row's overflow menu takes what a narrow window cannot show.
     openbutton->hide();
     savebutton->hide();
     printerbutton->show();
     printersetupbutton->show();
-    delete Panel2->layout();
-    Panel2->installEventFilter(this);
     Type_selection->setFixedWidth(169);
+    auto* bar = static_cast<QBoxLayout*>(Panel2->layout());
+    while (QLayoutItem* item = bar->takeAt(0))
+        delete item;
+    bar->setContentsMargins(1, 0, 1, 0);
+    const auto add = [bar](QWidget* control, int gap_after) {
+        bar->addWidget(control);
+        if (gap_after > 0)
+            bar->addSpacing(gap_after);
+    };
+    add(openbutton, 0);
+    add(savebutton, 0);
+    add(printerbutton, 2);
+    add(printersetupbutton, 0);
+    left_balance_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    bar->addSpacerItem(left_balance_);
+    bar->addStretch(1);
+    add(New_button, 2);
+    add(Type_selection, 2);
+    add(edit_button, 2);
+    add(delete_button, 10);
+    add(speedbutton2, 2);
+    add(speedbutton3, 0);
+    bar->addStretch(1);
+    right_balance_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    bar->addSpacerItem(right_balance_);
+    add(SpeedButton1, 0);
+    centre_kind_selection();
+    // The side trees take their share of the window's width as the tool bar follows it.
+    Panel2->installEventFilter(this);
 
     for (QAction* hidden : {Open1, Save1, SaveAs1, exportusingoldfileformat1, New1, append_item, file_separator})
         if (hidden)
@@ -268,27 +299,35 @@ void Tlayer_controller::showEvent(QShowEvent* event)
     Tgeneric_list::showEvent(event);
 }
 
+void Tlayer_controller::centre_kind_selection()
+{
+    const auto width = [](const QWidget* control) {
+        return control->isHidden() ? 0
+                                   : std::clamp(control->sizeHint().width(), control->minimumWidth(),
+                                                control->maximumWidth());
+    };
+    const int left = width(printerbutton) + 2 + width(printersetupbutton) + width(New_button) + 2;
+    const int right = 2 + width(edit_button) + 2 + width(delete_button) + 10 + width(speedbutton2) + 2 +
+                      width(speedbutton3) + width(SpeedButton1);
+    const int left_room = std::max(right - left, 0);
+    // An odd pixel of the stretches goes to the right, so that the selection starts at half the rest.
+    const int stretched = Panel2->contentsRect().width() - 2 - width(Type_selection) - std::max(left, right) * 2;
+    const int right_room = std::max(left - right, 0) + (stretched > 0 ? stretched % 2 : 0);
+    if (left_balance_->sizeHint().width() == left_room && right_balance_->sizeHint().width() == right_room)
+        return;
+    left_balance_->changeSize(left_room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    right_balance_->changeSize(right_room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    Panel2->layout()->invalidate();
+    Panel2->layout()->activate();
+}
+
 void Tlayer_controller::dopaint()
 {
+    // The setup button's caption follows the language.
+    centre_kind_selection();
     const int quarter = width() / 4;
     stacks->setFixedWidth(quarter);
     materials->setFixedWidth(quarter);
-    const int bar = Panel2->width();
-    const int height = Panel2->height();
-    const auto place = [height](QWidget* widget, int x) {
-        widget->move(x, (height - widget->height()) / 2);
-        return x + widget->width();
-    };
-    place(SpeedButton1, bar - 2 - SpeedButton1->width());
-    const int kind_left = (bar - Type_selection->width()) / 2;
-    place(Type_selection, kind_left);
-    place(New_button, kind_left - 2 - New_button->width());
-    int x = place(edit_button, kind_left + Type_selection->width() + 2);
-    x = place(delete_button, x + 2);
-    x = place(speedbutton2, x + 10);
-    place(speedbutton3, x + 2);
-    x = place(printerbutton, 2);
-    place(printersetupbutton, x + 2);
     Tgeneric_list::dopaint();
 }
 

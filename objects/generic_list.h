@@ -116,9 +116,6 @@ public:
     virtual QString cell_name(int32_t row, int32_t column);
     // The cell's tooltip; none in the base.
     virtual QString cell_hint(int32_t, int32_t) { return QString(); }
-    // Whether the column widens to its widest cell text when the grid is drawn again (its stored
-    // width stays the least); none in the base.
-    virtual bool column_fits_cells(int32_t) const { return false; }
     // The item's list colour; the button face for rows without an item.
     virtual color_ref cell_color(int32_t row, int32_t column);
     // Sets the list colour of the item of the row.

@@ -1,6 +1,7 @@
 #include "objects/list_window.h"
 
 #include "foundation/colours_and_text.h"
+#include "foundation/grid_column_fit.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/sprachen.h"
 #include "objects/generic_list.h"
@@ -22,6 +23,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 namespace list_window_unit {
@@ -264,6 +266,7 @@ void list_window::build_grid(QWidget& window, list_window_kind kind)
     model_ = new list_table_model(grid);
     grid->setModel(model_);
     grid->setItemDelegate(new list_window_unit::list_cell_delegate(grid));
+    column_fit_ = new grid_column_fit(grid);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
@@ -297,8 +300,10 @@ void list_window::build_grid(QWidget& window, list_window_kind kind)
                      });
     QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, context,
                      [this](int column, int, int width) {
+                         // The list keeps the widths the user drags; fitted ones follow the values shown.
                          generic_list* list = shown_list();
-                         if (!syncing_ && list && size_t(column) + 1 < list->col_widths.size())
+                         if (!syncing_ && list && column_fit_->user_sized(column) &&
+                             size_t(column) + 1 < list->col_widths.size())
                              list->col_widths[size_t(column) + 1] = width;
                      });
     if (kind == list_window_kind::form)
@@ -328,14 +333,16 @@ void list_window::set_grid()
         return size_t(column) < list->col_widths.size() ? std::max(list->col_widths[size_t(column)], 0) : 0;
     };
     grid->verticalHeader()->setFixedWidth(width(0));
-    for (int32_t column = 1; column < list->col_count; ++column)
-        grid->horizontalHeader()->resizeSection(column - 1, width(column));
-    widen_to_cells();
     const int32_t row = std::clamp(list->grid_row, 1, std::max(list->row_count - 1, 1));
     const int32_t column = std::clamp(list->grid_col, 1, std::max(list->col_count - 1, 1));
     grid->setCurrentIndex(model_->index(row - 1, column - 1));
     fill_type_selection();
     syncing_ = false;
+    // The fitted widths reach the list through the header's resizing.
+    std::vector<int> widths;
+    for (int32_t column = 1; column < list->col_count; ++column)
+        widths.push_back(width(column));
+    column_fit_->set_start_widths(std::move(widths));
 }
 
 void list_window::fill_type_selection()
@@ -369,35 +376,19 @@ void list_window::save_grid_settings()
         return;
     store_cell();
     list->col_widths.resize(size_t(std::max(list->col_count, 0)), 0);
-    if (!list->col_widths.empty())
-        list->col_widths[0] = grid->verticalHeader()->width();
     for (int32_t column = 1; column < list->col_count; ++column)
-        list->col_widths[size_t(column)] = grid->horizontalHeader()->sectionSize(column - 1);
+        if (column_fit_->user_sized(column - 1))
+            list->col_widths[size_t(column)] = grid->horizontalHeader()->sectionSize(column - 1);
     if (Type_selection->currentIndex() >= 0)
         list->last_type_selection_item = Type_selection->currentIndex();
-}
-
-void list_window::widen_to_cells()
-{
-    generic_list* list = shown_list();
-    if (!list || !grid)
-        return;
-    for (int32_t column = 1; column < list->col_count; ++column) {
-        if (!list->column_fits_cells(column))
-            continue;
-        // QTableView hides the measure of its cells (as the delegate draws them) behind its base
-        // class's public one.
-        const int needed = static_cast<const QAbstractItemView&>(*grid).sizeHintForColumn(column - 1);
-        if (needed > grid->columnWidth(column - 1))
-            grid->setColumnWidth(column - 1, needed);
-    }
 }
 
 void list_window::repaint_grid()
 {
     if (!grid)
         return;
-    widen_to_cells();
+    // The list's texts changed without the model saying so: the columns fit them before the draw.
+    column_fit_->fit_now();
     grid->viewport()->update();
 }
 

@@ -22,6 +22,7 @@ class QTableView;
 class QToolButton;
 class QWidget;
 class generic_list;
+class grid_column_fit;
 class object_form;
 
 // The list's table as the grid shows it: grid row r and column c (from 1) are model row r - 1 and
@@ -93,14 +94,15 @@ public:
     void attach(generic_list* list);
     generic_list* shown_list() const;
 
-    // The list into the grid: its rows and columns, the column widths, the current cell (its row
-    // clamped to the rows there are) and the type selection.
+    // The list into the grid: its rows and columns, the column widths (each widened to its caption
+    // and values, a width the user set kept), the current cell (its row clamped to the rows there
+    // are) and the type selection.
     virtual void set_grid();
     // The grid's current cell into the list.
     void store_cell();
-    // The grid's current cell, column widths and type selection into the list.
+    // The grid's current cell, the widths the user gave columns and the type selection into the list.
     void save_grid_settings();
-    // Draws the grid again, the columns that fit their cells widened to them first.
+    // Draws the grid again, its columns fitted to the texts first.
     void repaint_grid();
     // The captions of the list's menu items (and the window's export item) from the word table, when
     // the table exists.
@@ -138,10 +140,9 @@ private:
     void build_grid(QWidget& window, list_window_kind kind);
     // The item kinds of the list into the type selection.
     void fill_type_selection();
-    // Widens each column the list lets fit its cells to its widest cell text.
-    void widen_to_cells();
 
     list_table_model* model_ = nullptr;
+    grid_column_fit* column_fit_ = nullptr;
     object_form* form_ = nullptr;
     // The context of the parts' connections and event filters; they end with it.
     std::unique_ptr<QObject> receiver_;

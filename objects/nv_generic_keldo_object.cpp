@@ -8,23 +8,6 @@
 #include <QMenuBar>
 #include <QWidget>
 
-#include <algorithm>
-
-namespace {
-namespace nv_generic_keldo_object_unit {
-
-// The size a view opens with for the stored one: wide enough for its whole menu bar, so that no
-// menu folds away.
-QSize opening_size(const object_form& view, QSize stored)
-{
-    if (view.MainMenu1->isHidden())
-        return stored;
-    return {std::max(stored.width(), view.MainMenu1->sizeHint().width()), stored.height()};
-}
-
-}  // namespace nv_generic_keldo_object_unit
-}  // namespace
-
 // ---- Tv_generic_keldo_object ----
 
 Tv_generic_keldo_object::Tv_generic_keldo_object()
@@ -256,7 +239,7 @@ void nv_generic_keldo_object::prepare_view()
 {
     if (!v_object)
         v_object = create_view();
-    v_object->resize(nv_generic_keldo_object_unit::opening_size(*v_object, QSize(width, height)));
+    v_object->resize(width, height);
     v_object->set_border_style(borderstyle);
     v_object->my_nv_object = this;
     v_object->setWindowTitle(object_name);

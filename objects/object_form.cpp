@@ -43,6 +43,14 @@ constexpr int glyph_size = 16;
 
 const QString panel_font_family = QStringLiteral("Times New Roman");
 
+// A window of either model shows itself at least as wide as its whole menu bar, whatever size it
+// was given or stored, so that no menu folds away behind the extension.
+void widen_to_menu_bar(QWidget& window, const QMenuBar& bar)
+{
+    if (!bar.isHidden() && window.width() < bar.sizeHint().width())
+        window.resize(bar.sizeHint().width(), window.height());
+}
+
 // The keys of the form see a key before its controls: an application-wide filter hands each key
 // to the window of an object once, where Qt delivers it first (the control with the window's focus,
 // else the window), before that receiver sees it.
@@ -101,8 +109,12 @@ protected:
     {
         QWidget& window = form_.form_widget();
         switch (event->type()) {
-        case QEvent::Resize:
         case QEvent::Show:
+            if (watched == &window && form_.widens_to_menu_bar())
+                object_form_unit::widen_to_menu_bar(window, *form_.MainMenu1);
+            form_.place_components();
+            break;
+        case QEvent::Resize:
         case QEvent::Hide:
             form_.place_components();
             break;

@@ -123,6 +123,9 @@ public:
     // the table does not know (or knows without an entry) gives the caption's default.
     virtual void translate_controls();
 
+    // Whether the window shows itself at least as wide as its whole menu bar.
+    virtual bool widens_to_menu_bar() const { return true; }
+
     // ---- Commands of the menus and buttons ----
     void Open1Click();
     // Saves to the file the open dialog names when it exists (the object window then shows its full

@@ -2,6 +2,7 @@
 
 #include "foundation/byte_stream.h"
 #include "foundation/folders.h"
+#include "foundation/grid_column_fit.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
@@ -158,6 +159,8 @@ Treport_window::Treport_window(QWidget* owner) : QWidget(owner, Qt::Window)
     xls_grid->setFont(grid_font);
     xls_grid->verticalHeader()->setDefaultSectionSize(16);
     xls_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    // Columns keep the grid's width and grow to what the report writes into them.
+    new grid_column_fit(xls_grid, xls_grid->horizontalHeader()->defaultSectionSize());
     layout->addWidget(xls_grid, 1);
 
     xls_tabs = new QTabBar(this);

@@ -94,6 +94,17 @@ TEST_F(ToolRow, every_control_whole_and_apart_at_every_width)
     }
 }
 
+TEST_F(ToolRow, spacing_takes_its_room_so_that_the_controls_stay_apart)
+{
+    layout_->insertSpacing(1, 40);
+    for (const int width : {needed_width() + 40, needed_width() + 39, needed_width()}) {
+        SCOPED_TRACE(width);
+        lay_out_at(width);
+        EXPECT_EQ(layout_faults(row_), QStringList());
+        EXPECT_EQ(layout_->overflowing().isEmpty(), width >= needed_width() + 40);
+    }
+}
+
 TEST_F(ToolRow, buttons_leave_first_from_the_right_and_come_back_when_the_row_widens)
 {
     lay_out_at(needed_width() - buttons_.last()->sizeHint().width() - buttons_[4]->sizeHint().width() +

@@ -7,6 +7,7 @@
 #include "coating_line/results_tab.h"
 #include "foundation/grid_column_fit.h"
 #include "frontend/dialog_prototype.h"
+#include "test_support/header_drag.h"
 #include "test_support/manual_ticks.h"
 
 #include <QAction>
@@ -46,18 +47,6 @@ QStringList cut_texts(const QTableView& grid)
         }
     }
     return cut;
-}
-
-// Drags the right border of a column's header section by dx pixels.
-void drag_column_border(QTableView& grid, int column, int dx)
-{
-    QWidget* handle = grid.horizontalHeader()->viewport();
-    const QHeaderView& header = *grid.horizontalHeader();
-    const QPoint border(header.sectionViewportPosition(column) + header.sectionSize(column) - 1, header.height() / 2);
-    QTest::mousePress(handle, Qt::LeftButton, {}, border);
-    QTest::mouseMove(handle, border + QPoint(dx / 2, 0));
-    QTest::mouseMove(handle, border + QPoint(dx, 0));
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, border + QPoint(dx, 0));
 }
 
 class operator_grids_test : public demo_installation_test {

@@ -1,8 +1,8 @@
 // Pictures of the engine's windows for `make screenshots`: the engine main window started as the
 // engine program starts it, then the windows a user opens from it (the workbook, the data factory,
 // the device list, an "Avantes USB2" device window made in the device list, the About box, a spectrum
-// window as the arranging of the spectra windows places it), each taken through its own menu item or
-// button, at the size it opens with and at 1280 x 800.
+// window as the arranging of the spectra windows places it, the object lists of the configuration),
+// each taken through its own menu item, button or show, at the size it opens with and at 1280 x 800.
 //
 //   keldo_window_pictures <picture folder>
 //
@@ -10,7 +10,12 @@
 #include "acquire/avantes_main_usb2_unit.h"
 #include "acquire/keldo_main_window.h"
 #include "foundation/main_form.h"
+#include "fitting/fit_parameter_list.h"
 #include "frontend/program_start.h"
+#include "layers/layer_controller.h"
+#include "layers/layer_stack_list.h"
+#include "materials/df_list.h"
+#include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 
 #include <QAbstractButton>
@@ -235,6 +240,17 @@ int main(int argc, char** argv)
         engine->update_plot();
         Tkeldo_main_window& window = *engine;
         picture_taker taker(window, folder);
+        // The configuration's object lists, each shown as its tree node shows it.
+        const auto list_step = [](const char* name, std::function<QWidget*()> list) {
+            return picture_step{QString::fromLatin1(name),
+                                [list] {
+                                    if (QWidget* shown = list()) {
+                                        shown->show();
+                                        shown->raise();
+                                    }
+                                },
+                                list};
+        };
         taker.run({
             {QStringLiteral("engine_workbook"), [&window] { window.workbook_button->click(); }},
             {QStringLiteral("engine_data_factory"), [&window] { trigger(window, {"Tools", "Data Factory"}); }},
@@ -249,6 +265,11 @@ int main(int argc, char** argv)
             {QStringLiteral("engine_spectrum_window"),
              [&window] { trigger(window, {"Actions", "Spectra", "Arrange spectra windows and layer stacks"}); },
              spectrum_window},
+            list_step("engine_spectra_list", [&window]() -> QWidget* { return window.the_spectra.get(); }),
+            list_step("engine_materials_list", [&window]() -> QWidget* { return window.the_df_list.get(); }),
+            list_step("engine_fit_parameter_list", [&window]() -> QWidget* { return window.fit_parameters.get(); }),
+            list_step("engine_layer_stack",
+                      [&window]() -> QWidget* { return window.stacks->count() > 0 ? window.stacks->stack(0) : nullptr; }),
         });
         result = QApplication::exec();
     }

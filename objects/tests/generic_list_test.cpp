@@ -16,6 +16,7 @@
 #include "objects/object_form.h"
 #include "objects/report_window_service.h"
 #include "objects/tests/quiet_report_window.h"
+#include "test_support/header_drag.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QAction>
@@ -1065,12 +1066,16 @@ TEST(nv_generic_list, the_view_comes_and_goes_with_the_lists_grid_settings)
     EXPECT_EQ(list.grid_row, 5);
     EXPECT_FALSE(view->focusWidget() && view->focusWidget()->hasFocus());
 
-    view->grid->horizontalHeader()->resizeSection(1, 77);
+    // A width the user drags goes to the list; fitted widths do not.
+    drag_column_border(*view->grid, 1, 60);
+    const int dragged = view->grid->horizontalHeader()->sectionSize(1);
+    ASSERT_GT(dragged, 100);
     view->grid->setCurrentIndex(view->grid->model()->index(0, 1));
     view->Type_selection->setCurrentIndex(0);
     list.hide();
     EXPECT_FALSE(list.v_object);
-    EXPECT_EQ(list.col_widths[2], 77);
+    EXPECT_EQ(list.col_widths[2], dragged);
+    EXPECT_EQ(list.col_widths[0], 30);
     EXPECT_EQ(list.grid_row, 1);
     EXPECT_EQ(list.grid_col, 2);
     EXPECT_EQ(list.last_type_selection_item, 0);
@@ -1078,7 +1083,7 @@ TEST(nv_generic_list, the_view_comes_and_goes_with_the_lists_grid_settings)
     list.show();
     view = dynamic_cast<Tv_generic_list*>(list.v_object.data());
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->grid->horizontalHeader()->sectionSize(1), 77);
+    EXPECT_EQ(view->grid->horizontalHeader()->sectionSize(1), dragged);
     EXPECT_EQ(view->grid->model()->rowCount(), 2);
 }
 
