@@ -271,6 +271,9 @@ TEST(CollectorList, StreamCarriesCaptionGeometryAndSpectra)
     source.setWindowTitle(QString(120, u'c'));
     source.set_object_geometry({30, 40, 300, 200});
     source.show();
+    // Shown, the window is at least as wide as its menu bar; the stream carries the width it has.
+    const int shown_width = source.object_geometry().width;
+    EXPECT_GE(shown_width, 300);
     struct generation_case {
         float generation;
         int caption_length;
@@ -286,7 +289,7 @@ TEST(CollectorList, StreamCarriesCaptionGeometryAndSpectra)
         EXPECT_EQ(read.spectra[0]->y_data, (std::vector<float>{1, 2, 3}));
         EXPECT_EQ(read.spectra[1]->parameter, 2.0f);
         EXPECT_EQ(read.row_count, 3);
-        EXPECT_EQ(read.object_geometry().width, 300);
+        EXPECT_EQ(read.object_geometry().width, shown_width);
     }
     // A stored type that the list cannot make fails the read and keeps the list.
     QByteArray bytes = stored(source, 5.24f);
