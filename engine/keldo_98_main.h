@@ -1765,8 +1765,10 @@ private:
     QPointer<QWidget> embedded_window_;
     QPoint tree_drag_start_;
     QPointer<QWidget> embedded_parent_;
-    // The embedded window's own place and size, which it takes back when it leaves the main window.
+    // The embedded window's own place, size and least width, which it takes back when it leaves the
+    // main window.
     QRect embedded_geometry_;
+    int embedded_minimum_width_ = 0;
     QStringList mysql_settings_;
     Tconfig_db_window* sql_database_window_ = nullptr;
     // The generation a save writes; 0 for none chosen.

@@ -68,6 +68,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -1125,7 +1126,12 @@ void TKELDO_98_main::embed_window(QWidget& window, const QString& caption)
 {
     embedded_parent_ = window.parentWidget();
     embedded_geometry_ = QRect(window.pos(), window.size());
+    embedded_minimum_width_ = window.minimumWidth();
     last_form_flags_backup = window.windowFlags();
+    // The object area is at least as wide as the window's menu bar: the main window widens rather
+    // than fold the menus away.
+    if (const auto* bar = window.findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly); bar && !bar->isHidden())
+        window.setMinimumWidth(std::max(embedded_minimum_width_, bar->sizeHint().width()));
     object_area->layout()->addWidget(&window);
     window.setWindowFlags(Qt::Widget);
     window.setParent(object_area);
@@ -1143,6 +1149,7 @@ void TKELDO_98_main::release_embedded_window()
     embedded_window_ = nullptr;
     window->hide();
     object_area->layout()->removeWidget(window);
+    window->setMinimumWidth(embedded_minimum_width_);
     // Handed straight to an owner, a widget that was shown becomes a window at once, whose frame is
     // not known until it is shown again: the move would then put the window's inside where its frame
     // was. Without a parent it gets no window until shown, and the move places its frame.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Pictures of both programs on their demonstrations, taken on a virtual X screen: the engine main
 # window, the engine windows a user opens from it (workbook, data factory, device list, an "Avantes
-# USB2" device window, About box) at their opening size and at 1280 x 800, and every main page of
-# the operator window while the line simulator runs.
+# USB2" device window, About box, a spectrum window, the object lists and a layer stack) at their
+# opening size and at 1280 x 800, and every main page of the operator window while the line
+# simulator runs.
 #
 #   tools/screenshots.sh [release build folder] [picture folder]
 #
