@@ -264,7 +264,7 @@ public:
     // The fields into the panels (the angle box enabled only without an angle distribution) and
     // the check marks of the menus.
     virtual void show_settings();
-    // The assigned stack's caption on its list colour.
+    // The assigned stack's caption on its list colour, in black or white, whichever reads on it.
     void show_stack_name();
     // fit_deviation in the foot panel (width 9, 7 decimals).
     void show_deviation();

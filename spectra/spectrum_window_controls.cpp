@@ -398,7 +398,10 @@ void TSpectrum_simulation::show_stack_name()
 {
     QLabel& label = *head_panel.stack_name;
     QPalette colours = label.palette();
-    colours.setColor(QPalette::Window, layer_stack ? to_qcolor(layer_stack->color_in_list) : QColor(Qt::white));
+    const QColor background = layer_stack ? to_qcolor(layer_stack->color_in_list) : QColor(Qt::white);
+    colours.setColor(QPalette::Window, background);
+    // The name stays readable on a dark list colour.
+    colours.setColor(QPalette::WindowText, qGray(background.rgb()) < 128 ? Qt::white : Qt::black);
     label.setPalette(colours);
     label.setText(layer_stack ? layer_stack->name() : QString());
 }

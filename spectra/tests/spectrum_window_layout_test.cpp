@@ -5,6 +5,7 @@
 #include "spectra/spectrum_kinds.h"
 #include "spectra/spectrum_simulation.h"
 
+#include "foundation/plot/drawing_target.h"
 #include "spectra/tests/spectrum_fixture.h"
 #include "test_support/layout_check.h"
 
@@ -76,6 +77,26 @@ TEST_F(SpectrumWindowLayout, LongerTextsMoveTheControlsAfterThem)
     }
     // Narrow, the head panel holds its columns on more than one line.
     EXPECT_GT(head_heights[1], head_heights[0]);
+}
+
+// The stack's name is shown on the stack's list colour, in a text colour that stays readable on it.
+TEST_F(SpectrumWindowLayout, TheStackNameIsReadableOnItsListColour)
+{
+    auto& s = new_kind<TSpectrum_simulation>("R,T,ATR");
+    s.use_layer_stack(stack());
+    struct colour_case {
+        color_ref list_colour;
+        QColor text;
+    };
+    for (const colour_case& c : {colour_case{rgb_color(10, 0, 0), Qt::white}, colour_case{rgb_color(0, 0, 128), Qt::white},
+                                 colour_case{rgb_color(255, 255, 0), Qt::black}, colour_case{rgb_color(240, 240, 240), Qt::black}}) {
+        stack().color_in_list = c.list_colour;
+        s.show_stack_name();
+        const QPalette& shown = s.head_panel.stack_name->palette();
+        EXPECT_EQ(shown.color(QPalette::Window), to_qcolor(c.list_colour));
+        EXPECT_EQ(shown.color(QPalette::WindowText), c.text) << to_qcolor(c.list_colour).name().toStdString();
+        EXPECT_EQ(s.head_panel.stack_name->text(), stack().name());
+    }
 }
 
 }  // namespace
