@@ -9,10 +9,6 @@
 
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 scripted_user_dialogs* the_scripted_dialogs = nullptr;
@@ -32,22 +28,12 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     temporary_home home;
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        auto service = std::make_unique<scripted_user_dialogs>();
-        the_scripted_dialogs = service.get();
-        install_user_dialogs(std::move(service));
+    QApplication app(argc, argv);
+    auto service = std::make_unique<scripted_user_dialogs>();
+    the_scripted_dialogs = service.get();
+    install_user_dialogs(std::move(service));
 
-        testing::InitGoogleTest(&argc, argv);
-        testing::UnitTest::GetInstance()->listeners().Append(new reset_dialogs);
-        result = RUN_ALL_TESTS();
-    }
-#if defined(__SANITIZE_ADDRESS__)
-    // The leak check runs here, while the threads the libraries keep (the media backend's device
-    // monitor and pool threads) wait idle, rather than at exit, where library teardown ends such
-    // threads while the check stops and reads every thread.
-    __lsan_do_leak_check();
-#endif
-    return result;
+    testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new reset_dialogs);
+    return RUN_ALL_TESTS();
 }
