@@ -55,8 +55,11 @@ build-test: deps
 	cmake -S . -B $(BUILD_TEST) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTOVRA_SANITIZE=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
+# intercept_tls_get_addr=0: the leak check's thread tracer then does not read the other threads'
+# dynamic thread-local blocks, whose records a thread may be changing while it is stopped; reading
+# such a record now and then made the tracer itself crash at exit ("Tracer caught signal 11").
 test: build-test
-	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/test_support/leak_suppressions.txt:print_suppressions=0 \
 		ctest --output-on-failure -j $(JOBS)
 
