@@ -75,6 +75,6 @@ private:
     };
     look_pacing worker_pacing;  // used by the worker only
     look_pacing gui_pacing;     // used by the GUI thread only
-    // The worker has short slices from its first call to its end.
+    // The GUI thread has short slices while the hand-over lives, the worker from its first call on.
     short_time_slices gui_slices;
 };
