@@ -39,7 +39,8 @@ TEST_F(brick_load_test, devices_on_a_silent_daemon_wait_once_and_are_reported_to
     Tkeldo_main_window window;
     window.FormCreate({file});
     ASSERT_EQ(window.the_spectrometers().count(), 3);
-    EXPECT_GE(ticks, 2) << "the timer fired while the load waited for the daemon";
+    // One tick shows the event loop ran during the wait; how many fit in depends on the machine's load.
+    EXPECT_GE(ticks, 1) << "the timer fired while the load waited for the daemon";
     EXPECT_EQ(daemon->unanswered_requests(), 1) << "one wait for the silent daemon, not one per device";
     EXPECT_TRUE(messages().isEmpty()) << "no message in the middle of the load";
 
