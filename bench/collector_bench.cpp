@@ -3,8 +3,8 @@
 // resamples both neighbouring spectra per call; and one hidden-line picture of 50 spectra.
 #include "bench/bench_application.h"
 #include "foundation/plot/page_transform.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "spectra/collector_main.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // Where the texts of a recorded drawing lie, for the tests that want them apart.
 
 #include "foundation/plot/font_faces.h"
-#include "foundation/plot/recording_drawing_target.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <QRectF>
 #include <QString>

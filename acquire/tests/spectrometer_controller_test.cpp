@@ -5,7 +5,7 @@
 #include "foundation/editor.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/object_generation.h"
-#include "foundation/plot/recording_drawing_target.h"
+#include "test_support/recording_drawing_target.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>

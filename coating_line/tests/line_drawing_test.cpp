@@ -3,7 +3,7 @@
 #include "coating_line/coating_line.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/plot/painter_drawing_target.h"
-#include "foundation/plot/recording_drawing_target.h"
+#include "test_support/recording_drawing_target.h"
 #include "views/tests/red_metafile.h"
 
 #include <QDialog>

@@ -5,10 +5,9 @@
 #include "engine/tests/movrel_designer_fixture.h"
 
 #include "foundation/language_editor_form.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/language_grid.h"
-#include "foundation/tests/dialog_test_support.h"
 #include "foundation/message_board.h"
+#include "foundation/tests/dialog_test_support.h"
 #include "integral_quantities/integral_quantity_dialog.h"
 #include "integral_quantities/iq_function.h"
 #include "integral_quantities/uv_transmission.h"
@@ -16,6 +15,7 @@
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
 #include "materials/df_list.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <QComboBox>
 #include <QDir>

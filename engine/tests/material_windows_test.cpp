@@ -4,11 +4,11 @@
 
 #include "engine/tests/engine_window_fixture.h"
 
-#include "foundation/plot/recording_drawing_target.h"
 #include "materials/df_list.h"
 #include "materials/dielectric_function.h"
 #include "materials/material_kinds.h"
 #include "test_support/placed_texts.h"
+#include "test_support/recording_drawing_target.h"
 #include "views/generic_view.h"
 #include "views/views_list.h"
 

@@ -14,15 +14,15 @@
 #include "fitting/tests/recording_sheet.h"
 #include "fitting/two_parameter_variation.h"
 #include "foundation/modal_dialog.h"
-#include "materials/material_drop_targets.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/running_work.h"
 #include "foundation/string_list_file.h"
+#include "materials/material_drop_targets.h"
 #include "objects/fields/color_factors.h"
 #include "objects/fields/colour_conversions.h"
 #include "objects/fields/generic_xy_field.h"
 #include "objects/model_flags.h"
 #include "objects/y_field.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,9 +1,9 @@
 #include "foundation/colours_and_text.h"
 #include "foundation/plot/font_faces.h"
 #include "foundation/plot/painter_drawing_target.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/plot/vector_graphics.h"
 #include "foundation/rounding.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "foundation/plot/font_faces.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/plot/painter_drawing_target.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/rounding.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <QFile>
 #include <QFontInfo>

@@ -1,6 +1,6 @@
 #include "foundation/plot/page_transform.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/plot/xy_plotparameter_object.h"
+#include "test_support/recording_drawing_target.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "foundation/plot/page_transform.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/plot/xy_plotparameter_object.h"
 #include "foundation/rounding.h"
 #include "foundation/sprachen.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <gtest/gtest.h>
 

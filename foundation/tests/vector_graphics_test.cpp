@@ -6,9 +6,9 @@
 #include "foundation/plot/font_faces.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/plot/painter_drawing_target.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/plot/vector_graphics.h"
 #include "foundation/rounding.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

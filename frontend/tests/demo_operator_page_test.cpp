@@ -6,7 +6,7 @@
 
 #include "coating_line/line_image.h"
 #include "foundation/plot/font_faces.h"
-#include "foundation/plot/recording_drawing_target.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <QRect>
 #include <QSize>

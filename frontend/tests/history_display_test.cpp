@@ -3,18 +3,18 @@
 #include "coating_line/coating_line_globals.h"
 #include "coating_line/deposition_device.h"
 #include "coating_line/line_image.h"
+#include "foundation/date_time_value.h"
+#include "foundation/number_text.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/plot/painter_drawing_target.h"
-#include "foundation/plot/recording_drawing_target.h"
-#include "frontend/tests/display_line.h"
-#include "frontend/tests/recorded_drawing.h"
 #include "frontend/history_dialog.h"
 #include "frontend/history_tab.h"
 #include "frontend/operator_history_plot.h"
 #include "frontend/operator_page_clicks.h"
+#include "frontend/tests/display_line.h"
+#include "frontend/tests/recorded_drawing.h"
 #include "frontend/value_strip.h"
-#include "foundation/date_time_value.h"
-#include "foundation/number_text.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <QCheckBox>
 #include <QComboBox>

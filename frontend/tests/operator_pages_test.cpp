@@ -4,7 +4,6 @@
 #include "coating_line/line_image.h"
 #include "foundation/number_text.h"
 #include "foundation/plot/page_transform.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/string_list_file.h"
 #include "frontend/external_image.h"
 #include "frontend/latest_value.h"
@@ -12,6 +11,7 @@
 #include "frontend/operator_number_layouts.h"
 #include "frontend/operator_page_clicks.h"
 #include "objects/exchange/poi_tovra_results.h"
+#include "test_support/recording_drawing_target.h"
 #include "views/report_w.h"
 
 #include <QCoreApplication>

@@ -8,13 +8,13 @@
 #include "foundation/date_time_value.h"
 #include "foundation/number_text.h"
 #include "foundation/plot/page_transform.h"
-#include "foundation/plot/recording_drawing_target.h"
-#include "frontend/tests/display_line.h"
-#include "frontend/tests/recorded_drawing.h"
 #include "frontend/operator_profile_plot.h"
 #include "frontend/profiles_dialog.h"
 #include "frontend/profiles_tab.h"
+#include "frontend/tests/display_line.h"
+#include "frontend/tests/recorded_drawing.h"
 #include "frontend/value_strip.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 // What the display tests look for in a recorded drawing.
 
-#include "foundation/plot/recording_drawing_target.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <QStringList>
 

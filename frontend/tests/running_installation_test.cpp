@@ -8,13 +8,13 @@
 #include "coating_line/results_tab.h"
 #include "coating_line/tests/coating_design_fixture.h"
 #include "fitting/fit_parameter_list.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/safe_copy.h"
 #include "frontend/profiles_tab.h"
 #include "frontend/statistics_graphs.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 #include "test_support/manual_ticks.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "coating_line/line_image.h"
 #include "coating_line/results_table.h"
 #include "coating_line/statistics_test.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "frontend/statistics_graphs.h"
 #include "frontend/statistics_graphs_dialog.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,11 +2,11 @@
 // plot parameters" dialog and taken from it as its Load and OK buttons do, then drawn over a
 // collector of three spectra in the 2-D, 3-D or gray-map view the file chooses.
 #include "foundation/plot/page_transform.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "fuzz/fuzz_environment.h"
 #include "fuzz/fuzz_target.h"
 #include "spectra/collector_dialogs.h"
 #include "spectra/collector_main.h"
+#include "test_support/recording_drawing_target.h"
 
 namespace {
 

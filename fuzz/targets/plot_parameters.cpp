@@ -1,10 +1,10 @@
 // ".2d" plot parameter files, read and then drawn over a small graph as a window paints them.
 #include "foundation/plot/bare_plot.h"
 #include "foundation/plot/page_transform.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/plot/xy_plotparameter_object.h"
 #include "fuzz/fuzz_environment.h"
 #include "fuzz/fuzz_target.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <vector>
 

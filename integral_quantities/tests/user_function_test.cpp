@@ -1,12 +1,12 @@
 #include "integral_quantities/user_function.h"
 
 #include "foundation/byte_stream.h"
-#include "foundation/stream_string.h"
 #include "foundation/plot/page_transform.h"
-#include "foundation/plot/recording_drawing_target.h"
+#include "foundation/stream_string.h"
 #include "integral_quantities/tests/quantity_fixture.h"
 #include "integral_quantities/user_function_display.h"
 #include "objects/tests/quiet_report_window.h"
+#include "test_support/recording_drawing_target.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 // of a spectrum at its viewing angle, the parameter dialog's rules and the bitmap file.
 #include "integral_quantities/virtual_tower.h"
 
-#include "foundation/plot/recording_drawing_target.h"
 #include "integral_quantities/tests/colour_fixture.h"
 #include "integral_quantities/tests/quantity_fixture.h"
+#include "test_support/recording_drawing_target.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QImage>

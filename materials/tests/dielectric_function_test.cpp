@@ -4,12 +4,12 @@
 #include "foundation/folders.h"
 #include "foundation/object_generation.h"
 #include "foundation/plot/page_transform.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/stream_string.h"
 #include "materials/tests/engine_main_window_double.h"
+#include "materials/tests/test_helpers.h"
 #include "objects/exchange/poi_nk_data.h"
 #include "objects/tests/complex_field_test_support.h"
-#include "materials/tests/test_helpers.h"
+#include "test_support/recording_drawing_target.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QAction>

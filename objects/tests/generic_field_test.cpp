@@ -2,9 +2,9 @@
 // into the field's unit, the report, the page-aspect fit and the drawing into pictures.
 #include "foundation/byte_stream.h"
 #include "foundation/plot/page_transform.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "objects/fields/generic_field.h"
 #include "objects/tests/field_test_support.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <QCoreApplication>
 #include <QtEndian>

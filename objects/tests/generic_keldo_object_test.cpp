@@ -3,11 +3,11 @@
 #include "foundation/message_board.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/plot/painter_drawing_target.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "objects/generic_keldo_object.h"
 #include "objects/nv_generic_keldo_object.h"
 #include "objects/report_window_service.h"
 #include "objects/tests/quiet_report_window.h"
+#include "test_support/recording_drawing_target.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QCoreApplication>

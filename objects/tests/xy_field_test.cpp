@@ -5,9 +5,9 @@
 #include "foundation/default_values.h"
 #include "foundation/message_board.h"
 #include "foundation/plot/page_transform.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "objects/fields/generic_xy_field.h"
 #include "objects/tests/field_test_support.h"
+#include "test_support/recording_drawing_target.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QBuffer>

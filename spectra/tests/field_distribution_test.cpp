@@ -2,7 +2,7 @@
 #include "spectra/tests/spectrum_fixture.h"
 
 #include "layers/compute_r_t.h"
-#include "foundation/plot/recording_drawing_target.h"
+#include "test_support/recording_drawing_target.h"
 #include "views/report_w.h"
 
 #include <QBuffer>

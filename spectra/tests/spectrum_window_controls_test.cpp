@@ -4,9 +4,9 @@
 #include "spectra/ellipsometry.h"
 
 #include "foundation/plot/plotparameter_dialog.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/tests/dialog_test_support.h"
 #include "spectra/tests/spectrum_fixture.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <gtest/gtest.h>
 

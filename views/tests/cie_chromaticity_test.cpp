@@ -1,6 +1,6 @@
 // Chromaticity charts: the colours inside the locus, black outside it, the mapping of the chart
 // rectangle, the wavelength ticks, the label placement and the errors.
-#include "foundation/plot/recording_drawing_target.h"
+#include "test_support/recording_drawing_target.h"
 #include "views/cie_chromaticity.h"
 #include "views/map_world_to_pixel.h"
 

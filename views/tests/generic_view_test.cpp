@@ -6,7 +6,7 @@
 #include "foundation/byte_stream.h"
 #include "foundation/object_generation.h"
 #include "foundation/plot/page_transform.h"
-#include "foundation/plot/recording_drawing_target.h"
+#include "test_support/recording_drawing_target.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QImage>

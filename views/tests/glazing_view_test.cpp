@@ -3,7 +3,7 @@
 #include "views/tests/view_runtime_fixture.h"
 
 #include "foundation/object_generation.h"
-#include "foundation/plot/recording_drawing_target.h"
+#include "test_support/recording_drawing_target.h"
 #include "views/glazing_view.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 // the colour view's patches and charts, the colour angle variation's rectangles, the refusal to
 // delete its quantity, the mode and colour dialogs and the page's test for pane temperatures.
 #include "foundation/object_generation.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/tests/dialog_test_support.h"
 #include "integral_quantities/angle_variation.h"
 #include "integral_quantities/color_view.h"
@@ -14,6 +13,7 @@
 #include "integral_quantities/virtual_tower.h"
 #include "objects/fields/color_factors.h"
 #include "objects/fields/colour_conversions.h"
+#include "test_support/recording_drawing_target.h"
 #include "test_support/scripted_user_dialogs.h"
 #include "views/int_quant_view.h"
 #include "views/mode_dialog.h"

@@ -3,12 +3,12 @@
 #include "views/tests/view_runtime_fixture.h"
 
 #include "foundation/object_generation.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "layers/concentration_gradient.h"
 #include "layers/layer.h"
 #include "layers/layer_stack_list.h"
 #include "layers/tests/material_fixture.h"
 #include "objects/model_flags.h"
+#include "test_support/recording_drawing_target.h"
 #include "views/layer_stack_view.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "foundation/byte_stream.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/object_generation.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/sprachen.h"
 #include "foundation/stream_string.h"
+#include "test_support/recording_drawing_target.h"
 #include "views/lines_view.h"
 #include "views/stringlist_editor.h"
 

@@ -6,7 +6,7 @@
 
 #include "fitting/tests/fitting_fixture.h"
 #include "foundation/foundation_startup.h"
-#include "foundation/plot/recording_drawing_target.h"
+#include "test_support/recording_drawing_target.h"
 #include "views/tests/view_runtime_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // list view on the same model: rows, presses on its boxes and drags.
 #include "foundation/foundation_startup.h"
 #include "foundation/number_text.h"
-#include "foundation/plot/recording_drawing_target.h"
+#include "test_support/recording_drawing_target.h"
 #include "views/fit_parameter_list_view.h"
 #include "views/parameter_views.h"
 #include "views/tests/model_page_fixture.h"

@@ -4,7 +4,7 @@
 
 #include "foundation/object_generation.h"
 #include "foundation/tests/dialog_test_support.h"
-#include "foundation/plot/recording_drawing_target.h"
+#include "test_support/recording_drawing_target.h"
 #include "test_support/scripted_user_dialogs.h"
 #include "views/tests/view_test_elements.h"
 

@@ -10,8 +10,8 @@
 #include "foundation/modal_dialog.h"
 #include "foundation/object_generation.h"
 #include "foundation/plot/page_transform.h"
-#include "foundation/plot/recording_drawing_target.h"
 #include "objects/generic_list.h"
+#include "test_support/recording_drawing_target.h"
 #include "views/value_views.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 
 #include "views/tests/view_test_elements.h"
 
-#include "foundation/plot/recording_drawing_target.h"
 #include "foundation/timing.h"
 #include "objects/generic_list.h"
+#include "test_support/recording_drawing_target.h"
 #include "test_support/scripted_user_dialogs.h"
 #include "views/view_element_roles.h"
 #include "views/view_elements.h"

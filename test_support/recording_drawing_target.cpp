@@ -1,4 +1,4 @@
-#include "foundation/plot/recording_drawing_target.h"
+#include "test_support/recording_drawing_target.h"
 
 #include "foundation/plot/font_faces.h"
 #include "foundation/rounding.h"
