@@ -89,14 +89,6 @@ struct reference_kernel {
     }
 };
 
-// Trial values near the start, changed at each evaluation as a search changes them.
-parameters trial(int64_t k)
-{
-    parameters x = start;
-    x[size_t(k % 4)] *= 1.0 + 1e-3 * double(k % 7);
-    return x;
-}
-
 void fit_evaluation_one_film(benchmark::State& state)
 {
     engine_model model;

@@ -45,6 +45,14 @@ inline bool reached_known_values(const parameters& found)
     return true;
 }
 
+// Trial values near the start, changed at each evaluation as a search changes them.
+inline parameters trial(int64_t k)
+{
+    parameters x = start;
+    x[size_t(k % 4)] *= 1.0 + 1e-3 * double(k % 7);
+    return x;
+}
+
 // The lists the model lives in, with the fit parameters bound by the fit-parameter list.
 struct model_lists {
     Tdf_list& materials;
