@@ -1125,6 +1125,9 @@ void TKELDO_98_main::draw_current_treeview_selection()
 void TKELDO_98_main::embed_window(QWidget& window, const QString& caption)
 {
     embedded_parent_ = window.parentWidget();
+    // Its owner still answers for it: deletions, view requests, the list it belongs to.
+    if (auto* form = dynamic_cast<Tgeneric_keldo_object*>(&window))
+        form->set_embedded_owner(embedded_parent_);
     embedded_geometry_ = QRect(window.pos(), window.size());
     embedded_minimum_width_ = window.minimumWidth();
     last_form_flags_backup = window.windowFlags();
@@ -1158,6 +1161,8 @@ void TKELDO_98_main::release_embedded_window()
     window->resize(embedded_geometry_.size());
     window->setParent(embedded_parent_, last_form_flags_backup);
     window->hide();
+    if (auto* form = dynamic_cast<Tgeneric_keldo_object*>(window))
+        form->set_embedded_owner(nullptr);
 }
 
 void TKELDO_98_main::process_treeview_click(generic_keldo_object* object)

@@ -582,7 +582,7 @@ void Tgeneric_keldo_object::set_object_geometry(const window_geometry& geometry)
 
 generic_keldo_object* Tgeneric_keldo_object::forwarding_owner() const
 {
-    return dynamic_cast<Tgeneric_keldo_object*>(parentWidget());
+    return dynamic_cast<Tgeneric_keldo_object*>(owner_widget());
 }
 
 QWidget* Tgeneric_keldo_object::object_window() const

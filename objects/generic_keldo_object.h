@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QIODevice>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -288,6 +289,11 @@ public:
     QString name() const override { return windowTitle(); }
     window_geometry object_geometry() const override;
     void set_object_geometry(const window_geometry& geometry) override;
+    // The owner: the parent widget, or while the window is shown inside another window (whose
+    // area is its parent then) the owner it had before.
+    QWidget* owner_widget() const { return embedded_owner_ ? embedded_owner_.data() : parentWidget(); }
+    // Shown inside another window, the window keeps owner as its owner; null when it leaves.
+    void set_embedded_owner(QWidget* owner) { embedded_owner_ = owner; }
     generic_keldo_object* forwarding_owner() const override;
     QWidget* object_window() const override;
     void take_save_file(const QString& path) override;
@@ -336,4 +342,5 @@ protected:
 
 private:
     redraw_request redraw_{*this, [this] { dopaint(); }};
+    QPointer<QWidget> embedded_owner_;
 };

@@ -174,7 +174,7 @@ void TEllipsometry::apply_formulas(size_t i, float wavenumber)
 {
     if (!func && !func2)
         return;
-    if (auto* list = dynamic_cast<Tspectra_list*>(parentWidget()))
+    if (auto* list = dynamic_cast<Tspectra_list*>(owner_widget()))
         list->update_spectrum_values_for_equations(this, wavenumber);
     apply_formula_pair(wavenumber, y_data[i], delta_sim[i]);
 }

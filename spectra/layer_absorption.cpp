@@ -175,7 +175,7 @@ void Tlayer_absorption::recalc()
     if (!wavenumbers_.empty())
         absorption->recalc();
     if (func)
-        apply_combining_formula(dynamic_cast<Tspectra_list*>(parentWidget()));
+        apply_combining_formula(dynamic_cast<Tspectra_list*>(owner_widget()));
     do_resolution_smoothing();
     compute_point_deviation();
     plotpara.y_axis.text = func ? QStringLiteral("Modified layer absorption") : QStringLiteral("Layer absorption");

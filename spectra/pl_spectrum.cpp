@@ -192,7 +192,7 @@ float TPL_Spectrum_Simulation::observed_intensity(float wavenumber)
 void TPL_Spectrum_Simulation::finish_luminescence_spectrum(const QString& intensity_title)
 {
     if (func)
-        apply_combining_formula(dynamic_cast<Tspectra_list*>(parentWidget()));
+        apply_combining_formula(dynamic_cast<Tspectra_list*>(owner_widget()));
     do_resolution_smoothing();
     compute_point_deviation();
     plotpara.y_axis.text = func ? QStringLiteral("Modified ") + intensity_title : intensity_title;

@@ -38,7 +38,7 @@ void TPure_peak_fit::recalc()
         y_data[i] = imaginary_part;
     }
     if (func)
-        apply_combining_formula(dynamic_cast<Tspectra_list*>(parentWidget()));
+        apply_combining_formula(dynamic_cast<Tspectra_list*>(owner_widget()));
     do_resolution_smoothing();
     compute_point_deviation();
     data_changed = true;

@@ -124,7 +124,7 @@ void TSpectrum_simulation::recalc()
     compute_stack_r_t();
     compute_point_values();
     if (func)
-        apply_combining_formula(dynamic_cast<Tspectra_list*>(parentWidget()));
+        apply_combining_formula(dynamic_cast<Tspectra_list*>(owner_widget()));
     do_resolution_smoothing();
     compute_point_deviation();
     data_changed = true;

@@ -149,7 +149,7 @@ void TSpectrum_simulation::auto_scale_graphics(bool scale_x_axis, bool scale_y_a
 QString TSpectrum_simulation::cursor_position(float x, float y)
 {
     const QString text = Ty_field::cursor_position(x, y);
-    if (text.isEmpty() || !oscillator_name_at || !dynamic_cast<Tspectra_list*>(parentWidget()))
+    if (text.isEmpty() || !oscillator_name_at || !dynamic_cast<Tspectra_list*>(owner_widget()))
         return text;
     float position = 0.0f, value = 0.0f;
     mm_to_world(x * reasonable_field_width(), (1 - y) * reasonable_field_height(), plotpara, position, value);

@@ -77,7 +77,7 @@ Treport_list::~Treport_list() = default;
 
 presentation_owner* Treport_list::design_window() const
 {
-    return dynamic_cast<presentation_owner*>(parentWidget());
+    return dynamic_cast<presentation_owner*>(owner_widget());
 }
 
 void Treport_list::new_report()

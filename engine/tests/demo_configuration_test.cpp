@@ -15,6 +15,7 @@
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 #include "foundation/plot/page_transform.h"
+#include "test_support/menu_crawl.h"
 #include "views/views_list.h"
 
 #include <QColor>
@@ -414,6 +415,48 @@ TEST_F(demo_test, a_plain_click_goes_to_the_page_and_then_to_the_command_queue)
     window->Image1MouseUp(release);
     EXPECT_FALSE(window->slider_action);
     EXPECT_TRUE(window->view_command.isEmpty());
+}
+
+// A list opened from the tree is shown inside the main window, whose area becomes its parent: it
+// still asks the model before its items go, so "Delete all" keeps what the spectra and the layers
+// use, as it does in the list's own window.
+TEST_F(demo_test, a_list_shown_inside_the_main_window_keeps_what_the_model_uses)
+{
+    window->resize(1000, 700);
+    window->show();
+    window->show_object_tree();
+    struct list_case {
+        const char* name;
+        generic_keldo_object* list;
+        std::function<int32_t()> items;
+        const char* refusal;
+    };
+    const std::vector<list_case> cases = {
+        {"layer stacks", window->stacks.get(), [this] { return window->stacks->count(); },
+         "It is used by the spectrum R."},
+        {"materials", window->the_df_list.get(), [this] { return window->the_df_list->count(); },
+         "still used by a layer"},
+    };
+    for (const list_case& listed : cases) {
+        SCOPED_TRACE(listed.name);
+        window->process_treeview_click(listed.list);
+        ASSERT_EQ(window->last_object, listed.list);
+        const int32_t before = listed.items();
+        const std::vector<crawl_item> items = menu_crawler(*window, {}).items();
+        const auto delete_all = std::find_if(items.begin(), items.end(),
+                                             [](const crawl_item& item) { return item.path == QStringLiteral("Delete all"); });
+        ASSERT_NE(delete_all, items.end());
+        scripted_dialogs().clear();
+        menu_crawler crawler(*window, {});
+        const crawl_outcome outcome = crawler.trigger(*delete_all, crawl_answers::yes);
+        EXPECT_TRUE(outcome.failures.isEmpty()) << qPrintable(outcome.failures.join(u'|'));
+        EXPECT_EQ(listed.items(), before);
+        EXPECT_TRUE(scripted_dialogs().messages().join(u'|').contains(QLatin1String(listed.refusal)))
+            << qPrintable(scripted_dialogs().messages().join(u'|'));
+        // A recomputation reads every object the spectra use: the sanitizers see a freed one.
+        window->update_data();
+        window->update_plot();
+    }
 }
 
 }  // namespace

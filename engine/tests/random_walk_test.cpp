@@ -102,6 +102,17 @@ std::vector<deletable_list> model_lists(TKELDO_98_main& window)
     return lists;
 }
 
+// "name: number of items" for each list but the view pages: a configuration without them is
+// loaded with a view of its spectra.
+QString list_sizes(TKELDO_98_main& window)
+{
+    QStringList sizes;
+    for (const deletable_list& list : model_lists(window))
+        if (list.list != window.views.get() && !dynamic_cast<TView_list*>(list.list))
+            sizes << QStringLiteral("%1: %2").arg(list.name).arg(list.size());
+    return sizes.join(QStringLiteral(", "));
+}
+
 // Items whose effect ends the test's process or its window, left out of the walk.
 bool left_out(const QString& path)
 {
@@ -290,6 +301,8 @@ protected:
         const crawl_item& item = items[random() % items.size()];
         const bool fit_ran = fit_runs(shown);
         const bool measured = measuring(shown);
+        // Named before it runs: a crash reports no outcome.
+        std::fprintf(stderr, "random walk: triggering %s\n", qPrintable(item.path));
         const crawl_outcome outcome = crawler.trigger(item, answers);
         const bool main_window = chosen == &shown;
         for (const QString& failure : outcome.failures)
@@ -367,11 +380,7 @@ TEST_P(random_walk_test, every_step_comes_back_and_the_configuration_survives)
         fresh->FormCreate();
     }
     ASSERT_TRUE(fresh->loadfromfile(saved)) << qPrintable(scripted_dialogs().messages().join(u'|'));
-    const std::vector<deletable_list> walked = model_lists(shown);
-    const std::vector<deletable_list> loaded = model_lists(*fresh);
-    ASSERT_EQ(walked.size(), loaded.size());
-    for (size_t i = 0; i < walked.size(); ++i)
-        EXPECT_EQ(walked[i].size(), loaded[i].size()) << qPrintable(walked[i].name);
+    EXPECT_EQ(list_sizes(*fresh).toStdString(), list_sizes(shown).toStdString());
     EXPECT_TRUE(fresh->savetofile(path(QStringLiteral("again.kq2"))));
     fresh.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
