@@ -14,6 +14,7 @@
 #include "acquire/window_device.h"
 #include "engine/fit_routine.h"
 #include "foundation/modal_dialog.h"
+#include "foundation/running_work.h"
 #include "fitting/final_number_list.h"
 #include "fitting/fp_set_list.h"
 #include "fitting/function_list.h"
@@ -364,7 +365,8 @@ TEST_P(random_walk_test, every_step_comes_back_and_the_configuration_survives)
         toggle_fit(shown);
     if (measuring(shown))
         toggle_measurement(shown);
-    ASSERT_TRUE(QTest::qWaitFor([&shown] { return !shown.fit_running(); }, 60000));
+    // The fit holds the model until its thread has returned; a load waits for that.
+    ASSERT_TRUE(QTest::qWaitFor([&shown] { return !shown.fit_running() && running_work_name().isEmpty(); }, 60000));
 
     // What the walk left saves, loads into a fresh window of its kind with every list whole, and
     // saves from there again.
@@ -386,16 +388,24 @@ TEST_P(random_walk_test, every_step_comes_back_and_the_configuration_survives)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Seeds 7 and 11 of 160 steps in each window (each once freed a stack or a material through a list
+// shown inside the main window); ENGINE_RANDOM_WALKS="first-last:steps" walks other seeds for a
+// search by hand.
 std::vector<walk> every_walk()
 {
-    unsigned first = 1;
-    unsigned last = 2;
-    int steps = 120;
-    if (const QByteArray wanted = qgetenv("ENGINE_RANDOM_WALKS"); !wanted.isEmpty())
+    std::vector<unsigned> seeds{7, 11};
+    int steps = 160;
+    if (const QByteArray wanted = qgetenv("ENGINE_RANDOM_WALKS"); !wanted.isEmpty()) {
+        unsigned first = 1;
+        unsigned last = 0;
         std::sscanf(wanted.constData(), "%u-%u:%d", &first, &last, &steps);
+        seeds.clear();
+        for (unsigned seed = first; seed <= last; ++seed)
+            seeds.push_back(seed);
+    }
     std::vector<walk> walks;
     for (const bool coating_design : {false, true})
-        for (unsigned seed = first; seed <= last; ++seed)
+        for (const unsigned seed : seeds)
             walks.push_back({coating_design, seed, steps});
     return walks;
 }
