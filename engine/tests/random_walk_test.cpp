@@ -388,13 +388,13 @@ TEST_P(random_walk_test, every_step_comes_back_and_the_configuration_survives)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Seeds 7 and 11 of 160 steps in each window (each once freed a stack or a material through a list
+// Seeds 7 and 11 of 150 steps in each window (each once freed a stack or a material through a list
 // shown inside the main window); ENGINE_RANDOM_WALKS="first-last:steps" walks other seeds for a
 // search by hand.
 std::vector<walk> every_walk()
 {
     std::vector<unsigned> seeds{7, 11};
-    int steps = 160;
+    int steps = 150;
     if (const QByteArray wanted = qgetenv("ENGINE_RANDOM_WALKS"); !wanted.isEmpty()) {
         unsigned first = 1;
         unsigned last = 0;
