@@ -5,6 +5,7 @@
 // configuration as shipped.
 
 #include "engine/demo_configuration.h"
+#include "foundation/default_values.h"
 #include "foundation/folders.h"
 #include "engine/keldo_98_main.h"
 #include "fitting/fit_parameter_list.h"
@@ -93,6 +94,27 @@ inline special_computation_2_parameter_variation& add_map_over_two_masters(TKELD
     window.fit_parameters->set_dialog_fit_parameter(map.sc_parameter_variation_the_parameter_2, target_master,
                                                     masters - 1, -1, -1, 1);
     return map;
+}
+
+// The window's configuration stream.
+inline QByteArray configuration_stream(TKELDO_98_main& window)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    window.store_config(buffer);
+    return bytes;
+}
+
+// Ends the timers a menu item started, and keeps the exit question on, so that only Exit answered
+// with yes closes the window.
+inline void end_timers(TKELDO_98_main& window)
+{
+    if (do_not_ask_if_exit)
+        window.exit_question_checkClick();
+    if (window.automation_timer_is_on())
+        window.stop_automation_timer();
+    window.parameter_animation_timer.stop();
 }
 
 // The engine main window with a program folder of the test's own ("start.kq2", "new.kq2", "database").

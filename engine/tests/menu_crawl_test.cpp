@@ -23,26 +23,6 @@
 
 namespace {
 
-QByteArray configuration_stream(TKELDO_98_main& window)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    window.store_config(buffer);
-    return bytes;
-}
-
-// Ends the timers an item started, and keeps the exit question on, so that only Exit answered
-// with yes closes the window.
-void end_timers(TKELDO_98_main& window)
-{
-    if (do_not_ask_if_exit)
-        window.exit_question_checkClick();
-    if (window.automation_timer_is_on())
-        window.stop_automation_timer();
-    window.parameter_animation_timer.stop();
-}
-
 // Ends what an item left running in the background, so that the next item finds the window idle.
 void end_background_work(TKELDO_98_main& window)
 {

@@ -43,15 +43,6 @@ struct walk {
     int steps;
 };
 
-QByteArray configuration_stream(TKELDO_98_main& window)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    window.store_config(buffer);
-    return bytes;
-}
-
 // The windows a user can act in now: the main window first.
 QList<QWidget*> open_windows(QWidget& main)
 {
@@ -171,17 +162,6 @@ protected:
     {
         Tmain* driver = device_driver(shown);
         return driver && driver->Timer2->isActive();
-    }
-
-    // Keeps the exit question on and the window's own timers off, so that no step closes the window
-    // and no timer goes on acting between the steps.
-    static void end_timers(TKELDO_98_main& shown)
-    {
-        if (do_not_ask_if_exit)
-            shown.exit_question_checkClick();
-        if (shown.automation_timer_is_on())
-            shown.stop_automation_timer();
-        shown.parameter_animation_timer.stop();
     }
 
     QString toggle_fit(TKELDO_98_main& shown)
