@@ -417,10 +417,28 @@ void fit_parameter::show_slider()
         the_slider->show();
 }
 
+namespace {
+namespace fit_parameter_unit {
+
+// Whether object is the target or holds it, as a stack holds its layers and a material its terms:
+// deleting it frees the target too.
+bool is_or_holds(const generic_keldo_object* object, const generic_keldo_object* target)
+{
+    for (const generic_keldo_object* part = target; part; part = part->forwarding_owner())
+        if (part == object)
+            return true;
+    return false;
+}
+
+}  // namespace fit_parameter_unit
+}  // namespace
+
 bool fit_parameter::delete_ok(const generic_keldo_object* object)
 {
-    const bool used = object && (object == df || object == suscept || object == my_kkr_suscept ||
-                                 object == layer || object == layer_stack || object == spectrum);
+    using fit_parameter_unit::is_or_holds;
+    const bool used = object && (is_or_holds(object, df) || is_or_holds(object, suscept) ||
+                                 is_or_holds(object, my_kkr_suscept) || is_or_holds(object, layer) ||
+                                 is_or_holds(object, layer_stack) || is_or_holds(object, spectrum));
     if (used)
         show_message(QStringLiteral("Object cannot be deleted - it is used by a fit parameter!"));
     return !used;

@@ -457,6 +457,13 @@ TEST_F(demo_test, a_list_shown_inside_the_main_window_keeps_what_the_model_uses)
         window->update_data();
         window->update_plot();
     }
+    // Without a spectrum on it the stack still holds the film whose thickness is fitted.
+    scripted_dialogs().clear();
+    EXPECT_FALSE(window->fit_parameters->delete_ok(window->stacks->stack(0)));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Object cannot be deleted - it is used by a fit parameter!")});
+    EXPECT_TRUE(window->fit_parameters->delete_ok(window->stacks->stack(0)->entry(0)))
+        << "the halfspace above is no fit parameter's target";
 }
 
 }  // namespace
