@@ -441,7 +441,8 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
         if (window_->isVisible() && window_changed)
             probes_.look_at(*window_);
     }
-    close_new_windows(before.windows);
+    if (!probes_.keep_new_windows)
+        close_new_windows(before.windows);
     if (probes_.after_item)
         probes_.after_item();
     // What the closing and the clean-up posted belongs to this item, not to the next.

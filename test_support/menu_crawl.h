@@ -70,6 +70,8 @@ public:
         // before the first item and after each that changed its page, menus, picture or configuration
         // (e.g. to check their layout).
         std::function<void(QWidget&)> look_at;
+        // Leaves the windows an item shows open (a walk goes on in them); closed after each item otherwise.
+        bool keep_new_windows = false;
     };
 
     menu_crawler(QWidget& window, probes observed);
