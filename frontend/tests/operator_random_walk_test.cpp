@@ -10,11 +10,14 @@
 #include "frontend/tests/demo_installation_fixture.h"
 
 #include "coating_line/result_intake.h"
+#include "coating_line/tests/coating_design_fixture.h"
 #include "coating_line/results_store.h"
 #include "coating_line/tests/result_files.h"
+#include "engine/coating_design_window.h"
 #include "test_support/mariadb_server.h"
 #include "test_support/menu_crawl.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDirIterator>
@@ -33,14 +36,15 @@
 
 namespace {
 
-// Items that end the test's own window or program.
-const QRegularExpression left_out(QStringLiteral("(^|> )(Exit|Quit|Close program)$"));
+// Items that end the test's own window or program, and one that asks again until it gets a whole
+// number, a cancel included: the walk's typed texts would keep it asking.
+const QRegularExpression left_out(QStringLiteral("(^|> )(Exit|Quit|Close program)$|^ZIMPA > Set number of instances$"));
 
 // Items that, confirmed, may delete records of the store or replace it, or the results waiting.
 const QRegularExpression deletes_records(QStringLiteral("Delete|Remove|Clear|Clean|Generate|Trim|Load|Import|Restore|Lifetime|product"),
                                          QRegularExpression::CaseInsensitiveOption);
 
-enum class step_kind { item, page, intake, drop, tick, close };
+enum class step_kind { item, page, row, intake, drop, tick, close };
 
 struct dropped_result {
     QString product;
@@ -59,6 +63,9 @@ protected:
     void SetUp() override
     {
         demo_installation_test::SetUp();
+        // The coating-design windows of the prediction and the inspection, as the program has them.
+        ASSERT_TRUE(start_coating_design_services());
+        register_movrel_designer_factory();
         mariadb_server& server = mariadb_server::shared();
         ASSERT_TRUE(server.running()) << server.failure().toStdString();
         const sql_connection_settings settings = server.fresh_database("walk_mirror");
@@ -73,6 +80,12 @@ protected:
         mirror.table_name = "DemoProduct";
         mirror.write_settings();
         QDir().mkpath(walk_files());
+    }
+
+    void TearDown() override
+    {
+        demo_installation_test::TearDown();
+        register_coating_design_window_factory({});
     }
 
     QString walk_files() const { return folders.base() + "walk_files/"; }
@@ -175,8 +188,9 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
     const auto report = [&path] { return path.mid(std::max<qsizetype>(0, path.size() - 12)).join('\n').toStdString(); };
     for (int step = 0; step < steps && !HasFatalFailure(); ++step) {
         const int roll = chance(100);
-        const step_kind kind = roll < 66   ? step_kind::item
-                               : roll < 72 ? step_kind::page
+        const step_kind kind = roll < 62   ? step_kind::item
+                               : roll < 68 ? step_kind::page
+                               : roll < 72 ? step_kind::row
                                : roll < 80 ? step_kind::intake
                                : roll < 90 ? step_kind::drop
                                : roll < 95 ? step_kind::tick
@@ -215,12 +229,16 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
                 scripted_dialogs().queue_cancel();
             }
             static const char* const answer_names[] = {"cancel", "defaults", "yes", "password", "file"};
-            line += QStringLiteral("%1: %2 (%3)").arg(window == &w ? QStringLiteral("operator") : window->windowTitle(),
+            line += QStringLiteral("%1: %2 (%3)").arg(window == &w ? QStringLiteral("operator") : window->windowTitle().left(40),
                                                       item.path, QString::fromLatin1(answer_names[answer]));
             path << line;
             std::fprintf(stderr, "walk: %s\n", qPrintable(line));
-            const crawl_outcome outcome = crawler.trigger(item, answers);
+            const bool operator_window = window == &w;
+            crawl_outcome outcome = crawler.trigger(item, answers);
             scripted_dialogs().answers.clear();
+            // An engine window goes with the object an item of its own replaced.
+            if (!operator_window && outcome.failures.removeAll(QStringLiteral("the window was deleted")) > 0)
+                outcome.effects << QStringLiteral("closed its window");
             path.back() += QStringLiteral(" -> ") + (outcome.effects.isEmpty() ? QStringLiteral("nothing") : outcome.effects.join(" | ").left(300));
             EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join("; ").toStdString() << "\n" << report();
             may_delete = answer >= 2 && item.path.contains(deletes_records);
@@ -240,6 +258,26 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
             const int page = chance(pages->count());
             line += QStringLiteral("page %1 of %2").arg(pages->tabText(page), pages->window()->windowTitle());
             QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(page).center());
+            QTest::qWait(50);
+            break;
+        }
+        case step_kind::row: {
+            QList<QAbstractItemView*> views;
+            for (QWidget* window : open_windows())
+                for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
+                    if (view->isVisible() && view->model() && view->model()->rowCount() > 0)
+                        views << view;
+            if (views.isEmpty()) {
+                line += QStringLiteral("no rows to click");
+                break;
+            }
+            QAbstractItemView* view = views[chance(int(views.size()))];
+            const QModelIndex index = view->model()->index(chance(view->model()->rowCount()), 0);
+            view->scrollTo(index);
+            line += QStringLiteral("row %1 of a %2 in %3")
+                        .arg(index.row())
+                        .arg(QString::fromLatin1(view->metaObject()->className()), view->window()->windowTitle());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
             QTest::qWait(50);
             break;
         }
