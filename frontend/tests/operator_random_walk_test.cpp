@@ -215,12 +215,14 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
             const crawl_item& item = items[size_t(chance(int(items.size())))];
             const int answer = chance(5);
             // A text typed where a number is asked is asked again until it is acceptable: a cancel
-            // follows each queued text. The password may come after a question or two.
+            // follows the queued texts. The password may come after a question or two.
             const crawl_answers answers = answer == 4 ? crawl_answers::cancel : crawl_answers(std::min(answer, 2));
             if (answer == 3) {
                 for (int questions = chance(3); questions > 0; --questions)
                     scripted_dialogs().queue_button(dialog_answer::yes);
                 scripted_dialogs().queue_text(w.tovra_password);
+                // A new name, for the items that ask for one after the password (a product's clone).
+                scripted_dialogs().queue_text(QStringLiteral("Walk%1").arg(step));
                 scripted_dialogs().queue_cancel();
             } else if (answer == 4) {
                 const QStringList existing = QDir(walk_files()).entryList(QDir::Files);
