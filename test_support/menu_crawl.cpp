@@ -69,18 +69,6 @@ void walk_menu(const QString& path, const QList<QPointer<QAction>>& menus, const
     }
 }
 
-// The windows a user sees besides popups and tooltips.
-QList<QWidget*> visible_windows()
-{
-    QList<QWidget*> shown;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        const Qt::WindowType type = widget->windowType();
-        if (widget->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop)
-            shown << widget;
-    }
-    return shown;
-}
-
 QByteArray clipboard_fingerprint()
 {
     const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -145,6 +133,17 @@ private:
 };
 
 }  // namespace
+
+QList<QWidget*> visible_windows()
+{
+    QList<QWidget*> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        if (widget->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop)
+            shown << widget;
+    }
+    return shown;
+}
 
 QString without_mnemonic(QString text)
 {

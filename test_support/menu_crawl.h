@@ -114,6 +114,9 @@ QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const
 QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const QMap<QString, QString>& silent_allowed,
                                const std::vector<crawl_item>& every_item);
 
+// The windows a user sees besides popups and tooltips.
+QList<QWidget*> visible_windows();
+
 // The caption as a user sees it: "&&" as "&", the other mnemonic marks left out.
 QString without_mnemonic(QString text);
 

@@ -8,13 +8,13 @@
 // was on while it was filed, the store reads back as it stands and no save left a temporary behind.
 
 #include "frontend/tests/demo_installation_fixture.h"
+#include "frontend/tests/mariadb_mirror.h"
 
 #include "coating_line/result_intake.h"
 #include "coating_line/tests/coating_design_fixture.h"
 #include "coating_line/results_store.h"
 #include "coating_line/tests/result_files.h"
 #include "engine/coating_design_window.h"
-#include "test_support/mariadb_server.h"
 #include "test_support/menu_crawl.h"
 
 #include <QAbstractItemView>
@@ -22,7 +22,6 @@
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -66,19 +65,7 @@ protected:
         // The coating-design windows of the prediction and the inspection, as the program has them.
         ASSERT_TRUE(start_coating_design_services());
         register_movrel_designer_factory();
-        mariadb_server& server = mariadb_server::shared();
-        ASSERT_TRUE(server.running()) << server.failure().toStdString();
-        const sql_connection_settings settings = server.fresh_database("walk_mirror");
-        ASSERT_TRUE(db.open(settings)) << db.last_error().toStdString();
-        ASSERT_TRUE(db.exec("create table DemoProduct (ID int auto_increment primary key, Time datetime, "
-                            "VN nvarchar(50), Pane_index nvarchar(50), Status nvarchar(50), Quality_number float, "
-                            "Quality_string nvarchar(50), Position_x int, Position_y int, Position_z int, "
-                            "Analysis_method int)"));
-        sql_mirror mirror;
-        mirror.connection_string = "Provider=MariaDB;User ID=root;Socket=" + settings.socket;
-        mirror.default_database = settings.database;
-        mirror.table_name = "DemoProduct";
-        mirror.write_settings();
+        mirror_into_mariadb(db, "walk_mirror", "DemoProduct");
         QDir().mkpath(walk_files());
     }
 
@@ -98,17 +85,6 @@ protected:
         scripted_dialogs().queue_text(w.tovra_password);
         w.Modifyproduct1Click();
         scripted_dialogs().answers.clear();
-    }
-
-    static QList<QWidget*> open_windows()
-    {
-        QList<QWidget*> shown;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            const Qt::WindowType type = widget->windowType();
-            if (widget->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop)
-                shown << widget;
-        }
-        return shown;
     }
 
     // A result of its own pane (counting up from 1000), settled, into the current product's folder.
@@ -158,15 +134,6 @@ protected:
     // In the customized export mode the connection carries only the historian's rows.
     static bool mirror_writes_rows(const Tfrontend_tovra& w) { return w.mirror.connected() && !w.mirror.customized; }
 
-    QStringList mirrored_panes()
-    {
-        QStringList panes;
-        std::optional<QSqlQuery> rows = db.select("select Pane_index from DemoProduct order by ID");
-        while (rows && rows->next())
-            panes << rows->value(0).toString();
-        return panes;
-    }
-
     sql_connection db;
     std::vector<dropped_result> dropped;
 };
@@ -200,7 +167,7 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
         const bool mirror_was_on = mirror_writes_rows(w);
         switch (kind) {
         case step_kind::item: {
-            const QList<QWidget*> windows = open_windows();
+            const QList<QWidget*> windows = visible_windows();
             QWidget* window = windows[chance(int(windows.size()))];
             menu_crawler::probes probes;
             probes.picture = false;
@@ -248,7 +215,7 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
         }
         case step_kind::page: {
             QList<QTabWidget*> tabs;
-            for (QWidget* window : open_windows())
+            for (QWidget* window : visible_windows())
                 for (QTabWidget* pages : window->findChildren<QTabWidget*>())
                     if (pages->isVisible() && pages->count() > 1)
                         tabs << pages;
@@ -265,7 +232,7 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
         }
         case step_kind::row: {
             QList<QAbstractItemView*> views;
-            for (QWidget* window : open_windows())
+            for (QWidget* window : visible_windows())
                 for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
                     if (view->isVisible() && view->model() && view->model()->rowCount() > 0)
                         views << view;
@@ -304,7 +271,7 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
             line += QStringLiteral("a tick");
             break;
         case step_kind::close: {
-            QList<QWidget*> windows = open_windows();
+            QList<QWidget*> windows = visible_windows();
             windows.removeAll(&w);
             if (windows.isEmpty()) {
                 line += QStringLiteral("no window to close");
@@ -331,7 +298,7 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
 
     // Every result dropped is taken in by its product; the results filed while the mirror was on
     // are rows of its table.
-    for (QWidget* window : open_windows())
+    for (QWidget* window : visible_windows())
         if (window != &w)
             window->close();
     std::set<QString> products;
@@ -364,7 +331,7 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
         if (name != QStringLiteral("DemoProduct") || !mirror_writes_rows(w))
             continue;
         EXPECT_TRUE(QTest::qWaitFor([&w] { return w.mirror.rows_waiting() == 0; }, 60000));
-        const QStringList rows = mirrored_panes();
+        const QStringList rows = mirrored_panes_of(db, name);
         for (const dropped_result& result : dropped)
             if (result.mirrored && result.filed && result.product == name)
                 EXPECT_TRUE(rows.contains(QString::number(result.pane)))
