@@ -69,18 +69,6 @@ void walk_menu(const QString& path, const QList<QPointer<QAction>>& menus, const
     }
 }
 
-// The windows a user sees besides popups and tooltips.
-QList<QWidget*> visible_windows()
-{
-    QList<QWidget*> shown;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        const Qt::WindowType type = widget->windowType();
-        if (widget->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop)
-            shown << widget;
-    }
-    return shown;
-}
-
 QByteArray clipboard_fingerprint()
 {
     const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -145,6 +133,17 @@ private:
 };
 
 }  // namespace
+
+QList<QWidget*> visible_windows()
+{
+    QList<QWidget*> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        if (widget->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop)
+            shown << widget;
+    }
+    return shown;
+}
 
 QString without_mnemonic(QString text)
 {
@@ -441,7 +440,8 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
         if (window_->isVisible() && window_changed)
             probes_.look_at(*window_);
     }
-    close_new_windows(before.windows);
+    if (!probes_.keep_new_windows)
+        close_new_windows(before.windows);
     if (probes_.after_item)
         probes_.after_item();
     // What the closing and the clean-up posted belongs to this item, not to the next.

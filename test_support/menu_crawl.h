@@ -70,6 +70,8 @@ public:
         // before the first item and after each that changed its page, menus, picture or configuration
         // (e.g. to check their layout).
         std::function<void(QWidget&)> look_at;
+        // Leaves the windows an item shows open (a walk goes on in them); closed after each item otherwise.
+        bool keep_new_windows = false;
     };
 
     menu_crawler(QWidget& window, probes observed);
@@ -111,6 +113,9 @@ QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const
 // The same for a part of a crawl: the listed paths are looked for among every item of the window.
 QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const QMap<QString, QString>& silent_allowed,
                                const std::vector<crawl_item>& every_item);
+
+// The windows a user sees besides popups and tooltips.
+QList<QWidget*> visible_windows();
 
 // The caption as a user sees it: "&&" as "&", the other mnemonic marks left out.
 QString without_mnemonic(QString text);

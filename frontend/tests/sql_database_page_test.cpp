@@ -4,6 +4,7 @@
 // the newest rows of a large table, and every row is named by its record's result id.
 
 #include "frontend/tests/frontend_fixture.h"
+#include "frontend/tests/mariadb_mirror.h"
 
 #include "coating_line/results_tab.h"
 #include "coating_line/results_table.h"
@@ -154,20 +155,8 @@ protected:
     {
         operator_window_test::SetUp();
         lay_out_products({"P1", "P2"});
-        mariadb_server& server = mariadb_server::shared();
-        ASSERT_TRUE(server.running()) << server.failure().toStdString();
-        const sql_connection_settings settings = server.fresh_database("window_mirror");
-        ASSERT_TRUE(db.open(settings)) << db.last_error().toStdString();
-        ASSERT_TRUE(db.exec("create table P1 (ID int auto_increment primary key, Time datetime, VN nvarchar(50), "
-                            "Pane_index nvarchar(50), Status nvarchar(50), Quality_number float, "
-                            "Quality_string nvarchar(50), Position_x int, Position_y int, Position_z int, "
-                            "Analysis_method int)"));
         product = "P1";
-        sql_mirror mirror;
-        mirror.connection_string = "Provider=MariaDB;User ID=root;Socket=" + settings.socket;
-        mirror.default_database = settings.database;
-        mirror.table_name = "P1";
-        mirror.write_settings();
+        mirror_into_mariadb(db, "window_mirror", "P1");
     }
     void TearDown() override
     {
@@ -185,14 +174,7 @@ protected:
                                       lines, 5));
     }
     // The panes of the table's rows, in their order.
-    QStringList mirrored_panes()
-    {
-        QStringList panes;
-        std::optional<QSqlQuery> rows = db.select("select Pane_index from P1 order by ID");
-        while (rows && rows->next())
-            panes << rows->value(0).toString();
-        return panes;
-    }
+    QStringList mirrored_panes() { return mirrored_panes_of(db, "P1"); }
     static QStringList panes(int first, int last)
     {
         QStringList result;

@@ -9,7 +9,7 @@
 
 namespace {
 
-QByteArray file_bytes(const QString& path)
+QByteArray settings_file_bytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -42,10 +42,10 @@ TEST_F(operator_window_test, without_settings_file_it_starts_offline_in_silver_a
     EXPECT_TRUE(QFile::exists(folders.base() + "tovra_pswd.bin"));
 
     // Read back and closed again, the file comes out byte for byte the same.
-    const QByteArray first = file_bytes(ini_file());
+    const QByteArray first = settings_file_bytes(ini_file());
     create_window();
     end_window();
-    EXPECT_EQ(file_bytes(ini_file()), first);
+    EXPECT_EQ(settings_file_bytes(ini_file()), first);
 }
 
 TEST_F(operator_window_test, settings_are_read_by_the_first_match_with_defaults_for_bad_values)
