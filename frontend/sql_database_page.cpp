@@ -255,9 +255,14 @@ void Tfrontend_tovra::Connected_to_SQLClick(bool checked)
 
 void Tfrontend_tovra::SQLexportofresults1Click()
 {
+    // The dialog's OK connects anew in the product's export mode; a cancel leaves the connection in
+    // the mode it was made in, which decides whether its rows are written.
+    const bool connection_mode = mirror.customized;
     mirror.customized = sql_export_customized;
     if (edit_sql_connection(mirror, sql_time_format_string, this))
         sql_connection_string_backup = mirror.connection_string;
+    else
+        mirror.customized = connection_mode;
 }
 
 void Tfrontend_tovra::CustomizedSQLexportItems1Click()

@@ -190,6 +190,40 @@ protected:
     }
 };
 
+// The customized export mode switched on by the items editor takes effect at the next connect: the
+// connection dialog cancelled leaves the open results table writing its rows, its OK connects anew
+// in the customized mode, which writes none.
+TEST_F(sql_mirror_window_test, the_connection_keeps_its_mode_until_it_connects_anew)
+{
+    struct dialog_case {
+        int answer;
+        QString table_shown;
+        QStringList rows;
+    };
+    const std::vector<dialog_case> cases = {
+        {QDialog::Rejected, "P1", {"1"}},
+        {QDialog::Accepted, "Customized SQL export", {}},
+    };
+    for (const dialog_case& c : cases) {
+        SCOPED_TRACE(c.answer == QDialog::Accepted ? "OK" : "Cancel");
+        ASSERT_TRUE(db.exec("delete from P1"));
+        const manual_ticks ticks;
+        Tfrontend_tovra& w = create_window();
+        ASSERT_TRUE(w.Connected_to_SQL->isChecked()) << board_lines().join('\n').toStdString();
+        w.sql_export_customized = true;
+        {
+            const scoped_modal_answers answers([&c](QDialog&) { return c.answer; });
+            w.menu_entry(QStringLiteral("Settings/SQL export of results"))->trigger();
+        }
+        EXPECT_EQ(w.Sql_table->text(), c.table_shown);
+        drop_result(1);
+        ASSERT_TRUE(taken_in(w, w.store.poi_results.no_results() + 1));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return mirrored_panes() == c.rows; }, 5000)) << mirrored_panes().join(' ').toStdString();
+        EXPECT_EQ(w.mirror.rows_waiting(), 0u);
+        end_window();
+    }
+}
+
 TEST_F(sql_mirror_window_test, refused_rows_an_outage_the_end_and_a_switch_lose_no_row)
 {
     mariadb_server& server = mariadb_server::shared();
