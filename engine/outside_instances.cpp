@@ -133,11 +133,13 @@ void TKELDO_98_main::edit_number_of_ole_servers()
 {
     if (!refuse_while_work_runs(QStringLiteral("Setting the number of instances")))
         return;
-    QString answer = QString::number(external_ole_servers_number_of);
+    // Each question offers the current number again, which Cancel keeps.
     int32_t number = -1;
-    do
+    QString answer;
+    do {
+        answer = QString::number(external_ole_servers_number_of);
         dialogs().input_box(QStringLiteral("OLE servers"), QStringLiteral("Enter number of servers: "), answer);
-    while (!integer_from_string(answer, number) || number < 0);
+    } while (!integer_from_string(answer, number) || number < 0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         generate_ole_servers(number, nullptr, 50, 50, 20);

@@ -15,8 +15,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -95,6 +97,46 @@ TEST_F(outside_instances_test, creation_release_and_the_positions)
               (QStringList{"i3 prepare_shutdown", "i2 prepare_shutdown", "i1 prepare_shutdown"}));
     EXPECT_EQ(window->external_ole_servers_number_of, 0);
     EXPECT_EQ(window->external_ole_servers.size(), 1u);
+}
+
+// The number of instances is asked until it is a whole number of 0 or more; each question offers
+// the current number, so that Cancel after a wrong answer keeps the instances there are.
+TEST_F(outside_instances_test, the_number_asked_until_valid_and_cancel_keeps_the_current_one)
+{
+    struct number_case {
+        const char* name;
+        std::function<void()> answers;
+        int32_t questions;
+        int32_t instances;
+    };
+    const std::vector<number_case> cases = {
+        {"a number", [] { scripted_dialogs().queue_text(QStringLiteral("3")); }, 1, 3},
+        {"wrong answers first",
+         [] {
+             scripted_dialogs().queue_text(QStringLiteral("many"));
+             scripted_dialogs().queue_text(QStringLiteral("-1"));
+             scripted_dialogs().queue_text(QStringLiteral("1"));
+         },
+         3, 1},
+        {"cancel after a wrong answer",
+         [] {
+             scripted_dialogs().queue_text(QStringLiteral("start.kq2"));
+             scripted_dialogs().queue_cancel();
+         },
+         2, 2},
+    };
+    for (const number_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->generate_ole_servers(2, nullptr, 50, 50, 20);
+        scripted_dialogs().clear();
+        c.answers();
+        window->edit_number_of_ole_servers();
+        const auto& shown = scripted_dialogs().log;
+        EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                                [](const auto& dialog) { return dialog.caption == QStringLiteral("OLE servers"); }),
+                  c.questions);
+        EXPECT_EQ(window->external_ole_servers_number_of, c.instances);
+    }
 }
 
 TEST_F(outside_instances_test, methods_showing_and_script_lines)

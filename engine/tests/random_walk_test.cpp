@@ -194,7 +194,7 @@ protected:
 
     // Clicks a node of the object tree from the event loop, as a user does; its modal dialogs are
     // closed as their user would close them.
-    static QString open_object_window(TKELDO_98_main& shown, std::mt19937& random)
+    static QString open_object_window(TKELDO_98_main& shown, std::mt19937& random, QStringList& failures)
     {
         shown.show_object_tree();
         QTreeWidget& tree = *shown.object_treeview;
@@ -218,7 +218,8 @@ protected:
             emit tree.itemClicked(node, 0);
             clicked = true;
         });
-        QTest::qWaitFor([&clicked] { return clicked; }, 60000);
+        if (!QTest::qWaitFor([&clicked] { return clicked; }, 60000))
+            failures << QStringLiteral("the click on %1 did not come back").arg(name);
         QTest::qWait(20);
         install_modal_runner(previous);
         return QStringLiteral("open ") + name;
@@ -326,7 +327,7 @@ TEST_P(random_walk_test, every_step_comes_back_and_the_configuration_survives)
         else if (kind < 13)
             did = toggle_measurement(shown);
         else if (kind < 23)
-            did = open_object_window(shown, random);
+            did = open_object_window(shown, random, failures);
         else if (kind < 28)
             did = close_a_window(shown, random);
         else if (kind < 36)
