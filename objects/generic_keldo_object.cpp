@@ -552,7 +552,12 @@ generic_keldo_object* object_of_tree_node(const QTreeWidgetItem* node)
     const QVariant serial = node->data(0, generic_keldo_object_unit::object_node_role);
     if (!serial.isValid())
         return nullptr;
-    const auto found = generic_keldo_object_unit::live_objects().find(serial.toULongLong());
+    return live_object(serial.toULongLong());
+}
+
+generic_keldo_object* live_object(uint64_t serial)
+{
+    const auto found = generic_keldo_object_unit::live_objects().find(serial);
     return found == generic_keldo_object_unit::live_objects().end() ? nullptr : found->second;
 }
 

@@ -252,12 +252,19 @@ protected:
     // Runs after the base section was read.
     virtual void after_load() {}
 
+public:
+    // Identifies the object in tree nodes and weak handles (object_ref.h), which may outlive it; never
+    // reused within a run.
+    uint64_t serial() const { return serial_; }
+
 private:
     void use_colours(drawing_target& canvas, int32_t pen_index, int32_t brush_index, brush_style style);
 
-    // Identifies the object in tree nodes, which may outlive it.
     uint64_t serial_;
 };
+
+// The object with this serial while it exists, or null.
+generic_keldo_object* live_object(uint64_t serial);
 
 // The object attached to a tree node while it exists, or null.
 generic_keldo_object* object_of_tree_node(const QTreeWidgetItem* node);

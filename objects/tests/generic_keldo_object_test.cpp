@@ -5,6 +5,7 @@
 #include "foundation/plot/painter_drawing_target.h"
 #include "objects/generic_keldo_object.h"
 #include "objects/nv_generic_keldo_object.h"
+#include "objects/object_ref.h"
 #include "objects/report_window_service.h"
 #include "objects/tests/quiet_report_window.h"
 #include "test_support/recording_drawing_target.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace generic_keldo_object_test {
@@ -125,6 +127,38 @@ TEST(generic_keldo_object, both_root_names_are_reachable_from_the_common_base)
     EXPECT_EQ(dynamic_cast<Tgeneric_keldo_object*>(objects[1]), nullptr);
     EXPECT_EQ(objects[0]->object_window(), &form);
     EXPECT_EQ(objects[1]->object_window(), nullptr);
+}
+
+// A handle reads its object while it lives and empty after, in both models, and an object made later
+// at the same address is not taken for the old one.
+TEST(generic_keldo_object, weak_handles_read_empty_once_their_object_is_destroyed)
+{
+    object_ref<nv_generic_keldo_object> never_set;
+    EXPECT_FALSE(never_set);
+    EXPECT_FALSE(never_set.went());
+
+    auto plain = std::make_unique<counting_nv>(QStringLiteral("Sample"));
+    auto form = std::make_unique<Tgeneric_keldo_object>();
+    object_ref<nv_generic_keldo_object> to_plain = plain.get();
+    object_ref<generic_keldo_object> to_form = form.get();
+    EXPECT_EQ(to_plain.get(), plain.get());
+    EXPECT_EQ(to_form->name(), QStringLiteral("Generic keldo object"));
+    EXPECT_FALSE(to_plain.went());
+
+    nv_generic_keldo_object* const old_address = plain.get();
+    plain.reset();
+    form.reset();
+    EXPECT_EQ(to_plain.get(), nullptr);
+    EXPECT_TRUE(to_plain.went());
+    EXPECT_EQ(to_form.get(), nullptr);
+
+    // The allocator may hand the same block to the next object of the same size.
+    auto successor = std::make_unique<counting_nv>(QStringLiteral("Successor"));
+    EXPECT_EQ(to_plain.get(), nullptr) << (successor.get() == old_address ? "same address" : "other address");
+    to_plain = successor.get();
+    EXPECT_EQ(to_plain.get(), successor.get());
+    to_plain.reset();
+    EXPECT_FALSE(to_plain.went());
 }
 
 TEST(generic_keldo_object, deletion_requests_climb_to_the_topmost_owner)
