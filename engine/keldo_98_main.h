@@ -24,6 +24,7 @@
 #include "integral_quantities/main_window_service.h"
 #include "materials/engine_main_window_service.h"
 #include "objects/generic_keldo_object.h"
+#include "objects/object_ref.h"
 #include "platform/outside_instances/instance_server.h"
 #include "platform/outside_instances/outside_instance.h"
 #include "spectra/outside_database_services.h"
@@ -544,7 +545,7 @@ public:
     // the stack and shows its name.
     void stack_to_spectrum(TSpectrum_simulation& spectrum, Tlayer_controller& stack);
     QTreeWidget* object_treeview = nullptr;
-    generic_keldo_object* last_object = nullptr;
+    object_ref<generic_keldo_object> last_object;
     // The window shown beside the tree when its node carries a window and no engine object
     // (last_object is none then).
     QPointer<QWidget> last_window;
@@ -1568,7 +1569,7 @@ public:
           km_fit_k_min = 0.1f, km_fit_k_max = 200.0f;
     int32_t km_fit_np = 20, km_grid_k = 10, km_grid_s = 10;
     uint8_t km_fit_unit = 1;
-    generic_keldo_object* km_fit_layer = nullptr;
+    object_ref<generic_keldo_object> km_fit_layer;
     bool km_fit_grid = false, km_fit_incl_nb = false;
     bool merge_sample_name_and_index = false;
     QString sql_database_name, sql_database_description, sql_database_tags, sql_database_materials;

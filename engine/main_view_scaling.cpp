@@ -186,7 +186,7 @@ void TKELDO_98_main::a_buttonClick()
     if (auto* form = dynamic_cast<Tgeneric_keldo_object*>(shown_object())) {
         int key = Qt::Key_A;
         form->process_key_input(key, Qt::NoModifier);
-    } else if (auto* plain = dynamic_cast<nv_generic_keldo_object*>(last_object); plain && plain->v_object) {
+    } else if (auto* plain = dynamic_cast<nv_generic_keldo_object*>(last_object.get()); plain && plain->v_object) {
         plain->v_object->auto_scale_graphics(true, true);
     }
     show_last_object();

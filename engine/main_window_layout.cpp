@@ -355,7 +355,7 @@ void TKELDO_98_main::send_function_key(int key)
         else if (auto* quantities = dynamic_cast<Tint_quant_list*>(form))
             quantities->gridKeyDown(key, Qt::NoModifier);
         show_last_object();
-    } else if (auto* plain = dynamic_cast<nv_generic_keldo_object*>(last_object)) {
+    } else if (auto* plain = dynamic_cast<nv_generic_keldo_object*>(last_object.get())) {
         if (!plain->v_object || plain->v_object->isHidden())
             return;
         int sent = key;

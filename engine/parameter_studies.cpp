@@ -133,6 +133,10 @@ void TKELDO_98_main::Repeatparametervariation1Click()
         show_message(QStringLiteral("There is no parameter variation to repeat: choose one with \"Parameter variation\" first."));
         return;
     }
+    if (const QString gone = parameter.gone_target_text(); !gone.isEmpty()) {
+        show_message(QStringLiteral("Parameter variation: ") + gone + QStringLiteral(". Choose the parameter again with \"Parameter variation\"."));
+        return;
+    }
     const float kept = parameter.best_value;
     const wait_cursor hourglass;
     prepare_writing_variation_results(parameter.name());
@@ -293,6 +297,11 @@ void TKELDO_98_main::Animation1Click()
 void TKELDO_98_main::parameter_animation_timerTimer()
 {
     fit_parameter& parameter = *parameter_animation_the_parameter;
+    if (const QString gone = parameter.gone_target_text(); !gone.isEmpty()) {
+        parameter_animation_timer.stop();
+        show_message(QStringLiteral("Parameter animation stopped: ") + gone + u'.');
+        return;
+    }
     const int32_t np = std::max(parameter_animation_np, 2);
     parameter.best_value = parameter_animation_min + (parameter_animation_max - parameter_animation_min) *
                                                          float(parameter_animation_count) / float(np - 1);
@@ -325,6 +334,10 @@ void TKELDO_98_main::Repeatparameteranimation1Click()
     }
     if (parameter_animation_the_parameter->mode < 0) {
         show_message(QStringLiteral("There is no parameter animation to repeat: choose one with \"Parameter animation\" first."));
+        return;
+    }
+    if (const QString gone = parameter_animation_the_parameter->gone_target_text(); !gone.isEmpty()) {
+        show_message(QStringLiteral("Parameter animation: ") + gone + QStringLiteral(". Choose the parameter again with \"Parameter animation\"."));
         return;
     }
     parameter_animation_backup = parameter_animation_the_parameter->best_value;

@@ -209,7 +209,7 @@ scattering_layer* TKELDO_98_main::km_scattering_layer() const
     // The layer is looked up before it is used: it may have gone with its stack.
     if (!km_fit_layer || !layer_controller(km_fit_layer))
         return nullptr;
-    auto* layer = dynamic_cast<scattering_layer*>(km_fit_layer);
+    auto* layer = dynamic_cast<scattering_layer*>(km_fit_layer.get());
     return layer && layer->scattering_properties ? layer : nullptr;
 }
 

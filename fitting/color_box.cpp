@@ -251,30 +251,44 @@ void color_box::re_compute()
         do_stochastic_variation();
 }
 
-void color_box::evaluate_color(float& l_star, float& a, float& b) const
+bool color_box::evaluate_color(float& l_star, float& a, float& b) const
 {
-    const auto component = [this](const char* which) {
-        float value = 0.0f;
-        if (main_window->function_evaluation(the_spectrum + QString::fromUtf8(which), value))
-            return value;
-        show_message(QStringLiteral("Error in function evaluation!"));
-        return color_box_unit::not_evaluated;
-    };
-    l_star = component("(L* D65 2°)");
-    a = component("(a* D65 2°)");
-    b = component("(b* D65 2°)");
+    l_star = a = b = color_box_unit::not_evaluated;
+    for (auto [which, value] : {std::pair{"(L* D65 2°)", &l_star}, {"(a* D65 2°)", &a}, {"(b* D65 2°)", &b}})
+        if (!main_window->function_evaluation(the_spectrum + QString::fromUtf8(which), *value)) {
+            *value = color_box_unit::not_evaluated;
+            show_message(QStringLiteral("Error in function evaluation!"));
+            return false;
+        }
+    return true;
 }
 
-void color_box::record_color(int32_t i, double& delta_sum)
+bool color_box::record_color(int32_t i, double& delta_sum)
 {
     float l_star = 0.0f;
-    evaluate_color(l_star, a_star[size_t(i)], b_star[size_t(i)]);
+    if (!evaluate_color(l_star, a_star[size_t(i)], b_star[size_t(i)]))
+        return false;
     const double dl = double(l_star) - l0_;
     const double da = double(a_star[size_t(i)]) - a0_;
     const double db = double(b_star[size_t(i)]) - b0_;
     delta_sum += std::sqrt(dl * dl + da * da + db * db);
     if (compute_average_spectrum)
         add_spectrum_to_average_spectrum();
+    return true;
+}
+
+void color_box::hold_spectra(study_run_scope& running)
+{
+    Tspectra_list* spectra = engine()->spectra_list();
+    const auto named = [spectra](const QString& name) {
+        return spectra && !name.isEmpty() ? dynamic_cast<TSpectrum_simulation*>(spectra->object_by_name(name))
+                                          : nullptr;
+    };
+    studied_spectrum_ = named(the_spectrum);
+    export_target_ = named(the_export_spectrum);
+    for (TSpectrum_simulation* spectrum : {studied_spectrum_.get(), export_target_.get()})
+        if (spectrum)
+            running.hold(spectrum);
 }
 
 bool color_box::show_progress(int32_t i, int32_t n, bool stochastic)
@@ -300,13 +314,15 @@ void color_box::do_stochastic_variation()
     if (!main_window_ok() || number_of_fluctuations <= 0 || !study_size_ok(name.text(), number_of_fluctuations) ||
         !no_study_running())
         return;
-    const study_run_scope running(*this);
+    study_run_scope running(*this);
+    hold_spectra(running);
     special_computation_engine* study = engine();
     const int32_t n = number_of_fluctuations;
-    study->fl_backup_values();
     a_star.assign(size_t(n), 0.0f);
     b_star.assign(size_t(n), 0.0f);
-    evaluate_color(l0_, a0_, b0_);
+    if (!evaluate_color(l0_, a0_, b0_))
+        return;
+    study->fl_backup_values();
     if (compute_average_spectrum)
         prepare_average_spectrum();
     double delta_sum = 0.0;
@@ -314,8 +330,7 @@ void color_box::do_stochastic_variation()
     for (int32_t i = 0; i < n && !stopped; ++i) {
         study->fl_random_values();
         study->update_data_without_integral_quantities_and_special_computations();
-        record_color(i, delta_sum);
-        stopped = show_progress(i, n, true) && i + 1 < n;
+        stopped = !record_color(i, delta_sum) || (show_progress(i, n, true) && i + 1 < n);
     }
     finish_variations(n, delta_sum, stopped);
     if (read_debug_info)
@@ -341,13 +356,15 @@ void color_box::do_systematic_variation()
         n *= 3;
     if (!study_size_ok(name.text(), n) || !no_study_running())
         return;
-    const study_run_scope running(*this);
+    study_run_scope running(*this);
+    hold_spectra(running);
     number_of_fluctuations = n;
-    study->fl_backup_values();
     a_star.assign(size_t(n), 0.0f);
     b_star.assign(size_t(n), 0.0f);
+    if (!evaluate_color(l0_, a0_, b0_))
+        return;
+    study->fl_backup_values();
     std::vector<int32_t> digits(static_cast<size_t>(quantities));
-    evaluate_color(l0_, a0_, b0_);
     if (compute_average_spectrum)
         prepare_average_spectrum();
     double delta_sum = 0.0;
@@ -369,8 +386,7 @@ void color_box::do_systematic_variation()
                 study->fl_lo_value(k);
         }
         study->update_data_without_integral_quantities_and_special_computations();
-        record_color(i, delta_sum);
-        stopped = show_progress(i, n, false) && i + 1 < n;
+        stopped = !record_color(i, delta_sum) || (show_progress(i, n, false) && i + 1 < n);
     }
     finish_variations(n, delta_sum, stopped);
 }
@@ -397,11 +413,6 @@ void color_box::finish_variations(int32_t n, double delta_sum, bool stopped)
 void color_box::prepare_average_spectrum()
 {
     generate_average_spectrum_object_if_necessary();
-    Tspectra_list* spectra = engine()->spectra_list();
-    studied_spectrum_ = spectra ? dynamic_cast<TSpectrum_simulation*>(spectra->object_by_name(the_spectrum)) : nullptr;
-    export_target_ = spectra && !the_export_spectrum.isEmpty()
-                         ? dynamic_cast<TSpectrum_simulation*>(spectra->object_by_name(the_export_spectrum))
-                         : nullptr;
     if (!studied_spectrum_)
         return;
     average_spectrum->set_range(studied_spectrum_->min, studied_spectrum_->max, studied_spectrum_->no_points,

@@ -12,6 +12,7 @@
 
 #include "fitting/generic_special_computation.h"
 #include "foundation/plot/xy_plotparameter_object.h"
+#include "objects/object_ref.h"
 
 #include <QRectF>
 #include <QString>
@@ -117,10 +118,14 @@ protected:
     void edit_graphics_parameters();
 
 private:
-    // L*, a*, b* of the_spectrum; a failed evaluation gives NaN after "Error in function evaluation!".
-    void evaluate_color(float& l_star, float& a, float& b) const;
-    // One variation's results into index i and the colour difference into the sum.
-    void record_color(int32_t i, double& delta_sum);
+    // The studied and the export spectrum by their names, held by the running study.
+    void hold_spectra(study_run_scope& running);
+    // L*, a*, b* of the_spectrum; false, after one "Error in function evaluation!", when one does
+    // not evaluate (its value is then NaN).
+    bool evaluate_color(float& l_star, float& a, float& b) const;
+    // One variation's results into index i and the colour difference into the sum; false when the
+    // colour could not be evaluated.
+    bool record_color(int32_t i, double& delta_sum);
     // The status text at the first, every hundredth and the last variation; true when the user
     // asked the study to stop there.
     bool show_progress(int32_t i, int32_t n, bool stochastic);
@@ -134,8 +139,8 @@ private:
     float l0_ = 0.0f;
     float a0_ = 0.0f;
     float b0_ = 0.0f;
-    TSpectrum_simulation* studied_spectrum_ = nullptr;
-    TSpectrum_simulation* export_target_ = nullptr;
+    object_ref<TSpectrum_simulation> studied_spectrum_;
+    object_ref<TSpectrum_simulation> export_target_;
 };
 
 // The kinds' common dialog input: the number in the editor into the field; a text that does not

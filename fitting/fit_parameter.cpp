@@ -238,9 +238,13 @@ bool fit_parameter::has_target() const
 {
     switch (mode) {
     case target_material:
-        return df != nullptr;
     case target_term:
-        return df && sub_target();
+        // Finding the term again changes the handles only; a fit parameter is never a const object.
+        if ((suscept.went() || my_kkr_suscept.went()) && !const_cast<fit_parameter*>(this)->find_term_again())
+            return false;
+        if (bound_term_.lost)
+            return false;
+        return mode == target_material ? df != nullptr : df && sub_target();
     case target_layer:
         return valid_parameter && layer;
     case target_spectrum:
@@ -252,6 +256,137 @@ bool fit_parameter::has_target() const
     default:
         return false;
     }
+}
+
+void fit_parameter::unbind()
+{
+    layer = nullptr;
+    layer_stack = nullptr;
+    df = nullptr;
+    suscept = nullptr;
+    my_kkr_suscept = nullptr;
+    my_kkr_suscept_parameter_offset = 0;
+    spectrum = nullptr;
+    master = nullptr;
+    bound_term_ = term_place();
+    gone_told_ = false;
+}
+
+bool fit_parameter::bind_in_material(generic_keldo_object* material, int32_t kind, int32_t term,
+                                     int32_t stored_parameter, bool checked)
+{
+    unbind();
+    df = material;
+    parameter = stored_parameter;
+    bound_term_ = {kind, -1, stored_parameter, checked, QString(), false};
+    if (kind == target_material) {
+        if (auto* master_model = dynamic_cast<nv_master_model*>(material)) {
+            int32_t index = -1;
+            susceptibility* inner = nullptr;
+            master_model->get_subobject_and_parameter_index(stored_parameter, index, parameter, inner);
+            suscept = master_model->suscept_list->term(index);
+            my_kkr_suscept = inner;
+            bound_term_.index = index;
+        }
+    } else {
+        const bool model = with_model(material, [&](auto& m) {
+            if (!m.suscept_list)
+                return;
+            suscept = m.suscept_list->term(term);
+            auto* kkr = dynamic_cast<KKR_suscept*>(suscept.get());
+            if (!kkr)
+                return;
+            int32_t offset = 0;
+            my_kkr_suscept = checked ? m.get_susceptibility(parameter, offset)
+                                     : kkr->the_kkr_df->get_susceptibility(parameter, offset);
+            if (my_kkr_suscept) {
+                my_kkr_suscept_parameter_offset = offset;
+                parameter -= offset;
+            }
+        });
+        if (checked && !model) {
+            df = nullptr;
+            return false;
+        }
+        bound_term_.index = term;
+    }
+    if (suscept)
+        bound_term_.name = suscept->name();
+    return true;
+}
+
+susceptibility* fit_parameter::term_at_bound_place() const
+{
+    susceptibility* found = nullptr;
+    with_model(df, [&](auto& m) {
+        if (!m.suscept_list)
+            return;
+        susceptibility* at_index = m.suscept_list->term(bound_term_.index);
+        if (at_index && at_index->name() == bound_term_.name) {
+            found = at_index;
+            return;
+        }
+        for (int32_t i = 0; susceptibility* term = m.suscept_list->term(i); ++i)
+            if (term->name() == bound_term_.name) {
+                found = term;
+                return;
+            }
+    });
+    return found;
+}
+
+bool fit_parameter::find_term_again()
+{
+    if (bound_term_.lost || !df)
+        return false;
+    const term_place place = bound_term_;
+    susceptibility* term = term_at_bound_place();
+    if (term) {
+        int32_t index = -1;
+        with_model(df, [&](auto& m) { index = m.suscept_list->index_of_object(term); });
+        bind_in_material(df, place.kind, index, place.stored_parameter, place.checked);
+        if (suscept && suscept->name() == place.name)
+            return true;
+    }
+    bound_term_ = place;
+    bound_term_.lost = true;
+    suscept = nullptr;
+    my_kkr_suscept = nullptr;
+    gone_target_text();
+    return false;
+}
+
+const char* fit_parameter::gone_target_kind()
+{
+    switch (mode) {
+    case target_material:
+    case target_term:
+        if (df.went())
+            return "material";
+        return has_target() || !bound_term_.lost ? nullptr : "term";
+    case target_layer:
+        return layer.went() ? "layer" : nullptr;
+    case target_spectrum:
+        return spectrum.went() ? "spectrum" : nullptr;
+    case target_layer_stack:
+        return layer_stack.went() ? "layer stack" : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+QString fit_parameter::gone_target_text()
+{
+    const char* kind = gone_target_kind();
+    if (!kind)
+        return QString();
+    const QString text = QStringLiteral("The parameter's ") + QString::fromLatin1(kind) + QStringLiteral(" was deleted");
+    if (!gone_told_) {
+        gone_told_ = true;
+        message_board_message((short_name.isEmpty() ? QStringLiteral("Fit parameter") : short_name) +
+                              QStringLiteral(": ") + text + u'.');
+    }
+    return text;
 }
 
 susceptibility* fit_parameter::sub_target() const
@@ -340,9 +475,11 @@ void fit_parameter::write_to_target(const std::function<float()>& value, bool in
 
 void fit_parameter::flag_terms_changed()
 {
-    const std::type_info* type = df ? &typeid(*df) : nullptr;
-    if (df_casts.material != df || df_casts.type != type)
-        df_casts = {df, type, dynamic_cast<Tdf_model*>(df), dynamic_cast<nv_df_model*>(df)};
+    generic_keldo_object* material = df;
+    if (!material)
+        return;
+    if (df_casts.material.get() != material)
+        df_casts = {material, dynamic_cast<Tdf_model*>(material), dynamic_cast<nv_df_model*>(material)};
     if (df_casts.older && df_casts.older->suscept_list)
         df_casts.older->suscept_list->data_changed = true;
     else if (df_casts.newer && df_casts.newer->suscept_list)
@@ -503,7 +640,7 @@ color_ref fit_parameter::draw_color(int32_t column) const
     case target_material:
         if (my_kkr_suscept)
             return my_kkr_suscept->color_in_list;
-        if (auto* master_model = dynamic_cast<nv_master_model*>(df))
+        if (auto* master_model = dynamic_cast<nv_master_model*>(df.get()))
             return master_model->cell_color(
                 column, master_model->get_parameter_index_counted_through(
                             parameter, suscept ? master_model->suscept_list->index_of_object(suscept) : -1));
@@ -524,6 +661,7 @@ color_ref fit_parameter::draw_color(int32_t column) const
 QString fit_parameter::subobject_fitparameter_string() const
 {
     const QString tail = integer_to_string(parameter, 0);
+    has_target();  // finds a term its material rebuilt again
     if (mode == target_term) {
         int32_t term_index = -1;
         with_model(df, [this, &term_index](auto& model) {

@@ -9,6 +9,7 @@
 
 #include "foundation/numerics/equation.h"
 #include "foundation/plot/drawing_target.h"
+#include "objects/object_ref.h"
 
 #include <QIODevice>
 #include <QString>
@@ -17,7 +18,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <typeinfo>
 
 class TSpectrum_simulation;
 class Tdf_model;
@@ -77,15 +77,17 @@ public:
     int32_t mode = target_unbound;
     // From 1, in the target's own numbering.
     int32_t parameter = 0;
-    generic_layer* layer = nullptr;
-    Tlayer_controller* layer_stack = nullptr;
-    generic_keldo_object* df = nullptr;
-    susceptibility* suscept = nullptr;
+    // The targets read as empty once their object is destroyed, whatever route destroyed it.
+    object_ref<generic_layer> layer;
+    object_ref<Tlayer_controller> layer_stack;
+    object_ref<generic_keldo_object> df;
+    object_ref<susceptibility> suscept;
     // The inner term of a Kramers-Kronig term that holds the parameter, and the number of inner
     // parameters before it.
-    susceptibility* my_kkr_suscept = nullptr;
+    object_ref<susceptibility> my_kkr_suscept;
     int32_t my_kkr_suscept_parameter_offset = 0;
-    TSpectrum_simulation* spectrum = nullptr;
+    object_ref<TSpectrum_simulation> spectrum;
+    // Master parameters leave their list only through the fit parameters' delete_ok.
     master_parameter* master = nullptr;
     // The slider window, from the first create_slider on.
     std::unique_ptr<Tslider> the_slider;
@@ -160,10 +162,47 @@ public:
     // "<term index>,-1,<parameter>" for a term, "-1,-1,<parameter>" for other targets, "test"
     // without one.
     QString subobject_fitparameter_string() const;
-    // Whether the target exists: reads and writes go to it.
+    // Whether the target exists: reads and writes go to it. A term that went because its
+    // material rebuilt its terms is first found again (term_went).
     bool has_target() const;
+    // Every target empty, the binding forgotten (the kind stays).
+    void unbind();
+    // Binds the material (target_material) or one of its terms (target_term, the term at index
+    // term) with the parameter numbered as the fit-parameter list stores it; checked takes the
+    // inner term of a Kramers-Kronig term from the model's own count. Remembers the term's index
+    // and name, so that the term is found again after its material rebuilt its terms. False
+    // when a term was asked of a material that is not a model of terms (df is then empty).
+    bool bind_in_material(generic_keldo_object* material, int32_t kind, int32_t term, int32_t stored_parameter,
+                          bool checked);
+    // "The parameter's layer was deleted" (or material, term, spectrum, layer stack) when the
+    // object the parameter was bound to has been destroyed and cannot be found again; empty
+    // while the target is there or when none was bound. The first time, the text also goes to
+    // the message board.
+    QString gone_target_text();
 
 private:
+    // Where a term target was found at binding.
+    struct term_place {
+        int32_t kind = target_unbound;
+        int32_t index = -1;
+        int32_t stored_parameter = 0;
+        bool checked = false;
+        QString name;
+        // The term went and was not found again.
+        bool lost = false;
+    };
+    term_place bound_term_;
+    // Whether the gone target was told to the message board.
+    bool gone_told_ = false;
+
+    // The term of the bound place in df, by index when the name there is the same, else by name.
+    susceptibility* term_at_bound_place() const;
+    // A term that went while its material stays is bound again at its place; false when it is
+    // not there.
+    bool find_term_again();
+    // The kind of the target that went ("layer", "term", ...); null while it is there.
+    const char* gone_target_kind();
+
     // Writes the values that value() gives into the target; each call to value() gives the value
     // of one write. inner_recompute asks a Kramers-Kronig term's inner model to recompute;
     // also_material writes a material's own parameter behind its term.
@@ -174,11 +213,10 @@ private:
     // Flags the term list of df changed, when df is a model of terms.
     void flag_terms_changed();
 
-    // df as a model of terms, found anew only when df is another object (or another kind of
-    // object at the same address) than at the last write: a fit writes thousands of times.
+    // df as a model of terms, found anew only when df is another object than at the last write
+    // (a fit writes thousands of times); the handle tells a new object at the same address.
     struct model_casts {
-        const generic_keldo_object* material = nullptr;
-        const std::type_info* type = nullptr;
+        object_ref<generic_keldo_object> material;
         Tdf_model* older = nullptr;
         nv_df_model* newer = nullptr;
     };

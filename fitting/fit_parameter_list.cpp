@@ -200,14 +200,7 @@ void Tfit_parameter_list::bind(fit_parameter& fp, int32_t kind, int32_t object, 
                                binding_checks checks)
 {
     const bool checked = checks == binding_checks::ranges;
-    fp.my_kkr_suscept = nullptr;
-    fp.my_kkr_suscept_parameter_offset = 0;
-    fp.df = nullptr;
-    fp.suscept = nullptr;
-    fp.layer = nullptr;
-    fp.layer_stack = nullptr;
-    fp.spectrum = nullptr;
-    fp.master = nullptr;
+    fp.unbind();
     fp.mode = kind;
     fp.parameter = parameter;
     fp.valid_parameter = true;
@@ -215,41 +208,12 @@ void Tfit_parameter_list::bind(fit_parameter& fp, int32_t kind, int32_t object, 
 
     switch (kind) {
     case target_material:
-    case target_term: {
-        fp.df = the_df_list ? the_df_list->item(object) : nullptr;
-        if (checked && !fp.df) {
+    case target_term:
+        if (!fp.bind_in_material(the_df_list ? the_df_list->item(object) : nullptr, kind, subobject, parameter,
+                                 checked) ||
+            (checked && !fp.df))
             missing();
-            break;
-        }
-        if (kind == target_material) {
-            if (auto* master_model = dynamic_cast<nv_master_model*>(fp.df)) {
-                int32_t term = -1;
-                master_model->get_subobject_and_parameter_index(parameter, term, fp.parameter, fp.my_kkr_suscept);
-                fp.suscept = master_model->suscept_list->term(term);
-            }
-            break;
-        }
-        const bool model = with_model(fp.df, [&](auto& m) {
-            if (!m.suscept_list)
-                return;
-            fp.suscept = m.suscept_list->term(subobject);
-            auto* kkr = dynamic_cast<KKR_suscept*>(fp.suscept);
-            if (!kkr)
-                return;
-            int32_t offset = 0;
-            fp.my_kkr_suscept = checked ? m.get_susceptibility(fp.parameter, offset)
-                                        : kkr->the_kkr_df->get_susceptibility(fp.parameter, offset);
-            if (fp.my_kkr_suscept) {
-                fp.my_kkr_suscept_parameter_offset = offset;
-                fp.parameter -= offset;
-            }
-        });
-        if (checked && !model) {
-            fp.df = nullptr;
-            missing();
-        }
         break;
-    }
     case target_layer: {
         const bool exists = the_layer_stacks && object >= 0 && object < the_layer_stacks->no_layers();
         if (checked && !exists) {
@@ -296,6 +260,8 @@ void Tfit_parameter_list::fit_parameter_pointer_to_numbers(const fit_parameter& 
     object = -1;
     subobject = -1;
     subsubobject = -1;
+    // A term its material rebuilt is found again before its place is taken.
+    fp.has_target();
     switch (fp.mode) {
     case target_material:
         object = position_in(the_df_list, fp.df);
@@ -326,7 +292,7 @@ void Tfit_parameter_list::fit_parameter_pointer_to_numbers(const fit_parameter& 
 
 bool Tfit_parameter_list::parameter_is_master_model_parameter(const fit_parameter& fp) const
 {
-    return dynamic_cast<const nv_master_model*>(fp.df) != nullptr;
+    return dynamic_cast<const nv_master_model*>(fp.df.get()) != nullptr;
 }
 
 // ---- Fit and recomputation ----
@@ -707,12 +673,12 @@ bool Tfit_parameter_list::object_command(const QString& object, const QString& c
 
 int32_t Tfit_parameter_list::stored_parameter_number(const fit_parameter& fp) const
 {
-    if (auto* master_model = dynamic_cast<nv_master_model*>(fp.df))
+    if (auto* master_model = dynamic_cast<nv_master_model*>(fp.df.get()))
         return master_model->get_parameter_index_counted_through(
             fp.parameter, fp.suscept ? master_model->suscept_list->index_of_object(fp.suscept) : -1);
-    if (!dynamic_cast<KKR_suscept*>(fp.suscept) || !fp.my_kkr_suscept)
+    if (!dynamic_cast<KKR_suscept*>(fp.suscept.get()) || !fp.my_kkr_suscept)
         return fp.parameter;
-    auto* kkr = static_cast<KKR_suscept*>(fp.suscept);
+    auto* kkr = static_cast<KKR_suscept*>(fp.suscept.get());
     return fp.parameter + kkr->the_kkr_df->susceptibility_offset(fp.my_kkr_suscept);
 }
 

@@ -91,6 +91,9 @@ public:
     study_run_scope(const study_run_scope&) = delete;
     study_run_scope& operator=(const study_run_scope&) = delete;
 
+    // An object the study reads while it runs: it is not deleted meanwhile.
+    void hold(const generic_keldo_object* object) { work_.hold(object); }
+
 private:
     running_work work_;
 };

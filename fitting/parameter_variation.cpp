@@ -179,9 +179,12 @@ void special_computation_parameter_variation::do_the_variation(bool with_x)
     if (!study || !enough_values(name.text(), sc_parameter_variation_np) ||
         !study_size_ok(name.text(), sc_parameter_variation_np) || !no_study_running())
         return;
+    fit_parameter& p = sc_parameter_variation_the_parameter;
+    // Told once on the message board: an automatic update must not raise a box each time.
+    if (!p.gone_target_text().isEmpty())
+        return;
     const study_run_scope running(*this);
     const int32_t np = sc_parameter_variation_np;
-    fit_parameter& p = sc_parameter_variation_the_parameter;
     study->fl_backup_values();
     a_star.assign(size_t(np), 0.0f);
     b_star.assign(size_t(np), 0.0f);

@@ -80,9 +80,13 @@ void special_computation_2_parameter_variation::re_compute()
     if (!enough_values(name.text(), np1) || !enough_values(name.text(), np2) ||
         !study_size_ok(name.text(), int64_t(np1) * np2) || !no_study_running())
         return;
-    const study_run_scope running(*this);
     fit_parameter& p1 = sc_parameter_variation_the_parameter_1;
     fit_parameter& p2 = sc_parameter_variation_the_parameter_2;
+    // Told once on the message board: an automatic update must not raise a box each time.
+    const bool gone_1 = !p1.gone_target_text().isEmpty();
+    if (gone_1 || !p2.gone_target_text().isEmpty())
+        return;
+    const study_run_scope running(*this);
     p1.get_original_value();
     const float b1 = p1.best_value;
     p2.get_original_value();

@@ -214,7 +214,7 @@ void color_variation::compute()
         valid_result = false;
         return;
     }
-    auto* spectrum = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object);
+    auto* spectrum = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object.get());
     if (!spectrum || no_points < 2 || !prepare_sweep()) {
         valid_result = false;
         return;

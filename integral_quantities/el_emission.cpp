@@ -31,8 +31,8 @@ void el_emission::compute()
         thevalue = 0.0f;
         return;
     }
-    auto* spectrum = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object);
-    auto* el = dynamic_cast<el_spectrum_access*>(the_spectrum_object);
+    auto* spectrum = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object.get());
+    auto* el = dynamic_cast<el_spectrum_access*>(the_spectrum_object.get());
     if (!spectrum || !el) {
         show_message(QStringLiteral("Error: No EL spectrum is assigned to the EL emission object!"));
         thevalue = 0.0f;

@@ -16,7 +16,7 @@ front_pane_absorption::front_pane_absorption()
 void front_pane_absorption::compute()
 {
     valid_result = false;
-    auto* spectrum = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object);
+    auto* spectrum = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object.get());
     if (!spectrum || !spectrum->layer_stack || !require_table(weighting_table::solar_din67507))
         return;
     const color_factors& tables = *the_color_factors;

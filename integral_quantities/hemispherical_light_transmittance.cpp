@@ -47,7 +47,7 @@ void nen2675_t_hemi::compute()
     valid_result = false;
     if (!the_spectrum_object)
         return;
-    const auto* simulation = dynamic_cast<const TSpectrum_simulation*>(the_spectrum_object);
+    const auto* simulation = dynamic_cast<const TSpectrum_simulation*>(the_spectrum_object.get());
     if (!simulation || !simulation->layer_stack || !require_table(weighting_table::nen2675))
         return;
     const color_factors& tables = *the_color_factors;

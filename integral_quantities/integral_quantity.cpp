@@ -197,10 +197,10 @@ bool integral_quantity::delete_ok(generic_keldo_object* the_object)
 const Tgeneric_y_field* integral_quantity::spectrum_data() const
 {
     if (spectrum_internal == spectrum_experiment) {
-        const auto* simulation = dynamic_cast<const TSpectrum_simulation*>(the_spectrum_object);
+        const auto* simulation = dynamic_cast<const TSpectrum_simulation*>(the_spectrum_object.get());
         return simulation ? simulation->experiment.get() : nullptr;
     }
-    return dynamic_cast<const Tgeneric_y_field*>(the_spectrum_object);
+    return dynamic_cast<const Tgeneric_y_field*>(the_spectrum_object.get());
 }
 
 const Tgeneric_y_field* integral_quantity::begin_computation()

@@ -13,6 +13,7 @@
 #include "foundation/numerics/equation.h"
 #include "objects/fields/color_factors.h"
 #include "objects/nv_generic_keldo_object.h"
+#include "objects/object_ref.h"
 
 #include <QIODevice>
 #include <QString>
@@ -51,8 +52,8 @@ public:
     float target_value_max = 0.0f;
     float weight = 1.0f;
     bool target_value_interval_defined = false;
-    // Not owned; a spectrum of spec_list (or none).
-    generic_keldo_object* the_spectrum_object = nullptr;
+    // Not owned; a spectrum of spec_list (or none), empty once the spectrum is destroyed.
+    object_ref<generic_keldo_object> the_spectrum_object;
     int32_t spectrum_internal = spectrum_not_chosen;
     bool optimization = false;
     // thevalue holds a usable result of the last computation.

@@ -12,7 +12,7 @@ void sheet_resistance::compute()
 {
     valid_result = false;
     thevalue = 0.0f;
-    auto* spectrum = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object);
+    auto* spectrum = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object.get());
     if (!spectrum || !spectrum->layer_stack)
         return;
     spectrum->layer_stack->flip_stack = false;

@@ -50,7 +50,7 @@ void g::compute()
 {
     using namespace simple_solar_factor_unit;
     valid_result = false;
-    auto* spectrum = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object);
+    auto* spectrum = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object.get());
     if (!spectrum || !spectrum->layer_stack || !(delta > 0.0f && hi > 0.0f && he > 0.0f)
         || !require_table(weighting_table::solar_din67507))
         return;

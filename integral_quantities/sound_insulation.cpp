@@ -93,7 +93,7 @@ void sound_insulation::basic_computation(int32_t result_value_column)
     using namespace sound_insulation_unit;
     valid_result = false;
     thevalue = 0.0f;
-    auto* spectrum = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object);
+    auto* spectrum = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object.get());
     if (!spectrum || !spectrum->layer_stack || !my_int_quant_list)
         return;
     spectrum->layer_stack->flip_stack = false;

@@ -91,7 +91,7 @@ void u::compute_tilt_angle()
 
 TSpectrum_simulation* u::spectrum_with_stack() const
 {
-    auto* simulation = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object);
+    auto* simulation = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object.get());
     return simulation && simulation->layer_stack ? simulation : nullptr;
 }
 

@@ -430,7 +430,7 @@ void tvirtual_tower_object::edit()
 
 void tvirtual_tower_object::getRGB(float la, uint8_t& lr, uint8_t& lg, uint8_t& lb)
 {
-    auto* spectrum = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object);
+    auto* spectrum = dynamic_cast<TSpectrum_simulation*>(the_spectrum_object.get());
     if (!spectrum)
         return;
     const int32_t k = the_tower->spectrum_selector->currentIndex();

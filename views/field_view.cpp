@@ -146,7 +146,7 @@ void field_view::update_pointers()
 generic_keldo_object* field_view::plotted() const
 {
     // The computation replaces its average spectrum whenever it recomputes: it is asked each time.
-    if (auto* box = dynamic_cast<view_average_spectrum_source*>(special_computation_object))
+    if (auto* box = dynamic_cast<view_average_spectrum_source*>(special_computation_object.get()))
         return box->average_spectrum();
     return the_field;
 }

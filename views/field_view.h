@@ -5,6 +5,7 @@
 // and stores its binding as a list number and an index; the x-y chart owns a small table of x,y
 // pairs that scripts fill and query. Both let the object draw itself into the element's frame.
 
+#include "objects/object_ref.h"
 #include "views/generic_view.h"
 #include "views/view_element_roles.h"
 
@@ -19,9 +20,9 @@ public:
 
     // The object shown (not owned); for a computation's average spectrum, the one bound last, which
     // the computation may since have replaced: only plotted() is used to reach it.
-    generic_keldo_object* the_field = nullptr;
+    object_ref<generic_keldo_object> the_field;
     // The colour-fluctuation computation whose average spectrum is shown (not owned).
-    generic_keldo_object* special_computation_object = nullptr;
+    object_ref<generic_keldo_object> special_computation_object;
     // 0 none, 1 materials, 2 spectra, 3 distributions, 4 special computations, 5 devices.
     int32_t list_index = 0;
     int32_t object_index = 0;

@@ -128,7 +128,7 @@ void layer_stack_view::click(int32_t, int32_t, bool)
 
 void layer_stack_view::edit()
 {
-    if (auto* stack = dynamic_cast<Tlayer_controller*>(the_object))
+    if (auto* stack = dynamic_cast<Tlayer_controller*>(the_object.get()))
         stack->show_in_new_window();
 }
 
@@ -141,7 +141,7 @@ void layer_stack_view::centred_text(drawing_target& canvas, int32_t l, int32_t r
 
 void layer_stack_view::draw(drawing_target& canvas)
 {
-    auto* stack = dynamic_cast<Tlayer_controller*>(the_object);
+    auto* stack = dynamic_cast<Tlayer_controller*>(the_object.get());
     if (!visible || !stack || !configuration_still_ok || pixel_factor_x <= 0.0f || pixel_factor_y <= 0.0f)
         return;
     stack->flip_stack = false;
@@ -294,7 +294,7 @@ void layer_stack_view::update_pointers()
 
 void layer_stack_view::store_config(QIODevice& stream)
 {
-    const auto* stack = dynamic_cast<const Tlayer_controller*>(the_object);
+    const auto* stack = dynamic_cast<const Tlayer_controller*>(the_object.get());
     the_index = stack ? index_in_list(stack->the_stacks, stack) : -1;
     generic_view::store_config(stream);
     write_int32(stream, the_index);
@@ -343,13 +343,13 @@ bool layer_view::delete_ok(generic_keldo_object* the_object_to_delete)
 
 void layer_view::edit()
 {
-    if (auto* gradient = dynamic_cast<concentration_gradient*>(the_layer))
+    if (auto* gradient = dynamic_cast<concentration_gradient*>(the_layer.get()))
         gradient->gradient_definition->show_in_new_window();
 }
 
 void layer_view::draw(drawing_target& canvas)
 {
-    auto* gradient = dynamic_cast<concentration_gradient*>(the_layer);
+    auto* gradient = dynamic_cast<concentration_gradient*>(the_layer.get());
     if (the_layer)
         paint_mode = 10;
     plot_object_in_frame(canvas, gradient ? gradient->gradient_definition.get() : nullptr, false);

@@ -6,6 +6,7 @@
 // all `height` high, or, with a scale, as high as their thickness. The layer view ("Layer view")
 // shows the profile of a concentration gradient layer.
 
+#include "objects/object_ref.h"
 #include "views/generic_view.h"
 
 class Tlayer_controller;
@@ -22,7 +23,7 @@ public:
     // Negative: every band `height` high; positive: `height` stands for this many micrometres.
     float height_in_microns = -1.0f;
     // Not owned.
-    generic_keldo_object* the_object = nullptr;
+    object_ref<generic_keldo_object> the_object;
 
     // A layer stack also gives the element its name.
     void take_source(generic_keldo_object* source) override;
@@ -58,8 +59,8 @@ public:
     int32_t the_layer_stack_index = 0;
     int32_t the_layer_index = 0;
     // Not owned.
-    Tlayer_controller* the_layer_stack = nullptr;
-    generic_keldo_object* the_layer = nullptr;
+    object_ref<Tlayer_controller> the_layer_stack;
+    object_ref<generic_keldo_object> the_layer;
 
     // A layer gives its name, and the stack holding it is looked up in the engine's stacks.
     void take_source(generic_keldo_object* source) override;

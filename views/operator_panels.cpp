@@ -64,7 +64,7 @@ spectrometer_view::spectrometer_view()
 
 view_device* spectrometer_view::device() const
 {
-    return dynamic_cast<view_device*>(the_spectrometer);
+    return dynamic_cast<view_device*>(the_spectrometer.get());
 }
 
 bool spectrometer_view::shows_spectrometer() const

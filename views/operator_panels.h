@@ -9,6 +9,7 @@
 // beside the program as their face, which a paste replaces.
 
 #include "views/emf_picture.h"
+#include "objects/object_ref.h"
 #include "views/generic_view.h"
 #include "views/view_devices.h"
 
@@ -24,7 +25,7 @@ public:
     spectrometer_view();
 
     // The device shown (not owned); null for none.
-    generic_keldo_object* the_spectrometer = nullptr;
+    object_ref<generic_keldo_object> the_spectrometer;
     // Its index in the engine's device list, -1 when it was not found at storing.
     int32_t list_index = 0;
     // Cameras: 0 the video image, 1 the line scan.

@@ -66,6 +66,7 @@ parameter_view::parameter_view()
 
 void parameter_view::clear_references()
 {
+    gone_told_ = false;
     df = nullptr;
     suscept = nullptr;
     layer = nullptr;
@@ -243,8 +244,21 @@ void parameter_view::edit()
     choose_colour(the_color, nullptr);
 }
 
+bool parameter_view::binding_went()
+{
+    if (!(df.went() || suscept.went() || layer.went() || spectrum.went()))
+        return false;
+    if (!gone_told_) {
+        gone_told_ = true;
+        message_board_message(name() + QStringLiteral(": the object of its parameter was deleted."));
+    }
+    return true;
+}
+
 void parameter_view::read_value()
 {
+    if (binding_went())
+        return;
     if (suscept)
         suscept->get_fit_parameter(parameter, decimals, value);
     else if (df)
@@ -433,6 +447,8 @@ void parameter_slider::click(int32_t x, int32_t, bool)
 
 void parameter_slider::set_value(float v)
 {
+    if (binding_went())
+        return;
     if (df) {
         if (suscept)
             suscept->set_fit_parameter(parameter, v);

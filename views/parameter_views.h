@@ -8,6 +8,7 @@
 
 #include "views/emf_picture.h"
 #include "views/generic_view.h"
+#include "objects/object_ref.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,11 +35,12 @@ public:
     int32_t decimals = 2;
     // The value read at the last draw.
     float value = 0.0f;
-    // Not owned, not stored; at most those of one binding are set.
-    generic_keldo_object* df = nullptr;
-    generic_keldo_object* suscept = nullptr;
-    generic_keldo_object* layer = nullptr;
-    generic_keldo_object* spectrum = nullptr;
+    // Not owned, not stored; at most those of one binding are set. They read as empty once their
+    // object is destroyed.
+    object_ref<generic_keldo_object> df;
+    object_ref<generic_keldo_object> suscept;
+    object_ref<generic_keldo_object> layer;
+    object_ref<generic_keldo_object> spectrum;
     master_parameter* master = nullptr;
     color_ref the_color = rgb_color(0, 0, 255);
     // Stored, not used.
@@ -78,6 +80,9 @@ protected:
     QString value_text() const;
     // False while a layer is bound and layer numbers are suppressed.
     bool numbers_shown() const;
+    // True when an object of the binding has been destroyed since it was bound: the element then
+    // reads and sets nothing. The first time, the message board is told.
+    bool binding_went();
     // While it lives: text top left in the view font of that pixel height and the text colour,
     // on a clear brush and background; the brush and background mode come back afterwards.
     class text_scope {
@@ -94,6 +99,8 @@ protected:
     };
 
 private:
+    bool gone_told_ = false;
+
     void clear_references();
     // The numbers of a binding, the other references emptied.
     void set_numbers(int32_t list, int32_t object, int32_t subobject, int32_t the_parameter);

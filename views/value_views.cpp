@@ -189,7 +189,7 @@ special_computation_view::special_computation_view() : list_bound_view(false)
 view_special_computation* special_computation_view::computation() const
 {
     if (!study)
-        return dynamic_cast<view_special_computation*>(this_object);
+        return dynamic_cast<view_special_computation*>(this_object.get());
     // A study deleted from the list since it was bound is drawn no more.
     view_owner* engine = engine_window_of(the_boss);
     const auto* studies =

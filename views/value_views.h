@@ -8,6 +8,7 @@
 #include "fitting/final_number.h"
 #include "fitting/user_function.h"
 #include "foundation/plot/xy_plotparameter_object.h"
+#include "objects/object_ref.h"
 #include "views/generic_view.h"
 #include "views/view_element_roles.h"
 
@@ -102,7 +103,7 @@ public:
     special_computation_view();
 
     // Not owned.
-    generic_keldo_object* this_object = nullptr;
+    object_ref<generic_keldo_object> this_object;
     // A study of the engine's special computations (colour box, fluctuations, variations,
     // polynomial fit), bound by its position in that list; not owned.
     generic_special_computation* study = nullptr;
