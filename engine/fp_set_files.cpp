@@ -24,6 +24,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <optional>
+#include <vector>
+
 namespace {
 namespace fp_set_files_unit {
 
@@ -44,9 +47,9 @@ set_layout layout_of(const QString& file_name)
     return set_layout::none;
 }
 
-// The count in a set that does not match the configuration: reading ends there, so that nothing
-// is taken from the records that follow.
-struct count_mismatch {};
+// A set refused before anything was taken (a count that does not match the configuration, a
+// holder of the parameters it replaces); the user has been told why.
+struct set_refused {};
 
 template <class Material>
 void store_material(Material& material, QIODevice& stream)
@@ -71,15 +74,70 @@ int32_t read_point_count(QIODevice& stream)
     return points;
 }
 
-template <class Material>
-void load_material(Material& material, QIODevice& stream)
+// A set as read from its file, before anything of the configuration changes.
+struct material_section {
+    float minimum = 0;
+    float maximum = 0;
+    int32_t points = 0;
+    xy_plotparameter_object real;
+    xy_plotparameter_object imag;
+    spec_unit_type unit{};
+};
+
+struct spectrum_section {
+    float minimum = 0;
+    float maximum = 0;
+    int32_t points = 0;
+    xy_plotparameter_object plot;
+    spec_unit_type unit{};
+    std::optional<float> weight;
+    bool interval_amplitude_fit = false;
+    float interval_amplitude_base_length = 100.0f;
+};
+
+struct parameter_record {
+    int32_t kind = 0;
+    int32_t object = 0;
+    int32_t subobject = 0;
+    int32_t subsubobject = 0;
+    int32_t parameter = 0;
+    float range_min = 0;
+    float range_max = 0;
+    bool with_mode = false;
+    int32_t var_mode = 0;
+    bool newest = false;
+    QString short_name;
+    float factor = 0;
+    int32_t decimals = 0;
+    QString formula;
+};
+
+struct read_set {
+    std::vector<material_section> materials;
+    std::vector<spectrum_section> spectra;
+    std::vector<parameter_record> parameters;
+    // The prefit settings behind the records, read by the fit-parameter list once the set is taken.
+    std::optional<QByteArray> prefit;
+};
+
+material_section read_material(QIODevice& stream)
 {
-    const float minimum = read_single(stream);
-    const float maximum = read_single(stream);
-    const int32_t points = read_point_count(stream);
-    material.plotpara_real.load_config(stream);
-    material.plotpara_imag.load_config(stream);
-    material.set_range(minimum, maximum, points, spec_unit_type(read_uint8(stream)));
+    material_section section;
+    section.minimum = read_single(stream);
+    section.maximum = read_single(stream);
+    section.points = read_point_count(stream);
+    section.real.load_config(stream);
+    section.imag.load_config(stream);
+    section.unit = spec_unit_type(read_uint8(stream));
+    return section;
+}
+
+template <class Material>
+void take_material(Material& material, const material_section& section)
+{
+    material.plotpara_real.copy_from_object(section.real);
+    material.plotpara_imag.copy_from_object(section.imag);
+    material.set_range(section.minimum, section.maximum, section.points, section.unit);
 }
 
 // The spectrum objects of the list, in list order.
@@ -147,78 +205,123 @@ void TKELDO_98_main::store_fit_parameter_set_layout(QIODevice& stream, bool newe
 
 void TKELDO_98_main::load_fit_parameter_set_layout(QIODevice& stream, bool newest, bool with_modes)
 {
-    const QString older = newest ? QString() : QStringLiteral(" does in file");
+    // The whole set is read before anything changes: a set refused part way changes nothing.
+    read_set set;
     const int32_t materials = read_int32(stream);
     if (materials != the_df_list->count()) {
         show_message(newest ? QStringLiteral("Error: Number of dielectric functions in file does not match current "
                                              "configuration!")
                             : QStringLiteral("Error: Number of dielectric function does in file does not match "
                                              "current configuration!"));
-        throw count_mismatch();
+        throw set_refused();
     }
     for (int32_t i = 0; i < materials; ++i) {
         generic_keldo_object* material = the_df_list->item(i);
-        if (auto* old_model = dynamic_cast<Tgeneric_complex_field*>(material)) {
-            load_material(*old_model, stream);
-        } else if (auto* new_model = dynamic_cast<nv_generic_complex_field*>(material)) {
-            load_material(*new_model, stream);
-        } else {
+        if (!dynamic_cast<Tgeneric_complex_field*>(material) && !dynamic_cast<nv_generic_complex_field*>(material)) {
             show_message(QStringLiteral(
                 "Error loading fit parameter set: Type of material object could not be identified!"));
-            throw count_mismatch();
+            throw set_refused();
         }
+        set.materials.push_back(read_material(stream));
     }
     const std::vector<TSpectrum_simulation*> spectra = spectra_of(*the_spectra);
     if (read_int32(stream) != int32_t(spectra.size())) {
         show_message(newest ? QStringLiteral("Error: Number of spectra in file does not match current configuration!")
                             : QStringLiteral("Error: Number of spectra does in file does not match current "
                                              "configuration!"));
-        throw count_mismatch();
+        throw set_refused();
     }
-    for (TSpectrum_simulation* spectrum : spectra) {
-        const float minimum = read_single(stream);
-        const float maximum = read_single(stream);
-        const int32_t points = read_point_count(stream);
-        spectrum->plotpara.load_config(stream);
-        const auto unit = spec_unit_type(read_uint8(stream));
-        spectrum->set_range(minimum, maximum, points, unit);
-        spectrum->plotpara_bu.copy_from_object(spectrum->plotpara);
+    for (size_t i = 0; i < spectra.size(); ++i) {
+        spectrum_section& section = set.spectra.emplace_back();
+        section.minimum = read_single(stream);
+        section.maximum = read_single(stream);
+        section.points = read_point_count(stream);
+        section.plot.load_config(stream);
+        section.unit = spec_unit_type(read_uint8(stream));
         if (newest && generation_at_least(file_object_version, 2.85L))
-            spectrum->spectrum_weight = read_single(stream);
-        spectrum->interval_amplitude_fit = false;
-        spectrum->interval_amplitude_base_length = 100.0f;
+            section.weight = read_single(stream);
         if (newest && generation_at_least(file_object_version, 4.7L)) {
-            spectrum->interval_amplitude_fit = read_bool(stream);
-            spectrum->interval_amplitude_base_length = read_single(stream);
+            section.interval_amplitude_fit = read_bool(stream);
+            section.interval_amplitude_base_length = read_single(stream);
         }
     }
     const int32_t count = read_int32(stream);
     // Every record takes at least 28 bytes: counts the file cannot hold are refused.
     if (count < 0 || qint64(count) * 28 > bytes_left(stream))
         throw stream_read_error();
-    fit_parameters->clear();
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t kind = read_int32(stream);
-        const int32_t object = read_int32(stream);
-        const int32_t subobject = read_int32(stream);
-        const int32_t subsubobject = read_int32(stream);
-        const int32_t parameter = read_int32(stream);
-        fit_parameters->new_fit_parameter(kind, object, subobject, subsubobject, parameter);
-        fit_parameter& fp = *fit_parameters->items.back();
-        fp.range_min = read_single(stream);
-        fp.range_max = read_single(stream);
+        parameter_record& record = set.parameters.emplace_back();
+        record.kind = read_int32(stream);
+        record.object = read_int32(stream);
+        record.subobject = read_int32(stream);
+        record.subsubobject = read_int32(stream);
+        record.parameter = read_int32(stream);
+        record.range_min = read_single(stream);
+        record.range_max = read_single(stream);
+        record.with_mode = with_modes;
         if (!with_modes)
             continue;
-        fp.var_mode = read_int32(stream);
+        record.var_mode = read_int32(stream);
+        record.newest = newest;
         if (newest) {
-            fp.short_name = load_short_string(stream, 30);
-            fp.factor = read_single(stream);
-            fp.decimals = read_int32(stream);
+            record.short_name = load_short_string(stream, 30);
+            record.factor = read_single(stream);
+            record.decimals = read_int32(stream);
         }
-        load_string_from_stream(fp.formula, stream);
+        load_string_from_stream(record.formula, stream);
     }
-    if (newest)
-        fit_parameters->load_prefit_settings_from_stream(stream);
+    if (newest) {
+        // A scratch list reads the prefit settings first, so that damaged ones refuse the set.
+        const qint64 prefit_at = stream.pos();
+        Tfit_parameter_list scratch;
+        scratch.load_prefit_settings_from_stream(stream);
+        stream.seek(prefit_at);
+        set.prefit = stream.read(stream.size() - prefit_at);
+    }
+
+    // The parameters the set replaces go through the list's one removal path.
+    if (!fit_parameters->every_item_may_go(QStringLiteral("Loading a fit parameter set")))
+        throw set_refused();
+    for (size_t i = 0; i < set.materials.size(); ++i) {
+        generic_keldo_object* material = the_df_list->item(int32_t(i));
+        if (auto* old_model = dynamic_cast<Tgeneric_complex_field*>(material))
+            take_material(*old_model, set.materials[i]);
+        else if (auto* new_model = dynamic_cast<nv_generic_complex_field*>(material))
+            take_material(*new_model, set.materials[i]);
+    }
+    for (size_t i = 0; i < spectra.size(); ++i) {
+        TSpectrum_simulation& spectrum = *spectra[i];
+        const spectrum_section& section = set.spectra[i];
+        spectrum.plotpara.copy_from_object(section.plot);
+        spectrum.set_range(section.minimum, section.maximum, section.points, section.unit);
+        spectrum.plotpara_bu.copy_from_object(spectrum.plotpara);
+        if (section.weight)
+            spectrum.spectrum_weight = *section.weight;
+        spectrum.interval_amplitude_fit = section.interval_amplitude_fit;
+        spectrum.interval_amplitude_base_length = section.interval_amplitude_base_length;
+    }
+    fit_parameters->clear();
+    for (const parameter_record& record : set.parameters) {
+        fit_parameters->new_fit_parameter(record.kind, record.object, record.subobject, record.subsubobject,
+                                          record.parameter);
+        fit_parameter& fp = *fit_parameters->items.back();
+        fp.range_min = record.range_min;
+        fp.range_max = record.range_max;
+        if (!record.with_mode)
+            continue;
+        fp.var_mode = record.var_mode;
+        if (record.newest) {
+            fp.short_name = record.short_name;
+            fp.factor = record.factor;
+            fp.decimals = record.decimals;
+        }
+        fp.formula = record.formula;
+    }
+    if (set.prefit) {
+        QBuffer prefit(&*set.prefit);
+        prefit.open(QIODevice::ReadOnly);
+        fit_parameters->load_prefit_settings_from_stream(prefit);
+    }
 }
 
 void TKELDO_98_main::store_fit_parameter_set_to_stream(QIODevice& stream)
@@ -232,7 +335,7 @@ bool TKELDO_98_main::load_fit_parameter_set_from_stream(QIODevice& stream)
     const file_generation_scope written(read_single(stream));
     try {
         load_fit_parameter_set_layout(stream, true, true);
-    } catch (const count_mismatch&) {
+    } catch (const set_refused&) {
         return false;
     }
     return true;
@@ -269,7 +372,7 @@ bool TKELDO_98_main::load_fit_parameter_set(const QString& file_name)
         }
         case set_layout::none: break;
         }
-    } catch (const count_mismatch&) {
+    } catch (const set_refused&) {
     } catch (const std::exception&) {
         message_board_message(QStringLiteral("Error reading fit parameter set ") + file_name);
         if (message_board)

@@ -202,10 +202,49 @@ void Tlayer_controller::delete_item()
 
 void Tlayer_controller::delete_stack_keeping_halfspaces()
 {
-    for (int32_t row = count() - 1; row >= 2; --row) {
-        grid_row = row;
-        delete_item();
+    const int32_t end = count() - 1;
+    if (end <= 1 || !entries_may_go(1, end, QStringLiteral("Delete all")))
+        return;
+    replace_entries_by(1, end);
+    grid_row = std::min(grid_row, row_count - 1);
+}
+
+bool Tlayer_controller::entries_may_go(int32_t first, int32_t end, const QString& action)
+{
+    std::vector<int32_t> layers;
+    for (int32_t i = first; i < end; ++i) {
+        generic_keldo_object* entry = item(i);
+        if (!is_halfspace(entry))
+            layers.push_back(i);
+        else if (!refuse_while_object_held(*entry, action))
+            return false;
     }
+    return refuse_while_object_held(*this, action) && items_may_go(layers, action);
+}
+
+void Tlayer_controller::replace_entries_by(int32_t first, int32_t end, Tlayer_controller* scratch,
+                                           int32_t scratch_first, int32_t scratch_end)
+{
+    const auto among = [](const Tlayer_controller& stack, int32_t from, int32_t to, const generic_layer* layer) {
+        for (int32_t i = from; i < to; ++i)
+            if (layer && stack.entry(i) == layer)
+                return true;
+        return false;
+    };
+    std::vector<std::unique_ptr<generic_keldo_object>> coming;
+    generic_layer* taken_last = nullptr;
+    if (scratch) {
+        if (among(*scratch, scratch_first, scratch_end, scratch->last_layer))
+            taken_last = scratch->last_layer;
+        scratch->last_layer = nullptr;
+        scratch->forget_flattenings();
+        coming = scratch->take_out_items(scratch_first, scratch_end);
+    }
+    if (taken_last || among(*this, first, end, last_layer))
+        last_layer = taken_last;
+    forget_flattenings();
+    replace_items_by(first, end, std::move(coming));
+    update_layer_index();
 }
 
 bool Tlayer_controller::delete_all()

@@ -99,11 +99,22 @@ public:
     void edit_item() override;
     // Deletes the entry of the current row unless some object objects (halfspaces never go).
     void delete_item() override;
-    // Deletes every entry between the two halfspaces.
+    // Deletes every entry between the two halfspaces when every one may go (entries_may_go);
+    // otherwise none, the user told once why.
     void delete_stack_keeping_halfspaces();
-    // "Delete all": the entries between the halfspaces, each through delete_item; true when none
-    // is left.
+    // "Delete all": the entries between the halfspaces, all or none; true when none is left.
     bool delete_all() override;
+    // Whether the action may free the entries from first up to end (0-based): the halfspaces among
+    // them, which the stack never lets go by themselves, are asked of the running works only, the
+    // others through items_may_go. The first that refuses has told the user why.
+    bool entries_may_go(int32_t first, int32_t end, const QString& action);
+    // A file opened into the stack frees every entry.
+    bool may_be_replaced(const QString& action) override { return entries_may_go(0, count(), action); }
+    // Puts the scratch stack's entries from scratch_first up to scratch_end in place of the entries
+    // from first up to end (generic_list::replace_items_by) and renumbers them; without a scratch
+    // the entries go. Asks nobody.
+    void replace_entries_by(int32_t first, int32_t end, Tlayer_controller* scratch = nullptr,
+                            int32_t scratch_first = 0, int32_t scratch_end = 0);
     // Renews the stack number and, in every entry, it and the entry's 1-based position.
     virtual void update_layer_index();
     // True when every entry agrees and the object is no halfspace.

@@ -414,7 +414,8 @@ bool Tlayer_stack_list::start_wizard_externally(const QString& layer_kind, void 
     Tlayer_controller* first = stack(0);
     if (!first)
         return false;
-    first->delete_stack_keeping_halfspaces();
+    if (!first->delete_all())
+        return false;
     first->grid_row = 2;
     first->new_item(layer_kind);
     (first->*start)();

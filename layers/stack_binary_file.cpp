@@ -14,6 +14,7 @@
 #include "layers/layer_controller.h"
 #include "layers/measured_layers.h"
 #include "layers/special_layers.h"
+#include "layers/stack_import.h"
 #include "layers/stack_text_file.h"
 
 #include <QFile>
@@ -146,11 +147,14 @@ bool import_binary_stream(Tlayer_controller& stack, QIODevice& stream, bool inve
         show_message(QStringLiteral("Adding layer stack at position 1 is not allowed!"));
         return false;
     }
-    if (clear || stack.count() == 0) {
-        stack.clear();
-        check_for_halfspaces(stack);
-        stack.grid_row = stack.count();
-    }
+    if (stack.count() > 0)
+        return import_through_scratch(stack, clear ? stack_import_place::replacing_the_stack : stack_import_place::before_the_current_row,
+                                      [&](Tlayer_controller& scratch) {
+            return import_binary_stream(scratch, stream, inverse, true, silent, external_thermal_conductivity);
+        });
+    stack.clear();
+    check_for_halfspaces(stack);
+    stack.grid_row = stack.count();
     const int32_t first = stack.grid_row - 1;
     const int32_t count_before = stack.count();
     const wait_cursor hourglass;

@@ -5,6 +5,7 @@
 #include "layers/deposition_sequence.h"
 #include "layers/layer_controller.h"
 #include "layers/stack_binary_file.h"
+#include "layers/stack_import.h"
 #include "layers/stack_text_file.h"
 
 namespace {
@@ -128,9 +129,7 @@ void flip_part_of_layer_stack(Tlayer_controller& stack)
 
 bool import_coating_with_user_interaction(Tlayer_controller& stack)
 {
-    stack.delete_stack_keeping_halfspaces();
     check_for_halfspaces(stack);
-    // The coating goes between the two halfspaces.
-    stack.grid_row = stack.count();
-    return load_coating_between_existing_halfspaces(stack);
+    return import_through_scratch(stack, stack_import_place::between_the_halfspaces,
+                                  [](Tlayer_controller& scratch) { return load_coating_between_existing_halfspaces(scratch); });
 }

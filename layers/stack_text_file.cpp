@@ -14,6 +14,7 @@
 #include "layers/measured_layers.h"
 #include "layers/rough_interface.h"
 #include "layers/special_layers.h"
+#include "layers/stack_import.h"
 
 #include <QFile>
 #include <QStringList>
@@ -371,8 +372,12 @@ bool import_text_as_stack(Tlayer_controller& stack, const QString& file_name, bo
             show_message(QStringLiteral("Adding layer stack at position 1 is not allowed!"));
         return false;
     }
-    if (clear || stack.count() == 0)
-        clear_to_halfspaces(stack);
+    if (stack.count() > 0)
+        return import_through_scratch(stack, clear ? stack_import_place::replacing_the_stack : stack_import_place::before_the_current_row,
+                                      [&](Tlayer_controller& scratch) {
+            return import_text_as_stack(scratch, file_name, inverse, true, silent, external_thermal_conductivity);
+        });
+    clear_to_halfspaces(stack);
     const int32_t first = stack.grid_row - 1;
     const int32_t count_before = stack.count();
     line_values values;

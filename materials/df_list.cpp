@@ -1,4 +1,5 @@
 #include "materials/df_list.h"
+#include "objects/whole_replacement.h"
 
 #include "materials/material_folder_database.h"
 
@@ -497,15 +498,13 @@ void Tdf_list::load_object_from_binary_file(const QString& material_name, const 
         if (!same_material_name(i->name(), material_name))
             continue;
         const QString kept_name = i->name();
-        if (auto* newer = dynamic_cast<nv_dielectric_function*>(i.get())) {
-            newer->import_object_content_from_binary_file(file_name);
-            rename_object(*newer, kept_name);
-        } else if (auto* older = dynamic_cast<TDielectric_function*>(i.get())) {
-            older->take_load_file(file_name);
-            older->load_configuration();
-            rename_object(*older, kept_name);
+        const bool older = dynamic_cast<TDielectric_function*>(i.get()) != nullptr;
+        if (!older && !dynamic_cast<nv_dielectric_function*>(i.get()))
+            continue;
+        if (replace_object_from_file(*i, file_name, QStringLiteral("Loading a material")))
+            rename_object(*i, kept_name);
+        if (older)
             return;
-        }
     }
 }
 
@@ -528,28 +527,20 @@ bool Tdf_list::substrate_update(const QString& material_name, const QString& fil
 
 void Tdf_list::clear_except_vacuum()
 {
-    // A material the model still uses may be freed once its user has gone; one that a running work
-    // holds stays, and the user is told once.
-    QString held_by;
-    for (bool deleted = true; deleted;) {
-        deleted = false;
-        for (int32_t i = count() - 1; i >= 0; --i) {
-            generic_keldo_object* material = the_list[size_t(i)].get();
-            if (const QString holder = work_holding_object(*material); !holder.isEmpty()) {
-                held_by = holder;
-                continue;
-            }
-            if (material->name() == df_list_unit::vacuum_text || !can_this_object_be_deleted(material))
-                continue;
-            grid_row = i + 1;
-            delete_item_no_question();
-            deleted = true;
-        }
+    // Every material that goes is asked first: one that a running work holds or the model still
+    // uses keeps them all, the user told once.
+    std::vector<int32_t> going;
+    for (int32_t i = 0; i < count(); ++i)
+        if (the_list[size_t(i)]->name() != df_list_unit::vacuum_text)
+            going.push_back(i);
+    if (!items_may_go(going, QStringLiteral("Delete all")))
+        return;
+    for (auto index = going.rbegin(); index != going.rend(); ++index) {
+        grid_row = *index + 1;
+        delete_item_no_question();
     }
     keep_a_vacuum();
     update_my_tree_node();
-    if (!held_by.isEmpty())
-        show_message(refused_while_running_text(QStringLiteral("Deleting every material"), held_by));
 }
 
 void Tdf_list::keep_a_vacuum()

@@ -119,17 +119,19 @@ public:
     // The same; a name not found changes nothing.
     void set_deposition_rate(const QString& material_name, float rate);
     // Loads the object file into every newer-model material of that name up to and including the
-    // first older-model one (names ignoring case); each keeps its name.
+    // first older-model one (names ignoring case), each replaced whole (replace_object_from_file);
+    // each keeps its name.
     void load_object_from_binary_file(const QString& material_name, const QString& file_name);
     // Imports the n,k table file (x, n, k; the grid from the file) into every newer-model material
     // of that name (letter case ignored); each keeps its name and shows the file's name without
     // folder as its real-part plot title. Older-model materials are left alone. False when no
     // material took the table.
     bool substrate_update(const QString& material_name, const QString& file_name);
-    // "Delete all": every material not named exactly "Vacuum", last first, without question. A
-    // material the model still uses (a mixture's constituent, a layer's material) stays; a vacuum
-    // material is made again when none is left, so that lookups always have one to fall back to.
-    // Materials a running work holds stay, and the user is told.
+    // "Delete all": every material not named exactly "Vacuum", last first, when every one may go
+    // (items_may_go: a mixture and its constituents go together); while a running work holds one
+    // or the model outside the list still uses one (a layer's material), none goes and the user
+    // is told once. A vacuum material is made again when none is left, so that lookups always have
+    // one to fall back to.
     void clear_except_vacuum();
 
     // ---- Items ----

@@ -506,8 +506,15 @@ bool dielectric_function_impl<ComplexField>::read_material_file(const QString& p
         this->load_config(file);
         return true;
     } catch (const std::exception&) {
+        show_message(QStringLiteral("Error: The file ") + path + QStringLiteral(" holds data this program cannot read."));
         return false;
     }
+}
+
+template <class ComplexField>
+bool dielectric_function_impl<ComplexField>::reads_headless_file(const QByteArray& head) const
+{
+    return dielectric_function_unit::names_legacy_kind(head.left(dielectric_function_unit::legacy_type_bytes));
 }
 
 template <class ComplexField>

@@ -136,6 +136,8 @@ public:
     // program version!" (kinds that read such files show the warning and read on). False, and the
     // material as it was, when the file is refused, missing or damaged.
     bool load_configuration() override;
+    // A legacy file begins with its kind instead of a generation.
+    bool reads_headless_file(const QByteArray& head) const override;
 
 protected:
     // The file layout the last load_configuration found: 1 current, 2 legacy.
@@ -150,7 +152,7 @@ protected:
 private:
     void initialize();
     void resize_derived_arrays();
-    // The file itself: false when it is refused.
+    // The file itself: false when it is refused; a damaged file is reported.
     bool read_material_file(const QString& path);
 };
 

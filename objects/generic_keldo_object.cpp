@@ -355,7 +355,33 @@ bool generic_keldo_object::can_this_object_be_deleted(generic_keldo_object* the_
 
 bool generic_keldo_object::may_be_replaced(const QString& action)
 {
-    return refuse_while_object_held(*this, action);
+    return refuse_while_object_or_part_held(*this, action);
+}
+
+bool refuse_while_object_or_part_held(const generic_keldo_object& object, const QString& action)
+{
+    const QString what = work_holding_object_or_part(object);
+    if (what.isEmpty())
+        return true;
+    show_message(refused_while_running_text(action, what));
+    return false;
+}
+
+QString work_holding_object_or_part(const generic_keldo_object& object)
+{
+    if (QString what = work_holding_object(object); !what.isEmpty())
+        return what;
+    const auto part_of_object = [&object](const generic_keldo_object* part) {
+        for (const generic_keldo_object* above = part; above; above = above->forwarding_owner())
+            if (above == &object || object.holds(above))
+                return true;
+        return false;
+    };
+    for (const auto& [serial, other] : generic_keldo_object_unit::live_objects())
+        if (other != &object && part_of_object(other))
+            if (QString what = work_holding_object(*other); !what.isEmpty())
+                return what;
+    return QString();
 }
 
 QString work_holding_object(const generic_keldo_object& object)

@@ -119,6 +119,9 @@ public:
     virtual void load_config(QIODevice& stream);
     virtual bool load_configuration() = 0;
     virtual bool save_configuration() = 0;
+    // Whether load_configuration takes a file of an older layout that begins with this head (the
+    // first 35 bytes or fewer) instead of a generation and the stored type name.
+    virtual bool reads_headless_file(const QByteArray&) const { return false; }
     bool savetofile(const QString& path);
     bool loadfromfile(const QString& path);
 
@@ -179,8 +182,8 @@ public:
     virtual bool can_this_object_be_deleted(generic_keldo_object* the_object);
     virtual bool delete_ok(generic_keldo_object*) { return true; }
     // Whether the action (a file opened into the object) may replace what the object holds now:
-    // false, with the user told, while a running work holds the object. A list asks for each of
-    // its items as their deletion does.
+    // false, with the user told, while a running work holds the object or one of its parts (a
+    // material's terms). A list asks for each of its items as their deletion does.
     virtual bool may_be_replaced(const QString& action);
     // Whether the object holds the part without being its forwarding owner (a Kramers-Kronig term
     // holds its inner material, whose owner is the term list): deleting the object frees the part.
@@ -271,6 +274,11 @@ generic_keldo_object* object_of_tree_node(const QTreeWidgetItem* node);
 // The innermost running work that holds the object, by its base or by its whole object; empty when
 // none does.
 QString work_holding_object(const generic_keldo_object& object);
+// The innermost running work that holds the object or one of its parts (an object whose owners
+// lead to it, or that it holds); empty when none does.
+QString work_holding_object_or_part(const generic_keldo_object& object);
+// As refuse_while_held, for the works that hold the object or one of its parts.
+bool refuse_while_object_or_part_held(const generic_keldo_object& object, const QString& action);
 // As refuse_while_held, for the works that hold the object by either address.
 bool refuse_while_object_held(const generic_keldo_object& object, const QString& action);
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <numeric>
 #include <stdexcept>
 
@@ -266,7 +267,13 @@ bool generic_list::items_may_go(const std::vector<int32_t>& indexes, const QStri
         return true;
     if (!list_lets_items_go() || !refuse_while_object_held(list_object(), action))
         return false;
-    return std::all_of(indexes.begin(), indexes.end(), [&](int32_t index) { return item_may_go(index, action); });
+    going_together_.clear();
+    for (const int32_t index : indexes)
+        going_together_.push_back(item(index));
+    const bool agreed =
+        std::all_of(indexes.begin(), indexes.end(), [&](int32_t index) { return item_may_go(index, action); });
+    going_together_.clear();
+    return agreed;
 }
 
 bool generic_list::every_item_may_go(const QString& action)
@@ -276,10 +283,47 @@ bool generic_list::every_item_may_go(const QString& action)
     return items_may_go(indexes, action);
 }
 
+std::vector<std::unique_ptr<generic_keldo_object>> generic_list::take_out_items(int32_t first, int32_t end)
+{
+    std::vector<std::unique_ptr<generic_keldo_object>> taken(std::make_move_iterator(the_list.begin() + first),
+                                                            std::make_move_iterator(the_list.begin() + end));
+    the_list.erase(the_list.begin() + first, the_list.begin() + end);
+    row_count = std::max(count() + 1, 2);
+    return taken;
+}
+
+void generic_list::replace_items_by(int32_t first, int32_t end,
+                                    std::vector<std::unique_ptr<generic_keldo_object>> coming)
+{
+    for (const std::unique_ptr<generic_keldo_object>& taken : coming)
+        adopt(*taken);
+    std::vector<std::unique_ptr<generic_keldo_object>> going = take_out_items(first, end);
+    the_list.insert(the_list.begin() + first, std::make_move_iterator(coming.begin()),
+                    std::make_move_iterator(coming.end()));
+    row_count = std::max(count() + 1, 2);
+    while (!going.empty()) {
+        going.back().reset();
+        going.pop_back();
+    }
+    after_items_changed();
+}
+
+void generic_list::adopt(generic_keldo_object& item)
+{
+    generic_keldo_object& list = list_object();
+    if (auto* newer = dynamic_cast<nv_generic_keldo_object*>(&item)) {
+        newer->owner = &list;
+    } else if (auto* older = dynamic_cast<Tgeneric_keldo_object*>(&item)) {
+        auto* form_owner = dynamic_cast<Tgeneric_keldo_object*>(&list);
+        older->setParent(form_owner, older->windowFlags());
+        older->owner_object = form_owner ? nullptr : dynamic_cast<nv_generic_keldo_object*>(&list);
+    }
+}
+
 bool generic_list::item_may_go(int32_t index, const QString& action)
 {
     generic_keldo_object* doomed = item(index);
-    if (!doomed || !refuse_while_object_held(*doomed, action))
+    if (!doomed || !refuse_while_object_or_part_held(*doomed, action))
         return doomed == nullptr;
     if (list_object().can_this_object_be_deleted(doomed))
         return true;
@@ -559,8 +603,10 @@ void generic_list::object_data_to_workbook()
 
 bool generic_list::items_agree_to_deletion(generic_keldo_object* the_object) const
 {
-    return std::all_of(the_list.begin(), the_list.end(),
-                       [the_object](const std::unique_ptr<generic_keldo_object>& i) { return i->delete_ok(the_object); });
+    return std::all_of(the_list.begin(), the_list.end(), [this, the_object](const std::unique_ptr<generic_keldo_object>& i) {
+        return std::find(going_together_.begin(), going_together_.end(), i.get()) != going_together_.end() ||
+               i->delete_ok(the_object);
+    });
 }
 
 void generic_list::report_table(report_window_service* window, uint8_t level)

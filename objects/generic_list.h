@@ -148,11 +148,21 @@ public:
     // ---- The one way a user's action frees items ----
     // Whether the action ("Delete", "Delete all", a file opened into the list, a script word) may
     // free the items at the indexes now. Every holder is asked before anything goes: the running
-    // works that hold the list or an item, then for each item item_may_go. The first that refuses
+    // works that hold the list or an item, then for each item item_may_go; the items asked about
+    // do not hold one another (a mixture and its constituents go together). The first that refuses
     // has told the user why; nothing is freed then.
     bool items_may_go(const std::vector<int32_t>& indexes, const QString& action);
     // The same for every item.
     bool every_item_may_go(const QString& action);
+    // Takes the items from first up to end out of the list without freeing them (out of a scratch
+    // list that read them, for replace_items_by).
+    std::vector<std::unique_ptr<generic_keldo_object>> take_out_items(int32_t first, int32_t end);
+    // Puts the items (taken out of a scratch list of the same kinds) in place of the items from
+    // first up to end, which are freed; the items put in belong to this list from then on. Asks
+    // nobody: the caller has asked the holders of the items that go (items_may_go).
+    void replace_items_by(int32_t first, int32_t end, std::vector<std::unique_ptr<generic_keldo_object>> coming);
+    // An item of the kind the type text names, not yet placed; null when no kind has that text.
+    std::unique_ptr<generic_keldo_object> make_item(const QString& type_text);
     // Makes the object's row the current one when the object is an item.
     void select_object(const generic_keldo_object* object);
     // Moves the item of the current row one place up or down; the current row follows it.
@@ -218,8 +228,6 @@ protected:
     // Whether the list as a whole lets items go now, having said why not; true in the base.
     virtual bool list_lets_items_go() { return true; }
 
-    // An item of the kind the type text names, not yet placed; null when no kind has that text.
-    std::unique_ptr<generic_keldo_object> make_item(const QString& type_text);
     // Places a new item as new_item does; for descendants that make their items themselves.
     void insert_item(std::unique_ptr<generic_keldo_object> new_one);
 
@@ -242,7 +250,8 @@ protected:
     // Reads a whole list stream (base section, list section), replacing the items or appending to
     // them. When the read fails the list keeps its items and base fields, and the error is raised.
     void read_list_stream(QIODevice& stream, bool appending);
-    // True when every item agrees to the object's deletion.
+    // True when every item agrees to the object's deletion; items asked to go with it (by the same
+    // items_may_go) are not asked.
     bool items_agree_to_deletion(generic_keldo_object* the_object) const;
     // The list's workbook sheet; the older model puts the table one row higher.
     void report_table(report_window_service* window, uint8_t level);
@@ -257,11 +266,15 @@ protected:
 
 private:
     void remove_item(int32_t index);
+    // Makes the list the owner of an item made for another list.
+    void adopt(generic_keldo_object& item);
     void after_items_changed();
     void swap_items(int32_t a, int32_t b);
     void read_list_section(QIODevice& stream, bool appending);
 
     bool old_model_;
+    // The items items_may_go is asking about: they do not hold one another.
+    std::vector<const generic_keldo_object*> going_together_;
     // Set while a list stream is read: the tree and the window are brought up to date at its end.
     bool reading_stream_ = false;
 };

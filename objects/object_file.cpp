@@ -11,6 +11,7 @@
 #include "foundation/wait_cursor.h"
 #include "objects/generic_keldo_object.h"
 #include "objects/stream_content_error.h"
+#include "objects/whole_replacement.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -424,10 +425,12 @@ bool load_object_file(generic_keldo_object& object, const QString& source, objec
 void open_object_file_command(object_file_dialog& open_dialog, object_file_dialog& save_dialog,
                               generic_keldo_object& object)
 {
-    if (open_dialog.execute_open() && object.may_be_replaced(QStringLiteral("Opening a file"))) {
-        save_dialog.take(open_dialog.file_name);
-        object.take_load_file(open_dialog.file_name);
-        object.load_configuration();
+    const object_file_dialog before = open_dialog;
+    if (open_dialog.execute_open()) {
+        if (replace_object_from_file(object, open_dialog.file_name, QStringLiteral("Opening a file")))
+            save_dialog.take(open_dialog.file_name);
+        else
+            open_dialog = before;
     }
     object.update_plot();
 }

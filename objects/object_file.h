@@ -83,8 +83,8 @@ private:
 };
 
 // The file commands of the object windows, on the window's two dialogs and the object it shows.
-// Open: a chosen file is loaded when the object may be replaced now (may_be_replaced); update_plot
-// follows in any case.
+// Open: a chosen file replaces the object whole (replace_object_from_file); a refused or failed
+// read leaves the object and both dialogs as they were. update_plot follows in any case.
 void open_object_file_command(object_file_dialog& open_dialog, object_file_dialog& save_dialog,
                               generic_keldo_object& object);
 // Save as: a chosen file becomes the file of both dialogs and of the object and is saved. True when

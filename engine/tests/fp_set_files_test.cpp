@@ -4,6 +4,7 @@
 #include "fitting/fit_parameter_list.h"
 #include "fitting/fp_set_list.h"
 #include "foundation/message_board.h"
+#include "foundation/running_work.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 
@@ -193,6 +194,39 @@ TEST_F(fp_set_files_test, a_truncated_file_is_reported_on_the_board)
     write_file_bytes(path(QStringLiteral("cut.fps")), bytes.left(bytes.size() / 2));
     EXPECT_FALSE(window->load_fit_parameter_set(path(QStringLiteral("cut.fps"))));
     EXPECT_TRUE(message_board->lines().contains(QStringLiteral("Error reading fit parameter set ") + path(QStringLiteral("cut.fps"))));
+}
+
+// A set is read whole before anything is taken: one cut short anywhere (in the materials, the
+// spectra, the parameters or the pre-fit block, from a file or from the pool) and one whose
+// parameters a running work holds change neither the ranges nor the fit parameters.
+TEST_F(fp_set_files_test, a_set_refused_part_way_changes_nothing)
+{
+    window->store_fit_parameter_set(path(QStringLiteral("set.fps")));
+    const QByteArray bytes = file_bytes(path(QStringLiteral("set.fps")));
+    scripted_dialogs().queue_text(QStringLiteral("pooled"));
+    window->store_fit_parameter_set_to_pool();
+    // The configuration changes after the set was stored: other ranges, one parameter fewer.
+    first_spectrum().set_range(400.0f, 800.0f, 41, spec_unit_type::nanometer);
+    parameters().items.pop_back();
+    const QByteArray before = configuration_stream(*window);
+    for (const qsizetype cut : {qsizetype(40), bytes.size() / 2, bytes.size() - 3}) {
+        SCOPED_TRACE(cut);
+        write_file_bytes(path(QStringLiteral("cut.fps")), bytes.left(cut));
+        EXPECT_FALSE(window->load_fit_parameter_set(path(QStringLiteral("cut.fps"))));
+        EXPECT_EQ(configuration_stream(*window), before);
+        QBuffer& pooled = *window->fp_sets->fp_set_pool->fp_set_stream(QStringLiteral("pooled"));
+        pooled.buffer() = bytes.left(cut);
+        window->load_fit_parameter_set_from_pool(QStringLiteral("pooled"));
+        EXPECT_EQ(configuration_stream(*window), before);
+    }
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << "reported on the board";
+
+    const running_work study(QStringLiteral("a study"), {parameters().items.front().get()});
+    EXPECT_FALSE(window->load_fit_parameter_set(path(QStringLiteral("set.fps"))));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{refused_while_running_text(QStringLiteral("Loading a fit parameter set"),
+                                                     QStringLiteral("a study"))});
+    EXPECT_EQ(configuration_stream(*window), before);
 }
 
 TEST_F(fp_set_files_test, pool_entries_are_stored_by_name_and_loaded_by_a_sequence_step)

@@ -286,9 +286,9 @@ TEST_F(DfListLinksTest, EffectiveMediumBindsHostParticleAndFraction)
     EXPECT_EQ(mixture->no_points, 21);
 }
 
-TEST_F(DfListLinksTest, DeleteAllKeepsMaterialsStillInUse)
+TEST_F(DfListLinksTest, DeleteAllTakesMixturesWithTheirConstituentsAndKeepsAllForAMaterialInUse)
 {
-    // The mixture comes before its constituents: they go once the mixture has gone.
+    // A mixture and its constituents go together.
     Tdf_list list;
     list.item_kinds.insert(list.item_kinds.begin(), bruggeman_stand_in());
     list.new_item(QStringLiteral("Bruggeman model"));
@@ -300,7 +300,8 @@ TEST_F(DfListLinksTest, DeleteAllKeepsMaterialsStillInUse)
     list.clear_except_vacuum();
     EXPECT_EQ(names_of(list), QStringList{"Vacuum"});
 
-    // A material the owner's model still uses (as a layer does) stays.
+    // A material the owner's model still uses (as a layer does) keeps every material: "Delete all"
+    // is refused as a whole, once.
     class owner_window : public Tgeneric_keldo_object {
     public:
         generic_keldo_object* in_use = nullptr;
@@ -310,7 +311,12 @@ TEST_F(DfListLinksTest, DeleteAllKeepsMaterialsStillInUse)
     add_material(*owned, QStringLiteral("Dielectric function model"), QStringLiteral("Glass"));
     owner.in_use = &add_material(*owned, QStringLiteral("Dielectric function model"), QStringLiteral("Coating"));
     owned->clear_except_vacuum();
-    EXPECT_EQ(names_of(*owned), (QStringList{"Vacuum", "Coating"}));
+    EXPECT_EQ(names_of(*owned), (QStringList{"Vacuum", "Glass", "Coating"}));
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Object could not be deleted!")});
+    owner.in_use = nullptr;
+    scripted_dialogs().clear();
+    owned->clear_except_vacuum();
+    EXPECT_EQ(names_of(*owned), QStringList{"Vacuum"});
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
 }
 

@@ -1,0 +1,135 @@
+#include "objects/whole_replacement.h"
+
+#include "foundation/folders.h"
+#include "foundation/user_dialogs.h"
+#include "objects/generic_keldo_object.h"
+#include "objects/generic_list.h"
+#include "objects/nv_generic_keldo_object.h"
+#include "objects/type_name.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace {
+namespace whole_replacement_unit {
+
+constexpr qint64 generation_bytes = 4;
+constexpr qint64 type_bytes = 31;
+// Heads beyond this are not generations: the first letters of a text file read as a number.
+constexpr float highest_plausible_generation = 100.0f;
+
+bool plausible_generation(const QByteArray& head)
+{
+    float generation = 0.0f;
+    std::memcpy(&generation, head.constData(), sizeof generation);
+    return std::isfinite(generation) && generation > 0.0f && generation < highest_plausible_generation;
+}
+
+// The stored type name behind the generation; none when the file ends before it.
+std::optional<QString> stored_kind(const QByteArray& head)
+{
+    if (head.size() < generation_bytes + type_bytes)
+        return std::nullopt;
+    type_name kind;
+    std::memcpy(kind.bytes.data(), head.constData() + generation_bytes, type_bytes);
+    return kind.text();
+}
+
+generic_list* owning_list(const generic_keldo_object& object)
+{
+    if (auto* list = dynamic_cast<generic_list*>(object.forwarding_owner()))
+        return list;
+    if (const auto* older = dynamic_cast<const Tgeneric_keldo_object*>(&object))
+        return dynamic_cast<generic_list*>(older->owner_object);
+    return nullptr;
+}
+
+// The file the object names for reading, given back when a read over it fails: the older model's
+// open dialog as a whole, the newer model's file name.
+class load_file_memory {
+public:
+    explicit load_file_memory(generic_keldo_object& object) : object_(object)
+    {
+        if (auto* older = dynamic_cast<Tgeneric_keldo_object*>(&object))
+            dialog_ = older->OpenDialog1;
+        else if (auto* newer = dynamic_cast<nv_generic_keldo_object*>(&object))
+            file_ = newer->configuration_filename;
+    }
+    void give_back() const
+    {
+        if (auto* older = dynamic_cast<Tgeneric_keldo_object*>(&object_))
+            older->OpenDialog1 = dialog_;
+        else if (auto* newer = dynamic_cast<nv_generic_keldo_object*>(&object_))
+            newer->configuration_filename = file_;
+    }
+
+private:
+    generic_keldo_object& object_;
+    object_file_dialog dialog_;
+    QString file_;
+};
+
+}  // namespace whole_replacement_unit
+}  // namespace
+
+QString object_file_kind_refusal(const generic_keldo_object& object, const QString& source)
+{
+    using namespace whole_replacement_unit;
+    QFile file(local_path(source));
+    // A file that cannot be opened is the reader's to report, after its second attempt.
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray head = file.read(generation_bytes + type_bytes);
+    const QString the_file = QStringLiteral("Error: The file ") + source;
+    if (head.isEmpty())
+        return the_file + QStringLiteral(" is empty.");
+    if (object.reads_headless_file(head))
+        return QString();
+    if (head.size() < generation_bytes || !plausible_generation(head))
+        return the_file + QStringLiteral(" is not a configuration file.");
+    const std::optional<QString> kind = stored_kind(head);
+    if (kind && *kind != object.type_spec.text())
+        return the_file + QStringLiteral(" holds an object of the kind \"") + *kind +
+               QStringLiteral("\", not \"") + object.type_spec.text() + QStringLiteral("\".");
+    return QString();
+}
+
+std::unique_ptr<generic_keldo_object> scratch_of_kind(const generic_keldo_object& object)
+{
+    generic_list* list = whole_replacement_unit::owning_list(object);
+    return list ? list->make_item(object.type_spec.text()) : nullptr;
+}
+
+bool replace_object_from_file(generic_keldo_object& object, const QString& source, const QString& action)
+{
+    if (const QString refusal = object_file_kind_refusal(object, source); !refusal.isEmpty()) {
+        show_message(refusal);
+        return false;
+    }
+    const whole_replacement_unit::load_file_memory named_before(object);
+    const auto read_over_object = [&] {
+        object.take_load_file(source);
+        if (object.load_configuration())
+            return true;
+        named_before.give_back();
+        return false;
+    };
+    const std::unique_ptr<generic_keldo_object> scratch = scratch_of_kind(object);
+    // An object of no list's kinds is read over itself once the holders agree; its reader puts it
+    // back as it was when the file cannot be read.
+    if (!scratch)
+        return object.may_be_replaced(action) && read_over_object();
+    const whole_replacement<generic_keldo_object> steps{
+        .read =
+            [&source](generic_keldo_object& scratch_object) {
+                scratch_object.take_load_file(source);
+                return scratch_object.load_configuration();
+            },
+        .holders_agree = [&] { return object.may_be_replaced(action); },
+        .take = [&](generic_keldo_object&) { return read_over_object(); },
+    };
+    return steps.run(*scratch);
+}
