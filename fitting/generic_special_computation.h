@@ -91,6 +91,8 @@ public:
     study_run_scope(const study_run_scope&) = delete;
     study_run_scope& operator=(const study_run_scope&) = delete;
 
+    const running_work& work() const { return work_; }
+
 private:
     running_work work_;
 };
