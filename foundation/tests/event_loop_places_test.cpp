@@ -3,7 +3,7 @@
 // runs the event loop by hand: processEvents, a QEventLoop, a window made modal by hand or a
 // dialog's own exec(), outside the few places listed here with their reasons.
 
-#include <QDirIterator>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -33,13 +33,19 @@ const allowed_place allowed_places[] = {
 // Folders that hold no program code.
 const QSet<QString> skipped_folders{"tests", "test_support", "bench", "fuzz", "build"};
 
-bool in_program(const QString& relative)
+// The program's source files under folder, as paths relative to root.
+void add_program_files(const QDir& root, const QString& folder, QStringList& files)
 {
-    const QStringList parts = relative.split(u'/');
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-        if (skipped_folders.contains(parts[i]) || parts[i].startsWith(u'.'))
-            return false;
-    return relative.endsWith(QStringLiteral(".cpp")) || relative.endsWith(QStringLiteral(".h"));
+    const QDir here(root.filePath(folder));
+    for (const QFileInfo& entry : here.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QString relative = folder.isEmpty() ? entry.fileName() : folder + u'/' + entry.fileName();
+        if (entry.isDir()) {
+            if (!skipped_folders.contains(entry.fileName()) && !entry.fileName().startsWith(u'.'))
+                add_program_files(root, relative, files);
+        } else if (entry.suffix() == QStringLiteral("cpp") || entry.suffix() == QStringLiteral("h")) {
+            files << relative;
+        }
+    }
 }
 
 // The event-loop places of one file's text, as "line: text".
@@ -73,16 +79,13 @@ TEST(EventLoopPlaces, only_the_wait_helper_and_the_listed_places_run_the_event_l
     for (const allowed_place& place : allowed_places)
         allowed[QString::fromUtf8(place.file)] = QString::fromUtf8(place.reason);
 
+    QStringList files;
+    add_program_files(QDir(root), QString(), files);
     QSet<QString> allowed_seen;
     QStringList unlisted;
-    int files_read = 0;
-    for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString relative = QDir(root).relativeFilePath(it.next());
-        if (!in_program(relative))
-            continue;
-        QFile file(it.filePath());
+    for (const QString& relative : files) {
+        QFile file(root + u'/' + relative);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
-        ++files_read;
         const QStringList places = event_loop_lines(QString::fromUtf8(file.readAll()));
         if (places.isEmpty())
             continue;
@@ -93,7 +96,7 @@ TEST(EventLoopPlaces, only_the_wait_helper_and_the_listed_places_run_the_event_l
         for (const QString& place : places)
             unlisted << relative + u':' + place;
     }
-    EXPECT_GT(files_read, 500);
+    EXPECT_GT(files.size(), 500);
     EXPECT_TRUE(unlisted.isEmpty()) << "The event loop runs outside the wait helper (Delay, handle_pending_events "
                                        "in foundation/timing.h) at:\n"
                                     << unlisted.join(u'\n').toStdString();
