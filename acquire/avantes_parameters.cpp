@@ -3,6 +3,7 @@
 #include "acquire/avs_hardware_dialog.h"
 #include "foundation/error_messages.h"
 #include "foundation/folders.h"
+#include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
 #include "foundation/spectral_unit.h"
 #include "foundation/string_list_file.h"
@@ -381,5 +382,5 @@ void Tavantes_parameters::processdata()
 
 void Tavantes_parameters::configure_hardware()
 {
-    my_hardware_access->exec();
+    run_modal(*my_hardware_access);
 }

@@ -12,6 +12,7 @@
 #include "foundation/input_dialogs.h"
 #include "foundation/number_text.h"
 #include "foundation/running_work.h"
+#include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "objects/model_flags.h"
 #include "spectra/spectra_list.h"
@@ -19,7 +20,6 @@
 #include "views/report_w.h"
 #include "views/views_list.h"
 
-#include <QCoreApplication>
 #include <QScopedValueRollback>
 #include <QLabel>
 #include <QPushButton>
@@ -186,8 +186,13 @@ void TKELDO_98_main::stop_fit_and_wait()
     // it is waited for where the window is freed.
     if (my_fit->in_call())
         return;
-    while (my_fit && !my_fit->isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    {
+        // The thread hands its last calls over until it ends; the fit's objects stay meanwhile.
+        const running_work ending(QStringLiteral("the end of the fit"),
+                                  fit_parameters ? fit_parameters->held_by_a_fit() : std::vector<const void*>{});
+        while (my_fit && !my_fit->isFinished())
+            Delay(1, ending);
+    }
     if (my_fit) {
         my_fit->wait();
         delete my_fit.data();

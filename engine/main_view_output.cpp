@@ -11,6 +11,7 @@
 #include "foundation/plot/emf_writer.h"
 #include "foundation/plot/metafile_drawing_target.h"
 #include "foundation/plot/painter_drawing_target.h"
+#include "foundation/running_work.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
@@ -21,7 +22,6 @@
 #include "views/view_list.h"
 #include "views/views_list.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
@@ -124,8 +124,10 @@ void TKELDO_98_main::Save_view_to_bitmapfile(const QString& file_name)
         return;
     }
     update_plot();
-    if (extension == QStringLiteral("bmp"))
-        QApplication::processEvents();
+    if (extension == QStringLiteral("bmp")) {
+        const running_work drawing(QStringLiteral("the saving of the picture"), {this});
+        handle_pending_events(drawing);
+    }
     const QImage picture = Image1->pixmap().toImage();
     if (picture.isNull())
         return;
@@ -165,8 +167,11 @@ bool TKELDO_98_main::output_view_to_pdf(int32_t view_number, const QString& file
         if (!document.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(document) == document.size() &&
             file.commit())
             return true;
-        if (attempt < pdf_attempts)
-            Delay(pdf_retry_ms);
+        if (attempt < pdf_attempts) {
+            const running_work retrying(QStringLiteral("the writing of the PDF"),
+                                        {static_cast<const generic_keldo_object*>(page)});
+            Delay(pdf_retry_ms, retrying);
+        }
     }
     message_board_message(QStringLiteral("The view could not be written to ") + file_name);
     return false;

@@ -13,6 +13,7 @@
 #include "foundation/object_generation.h"
 #include "foundation/running_work.h"
 #include "foundation/string_list_file.h"
+#include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "integral_quantities/int_quant_list.h"
 #include "objects/fields/color_factors.h"
@@ -23,7 +24,6 @@
 #include "views/views_list.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTreeWidgetItem>
 
@@ -88,7 +88,11 @@ void TMovrel_designer::FormCreate(const QStringList& arguments)
     the_report = std::make_unique<Treport_list>(this);
     the_report->create_treeview_item(my_tree_node);
     the_report->new_report();
-    QCoreApplication::processEvents();
+    {
+        // The window is drawn before the start file is read.
+        const running_work starting(QStringLiteral("the start of the designer"), {this});
+        handle_pending_events(starting);
+    }
     load_start_file_or_command_line(arguments);
     show_rating_flag = true;
     update_database_path();

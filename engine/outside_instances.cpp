@@ -72,11 +72,10 @@ bool TKELDO_98_main::generate_ole_servers(int32_t number, QLabel*, int32_t, int3
             } catch (const outside_instance_error& error) {
                 message_board_message(error.text());
             }
-            QApplication::processEvents();
+            handle_pending_events(changing);
             instance.reset();
-            QApplication::processEvents();
+            handle_pending_events(changing);
         }
-        QApplication::processEvents();
     }
     if (number > external_ole_servers_number_of) {
         create_message_board();
@@ -92,8 +91,7 @@ bool TKELDO_98_main::generate_ole_servers(int32_t number, QLabel*, int32_t, int3
             position = new_ole_server_instance();
             external_ole_servers_number_of = i;
             for (int32_t second = 1; second <= 20; ++second) {
-                Delay(1000);
-                QApplication::processEvents();
+                Delay(1000, changing);
                 // A running instance is waited for by the calls on it until it listens.
                 if (position->alive())
                     break;

@@ -16,7 +16,6 @@
 #include "spectra/spectra_list.h"
 #include "views/report_w.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -222,7 +221,7 @@ void TKELDO_98_main::Repeatparameterfluctuation1Click()
         show_fit_label(r < np ? QStringLiteral("Parameter fluctuation ") + QString::number(r + 1) +
                                     QStringLiteral(" / ") + QString::number(np)
                               : QStringLiteral("Parameter fluctuation finished!"));
-        QCoreApplication::processEvents();
+        handle_pending_events(fluctuation);
     }
     for (int32_t i = 0; i < fit_parameters->no_items() && size_t(i) < kept.size(); ++i) {
         fit_parameter& parameter = *fit_parameters->item_at(i);

@@ -9,7 +9,9 @@
 #include "fitting/levenberg_marquardt.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
+#include "foundation/running_work.h"
 #include "foundation/spectral_unit.h"
+#include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 #include "layers/layer_controller.h"
@@ -20,7 +22,6 @@
 #include "materials/material_kinds.h"
 #include "spectra/spectra_list.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 
 #include <array>
@@ -96,8 +97,12 @@ void set_ranges(TKELDO_98_main& w, bool with_materials, float minimum, float max
 
 // Each point in turn: the short range, the start (from the grid test and the neighbour when
 // wanted), the optimisation and the fitted entry.
-void run_point_fit(TKELDO_98_main& w, const point_fit& fit)
+void run_point_fit(TKELDO_98_main& w, const point_fit& fit, const QString& what, const generic_keldo_object& target)
 {
+    // Between the points the label is drawn and the timers run; what is fitted stays meanwhile.
+    running_work fitting(what, {&target});
+    for (int32_t i = 0; i < w.the_spectra->count(); ++i)
+        fitting.hold(w.the_spectra->item(i));
     levenberg_marquardt optimiser = point_optimiser();
     const levenberg_marquardt::objective objective = [&fit](const Eigen::Vector2d& p, std::span<const double> c) {
         return fit.deviation(std::span<const double>(p.data(), 2), c);
@@ -135,7 +140,7 @@ void run_point_fit(TKELDO_98_main& w, const point_fit& fit)
         w.point_by_point_iterations[size_t(i)] = optimiser.iterations;
         w.fit_label->setText(fit_label_text(i, x, a, b, optimiser.iterations));
         // The label is drawn; a click meanwhile waits for the end, as it would change what is fitted.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        handle_pending_events(fitting, pending_events::without_user_input);
     }
     set_ranges(w, fit.with_materials, fit.grid.min, fit.grid.max, fit.grid.np, fit.unit);
     w.update_data();
@@ -270,7 +275,7 @@ void TKELDO_98_main::pointwise_fit()
         return std::array{double(n), double(k)};
     };
     fit.deviation = [this](std::span<const double> p, std::span<const double> c) { return keldo_deviation_n_k(p, c); };
-    run_point_fit(*this, fit);
+    run_point_fit(*this, fit, QStringLiteral("the pointwise fit"), *material);
     fit_label->setText(label);
 }
 
@@ -311,7 +316,7 @@ void TKELDO_98_main::km_fit()
         return std::array{double(k), double(s)};
     };
     fit.deviation = [this](std::span<const double> p, std::span<const double> c) { return keldo_deviation_k_m(p, c); };
-    run_point_fit(*this, fit);
+    run_point_fit(*this, fit, QStringLiteral("the KM fit"), *layer);
 }
 
 double TKELDO_98_main::keldo_deviation_n_k(std::span<const double> parameters, std::span<const double> constants)

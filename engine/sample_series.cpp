@@ -11,7 +11,6 @@
 #include "spectra/spectra_list.h"
 #include "views/report_w.h"
 
-#include <QCoreApplication>
 
 #include <cmath>
 
@@ -142,17 +141,17 @@ void TKELDO_98_main::data_acquisition_edit_delay()
 
 void TKELDO_98_main::data_acquisition_do_it()
 {
-    const auto show_status = [this](const QString& text) {
-        set_view_label(QStringLiteral("status"), text);
-        update_data();
-        update_plot();
-        QCoreApplication::processEvents();
-    };
     // The devices measure into the spectra, and the waits between the measurements let the user
     // reach both.
     running_work series(QStringLiteral("the data acquisition series"));
     for (int32_t i = 0; i < the_spectra->count(); ++i)
         series.hold(the_spectra->item(i));
+    const auto show_status = [this, &series](const QString& text) {
+        set_view_label(QStringLiteral("status"), text);
+        update_data();
+        update_plot();
+        handle_pending_events(series);
+    };
     const int32_t count = data_acquisition_series_no_points;
     for (int32_t i = 1; i <= count; ++i) {
         const int64_t started = my_gettickcount();
@@ -162,13 +161,13 @@ void TKELDO_98_main::data_acquisition_do_it()
         acquire_spectra();
         update_data();
         update_plot();
-        QCoreApplication::processEvents();
+        handle_pending_events(series);
         export_data_acquisition_results_to_workbook(2);
         if (i < count) {
             show_status(QStringLiteral("Waiting for next measurement ..."));
             const int64_t left = int64_t(data_acquisition_series_delay_ms) - (my_gettickcount() - started);
             if (left > 0)
-                Delay(int32_t(left));
+                Delay(int32_t(left), series);
         }
         sample_description_text = description;
     }

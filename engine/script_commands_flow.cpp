@@ -8,6 +8,7 @@
 #include "foundation/numerics/equation.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
+#include "foundation/running_work.h"
 #include "foundation/safe_copy.h"
 #include "foundation/shell.h"
 #include "foundation/timing.h"
@@ -147,12 +148,14 @@ const std::array flow_and_sample_rows{
     script_command{u"loop", script_match::by_word, [](window_t w, line_t l) { return loop(w, l); }},
     script_command{u"delay", script_match::by_word,
                    [](window_t, line_t l) {
-                       Delay(get_integer_from_string(l.lower_item(2)));
+                       const running_work waiting(QStringLiteral("the script's delay"));
+                       Delay(get_integer_from_string(l.lower_item(2)), waiting);
                        return true;
                    }},
     script_command{u"delay since last time marker", script_match::by_word,
                    [](window_t, line_t l) {
-                       Delay_since_last_time_marker(get_integer_from_string(l.lower_item(2)));
+                       const running_work waiting(QStringLiteral("the script's delay"));
+                       Delay_since_last_time_marker(get_integer_from_string(l.lower_item(2)), waiting);
                        return true;
                    }},
     script_command{u"set time marker", script_match::whole_line,

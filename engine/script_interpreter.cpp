@@ -3,12 +3,13 @@
 #include "engine/keldo_98_main.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
+#include "foundation/running_work.h"
 #include "foundation/text_items.h"
 #include "foundation/timing.h"
 
-#include <QCoreApplication>
-
+#include <algorithm>
 #include <exception>
+#include <limits>
 
 QString script_line::lower_item(int32_t n) const
 {
@@ -133,14 +134,13 @@ void TKELDO_98_main::script_loop(const QString& first_object, int32_t count, int
                                  const QString& second_object)
 {
     const QString execute = QStringLiteral("execute");
+    const running_work looping(QStringLiteral("the script's loop"));
     for (int32_t pass = 0; pass < count && !application_terminated; ++pass) {
         const int64_t started = my_gettickcount();
         if (!first_object.isEmpty())
             object_command(first_object, execute);
-        while (my_gettickcount() < started + interval && !application_terminated) {
-            sleep_without_events(50);
-            QCoreApplication::processEvents();
-        }
+        const int64_t left = started + interval - my_gettickcount();
+        Delay(int32_t(std::clamp<int64_t>(left, 0, std::numeric_limits<int32_t>::max())), looping);
         if (!second_object.isEmpty())
             object_command(second_object, execute);
     }

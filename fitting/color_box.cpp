@@ -13,6 +13,7 @@
 #include "foundation/plot/vector_graphics.h"
 #include "foundation/stream_string.h"
 #include "foundation/string_list_file.h"
+#include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "materials/engine_main_window_service.h"
 #include "objects/fields/colour_conversions.h"
@@ -24,7 +25,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -291,7 +291,7 @@ void color_box::hold_spectra(study_run_scope& running)
             running.hold(spectrum);
 }
 
-bool color_box::show_progress(int32_t i, int32_t n, bool stochastic)
+bool color_box::show_progress(const study_run_scope& running, int32_t i, int32_t n, bool stochastic)
 {
     if (i != 0 && (i + 1) % 100 != 0 && i + 1 != n)
         return false;
@@ -303,7 +303,7 @@ bool color_box::show_progress(int32_t i, int32_t n, bool stochastic)
     if (stochastic)
         study->update_data_without_integral_quantities_and_special_computations();
     main_window->update_plot();
-    QCoreApplication::processEvents();
+    handle_pending_events(running.work());
     return study_stop_requested;
 }
 
@@ -330,7 +330,7 @@ void color_box::do_stochastic_variation()
     for (int32_t i = 0; i < n && !stopped; ++i) {
         study->fl_random_values();
         study->update_data_without_integral_quantities_and_special_computations();
-        stopped = !record_color(i, delta_sum) || (show_progress(i, n, true) && i + 1 < n);
+        stopped = !record_color(i, delta_sum) || (show_progress(running, i, n, true) && i + 1 < n);
     }
     finish_variations(n, delta_sum, stopped);
     if (read_debug_info)
@@ -386,7 +386,7 @@ void color_box::do_systematic_variation()
                 study->fl_lo_value(k);
         }
         study->update_data_without_integral_quantities_and_special_computations();
-        stopped = !record_color(i, delta_sum) || (show_progress(i, n, false) && i + 1 < n);
+        stopped = !record_color(i, delta_sum) || (show_progress(running, i, n, false) && i + 1 < n);
     }
     finish_variations(n, delta_sum, stopped);
 }

@@ -128,7 +128,7 @@ private:
     bool record_color(int32_t i, double& delta_sum);
     // The status text at the first, every hundredth and the last variation; true when the user
     // asked the study to stop there.
-    bool show_progress(int32_t i, int32_t n, bool stochastic);
+    bool show_progress(const study_run_scope& running, int32_t i, int32_t n, bool stochastic);
     void prepare_average_spectrum();
     void add_spectrum_to_average_spectrum();
     void finalize_average_spectrum(int32_t n);

@@ -324,7 +324,7 @@ private:
     void copy_current_values_into_prefit_set(int32_t set);
     // Writes the grid values of the point indices into the grid parameters and recomputes.
     void set_grid_values(const std::vector<int32_t>& point);
-    int32_t multidimensional_grid_fit();
+    int32_t multidimensional_grid_fit(const running_work& grid_fit);
     // One trial of the confidence search: the value, a fit of the others, the violation.
     float confidence_trial(fit_parameter& fp, float value);
     std::optional<float> confidence_limit(fit_parameter& fp, bool upwards, float best, float step);

@@ -93,6 +93,7 @@ public:
 
     // An object the study reads while it runs: it is not deleted meanwhile.
     void hold(const generic_keldo_object* object) { work_.hold(object); }
+    const running_work& work() const { return work_; }
 
 private:
     running_work work_;

@@ -5,10 +5,10 @@
 
 #include "foundation/foundation_startup.h"
 #include "foundation/number_text.h"
+#include "foundation/running_work.h"
 #include "foundation/string_list_file.h"
+#include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
-
-#include <QCoreApplication>
 
 #include <limits>
 
@@ -64,7 +64,10 @@ void Tfit_parameter_list::fit_the_grid(int32_t points)
 
 int32_t Tfit_parameter_list::do_all_grid_fits()
 {
-    QCoreApplication::processEvents();
+    // The label and the progress are drawn between the evaluations; what would free a parameter,
+    // its target or the list meanwhile is refused.
+    const running_work grid_fit(QStringLiteral("the grid fit"), held_by_a_fit());
+    handle_pending_events(grid_fit);
     gridfit_min.clear();
     gridfit_delta.clear();
     gridfit_n.clear();
@@ -93,7 +96,7 @@ int32_t Tfit_parameter_list::do_all_grid_fits()
         }
         return evaluations;
     }
-    return multidimensional_grid_fit();
+    return multidimensional_grid_fit(grid_fit);
 }
 
 void Tfit_parameter_list::set_grid_values(const std::vector<int32_t>& point)
@@ -107,7 +110,7 @@ void Tfit_parameter_list::set_grid_values(const std::vector<int32_t>& point)
         the_boss->update_data();
 }
 
-int32_t Tfit_parameter_list::multidimensional_grid_fit()
+int32_t Tfit_parameter_list::multidimensional_grid_fit(const running_work& grid_fit)
 {
     using namespace grid_fits_unit;
     const size_t dimensions = gridfit_n.size();
@@ -156,7 +159,7 @@ int32_t Tfit_parameter_list::multidimensional_grid_fit()
             if (the_boss)
                 the_boss->show_fit_label(QStringLiteral("Grid fit: ") +
                                          single_to_string(float(100.0 * k / double(total)), 6, 2) + u'%');
-            QCoreApplication::processEvents();
+            handle_pending_events(grid_fit);
         }
         for (size_t g = 0; g < dimensions; ++g)
             indices[g] = (k / gridfit_divisor[g]) % gridfit_n[g];

@@ -4,9 +4,10 @@
 #include "fitting/fit_parameter_list.h"
 
 #include "foundation/number_text.h"
+#include "foundation/running_work.h"
+#include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 
-#include <QCoreApplication>
 #include <QToolButton>
 
 #include <algorithm>
@@ -158,7 +159,10 @@ void Tfit_parameter_list::prefit()
         the_boss->show_fit_label(QStringLiteral("Doing pre-fit ..."));
         the_boss->update_plot();
     }
-    QCoreApplication::processEvents();
+    {
+        const running_work prefitting(QStringLiteral("the pre-fit"), held_by_a_fit());
+        handle_pending_events(prefitting);
+    }
     // Sets that do not fit the current parameters are reported once, not once for every set.
     if (!check_prefit_names())
         return;

@@ -140,6 +140,18 @@ void Delay(int32_t ms)
         wait_until(my_gettickcount() + ms);
 }
 
+void Delay(int32_t ms, const running_work&)
+{
+    Delay(ms);
+}
+
+void handle_pending_events(const running_work&, pending_events which)
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(which == pending_events::all ? QEventLoop::AllEvents
+                                                                 : QEventLoop::ExcludeUserInputEvents);
+}
+
 void sleep_without_events(int32_t ms)
 {
     if (ms > 0)
@@ -154,6 +166,11 @@ int64_t ms_since_last_time_marker()
 void Delay_since_last_time_marker(int32_t ms)
 {
     wait_until(time_marker + ms);
+}
+
+void Delay_since_last_time_marker(int32_t ms, const running_work&)
+{
+    Delay_since_last_time_marker(ms);
 }
 
 namespace {

@@ -9,6 +9,12 @@
 // Time-outs and waits of the main thread. Waiting never blocks the user interface: Delay keeps
 // the application's events flowing and ends as soon as the application is told to quit.
 //
+// This is the one place where work lets the event loop run (besides the modal dialogs). While the
+// events run, the user's clicks and the timers may reach anything, so work that waits announces
+// itself first as a running_work that holds what it uses, and hands it to the wait: Delay(ms, work)
+// or handle_pending_events(work). A Delay without a work, which only a wait that uses nothing of
+// the model may call, is announced as "a wait" unless a work is running already.
+//
 // Every time comes from the installed tick_source: the platform's millisecond counter in the
 // program, a manual_tick_source in tests, so that long waits and retries run instantly and exactly.
 
@@ -21,6 +27,8 @@ extern int64_t time_marker;
 // Set once the application has been told to quit (its event loops were told to exit, or
 // aboutToQuit was emitted); every Delay then returns at once. Tests reset it.
 extern bool application_terminated;
+
+class running_work;
 
 class tick_source {
 public:
@@ -58,11 +66,21 @@ int64_t my_gettickcount();
 // Waits ms milliseconds while the application's events are handled; returns at once for ms <= 0
 // and as soon as the application is told to quit.
 void Delay(int32_t ms);
+// As Delay, inside the running work during, which the caller has announced and which holds what
+// the caller uses.
+void Delay(int32_t ms, const running_work& during);
+
+enum class pending_events { all, without_user_input };
+// Handles the events at hand once, without waiting for more, inside the running work during.
+// without_user_input leaves clicks and keys queued until the next wait (a label is drawn, a timer
+// runs, the user's actions wait for the work's end).
+void handle_pending_events(const running_work& during, pending_events which = pending_events::all);
 // Blocks the thread for ms milliseconds: no event is handled meanwhile, not even a quit.
 void sleep_without_events(int32_t ms);
 int64_t ms_since_last_time_marker();
 // Waits as Delay does until time_marker + ms; returns at once when that moment has passed.
 void Delay_since_last_time_marker(int32_t ms);
+void Delay_since_last_time_marker(int32_t ms, const running_work& during);
 
 // The local date and time of the wall clock, as the daily jobs read it; tests install a function
 // of their own so that midnight can be met exactly. An empty function restores the clock.

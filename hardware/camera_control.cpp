@@ -1,5 +1,7 @@
 #include "hardware/camera_control.h"
 
+#include "foundation/running_work.h"
+#include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "hardware/camera_viewer_frame.h"
 
@@ -142,7 +144,11 @@ void Tcamera_control::closeEvent(QCloseEvent* event)
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents();
+    {
+        // The cursor is drawn; the user's actions wait until the camera is closed.
+        const running_work closing(QStringLiteral("the camera's close"), {this});
+        handle_pending_events(closing, pending_events::without_user_input);
+    }
     frame_video1->Stop();
     QApplication::restoreOverrideCursor();
     frame_video1->Close();

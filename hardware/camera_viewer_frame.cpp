@@ -2,6 +2,7 @@
 
 #include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
+#include "foundation/running_work.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "hardware/video_properties_dialog.h"
@@ -225,10 +226,16 @@ void TFrame1::SpeedButton_RunVideoClick()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CleanPaintBoxVideo();
-    QCoreApplication::processEvents();
-    const int32_t result = VideoImage->start(QStringLiteral("#") + QString::number(ComboBox_Cams->currentIndex() + 1));
-    QApplication::restoreOverrideCursor();
-    QCoreApplication::processEvents();
+    // The cursor and the cleared picture are drawn; the user's actions wait until the camera has
+    // answered, as they could stop or close it meanwhile.
+    int32_t result = 0;
+    {
+        const running_work starting(QStringLiteral("the camera's start"), {this});
+        handle_pending_events(starting, pending_events::without_user_input);
+        result = VideoImage->start(QStringLiteral("#") + QString::number(ComboBox_Cams->currentIndex() + 1));
+        QApplication::restoreOverrideCursor();
+        handle_pending_events(starting, pending_events::without_user_input);
+    }
     if (result != 0) {
         show_start_error(result);
         return;
@@ -311,7 +318,10 @@ void TFrame1::SpeedButton_StopClick()
     SpeedButton_VidSettings->setEnabled(false);
     SpeedButton_VidSize->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents();
+    {
+        const running_work stopping(QStringLiteral("the camera's stop"), {this});
+        handle_pending_events(stopping, pending_events::without_user_input);
+    }
     VideoImage->stop();
     QApplication::restoreOverrideCursor();
     show_stopped_buttons();

@@ -10,7 +10,6 @@
 #include "hardware/qarn_color_sensor.h"
 #include "objects/fields/generic_xy_field.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -245,9 +244,12 @@ bool Ttraverse_control::move_and_wait(int32_t position)
     const int64_t speed = std::max<int64_t>(uint16_t(shutter_speed), 1);
     const int64_t allowed_ms = travel_time_factor * std::abs(int64_t(steps)) * 1000 / speed + travel_margin_ms;
     const int64_t started = my_gettickcount();
+    // "Panic!" reaches the move through the waits; what would free the traverse waits for the end.
+    running_work moving(QStringLiteral("the traverse move"), {this});
+    if (device)
+        moving.hold(device);
     while (s.get_remaining_steps() != 0) {
-        Delay(wait_step);
-        QApplication::processEvents();
+        Delay(wait_step, moving);
         if (panic_)
             return false;
         show_position();

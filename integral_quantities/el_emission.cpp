@@ -1,8 +1,8 @@
 #include "integral_quantities/el_emission.h"
 
+#include "foundation/modal_window.h"
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
-#include "integral_quantities/modal_form.h"
 #include "objects/y_field.h"
 #include "spectra/el_spectrum_access.h"
 #include "spectra/spectrum_simulation.h"
@@ -75,7 +75,7 @@ void el_emission::edit()
     if (edit_cancelled)
         return;
     the_angle_distribution.edit();
-    show_form_modally(*the_window);
+    show_window_modally(*the_window);
 }
 
 void el_emission::store_config(QIODevice& stream)

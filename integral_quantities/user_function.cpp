@@ -1,10 +1,10 @@
 #include "integral_quantities/user_function.h"
 
 #include "foundation/byte_stream.h"
+#include "foundation/modal_window.h"
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
-#include "integral_quantities/modal_form.h"
 #include "integral_quantities/user_function_display.h"
 #include "objects/report_window_service.h"
 
@@ -247,7 +247,7 @@ void user_function::edit()
         std::copy_n(imported_data.begin(), std::min(imported_data.size(), window.y_data.size()),
                     window.y_data.begin());
     window.recalc();
-    show_form_modally(window);
+    show_window_modally(window);
 
     the_function = window.formula();
     display_parameters.copy_from_object(window.plotpara);

@@ -7,9 +7,11 @@
 #include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
+#include "foundation/running_work.h"
 #include "foundation/safe_copy.h"
 #include "foundation/spectral_unit.h"
 #include "foundation/string_list_file.h"
+#include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "materials/df_list.h"
 #include "materials/engine_main_window_service.h"
@@ -876,9 +878,12 @@ void TDF_Database::export_all_click()
     if (folder.isEmpty())
         return;
     the_export_path = folder;
+    // Each entry is shown before it is written; the user's actions wait for the end, as they would
+    // change the entries being written.
+    const running_work exporting(QStringLiteral("the export of the material database"), {this});
     for (int32_t i = 0; i < count(); ++i) {
         grid->setCurrentCell(i, std::max(grid->currentColumn(), 0));
-        QApplication::processEvents();
+        handle_pending_events(exporting, pending_events::without_user_input);
         export_entry(i, folder);
     }
 }

@@ -1,9 +1,9 @@
 #include "objects/nv_generic_keldo_object.h"
 
 #include "foundation/file_listing.h"
+#include "foundation/modal_window.h"
 #include "foundation/number_text.h"
 
-#include <QEventLoop>
 #include <QHideEvent>
 #include <QMenuBar>
 #include <QWidget>
@@ -273,15 +273,8 @@ void nv_generic_keldo_object::showmodal()
     if (v_object)
         v_object->QWidget::hide();
     prepare_view();
-    const QPointer<Tv_generic_keldo_object> view = v_object;
-    QEventLoop modal_loop;
-    QObject::connect(view, &Tv_generic_keldo_object::view_hidden, &modal_loop, &QEventLoop::quit);
-    QObject::connect(view, &QObject::destroyed, &modal_loop, &QEventLoop::quit);
-    view->setWindowModality(Qt::ApplicationModal);
-    view->QWidget::show();
-    modal_loop.exec();
-    if (view)
-        view->setWindowModality(Qt::NonModal);
+    if (v_object)
+        show_window_modally(*v_object);
 }
 
 void nv_generic_keldo_object::hide()

@@ -6,6 +6,7 @@
 #include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
 #include "foundation/modal_dialog.h"
+#include "foundation/running_work.h"
 #include "foundation/shell.h"
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
@@ -257,6 +258,7 @@ void script_view::do_it()
 // event loop that delivered the click or the command.
 void script_view::run_guarded(const std::function<void()>& run) const
 {
+    const running_work running = announce(QStringLiteral("the script ") + name());
     try {
         run();
     } catch (const std::exception& error) {

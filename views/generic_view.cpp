@@ -5,6 +5,7 @@
 #include "foundation/object_generation.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/rounding.h"
+#include "foundation/running_work.h"
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
 
@@ -114,6 +115,14 @@ generic_view::generic_view() : nv_generic_keldo_object(QStringLiteral("Dummy nam
 }
 
 generic_view::~generic_view() = default;
+
+running_work generic_view::announce(const QString& what) const
+{
+    std::vector<const void*> held{static_cast<const generic_keldo_object*>(this)};
+    if (const generic_keldo_object* page = forwarding_owner())
+        held.push_back(page);
+    return running_work(what, std::move(held));
+}
 
 void generic_view::store_config(QIODevice& stream)
 {

@@ -23,6 +23,7 @@
 #include <optional>
 
 class QWidget;
+class running_work;
 
 // Client width and height of the surface drawn last, in pixels, times 0.0001. Both 0 until a
 // surface is drawn: hit tests then answer false.
@@ -116,6 +117,9 @@ public:
     virtual QString cursor_position(int32_t, int32_t) { return QString(); }
     virtual void rescale(int32_t, int32_t, int32_t, int32_t) {}
     virtual void take_source(generic_keldo_object*) {}
+    // Work of the element's that lets the event loop run (its script, a download, a slide),
+    // announced as running work what that holds the element and its page: neither goes meanwhile.
+    running_work announce(const QString& what) const;
     // Evaluates the position formulas.
     void process_automation_step(const QDateTime& the_time, int32_t automation_time, int32_t automation_step) override;
     virtual void repair() {}

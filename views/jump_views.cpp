@@ -4,6 +4,7 @@
 #include "foundation/default_values.h"
 #include "foundation/folders.h"
 #include "foundation/object_generation.h"
+#include "foundation/running_work.h"
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
 #include "platform/internet/ftp_download_halvik.h"
@@ -208,6 +209,8 @@ void jump_to_configuration::click(int32_t, int32_t, bool)
     view_jump_owner* owner = engine();
     if (!owner)
         return;
+    // A download lets the event loop run.
+    const running_work jumping = announce(QStringLiteral("the jump of ") + name());
     if (ftp_check)
         load_website_configuration(*owner, the_external_file);
     else if (database_check)
@@ -237,6 +240,8 @@ void launch_external_file::click(int32_t, int32_t, bool)
     view_jump_owner* owner = engine();
     if (!owner)
         return;
+    // A download lets the event loop run.
+    const running_work jumping = announce(QStringLiteral("the jump of ") + name());
     const QString file = source_file(*owner, the_external_file, true, true);
     if (!file.isEmpty())
         owner->set_view_command(jump_views_unit::shell_prefix + file);
@@ -299,6 +304,8 @@ void jump_to_halvik_configuration::edit()
 void jump_to_halvik_configuration::click(int32_t, int32_t, bool)
 {
     using namespace jump_views_unit;
+    // A download lets the event loop run.
+    const running_work jumping = announce(QStringLiteral("the jump of ") + name());
     const QString local = file_in_application_directory(configuration_download);
     if (!download_template(the_external_file, local))
         return;
@@ -349,6 +356,8 @@ void jump_to_ftp_configuration::click(int32_t, int32_t, bool)
     view_jump_owner* owner = engine();
     if (!owner)
         return;
+    // A download lets the event loop run.
+    const running_work jumping = announce(QStringLiteral("the jump of ") + name());
     const QString local = with_extension_of(
         file_beside_program(owner->program_directory(), QStringLiteral("___ftp_download.mvd")), filename);
     QFile::remove(local_path(local));

@@ -5,6 +5,7 @@
 #include "foundation/modal_dialog.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/rounding.h"
+#include "foundation/running_work.h"
 #include "foundation/sprachen.h"
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
@@ -440,6 +441,8 @@ script_collection::script_collection()
 
 void script_collection::process_entry(const QString& entry)
 {
-    if (auto* engine = dynamic_cast<view_engine_services*>(the_boss))
+    if (auto* engine = dynamic_cast<view_engine_services*>(the_boss)) {
+        const running_work running = announce(QStringLiteral("the script ") + name());
         engine->execute_script(lines_of_text(entry));
+    }
 }

@@ -4,6 +4,7 @@
 #include "foundation/folders.h"
 #include "foundation/grid_column_fit.h"
 #include "foundation/message_board.h"
+#include "foundation/modal_window.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
 #include "foundation/text_items.h"
@@ -16,7 +17,6 @@
 #include <QCloseEvent>
 #include <QColor>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -206,8 +206,6 @@ Treport_window::~Treport_window()
     hide();
     if (report_window == this)
         report_window = nullptr;
-    if (modal_loop_)
-        modal_loop_->exit(0);
 }
 
 void Treport_window::reset_to_normal()
@@ -229,25 +227,22 @@ bool Treport_window::show_as_modal_dialog()
     setWindowFlags(Qt::Window | Qt::Dialog);
     resize(1024, 768);
     modaldialog_panel->show();
-    setWindowModality(Qt::ApplicationModal);
-    show();
     grid_update();
-    QEventLoop loop;
-    modal_loop_ = &loop;
-    const QPointer<Treport_window> alive(this);
-    const bool ok = loop.exec() == 1;
-    if (!alive)
+    modal_ = true;
+    modal_answer_ = false;
+    if (!show_window_modally(*this))
         return false;
-    modal_loop_ = nullptr;
-    setWindowModality(Qt::NonModal);
+    modal_ = false;
     hide();
-    return ok;
+    return modal_answer_;
 }
 
 void Treport_window::end_modal(bool ok)
 {
-    if (modal_loop_)
-        modal_loop_->exit(ok ? 1 : 0);
+    if (!modal_)
+        return;
+    modal_answer_ = ok;
+    hide();
 }
 
 void Treport_window::closeEvent(QCloseEvent* event)

@@ -26,7 +26,6 @@ class QPushButton;
 class QTabBar;
 class QTableView;
 class QTreeWidgetItem;
-class QEventLoop;
 
 namespace report_w_detail {
 class grid_model;
@@ -318,7 +317,9 @@ private:
     bool selecting_in_grid_ = false;
     QString last_file_error_;
     report_w_detail::grid_model* grid_model_ = nullptr;
-    QEventLoop* modal_loop_ = nullptr;
+    // Shown as a modal dialog, and the button that ended it was OK.
+    bool modal_ = false;
+    bool modal_answer_ = false;
 };
 
 // Column letters: A to Z for 1 to 26, AA for 27, ..., AAA for 703; "" below 1.

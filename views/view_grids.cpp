@@ -7,6 +7,7 @@
 #include "foundation/numerics/equation.h"
 #include "foundation/object_generation.h"
 #include "foundation/plot/page_transform.h"
+#include "foundation/running_work.h"
 #include "foundation/rounding.h"
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
@@ -491,6 +492,7 @@ void script_grid::return_key_action()
     adapt_arrays();
     if (selected_sector_x < 1 || selected_sector_x > sectors_x || selected_sector_y < 1 || selected_sector_y > sectors_y)
         return;
+    const running_work running = announce(QStringLiteral("the script ") + name());
     host->execute_script(script_array[size_t(selected_sector_x - 1)][selected_sector_y - 1].split(u'\n'));
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/input_dialogs.h"
 #include "foundation/number_text.h"
 #include "foundation/rounding.h"
+#include "foundation/running_work.h"
 #include "foundation/sprachen.h"
 #include "foundation/text_items.h"
 #include "foundation/timing.h"
@@ -66,11 +67,12 @@ void slide(generic_view& element, int32_t& field, float start_percent, float end
     if (!start || !end || !steps || *steps <= 0)
         return;
     const int64_t travel = int64_t(*end) - *start;
+    const running_work sliding = element.announce(QStringLiteral("the slide of ") + element.name());
     for (int32_t f = 1; f <= *steps; ++f) {
         field = int32_t(*start + f * travel / *steps);
         if (auto* engine = engine_window_of(element.the_boss))
             engine->update_plot();
-        Delay(25);
+        Delay(25, sliding);
     }
 }
 

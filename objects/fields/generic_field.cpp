@@ -4,13 +4,14 @@
 #include "foundation/number_text.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/rounding.h"
+#include "foundation/running_work.h"
 #include "foundation/sprachen.h"
+#include "foundation/timing.h"
 #include "foundation/wait_cursor.h"
 #include "objects/fields/field_pictures.h"
 #include "objects/report_window_service.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -517,7 +518,10 @@ bool Tv_generic_field::save_png(const QString& path)
     const QSize former = size();
     resize(png_export_size);
     // The window's own resizing arrives as an event; the image takes its place before drawing.
-    QCoreApplication::processEvents();
+    // The user's actions wait for the end, as they could close the window or change the field.
+    const running_work exporting(QStringLiteral("the picture export of ") + shown->name(),
+                                 {static_cast<const generic_keldo_object*>(shown)});
+    handle_pending_events(exporting, pending_events::without_user_input);
     layout()->activate();
     shown->update_plot();
     const QByteArray png = png_bytes(Image1->picture);

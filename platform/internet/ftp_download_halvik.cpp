@@ -1,6 +1,8 @@
 #include "platform/internet/ftp_download_halvik.h"
 
 #include "foundation/folders.h"
+#include "foundation/running_work.h"
+#include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 
@@ -24,8 +26,9 @@ struct curl_deleter {
 };
 using curl_handle = std::unique_ptr<CURL, curl_deleter>;
 
-// A handle named after the executable, serving the window events while it transfers.
-curl_handle new_session()
+// A handle named after the executable, serving the window events inside transfer while it
+// transfers.
+curl_handle new_session(const running_work& transfer)
 {
     static std::once_flag global_setup;
     std::call_once(global_setup, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -36,10 +39,10 @@ curl_handle new_session()
     curl_easy_setopt(handle.get(), CURLOPT_USERAGENT, agent.constData());
     curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle.get(), CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle.get(), CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(handle.get(), CURLOPT_XFERINFOFUNCTION,
-                     +[](void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
-                         if (QCoreApplication::instance())
-                             QCoreApplication::processEvents();
+                     +[](void* work, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+                         handle_pending_events(*static_cast<const running_work*>(work));
                          return 0;
                      });
     return handle;
@@ -90,7 +93,8 @@ bool ftp_download_general(const QString& server, const QString& user, const QStr
 {
     using namespace ftp_download_halvik_unit;
     const wait_cursor busy;
-    curl_handle session = new_session();
+    const running_work transfer(QStringLiteral("the download of ") + remote_file);
+    curl_handle session = new_session(transfer);
     QFile file(local_path(local_file));
     if (!session || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
@@ -112,7 +116,8 @@ bool ftp_upload_general(const QString& server, const QString& user, const QStrin
 {
     using namespace ftp_download_halvik_unit;
     const wait_cursor busy;
-    curl_handle session = new_session();
+    const running_work transfer(QStringLiteral("the upload of ") + local_file);
+    curl_handle session = new_session(transfer);
     QFile file(local_path(local_file));
     if (!session || !file.open(QIODevice::ReadOnly))
         return false;
@@ -134,7 +139,8 @@ bool http_download(const QString& url, const QString& local_file)
     QFile file(local_path(local_file));
     {
         const wait_cursor busy;
-        curl_handle session = new_session();
+        const running_work transfer(QStringLiteral("the download of ") + url);
+        curl_handle session = new_session(transfer);
         if (session && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             const QByteArray address = url.toUtf8();
             curl_easy_setopt(session.get(), CURLOPT_URL, address.constData());

@@ -1,6 +1,7 @@
 #include "platform/outside_instances/outside_instance.h"
 
 #include "foundation/running_work.h"
+#include "foundation/timing.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -70,23 +71,23 @@ bool outside_engine_instance::process_ended(int grace_ms)
     return process_->state() == QProcess::NotRunning || process_->waitForFinished(grace_ms);
 }
 
-socket_handle outside_engine_instance::connect_while_starting()
+socket_handle outside_engine_instance::connect_while_starting(const running_work* calling)
 {
     socket_handle socket = connect_to(path_);
     // Between attempts the process gets a slice of the wait to end, which gives up at once on one
     // that has.
     while (!socket.valid() && process_ && process_->state() != QProcess::NotRunning &&
            !process_->waitForFinished(wait_slice_ms)) {
-        keep_waiting_while_running();
+        keep_waiting_while_running(calling);
         socket = connect_to(path_);
     }
     return socket;
 }
 
-bool outside_engine_instance::keep_waiting_while_running()
+bool outside_engine_instance::keep_waiting_while_running(const running_work* calling)
 {
-    if (on_main_thread())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (calling)
+        handle_pending_events(*calling, pending_events::without_user_input);
     return !process_ || !process_ended();
 }
 
@@ -138,11 +139,13 @@ QVariant outside_engine_instance::call(const instance_request& request)
         calling.emplace(QStringLiteral("the call of an outside engine instance (member ") + request.member + QLatin1Char(')'),
                         std::vector<const void*>{this});
     if (!socket.valid())
-        socket = connect_while_starting();
+        socket = connect_while_starting(calling ? &*calling : nullptr);
     if (!socket.valid())
         throw outside_instance_error(what + (process_ && process_ended() ? QStringLiteral("the instance has ended.")
                                                                           : QStringLiteral("no connection.")));
-    const keep_waiting while_running = [this] { return keep_waiting_while_running(); };
+    const keep_waiting while_running = [this, &calling] {
+        return keep_waiting_while_running(calling ? &*calling : nullptr);
+    };
     QByteArray payload;
     frame_result result = frame_result::closed;
     if (send_frame(socket, encode_request(request), while_running))

@@ -19,6 +19,8 @@
 #include <memory>
 #include <stdexcept>
 
+class running_work;
+
 class outside_instance_error : public std::runtime_error {
 public:
     explicit outside_instance_error(const QString& text);
@@ -55,10 +57,11 @@ private:
     // The process started for the instance has ended, or ends within grace_ms.
     bool process_ended(int grace_ms = 0);
     // Connects, waiting while the process started for the instance runs but does not listen yet.
-    socket_handle connect_while_starting();
-    // Handles the events of the caller's thread between the slices of a wait; false once the
+    socket_handle connect_while_starting(const running_work* calling);
+    // Handles the events between the slices of a wait inside calling, the call's announced work
+    // on the main thread (null on another thread, where no event is handled); false once the
     // process started for the instance has ended.
-    bool keep_waiting_while_running();
+    bool keep_waiting_while_running(const running_work* calling);
     // The reason for a connection that failed during a call.
     QString why_the_connection_failed();
     QVariant call(const instance_request& request);
