@@ -1,5 +1,7 @@
 #include "foundation/modal_dialog.h"
 
+#include "foundation/drawing_scope.h"
+
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -17,6 +19,10 @@ modal_runner& installed_runner()
 int run_modal(QDialog& dialog)
 {
     dialog.setResult(QDialog::Rejected);
+    if (drawing_in_progress()) {
+        report_window_not_opened(dialog.windowTitle());
+        return QDialog::Rejected;
+    }
     const modal_runner& runner = installed_runner();
     const int answer = runner ? runner(dialog) : dialog.exec();
     dialog.setResult(answer);

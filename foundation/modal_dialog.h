@@ -12,7 +12,8 @@ using modal_runner = std::function<int(QDialog& dialog)>;
 
 // Shows the dialog modally through the installed runner and returns its answer
 // (QDialog::Accepted, QDialog::Rejected or a code given to done()); the dialog's result() holds it
-// afterwards as well.
+// afterwards as well. While something is drawn (foundation/drawing_scope.h) the dialog does not
+// open: it is reported on the message board and rejected.
 int run_modal(QDialog& dialog);
 // Installs a runner and returns the one it replaces; an empty runner stands for exec().
 modal_runner install_modal_runner(modal_runner runner);

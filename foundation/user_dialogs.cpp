@@ -1,5 +1,6 @@
 #include "foundation/user_dialogs.h"
 
+#include "foundation/drawing_scope.h"
 #include "foundation/modal_dialog.h"
 
 #include <QAbstractButton>
@@ -175,6 +176,90 @@ std::unique_ptr<user_dialogs>& installed()
     return service;
 }
 
+// The answer of a question that was not asked: the button that changes nothing.
+dialog_answer unasked_answer(dialog_buttons buttons)
+{
+    switch (buttons) {
+    case dialog_buttons::ok: return dialog_answer::ok;
+    case dialog_buttons::yes_no:
+    case dialog_buttons::run_open_without_running: return dialog_answer::no;
+    case dialog_buttons::abort_retry:
+    case dialog_buttons::abort_retry_ignore: return dialog_answer::abort;
+    default: return dialog_answer::cancel;
+    }
+}
+
+// What every caller of dialogs() reaches: the installed service, except while something is drawn;
+// then no window opens, the text goes to the message board and the dialog counts as cancelled.
+class outside_drawing_dialogs final : public user_dialogs {
+public:
+    dialog_answer message_box(const QString& text, const QString& caption, dialog_buttons buttons,
+                              dialog_icon icon) override
+    {
+        if (!drawing_in_progress())
+            return installed()->message_box(text, caption, buttons, icon);
+        const dialog_answer answer = unasked_answer(buttons);
+        report_from_drawing(answer == dialog_answer::ok ? text : text + QStringLiteral(" (not asked while drawing)"));
+        return answer;
+    }
+
+    bool input_box(const QString& caption, const QString& prompt, QString& value) override
+    {
+        if (!drawing_in_progress())
+            return installed()->input_box(caption, prompt, value);
+        return not_shown(caption);
+    }
+
+    bool password_box(const QString& caption, const QString& prompt, QString& value) override
+    {
+        if (!drawing_in_progress())
+            return installed()->password_box(caption, prompt, value);
+        return not_shown(caption);
+    }
+
+    QString open_file_name(const QString& caption, const QString& start, const QString& filters,
+                           int& filter_index) override
+    {
+        if (!drawing_in_progress())
+            return installed()->open_file_name(caption, start, filters, filter_index);
+        not_shown(caption);
+        return {};
+    }
+
+    QStringList open_file_names(const QString& caption, const QString& start, const QString& filters,
+                                int& filter_index) override
+    {
+        if (!drawing_in_progress())
+            return installed()->open_file_names(caption, start, filters, filter_index);
+        not_shown(caption);
+        return {};
+    }
+
+    QString save_file_name(const QString& caption, const QString& start, const QString& filters,
+                           int& filter_index) override
+    {
+        if (!drawing_in_progress())
+            return installed()->save_file_name(caption, start, filters, filter_index);
+        not_shown(caption);
+        return {};
+    }
+
+    QString folder_name(const QString& caption, const QString& start) override
+    {
+        if (!drawing_in_progress())
+            return installed()->folder_name(caption, start);
+        not_shown(caption);
+        return {};
+    }
+
+private:
+    static bool not_shown(const QString& caption)
+    {
+        report_window_not_opened(caption);
+        return false;
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<user_dialogs> make_window_dialogs()
@@ -184,7 +269,8 @@ std::unique_ptr<user_dialogs> make_window_dialogs()
 
 user_dialogs& dialogs()
 {
-    return *installed();
+    static outside_drawing_dialogs guarded;
+    return guarded;
 }
 
 std::unique_ptr<user_dialogs> install_user_dialogs(std::unique_ptr<user_dialogs> service)

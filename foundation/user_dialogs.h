@@ -44,7 +44,9 @@ public:
     virtual QString folder_name(const QString& caption, const QString& start) = 0;
 };
 
-// The installed service; the Qt dialogs unless another was installed.
+// The installed service (the Qt dialogs unless another was installed), reached only outside a draw:
+// while something is drawn (foundation/drawing_scope.h) no dialog opens, its text goes to the
+// message board and it is answered as cancelled (OK for a plain message).
 user_dialogs& dialogs();
 // A new service that shows Qt's dialogs; its password box is shown through run_modal.
 std::unique_ptr<user_dialogs> make_window_dialogs();

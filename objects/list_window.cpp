@@ -70,14 +70,26 @@ list_table_model::list_table_model(QObject* parent) : QAbstractTableModel(parent
 
 void list_table_model::show_list(generic_list* list)
 {
-    beginResetModel();
-    list_ = list;
-    endResetModel();
+    reset(list);
 }
 
 void list_table_model::reload()
 {
+    if (rowCount() != shown_rows_ || columnCount() != shown_columns_ || shown_rows_ == 0 || shown_columns_ == 0) {
+        reset(list_);
+        return;
+    }
+    emit dataChanged(index(0, 0), index(shown_rows_ - 1, shown_columns_ - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, shown_columns_ - 1);
+    emit headerDataChanged(Qt::Vertical, 0, shown_rows_ - 1);
+}
+
+void list_table_model::reset(generic_list* list)
+{
     beginResetModel();
+    list_ = list;
+    shown_rows_ = rowCount();
+    shown_columns_ = columnCount();
     endResetModel();
 }
 

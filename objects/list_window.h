@@ -34,7 +34,9 @@ public:
     // The list shown; null shows nothing.
     void show_list(generic_list* list);
     generic_list* shown_list() const { return list_; }
-    // The list's table changed as a whole.
+    // The list's table changed as a whole. A table of the same rows and columns is refreshed in
+    // place, so that a cell editor open on it stays with what was typed; another shape resets the
+    // model, after which the view releases its editors with deleteLater.
     void reload();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -49,6 +51,10 @@ public:
 
 private:
     generic_list* list_ = nullptr;
+    // The rows and columns the view was last told of.
+    int shown_rows_ = 0;
+    int shown_columns_ = 0;
+    void reset(generic_list* list);
 };
 
 enum class list_window_kind {

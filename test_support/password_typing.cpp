@@ -53,7 +53,7 @@ private:
 }  // namespace
 
 password_typing::password_typing(const QString& text)
-    : replaced_dialogs_(install_user_dialogs(std::make_unique<password_windows>(dialogs()))),
+    : replaced_dialogs_(install_user_dialogs(nullptr)),
       replaced_runner_(install_modal_runner([this, text](QDialog& dialog) {
           // The password question is an input dialog; any other dialog is closed unanswered.
           auto* box = qobject_cast<QInputDialog*>(&dialog) ? dialog.findChild<QLineEdit*>() : nullptr;
@@ -67,6 +67,7 @@ password_typing::password_typing(const QString& text)
           return int(QDialog::Accepted);
       }))
 {
+    install_user_dialogs(std::make_unique<password_windows>(*replaced_dialogs_));
 }
 
 password_typing::~password_typing()

@@ -1,6 +1,7 @@
 #include "engine/tests/engine_window_fixture.h"
 
 #include "engine/config_db_window.h"
+#include "foundation/message_board.h"
 #include "foundation/tree_node_window.h"
 #include "materials/df_list.h"
 #include "spectra/layer_absorption.h"
@@ -9,9 +10,14 @@
 #include "spectra/pl_internal_efficiency.h"
 #include "spectra/pl_spectrum.h"
 #include "spectra/spectra_list.h"
+#include "spectra/spectrum_simulation.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
@@ -166,6 +172,148 @@ TEST_F(object_tree_windows_test, a_node_whose_window_is_gone_opens_nothing)
     EXPECT_EQ(window->last_object, window->the_df_list.get());
     EXPECT_TRUE(embedded(*window->the_df_list));
     EXPECT_EQ(window->Panel4->text(), window->the_df_list->name());
+}
+
+// Whether the picture holds a pixel that is not white: something was drawn.
+bool drawn(const QImage& picture)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+    return false;
+}
+
+// A new XRR spectrum's window opened from the tree paints without a box; what it reports reaches the
+// message board once, and repaints of the same state add nothing.
+TEST_F(object_tree_windows_test, a_new_xrr_spectrum_opened_from_the_tree_paints_without_a_box)
+{
+    create_message_board();
+    message_board->clear();
+    window->show();
+    Tspectra_list& spectra = *window->the_spectra;
+    spectra.new_item(QStringLiteral("XRR"));
+    window->update_object_tree();
+    TSpectrum_simulation& xrr = *spectra.spectrum(spectra.count() - 1);
+    ASSERT_NE(xrr.my_tree_node, nullptr);
+    click(xrr.my_tree_node);
+    ASSERT_TRUE(embedded(xrr));
+    QApplication::processEvents();
+    xrr.repaint();
+    EXPECT_TRUE(scripted_dialogs().log.empty());
+    EXPECT_TRUE(drawn(xrr.drawing_image->picture));
+    QStringList reported = message_board->lines();
+    EXPECT_EQ(reported.removeDuplicates(), 0);
+    for (int repaint = 0; repaint < 3; ++repaint) {
+        xrr.update_plot();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(message_board->lines(), reported);
+    EXPECT_TRUE(scripted_dialogs().log.empty());
+}
+
+// A spectrum window whose axis is set logarithmic with a limit of 0 draws its frame and reports the
+// limit once on the board, however often it repaints; mended and broken again, it reports again.
+TEST_F(object_tree_windows_test, a_spectrum_window_with_a_logarithmic_axis_from_zero_reports_once_and_paints)
+{
+    ASSERT_TRUE(window->load_old_configuration(shipped_demo_path()));
+    create_message_board();
+    TSpectrum_simulation& spectrum = *window->the_spectra->spectrum(0);
+    const QString x_check = QStringLiteral("Check x-axis! Limits must be positive for logarithmic scaling!");
+    const auto log_x_from = [&spectrum](float low) {
+        spectrum.plotpara.x_axis.decimals = -1;
+        spectrum.plotpara.x_axis.data_min = low;
+    };
+    log_x_from(0.0f);
+    message_board->clear();
+    spectrum.show();
+    spectrum.update_plot();
+    QApplication::processEvents();
+    for (int repaint = 0; repaint < 3; ++repaint) {
+        spectrum.update_plot();
+        spectrum.repaint();
+    }
+    EXPECT_TRUE(scripted_dialogs().log.empty());
+    EXPECT_EQ(message_board->lines(), QStringList{x_check});
+    EXPECT_TRUE(drawn(spectrum.drawing_image->picture));
+
+    log_x_from(400.0f);
+    spectrum.update_plot();
+    log_x_from(-1.0f);
+    spectrum.update_plot();
+    spectrum.update_plot();
+    EXPECT_EQ(message_board->lines(), QStringList({x_check, x_check}));
+    EXPECT_TRUE(scripted_dialogs().log.empty());
+}
+
+// Keys typed into a cell of the fit-parameter list shown inside the main window reach the cell's
+// editor alone; Enter ends the edit and the list shows what was taken.
+TEST_F(object_tree_windows_test, a_cell_edit_in_the_embedded_fit_parameter_list_ends_with_enter)
+{
+    ASSERT_TRUE(window->load_old_configuration(shipped_demo_path()));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    Tfit_parameter_list& fits = *window->fit_parameters;
+    click(node(fits.name()));
+    ASSERT_TRUE(embedded(fits));
+    const fit_parameter& thickness = *fits.item_at(0);
+    const float before = thickness.best_value;
+    QTableView& grid = *fits.grid;
+    const QModelIndex value_cell = grid.model()->index(0, 0);
+    const struct {
+        const char* typed;
+        bool taken;
+    } edits[] = {{"8abc", false}, {"75", true}};
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.typed);
+        grid.setFocus();
+        grid.setCurrentIndex(value_cell);
+        QTest::keyClicks(&grid, QString::fromLatin1(edit.typed).left(1));
+        QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QString::fromLatin1(edit.typed).mid(1));
+        ASSERT_FALSE(editor.isNull());
+        EXPECT_EQ(editor->text(), QString::fromLatin1(edit.typed));
+        EXPECT_TRUE(embedded(fits));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(editor.isNull());
+        EXPECT_TRUE(embedded(fits));
+        if (edit.taken)
+            EXPECT_EQ(grid.model()->data(value_cell).toString().toFloat(), QString::fromLatin1(edit.typed).toFloat());
+        else
+            EXPECT_EQ(thickness.best_value, before);
+    }
+}
+
+// A display update of the fit (the list repainted) while a cell is edited keeps the editor and what
+// was typed; Enter then takes it.
+TEST_F(object_tree_windows_test, a_display_update_while_a_cell_is_edited_keeps_the_editor)
+{
+    ASSERT_TRUE(window->load_old_configuration(shipped_demo_path()));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    Tfit_parameter_list& fits = *window->fit_parameters;
+    click(node(fits.name()));
+    ASSERT_TRUE(embedded(fits));
+    QTableView& grid = *fits.grid;
+    const QModelIndex value_cell = grid.model()->index(0, 0);
+    grid.setFocus();
+    grid.setCurrentIndex(value_cell);
+    QTest::keyClicks(&grid, QStringLiteral("6"));
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("4"));
+    fits.update_list();
+    fits.set_grid();
+    window->update_data();
+    QApplication::processEvents();
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_EQ(editor->text(), QStringLiteral("64"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_EQ(grid.model()->data(value_cell).toString().toFloat(), 64.0f);
 }
 
 }  // namespace

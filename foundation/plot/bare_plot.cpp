@@ -1,5 +1,7 @@
 #include "foundation/plot/bare_plot.h"
 
+#include "foundation/drawing_scope.h"
+
 #include "foundation/plot/axis_ticks.h"
 #include "foundation/plot/drawn_graph.h"
 #include "foundation/plot/field_statistics.h"
@@ -160,6 +162,7 @@ void copy_untranslated_texts(xy_plotparameter_object& plot_para)
     }
 }
 
+// Reported during a draw: the message board gets it, once while the plot keeps these limits.
 void check_logarithmic_limits(const axis_object& axis, const QString& name)
 {
     if (axis.decimals < 0 && !(axis.data_min > 0 && axis.data_max > 0))
@@ -506,6 +509,7 @@ using namespace bare_plot_impl;
 void bare_plot(std::span<const float> datax, std::span<const float> datay, bool equidistant, float data_xmin,
                float data_xmax, int32_t no_points, xy_plotparameter_object& plot_para)
 {
+    const drawing_scope draw;
     const data_points points(datax, datay, equidistant, data_xmin, data_xmax,
                              usable_points(datax, datay, equidistant, no_points), plot_para);
 

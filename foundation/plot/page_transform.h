@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/drawing_scope.h"
 #include "foundation/plot/drawing_target.h"
 
 #include <QString>
@@ -16,7 +17,8 @@ class xy_plotparameter_object;
 
 extern drawing_target* current_dc;
 
-// Makes a canvas current_dc while the scope lasts and gives the former target back afterwards.
+// Makes a canvas current_dc while the scope lasts and gives the former target back afterwards; a
+// draw runs meanwhile.
 class current_dc_scope {
 public:
     explicit current_dc_scope(drawing_target& canvas) : former_(current_dc) { current_dc = &canvas; }
@@ -25,6 +27,7 @@ public:
     current_dc_scope& operator=(const current_dc_scope&) = delete;
 
 private:
+    drawing_scope draw_;
     drawing_target* former_;
 };
 // Where vector texts are measured.

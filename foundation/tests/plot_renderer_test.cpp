@@ -193,13 +193,15 @@ TEST_F(PlotRenderer, NegativeFrameModeDrawsNothingAndFrameModeZeroOnlyTheData)
     }
 }
 
-TEST_F(PlotRenderer, LogarithmicAxisWithLimitsBelowZeroIsReportedOnceAndDrawnWithoutCoordinatesOutOfRange)
+TEST_F(PlotRenderer, LogarithmicAxisWithLimitsBelowZeroIsReportedOnTheBoardAndDrawnWithoutCoordinatesOutOfRange)
 {
+    create_message_board();
+    message_board->clear();
     xy_plotparameter_object plot_para = graph(-1, 100, 0, 1, 3, 1);
     plot_para.x_axis.decimals = -1;
     plot(plot_para, {-1, 0, 0.5f, 10, 100}, {0.1f, 0.2f, 0.3f, 0.4f, 0.5f});
-    EXPECT_EQ(scripted_dialogs().messages(),
-              QStringList({"Check x-axis! Limits must be positive for logarithmic scaling!"}));
+    EXPECT_TRUE(scripted_dialogs().log.empty());
+    EXPECT_EQ(message_board->lines(), QStringList({"Check x-axis! Limits must be positive for logarithmic scaling!"}));
     // The frame is drawn all the same: four edges in the frame pen.
     int frame_edges = 0;
     for (const recorded_primitive& line : visible_lines())
@@ -207,16 +209,17 @@ TEST_F(PlotRenderer, LogarithmicAxisWithLimitsBelowZeroIsReportedOnceAndDrawnWit
     EXPECT_GE(frame_edges, 4);
     expect_only_drawable_coordinates();
 
-    scripted_dialogs().clear();
+    message_board->clear();
     target.clear();
     plot_para = graph(0, 100, -5, 1, 3, 11);
     plot_para.x_axis.decimals = -1;
     plot_para.y_axis.decimals = -2;
     plot(plot_para, {0, 1, 10, 100}, {-1, 0, 0.5f, 1});
-    EXPECT_EQ(scripted_dialogs().messages(),
-              QStringList({"Check x-axis! Limits must be positive for logarithmic scaling!",
-                           "Check y-axis! Limits must be positive for logarithmic scaling!"}));
+    EXPECT_TRUE(scripted_dialogs().log.empty());
+    EXPECT_EQ(message_board->lines(), QStringList({"Check x-axis! Limits must be positive for logarithmic scaling!",
+                                                   "Check y-axis! Limits must be positive for logarithmic scaling!"}));
     expect_only_drawable_coordinates();
+    destroy_message_board();
 }
 
 TEST_F(PlotRenderer, ValuesThatAreNotNumbersNeverReachTheTarget)

@@ -38,6 +38,7 @@ QImage& prepared_picture(image_control& image, picture_start start)
 
 picture_canvas::picture_canvas(image_control& image, picture_start start)
     : image_(image),
+      draw_(&image),
       former_dc_(current_dc),
       former_measure_dc_(measure_textextent_dc),
       target_(prepared_picture(image, start))

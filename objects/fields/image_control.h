@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/drawing_scope.h"
 #include "foundation/plot/painter_drawing_target.h"
 
 #include <QImage>
@@ -25,7 +26,7 @@ enum class picture_start { cleared, kept };
 // The picture of an image control made the drawing target: current_dc and measure_textextent_dc
 // point to it while the canvas lives and get back their former targets afterwards. A cleared
 // picture takes the control's size (a control of no size gets one pixel); a kept picture that
-// does not exist yet starts cleared.
+// does not exist yet starts cleared. The canvas is one draw of the control (drawing_scope).
 class picture_canvas {
 public:
     explicit picture_canvas(image_control& image, picture_start start = picture_start::cleared);
@@ -37,6 +38,7 @@ public:
 
 private:
     image_control& image_;
+    drawing_scope draw_;
     drawing_target* former_dc_;
     drawing_target* former_measure_dc_;
     painter_drawing_target target_;
