@@ -1,5 +1,6 @@
 #include "engine/tests/work_configuration.h"
 
+#include "engine/fit_dialogs.h"
 #include "engine/keldo_98_main.h"
 #include "fitting/color_box.h"
 #include "fitting/fit_parameter.h"
@@ -17,6 +18,7 @@
 #include "views/view_list.h"
 #include "views/views_list.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QListWidget>
@@ -90,6 +92,28 @@ bool choose_film_thickness(TKELDO_98_main& window, const QString& item, const QS
     return selected;
 }
 
+// The grid fits made multidimensional in Fit > Fit: their grid runs through every combination of
+// the grid-mode parameters' values, turning the event loop while it runs.
+bool multidimensional_grid_fits(TKELDO_98_main& window)
+{
+    QAction* action = menu_item(window, QStringLiteral("Fit"), QStringLiteral("Fit"));
+    if (!action) {
+        ADD_FAILURE() << "no item Fit > Fit";
+        return false;
+    }
+    const answering_dialogs answers([](QDialog& dialog) {
+        auto* settings = dynamic_cast<Tfit_dialog*>(&dialog);
+        if (!settings)
+            return int(QDialog::Rejected);
+        settings->multi_check->setChecked(true);
+        settings->setResult(QDialog::Accepted);
+        return int(QDialog::Accepted);
+    });
+    action->trigger();
+    EXPECT_TRUE(window.fit_parameters->gridfit_multidimensional) << "Fit > Fit made the grid fits multidimensional";
+    return window.fit_parameters->gridfit_multidimensional;
+}
+
 // A script element added to the page through its list, its lines typed into its editor.
 bool add_script(TView_list& page, const QString& name, const QString& line)
 {
@@ -149,7 +173,8 @@ bool add_studies(TKELDO_98_main& window)
     generic_layer* film = demo_film(window);
     // The color of the transmittance while the film's thickness fluctuates by 5 %: enough
     // variations for the study to run for a while.
-    film->fl_variation_range = 5.0f;
+    if (auto* simple = dynamic_cast<simple_layer*>(film))
+        simple->fl_variation_range = 5.0f;
     auto* box = add_study<color_box>(window, QStringLiteral("Color box"), color_box_name);
     auto* variation = add_study<special_computation_parameter_variation>(
         window, QStringLiteral("Parameter variation"), variation_study_name);
@@ -177,8 +202,11 @@ bool build_work_configuration(TKELDO_98_main& window, const QString& path)
         ADD_FAILURE() << "the window does not hold the demonstration";
         return false;
     }
-    // The film thickness in the grid of 10 points; the plasma frequency stays in the simplex.
+    // The film thickness in the grid of 10 points, the grid fits multidimensional; the plasma
+    // frequency stays in the simplex.
     window.fit_parameters->items.front()->var_mode = 2;
+    if (!multidimensional_grid_fits(window))
+        return false;
     window.the_spectra->grid_row = window.the_spectra->count();
     window.the_spectra->new_item(QStringLiteral("XRR"));
     if (window.the_spectra->count() != 3) {

@@ -1,11 +1,12 @@
 #pragma once
 
 // A configuration whose work holds things: the demonstration (its film thickness and its ITO's
-// Drude plasma frequency bound to fit parameters) with the thickness in a grid mode, a view page
-// with a script that waits and one that loops, a Color box study, a parameter variation among the
-// special computations, the main window's parameter variation and animation, and an XRR spectrum.
-// Built once per test program through the program's own commands and saved as a configuration
-// file in the test's temporary home, which the tests load.
+// Drude plasma frequency bound to fit parameters) with the thickness in a grid mode and the grid
+// fits multidimensional, a view page with a script that waits and one that loops, a Color box
+// study, a parameter variation among the special computations, the main window's parameter
+// variation and animation, and an XRR spectrum. Built once per test program through the program's
+// own commands and saved as a configuration file in the test's temporary home, which the tests
+// load.
 
 #include <QString>
 
