@@ -646,8 +646,9 @@ protected:
             const swept_list swept = listed(stack.name(), &stack);
             watchdog.step(pass + u' ' + swept.name);
             const QString definition = folder + QStringLiteral("/stack %1.ls").arg(s);
-            if (GetParam().route == removal_route::import_with_clear)
+            if (GetParam().route == removal_route::import_with_clear) {
                 EXPECT_TRUE(export_stack_as_text(stack, definition, false)) << qPrintable(swept.name);
+            }
             if (with_fit)
                 start_endless_fit(window);
             shown_window(stack);
