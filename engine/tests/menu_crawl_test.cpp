@@ -3,9 +3,12 @@
 // come back and leave the window standing, and every window it shows must be readable (the layout
 // check). The same again, in parts, while work runs: the demonstration's fit (which does not end by
 // itself), its device measuring continuously, and the creation of an outside instance; there an
-// item may also be refused with a message.
+// item may also be refused with a message. On the work configuration the crawls run during its fit
+// and inside the work that runs the event loop itself: the grid fits, a script element's delay and
+// its loop, the Color box study. Each part prints how many items were refused during its work.
 
 #include "engine/tests/movrel_designer_fixture.h"
+#include "engine/tests/work_configuration.h"
 
 #include "acquire/main_unit.h"
 #include "acquire/spectrometer_list.h"
@@ -15,6 +18,7 @@
 #include "platform/outside_instances/tests/thread_instance.h"
 #include "test_support/layout_check.h"
 #include "test_support/menu_crawl.h"
+#include "views/generic_view.h"
 
 #include <QTest>
 
@@ -245,13 +249,37 @@ QMap<QString, QString> silent_during_an_instance_creation()
     };
 }
 
-enum class work_kind { fit, measurement, instance_creation };
+enum class work_kind { fit, measurement, instance_creation, grid_fit, script_delay, script_loop, color_box_study };
+
+// The work as the crawl's lines name it.
+QString work_name(work_kind work)
+{
+    switch (work) {
+    case work_kind::fit:
+        return QStringLiteral("a fit");
+    case work_kind::measurement:
+        return QStringLiteral("a measurement");
+    case work_kind::instance_creation:
+        return QStringLiteral("a wait");
+    case work_kind::grid_fit:
+        return QStringLiteral("the grid fits");
+    case work_kind::script_delay:
+        return QStringLiteral("a script's delay");
+    case work_kind::script_loop:
+        return QStringLiteral("a script's loop");
+    case work_kind::color_box_study:
+        return QStringLiteral("a Color box study");
+    }
+    return QString();
+}
 
 struct part_under_work {
     bool coating_design;
     work_kind work;
     int index;
     int parts;
+    // On the work configuration instead of the demonstration.
+    bool work_configuration = false;
 };
 
 // Outside instances served by threads of the test.
@@ -301,13 +329,17 @@ protected:
         menu_crawl_test::TearDown();
     }
 
-    // The demonstration in the kind of window of the part, as the idle crawls have it: loaded from
-    // a copy ("Save" writes the file loaded), the engine window's as its start configuration.
+    // The configuration of the part (the demonstration or the work configuration) in the kind of
+    // window of the part, as the idle crawls have it: loaded from a copy ("Save" writes the file
+    // loaded), the engine window's as its start configuration.
     TKELDO_98_main& demo_window()
     {
+        const QString source = GetParam().work_configuration ? work_configuration_file(demo_in_engine_window)
+                                                              : shipped_demo_path();
+        EXPECT_FALSE(source.isEmpty()) << "the work configuration was built";
         if (GetParam().coating_design) {
             demo_copy_ = path(QStringLiteral("demo.kq2"));
-            EXPECT_TRUE(QFile::copy(shipped_demo_path(), demo_copy_));
+            EXPECT_TRUE(QFile::copy(source, demo_copy_));
             clear_undo_directory();
             window.reset();
             if (!the_color_factors)
@@ -318,12 +350,37 @@ protected:
             window = std::move(designer);
         } else {
             demo_copy_ = path(QStringLiteral("start.kq2"));
-            EXPECT_TRUE(QFile::copy(shipped_demo_path(), demo_copy_));
+            EXPECT_TRUE(QFile::copy(source, demo_copy_));
             window = std::make_unique<instances_served_here<program_folder_window>>(folder.path());
             window->FormCreate();
         }
-        EXPECT_EQ(window->the_spectra->count(), 2) << "the demonstration is loaded";
+        EXPECT_EQ(window->the_spectra->count(), GetParam().work_configuration ? 3 : 2) << "the configuration is loaded";
         return *window;
+    }
+
+    static std::unique_ptr<TKELDO_98_main> demo_in_engine_window()
+    {
+        auto made = std::make_unique<TKELDO_98_main>();
+        made->FormCreate();
+        EXPECT_TRUE(made->load_old_configuration(shipped_demo_path()));
+        return made;
+    }
+
+    // Runs the crawl of the part inside the work that start begins, from the first turn of the
+    // event loop that the work runs once ready says it has begun; then asks the work to end, as
+    // Fit > Stop does. The work is named while the crawl runs inside it.
+    std::vector<crawl_outcome> crawl_inside(menu_crawler& crawler, const std::function<void()>& start,
+                                            const std::function<bool()>& ready)
+    {
+        std::vector<crawl_outcome> outcomes;
+        const bool crawled = run_inside_work(start, ready, [&] {
+            inside_work_ = true;
+            outcomes = crawler.crawl(exits, GetParam().index, GetParam().parts);
+            inside_work_ = false;
+            window->stop();
+        });
+        EXPECT_TRUE(crawled) << "the crawl ran inside the work";
+        return outcomes;
     }
 
     // The demonstration again, after an item replaced it by a configuration without fit or device.
@@ -377,21 +434,39 @@ protected:
     std::vector<crawl_outcome> crawl_while_creating(menu_crawler& crawler, TKELDO_98_main& shown)
     {
         auto& served = dynamic_cast<test_instances&>(shown);
-        std::vector<crawl_outcome> outcomes;
-        bool crawled = false;
-        QTimer inside;
-        QObject::connect(&inside, &QTimer::timeout, [&] {
-            if (crawled || served.made.empty() || running_work_name().isEmpty())
-                return;
-            crawled = true;
-            inside.stop();
-            outcomes = crawler.crawl(exits, GetParam().index, GetParam().parts);
-        });
-        inside.start(5);
-        shown.generate_ole_servers(1, nullptr, 50, 50, 20);
-        EXPECT_TRUE(crawled) << "the crawl ran while the instance was created";
+        std::vector<crawl_outcome> outcomes = crawl_inside(
+            crawler, [&shown] { shown.generate_ole_servers(1, nullptr, 50, 50, 20); },
+            [&served] { return !served.made.empty() && !running_work_name().isEmpty(); });
         EXPECT_EQ(shown.external_ole_servers_number_of, 1);
         return outcomes;
+    }
+
+    // The crawl inside work that runs the event loop itself on the work configuration: the grid
+    // fits, a script element's wait or loop clicked on its page, the Color box study.
+    std::vector<crawl_outcome> crawl_inside_work(menu_crawler& crawler, TKELDO_98_main& shown)
+    {
+        const auto always = [] { return true; };
+        switch (GetParam().work) {
+        case work_kind::grid_fit:
+            return crawl_inside(
+                crawler, [&shown] { shown.fit_parameters->do_all_grid_fits(); },
+                [&shown] { return !shown.fit_parameters->gridfit_n.empty(); });
+        case work_kind::script_delay:
+        case work_kind::script_loop: {
+            generic_view* script =
+                work_script(shown, GetParam().work == work_kind::script_delay ? waiting_script_name : looping_script_name);
+            EXPECT_NE(script, nullptr);
+            if (!script)
+                return {};
+            return crawl_inside(crawler, [script] { script->click(0, 0, false); }, always);
+        }
+        case work_kind::color_box_study:
+            return crawl_inside(
+                crawler, [&shown] { shown.process_script_line(QStringLiteral("update special computations")); },
+                always);
+        default:
+            return {};
+        }
     }
 
     static constexpr int measuring_interval_ms = 100;
@@ -400,6 +475,7 @@ protected:
     int fit_starts_ = 0;
     QPointer<Tmain> counted_driver_;
     int recordings_ = 0;
+    bool inside_work_ = false;
 };
 
 TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the_work_runs)
@@ -423,7 +499,7 @@ TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the
         menu_crawler crawler(shown, probes);
         every_item = crawler.items();
         outcomes = crawler.crawl(exits, part.index, part.parts);
-        during = QStringLiteral("a fit");
+        during = work_name(part.work);
         shown.global_stop();
         // The fit holds the model until its thread has returned, and Exit waits for that.
         EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown.fit_running() && running_work_name().isEmpty(); },
@@ -443,7 +519,7 @@ TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the
         menu_crawler crawler(shown, probes);
         every_item = crawler.items();
         outcomes = crawler.crawl(exits, part.index, part.parts);
-        during = QStringLiteral("a measurement");
+        during = work_name(part.work);
         if (Tmain* driver = demo_driver(shown))
             driver->stop_continuous_recording();
         EXPECT_GT(recordings_, int(outcomes.size()) / 4) << "the device measured while the items ran";
@@ -460,16 +536,33 @@ TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the
         menu_crawler crawler(shown, probes);
         every_item = crawler.items();
         outcomes = crawl_while_creating(crawler, shown);
-        during = QStringLiteral("a wait");
+        during = work_name(part.work);
         silent.insert(silent_during_an_instance_creation());
+        break;
+    }
+    case work_kind::grid_fit:
+    case work_kind::script_delay:
+    case work_kind::script_loop:
+    case work_kind::color_box_study: {
+        during = work_name(part.work);
+        menu_crawler::probes probes = observed(shown, true);
+        probes.after_item = [&shown] { end_timers(shown); };
+        probes.work = [this, during] { return inside_work_ ? during : QString(); };
+        probes.confirm = true;
+        menu_crawler crawler(shown, probes);
+        every_item = crawler.items();
+        outcomes = crawl_inside_work(crawler, shown);
         break;
     }
     }
     const auto refused = std::count_if(outcomes.begin(), outcomes.end(), refused_while_working);
     std::fprintf(stdout,
-                 "%zu items crawled during %s, %td refused; the fit started %d times, the demonstration loaded again "
+                 "%zu items crawled during %s, %td refused; the fit started %d times, the configuration loaded again "
                  "%d times\n",
                  outcomes.size(), qPrintable(during), refused, fit_starts_, reloads_);
+    // The line the closing notes quote.
+    std::fprintf(stdout, "refused during %s%s: %td of %zu items\n", qPrintable(during),
+                 part.work_configuration ? " on the work configuration" : "", refused, outcomes.size());
     check(outcomes, silent, every_item);
     end_background_work(shown);
     menu_crawler closing(shown, {});
@@ -480,21 +573,32 @@ std::vector<part_under_work> every_part_under_work()
 {
     constexpr int parts = 2;
     std::vector<part_under_work> all;
-    for (const bool coating_design : {false, true})
+    for (const bool coating_design : {false, true}) {
         for (const work_kind work : {work_kind::fit, work_kind::measurement, work_kind::instance_creation})
             for (int i = 0; i < parts; ++i)
                 all.push_back({coating_design, work, i, parts});
+        // On the work configuration: the fit, and the work that runs the event loop itself.
+        for (const work_kind work : {work_kind::fit, work_kind::grid_fit, work_kind::script_delay,
+                                     work_kind::script_loop, work_kind::color_box_study})
+            for (int i = 0; i < parts; ++i)
+                all.push_back({coating_design, work, i, parts, true});
+    }
     return all;
 }
 
 std::string part_name(const testing::TestParamInfo<part_under_work>& info)
 {
     const part_under_work& part = info.param;
-    const char* work = part.work == work_kind::fit           ? "during_a_fit"
-                       : part.work == work_kind::measurement ? "during_a_measurement"
-                                                             : "during_an_instance_creation";
-    return std::string(part.coating_design ? "coating_design_window_" : "engine_window_") + work + "_" +
-           std::to_string(part.index + 1) + "_of_" + std::to_string(part.parts);
+    const char* work = part.work == work_kind::fit                 ? "during_a_fit"
+                       : part.work == work_kind::measurement       ? "during_a_measurement"
+                       : part.work == work_kind::instance_creation ? "during_an_instance_creation"
+                       : part.work == work_kind::grid_fit          ? "during_the_grid_fits"
+                       : part.work == work_kind::script_delay      ? "during_a_script_delay"
+                       : part.work == work_kind::script_loop       ? "during_a_script_loop"
+                                                                   : "during_a_color_box_study";
+    return std::string(part.coating_design ? "coating_design_window_" : "engine_window_") +
+           (part.work_configuration ? "work_configuration_" : "") + work + "_" + std::to_string(part.index + 1) +
+           "_of_" + std::to_string(part.parts);
 }
 
 INSTANTIATE_TEST_SUITE_P(work, menu_crawl_under_work, testing::ValuesIn(every_part_under_work()), part_name);

@@ -1,5 +1,5 @@
-// Random walks through the engine main window and the coating-design window on the demonstration,
-// in the real event loop: at each step a seeded generator picks an item of any window open now
+// Random walks through the engine main window and the coating-design window on the demonstration
+// and on the work configuration (engine/tests/work_configuration.h), in the real event loop: at each step a seeded generator picks an item of any window open now
 // (the main window with its embedded object windows, separate object windows, dialogs left open)
 // and the answers to the dialogs it shows, or starts or stops the fit or the device's measurement,
 // opens an object window from the object tree, closes a window, or deletes an object through its
@@ -8,6 +8,7 @@
 // configuration must still store and load again.
 
 #include "engine/tests/movrel_designer_fixture.h"
+#include "engine/tests/work_configuration.h"
 
 #include "acquire/main_unit.h"
 #include "acquire/spectrometer_list.h"
@@ -41,6 +42,8 @@ struct walk {
     bool coating_design;
     unsigned seed;
     int steps;
+    // On the work configuration instead of the demonstration.
+    bool work_configuration = false;
 };
 
 // The windows a user can act in now: the main window first.
@@ -123,11 +126,19 @@ protected:
         engine_window_test::TearDown();
     }
 
-    // The demonstration in the window of the walk, loaded from a copy: "Save" writes the file loaded.
+    // The demonstration or the work configuration in the window of the walk, loaded from a copy:
+    // "Save" writes the file loaded.
     TKELDO_98_main& demo_window()
     {
         const QString copy = path(QStringLiteral("start.kq2"));
-        EXPECT_TRUE(QFile::copy(shipped_demo_path(), copy));
+        const QString source = GetParam().work_configuration ? work_configuration_file([] {
+            auto made = std::make_unique<TKELDO_98_main>();
+            made->FormCreate();
+            EXPECT_TRUE(made->load_old_configuration(shipped_demo_path()));
+            return made;
+        })
+                                                             : shipped_demo_path();
+        EXPECT_TRUE(QFile::copy(source, copy));
         window.reset();
         if (GetParam().coating_design) {
             clear_undo_directory();
@@ -141,7 +152,7 @@ protected:
             window = std::make_unique<program_folder_window>(folder.path());
             window->FormCreate();
         }
-        EXPECT_EQ(window->the_spectra->count(), 2) << "the demonstration is loaded";
+        EXPECT_EQ(window->the_spectra->count(), GetParam().work_configuration ? 3 : 2) << "the configuration is loaded";
         window->resize(1280, 800);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -375,31 +386,37 @@ TEST_P(random_walk_test, every_step_comes_back_and_the_configuration_survives)
 }
 
 // Seeds 7 and 11 of 150 steps in each window (each once freed a stack or a material through a list
-// shown inside the main window); ENGINE_RANDOM_WALKS="first-last:steps" walks other seeds for a
-// search by hand.
+// shown inside the main window), on the demonstration and on the work configuration;
+// ENGINE_RANDOM_WALKS="first-last:steps" walks other seeds on the demonstration for a search by
+// hand, "first-last:steps:work" on the work configuration.
 std::vector<walk> every_walk()
 {
     std::vector<unsigned> seeds{7, 11};
     int steps = 150;
+    std::vector<bool> configurations{false, true};
     if (const QByteArray wanted = qgetenv("ENGINE_RANDOM_WALKS"); !wanted.isEmpty()) {
         unsigned first = 1;
         unsigned last = 0;
-        std::sscanf(wanted.constData(), "%u-%u:%d", &first, &last, &steps);
+        char configuration[8] = {};
+        std::sscanf(wanted.constData(), "%u-%u:%d:%7s", &first, &last, &steps, configuration);
+        configurations = {std::string(configuration) == "work"};
         seeds.clear();
         for (unsigned seed = first; seed <= last; ++seed)
             seeds.push_back(seed);
     }
     std::vector<walk> walks;
-    for (const bool coating_design : {false, true})
-        for (const unsigned seed : seeds)
-            walks.push_back({coating_design, seed, steps});
+    for (const bool work_configuration : configurations)
+        for (const bool coating_design : {false, true})
+            for (const unsigned seed : seeds)
+                walks.push_back({coating_design, seed, steps, work_configuration});
     return walks;
 }
 
 INSTANTIATE_TEST_SUITE_P(seeds, random_walk_test, testing::ValuesIn(every_walk()),
                          [](const testing::TestParamInfo<walk>& info) {
                              return std::string(info.param.coating_design ? "coating_design_window" : "engine_window") +
-                                    "_seed_" + std::to_string(info.param.seed);
+                                    (info.param.work_configuration ? "_work_configuration" : "") + "_seed_" +
+                                    std::to_string(info.param.seed);
                          });
 
 }  // namespace random_walk

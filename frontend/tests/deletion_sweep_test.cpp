@@ -1,5 +1,7 @@
-// Every object of a configuration holding one of every kind, deleted through its own list's delete
-// operation with its window open beside the object tree: first while a view element bound to it is
+// Every object of a configuration holding one of every kind, and of the work configuration
+// (engine/tests/work_configuration.h) while its script waits and with its studies run again after
+// each deletion, deleted through its own list's delete operation with its window open beside the
+// object tree: first while a view element bound to it is
 // shown, then, with those elements gone, while the pages of every element kind are shown. After
 // each deletion every view page is drawn and the model recomputed (in one of the test's parts,
 // which run side by side). A deletion is either refused
@@ -13,6 +15,8 @@
 
 #include "frontend/tests/every_kind_configuration.h"
 
+#include "engine/tests/work_configuration.h"
+
 #include "engine/fit_routine.h"
 #include "engine/keldo_98_main.h"
 #include "fitting/final_number_list.h"
@@ -24,6 +28,7 @@
 #include "integral_quantities/int_quant_list.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
+#include "layers/stack_text_file.h"
 #include "materials/df_list.h"
 #include "materials/material_kinds.h"
 #include "objects/model_flags.h"
@@ -35,6 +40,8 @@
 #include "views/view_list.h"
 #include "views/views_list.h"
 #include "engine/movrel_designer.h"
+#include "engine/tests/engine_window_fixture.h"
+#include "views/generic_view.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -59,7 +66,7 @@ const QRegularExpression in_use_message(
 // The messages with which an action waits for running work.
 const QRegularExpression running_work_message(
     QStringLiteral("^(.+ is not possible while .+ is running\\. Wait until it ends or stop it first\\.|"
-                   "This is not possible while a fit runs: stop the fit first\\.)$"));
+                   "This is not possible while a fit runs: stop the fit first\\.|.+ during a fit!)$"));
 
 // A list of the model with the number of its items: lists of plain items keep them apart from the
 // object list.
@@ -87,6 +94,8 @@ struct sweep_part {
     bool coating_design;
     int index;
     int parts;
+    // On the work configuration instead of the configuration of every kind.
+    bool work_configuration = false;
 };
 
 // What the sweeps share: the model's lists, the page bound to every object, drawing and
@@ -149,23 +158,32 @@ protected:
         }
     }
 
-    // Every page drawn in turn in the event loop, then the model recomputed.
+    // Every page drawn in turn in the event loop, then the model recomputed; on the work
+    // configuration its studies run again too.
     void draw_every_page_and_recompute(TKELDO_98_main& window)
     {
         draw_every_view_page(window);
         window.update_data();
         window.update_plot();
         run_event_loop_for(1);
+        if (studies_run_) {
+            repeat_the_studies(window);
+            run_event_loop_for(1);
+        }
     }
+
+    // Whether the window holds the work configuration, whose studies run after each change.
+    bool studies_run_ = false;
 
     using window_step = std::function<void(TKELDO_98_main&)>;
 
-    // The configuration of every kind in a shown window with its object tree, and a page of its
-    // own with an element bound to every object, shown in the main view. before_filling runs on
-    // the start configuration, before_binding on the configuration of every kind.
-    std::unique_ptr<TKELDO_98_main> window_with_every_kind_bound(bool coating_design, hang_watchdog& watchdog,
-                                                                 const window_step& before_filling = {},
-                                                                 const window_step& before_binding = {})
+    // The configuration of every kind (or the work configuration) in a shown window with its object
+    // tree, and a page of its own with an element bound to every object, shown in the main view.
+    // before_filling runs on the start configuration, before_binding on the configuration filled.
+    std::unique_ptr<TKELDO_98_main> window_with_every_object_bound(bool coating_design, bool work_configuration,
+                                                                   hang_watchdog& watchdog,
+                                                                   const window_step& before_filling = {},
+                                                                   const window_step& before_binding = {})
     {
         watchdog.step(QStringLiteral("building the configuration"));
         std::unique_ptr<TKELDO_98_main> window = make_engine_window(coating_design);
@@ -173,7 +191,12 @@ protected:
         window->show();
         if (before_filling)
             before_filling(*window);
-        add_every_kind(*window, watchdog);
+        if (work_configuration) {
+            const QString file = work_configuration_file([] { return make_engine_window(false); });
+            EXPECT_TRUE(window->load_old_configuration(file)) << qPrintable(scripted_dialogs().messages().join(u'|'));
+        } else {
+            add_every_kind(*window, watchdog);
+        }
         if (before_binding)
             before_binding(*window);
         window->show_object_tree();
@@ -190,7 +213,7 @@ protected:
         bind_views_to_every_object(*window, *bound_page);
         window->views->grid_row = window->views->count();
         std::printf("%d elements bound to objects\n", int(bound_page->count()));
-        EXPECT_GT(bound_page->count(), 50);
+        EXPECT_GT(bound_page->count(), work_configuration ? 15 : 50);
         draw_every_page_and_recompute(*window);
         scripted_dialogs().clear();
         return window;
@@ -203,14 +226,24 @@ protected:
         return nullptr;
     }
 
-    // The page's elements deleted through its list, then the page through the list of pages.
-    void delete_page(TKELDO_98_main& window, TView_list& page)
+    // The page's elements deleted through its list, then the page through the list of pages. While
+    // running work holds an element (work_may_hold), its deletion may be refused with a message
+    // saying so: the element and its page stay.
+    void delete_page(TKELDO_98_main& window, TView_list& page, bool work_may_hold = false)
     {
         scripted_dialogs().clear();
         while (page.count() > 0) {
             const int32_t before = page.count();
             page.grid_row = page.count();
             page.delete_item();
+            if (page.count() == before && work_may_hold) {
+                const QStringList said = scripted_dialogs().messages();
+                EXPECT_TRUE(!said.isEmpty() && running_work_message.match(said.first()).hasMatch())
+                    << "view element refused: " << qPrintable(said.join(u'|'));
+                std::printf("view element %s kept while work runs: %s\n", qPrintable(page.item(before - 1)->name()),
+                            qPrintable(said.join(u'|')));
+                return;
+            }
             ASSERT_LT(page.count(), before) << qPrintable(scripted_dialogs().messages().join(u'|'));
         }
         for (int32_t p = 0; p < window.views->count(); ++p)
@@ -305,22 +338,44 @@ private:
 TEST_P(deletion_sweep_test, every_object_is_deleted_or_refused_as_in_use)
 {
     const bool coating_design = GetParam().coating_design;
+    const bool work = GetParam().work_configuration;
     hang_watchdog watchdog(std::chrono::seconds(300));
-    std::unique_ptr<TKELDO_98_main> window = window_with_every_kind_bound(coating_design, watchdog);
+    std::unique_ptr<TKELDO_98_main> window = window_with_every_object_bound(coating_design, work, watchdog);
     TView_list* bound_page = sweep_fixture::bound_page(*window);
     ASSERT_NE(bound_page, nullptr);
+    studies_run_ = work;
 
-    watchdog.step(QStringLiteral("first sweep"));
-    const sweep_counts bound_shown = sweep(*window, watchdog);
-    std::printf("views bound to every object: %d deleted, %d refusals\n", bound_shown.deleted, bound_shown.refused);
-    EXPECT_GT(bound_shown.refused, 100);
-
-    // Without the bound views most objects go; the pages of every element kind stay shown.
-    watchdog.step(QStringLiteral("deleting the bound views"));
-    delete_page(*window, *bound_page);
-    const sweep_counts unbound = sweep(*window, watchdog);
-    std::printf("without them: %d deleted, %d refusals\n", unbound.deleted, unbound.refused);
-    EXPECT_GT(bound_shown.deleted + unbound.deleted, 100);
+    sweep_counts bound_shown;
+    sweep_counts unbound;
+    // Every deletion the test makes but the last of the view pages; on the work configuration all
+    // of it runs while its script waits, the script's own element and page included.
+    const auto sweeps = [&] {
+        watchdog.step(QStringLiteral("first sweep"));
+        bound_shown = sweep(*window, watchdog);
+        std::printf("views bound to every object: %d deleted, %d refusals\n", bound_shown.deleted,
+                    bound_shown.refused);
+        // Without the bound views most objects go; the pages of every element kind stay shown.
+        watchdog.step(QStringLiteral("deleting the bound views"));
+        if (TView_list* still = sweep_fixture::bound_page(*window))
+            delete_page(*window, *still);
+        unbound = sweep(*window, watchdog);
+        std::printf("without them: %d deleted, %d refusals\n", unbound.deleted, unbound.refused);
+        if (work) {
+            watchdog.step(QStringLiteral("deleting the view elements while the script waits"));
+            for (int32_t p = window->views->count() - 1; p >= 0; --p)
+                delete_page(*window, *window->views->page(p), true);
+        }
+    };
+    if (work) {
+        generic_view* waiting = work_script(*window, waiting_script_name);
+        ASSERT_NE(waiting, nullptr);
+        EXPECT_TRUE(run_inside_work([waiting] { waiting->click(0, 0, false); }, [] { return true; }, sweeps))
+            << "the sweep ran while the script waited";
+    } else {
+        sweeps();
+    }
+    EXPECT_GT(bound_shown.refused, work ? 5 : 100);
+    EXPECT_GT(bound_shown.deleted + unbound.deleted, work ? 15 : 100);
 
     // The view elements and pages go last; then nothing is left to show.
     watchdog.step(QStringLiteral("deleting the view elements"));
@@ -350,6 +405,9 @@ TEST_P(deletion_sweep_test, every_object_is_deleted_or_refused_as_in_use)
 constexpr int engine_window_parts = 2;
 constexpr int coating_design_parts = 4;
 
+// The work configuration is small, but its studies run after each change: two parts in each window.
+constexpr int work_configuration_parts = 2;
+
 std::vector<sweep_part> every_sweep_part()
 {
     std::vector<sweep_part> parts;
@@ -357,6 +415,9 @@ std::vector<sweep_part> every_sweep_part()
         parts.push_back({false, i, engine_window_parts});
     for (int i = 0; i < coating_design_parts; ++i)
         parts.push_back({true, i, coating_design_parts});
+    for (const bool coating_design : {false, true})
+        for (int i = 0; i < work_configuration_parts; ++i)
+            parts.push_back({coating_design, i, work_configuration_parts, true});
     return parts;
 }
 
@@ -364,14 +425,26 @@ INSTANTIATE_TEST_SUITE_P(engine_windows, deletion_sweep_test, testing::ValuesIn(
                          [](const testing::TestParamInfo<sweep_part>& info) {
                              const sweep_part& part = info.param;
                              return std::string(part.coating_design ? "coating_design_window" : "engine_window") +
-                                    "_" + std::to_string(part.index + 1) + "_of_" + std::to_string(part.parts);
+                                    (part.work_configuration ? "_work_configuration" : "") + "_" +
+                                    std::to_string(part.index + 1) + "_of_" + std::to_string(part.parts);
                          });
 
 // ---- The other routes ----
 
 // The routes besides "Delete" by which a user frees a list's items; the configuration load and the
-// script word, one row each, share a part.
-enum class removal_route { delete_all, open_fewer, load_and_script };
+// script word, one row each, share a part, as do the fit-parameter-set loads from a file and from
+// the pool. The layer stacks' import with "Clear Stack before loading?" answered yes and their
+// conversion of superlattices replace a stack's layers; an object window's File > Open reads a file
+// of the object's own kind, a configuration, or a text file into the object.
+enum class removal_route {
+    delete_all,
+    open_fewer,
+    load_and_script,
+    import_with_clear,
+    convert_superlattices,
+    set_loads,
+    object_window_open
+};
 
 struct route_part {
     bool coating_design;
@@ -387,6 +460,14 @@ const char* route_name(removal_route route)
         return "open_fewer";
     case removal_route::load_and_script:
         return "load_and_script";
+    case removal_route::import_with_clear:
+        return "import_with_clear";
+    case removal_route::convert_superlattices:
+        return "convert_superlattices";
+    case removal_route::set_loads:
+        return "set_loads";
+    case removal_route::object_window_open:
+        return "object_window_open";
     }
     return "";
 }
@@ -520,6 +601,169 @@ protected:
         if (with_fit)
             stop_fit(window);
     }
+
+    // The items of a list, by address.
+    static std::vector<const void*> items_of(const swept_list& swept)
+    {
+        std::vector<const void*> items;
+        for (int32_t i = 0; i < swept.size(); ++i)
+            items.push_back(swept.list->item(i));
+        return items;
+    }
+
+    // A route that replaces objects: either refused, its first message a refusal and every object
+    // it would replace still there, or done, after which no reference reaches what it freed (every
+    // page drawn and the model recomputed under the sanitizers). With unchanged set, a route whose
+    // file does not hold the object's kind must change nothing and say why.
+    void check_replacement(TKELDO_98_main& window, const QString& pass, const QString& row,
+                           const std::vector<const void*>& before, const std::vector<const void*>& after,
+                           const QByteArray* unchanged = nullptr)
+    {
+        const QStringList said = scripted_dialogs().messages();
+        const bool refused = !said.isEmpty() && (in_use_message.match(said.first()).hasMatch() ||
+                                                 running_work_message.match(said.first()).hasMatch());
+        if (refused) {
+            EXPECT_EQ(after, before) << "refused, but the objects changed: " << qPrintable(row);
+        }
+        if (unchanged) {
+            EXPECT_FALSE(said.isEmpty()) << "a file of another kind read without a word: " << qPrintable(row);
+            EXPECT_EQ(configuration_stream(window), *unchanged)
+                << "a file of another kind changed the configuration: " << qPrintable(row);
+        }
+        std::printf("%-8s %-22s %-28s %4d -> %4d %s %s\n", qPrintable(pass), route_name(GetParam().route),
+                    qPrintable(row.left(28)), int(before.size()), int(after.size()),
+                    refused ? "refused" : "done", qPrintable(said.join(u'|').left(300)));
+        draw_every_page_and_recompute(window);
+    }
+
+    // Each layer stack's layers replaced through its window: imported from the stack's own
+    // definition with the stack cleared first, or its superlattices converted.
+    void stack_rows(TKELDO_98_main& window, hang_watchdog& watchdog, const QString& pass, bool with_fit,
+                    const QString& folder)
+    {
+        for (int32_t s = 0; s < window.stacks->count(); ++s) {
+            Tlayer_controller& stack = *window.stacks->stack(s);
+            const swept_list swept = listed(stack.name(), &stack);
+            watchdog.step(pass + u' ' + swept.name);
+            const QString definition = folder + QStringLiteral("/stack %1.ls").arg(s);
+            if (GetParam().route == removal_route::import_with_clear) {
+                EXPECT_TRUE(export_stack_as_text(stack, definition, false)) << qPrintable(swept.name);
+            }
+            if (with_fit)
+                start_endless_fit(window);
+            shown_window(stack);
+            scripted_dialogs().clear();
+            const std::vector<const void*> before = items_of(swept);
+            if (GetParam().route == removal_route::import_with_clear) {
+                scripted_dialogs().queue_button(dialog_answer::yes);
+                scripted_dialogs().queue_button(dialog_answer::no);
+                scripted_dialogs().queue_file(definition, 1);
+                stack.Importlayerstackdefinition1->trigger();
+            } else {
+                stack.Convertsuperlattices1->trigger();
+            }
+            // The stack may have gone with a refused or failed import: it is looked up again.
+            const bool still = s < window.stacks->count() && window.stacks->stack(s) == &stack;
+            check_replacement(window, pass, swept.name, before, still ? items_of(swept) : std::vector<const void*>{});
+            if (still)
+                hide_window(stack);
+            if (with_fit)
+                stop_fit(window);
+        }
+    }
+
+    // The fit parameters replaced by a fit parameter set: stored to a file and loaded from it, then
+    // stored to the pool and loaded from there, through the main window's Fit menu.
+    void set_load_rows(TKELDO_98_main& window, const QString& pass, bool with_fit, const QString& folder)
+    {
+        const auto item = [&window](const QString& caption) {
+            return menu_bar_item(window, {QStringLiteral("Fit"), QStringLiteral("Fit parameter set"), caption});
+        };
+        const swept_list parameters = plain(QStringLiteral("fit parameters"), window.fit_parameters.get());
+        const QString file = folder + QStringLiteral("/set.fps");
+        const QString pool_name = QStringLiteral("swept set");
+        QAction* store = item(QStringLiteral("&Store to file"));
+        QAction* load = item(QStringLiteral("&Load from file"));
+        QAction* store_to_pool = item(QStringLiteral("Store to pool"));
+        QAction* load_from_pool = item(QStringLiteral("Load from pool"));
+        ASSERT_TRUE(store && load && store_to_pool && load_from_pool) << "the Fit menu's fit parameter set items";
+        scripted_dialogs().queue_file(file, 1);
+        store->trigger();
+        scripted_dialogs().queue_text(pool_name);
+        store_to_pool->trigger();
+        for (const bool from_pool : {false, true}) {
+            if (with_fit)
+                start_endless_fit(window);
+            scripted_dialogs().clear();
+            const std::vector<const void*> before = items_of(parameters);
+            if (from_pool) {
+                scripted_dialogs().queue_text(pool_name);
+                load_from_pool->trigger();
+            } else {
+                scripted_dialogs().queue_file(file, 1);
+                load->trigger();
+            }
+            check_replacement(window, pass, from_pool ? QStringLiteral("pool load") : QStringLiteral("set file load"),
+                              before, items_of(parameters));
+            if (with_fit)
+                stop_fit(window);
+        }
+    }
+
+    // The last object of each list read again through its window's File > Open: from a file of its
+    // own, from a configuration and from a text file. The two files of other kinds change nothing.
+    void object_window_rows(TKELDO_98_main& window, hang_watchdog& watchdog, const QString& pass, bool with_fit,
+                            const QString& folder, const QString& configuration)
+    {
+        const QString text_file = folder + QStringLiteral("/numbers.txt");
+        {
+            QFile text(text_file);
+            ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+            text.write("400 0.5\n500 0.6\n600 0.7\n");
+        }
+        int n = 0;
+        for (const swept_list& swept : model_lists(window)) {
+            const std::vector<swept_list> now = model_lists(window);
+            if (std::none_of(now.begin(), now.end(), [&](const swept_list& l) { return l.list == swept.list; }) ||
+                swept.size() == 0)
+                continue;
+            generic_keldo_object* object = swept.list->item(swept.size() - 1);
+            if (!object)
+                continue;
+            const QString name = swept.name + QStringLiteral(": ") + object->name();
+            watchdog.step(pass + u' ' + name);
+            const QString own = folder + QStringLiteral("/object %1.q98").arg(++n);
+            if (!object->savetofile(own))
+                continue;
+            if (with_fit)
+                start_endless_fit(window);
+            for (const QString& file : {own, configuration, text_file}) {
+                // The object may have gone with the file before: the list's last is taken again.
+                const int32_t last = swept.size() - 1;
+                object = last >= 0 ? swept.list->item(last) : nullptr;
+                if (!object)
+                    break;
+                window.process_treeview_click(object);
+                auto* form = dynamic_cast<object_form*>(object->object_window());
+                if (!form || !form->Open1) {
+                    std::printf("%-8s %-22s %-28s no window with File > Open\n", qPrintable(pass),
+                                route_name(GetParam().route), qPrintable(name.left(28)));
+                    break;
+                }
+                scripted_dialogs().clear();
+                const bool other_kind = file != own;
+                const QByteArray stream = with_fit || !other_kind ? QByteArray() : configuration_stream(window);
+                const std::vector<const void*> before = items_of(swept);
+                scripted_dialogs().queue_file(file, 1);
+                form->Open1->trigger();
+                check_replacement(window, pass, name + QStringLiteral(" < ") + QFileInfo(file).fileName(), before,
+                                  items_of(swept), stream.isEmpty() ? nullptr : &stream);
+                window.kill_last_object();
+            }
+            if (with_fit)
+                stop_fit(window);
+        }
+    }
 };
 
 TEST_P(removal_route_sweep_test, every_list_frees_its_items_only_when_every_holder_agrees)
@@ -542,11 +786,12 @@ TEST_P(removal_route_sweep_test, every_list_frees_its_items_only_when_every_hold
         filled.update_data();
         EXPECT_TRUE(filled.savetofile(configuration));
     };
-    std::unique_ptr<TKELDO_98_main> window =
-        window_with_every_kind_bound(part.coating_design, watchdog,
-                                     part.route == removal_route::open_fewer ? window_step(save_lists) : window_step(),
-                                     part.route == removal_route::load_and_script ? window_step(save_configuration)
-                                                                                  : window_step());
+    const bool saves_configuration =
+        part.route == removal_route::load_and_script || part.route == removal_route::object_window_open;
+    std::unique_ptr<TKELDO_98_main> window = window_with_every_object_bound(
+        part.coating_design, false, watchdog,
+        part.route == removal_route::open_fewer ? window_step(save_lists) : window_step(),
+        saves_configuration ? window_step(save_configuration) : window_step());
     TView_list* bound = bound_page(*window);
     ASSERT_NE(bound, nullptr);
 
@@ -554,10 +799,23 @@ TEST_P(removal_route_sweep_test, every_list_frees_its_items_only_when_every_hold
     // without either.
     for (const bool first : {true, false}) {
         const QString pass = first ? QStringLiteral("bound") : QStringLiteral("unbound");
-        if (part.route == removal_route::load_and_script)
+        switch (part.route) {
+        case removal_route::load_and_script:
             load_and_script_rows(*window, pass, first, configuration);
-        else
+            break;
+        case removal_route::import_with_clear:
+        case removal_route::convert_superlattices:
+            stack_rows(*window, watchdog, pass, first, folder.path());
+            break;
+        case removal_route::set_loads:
+            set_load_rows(*window, pass, first, folder.path());
+            break;
+        case removal_route::object_window_open:
+            object_window_rows(*window, watchdog, pass, first, folder.path(), configuration);
+            break;
+        default:
             list_rows(*window, watchdog, pass, first, files);
+        }
         if (first) {
             watchdog.step(QStringLiteral("deleting the bound views"));
             if (TView_list* still = bound_page(*window))
@@ -573,7 +831,9 @@ std::vector<route_part> every_route_part()
     std::vector<route_part> parts;
     for (const bool coating_design : {false, true})
         for (const removal_route route :
-             {removal_route::delete_all, removal_route::open_fewer, removal_route::load_and_script})
+             {removal_route::delete_all, removal_route::open_fewer, removal_route::load_and_script,
+              removal_route::import_with_clear, removal_route::convert_superlattices, removal_route::set_loads,
+              removal_route::object_window_open})
             parts.push_back({coating_design, route});
     return parts;
 }

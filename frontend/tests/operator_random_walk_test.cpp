@@ -1,5 +1,6 @@
-// Random walks through the operator window on the demonstration installation, its results mirrored
-// into a real MariaDB database: at each step, chosen by a seeded generator, an item of a window open
+// Random walks through the operator window on the demonstration installation (its product's
+// prediction and inspection models the demonstration, or the work configuration of
+// engine/tests/work_configuration.h), its results mirrored into a real MariaDB database: at each step, chosen by a seeded generator, an item of a window open
 // now triggered with the dialogs answered one way or another (cancel, defaults, yes, the supervisor
 // password, a file of the walk's folder), the intake started or stopped, results dropped for the
 // intake, the one-second tick let run, or a window closed. Every step must come back and leave the
@@ -15,6 +16,8 @@
 #include "coating_line/results_store.h"
 #include "coating_line/tests/result_files.h"
 #include "engine/coating_design_window.h"
+#include "engine/movrel_designer.h"
+#include "engine/tests/work_configuration.h"
 #include "test_support/menu_crawl.h"
 
 #include <QAbstractItemView>
@@ -54,7 +57,13 @@ struct dropped_result {
     bool deleted = false;   // by an item the user confirmed
 };
 
-class operator_random_walk : public demo_installation_test, public testing::WithParamInterface<unsigned> {
+struct walk_case {
+    unsigned seed;
+    // The product's models replaced by the work configuration.
+    bool work_configuration = false;
+};
+
+class operator_random_walk : public demo_installation_test, public testing::WithParamInterface<walk_case> {
 protected:
     // The walk's length; WALK_STEPS sets another for a longer search.
     const int steps = qEnvironmentVariableIsSet("WALK_STEPS") ? qEnvironmentVariableIntValue("WALK_STEPS") : 150;
@@ -67,6 +76,29 @@ protected:
         register_movrel_designer_factory();
         mirror_into_mariadb(db, "walk_mirror", "DemoProduct");
         QDir().mkpath(walk_files());
+        if (GetParam().work_configuration)
+            use_the_work_configuration();
+    }
+
+    // The demonstration product's prediction and inspection models replaced by the work
+    // configuration, stored by a coating-design window in its own kind of file.
+    void use_the_work_configuration()
+    {
+        const QString work = work_configuration_file([] {
+            auto made = std::make_unique<TKELDO_98_main>();
+            made->FormCreate();
+            EXPECT_TRUE(made->load_old_configuration(shipped_configuration()));
+            return made;
+        });
+        ASSERT_FALSE(work.isEmpty());
+        for (const char* model : {"prediction.mvd", "inspection.mvd"}) {
+            std::unique_ptr<TKELDO_98_main> designer = std::make_unique<TMovrel_designer>();
+            designer->FormCreate();
+            ASSERT_TRUE(designer->load_old_configuration(work));
+            ASSERT_TRUE(designer->savetofile(folders.base() + QStringLiteral("database/products/DemoProduct/") +
+                                             QLatin1String(model)));
+        }
+        scripted_dialogs().clear();
     }
 
     void TearDown() override
@@ -140,7 +172,7 @@ protected:
 
 TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
 {
-    std::mt19937 random(GetParam());
+    std::mt19937 random(GetParam().seed);
     const auto chance = [&random](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
 
     Tfrontend_tovra& w = create_window();
@@ -292,7 +324,7 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
         follow_results(w, line, may_delete, mirror_was_on);
         log_in(w);
     }
-    std::fprintf(stdout, "walk of seed %u, %zu results dropped, %td filed:\n%s\n", GetParam(), dropped.size(),
+    std::fprintf(stdout, "walk of seed %u, %zu results dropped, %td filed:\n%s\n", GetParam().seed, dropped.size(),
                  std::count_if(dropped.begin(), dropped.end(), [](const dropped_result& result) { return result.filed; }),
                  qPrintable(path.join('\n')));
 
@@ -357,19 +389,27 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
     }
 }
 
-// The seeds walked; WALK_SEEDS ("first-last") walks others in a search.
-std::vector<unsigned> walk_seeds()
+// The seeds walked, on the demonstration and on the work configuration; WALK_SEEDS ("first-last")
+// walks others in a search.
+std::vector<walk_case> walk_seeds()
 {
-    const QStringList range = qEnvironmentVariable("WALK_SEEDS").split(u'-');
-    if (range.size() != 2)
-        return {1u, 2u, 3u};
-    std::vector<unsigned> seeds;
-    for (unsigned seed = range[0].toUInt(); seed <= range[1].toUInt(); ++seed)
-        seeds.push_back(seed);
-    return seeds;
+    std::vector<unsigned> seeds{1u, 2u, 3u};
+    if (const QStringList range = qEnvironmentVariable("WALK_SEEDS").split(u'-'); range.size() == 2) {
+        seeds.clear();
+        for (unsigned seed = range[0].toUInt(); seed <= range[1].toUInt(); ++seed)
+            seeds.push_back(seed);
+    }
+    std::vector<walk_case> walks;
+    for (const bool work_configuration : {false, true})
+        for (const unsigned seed : seeds)
+            walks.push_back({seed, work_configuration});
+    return walks;
 }
 
 INSTANTIATE_TEST_SUITE_P(seeds, operator_random_walk, testing::ValuesIn(walk_seeds()),
-                         [](const testing::TestParamInfo<unsigned>& info) { return "seed_" + std::to_string(info.param); });
+                         [](const testing::TestParamInfo<walk_case>& info) {
+                             return std::string(info.param.work_configuration ? "work_configuration_" : "") + "seed_" +
+                                    std::to_string(info.param.seed);
+                         });
 
 }  // namespace
