@@ -107,9 +107,17 @@ TEST_F(sql_database_page_test, customized_mode_keeps_the_connection_when_unticke
     EXPECT_TRUE(w.mirror.connection().is_open());
     EXPECT_FALSE(w.Connected_to_SQL->isChecked());
 
-    // The items editor saves what it was left with; an emptied table is not saved.
+    // The items editor closed as it opened writes nothing and switches nothing on; changed, it
+    // saves what it was left with.
     w.change_product("P2");
     ASSERT_FALSE(w.sql_export_customized);
+    {
+        scoped_modal_answers answers([](QDialog&) { return int(QDialog::Accepted); });
+        w.CustomizedSQLexportItems1Click();
+    }
+    EXPECT_FALSE(w.sql_export_customized);
+    EXPECT_FALSE(QFile::exists(folders.base() + "database/products/P2/SQL_export_items.bin"));
+    EXPECT_FALSE(QFile::exists(folders.base() + "database/products/P2/sql_export_items.bin"));
     {
         scoped_modal_answers answers([](QDialog& dialog) {
             sprachen& words = dynamic_cast<Tlanguage_editor_form&>(dialog).words();
