@@ -15,6 +15,7 @@
 
 #include <signal.h>
 
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -51,7 +52,8 @@ protected:
         write_result_file(result_intake::results_path() + QStringLiteral("r%1.txt").arg(value),
                           result_lines(float(value)), 0);
     }
-    bool run_worker(bool drain, int kill_after_ms = -1) const
+    // started: when given, the kill delay counts from the moment it first holds (polled).
+    bool run_worker(bool drain, int kill_after_ms = -1, const std::function<bool()>& started = {}) const
     {
         QProcess worker;
         QStringList arguments{folders.base(), product, QString::number(files_per_pass)};
@@ -71,6 +73,8 @@ protected:
         if (!worker.waitForStarted())
             return false;
         if (kill_after_ms >= 0) {
+            for (int waited = 0; started && !started() && waited < 60000; waited += 5)
+                QThread::msleep(5);
             QThread::msleep(ulong(kill_after_ms));
             ::kill(pid_t(worker.processId()), SIGKILL);
         }
@@ -351,10 +355,15 @@ protected:
         with_statistics = with_mirror = with_log = true;
         save_every_pass = false;
         files_per_pass = 1;
-        // The first kills early, in the start; later ones further into the intake.
-        for (int kill = 0; kill < kills; ++kill)
-            ASSERT_TRUE(run_worker(false, std::uniform_int_distribution<int>(50, 200 + 150 * kill)(random)));
+        // Each run is killed at a random moment after it has filed its first record (or replayed one).
+        const QString shown_file = folders.base() + "shown_records.txt";
+        for (int kill = 0; kill < kills; ++kill) {
+            const qint64 shown_before = QFileInfo(shown_file).size();
+            ASSERT_TRUE(run_worker(false, std::uniform_int_distribution<int>(0, 400)(random),
+                                   [&] { return QFileInfo(shown_file).size() > shown_before; }));
+        }
         std::cout << "saved before the last run: " << records_saved() << std::endl;
+        EXPECT_GT(records_saved(), 0) << "the starts saved what they filed again";
         expect_each_file_once(files);
 
         // Ids as first shown, and the method.

@@ -10,6 +10,7 @@
 #include "views/report_w.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDate>
 #include <QDir>
 #include <QTest>
@@ -312,6 +313,27 @@ TEST_F(results_store_keeping_test, an_unreadable_store_is_kept_beside_and_the_re
             scripted_dialogs().log.clear();
         }
     }
+}
+
+// A store that cannot be read: its ids are not known, and its backups of the last days hold most of
+// them; new records never take one of those.
+TEST_F(results_store_keeping_test, a_store_started_beside_an_unreadable_one_starts_above_the_backed_up_ids)
+{
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    folders.write(QStringLiteral("database/products/P1/database_history/%1/%2/%3/tovra_results_bu1.CSV")
+                      .arg(yesterday.year())
+                      .arg(yesterday.month())
+                      .arg(yesterday.day()),
+                  {"Result_id,Time,VN,", "38,01.01.2020 06:00:00,VN1,", "40,01.01.2020 06:00:01,VN1,"});
+    folders.write_bytes(product_path("P1") + "results.brs", spoilt_store("truncated"));
+    Tfrontend_tovra& w = create_window();
+    EXPECT_EQ(board_lines().filter("New ids start at 41").size(), 1) << board_lines().join('\n').toStdString();
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(write_result_file(result_intake::results_path() + QStringLiteral("r%1.txt").arg(i),
+                                      result_lines(float(i + 1)), 2));
+    ASSERT_TRUE(taken_in(w, 2));
+    EXPECT_EQ(w.store.poi_results.results[0]->result_id, 41);
+    EXPECT_EQ(w.store.poi_results.results[1]->result_id, 42);
 }
 
 TEST_F(results_store_keeping_test, a_new_database_re_imports_every_record_in_its_order)
