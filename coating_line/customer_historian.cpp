@@ -135,8 +135,11 @@ bool customer_historian::edit_items(std::unique_ptr<sprachen>& items)
     const QString file = product_file(items_file);
     if (exist(file))
         editor.words().load_from_file(file);
+    const vokabel_liste opened = editor.words().meine_liste;
     run_modal(editor);
-    if (editor.words().anzahl_vokabeln <= 0)
+    // Closed as it was opened (a new table holds only the editor's placeholder word): nothing is
+    // written and the export stays as it is.
+    if (editor.words().meine_liste == opened || editor.words().anzahl_vokabeln <= 0)
         return false;
     if (!editor.words().save_to_file(file))
         return false;

@@ -52,7 +52,7 @@ public:
     static void test_statement(sql_mirror& mirror, const QString& time_format);
 
     // "Customized SQL export: Items": the items of the product in the word-table editor; a table
-    // left not empty is saved as the product's items file and loaded into items (created when
-    // missing); true then.
+    // changed and left not empty is saved as the product's items file and loaded into items
+    // (created when missing); true then.
     static bool edit_items(std::unique_ptr<sprachen>& items);
 };

@@ -6,6 +6,7 @@
 #include "objects/exchange/poi_tovra_results.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -62,6 +63,35 @@ QString backup_file_name(const QString& day_folder, const QString& extension)
     while (n < 100000 && QFileInfo::exists(local_path(name())))
         ++n;
     return name();
+}
+
+int64_t highest_backed_up_result_id(const QDate& today, int days)
+{
+    int64_t highest = -1;
+    for (const QString& history : {database_history_path(), archive_database_history_path()}) {
+        if (history.isEmpty())
+            continue;
+        for (int d = 0; d < days; ++d) {
+            const QDate day = today.addDays(-d);
+            const QString folder = local_path(history + QStringLiteral("%1/%2/%3/").arg(day.year()).arg(day.month()).arg(day.day()));
+            for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+                if (!name.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+                    continue;
+                QFile file(folder + name);
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                // The id is the first field of every record line; the title line has none.
+                while (!file.atEnd()) {
+                    const QByteArray line = file.readLine();
+                    bool number = false;
+                    const int64_t id = line.left(line.indexOf(',')).trimmed().toLongLong(&number);
+                    if (number)
+                        highest = std::max(highest, id);
+                }
+            }
+        }
+    }
+    return highest;
 }
 
 void remove_old_records(poi_tovra_results& results, int32_t maximum)

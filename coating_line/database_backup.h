@@ -26,5 +26,8 @@ QString backup_extension(int32_t format);
 // folder + "tovra_results_bu" + n + extension for the first n from 1 whose file does not exist
 // (at most 100000).
 QString backup_file_name(const QString& day_folder, const QString& extension);
+// The highest result id the CSV backups of the days from today back (days of them) hold; -1 for
+// none.
+int64_t highest_backed_up_result_id(const QDate& today, int days);
 // Deletes the oldest records until the store holds at most maximum records.
 void remove_old_records(poi_tovra_results& results, int32_t maximum);

@@ -69,6 +69,13 @@ QString manual_value_refusal(const manual_value_entries& entries)
         if (!position.isEmpty() && !integer_from_string(position, number))
             return QStringLiteral("Error: \n\r") + position + QStringLiteral(" is not an integer number.");
     }
+    // The intake files no result without these.
+    const std::pair<QString, QString> required[] = {
+        {entries.time, QStringLiteral("time")}, {entries.vn, QStringLiteral("measuring head")},
+        {entries.pane_id, QStringLiteral("pane ID")}};
+    for (const auto& [text, what] : required)
+        if (text.trimmed().isEmpty())
+            return QStringLiteral("Error: \n\rThe ") + what + QStringLiteral(" is empty; a value is filed only with it.");
     return {};
 }
 

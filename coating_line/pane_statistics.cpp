@@ -282,7 +282,8 @@ void pane_statistics::add_values(coating_line& line, const poi_tovra_results& re
 void pane_statistics::add_quality_number(coating_line& line, const poi_tovra_result& record)
 {
     using namespace pane_statistics_unit;
-    if (!std::isnan(record.quality_number))
+    // A quality number of 0 says that no fit was made, as for a value entered by hand.
+    if (!std::isnan(record.quality_number) && record.quality_number != 0.0f)
         line.update_statistics(record.vn, quality_number, QString::number(record.quality_number, 'g', 9));
 }
 

@@ -30,11 +30,13 @@ namespace result_intake_unit {
 const QString claim_tag = QStringLiteral("claim");
 const QString id_tag = QStringLiteral("id");
 
-// The journal's line of a filed claim: its id, and the historian's counter when it has one.
-QString id_line(const QString& claimed, int64_t id, std::optional<int32_t> history_counter)
+// The journal's line of a filed claim: its id, the historian's counter (empty when it has none)
+// and the analysis method.
+QString id_line(const QString& claimed, int64_t id, std::optional<int32_t> history_counter, int32_t analysis_method)
 {
-    return id_tag + u'\t' + claimed + u'\t' + QString::number(id) +
-           (history_counter ? u'\t' + QString::number(*history_counter) : QString());
+    return id_tag + u'\t' + claimed + u'\t' + QString::number(id) + u'\t' +
+           (history_counter ? QString::number(*history_counter) : QString()) + u'\t' +
+           QString::number(analysis_method);
 }
 
 QString not_processed(const QString& full_name)
@@ -82,6 +84,8 @@ result_intake::result_intake(results_store& store, coating_line* line, pane_list
 {
 }
 
+const QString result_intake::re_import_prefix = QStringLiteral("re_import_");
+
 QString result_intake::results_path()
 {
     return product_file(QStringLiteral("measurements/new_results/"));
@@ -126,21 +130,24 @@ std::vector<result_intake::journal_entry> result_intake::read_journal() const
     for (qsizetype l = 0; l + 1 < lines.size(); ++l) {
         const QStringList parts = QString::fromUtf8(lines[l]).split(u'\t');
         // Only names inside the exchange folder are ever touched.
-        if (parts.size() < 3 || parts.size() > 4 || !plain_name(parts[1]) ||
+        if (parts.size() < 3 || parts.size() > 5 || !plain_name(parts[1]) ||
             (parts[0] == claim_tag && !plain_name(parts[2])))
             continue;
         if (parts[0] == claim_tag) {
-            entries.push_back({parts[1], parts[2], std::nullopt, {}});
+            entries.push_back({parts[1], parts[2], std::nullopt});
         } else if (parts[0] == id_tag) {
             bool ok = false;
-            const int64_t id = parts[2].toLongLong(&ok);
+            first_filing filing;
+            filing.id = parts[2].toLongLong(&ok);
             bool counted = false;
-            const int32_t counter = parts.value(3).toInt(&counted);
+            if (const int32_t counter = parts.value(3).toInt(&counted); counted)
+                filing.history_counter = counter;
+            bool method_given = false;
+            if (const int32_t method = parts.value(4).toInt(&method_given); method_given)
+                filing.analysis_method = method;
             for (auto& entry : entries)
-                if (ok && entry.claimed == parts[1]) {
-                    entry.id = id;
-                    entry.history_counter = counted ? std::optional<int32_t>(counter) : std::nullopt;
-                }
+                if (ok && entry.claimed == parts[1])
+                    entry.filing = filing;
         }
     }
     return entries;
@@ -150,7 +157,7 @@ int64_t result_intake::highest_journaled_id() const
 {
     int64_t highest = -1;
     for (const journal_entry& entry : read_journal())
-        highest = std::max(highest, entry.id.value_or(-1));
+        highest = std::max(highest, entry.filing ? entry.filing->id : int64_t(-1));
     return highest;
 }
 
@@ -166,12 +173,13 @@ void result_intake::complete_journal()
         const QString claimed = folder + entry.claimed;
         if (!QFileInfo::exists(local_path(claimed)))
             continue;
-        const bool held = entry.id && std::any_of(store_.poi_results.results.begin(), store_.poi_results.results.end(),
-                                                  [&](const auto& record) { return record->result_id == *entry.id; });
+        const bool held =
+            entry.filing && std::any_of(store_.poi_results.results.begin(), store_.poi_results.results.end(),
+                                        [&](const auto& record) { return record->result_id == entry.filing->id; });
         if (held)
-            filed_claims_.push_back({claimed, entry.name, *entry.id, entry.history_counter, store_.saved_number()});
-        else if (entry.id || file_state(claimed) == file_open_state::closed)
-            process_claimed(claimed, entry.name, entry.id, entry.history_counter);
+            filed_claims_.push_back({claimed, entry.name, *entry.filing, store_.saved_number()});
+        else if (entry.filing || file_state(claimed) == file_open_state::closed)
+            process_claimed(claimed, entry.name, entry.filing);
         // Otherwise the kill came between the claim and the check, and the writer still holds the file.
         else if (!move_file_without_replacing(claimed, folder + entry.name))
             to_give_back_.push_back({claimed, entry.name});
@@ -231,7 +239,9 @@ void result_intake::rewrite_journal() const
     for (const filed_claim& claim : filed_claims_) {
         const QString claimed = file_name_of(claim.claimed);
         lines += (claim_tag + u'\t' + claimed + u'\t' + claim.name + u'\n' +
-                  id_line(claimed, claim.id, claim.history_counter) + u'\n')
+                  id_line(claimed, claim.filing.id, claim.filing.history_counter,
+                          claim.filing.analysis_method.value_or(analysis_method_index)) +
+                  u'\n')
                      .toUtf8();
     }
     // A claim still to be given back stays in the journal, so that a kill cannot orphan it.
@@ -321,11 +331,11 @@ void result_intake::claim_and_process(const QString& name)
         return;
     }
     reported_.remove(full_name);
-    process_claimed(claimed, name, std::nullopt, std::nullopt);
+    process_claimed(claimed, name, std::nullopt);
 }
 
-void result_intake::process_claimed(const QString& claimed, const QString& name, std::optional<int64_t> repeat_id,
-                                    std::optional<int32_t> repeat_counter)
+void result_intake::process_claimed(const QString& claimed, const QString& name,
+                                    const std::optional<first_filing>& earlier)
 {
     QStringList lines;
     if (!load_string_list(claimed, lines)) {
@@ -338,7 +348,7 @@ void result_intake::process_claimed(const QString& claimed, const QString& name,
         reject(claimed, name, reason);
         return;
     }
-    file_record(content, claimed, name, repeat_id, repeat_counter);
+    file_record(content, claimed, name, earlier);
 }
 
 void result_intake::reject(const QString& claimed, const QString& name, const QString& reason)
@@ -359,14 +369,18 @@ void result_intake::reject(const QString& claimed, const QString& name, const QS
 }
 
 void result_intake::file_record(const result_file_content& content, const QString& claimed, const QString& name,
-                                std::optional<int64_t> repeat_id, std::optional<int32_t> repeat_counter)
+                                const std::optional<first_filing>& earlier)
 {
     poi_tovra_results& results = store_.poi_results;
-    if (repeat_id && *repeat_id > results.highest_result_id)
-        results.highest_result_id = *repeat_id - 1;
+    const int64_t highest_before = results.highest_result_id;
     results.append_result();
     poi_tovra_result& record = *results.current_record;
-    record.analysis_method = analysis_method_index;
+    // A record filed again keeps the id it was shown with, whatever the ids were raised to since.
+    if (earlier) {
+        record.result_id = earlier->id;
+        results.highest_result_id = std::max(highest_before, earlier->id);
+    }
+    record.analysis_method = earlier ? earlier->analysis_method.value_or(analysis_method_index) : analysis_method_index;
     for (const auto& parameter : content.parameters)
         results.set_parameter_value_by_name(parameter.name, parameter.value);
     if (content.quality_number)
@@ -382,13 +396,13 @@ void result_intake::file_record(const result_file_content& content, const QStrin
     if (content.working_y)
         working_y_ = *content.working_y;
 
-    const bool repeat = repeat_id && *repeat_id == record.result_id;
+    const bool repeat = earlier.has_value() || name.startsWith(re_import_prefix);
     // A record filed again exports the tags of its first filing.
-    std::optional<int32_t> history_counter = repeat ? repeat_counter : std::nullopt;
+    std::optional<int32_t> history_counter = earlier ? earlier->history_counter : std::nullopt;
     if (!history_counter && steps)
         history_counter = steps->take_history_counter(record);
-    if (!journal(
-            result_intake_unit::id_line(result_intake_unit::file_name_of(claimed), record.result_id, history_counter))) {
+    if (!journal(result_intake_unit::id_line(result_intake_unit::file_name_of(claimed), record.result_id,
+                                             history_counter, record.analysis_method))) {
         // Without its id in the journal a kill would file the record twice: it waits for a later pass.
         results.results.pop_back();
         results.current_record = results.results.empty() ? nullptr : results.results.back().get();
@@ -396,7 +410,8 @@ void result_intake::file_record(const result_file_content& content, const QStrin
             to_give_back_.push_back({claimed, name});
         return;
     }
-    filed_claims_.push_back({claimed, name, record.result_id, history_counter, store_.next_save_number()});
+    filed_claims_.push_back(
+        {claimed, name, {record.result_id, history_counter, record.analysis_method}, store_.next_save_number()});
     const QString full_name = results_path() + name;
     for (const QString& position : content.inexact_positions)
         message_board_message(QStringLiteral("Result file ") + full_name + QStringLiteral(": the position ") + position +

@@ -64,6 +64,10 @@ public:
     // The later steps; none runs while it is not set.
     result_intake_steps* steps = nullptr;
 
+    // The names of the result files a new database brings back from the store's copy begin so:
+    // their records were filed before and are treated as filed again (the mirror looks them up).
+    static const QString re_import_prefix;
+
     // The product's exchange folder, with its closing separator.
     static QString results_path();
     static QString journal_file();
@@ -82,17 +86,22 @@ public:
     void Maximumnumberofimportedrecords1Click();
 
 private:
+    // What the journal keeps of a record's first filing, which a filing after a kill repeats.
+    struct first_filing {
+        int64_t id = -1;
+        std::optional<int32_t> history_counter;
+        // None in journals of older runs: the current method is taken.
+        std::optional<int32_t> analysis_method;
+    };
     struct journal_entry {
         QString claimed;  // the temporary name in the exchange folder
         QString name;     // the file's own name
-        std::optional<int64_t> id;
-        std::optional<int32_t> history_counter;
+        std::optional<first_filing> filing;
     };
     struct filed_claim {
         QString claimed;  // full name
         QString name;
-        int64_t id;
-        std::optional<int32_t> history_counter;
+        first_filing filing;
         // The number of the first save of the store that holds the record.
         int64_t save;
     };
@@ -113,12 +122,10 @@ private:
     // left for a later pass, as its writer may still be at work.
     QStringList waiting_files() const;
     void claim_and_process(const QString& name);
-    // Files or rejects the claimed file; repeat_id and repeat_counter: the id and historian counter
-    // it had before a kill.
-    void process_claimed(const QString& claimed, const QString& name, std::optional<int64_t> repeat_id,
-                         std::optional<int32_t> repeat_counter);
+    // Files or rejects the claimed file; earlier: its filing before a kill, which the record repeats.
+    void process_claimed(const QString& claimed, const QString& name, const std::optional<first_filing>& earlier);
     void file_record(const result_file_content& content, const QString& claimed, const QString& name,
-                     std::optional<int64_t> repeat_id, std::optional<int32_t> repeat_counter);
+                     const std::optional<first_filing>& earlier);
     // The steps after filing, in their order.
     void run_steps(const result_file_content& content, const poi_tovra_result& record,
                    std::optional<int32_t> history_counter, bool repeat);

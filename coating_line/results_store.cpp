@@ -1,6 +1,7 @@
 #include "coating_line/results_store.h"
 
 #include "coating_line/coating_line.h"
+#include "coating_line/database_backup.h"
 #include "coating_line/product_folders.h"
 #include "coating_line/results_table.h"
 #include "foundation/byte_stream.h"
@@ -27,6 +28,8 @@ const QString current_table = QStringLiteral("tovra_results_3.cds");
 
 // Unreadable stores kept beside the new one are numbered up to this.
 constexpr int max_kept_copies = 1000;
+// How many days of backups are looked at for the ids a store that cannot be read used.
+constexpr int backup_days_for_ids = 7;
 
 // The older tables that are carried over when the current one is missing, newest first.
 const char* const older_tables[] = {"tovra_results_2.cds", "tovra_results.cds"};
@@ -235,15 +238,25 @@ void results_store::start_beside_unreadable_file(const QString& file, const coat
             break;
     }
     generate_results_object_structure(line);
+    // The ids of the unreadable store are not known: new ones start above those its backups hold.
+    const int64_t backed_up = highest_backed_up_result_id(current_date_time().date(), backup_days_for_ids);
+    poi_results.highest_result_id = std::max(poi_results.highest_result_id, backed_up);
+    const QString ids = backed_up < 0 ? QString()
+                                      : QStringLiteral(" New ids start at %1, above those of its backups of the last "
+                                                       "%2 days.")
+                                            .arg(backed_up + 1)
+                                            .arg(backup_days_for_ids);
     if (kept.isEmpty()) {
         message_board_message(QStringLiteral("The results store ") + file + QStringLiteral(" cannot be read (") +
                               reason + QStringLiteral(") nor be moved aside; the results start empty and are not "
-                                                      "saved over it."));
+                                                      "saved over it.") +
+                              ids);
         save_refused_ = true;
         return;
     }
     message_board_message(QStringLiteral("The results store ") + file + QStringLiteral(" cannot be read (") + reason +
-                          QStringLiteral("); it is kept as ") + kept + QStringLiteral(" and the results start empty."));
+                          QStringLiteral("); it is kept as ") + kept + QStringLiteral(" and the results start empty.") +
+                          ids);
     save();
 }
 

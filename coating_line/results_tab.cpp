@@ -137,8 +137,12 @@ void results_tab::poi_info()
 
 void results_tab::delete_selected_record(const QString& tovra_password)
 {
+    if (!selected_id_) {
+        show_message(QStringLiteral("Select the row of a result in the Results grid first."));
+        return;
+    }
     if (check_password(tovra_password)) {
-        const QString id = QString::number(selected_id_.value_or(-1));
+        const QString id = QString::number(*selected_id_);
         if (dialogs().message_box(QStringLiteral("Do you really want to delete record # ") + id + QStringLiteral("?"),
                                   QStringLiteral("Delete record"), dialog_buttons::yes_no,
                                   dialog_icon::question) == dialog_answer::yes) {

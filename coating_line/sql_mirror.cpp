@@ -199,7 +199,8 @@ QString sql_mirror::connect()
         settings_from_connection_string(connection_string, default_database, error);
     if (!settings)
         return error;
-    settings->read_write_timeout_seconds = read_write_timeout_seconds;
+    settings->read_write_timeout_seconds =
+        settings->kind == sql_server_kind::sqlite ? sqlite_lock_wait_seconds : read_write_timeout_seconds;
     // An SQLite file named without its folder lies below the base folder.
     if (settings->kind == sql_server_kind::sqlite && QFileInfo(settings->database).isRelative() &&
         settings->database != QLatin1String(":memory:"))
@@ -229,6 +230,8 @@ void sql_mirror::initiate_sql_connection()
     // Always connected afresh, with the settings as they are now.
     results_open_ = checks_open_ = export_open_ = lost_ = outage_reported_ = tables_unchecked_ = false;
     close_connection();
+    missing_tables_.clear();
+    missing_said_.clear();
     waiting_ = read_sql_rows(product_file(waiting_rows_file));
     if (connection_string.isEmpty()) {
         message_board_message(QStringLiteral("SQL connection failed - no connection string provided!"));
@@ -280,15 +283,22 @@ void sql_mirror::shutdown_sql_connection()
     results_open_ = checks_open_ = lost_ = tables_unchecked_ = false;
     // The waiting rows stay in their file.
     waiting_.clear();
+    missing_tables_.clear();
+    missing_said_.clear();
     close_connection();
     changed();
 }
 
 void sql_mirror::retry_if_due()
 {
-    if (!lost_ || my_gettickcount() < next_attempt_ms_)
+    if ((!lost_ && missing_tables_.empty()) || my_gettickcount() < next_attempt_ms_)
         return;
     next_attempt_ms_ = my_gettickcount() + retry_interval_ms;
+    missing_tables_.clear();
+    if (!lost_) {
+        write_waiting_rows();
+        return;
+    }
     if (!connect().isEmpty())
         return;
     lost_ = false;
@@ -341,7 +351,13 @@ void sql_mirror::write_row(row new_row)
     }
     if (!lost_)
         write_waiting_rows();
-    if (lost_ || !waiting_.empty() || write_now(new_row, new_row.look_up_first) == outcome::lost)
+    // What still waits now belongs to missing tables.
+    if (lost_ || missing_tables_.count(new_row.table)) {
+        keep_waiting(std::move(new_row));
+        return;
+    }
+    const outcome result = write_now(new_row, new_row.look_up_first);
+    if (result == outcome::lost || result == outcome::table_missing)
         keep_waiting(std::move(new_row));
 }
 
@@ -357,12 +373,17 @@ void sql_mirror::keep_waiting(row r)
 
 void sql_mirror::write_waiting_rows()
 {
-    size_t done = 0;
-    while (done < waiting_.size() && write_now(waiting_[done], true) != outcome::lost)
-        ++done;
-    if (done == 0)
+    std::deque<row> still_waiting;
+    for (row& r : waiting_) {
+        const bool waits = lost_ || missing_tables_.count(r.table) ||
+                           write_now(r, true) == outcome::lost || missing_tables_.count(r.table);
+        if (waits)
+            still_waiting.push_back(std::move(r));
+    }
+    const bool done_any = still_waiting.size() < waiting_.size();
+    waiting_ = std::move(still_waiting);
+    if (!done_any)
         return;
-    waiting_.erase(waiting_.begin(), waiting_.begin() + std::ptrdiff_t(done));
     // Rows the file still names after a failure here are looked up before they are written again.
     const QString file = product_file(waiting_rows_file);
     if (!write_sql_rows(file, waiting_))
@@ -376,17 +397,38 @@ sql_mirror::outcome sql_mirror::write_now(const row& r, bool look_up_first)
     if (error.isEmpty()) {
         ++rows_written_;
         outage_reported_ = false;
+        missing_said_.erase(r.table);
         return outcome::written;
     }
-    // The connection answers: the database refuses this row alone, or its table is gone; either
-    // way the rows behind it go on.
+    // A lock held elsewhere is an outage. The connection answers otherwise: the database refuses
+    // this row alone, or its table is not there; the rows of the other tables go on.
     columns_.erase(r.table);
-    if (connection_.select_value(QStringLiteral("SELECT 1"))) {
-        refuse(r, columns_of(r.table).isEmpty() ? QStringLiteral("the table does not answer: ") + error : error);
-        return outcome::refused;
+    if (!connection_.last_error_is_busy() && connection_.select_value(QStringLiteral("SELECT 1"))) {
+        if (!columns_of(r.table).isEmpty()) {
+            refuse(r, error);
+            return outcome::refused;
+        }
+        if (!connection_.last_error_is_busy()) {
+            miss_table(r.table, error);
+            return outcome::table_missing;
+        }
     }
     lose_connection(error);
     return outcome::lost;
+}
+
+void sql_mirror::miss_table(const QString& table, const QString& error)
+{
+    if (missing_tables_.empty())
+        next_attempt_ms_ = my_gettickcount() + retry_interval_ms;
+    missing_tables_.insert(table);
+    if (!missing_said_.insert(table).second)
+        return;
+    message_board_message(QStringLiteral("The SQL table ") + table + QStringLiteral(" does not answer (") + error +
+                          QStringLiteral("); its rows wait in ") + product_file(waiting_rows_file) +
+                          QStringLiteral(" and are written once it does (tried every %1 s). Create the table (the "
+                                         "SQL page gives its script) or switch the SQL connection off.")
+                              .arg(retry_interval_ms / 1000));
 }
 
 void sql_mirror::refuse(const row& r, const QString& error)
@@ -528,6 +570,11 @@ void sql_mirror::mirror_check_row(const pane_statistics::sql_check_row& check)
     set(new_row.values, QStringLiteral("Specification"), check.specification);
     for (const auto& [column, value] : check.values)
         set(new_row.values, column, value);
-    new_row.key = {{QStringLiteral("Time"), time}, {QStringLiteral("Pane_index"), check.pane}};
+    // A pane finished again (after a kill, or by a re-import into a new database) gives the same
+    // verdict and figures at a later time: it is looked up by them.
+    new_row.look_up_first = true;
+    new_row.key = {{QStringLiteral("Pane_index"), check.pane}, {QStringLiteral("Specification"), check.specification}};
+    for (const auto& [column, value] : check.values)
+        new_row.key.emplace_back(column, value);
     write_row(std::move(new_row));
 }

@@ -7,8 +7,10 @@
 // mode only the connection is opened (the historian writes its rows through it).
 //
 // No row is lost. A row the database refuses while the connection answers (a text longer than
-// its column, a table that is not there) goes with its reason to the board and to the product's
-// refused-rows file, and the next rows go on. A connection lost, or failing at connect, is
+// its column) goes with its reason to the board and to the product's refused-rows file, and the
+// next rows go on. A table that is not there is said once; its rows wait and are tried again with
+// the waiting rows, while the rows of the other tables go on. A database busy or locked by another
+// program, a connection lost, or failing at connect, is
 // reported once; the rows wait, in memory and in the product's waiting-rows file, and the mirror
 // tries again every 30 s until it is switched off. Waiting rows outlive a product switch and the
 // program's end: each connect of the product writes them first, each looked up first. A record
@@ -31,6 +33,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 class poi_tovra_result;
@@ -87,6 +90,9 @@ public:
     // How long a statement waits for the server before it fails, so that a server that hangs
     // cannot freeze the window.
     static constexpr int read_write_timeout_seconds = 10;
+    // How long a statement waits for a lock another program holds on an SQLite file; a lock held
+    // longer is an outage, as a lost connection is.
+    static constexpr int sqlite_lock_wait_seconds = 1;
 
     QString connection_string;
     QString default_database;
@@ -149,7 +155,7 @@ public:
     void write_row(row new_row);
 
 private:
-    enum class outcome { written, refused, lost };
+    enum class outcome { written, refused, lost, table_missing };
 
     sql_connection connection_;
     bool results_open_ = false;
@@ -162,6 +168,10 @@ private:
     // The board has the current outage: set at its first line, cleared by the next row written.
     bool outage_reported_ = false;
     int64_t next_attempt_ms_ = 0;
+    // Tables found missing since the last attempt: their rows wait. And those the board was told
+    // of, until a row of theirs is written.
+    std::set<QString> missing_tables_;
+    std::set<QString> missing_said_;
     // Rows that wait, oldest first; the same as the current product's waiting-rows file.
     std::deque<row> waiting_;
     uint64_t rows_written_ = 0;
@@ -183,6 +193,7 @@ private:
     void write_waiting_rows();
     void refuse(const row& r, const QString& error);
     void lose_connection(const QString& error);
+    void miss_table(const QString& table, const QString& error);
     // Looks the row up when asked to and inserts it, in one transaction; the error, or empty.
     QString insert(const row& r, bool look_up_first);
 };

@@ -26,6 +26,21 @@ QString next_connection_name()
     return QStringLiteral("sql_connection_") + QString::number(++counter);
 }
 
+// SQLite's busy and locked results (extended codes keep the primary one in the low byte);
+// MariaDB's lock wait time-out and deadlock.
+bool busy_error(sql_server_kind kind, const QSqlError& error)
+{
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number);
+    if (!number)
+        return false;
+    if (kind == sql_server_kind::sqlite)
+        return (code & 0xff) == 5 || (code & 0xff) == 6;
+    if (kind == sql_server_kind::mariadb)
+        return code == 1205 || code == 1213;
+    return false;
+}
+
 QString connect_options(const sql_connection_settings& settings)
 {
     QStringList options;
@@ -40,6 +55,9 @@ QString connect_options(const sql_connection_settings& settings)
             options << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=") + read_write
                     << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=") + read_write;
         }
+    } else if (settings.kind == sql_server_kind::sqlite) {
+        if (settings.read_write_timeout_seconds > 0)
+            options << QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(settings.read_write_timeout_seconds * 1000);
     } else if (settings.kind == sql_server_kind::sql_server) {
         if (settings.login_timeout_seconds > 0)
             options << QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout;
@@ -106,7 +124,7 @@ bool sql_connection::open(const sql_connection_settings& settings)
         database.setConnectOptions(connect_options(settings));
         if (database.open())
             return true;
-        last_error_ = database.lastError().text();
+        note_error(database.lastError());
     }
     close();
     return false;
@@ -141,8 +159,10 @@ QStringList sql_connection::columns(const QString& table) const
         return names;
     // Asked of the table itself: the drivers' catalogue functions differ in how they take names.
     QSqlQuery query(connection);
-    if (!query.exec(QStringLiteral("SELECT * FROM ") + escape_identifier(table) + QStringLiteral(" WHERE 1 = 0")))
+    if (!query.exec(QStringLiteral("SELECT * FROM ") + escape_identifier(table) + QStringLiteral(" WHERE 1 = 0"))) {
+        note_error(query.lastError());
         return names;
+    }
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
         names << record.fieldName(i);
@@ -158,24 +178,31 @@ std::optional<QSqlQuery> sql_connection::run(const QString& statement, const QVa
 {
     if (!is_open()) {
         last_error_ = QStringLiteral("The database connection is not open.");
+        last_error_busy_ = false;
         return std::nullopt;
     }
     QSqlQuery query(QSqlDatabase::database(name_, false));
     const QString prepared =
         settings_.kind == sql_server_kind::sql_server ? statement_for_odbc(statement, values) : statement;
     if (!query.prepare(prepared)) {
-        last_error_ = query.lastError().text();
+        note_error(query.lastError());
         return std::nullopt;
     }
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec()) {
-        last_error_ = query.lastError().text();
+        note_error(query.lastError());
         return std::nullopt;
     }
     if (query.driver()->hasFeature(QSqlDriver::LastInsertId))
         last_insert_id_ = query.lastInsertId();
     return query;
+}
+
+void sql_connection::note_error(const QSqlError& error) const
+{
+    last_error_ = error.text();
+    last_error_busy_ = busy_error(settings_.kind, error);
 }
 
 bool sql_connection::exec(const QString& statement, const QVariantList& values)
@@ -200,8 +227,12 @@ bool sql_connection::begin_transaction()
 {
     if (is_open() && QSqlDatabase::database(name_, false).transaction())
         return true;
-    last_error_ = is_open() ? QSqlDatabase::database(name_, false).lastError().text()
-                            : QStringLiteral("The database connection is not open.");
+    if (is_open()) {
+        note_error(QSqlDatabase::database(name_, false).lastError());
+    } else {
+        last_error_ = QStringLiteral("The database connection is not open.");
+        last_error_busy_ = false;
+    }
     return false;
 }
 
@@ -210,7 +241,7 @@ bool sql_connection::commit()
     if (is_open() && QSqlDatabase::database(name_, false).commit())
         return true;
     if (is_open())
-        last_error_ = QSqlDatabase::database(name_, false).lastError().text();
+        note_error(QSqlDatabase::database(name_, false).lastError());
     return false;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -32,7 +33,8 @@ struct sql_connection_settings {
     // Seconds a login may take before it fails; 0 leaves the driver's own time-out.
     int login_timeout_seconds = 0;
     // Seconds a statement may wait for the server to read or answer before it fails, so that a
-    // server that hangs cannot hold its caller; 0 leaves the driver's own (none).
+    // server that hangs cannot hold its caller; 0 leaves the driver's own (none). For SQLite, the
+    // longest wait for a lock another connection holds on the file.
     int read_write_timeout_seconds = 0;
 };
 
@@ -49,6 +51,9 @@ public:
     bool is_open() const;
     sql_server_kind kind() const { return settings_.kind; }
     QString last_error() const { return last_error_; }
+    // The last error came from a lock another connection holds (the database is busy or locked, a
+    // lock wait timed out or was given up for a deadlock): the statement may succeed later.
+    bool last_error_is_busy() const { return last_error_busy_; }
     // A table or column name quoted for this server, to be put into a statement text.
     QString escape_identifier(const QString& name) const;
     // The column names of the table, in their order; empty when there is no such table.
@@ -71,8 +76,11 @@ public:
 
 private:
     std::optional<QSqlQuery> run(const QString& statement, const QVariantList& values);
+    void note_error(const QSqlError& error) const;
     QString name_;
     sql_connection_settings settings_;
-    QString last_error_;
+    // Also noted by the reading calls that are const.
+    mutable QString last_error_;
+    mutable bool last_error_busy_ = false;
     QVariant last_insert_id_;
 };

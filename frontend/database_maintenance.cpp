@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 namespace database_maintenance_unit {
 
@@ -134,8 +136,9 @@ kept_results_files keep_results_for_re_import(poi_tovra_results& results)
 }
 
 // Moves the staged result files into the exchange folder in the order they were written; every
-// name there is kept. The kept copies are deleted once every file has arrived.
-void hand_kept_results_to_intake(const QStringList& kept_files)
+// name there is kept, or, when a run cut short is finished (arrived), taken for the file moved
+// before. The kept copies are deleted once every file has arrived.
+void hand_kept_results_to_intake(const QStringList& kept_files, bool finishing = false)
 {
     const QString target = result_intake::results_path();
     bool all_moved = true;
@@ -144,8 +147,12 @@ void hand_kept_results_to_intake(const QStringList& kept_files)
         const QFileInfoList staged =
             QDir(local_path(folder)).entryInfoList({QStringLiteral("*.txt")}, QDir::Files, QDir::Time | QDir::Reversed);
         for (const QFileInfo& file : staged) {
-            const QString base = QStringLiteral("re_import_%1_").arg(k + 1) + file.completeBaseName();
+            const QString base = result_intake::re_import_prefix + QStringLiteral("%1_").arg(k + 1) + file.completeBaseName();
             QString name = base + QStringLiteral(".txt");
+            if (finishing && QFileInfo::exists(local_path(target + name))) {
+                QFile::remove(local_path(folder + file.fileName()));
+                continue;
+            }
             for (int copy = 2; QFileInfo::exists(local_path(target + name)) && copy <= max_kept_copies; ++copy)
                 name = base + QStringLiteral(" (%1).txt").arg(copy);
             all_moved = move_file_without_replacing(folder + file.fileName(), target + name) && all_moved;
@@ -162,8 +169,69 @@ void hand_kept_results_to_intake(const QStringList& kept_files)
     QDir(local_path(staging_folder())).removeRecursively();
 }
 
+// Whether the store still holds the last record of the copy.
+bool store_holds_copy(const poi_tovra_results& results, const QString& kept)
+{
+    poi_tovra_results copy;
+    copy.readfromfile(kept);
+    if (copy.state != 0 || copy.no_results() == 0)
+        return false;
+    const poi_tovra_result& last = *copy.results.back();
+    return std::any_of(results.results.begin(), results.results.end(), [&](const auto& record) {
+        return record->result_id == last.result_id && record->time == last.time && record->vn == last.vn &&
+               record->pane_index == last.pane_index;
+    });
+}
+
 }  // namespace database_maintenance_unit
 }  // namespace
+
+void Tfrontend_tovra::finish_interrupted_new_database()
+{
+    using namespace database_maintenance_unit;
+    const QStringList kept = earlier_kept_files();
+    const bool staged = QFileInfo(local_path(staging_folder())).isDir();
+    if (kept.isEmpty()) {
+        if (staged)
+            QDir(local_path(staging_folder())).removeRecursively();
+        return;
+    }
+    // Killed before the emptied store was saved: the store holds the newest copy's records.
+    if (store_holds_copy(store.poi_results, kept.back())) {
+        QFile::remove(local_path(kept.back()));
+        QDir(local_path(staging_folder())).removeRecursively();
+        QString text = QStringLiteral("\"Generate new database\" was interrupted before the results store was emptied; "
+                                      "its copy ") +
+                       kept.back() + QStringLiteral(" and the folder ") + staging_folder() +
+                       QStringLiteral(" are removed, the store holds every record.");
+        if (kept.size() > 1)
+            text += QStringLiteral(" The results of an earlier run stay in ") +
+                    kept.mid(0, kept.size() - 1).join(QStringLiteral(", ")) +
+                    QStringLiteral("; the next \"Generate new database\" with re-import brings them back.");
+        message_board_message(text);
+        return;
+    }
+    message_board_message(QStringLiteral("\"Generate new database\" was interrupted after the results store was "
+                                         "emptied; the records kept in ") +
+                          kept.join(QStringLiteral(", ")) + QStringLiteral(" are handed to the intake now from ") +
+                          staging_folder() + u'.');
+    QDir(local_path(staging_folder())).removeRecursively();
+    for (qsizetype k = 0; k < kept.size(); ++k)
+        if (!stage_result_files(kept[k], staging_folder() + QString::number(k + 1) + u'/')) {
+            message_board_message(QStringLiteral("The result files of ") + kept[k] +
+                                  QStringLiteral(" could not all be written into ") + staging_folder() +
+                                  QStringLiteral("; the records stay in ") + kept.join(QStringLiteral(", ")) +
+                                  QStringLiteral(" and are handed over at the next start."));
+            return;
+        }
+    if (!QDir().mkpath(local_path(result_intake::results_path()))) {
+        message_board_message(QStringLiteral("The exchange folder ") + result_intake::results_path() +
+                              QStringLiteral(" cannot be made; the records stay in ") +
+                              kept.join(QStringLiteral(", ")) + QStringLiteral(" and are handed over at the next start."));
+        return;
+    }
+    hand_kept_results_to_intake(kept, true);
+}
 
 QString Tfrontend_tovra::database_history_path() const
 {

@@ -1,6 +1,7 @@
 // The product switch, the cloning of the current product and the Panes tab text.
 
 #include "coating_line/coating_line_globals.h"
+#include "coating_line/intake_resume.h"
 #include "coating_line/product_folders.h"
 #include "coating_line/results_tab.h"
 #include "engine/password_files.h"
@@ -95,6 +96,8 @@ const std::vector<Tfrontend_tovra::product_switch_step>& Tfrontend_tovra::produc
         {"initiate_sql_connection", &w::initiate_sql_connection},
         {"set_sql_export_basename", &w::set_sql_export_basename},
         {"get_prediction_and_inspection_settings", &w::get_prediction_and_inspection_settings},
+        // Last, once the mirror and the historian are connected: the records filed again reach them.
+        {"resume_result_intake", &w::resume_result_intake},
     };
     return steps;
 }
@@ -268,13 +271,13 @@ void Tfrontend_tovra::show_product_label()
 void Tfrontend_tovra::initialize_statistics()
 {
     the_coating_line->initialize_statistics();
-    store.continue_ids_above(std::max({statistics.highest_marked_result_id(),
-                                       intake ? intake->highest_journaled_id() : int64_t(-1),
-                                       sql_mirror::highest_kept_result_id()}));
-    // The panes still open continue; a file a kill left claimed is then filed with them.
-    statistics.rebuild_open_panes(*the_coating_line, store.poi_results);
+}
+
+void Tfrontend_tovra::resume_result_intake()
+{
+    finish_interrupted_new_database();
     if (intake)
-        intake->complete_journal();
+        ::resume_result_intake(*intake, store, statistics, *the_coating_line, analysis_method_index);
 }
 
 

@@ -654,6 +654,9 @@ private:
     void empty_current_product_folder();
     void show_product_label();
     void initialize_statistics();
+    void resume_result_intake();
+    // At start: a "Generate new database" cut short leaves no record only in its kept copy.
+    void finish_interrupted_new_database();
     void read_sql_access_files();
     void read_sql_export_items();
     void remove_main_menu();

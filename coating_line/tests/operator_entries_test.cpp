@@ -52,8 +52,15 @@ TEST(operator_entries, the_value_must_be_a_decimal_number_and_each_given_positio
         {"2", "", "", "z", "Error: \n\rz is not an integer number."},
     };
     for (const check_case& c : cases)
-        EXPECT_EQ(manual_value_refusal({"", "VN1", "Rs", c.value, c.x, c.y, c.z, "1"}), c.message)
+        EXPECT_EQ(manual_value_refusal({"01.01.2020 06:00:00", "VN1", "Rs", c.value, c.x, c.y, c.z, "1"}), c.message)
             << c.value.toStdString();
+    // What the intake would reject is refused here, with a message.
+    EXPECT_EQ(manual_value_refusal({"01.01.2020 06:00:00", "VN1", "Rs", "2", "", "", "", " "}),
+              "Error: \n\rThe pane ID is empty; a value is filed only with it.");
+    EXPECT_EQ(manual_value_refusal({"", "VN1", "Rs", "2", "", "", "", "1"}),
+              "Error: \n\rThe time is empty; a value is filed only with it.");
+    EXPECT_EQ(manual_value_refusal({"01.01.2020 06:00:00", "", "Rs", "2", "", "", "", "1"}),
+              "Error: \n\rThe measuring head is empty; a value is filed only with it.");
 }
 
 TEST_F(operator_entries_test, an_entry_never_replaces_one_not_taken_in_yet)

@@ -1,5 +1,6 @@
 #include "coating_line/coating_line.h"
 #include "coating_line/coating_line_globals.h"
+#include "coating_line/intake_resume.h"
 #include "coating_line/pane_statistics.h"
 #include "coating_line/result_intake.h"
 #include "coating_line/results_store.h"
@@ -56,9 +57,7 @@ protected:
         steps = std::make_unique<statistics_intake_steps>(*statistics, *line, store);
         intake = std::make_unique<result_intake>(store, line.get(), nullptr);
         intake->steps = steps.get();
-        store.continue_ids_above(std::max(statistics->highest_marked_result_id(), intake->highest_journaled_id()));
-        statistics->rebuild_open_panes(*line, store.poi_results);
-        intake->complete_journal();
+        resume_result_intake(*intake, store, *statistics, *line, 1);
     }
     void specifications(const QString& quantity, const QString& critical)
     {

@@ -9,6 +9,7 @@
 #include "coating_line/result_intake.h"
 #include "coating_line/results_store.h"
 #include "coating_line/sql_mirror.h"
+#include "foundation/appended_line.h"
 #include "foundation/date_time_value.h"
 #include "foundation/number_text.h"
 #include "objects/exchange/poi_tovra_result.h"
@@ -111,9 +112,17 @@ public:
     sql_mirror* mirror = nullptr;
     customer_historian* historian = nullptr;
     const sprachen* history_items = nullptr;
+    // When set, each record filed appends "Rs value, id, analysis method" to this file.
+    QString shown_log;
 
     void record_filed(const result_file_content& content, const poi_tovra_result& record, bool repeat) override
     {
+        if (!shown_log.isEmpty())
+            append_line(shown_log, QStringLiteral("%1\t%2\t%3\n")
+                                       .arg(record.parameter_value.empty() ? 0.0f : record.parameter_value[0])
+                                       .arg(record.result_id)
+                                       .arg(record.analysis_method)
+                                       .toUtf8());
         if (mirror)
             mirror->mirror_result(content, record, store_.poi_results, repeat);
     }

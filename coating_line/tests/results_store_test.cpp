@@ -149,6 +149,11 @@ TEST_F(results_store_test, results_tab_deletes_the_selected_record_after_passwor
     for (int i = 0; i < 3; ++i)
         add("VN1", "1");
     tab.update_database_display();
+    // Nothing selected: said as the inspection says it, no password asked, nothing deleted.
+    tab.delete_selected_record("pw");
+    EXPECT_EQ(messages(), QStringList{"Select the row of a result in the Results grid first."});
+    EXPECT_EQ(store.poi_results.no_results(), 3);
+    scripted_dialogs().clear();
     tab.results_grid->setCurrentIndex(tab.model.index(1, 1));  // grid row 2: id 1
     scripted_dialogs().queue_text("wrong");
     tab.delete_selected_record("pw");

@@ -231,6 +231,15 @@ TEST_P(sql_mirror_test, results_and_checks_mirrored_with_typed_values)
 
     const double now = date_time_value(result_moment);
     mirror.mirror_check_row({now, QStringLiteral("P7"), QStringLiteral("Bad"), {{QStringLiteral("Max_range"), 0.25}}});
+    // The pane finished again later with the same figures (a kill, a re-import): no second row; with
+    // other figures, a row of its own.
+    mirror.mirror_check_row(
+        {now + 0.5, QStringLiteral("P7"), QStringLiteral("Bad"), {{QStringLiteral("Max_range"), 0.25}}});
+    EXPECT_EQ(count(QStringLiteral("glass_a_stats_checks")), 1);
+    mirror.mirror_check_row(
+        {now + 0.5, QStringLiteral("P7"), QStringLiteral("Good"), {{QStringLiteral("Max_range"), 0.125}}});
+    EXPECT_EQ(count(QStringLiteral("glass_a_stats_checks")), 2);
+    ASSERT_TRUE(db.exec(QStringLiteral("delete from glass_a_stats_checks where Specification = 'Good'")));
     const auto checks = rows(QStringLiteral("select Time, Pane_index, Specification, Max_range from glass_a_stats_checks"));
     ASSERT_EQ(checks.size(), 1);
     EXPECT_EQ(checks[0][0].toDateTime(), result_moment);
@@ -339,8 +348,9 @@ TEST_P(sql_mirror_test, a_refused_row_is_kept_aside_and_the_next_rows_go_on)
     EXPECT_EQ(time->second.toDateTime(), result_moment) << "each value keeps its kind";
 }
 
-TEST_P(sql_mirror_test, a_row_whose_table_does_not_answer_is_refused_and_the_rows_behind_it_go_on)
+TEST_P(sql_mirror_test, a_missing_table_is_said_once_and_its_rows_wait_until_it_answers)
 {
+    const manual_ticks ticks;
     create_results_table(QStringLiteral("glass_a"));
     store.add_parameter(QStringLiteral("Rs"));
     // A row of an earlier connect waits for a table that is gone since.
@@ -351,33 +361,34 @@ TEST_P(sql_mirror_test, a_row_whose_table_does_not_answer_is_refused_and_the_row
     configure(mirror, QStringLiteral("glass_a"));
     mirror.initiate_sql_connection();
     ASSERT_TRUE(mirror.connected());
-    EXPECT_EQ(mirror.rows_waiting(), 0u);
-    EXPECT_EQ(board_lines().filter("The SQL row of result 99 is refused by gone_table: the table does not answer").size(),
-              1)
+    EXPECT_EQ(mirror.rows_waiting(), 1u);
+    ASSERT_EQ(board_lines().filter("The SQL table gone_table does not answer").size(), 1)
         << board_lines().join(u'\n').toStdString();
+    EXPECT_TRUE(board_lines().filter("The SQL table gone_table")[0].contains("Create the table"));
 
-    // The results table dropped, then six results: the first refused, the table back for the others.
+    // The results table dropped, then six results: one line, the rows wait; the table back, they
+    // are written at the next attempt, in their order, and the other table's row waits on.
     ASSERT_TRUE(db.exec(QStringLiteral("drop table glass_a")));
     message_board->clear();
-    mirror_result(mirror, result_lines({"Rs", "0.1"}, "VN1", "1"));
-    ASSERT_EQ(board_lines().size(), 1) << board_lines().join(u'\n').toStdString();
-    EXPECT_TRUE(board_lines()[0].startsWith(QStringLiteral("The SQL row of result 0 is refused by glass_a: the table "
-                                                           "does not answer")))
-        << board_lines()[0].toStdString();
-    EXPECT_FALSE(mirror.connection_lost());
-    EXPECT_EQ(mirror.rows_waiting(), 0u);
-    create_results_table(QStringLiteral("glass_a"));
-    for (const char* pane : {"2", "3", "4", "5", "6"})
+    for (const char* pane : {"1", "2", "3", "4", "5", "6"})
         mirror_result(mirror, result_lines({"Rs", "0.2"}, "VN1", pane));
+    ASSERT_EQ(board_lines().size(), 1) << board_lines().join(u'\n').toStdString();
+    EXPECT_TRUE(board_lines()[0].startsWith("The SQL table glass_a does not answer")) << board_lines()[0].toStdString();
+    EXPECT_FALSE(mirror.connection_lost());
+    EXPECT_EQ(mirror.rows_waiting(), 7u);
+    create_results_table(QStringLiteral("glass_a"));
+    mirror.retry_if_due();
+    EXPECT_EQ(mirror.rows_waiting(), 7u) << "tried again only after the retry interval";
+    ticks.source().now += sql_mirror::retry_interval_ms;
+    mirror.retry_if_due();
+    EXPECT_EQ(mirror.rows_waiting(), 1u);
     const auto written = rows(QStringLiteral("select Pane_index from glass_a order by ID"));
-    ASSERT_EQ(written.size(), 5);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(written[i][0].toString(), QString::number(i + 2));
-    const std::deque<sql_row> refused = read_sql_rows(folders.product_folder() + sql_mirror::refused_rows_file);
-    ASSERT_EQ(refused.size(), 2u);
-    EXPECT_EQ(refused[0].table, QStringLiteral("gone_table"));
-    EXPECT_EQ(refused[1].what, QStringLiteral("result 0"));
-    EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::waiting_rows_file));
+    ASSERT_EQ(written.size(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(written[i][0].toString(), QString::number(i + 1));
+    EXPECT_EQ(board_lines().size(), 1) << "the missing table is said once";
+    EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::refused_rows_file));
+    EXPECT_EQ(read_sql_rows(folders.product_folder() + sql_mirror::waiting_rows_file).size(), 1u);
 }
 
 TEST_P(sql_mirror_test, waiting_records_of_one_second_head_and_pane_are_each_written_once)
@@ -524,6 +535,7 @@ TEST_P(sql_mirror_test, waiting_rows_outlive_the_mirror_and_a_product_switch_and
 
 TEST_P(sql_mirror_test, customized_mode_opens_only_the_connection)
 {
+    const manual_ticks ticks;
     sql_mirror mirror;
     configure(mirror, QString());
     mirror.customized = true;
@@ -534,18 +546,20 @@ TEST_P(sql_mirror_test, customized_mode_opens_only_the_connection)
     mirror.shutdown_sql_connection();
     EXPECT_TRUE(mirror.connection().is_open());
 
-    // A historian row while History is missing is refused into the file; the next row, with the
-    // table there, is written.
+    // A historian row while History is missing waits; with the table there, it is written at the
+    // next attempt.
     const sql_row tag{QStringLiteral("History"),
                       {{QStringLiteral("DateTime"), QStringLiteral("x")}, {QStringLiteral("TagName"), QStringLiteral("t")}},
                       {{QStringLiteral("DateTime"), QStringLiteral("x")}, {QStringLiteral("TagName"), QStringLiteral("t")}},
                       false,
                       QStringLiteral("the historian tag t")};
     mirror.write_row(tag);
-    EXPECT_EQ(mirror.rows_waiting(), 0u);
-    EXPECT_EQ(read_sql_rows(folders.product_folder() + sql_mirror::refused_rows_file).size(), 1u);
+    EXPECT_EQ(mirror.rows_waiting(), 1u);
+    EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::refused_rows_file));
     create_history_table();
-    mirror.write_row(tag);
+    ticks.source().now += sql_mirror::retry_interval_ms;
+    mirror.retry_if_due();
+    EXPECT_EQ(mirror.rows_waiting(), 0u);
     EXPECT_EQ(count(QStringLiteral("History")), 1);
 }
 

@@ -5,10 +5,12 @@
 #include "coating_line/result_intake.h"
 #include "coating_line/tests/result_files.h"
 #include "foundation/timing.h"
+#include "frontend/tests/mariadb_mirror.h"
 #include "test_support/manual_ticks.h"
 #include "views/report_w.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDate>
 #include <QDir>
 #include <QTest>
@@ -313,6 +315,27 @@ TEST_F(results_store_keeping_test, an_unreadable_store_is_kept_beside_and_the_re
     }
 }
 
+// A store that cannot be read: its ids are not known, and its backups of the last days hold most of
+// them; new records never take one of those.
+TEST_F(results_store_keeping_test, a_store_started_beside_an_unreadable_one_starts_above_the_backed_up_ids)
+{
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    folders.write(QStringLiteral("database/products/P1/database_history/%1/%2/%3/tovra_results_bu1.CSV")
+                      .arg(yesterday.year())
+                      .arg(yesterday.month())
+                      .arg(yesterday.day()),
+                  {"Result_id,Time,VN,", "38,01.01.2020 06:00:00,VN1,", "40,01.01.2020 06:00:01,VN1,"});
+    folders.write_bytes(product_path("P1") + "results.brs", spoilt_store("truncated"));
+    Tfrontend_tovra& w = create_window();
+    EXPECT_EQ(board_lines().filter("New ids start at 41").size(), 1) << board_lines().join('\n').toStdString();
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(write_result_file(result_intake::results_path() + QStringLiteral("r%1.txt").arg(i),
+                                      result_lines(float(i + 1)), 2));
+    ASSERT_TRUE(taken_in(w, 2));
+    EXPECT_EQ(w.store.poi_results.results[0]->result_id, 41);
+    EXPECT_EQ(w.store.poi_results.results[1]->result_id, 42);
+}
+
 TEST_F(results_store_keeping_test, a_new_database_re_imports_every_record_in_its_order)
 {
     Tfrontend_tovra& w = create_window();
@@ -377,9 +400,45 @@ TEST_F(results_store_keeping_test, a_new_database_re_imports_every_record_in_its
     EXPECT_TRUE(QFileInfo::exists(product_path("P1") + "tovra_statistics.cds"));
 }
 
-TEST_F(results_store_keeping_test, a_copy_left_by_a_failed_re_import_is_never_written_over)
+// Records re-imported by a new database were mirrored when first filed: twice over, the mirror keeps
+// one row per record.
+TEST_F(results_store_keeping_test, new_databases_leave_one_mirror_row_per_record)
 {
-    // What an interrupted run left: the store emptied and saved, its 17 records only in the copy.
+    product = "P1";
+    sql_connection db;
+    mirror_into_mariadb(db, "re_import_mirror", "P1");
+    Tfrontend_tovra& w = create_window();
+    ASSERT_TRUE(w.Connected_to_SQL->isChecked()) << board_lines().join('\n').toStdString();
+    constexpr int records = 12;
+    for (int i = 0; i < records; ++i) {
+        QStringList lines = result_lines(float(i + 1));
+        lines[7] = QString::number(i);
+        ASSERT_TRUE(write_result_file(result_intake::results_path() + QStringLiteral("r%1.txt").arg(i, 2, 10, QChar('0')),
+                                      lines, 2));
+    }
+    ASSERT_TRUE(taken_in(w, records));
+    ASSERT_EQ(mirrored_panes_of(db, "P1").size(), records);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        scripted_dialogs().queue_button(dialog_answer::yes);
+        scripted_dialogs().queue_button(dialog_answer::yes);
+        scripted_dialogs().queue_text(w.tovra_password);
+        w.menu_entry("Actions/Generate new database")->trigger();
+        ASSERT_TRUE(taken_in(w, records));
+        QStringList panes = mirrored_panes_of(db, "P1");
+        panes.sort();
+        QStringList expected;
+        for (int i = 0; i < records; ++i)
+            expected << QString::number(i);
+        expected.sort();
+        EXPECT_EQ(panes, expected);
+    }
+}
+
+// "Generate new database" killed at its steps: the next start leaves no record only in a copy and
+// names what it found.
+TEST_F(results_store_keeping_test, a_new_database_cut_short_is_finished_at_the_next_start)
+{
     poi_tovra_results left;
     left.add_parameter("Rs");
     for (int i = 0; i < 17; ++i) {
@@ -391,50 +450,48 @@ TEST_F(results_store_keeping_test, a_copy_left_by_a_failed_re_import_is_never_wr
         left.current_record->parameter_value[0] = float(i);
     }
     const QString kept = product_path("P1") + "___previous_results.poi";
-    left.writetofile(kept);
-    ASSERT_EQ(left.state, 0);
-    Tfrontend_tovra& w = create_window();
-    poi_tovra_results& store = w.store.poi_results;
-    ASSERT_EQ(store.no_results(), 0);
-    const auto generate = [&] {
-        scripted_dialogs().queue_button(dialog_answer::yes);
-        scripted_dialogs().queue_button(dialog_answer::yes);
-        scripted_dialogs().queue_text(w.tovra_password);
-        w.menu_entry("Actions/Generate new database")->trigger();
+    const QString staging = product_path("P1") + "___re_import/";
+    // Staged files of the copy, a part of them already moved into the exchange folder.
+    const auto stage = [&](int moved) {
+        ASSERT_TRUE(QDir().mkpath(staging + "1"));
+        ASSERT_TRUE(left.generate_result_files(staging + "1/", "___", no_position));
+        QDir().mkpath(result_intake::results_path());
+        const QStringList staged = QDir(staging + "1").entryList({"*.txt"}, QDir::Files, QDir::Name);
+        for (int f = 0; f < moved; ++f)
+            ASSERT_TRUE(QFile::rename(staging + "1/" + staged[f],
+                                      result_intake::results_path() + result_intake::re_import_prefix + "1_" + staged[f]));
     };
-
-    // Three records came in since; the copy of this run cannot be written (a folder in its way):
-    // refused, nothing deleted, the earlier copy named and kept.
-    for (int i = 0; i < 3; ++i) {
-        store.append_result();
-        store.current_record->vn = "VN1";
-        store.current_record->pane_index = "200";
-        store.current_record->parameter_value[0] = float(100 + i);
+    for (const char* step : {"copy kept", "store emptied", "hand-over begun"}) {
+        SCOPED_TRACE(step);
+        const bool emptied = std::string(step) != "copy kept";
+        left.writetofile(kept);
+        ASSERT_EQ(left.state, 0);
+        stage(std::string(step) == "hand-over begun" ? 5 : 0);
+        poi_tovra_results store_file = emptied ? poi_tovra_results() : left;
+        if (emptied) {
+            store_file.add_parameter("Rs");
+            store_file.highest_result_id = left.highest_result_id;
+        }
+        store_file.writetofile(product_path("P1") + "results.brs");
+        Tfrontend_tovra& w = create_window();
+        const QStringList said = board_lines().filter("\"Generate new database\" was interrupted");
+        ASSERT_EQ(said.size(), 1) << board_lines().join('\n').toStdString();
+        EXPECT_TRUE(said[0].contains(kept)) << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains(staging)) << said[0].toStdString();
+        ASSERT_TRUE(taken_in(w, 17));
+        std::vector<float> values;
+        for (const auto& record : w.store.poi_results.results)
+            values.push_back(record->parameter_value[0]);
+        std::sort(values.begin(), values.end());
+        for (int i = 0; i < 17; ++i)
+            EXPECT_EQ(values[size_t(i)], float(i));
+        EXPECT_FALSE(QFileInfo::exists(kept));
+        EXPECT_FALSE(QFileInfo::exists(staging));
+        EXPECT_TRUE(QDir(result_intake::results_path()).entryList({"*.txt"}, QDir::Files).isEmpty());
+        end_window();
+        QFile::remove(product_path("P1") + "results.brs");
+        message_board->clear();
     }
-    ASSERT_TRUE(QDir().mkpath(product_path("P1") + "___previous_results_2.poi"));
-    generate();
-    EXPECT_EQ(store.no_results(), 3);
-    EXPECT_EQ(messages().filter("No new database is generated; nothing has been deleted. The results of an earlier "
-                                "run stay in " + kept).size(),
-              1)
-        << messages().join('\n').toStdString();
-    poi_tovra_results still;
-    still.readfromfile(kept);
-    EXPECT_EQ(still.no_results(), 17);
-    EXPECT_TRUE(QDir(result_intake::results_path()).entryList({"*.txt"}, QDir::Files).isEmpty());
-
-    // Run again with the way free: every record back, the earlier ones first, and no copy left.
-    ASSERT_TRUE(QDir(product_path("P1") + "___previous_results_2.poi").removeRecursively());
-    generate();
-    EXPECT_EQ(store.no_results(), 0);
-    EXPECT_EQ(QDir(result_intake::results_path()).entryList({"*.txt"}, QDir::Files).size(), 20);
-    ASSERT_TRUE(taken_in(w, 20));
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(store.results[size_t(i)]->parameter_value[0], float(i < 17 ? i : 100 + i - 17)) << i;
-    EXPECT_GT(store.results.front()->result_id, 2) << "ids never start again";
-    EXPECT_FALSE(QFileInfo::exists(kept));
-    EXPECT_FALSE(QFileInfo::exists(product_path("P1") + "___previous_results_2.poi"));
-    EXPECT_FALSE(QFileInfo::exists(product_path("P1") + "___re_import"));
 }
 
 TEST_F(database_maintenance_test, removing_old_records_stops_when_the_backup_cannot_be_written)

@@ -65,11 +65,12 @@ TEST_F(product_switch_test, a_switch_runs_its_steps_in_order_and_saves_the_old_p
         "update_vn_selection", "create_current_product_folder", "empty_current_product_folder", "generate_new_file",
         "show_product_label", "initialize_statistics", "read_sql_access_files", "read_sql_export_items",
         "remove_main_menu", "enable_profiles_tab", "read_lyrics", "initiate_sql_connection",
-        "set_sql_export_basename", "get_prediction_and_inspection_settings"};
+        "set_sql_export_basename", "get_prediction_and_inspection_settings",
+        "resume_result_intake"};
     EXPECT_EQ(w.steps, expected);
-    ASSERT_EQ(w.products.size(), 33);
+    ASSERT_EQ(w.products.size(), 34);
     EXPECT_EQ(w.products.mid(0, 8), QStringList(8, "P1")) << "steps 1 to 8 run for the old product";
-    EXPECT_EQ(w.products.mid(8), QStringList(25, "P2"));
+    EXPECT_EQ(w.products.mid(8), QStringList(26, "P2"));
     // The old product's settings went into its own folder.
     const QStringList old_settings =
         temporary_base_folder::read_lines(folders.base() + "database/products/P1/tovra_settings.ini");

@@ -17,6 +17,7 @@
 #include "test_support/mariadb_server.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +25,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <map>
@@ -107,9 +109,17 @@ TEST_F(sql_database_page_test, customized_mode_keeps_the_connection_when_unticke
     EXPECT_TRUE(w.mirror.connection().is_open());
     EXPECT_FALSE(w.Connected_to_SQL->isChecked());
 
-    // The items editor saves what it was left with; an emptied table is not saved.
+    // The items editor closed as it opened writes nothing and switches nothing on; changed, it
+    // saves what it was left with.
     w.change_product("P2");
     ASSERT_FALSE(w.sql_export_customized);
+    {
+        scoped_modal_answers answers([](QDialog&) { return int(QDialog::Accepted); });
+        w.CustomizedSQLexportItems1Click();
+    }
+    EXPECT_FALSE(w.sql_export_customized);
+    EXPECT_FALSE(QFile::exists(folders.base() + "database/products/P2/SQL_export_items.bin"));
+    EXPECT_FALSE(QFile::exists(folders.base() + "database/products/P2/sql_export_items.bin"));
     {
         scoped_modal_answers answers([](QDialog& dialog) {
             sprachen& words = dynamic_cast<Tlanguage_editor_form&>(dialog).words();
@@ -123,6 +133,54 @@ TEST_F(sql_database_page_test, customized_mode_keeps_the_connection_when_unticke
     ASSERT_TRUE(w.sql_export_items);
     EXPECT_EQ(w.sql_export_items->translation("Tvis", 1, QString()), "TV");
     EXPECT_TRUE(QFile::exists(folders.base() + "database/products/P2/SQL_export_items.bin"));
+}
+
+// Another program holds the mirror's SQLite file write-locked for 30 s: the window's ticks go on,
+// the rows of that time wait and are written after it, none refused.
+TEST_F(sql_database_page_test, a_locked_file_holds_neither_the_ticks_nor_a_row)
+{
+    Tfrontend_tovra& w = create_window();
+    ASSERT_TRUE(w.Connected_to_SQL->isChecked()) << board_lines().join('\n').toStdString();
+    int ticks = 0;
+    QObject::connect(w.Timer1, &QTimer::timeout, &w, [&] { ++ticks; });
+    int dropped = 0;
+    const auto drop = [&] {
+        QStringList lines = result_lines(1.0f);
+        lines[7] = QString::number(++dropped);
+        write_result_file(result_intake::results_path() + QStringLiteral("r%1.txt").arg(dropped, 3, 10, QChar('0')),
+                          lines, 5);
+    };
+    const auto rows = [&] { return db.select_value("select count(*) from P1").value_or(-1).toInt(); };
+    w.go_online();
+    constexpr int lock_ms = 30000;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 3; ++i)
+        drop();
+    QTest::qWait(lock_ms);
+    const int ticks_before = ticks;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 3; }, 1000));
+
+    sql_connection holder;
+    sql_connection_settings settings;
+    settings.database = folders.base() + "mirror.db";
+    ASSERT_TRUE(holder.open(settings));
+    ASSERT_TRUE(holder.exec("BEGIN IMMEDIATE")) << holder.last_error().toStdString();
+    ticks = 0;
+    clock.restart();
+    while (clock.elapsed() < lock_ms) {
+        if (dropped < 7 && clock.elapsed() > (dropped - 2) * 5000)
+            drop();
+        QTest::qWait(100);
+    }
+    const int ticks_during = ticks;
+    ASSERT_TRUE(holder.exec("COMMIT"));
+    holder.close();
+    EXPECT_GE(2 * ticks_during, ticks_before) << "ticks before: " << ticks_before << ", during: " << ticks_during;
+    EXPECT_EQ(w.store.poi_results.no_results(), 7);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows() == 7; }, sql_mirror::retry_interval_ms + 10000)) << rows();
+    EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::refused_rows_file));
+    EXPECT_TRUE(board_lines().filter("is refused").isEmpty()) << board_lines().join('\n').toStdString();
 }
 
 TEST_F(sql_database_page_test, scripts_and_the_analysis_method_index)

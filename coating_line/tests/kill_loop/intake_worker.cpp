@@ -5,11 +5,15 @@
 // operator window does, "mirror" to mirror every record into the SQL table of the product's
 // settings, "historian" to export every record of VN1 with the product's items through that
 // connection instead, and "save_every_pass" to start a background save after every pass that filed
-// records (once the one before has ended) instead of once a minute.
+// records (once the one before has ended) instead of once a minute, "log" to append the Rs value,
+// id and analysis method of every record as it is filed to "shown_records.txt" in the base folder.
+// The intake starts as the operator window starts it: the mirror connected first, then
+// resume_result_intake with the product's analysis method 3.
 
 #include "coating_line/coating_line.h"
 #include "coating_line/coating_line_globals.h"
 #include "coating_line/customer_historian.h"
+#include "coating_line/intake_resume.h"
 #include "coating_line/pane_statistics.h"
 #include "coating_line/product_folders.h"
 #include "coating_line/result_intake.h"
@@ -24,13 +28,15 @@
 
 #include <cstdio>
 
+constexpr int32_t worker_analysis_method = 3;
+
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() < 4) {
         std::fprintf(stderr, "usage: intake_kill_loop_worker base product files_per_pass [drain] [statistics] [mirror] "
-                             "[historian] [save_every_pass]\n");
+                             "[historian] [save_every_pass] [log]\n");
         return 2;
     }
     tovra_path = arguments[1];
@@ -41,6 +47,7 @@ int main(int argc, char** argv)
     const bool with_historian = flags.contains(QLatin1String("historian"));
     const bool with_mirror = with_historian || flags.contains(QLatin1String("mirror"));
     const bool save_every_pass = flags.contains(QLatin1String("save_every_pass"));
+    const bool with_log = flags.contains(QLatin1String("log"));
 
     results_store store;
     results_store::remove_killed_saves();
@@ -62,7 +69,10 @@ int main(int argc, char** argv)
         line.initialize_statistics();
         statistics.read_statistical_specifications();
         statistics.re_build_statistics_database(line);
-        statistics.rebuild_open_panes(line, store.poi_results);
+        intake.steps = &steps;
+    }
+    if (with_log) {
+        steps.shown_log = tovra_path + QStringLiteral("shown_records.txt");
         intake.steps = &steps;
     }
     sql_mirror mirror;
@@ -76,6 +86,9 @@ int main(int argc, char** argv)
         if (with_historian ? !mirror.connection().is_open() : !mirror.connected())
             return 4;
         steps.mirror = &mirror;
+        statistics.post_sql_check_row = [&mirror](const pane_statistics::sql_check_row& row) {
+            mirror.mirror_check_row(row);
+        };
         intake.steps = &steps;
     }
     if (with_historian) {
@@ -84,7 +97,7 @@ int main(int argc, char** argv)
         steps.history_items = &items;
     }
     intake.max_number_of_imported_records = arguments[3].toInt();
-    intake.complete_journal();
+    resume_result_intake(intake, store, statistics, line, worker_analysis_method);
     for (;;) {
         const int32_t filed = intake.process_new_results();
         if (drain && filed == 0 &&
