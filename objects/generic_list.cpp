@@ -270,8 +270,14 @@ bool generic_list::items_may_go(const std::vector<int32_t>& indexes, const QStri
     going_together_.clear();
     for (const int32_t index : indexes)
         going_together_.push_back(item(index));
-    const bool agreed =
-        std::all_of(indexes.begin(), indexes.end(), [&](int32_t index) { return item_may_go(index, action); });
+    // The running works first, so that work holding one item refuses the whole before the model is
+    // asked about the others.
+    const auto not_held = [&](int32_t index) {
+        const generic_keldo_object* asked = item(index);
+        return !asked || refuse_while_object_or_part_held(*asked, action);
+    };
+    const bool agreed = std::all_of(indexes.begin(), indexes.end(), not_held) &&
+                        std::all_of(indexes.begin(), indexes.end(), [&](int32_t index) { return item_may_go(index, action); });
     going_together_.clear();
     return agreed;
 }

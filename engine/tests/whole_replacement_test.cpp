@@ -6,6 +6,7 @@
 
 #include "engine/tests/engine_window_fixture.h"
 
+#include "engine/fit_routine.h"
 #include "foundation/running_work.h"
 #include "layers/layer.h"
 #include "layers/layer_controller.h"
@@ -338,6 +339,7 @@ TEST_F(stack_import_test, an_import_takes_a_stack_file_whole_and_changes_nothing
         QBuffer buffer;
         buffer.setData(demo);
         buffer.open(QIODevice::ReadOnly);
+        const file_generation_scope written(current_program_object_version);
         stack().load_config(buffer);
     }
 }

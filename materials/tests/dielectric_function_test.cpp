@@ -498,7 +498,9 @@ TYPED_TEST(DielectricFunctionTwins, UnreadableFilesFailAndLeaveTheMaterialAsItWa
     tiny.write("fixed", 6);
     tiny.close();
     EXPECT_FALSE(load_file(*missing, path));
-    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    // Each damaged file is told once; a missing one is the caller's to report.
+    const QString damaged = QStringLiteral("Error: The file ") + path + QStringLiteral(" holds data this program cannot read.");
+    EXPECT_EQ(scripted_dialogs().messages(), (QStringList{damaged, damaged, damaged}));
 }
 
 // ---- Display ----
