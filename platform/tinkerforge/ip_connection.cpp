@@ -125,12 +125,12 @@ int connect_with_timeout(const addrinfo& address, int32_t timeout_ms, const runn
     ::fcntl(s, F_SETFL, flags | O_NONBLOCK);
     int result = ::connect(s, address.ai_addr, address.ai_addrlen);
     if (result < 0 && errno == EINPROGRESS) {
-        pollfd waiting{s, POLLOUT, 0};
+        pollfd connecting{s, POLLOUT, 0};
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             const int slice = int(std::max<int64_t>(0, pumping ? std::min<int64_t>(left.count(), gui_wait_slice_ms) : left.count()));
-            result = ::poll(&waiting, 1, slice);
+            result = ::poll(&connecting, 1, slice);
             if (result != 0 || std::chrono::steady_clock::now() >= deadline)
                 break;
             handle_pending_events(*waiting);
