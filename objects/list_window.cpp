@@ -17,6 +17,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -25,7 +27,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+// Named, not anonymous: the list window keeps a pointer to its delegate.
 namespace list_window_unit {
 
 // Paints a data cell in its colour with its text two pixels right of the left edge; a selected
@@ -33,6 +35,24 @@ namespace list_window_unit {
 class list_cell_delegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The cell whose editor is open; invalid while none is.
+    QModelIndex edited_cell() const { return editor_ ? QModelIndex(edited_) : QModelIndex(); }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        editor_ = editor;
+        edited_ = index;
+        return editor;
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (editor == editor_)
+            editor_ = nullptr;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -50,18 +70,21 @@ public:
         painter->drawText(text_area, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
         painter->restore();
     }
+
+private:
+    mutable QPointer<QWidget> editor_;
+    mutable QPersistentModelIndex edited_;
 };
 
 constexpr int row_height = 17;
 
-QAction* named_action(QAction* action, const char* name)
+static QAction* named_action(QAction* action, const char* name)
 {
     action->setObjectName(QLatin1String(name));
     return action;
 }
 
 }  // namespace list_window_unit
-}  // namespace
 
 
 // ---- list_table_model ----
@@ -73,13 +96,27 @@ void list_table_model::show_list(generic_list* list)
     reset(list);
 }
 
-void list_table_model::reload()
+void list_table_model::reload(const QModelIndex& kept)
 {
     if (rowCount() != shown_rows_ || columnCount() != shown_columns_ || shown_rows_ == 0 || shown_columns_ == 0) {
         reset(list_);
         return;
     }
-    emit dataChanged(index(0, 0), index(shown_rows_ - 1, shown_columns_ - 1));
+    const auto changed = [this](int top, int left, int bottom, int right) {
+        if (top <= bottom && left <= right)
+            emit dataChanged(index(top, left), index(bottom, right));
+    };
+    const int last_row = shown_rows_ - 1;
+    const int last_column = shown_columns_ - 1;
+    if (!kept.isValid()) {
+        changed(0, 0, last_row, last_column);
+    } else {
+        // The rows above and below the kept cell, then the cells left and right of it.
+        changed(0, 0, kept.row() - 1, last_column);
+        changed(kept.row() + 1, 0, last_row, last_column);
+        changed(kept.row(), 0, kept.row(), kept.column() - 1);
+        changed(kept.row(), kept.column() + 1, kept.row(), last_column);
+    }
     emit headerDataChanged(Qt::Horizontal, 0, shown_columns_ - 1);
     emit headerDataChanged(Qt::Vertical, 0, shown_rows_ - 1);
 }
@@ -277,7 +314,8 @@ void list_window::build_grid(QWidget& window, list_window_kind kind)
     grid->setObjectName(QStringLiteral("grid"));
     model_ = new list_table_model(grid);
     grid->setModel(model_);
-    grid->setItemDelegate(new list_window_unit::list_cell_delegate(grid));
+    cells_ = new list_window_unit::list_cell_delegate(grid);
+    grid->setItemDelegate(cells_);
     column_fit_ = new grid_column_fit(grid);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -340,7 +378,7 @@ void list_window::set_grid()
     if (!list || !grid)
         return;
     syncing_ = true;
-    model_->reload();
+    model_->reload(cells_->edited_cell());
     const auto width = [list](int32_t column) {
         return size_t(column) < list->col_widths.size() ? std::max(list->col_widths[size_t(column)], 0) : 0;
     };

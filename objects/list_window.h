@@ -24,6 +24,9 @@ class QWidget;
 class generic_list;
 class grid_column_fit;
 class object_form;
+namespace list_window_unit {
+class list_cell_delegate;
+}
 
 // The list's table as the grid shows it: grid row r and column c (from 1) are model row r - 1 and
 // column c - 1; the header row and the row-number column are the headers.
@@ -35,9 +38,10 @@ public:
     void show_list(generic_list* list);
     generic_list* shown_list() const { return list_; }
     // The list's table changed as a whole. A table of the same rows and columns is refreshed in
-    // place, so that a cell editor open on it stays with what was typed; another shape resets the
-    // model, after which the view releases its editors with deleteLater.
-    void reload();
+    // place, all but the kept cell (the one being edited, if any), so that its open editor stays
+    // with what was typed; another shape resets the model, after which the view releases its
+    // editors with deleteLater.
+    void reload(const QModelIndex& kept = QModelIndex());
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -148,6 +152,8 @@ private:
     void fill_type_selection();
 
     list_table_model* model_ = nullptr;
+    // The grid's cells: their painting and their editor.
+    list_window_unit::list_cell_delegate* cells_ = nullptr;
     grid_column_fit* column_fit_ = nullptr;
     object_form* form_ = nullptr;
     // The context of the parts' connections and event filters; they end with it.

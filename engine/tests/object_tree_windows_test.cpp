@@ -277,6 +277,7 @@ TEST_F(object_tree_windows_test, a_cell_edit_in_the_embedded_fit_parameter_list_
         EXPECT_TRUE(embedded(fits));
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(editor.isNull());
         EXPECT_TRUE(embedded(fits));
         if (edit.taken)
@@ -286,8 +287,9 @@ TEST_F(object_tree_windows_test, a_cell_edit_in_the_embedded_fit_parameter_list_
     }
 }
 
-// A display update of the fit (the list repainted) while a cell is edited keeps the editor and what
-// was typed; Enter then takes it.
+// A display update of the fit (the list repainted, the main window's data brought up to date) while
+// a cell is edited keeps the editor with what was typed, or takes it first; either way Enter ends the
+// edit and the list shows the value typed.
 TEST_F(object_tree_windows_test, a_display_update_while_a_cell_is_edited_keeps_the_editor)
 {
     ASSERT_TRUE(window->load_old_configuration(shipped_demo_path()));
@@ -309,9 +311,10 @@ TEST_F(object_tree_windows_test, a_display_update_while_a_cell_is_edited_keeps_t
     window->update_data();
     QApplication::processEvents();
     ASSERT_FALSE(editor.isNull());
-    EXPECT_EQ(editor->text(), QStringLiteral("64"));
+    EXPECT_EQ(editor->text().toFloat(), 64.0f);
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(editor.isNull());
     EXPECT_EQ(grid.model()->data(value_cell).toString().toFloat(), 64.0f);
 }

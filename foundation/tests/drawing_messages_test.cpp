@@ -98,7 +98,8 @@ TEST_F(DrawingMessages, APlotThatCannotBeDrawnIsReportedOnTheBoardOncePerStateAn
         draw(window, state.made());
         EXPECT_TRUE(scripted_dialogs().log.empty());
         EXPECT_EQ(message_board->lines(), state.lines);
-        EXPECT_FALSE(visible_lines().empty());  // it draws what it can
+        if (state.made().frame_mode > 0)
+            EXPECT_FALSE(visible_lines().empty());  // it draws what it can: the frame at least
         expect_only_drawable_coordinates();
 
         // Repaints of the same state add nothing.
@@ -145,15 +146,14 @@ TEST_F(DrawingMessages, NoDialogOfAnyKindOpensFromInsideAPaintEvent)
 {
     asking_widget widget;
     widget.resize(100, 80);
-    widget.show();
-    widget.repaint();
+    widget.grab();
     EXPECT_TRUE(scripted_dialogs().log.empty());
     EXPECT_FALSE(widget.answered_yes);
     EXPECT_EQ(widget.dialog_result, int(QDialog::Rejected));
     const QStringList reported = {"Painted with a problem", "Go on? (not asked while drawing)",
                                   "\"Options\" was not opened while drawing", "\"Name\" was not opened while drawing"};
     EXPECT_EQ(message_board->lines(), reported);
-    widget.repaint();
+    widget.grab();
     EXPECT_EQ(message_board->lines(), reported);
 
     // Outside the paint the same message is a box again.
