@@ -175,7 +175,7 @@ protected:
             layout.look_at(*object_view);
         if (window.last_object) {
             did << QStringLiteral("embedded");
-            plain = dynamic_cast<nv_generic_keldo_object*>(window.last_object);
+            plain = dynamic_cast<nv_generic_keldo_object*>(window.last_object.get());
             // The window it sits in shrinks for one object and grows back for the next: each
             // embedded window is resized once, both ways in turn.
             window.resize(shrunk_ ? window.size() + shrink_step : window.size() - shrink_step);
