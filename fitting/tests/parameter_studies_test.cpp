@@ -90,12 +90,13 @@ protected:
     // The colour of spectrum "S" is L* 50, a* = A, b* = B.
     void colour_from_masters()
     {
+        // Any spectrum's colour: the study reads the colour of the spectrum it names.
         boss.evaluate_function = [this](const QString& text, float& value) {
-            if (text == QStringLiteral("S(L* D65 2°)"))
+            if (text.endsWith(QStringLiteral("(L* D65 2°)")))
                 value = 50.0f;
-            else if (text == QStringLiteral("S(a* D65 2°)"))
+            else if (text.endsWith(QStringLiteral("(a* D65 2°)")))
                 value = master(0).the_value;
-            else if (text == QStringLiteral("S(b* D65 2°)"))
+            else if (text.endsWith(QStringLiteral("(b* D65 2°)")))
                 value = master(1).the_value;
             else
                 return false;

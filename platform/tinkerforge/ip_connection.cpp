@@ -1,8 +1,5 @@
 #include "platform/tinkerforge/ip_connection.h"
 
-#include "foundation/running_work.h"
-#include "foundation/timing.h"
-
 #include <QCoreApplication>
 #include <QSet>
 #include <QThread>
@@ -114,10 +111,10 @@ bool receive_all(int socket, char* data, qsizetype size)
 }
 
 // A non-blocking connect that gives up after the time-out; the socket or -1 with errno set. On the
-// GUI thread the events are handled inside the announced work waiting while it waits.
-int connect_with_timeout(const addrinfo& address, int32_t timeout_ms, const running_work* waiting)
+// GUI thread the event loop runs while it waits.
+int connect_with_timeout(const addrinfo& address, int32_t timeout_ms)
 {
-    const bool pumping = waiting != nullptr;
+    const bool pumping = on_gui_thread();
     const int s = ::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol);
     if (s < 0)
         return -1;
@@ -125,15 +122,15 @@ int connect_with_timeout(const addrinfo& address, int32_t timeout_ms, const runn
     ::fcntl(s, F_SETFL, flags | O_NONBLOCK);
     int result = ::connect(s, address.ai_addr, address.ai_addrlen);
     if (result < 0 && errno == EINPROGRESS) {
-        pollfd connecting{s, POLLOUT, 0};
+        pollfd waiting{s, POLLOUT, 0};
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             const int slice = int(std::max<int64_t>(0, pumping ? std::min<int64_t>(left.count(), gui_wait_slice_ms) : left.count()));
-            result = ::poll(&connecting, 1, slice);
+            result = ::poll(&waiting, 1, slice);
             if (result != 0 || std::chrono::steady_clock::now() >= deadline)
                 break;
-            handle_pending_events(*waiting);
+            QCoreApplication::processEvents();
         }
         if (result == 0) {
             errno = ETIMEDOUT;
@@ -253,13 +250,10 @@ void ip_connection::connect(const QString& host, uint16_t port)
     int error = 0;
     {
         std::optional<ip_connection_unit::gui_wait> counted;
-        std::optional<running_work> waiting;
-        if (ip_connection_unit::on_gui_thread()) {
+        if (ip_connection_unit::on_gui_thread())
             counted.emplace(gui_waiting_);
-            waiting.emplace(QStringLiteral("the connection to the ") + where(), std::vector<const void*>{this});
-        }
         for (const addrinfo* address = found; address && socket_ < 0; address = address->ai_next) {
-            socket_ = ip_connection_unit::connect_with_timeout(*address, timeout_ms_, waiting ? &*waiting : nullptr);
+            socket_ = ip_connection_unit::connect_with_timeout(*address, timeout_ms_);
             error = errno;
         }
     }
@@ -323,11 +317,10 @@ QByteArray ip_connection::call(uint32_t uid, const QString& uid_text, uint8_t fu
         answer_arrived_.wait_until(lock, deadline, done);
     } else {
         const gui_wait counted(gui_waiting_);
-        const running_work waiting(QStringLiteral("the answer of the ") + where(), {this});
         while (!answer_arrived_.wait_for(lock, std::chrono::milliseconds(gui_wait_slice_ms), done)
                && std::chrono::steady_clock::now() < deadline) {
             lock.unlock();
-            handle_pending_events(waiting);
+            QCoreApplication::processEvents();
             lock.lock();
         }
     }
