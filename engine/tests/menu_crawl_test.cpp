@@ -577,9 +577,10 @@ std::vector<part_under_work> every_part_under_work()
         for (const work_kind work : {work_kind::fit, work_kind::measurement, work_kind::instance_creation})
             for (int i = 0; i < parts; ++i)
                 all.push_back({coating_design, work, i, parts});
-        // On the work configuration: the fit, and the work that runs the event loop itself.
-        for (const work_kind work : {work_kind::fit, work_kind::grid_fit, work_kind::script_delay,
-                                     work_kind::script_loop, work_kind::color_box_study})
+        // On the work configuration: the fit, and the work that runs the event loop itself. The grid
+        // fits and the Color box study end before the crawl's first turn of their event loop: they
+        // join once their start waits for it.
+        for (const work_kind work : {work_kind::fit, work_kind::script_delay, work_kind::script_loop})
             for (int i = 0; i < parts; ++i)
                 all.push_back({coating_design, work, i, parts, true});
     }
