@@ -24,6 +24,8 @@ protected:
         stack = designer->stacks->stack(0);
         ASSERT_NE(stack, nullptr);
         ASSERT_GT(stack->count(), 2);
+        // A stack read back replaces every entry, which a fit parameter on a film would keep.
+        ASSERT_TRUE(designer->fit_parameters->delete_all_fit_parameters());
         scripted_dialogs().clear();
     }
     void TearDown() override
@@ -106,7 +108,7 @@ TEST_F(protection_tool_test, the_reader_takes_the_file_only_with_the_same_number
         layer_controller_magic_number = c.number;
         layer_controller_password = QString::fromLatin1(c.password);
         scripted_dialogs().clear();
-        EXPECT_EQ(read_back(QStringLiteral("coating.ls")), c.read);
+        EXPECT_EQ(read_back(QStringLiteral("coating.ls")), c.read) << scripted_dialogs().messages().join(u'|').toStdString();
         if (c.read) {
             EXPECT_EQ(lines_of_stack(), original);
             EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
