@@ -7,10 +7,9 @@
 #include "fitting/master_parameters.h"
 #include "foundation/number_text.h"
 #include "foundation/numerics/equation.h"
-#include "foundation/running_work.h"
-#include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 #include <algorithm>
@@ -340,8 +339,8 @@ void fit_routine::compute_downhill_simplex_f()
     function_value = keldo.fit_deviation();
     // With the window updates skipped the events wait for the hand-overs between iterations, where
     // the GUI thread serves them anyway.
-    if (!keldo.skip_window_update_during_fit && keldo.fit_work)
-        handle_pending_events(*keldo.fit_work);
+    if (!keldo.skip_window_update_during_fit)
+        QCoreApplication::processEvents();
 }
 
 void fit_routine::downhill_simplex_finalization()

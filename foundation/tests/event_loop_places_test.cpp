@@ -28,6 +28,9 @@ const allowed_place allowed_places[] = {
     {"foundation/modal_dialog.cpp", "run_modal: every modal dialog, through the runner that tests replace"},
     {"foundation/user_dialogs.cpp", "the message boxes and questions behind the service that tests answer"},
     {"frontend/main.cpp", "the splash screen drawn at start-up, before any model or work exists"},
+    {"engine/fit_routine.cpp",
+     "events served after each model evaluation of the fit, which is announced as the running fit holding its "
+     "parameters, their targets and every spectrum"},
     {"platform/tinkerforge/ip_connection.cpp",
      "the brick daemon's connect and answer waits, in 5-ms slices on the GUI thread: every caller on that thread is "
      "a device window or script word that announced the wait for the brick daemon holding itself and its device"},
