@@ -377,12 +377,19 @@ bool import_text_as_stack(Tlayer_controller& stack, const QString& file_name, bo
                                       [&](Tlayer_controller& scratch) {
             return import_text_as_stack(scratch, file_name, inverse, true, silent, external_thermal_conductivity);
         });
+    // A file whose first line holds no count is no stack file: reading it would only clear the
+    // stack. The reader of the line has named what it could not read; an empty line is named here.
+    line_values values;
+    if (lines.isEmpty() || evaluate_line(lines[0], values) == 0) {
+        if (!silent && (lines.isEmpty() || lines[0].section(u'#', 0, 0).trimmed().isEmpty()))
+            show_message(QStringLiteral("Empty line encountered!"));
+        return false;
+    }
     clear_to_halfspaces(stack);
     const int32_t first = stack.grid_row - 1;
     const int32_t count_before = stack.count();
-    line_values values;
-    // A count beyond the file's lines (or no number) reads them all and then meets the empty line.
-    const long double wanted = lines.isEmpty() || evaluate_line(lines[0], values) == 0 ? 0.0L : values[0];
+    // A count beyond the file's lines reads them all and then meets the empty line.
+    const long double wanted = values[0];
     const int32_t n = wanted < lines.size() ? round_to_int32(std::max(wanted, 0.0L)) : int32_t(lines.size());
     bool success = true;
     int32_t read = 0;

@@ -308,7 +308,13 @@ protected:
     const QString coating_file = path(QStringLiteral("coating.ls"));
 };
 
-TEST_F(stack_import_test, DISABLED_an_import_takes_a_stack_file_whole_and_changes_nothing_when_it_fails)
+// The messages of a route after the questions it asked first.
+QStringList said_after_the_questions()
+{
+    return scripted_dialogs().messages().mid(scripted_dialogs().questions);
+}
+
+TEST_F(stack_import_test, an_import_takes_a_stack_file_whole_and_changes_nothing_when_it_fails)
 {
     // The fit parameter on the film would keep it: the parameters go first.
     ASSERT_TRUE(window->fit_parameters->delete_all_fit_parameters());
@@ -324,7 +330,7 @@ TEST_F(stack_import_test, DISABLED_an_import_takes_a_stack_file_whole_and_change
             const QByteArray stream = stream_of(stack());
             scripted_dialogs().clear();
             route.run(stack(), refused);
-            EXPECT_EQ(scripted_dialogs().messages().size(), 1) << scripted_dialogs().messages().join(u'|').toStdString();
+            EXPECT_FALSE(said_after_the_questions().isEmpty()) << "refused without a word";
             EXPECT_EQ(entries_of(stack()), before);
             EXPECT_EQ(stream_of(stack()), stream);
         }
@@ -332,7 +338,7 @@ TEST_F(stack_import_test, DISABLED_an_import_takes_a_stack_file_whole_and_change
         scripted_dialogs().clear();
         const QByteArray demo = stream_of(stack());
         route.run(stack(), coating_file);
-        EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join(u'|').toStdString();
+        EXPECT_TRUE(said_after_the_questions().isEmpty()) << said_after_the_questions().join(u'|').toStdString();
         EXPECT_EQ(entries_of(stack()), route.taken);
         paint_the_fit_parameters();
         // Back to the demonstration's stack for the next route.
@@ -347,7 +353,7 @@ TEST_F(stack_import_test, DISABLED_an_import_takes_a_stack_file_whole_and_change
 // With clear, every entry goes: while the fit varies the film, or without a fit while a fit
 // parameter points at it, the import is refused and nothing is freed; "Convert superlattices into
 // normal layers" goes the same way.
-TEST_F(stack_import_test, DISABLED_an_import_that_would_free_a_held_layer_is_refused_whole)
+TEST_F(stack_import_test, an_import_that_would_free_a_held_layer_is_refused_whole)
 {
     std::vector<import_route> routes = import_routes();
     routes.push_back({"convert superlattices",
@@ -361,8 +367,8 @@ TEST_F(stack_import_test, DISABLED_an_import_that_would_free_a_held_layer_is_ref
             SCOPED_TRACE(route.name);
             scripted_dialogs().clear();
             route.run(stack(), coating_file);
-            ASSERT_FALSE(scripted_dialogs().messages().isEmpty());
-            EXPECT_EQ(scripted_dialogs().messages().front(), refusal);
+            ASSERT_FALSE(said_after_the_questions().isEmpty());
+            EXPECT_EQ(said_after_the_questions().front(), refusal);
             EXPECT_EQ(entries_of(stack()), demo);
             paint_the_fit_parameters();
         }
