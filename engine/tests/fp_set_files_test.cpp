@@ -199,7 +199,7 @@ TEST_F(fp_set_files_test, a_truncated_file_is_reported_on_the_board)
 // A set is read whole before anything is taken: one cut short anywhere (in the materials, the
 // spectra, the parameters or the pre-fit block, from a file or from the pool) and one whose
 // parameters a running work holds change neither the ranges nor the fit parameters.
-TEST_F(fp_set_files_test, DISABLED_a_set_refused_part_way_changes_nothing)
+TEST_F(fp_set_files_test, a_set_refused_part_way_changes_nothing)
 {
     window->store_fit_parameter_set(path(QStringLiteral("set.fps")));
     const QByteArray bytes = file_bytes(path(QStringLiteral("set.fps")));
@@ -208,17 +208,19 @@ TEST_F(fp_set_files_test, DISABLED_a_set_refused_part_way_changes_nothing)
     // The configuration changes after the set was stored: other ranges, one parameter fewer.
     first_spectrum().set_range(400.0f, 800.0f, 41, spec_unit_type::nanometer);
     parameters().items.pop_back();
-    const QByteArray before = configuration_stream(*window);
     for (const qsizetype cut : {qsizetype(40), bytes.size() / 2, bytes.size() - 3}) {
         SCOPED_TRACE(cut);
         write_file_bytes(path(QStringLiteral("cut.fps")), bytes.left(cut));
-        EXPECT_FALSE(window->load_fit_parameter_set(path(QStringLiteral("cut.fps"))));
-        EXPECT_EQ(configuration_stream(*window), before);
+        // The pool is part of the configuration: its entry is cut before the configuration is taken.
         QBuffer& pooled = *window->fp_sets->fp_set_pool->fp_set_stream(QStringLiteral("pooled"));
         pooled.buffer() = bytes.left(cut);
+        const QByteArray before = configuration_stream(*window);
+        EXPECT_FALSE(window->load_fit_parameter_set(path(QStringLiteral("cut.fps"))));
+        EXPECT_EQ(configuration_stream(*window), before);
         window->load_fit_parameter_set_from_pool(QStringLiteral("pooled"));
         EXPECT_EQ(configuration_stream(*window), before);
     }
+    const QByteArray before = configuration_stream(*window);
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << "reported on the board";
 
     const running_work study(QStringLiteral("a study"), {parameters().items.front().get()});
