@@ -1,4 +1,5 @@
 #include "engine/tests/engine_window_fixture.h"
+#include "engine/tests/work_configuration.h"
 
 #include "engine/config_db_window.h"
 #include "foundation/message_board.h"
@@ -284,6 +285,52 @@ TEST_F(object_tree_windows_test, a_cell_edit_in_the_embedded_fit_parameter_list_
             EXPECT_EQ(grid.model()->data(value_cell).toString().toFloat(), QString::fromLatin1(edit.typed).toFloat());
         else
             EXPECT_EQ(thickness.best_value, before);
+    }
+}
+
+// The main window previews every key, so "a" typed into a cell of the embedded list also repeats
+// the parameter animation of the work configuration, whose steps refresh the list while the cell
+// is edited: the editor stays until Enter, which ends the edit once (no key reaches a freed
+// editor), and the animation stops on "a" again.
+TEST_F(object_tree_windows_test, keys_typed_into_the_embedded_list_while_the_animation_steps_end_the_edit_once)
+{
+    const QString work = work_configuration_file([] {
+        auto made = std::make_unique<TKELDO_98_main>();
+        made->FormCreate();
+        EXPECT_TRUE(made->load_old_configuration(shipped_demo_path()));
+        return made;
+    });
+    ASSERT_FALSE(work.isEmpty());
+    ASSERT_TRUE(window->load_old_configuration(work));
+
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    Tfit_parameter_list& fits = *window->fit_parameters;
+    click(node(fits.name()));
+    ASSERT_TRUE(embedded(fits));
+    QTableView& grid = *fits.grid;
+    const QModelIndex value_cell = grid.model()->index(0, 0);
+    for (const char* typed : {"8abc", "75a"}) {
+        SCOPED_TRACE(typed);
+        grid.setFocus();
+        grid.setCurrentIndex(value_cell);
+        QTest::keyClicks(&grid, QString::fromLatin1(typed).left(1));
+        QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QString::fromLatin1(typed).mid(1));
+        EXPECT_TRUE(window->parameter_animation_timer.isActive()) << "the animation was repeated";
+        // Animation steps refresh the list while the editor is open.
+        for (int step = 0; step < 3 && window->parameter_animation_timer.isActive(); ++step)
+            window->parameter_animation_timerTimer();
+        ASSERT_FALSE(editor.isNull());
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(editor.isNull());
+        EXPECT_TRUE(embedded(fits));
+        if (window->parameter_animation_timer.isActive())
+            window->Repeatparameteranimation1Click();
+        EXPECT_FALSE(window->parameter_animation_timer.isActive());
     }
 }
 

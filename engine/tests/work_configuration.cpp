@@ -78,8 +78,11 @@ bool choose_film_thickness(TKELDO_98_main& window, const QString& item, const QS
         auto* selector = dynamic_cast<Tfit_parameter_selector*>(&dialog);
         if (!selector)
             return int(QDialog::Rejected);
+        // Every layer of the demonstration has the film's name; the film is the first whose name
+        // line is followed by a parameter line, marked ">" (the top halfspace offers none).
         for (int i = 0; i + 1 < selector->list_box->count() && !selected; ++i)
-            if (selector->list_box->item(i)->text() == film->name()) {
+            if (selector->list_box->item(i)->text() == film->name() &&
+                selector->list_box->item(i + 1)->text().startsWith(u'>')) {
                 selector->list_box->item(i + 1)->setSelected(true);
                 selected = true;
             }
@@ -224,6 +227,10 @@ bool build_work_configuration(TKELDO_98_main& window, const QString& path)
                                QStringLiteral("80"), QStringLiteral("5")))
         return false;
     window.parameter_animation_timer.stop();
+    if (window.parameter_variation_the_parameter->mode < 0 || window.parameter_animation_the_parameter->mode < 0) {
+        ADD_FAILURE() << "the variation or the animation did not take the film's thickness";
+        return false;
+    }
     window.update_object_tree();
     window.update_data();
     if (!window.savetofile(path)) {
