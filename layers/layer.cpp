@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QtEndian>
 #include <QLineEdit>
 #include <QTreeWidgetItem>
 
@@ -37,6 +38,14 @@ void generic_layer::load_config(QIODevice& stream)
 void generic_layer::store_config(QIODevice& stream)
 {
     write_int32(stream, type_id);
+}
+
+std::optional<QString> generic_layer::kind_at_stream_head(const QByteArray& stream_head) const
+{
+    if (stream_head.size() < qsizetype(sizeof(int32_t)))
+        return std::nullopt;
+    const auto stored_id = qFromLittleEndian<int32_t>(stream_head.constData());
+    return stored_id == type_id ? type_spec.text() : QString();
 }
 
 void generic_layer::update_dielectric_functions(float, float) {}

@@ -50,6 +50,8 @@ public:
     // The stream: the type id (the stack writes the kind name before it).
     void load_config(QIODevice& stream) override;
     void store_config(QIODevice& stream) override;
+    // The stream begins with the type id, not a type name: the entry's own kind for its own id.
+    std::optional<QString> kind_at_stream_head(const QByteArray& stream_head) const override;
 
     // Called for every entry at every spectral point before a computation.
     virtual void update_dielectric_functions(float wavenumber, float angle_of_incidence);

@@ -137,17 +137,9 @@ void Tlayer_controller::set_scattering_loss_defaults()
 
 // ---- Entries ----
 
-void Tlayer_controller::new_item(const QString& new_type)
+void Tlayer_controller::equip_item(generic_keldo_object& item)
 {
-    const auto kind = std::find_if(item_kinds.begin(), item_kinds.end(),
-                                   [&new_type](const list_item_kind& k) { return k.type_text == new_type; });
-    if (kind == item_kinds.end()) {
-        show_message(QStringLiteral("Layer controller warning: Object of type ") + new_type +
-                     QStringLiteral(" could not be created!"));
-        return;
-    }
-    std::unique_ptr<generic_keldo_object> created = kind->create(list_object());
-    auto* layer = dynamic_cast<generic_layer*>(created.get());
+    auto* layer = dynamic_cast<generic_layer*>(&item);
     if (!layer)
         return;
     layer->list_of_df = the_df_list;
@@ -155,6 +147,19 @@ void Tlayer_controller::new_item(const QString& new_type)
         include->the_list = the_stacks;
     if (auto* anisotropic = dynamic_cast<anisotropic_layer*>(layer))
         anisotropic->aniso_data = std::make_unique<Tanisotropic_data>();
+}
+
+void Tlayer_controller::new_item(const QString& new_type)
+{
+    std::unique_ptr<generic_keldo_object> created = make_item(new_type);
+    if (!created) {
+        show_message(QStringLiteral("Layer controller warning: Object of type ") + new_type +
+                     QStringLiteral(" could not be created!"));
+        return;
+    }
+    auto* layer = dynamic_cast<generic_layer*>(created.get());
+    if (!layer)
+        return;
     insert_item(std::move(created));
     layer->get_vacuum();
     update_layer_index();

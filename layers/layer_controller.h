@@ -372,6 +372,8 @@ public:
     void repaint_stack_grid() override;
 
 protected:
+    // The materials list, the stacks list of an included stack and an anisotropic layer's data.
+    void equip_item(generic_keldo_object& item) override;
     void after_list_read(bool appended) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -192,6 +192,15 @@ generic_keldo_object::~generic_keldo_object()
     generic_keldo_object_unit::live_objects().erase(serial_);
 }
 
+std::optional<QString> generic_keldo_object::kind_at_stream_head(const QByteArray& stream_head) const
+{
+    if (stream_head.size() < generic_keldo_object_unit::type_bytes)
+        return std::nullopt;
+    type_name kind;
+    std::memcpy(kind.bytes.data(), stream_head.constData(), generic_keldo_object_unit::type_bytes);
+    return kind.text();
+}
+
 void generic_keldo_object::store_config(QIODevice& stream)
 {
     before_store();

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -122,6 +123,10 @@ public:
     // Whether load_configuration takes a file of an older layout that begins with this head (the
     // first 35 bytes or fewer) instead of a generation and the stored type name.
     virtual bool reads_headless_file(const QByteArray&) const { return false; }
+    // The kind that a stream beginning with these bytes (what store_config writes first, at most
+    // the 31 bytes of a type name) holds: the stored type name; empty when the head names no kind
+    // the object knows; none when it is too short to tell.
+    virtual std::optional<QString> kind_at_stream_head(const QByteArray& stream_head) const;
     bool savetofile(const QString& path);
     bool loadfromfile(const QString& path);
 

@@ -180,7 +180,12 @@ std::unique_ptr<generic_keldo_object> generic_list::make_item(const QString& typ
 {
     const auto kind = std::find_if(item_kinds.begin(), item_kinds.end(),
                                    [&type_text](const list_item_kind& k) { return k.type_text == type_text; });
-    return kind == item_kinds.end() ? nullptr : kind->create(list_object());
+    if (kind == item_kinds.end())
+        return nullptr;
+    std::unique_ptr<generic_keldo_object> made = kind->create(list_object());
+    if (made)
+        equip_item(*made);
+    return made;
 }
 
 void generic_list::new_item(const QString& type_text)

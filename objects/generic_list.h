@@ -161,7 +161,8 @@ public:
     // first up to end, which are freed; the items put in belong to this list from then on. Asks
     // nobody: the caller has asked the holders of the items that go (items_may_go).
     void replace_items_by(int32_t first, int32_t end, std::vector<std::unique_ptr<generic_keldo_object>> coming);
-    // An item of the kind the type text names, not yet placed; null when no kind has that text.
+    // An item of the kind the type text names, not yet placed, linked to what the list's items use
+    // (equip_item); null when no kind has that text.
     std::unique_ptr<generic_keldo_object> make_item(const QString& type_text);
     // Makes the object's row the current one when the object is an item.
     void select_object(const generic_keldo_object* object);
@@ -228,6 +229,8 @@ protected:
     // Whether the list as a whole lets items go now, having said why not; true in the base.
     virtual bool list_lets_items_go() { return true; }
 
+    // Links an item just made to what the list's items use of the model; nothing in the base.
+    virtual void equip_item(generic_keldo_object&) {}
     // Places a new item as new_item does; for descendants that make their items themselves.
     void insert_item(std::unique_ptr<generic_keldo_object> new_one);
 

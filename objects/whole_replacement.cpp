@@ -5,12 +5,12 @@
 #include "objects/generic_keldo_object.h"
 #include "objects/generic_list.h"
 #include "objects/nv_generic_keldo_object.h"
-#include "objects/type_name.h"
 
 #include <QFile>
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <optional>
 
 namespace {
@@ -26,16 +26,6 @@ bool plausible_generation(const QByteArray& head)
     float generation = 0.0f;
     std::memcpy(&generation, head.constData(), sizeof generation);
     return std::isfinite(generation) && generation > 0.0f && generation < highest_plausible_generation;
-}
-
-// The stored type name behind the generation; none when the file ends before it.
-std::optional<QString> stored_kind(const QByteArray& head)
-{
-    if (head.size() < generation_bytes + type_bytes)
-        return std::nullopt;
-    type_name kind;
-    std::memcpy(kind.bytes.data(), head.constData() + generation_bytes, type_bytes);
-    return kind.text();
 }
 
 generic_list* owning_list(const generic_keldo_object& object)
@@ -90,11 +80,14 @@ QString object_file_kind_refusal(const generic_keldo_object& object, const QStri
         return QString();
     if (head.size() < generation_bytes || !plausible_generation(head))
         return the_file + QStringLiteral(" is not a configuration file.");
-    const std::optional<QString> kind = stored_kind(head);
-    if (kind && *kind != object.type_spec.text())
-        return the_file + QStringLiteral(" holds an object of the kind \"") + *kind +
-               QStringLiteral("\", not \"") + object.type_spec.text() + QStringLiteral("\".");
-    return QString();
+    const std::optional<QString> kind = object.kind_at_stream_head(head.mid(generation_bytes));
+    const QString own_kind = object.type_spec.text();
+    if (!kind || *kind == own_kind)
+        return QString();
+    if (kind->isEmpty())
+        return the_file + QStringLiteral(" does not hold an object of the kind \"") + own_kind + QStringLiteral("\".");
+    return the_file + QStringLiteral(" holds an object of the kind \"") + *kind + QStringLiteral("\", not \"") +
+           own_kind + QStringLiteral("\".");
 }
 
 std::unique_ptr<generic_keldo_object> scratch_of_kind(const generic_keldo_object& object)
@@ -117,19 +110,32 @@ bool replace_object_from_file(generic_keldo_object& object, const QString& sourc
         named_before.give_back();
         return false;
     };
-    const std::unique_ptr<generic_keldo_object> scratch = scratch_of_kind(object);
-    // An object of no list's kinds is read over itself once the holders agree; its reader puts it
-    // back as it was when the file cannot be read.
-    if (!scratch)
-        return object.may_be_replaced(action) && read_over_object();
-    const whole_replacement<generic_keldo_object> steps{
-        .read =
-            [&source](generic_keldo_object& scratch_object) {
-                scratch_object.take_load_file(source);
-                return scratch_object.load_configuration();
-            },
-        .holders_agree = [&] { return object.may_be_replaced(action); },
-        .take = [&](generic_keldo_object&) { return read_over_object(); },
+    const auto replace = [&] {
+        const std::unique_ptr<generic_keldo_object> scratch = scratch_of_kind(object);
+        // An object of no list's kinds is read over itself once the holders agree; its reader puts
+        // it back as it was when the file cannot be read.
+        if (!scratch)
+            return object.may_be_replaced(action) && read_over_object();
+        const whole_replacement<generic_keldo_object> steps{
+            .read =
+                [&source](generic_keldo_object& scratch_object) {
+                    scratch_object.take_load_file(source);
+                    return scratch_object.load_configuration();
+                },
+            .holders_agree = [&] { return object.may_be_replaced(action); },
+            .take = [&](generic_keldo_object&) { return read_over_object(); },
+        };
+        return steps.run(*scratch);
     };
-    return steps.run(*scratch);
+    try {
+        return replace();
+    } catch (const std::exception& error) {
+        // The readers turn faults of the file into messages; what still comes through is raised by
+        // an object that cannot be stored for the snapshot taken before it is read, so nothing
+        // has been read yet.
+        named_before.give_back();
+        show_message(QStringLiteral("Error: The file ") + source + QStringLiteral(" could not be read into ") +
+                     object.name() + QStringLiteral(": ") + QString::fromStdString(error.what()));
+        return false;
+    }
 }

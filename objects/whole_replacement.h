@@ -28,8 +28,8 @@ struct whole_replacement {
 };
 
 // Why the object file cannot hold the object's kind, found from its head before any reader runs:
-// empty, no generation at its head (not a configuration file, such as a text file), or the stored
-// type name of another kind. Empty when the file may hold the kind (a younger generation and a
+// empty, no generation at its head (not a configuration file, such as a text file), or a stream
+// head of another kind (kind_at_stream_head). Empty when the file may hold the kind (a younger generation and a
 // file cut short are told by the reader).
 QString object_file_kind_refusal(const generic_keldo_object& object, const QString& source);
 
@@ -41,5 +41,5 @@ std::unique_ptr<generic_keldo_object> scratch_of_kind(const generic_keldo_object
 // it is read into a scratch of the kind (when one can be made) by the kind's own reader
 // (load_configuration), the holders are asked (may_be_replaced with the action), and only then
 // is the object read from it. True when the object holds the file's content; otherwise the object,
-// its name and the file it names are as they were.
+// its name and the file it names are as they were. An error raised on the way is told, not passed on.
 bool replace_object_from_file(generic_keldo_object& object, const QString& source, const QString& action);

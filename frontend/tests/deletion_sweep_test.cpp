@@ -28,7 +28,7 @@
 #include "integral_quantities/int_quant_list.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
-#include "layers/stack_text_file.h"
+#include "layers/stack_binary_file.h"
 #include "materials/df_list.h"
 #include "materials/material_kinds.h"
 #include "objects/model_flags.h"
@@ -487,13 +487,21 @@ protected:
     }
 
     // A fit that goes on until it is stopped: never converged by its tolerance, a new simplex
-    // whenever one has collapsed.
+    // whenever one has collapsed. It is waited for until it has prepared its simplex and shows
+    // that it fits, so that the routes meet the fit iterating however far its thread got.
     static void start_endless_fit(TKELDO_98_main& window)
     {
         window.tolerance = 0.0f;
         window.no_fit_restarts = 1000000000;
+        scripted_dialogs().clear();
         window.global_start();
-        EXPECT_TRUE(window.fit_running()) << "the fit did not start";
+        const auto fitting = [&window] {
+            const QString status = window.fit_label->text();
+            return status.startsWith(QStringLiteral("Fitting")) || status.startsWith(QStringLiteral("Updates:"));
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.fit_running() || fitting(); }, 120000));
+        EXPECT_TRUE(window.fit_running() && fitting())
+            << "the fit is not iterating: " << qPrintable(scripted_dialogs().messages().join(u'|'));
     }
     static void stop_fit(TKELDO_98_main& window)
     {
@@ -645,9 +653,13 @@ protected:
             Tlayer_controller& stack = *window.stacks->stack(s);
             const swept_list swept = listed(stack.name(), &stack);
             watchdog.step(pass + u' ' + swept.name);
-            const QString definition = folder + QStringLiteral("/stack %1.ls").arg(s);
+            // The stack's binary stream, which holds its measured entries too; the exports for
+            // others refuse it, since the test's materials are in no material database.
+            const QString definition = folder + QStringLiteral("/stack %1.lsb").arg(s);
             if (GetParam().route == removal_route::import_with_clear) {
-                EXPECT_TRUE(export_stack_as_text(stack, definition, false)) << qPrintable(swept.name);
+                QFile file(definition);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                write_stack_stream(stack, file, false, QString());
             }
             if (with_fit)
                 start_endless_fit(window);
@@ -657,7 +669,7 @@ protected:
             if (GetParam().route == removal_route::import_with_clear) {
                 scripted_dialogs().queue_button(dialog_answer::yes);
                 scripted_dialogs().queue_button(dialog_answer::no);
-                scripted_dialogs().queue_file(definition, 1);
+                scripted_dialogs().queue_file(definition, 2);
                 stack.Importlayerstackdefinition1->trigger();
             } else {
                 stack.Convertsuperlattices1->trigger();
