@@ -34,6 +34,8 @@ public:
     static int needed_width(const QTableView& view, int column);
     // The fit that is due runs now.
     void fit_now();
+    // Whether a change asked for a fit that has not run yet.
+    bool fit_due() const { return due_.isActive(); }
     // The widths the columns start at, from column 0 (those beyond start at `start_width`), such as
     // the widths a list keeps for its grid: the columns start afresh at them and grow to what they
     // need; widths the user set stay.

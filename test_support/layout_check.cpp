@@ -1,5 +1,6 @@
 #include "test_support/layout_check.h"
 
+#include "foundation/grid_column_fit.h"
 #include "foundation/plot/drawn_graph.h"
 #include "test_support/menu_crawl.h"
 
@@ -582,6 +583,11 @@ void layout_record::look_at(QWidget& shown)
     // What a user first sees: the window after the work it queued on being shown (columns fitted
     // to their values, for one) has run.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A timer's tick in that turn (results taken in) may have added rows whose fit is queued behind
+    // it: the fits due run before the grids are measured, as they do before the user sees them.
+    for (grid_column_fit* fit : shown.findChildren<grid_column_fit*>())
+        if (fit->fit_due())
+            fit->fit_now();
     std::vector<layout_finding> found = check_layout(shown);
     // Which window drew a graph into its picture is not known, nor whether a timer drew it before
     // the look or after: graphs go by their titles alone.

@@ -82,22 +82,11 @@ QByteArray clipboard_fingerprint()
     return hash.result();
 }
 
-using file_map = QMap<QString, QByteArray>;
-
-file_map files_below(const QStringList& folders)
+QByteArray content_hash(const QString& path)
 {
-    file_map files;
-    for (const QString& folder : folders) {
-        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile file(path);
-            files.insert(path, file.open(QIODevice::ReadOnly)
-                                   ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5)
-                                   : QByteArray("unreadable"));
-        }
-    }
-    return files;
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray("unreadable");
 }
 
 // Ends the process when the GUI thread has not come back from an item in time: a busy loop
@@ -180,6 +169,25 @@ private:
                               QStringLiteral("mailto")};
 };
 
+menu_crawler::file_map menu_crawler::files_below() const
+{
+    file_map files;
+    for (const QString& folder : probes_.folders) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QFileInfo info = it.fileInfo();
+            hashed_file& known = hashed_files_[path];
+            const hashed_file now{info.size(), info.lastModified(), info.metadataChangeTime(), {}};
+            if (known.hash.isEmpty() || known.size != now.size || known.modified != now.modified ||
+                known.changed != now.changed)
+                known = {now.size, now.modified, now.changed, content_hash(path)};
+            files.insert(path, known.hash);
+        }
+    }
+    return files;
+}
+
 struct menu_crawler::state {
     QStringList board;               // before the probes below wrote their lines
     QStringList board_after_probes;  // with them
@@ -249,7 +257,7 @@ menu_crawler::state menu_crawler::snapshot() const
                     if (menu->isVisible() && menu->isEnabled())
                         s.menu_bar << without_mnemonic(menu->text());
     }
-    s.files = files_below(probes_.folders);
+    s.files = files_below();
     s.clipboard = clipboard_fingerprint();
     if (probes_.picture && window_) {
         s.picture = window_->grab().toImage();

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QByteArray>
+#include <QDateTime>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -99,11 +100,24 @@ public:
 
 private:
     struct state;
+    using file_map = QMap<QString, QByteArray>;
+    // A file's content hash with the size and times it had when read: a file whose size and times
+    // stay is not read again (the folders may hold programs of hundreds of megabytes).
+    struct hashed_file {
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime changed;
+        QByteArray hash;
+    };
+
     state snapshot() const;
+    // The content hash of every file below the probed folders.
+    file_map files_below() const;
     void close_new_windows(const QList<QWidget*>& before) const;
 
     QPointer<QWidget> window_;
     probes probes_;
+    mutable QMap<QString, hashed_file> hashed_files_;
 };
 
 // The outcomes that did nothing though not listed in silent_allowed (path and reason), and the

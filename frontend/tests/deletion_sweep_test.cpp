@@ -213,7 +213,8 @@ protected:
         bind_views_to_every_object(*window, *bound_page);
         window->views->grid_row = window->views->count();
         std::printf("%d elements bound to objects\n", int(bound_page->count()));
-        EXPECT_GT(bound_page->count(), work_configuration ? 15 : 50);
+        // The work configuration's materials, stack, layers, spectra, fit parameters and device.
+        EXPECT_GT(bound_page->count(), work_configuration ? 12 : 50);
         draw_every_page_and_recompute(*window);
         scripted_dialogs().clear();
         return window;
@@ -316,8 +317,11 @@ protected:
                         ++counts.refused;
                         EXPECT_FALSE(said.isEmpty()) << "refused without a word: " << qPrintable(list_name) << ": "
                                                      << qPrintable(name);
+                        // While the work configuration's script waits, a list whose items that wait
+                        // may hold (the devices) refuses with the work's name.
                         for (const QString& text : said)
-                            EXPECT_TRUE(in_use_message.match(text).hasMatch())
+                            EXPECT_TRUE(in_use_message.match(text).hasMatch() ||
+                                        (GetParam().work_configuration && running_work_message.match(text).hasMatch()))
                                 << qPrintable(list_name) << ": " << qPrintable(name) << ": " << qPrintable(text);
                     }
                     if (pass == 1 || gone)
@@ -375,7 +379,10 @@ TEST_P(deletion_sweep_test, every_object_is_deleted_or_refused_as_in_use)
         sweeps();
     }
     EXPECT_GT(bound_shown.refused, work ? 5 : 100);
-    EXPECT_GT(bound_shown.deleted + unbound.deleted, work ? 15 : 100);
+    // On the work configuration all but what the demonstration's spectra page, the stack's
+    // halfspaces, the vacuum and the waiting script keep: terms, fit parameters, studies, two
+    // layers, the XRR spectrum and two materials.
+    EXPECT_GT(bound_shown.deleted + unbound.deleted, work ? 12 : 100);
 
     // The view elements and pages go last; then nothing is left to show.
     watchdog.step(QStringLiteral("deleting the view elements"));
