@@ -9,7 +9,8 @@ BUILD_FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 # Fuzz targets running at once: half the cores.
 FUZZ_JOBS ?= $(shell echo $$(( ($$(nproc) + 1) / 2 )))
-# Seconds an input may take before it counts as a finding (the replay in `make test` allows 10).
+# Seconds an input may take before it counts as a finding (the replay in `make test` allows 10 s of
+# processor time).
 FUZZ_TIMEOUT ?= 10
 FUZZ_TARGETS ?= $(basename $(notdir $(wildcard fuzz/targets/*.cpp)))
 

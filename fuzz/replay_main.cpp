@@ -2,8 +2,9 @@
 //   fuzz_replay TARGET FOLDER|FILE...     feeds the target every file of the folders, and the files
 //   fuzz_replay --write-seeds FOLDER      writes the seed corpus of every target to FOLDER/TARGET/
 // A crash, a sanitizer report, an input that takes more than 10 s or an allocation beyond 2 GiB fails
-// the run, as under libFuzzer with the options of `make fuzz`. The first input has 120 s: a target
-// builds its windows on its first call, which takes long on a busy machine under the sanitizers.
+// the run, as under libFuzzer with the options of `make fuzz`. The time counted is the processor
+// time the run spends, which other work on a busy machine does not stretch. The first input has
+// 120 s: a target builds its windows on its first call, which takes long under the sanitizers.
 #include "fuzz/fuzz_environment.h"
 #include "fuzz/fuzz_target.h"
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/time.h>
 #include <unistd.h>
 
 // Taken by the sanitizer runtime when the executable is built with one; options in ASAN_OPTIONS
@@ -41,6 +43,14 @@ void input_took_too_long(int)
     const char text[] = "the input took longer than allowed\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
     _exit(1);
+}
+
+// Sends SIGPROF once the run has spent seconds of processor time from now on; 0 stops the count.
+void limit_processor_time(unsigned seconds)
+{
+    itimerval limit{};
+    limit.it_value.tv_sec = time_t(seconds);
+    setitimer(ITIMER_PROF, &limit, nullptr);
 }
 
 fuzz_target_entry& entry_of(const char* name)
@@ -76,7 +86,7 @@ int replay(const fuzz_target_entry& target, const QStringList& folders)
 {
     if (target.prepare)
         target.prepare();
-    std::signal(SIGALRM, input_took_too_long);
+    std::signal(SIGPROF, input_took_too_long);
     int inputs = 0;
     for (const QString& folder : folders) {
         QStringList files;
@@ -94,10 +104,10 @@ int replay(const fuzz_target_entry& target, const QStringList& folders)
             const QByteArray bytes = file.readAll();
             std::printf("%s\n", qPrintable(name));
             std::fflush(stdout);
-            alarm(inputs == 0 ? seconds_for_the_first_input : seconds_per_input);
+            limit_processor_time(inputs == 0 ? seconds_for_the_first_input : seconds_per_input);
             target.run(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
             end_fuzz_input();
-            alarm(0);
+            limit_processor_time(0);
             ++inputs;
         }
     }

@@ -9,6 +9,7 @@
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
 #include "layers/stack_binary_file.h"
+#include "layers/stack_text_file.h"
 #include "materials/df_list.h"
 #include "materials/material_sql_tables.h"
 #include "spectra/spectra_list.h"
@@ -83,6 +84,14 @@ protected:
     {
         auto rows = database->active_connection()->select(statement);
         return rows && rows->next() ? rows->record() : QSqlRecord();
+    }
+    // Each entry of the stack as its text file line.
+    static QStringList entry_lines(const Tlayer_controller& stack)
+    {
+        QStringList lines;
+        for (int32_t i = 0; i < stack.count(); ++i)
+            lines << write_infoline(stack.entry(i));
+        return lines;
     }
     // Saves into the current record answering the generation prompt.
     bool save(bool overwrite_tags, const QString& generation)
@@ -438,11 +447,22 @@ TEST_F(config_db_configurations_test, a_stack_row_dropped_on_the_object_tree_app
     EXPECT_EQ(window->stacks->stack(stacks_before)->count(), layers);
     EXPECT_EQ(tree.currentItem(), list_node);
 
-    // Onto the stack's own node: its layers are replaced by the stored ones.
+    // Onto the stack's own node the stored stack replaces every entry, which the demonstration's fit
+    // parameters on its layers keep: the drop is refused, saying so, and the stack stays as it was.
+    const QStringList entries_before = entry_lines(standard);
+    scripted_dialogs().clear();
+    EXPECT_FALSE(database->drop_layer_stack_on(&tree, list_node->child(0)));
+    EXPECT_EQ(entry_lines(standard), entries_before);
+    ASSERT_FALSE(scripted_dialogs().messages().isEmpty());
+    EXPECT_EQ(scripted_dialogs().messages().front(), QStringLiteral("Object cannot be deleted - it is used by a fit parameter!"));
+
+    // Free of fit parameters, its layers are replaced by the stored ones.
+    ASSERT_TRUE(window->fit_parameters->delete_all_fit_parameters());
     standard.delete_stack_keeping_halfspaces();
     ASSERT_LT(standard.count(), layers);
-    ASSERT_TRUE(database->drop_layer_stack_on(&tree, list_node->child(0)));
-    EXPECT_EQ(standard.count(), layers);
+    scripted_dialogs().clear();
+    ASSERT_TRUE(database->drop_layer_stack_on(&tree, list_node->child(0))) << scripted_dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(entry_lines(standard), entries_before);
     EXPECT_EQ(window->stacks->count(), stacks_before + 1);
     EXPECT_EQ(use_sql_database, sql_materials_before);
     EXPECT_TRUE(QDir(application_directory()).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());

@@ -111,9 +111,12 @@ TEST(gui_hand_over, neither_side_burns_a_core_while_the_other_works)
     const auto gui_time = thread_time() - gui_start;
     worker->wait();
     EXPECT_EQ(calls_run, calls);
-    // Each side waited calls x 25 ms = 200 ms; a look lasts well under 100 us.
-    EXPECT_LT(worker_time, std::chrono::milliseconds(10));
-    EXPECT_LT(gui_time, std::chrono::milliseconds(10));
+    // Each side waited calls x 25 ms = 200 ms, which watching would spend in full; sleeping, a side
+    // spends well under 100 us a look, and a quarter of the wait leaves room for the time a busy
+    // virtual machine counts to a thread that did not run.
+    const auto waited = calls * work;
+    EXPECT_LT(worker_time, waited / 4);
+    EXPECT_LT(gui_time, waited / 4);
 }
 
 // A worker whose calls come without pause leaves the event loop its turn: a timer due at every

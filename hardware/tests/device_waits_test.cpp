@@ -93,17 +93,26 @@ protected:
     }
     static QStringList messages() { return scripted_dialogs().messages(); }
 
-    // Runs the action from the event loop once the wait has begun; the result tells whether it ran.
-    static std::shared_ptr<bool> during_the_wait(const user_action& action, Tkeldo_main_window& window)
-    {
-        auto ran = std::make_shared<bool>(false);
-        QTimer::singleShot(50, &window, [ran, &action, &window] {
-            EXPECT_FALSE(running_work_name().isEmpty()) << action.name << ": the wait had already ended";
-            action.run(window);
-            *ran = true;
-        });
-        return ran;
-    }
+    // Runs the action at the first turn of the event loop inside the work named wait, however long
+    // the work takes to get there; ran tells whether it did.
+    class action_during_the_wait {
+    public:
+        action_during_the_wait(const user_action& action, Tkeldo_main_window& window, const QString& wait)
+        {
+            poll.callOnTimeout([this, &action, &window, wait] {
+                if (running_work_name() != wait)
+                    return;
+                poll.stop();
+                action.run(window);
+                ran = true;
+            });
+            poll.start(0);
+        }
+        bool ran = false;
+
+    private:
+        QTimer poll;
+    };
 
     fake_brick_daemon daemon;
     scripted_modal_runner runner;
@@ -114,7 +123,7 @@ TEST_F(device_waits_test, a_brick_daemon_device_waiting_for_its_answer_keeps_its
 {
     daemon.add_servo(QStringLiteral("sv1"));
     daemon.set_silent(true);
-    // Long enough for the action to come while the device waits.
+    // Each wait runs to its time-out, the action coming at its first turn of the event loop.
     const int32_t timeout = tinkerforge_default_timeout_ms;
     tinkerforge_default_timeout_ms = 1000;
     auto& shutter = dynamic_cast<qarn_shutter&>(add_device(QStringLiteral("QARN shutter")));
@@ -126,11 +135,11 @@ TEST_F(device_waits_test, a_brick_daemon_device_waiting_for_its_answer_keeps_its
 
     for (const user_action& action : actions_during_a_wait()) {
         scripted_dialogs().clear();
-        const std::shared_ptr<bool> ran = during_the_wait(action, *window);
+        const action_during_the_wait during(action, *window, wait);
         runner.queue([](QDialog& dialog) { static_cast<Tshutter_control&>(dialog).ok_button->click(); });
         // "Ok" sets the servo up, which waits for the silent daemon.
         shutter.edit();
-        EXPECT_TRUE(*ran) << action.name;
+        EXPECT_TRUE(during.ran) << action.name;
         ASSERT_EQ(messages().size(), 2) << action.name << ": " << messages().join(u'|').toStdString();
         EXPECT_EQ(messages().front(), refused_while_running_text(action.refused, wait)) << action.name;
         EXPECT_TRUE(messages().back().contains(QStringLiteral("No answer from UID sv1"))) << messages().back().toStdString();
@@ -182,13 +191,14 @@ TEST_F(library_spectrometer_waits_test, a_measurement_under_way_keeps_its_device
     // Each scan of the library takes 2 ms or more: a run of a second or so.
     spectrometer.edtNrOfScans->setText(QStringLiteral("400"));
     spectrometer.chkDisableGraphics->setChecked(true);
+    const QString measurement = QStringLiteral("the spectrometer's measurement");
     for (const user_action& action : actions_during_a_wait()) {
         scripted_dialogs().clear();
-        const std::shared_ptr<bool> ran = during_the_wait(action, *window);
+        const action_during_the_wait during(action, *window, measurement);
         EXPECT_TRUE(spectrometer.do_a_measurement()) << action.name << ": the run ended with every scan";
-        EXPECT_TRUE(*ran) << action.name;
+        EXPECT_TRUE(during.ran) << action.name;
         ASSERT_EQ(messages().size(), 1) << action.name << ": " << messages().join(u'|').toStdString();
-        EXPECT_EQ(messages().front(), refused_while_running_text(action.refused, QStringLiteral("the spectrometer's measurement")))
+        EXPECT_EQ(messages().front(), refused_while_running_text(action.refused, measurement))
             << action.name;
         EXPECT_EQ(spectrometer.records.m_Device[0].NrMeas, 400) << action.name;
         ASSERT_EQ(devices().count(), 1) << action.name;
