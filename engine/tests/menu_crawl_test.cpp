@@ -55,6 +55,9 @@ const QMap<QString, QString> silent_in_both_windows = {
     {QStringLiteral("Objects > Object data to workbook"), QStringLiteral("writes into the workbook, which is not shown")},
     {QStringLiteral("Actions > Repeat parameter fluctuation"),
      QStringLiteral("writes into the workbook, which is not shown, and restores the parameters")},
+    {QStringLiteral("Actions > Repeat parameter animation"),
+     QStringLiteral("starts the animation chosen, whose timer the crawl stops before its first step; without one it "
+                    "says so")},
     {QStringLiteral("Actions > Repeat parameter variation"),
      QStringLiteral("writes into the workbook, which is not shown, and restores the parameter")},
     {QStringLiteral("Objects > Clear error messages"), QStringLiteral("no error message was collected")},
