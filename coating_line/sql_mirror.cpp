@@ -383,7 +383,7 @@ void sql_mirror::write_row(row new_row)
     // Kept from the start: a kill before the database has it leaves it for the next connect.
     if (!append_sql_row(waiting_file_, new_row))
         message_board_message(QStringLiteral("The SQL row of ") + new_row.what + QStringLiteral(" cannot be kept in ") +
-                              waiting_file_ + QStringLiteral("; it waits until the program ends."));
+                              waiting_file_ + QStringLiteral("; it is lost if the program ends before it is written."));
     const uint64_t number = next_row_++;
     const bool waits = lost_ || connecting_ || missing_tables_.count(new_row.table);
     pending_.emplace(number, std::move(new_row));

@@ -35,7 +35,6 @@
 #include <QVariantList>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
