@@ -146,6 +146,12 @@ TEST_F(sql_database_page_test, a_locked_file_holds_neither_the_ticks_nor_a_row)
     ASSERT_TRUE(w.Connected_to_SQL->isChecked()) << board_lines().join('\n').toStdString();
     int ticks = 0;
     QObject::connect(w.Timer1, &QTimer::timeout, &w, [&] { ++ticks; });
+    // A fast timer beside the window's tick: a statement on the GUI thread, even a short one, shows here.
+    int turns = 0;
+    QTimer fast;
+    fast.setInterval(10);
+    QObject::connect(&fast, &QTimer::timeout, [&] { ++turns; });
+    fast.start();
     int dropped = 0;
     const auto drop = [&] {
         QStringList lines = result_lines(1.0f);
@@ -162,6 +168,7 @@ TEST_F(sql_database_page_test, a_locked_file_holds_neither_the_ticks_nor_a_row)
         drop();
     QTest::qWait(lock_ms);
     const int ticks_before = ticks;
+    const int turns_before = turns;
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 3; }, 1000));
 
     sql_connection holder;
@@ -169,7 +176,7 @@ TEST_F(sql_database_page_test, a_locked_file_holds_neither_the_ticks_nor_a_row)
     settings.database = folders.base() + "mirror.db";
     ASSERT_TRUE(holder.open(settings));
     ASSERT_TRUE(holder.exec("BEGIN IMMEDIATE")) << holder.last_error().toStdString();
-    ticks = 0;
+    ticks = turns = 0;
     clock.restart();
     while (clock.elapsed() < lock_ms) {
         if (dropped < 7 && clock.elapsed() > (dropped - 2) * 5000)
@@ -177,11 +184,13 @@ TEST_F(sql_database_page_test, a_locked_file_holds_neither_the_ticks_nor_a_row)
         QTest::qWait(100);
     }
     const int ticks_during = ticks;
+    const int turns_during = turns;
     ASSERT_TRUE(holder.exec("COMMIT"));
     holder.close();
-    std::cout << "window ticks in " << lock_ms << " ms before the lock: " << ticks_before << ", during it: " << ticks_during
-              << std::endl;
+    std::cout << "in " << lock_ms << " ms before the lock and during it: window ticks " << ticks_before << " and "
+              << ticks_during << ", 10-ms timer " << turns_before << " and " << turns_during << std::endl;
     EXPECT_GE(2 * ticks_during, ticks_before) << "ticks before: " << ticks_before << ", during: " << ticks_during;
+    EXPECT_GE(2 * turns_during, turns_before) << "turns before: " << turns_before << ", during: " << turns_during;
     EXPECT_EQ(w.store.poi_results.no_results(), 7);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rows() == 7; }, sql_mirror::retry_interval_ms + 10000)) << rows();
     EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::refused_rows_file));
