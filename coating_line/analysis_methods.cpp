@@ -70,14 +70,18 @@ std::vector<std::pair<int, QString>> heads_with_columns(const coating_line& line
     return heads;
 }
 
-// The table's columns after opening the connection; empty (with a message) when it cannot be used.
-QStringList open_table(sql_mirror& mirror)
+// The table's columns after opening a connection of its own as the mirror's settings say; empty
+// (with a message) when it cannot be used.
+QStringList open_table(const sql_mirror& mirror, sql_connection& db)
 {
-    if (!mirror.open_connection()) {
+    QString error;
+    const std::optional<sql_connection_settings> settings = mirror.connection_settings(error);
+    if (!settings || !db.open(*settings)) {
+        message_board_message(QStringLiteral("SQL connection failed - ") + (settings ? db.last_error() : error));
         show_message(QStringLiteral("The SQL connection could not be opened; see the message board."));
         return {};
     }
-    const QStringList columns = mirror.connection().columns(sql_table());
+    const QStringList columns = db.columns(sql_table());
     if (columns.isEmpty())
         show_message(QStringLiteral("The table ") + sql_table() + QStringLiteral(" is not in the SQL database."));
     return columns;
@@ -132,15 +136,15 @@ bool load_analytical_method_from_folder(const coating_line& line, int32_t index)
     return loaded;
 }
 
-bool save_analytical_method_to_sql(sql_mirror& mirror, const coating_line& line, int32_t index)
+bool save_analytical_method_to_sql(const sql_mirror& mirror, const coating_line& line, int32_t index)
 {
-    const QStringList columns = open_table(mirror);
+    sql_connection db;
+    const QStringList columns = open_table(mirror, db);
     if (columns.isEmpty())
         return false;
     const auto heads = heads_with_columns(line, columns);
     QString description;
     dialogs().input_box(QStringLiteral("Input"), QStringLiteral("Description of this method"), description);
-    sql_connection& db = mirror.connection();
     QStringList names = {db.escape_identifier(QStringLiteral("description"))};
     QVariantList values = {description};
     for (const auto& [number, head] : heads)
@@ -184,13 +188,13 @@ bool save_analytical_method_to_sql(sql_mirror& mirror, const coating_line& line,
     return saved;
 }
 
-bool load_analytical_method_from_sql(sql_mirror& mirror, const coating_line& line, int32_t index)
+bool load_analytical_method_from_sql(const sql_mirror& mirror, const coating_line& line, int32_t index)
 {
-    const QStringList columns = open_table(mirror);
+    sql_connection db;
+    const QStringList columns = open_table(mirror, db);
     if (columns.isEmpty())
         return false;
     const auto heads = heads_with_columns(line, columns);
-    sql_connection& db = mirror.connection();
     std::optional<QSqlQuery> rows =
         db.select(QStringLiteral("SELECT * FROM ") + db.escape_identifier(sql_table()) + QStringLiteral(" WHERE ") +
                       db.escape_identifier(QStringLiteral("index")) + QStringLiteral(" = ?"),

@@ -122,7 +122,7 @@ void customer_historian::test_statement(sql_mirror& mirror, const QString& time_
         show_message(QStringLiteral("Only the proposed test row is written; a statement typed here is not run."));
         return;
     }
-    if (!mirror.connection().is_open()) {
+    if (!mirror.connection_open()) {
         show_message(QStringLiteral("The test row cannot be written: the SQL connection is not open."));
         return;
     }

@@ -19,6 +19,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QScopedValueRollback>
 #include <QStringList>
 
 #include <algorithm>
@@ -171,7 +172,32 @@ void sql_mirror::write_settings() const
     write_password_to_file(table_name, product_file(table_name_file));
 }
 
+std::optional<sql_connection_settings> sql_mirror::connection_settings(QString& error) const
+{
+    std::optional<sql_connection_settings> settings =
+        settings_from_connection_string(connection_string, default_database, error);
+    if (!settings)
+        return settings;
+    settings->read_write_timeout_seconds =
+        settings->kind == sql_server_kind::sqlite ? sqlite_lock_wait_seconds : read_write_timeout_seconds;
+    // An SQLite file named without its folder lies below the base folder.
+    if (settings->kind == sql_server_kind::sqlite && QFileInfo(settings->database).isRelative() &&
+        settings->database != QLatin1String(":memory:"))
+        settings->database = local_path(tovra_path + settings->database);
+    return settings;
+}
+
 // ---- Connecting ----
+
+sql_mirror::~sql_mirror()
+{
+    state_changed = nullptr;
+    newest_rows = nullptr;
+    if (!writer_)
+        return;
+    writer_->finish();
+    take_outcomes();
+}
 
 QString sql_mirror::table_label() const
 {
@@ -191,128 +217,140 @@ void sql_mirror::changed()
         state_changed();
 }
 
-QString sql_mirror::connect()
+bool sql_mirror::start_connect(QString& error)
 {
-    close_connection();
-    QString error;
-    std::optional<sql_connection_settings> settings =
-        settings_from_connection_string(connection_string, default_database, error);
+    const std::optional<sql_connection_settings> settings = connection_settings(error);
     if (!settings)
-        return error;
-    settings->read_write_timeout_seconds =
-        settings->kind == sql_server_kind::sqlite ? sqlite_lock_wait_seconds : read_write_timeout_seconds;
-    // An SQLite file named without its folder lies below the base folder.
-    if (settings->kind == sql_server_kind::sqlite && QFileInfo(settings->database).isRelative() &&
-        settings->database != QLatin1String(":memory:"))
-        settings->database = local_path(tovra_path + settings->database);
-    return connection_.open(*settings) ? QString() : connection_.last_error();
+        return false;
+    if (!writer_)
+        writer_ = std::make_unique<sql_writer>([this] {
+            QMetaObject::invokeMethod(&inbox_, [this] { take_outcomes(); }, Qt::QueuedConnection);
+        });
+    writer_->connect(*settings, tables_unchecked_ ? QStringList{table_name, checks_table()} : QStringList());
+    connecting_ = true;
+    return true;
 }
 
-void sql_mirror::close_connection()
+void sql_mirror::retire_writer()
 {
-    connection_.close();
-    columns_.clear();
-}
-
-bool sql_mirror::open_connection()
-{
-    if (connection_.is_open())
-        return true;
-    const QString error = connect();
-    if (error.isEmpty())
-        return true;
-    message_board_message(QStringLiteral("SQL connection failed - ") + error);
-    return false;
+    if (!writer_)
+        return;
+    writer_->stop();
+    retired_.push_back(std::move(writer_));
+    connecting_ = reading_ = false;
+    sent_.clear();
 }
 
 void sql_mirror::initiate_sql_connection()
 {
     // Always connected afresh, with the settings as they are now.
+    retire_writer();
     results_open_ = checks_open_ = export_open_ = lost_ = outage_reported_ = tables_unchecked_ = false;
-    close_connection();
     missing_tables_.clear();
     missing_said_.clear();
-    waiting_ = read_sql_rows(product_file(waiting_rows_file));
+    waiting_file_ = product_file(waiting_rows_file);
+    refused_file_ = product_file(refused_rows_file);
+    pending_.clear();
+    for (row& kept : read_sql_rows(waiting_file_)) {
+        kept.look_up_first = true;
+        pending_.emplace(next_row_++, std::move(kept));
+    }
+    QString error;
     if (connection_string.isEmpty()) {
         message_board_message(QStringLiteral("SQL connection failed - no connection string provided!"));
     } else if (default_database.isEmpty()) {
         message_board_message(QStringLiteral("SQL connection failed - no database specified!"));
     } else if (!customized && table_name.isEmpty()) {
         message_board_message(QStringLiteral("SQL connection failed - no tablename specified!"));
-    } else if (const QString error = connect(); !error.isEmpty()) {
-        // The settings are complete: the rows wait for the server as for a lost connection.
+    } else {
+        // The rows wait for the writer's answer as for a connection that answers.
         export_open_ = customized;
         results_open_ = checks_open_ = tables_unchecked_ = !customized;
-        lost_ = outage_reported_ = true;
-        next_attempt_ms_ = my_gettickcount() + retry_interval_ms;
-        message_board_message(QStringLiteral("SQL connection failed - ") + error +
-                              QStringLiteral(" - the rows wait in ") + product_file(waiting_rows_file) +
-                              QStringLiteral(" and the connection is tried again every %1 s.")
-                                  .arg(retry_interval_ms / 1000));
-    } else if (customized) {
-        export_open_ = true;
-    } else {
-        open_tables();
+        if (!start_connect(error))
+            connect_failed(error);
     }
-    if (!lost_ && (results_open_ || export_open_))
-        write_waiting_rows();
-    else if (!lost_ && !waiting_.empty())
-        message_board_message(QStringLiteral("%1 SQL rows wait in ").arg(waiting_.size()) +
-                              product_file(waiting_rows_file) + QStringLiteral(" for the next connect."));
-    if (!results_open_ && !customized)
-        close_connection();
+    if (!results_open_ && !export_open_)
+        say_rows_wait_for_next_connect();
     changed();
 }
 
-void sql_mirror::open_tables()
+void sql_mirror::connect_failed(const QString& error)
 {
-    tables_unchecked_ = false;
-    results_open_ = !columns_of(table_name).isEmpty();
-    if (!results_open_)
-        message_board_message(QStringLiteral("SQL connection failed - the table ") + table_name +
-                              QStringLiteral(" could not be opened!"));
-    checks_open_ = results_open_ && !columns_of(checks_table()).isEmpty();
-    if (results_open_ && !checks_open_)
-        message_board_message(checks_table() + QStringLiteral(" could not be opened"));
+    if (lost_)
+        return;
+    // The settings are complete: the rows wait for the server as for a lost connection.
+    lost_ = outage_reported_ = true;
+    next_attempt_ms_ = my_gettickcount() + retry_interval_ms;
+    message_board_message(QStringLiteral("SQL connection failed - ") + error + QStringLiteral(" - the rows wait in ") +
+                          waiting_file_ +
+                          QStringLiteral(" and the connection is tried again every %1 s.").arg(retry_interval_ms / 1000));
+}
+
+void sql_mirror::say_rows_wait_for_next_connect()
+{
+    if (!pending_.empty())
+        message_board_message(QStringLiteral("%1 SQL rows wait in ").arg(pending_.size()) + waiting_file_ +
+                              QStringLiteral(" for the next connect."));
+}
+
+void sql_mirror::take(const sql_writer::connected& outcome)
+{
+    connecting_ = false;
+    if (!outcome.error.isEmpty()) {
+        connect_failed(outcome.error);
+        changed();
+        return;
+    }
+    lost_ = false;
+    // A connection that had not answered yet: its tables are seen for the first time.
+    if (tables_unchecked_) {
+        tables_unchecked_ = false;
+        results_open_ = outcome.tables_present.contains(table_name);
+        if (!results_open_)
+            message_board_message(QStringLiteral("SQL connection failed - the table ") + table_name +
+                                  QStringLiteral(" could not be opened!"));
+        checks_open_ = results_open_ && outcome.tables_present.contains(checks_table());
+        if (results_open_ && !checks_open_)
+            message_board_message(checks_table() + QStringLiteral(" could not be opened"));
+    }
+    if (results_open_ || export_open_) {
+        send_waiting_rows();
+    } else {
+        retire_writer();
+        say_rows_wait_for_next_connect();
+    }
+    changed();
 }
 
 void sql_mirror::shutdown_sql_connection()
 {
     if (customized)
         return;
+    take_outcomes();
+    retire_writer();
     results_open_ = checks_open_ = lost_ = tables_unchecked_ = false;
     // The waiting rows stay in their file.
-    waiting_.clear();
+    pending_.clear();
     missing_tables_.clear();
     missing_said_.clear();
-    close_connection();
     changed();
 }
 
 void sql_mirror::retry_if_due()
 {
-    if ((!lost_ && missing_tables_.empty()) || my_gettickcount() < next_attempt_ms_)
+    take_outcomes();
+    std::erase_if(retired_, [](const std::unique_ptr<sql_writer>& writer) { return writer->finished(); });
+    if (connecting_ || (!lost_ && missing_tables_.empty()) || my_gettickcount() < next_attempt_ms_)
         return;
     next_attempt_ms_ = my_gettickcount() + retry_interval_ms;
     missing_tables_.clear();
     if (!lost_) {
-        write_waiting_rows();
+        send_waiting_rows();
         return;
     }
-    if (!connect().isEmpty())
-        return;
-    lost_ = false;
-    // A connection that failed at connect: its tables are seen for the first time.
-    if (tables_unchecked_)
-        open_tables();
-    write_waiting_rows();
-    if (!results_open_ && !customized) {
-        close_connection();
-        if (!waiting_.empty())
-            message_board_message(QStringLiteral("%1 SQL rows wait in ").arg(waiting_.size()) +
-                                  product_file(waiting_rows_file) + QStringLiteral(" for the next connect."));
-    }
-    changed();
+    // Settings that say no connection stay an outage.
+    QString error;
+    start_connect(error);
 }
 
 // ---- Rows ----
@@ -333,88 +371,119 @@ bool sql_mirror::in_use(const QString& table) const
     return (results_open_ && table == table_name) || (checks_open_ && table == checks_table());
 }
 
-const QStringList& sql_mirror::columns_of(const QString& table)
-{
-    auto known = columns_.find(table);
-    if (known == columns_.end() || known->second.isEmpty())
-        known = columns_.insert_or_assign(table, connection_.columns(table)).first;
-    return known->second;
-}
-
 void sql_mirror::write_row(row new_row)
 {
+    take_outcomes();
     if (!in_use(new_row.table)) {
         message_board_message(QStringLiteral("The SQL row of ") + new_row.what +
                               QStringLiteral(" is not written: the table ") + new_row.table +
                               QStringLiteral(" is not open."));
         return;
     }
-    if (!lost_)
-        write_waiting_rows();
-    // What still waits now belongs to missing tables.
-    if (lost_ || missing_tables_.count(new_row.table)) {
-        keep_waiting(std::move(new_row));
-        return;
-    }
-    const outcome result = write_now(new_row, new_row.look_up_first);
-    if (result == outcome::lost || result == outcome::table_missing)
-        keep_waiting(std::move(new_row));
+    // Kept from the start: a kill before the database has it leaves it for the next connect.
+    if (!append_sql_row(waiting_file_, new_row))
+        message_board_message(QStringLiteral("The SQL row of ") + new_row.what + QStringLiteral(" cannot be kept in ") +
+                              waiting_file_ + QStringLiteral("; it is lost if the program ends before it is written."));
+    const uint64_t number = next_row_++;
+    const bool waits = lost_ || connecting_ || missing_tables_.count(new_row.table);
+    pending_.emplace(number, std::move(new_row));
+    if (!waits)
+        send(number);
 }
 
-void sql_mirror::keep_waiting(row r)
+void sql_mirror::send(uint64_t number)
 {
-    const QString file = product_file(waiting_rows_file);
-    if (!append_sql_row(file, r))
-        message_board_message(QStringLiteral("The SQL row of ") + r.what + QStringLiteral(" cannot be kept in ") +
-                              file + QStringLiteral("; it waits until the program ends."));
-    r.look_up_first = true;
-    waiting_.push_back(std::move(r));
+    const row& r = pending_.at(number);
+    sent_.insert(number);
+    writer_->write(number, r, r.look_up_first);
 }
 
-void sql_mirror::write_waiting_rows()
+void sql_mirror::send_waiting_rows()
 {
-    std::deque<row> still_waiting;
-    for (row& r : waiting_) {
-        const bool waits = lost_ || missing_tables_.count(r.table) ||
-                           write_now(r, true) == outcome::lost || missing_tables_.count(r.table);
-        if (waits)
-            still_waiting.push_back(std::move(r));
-    }
-    const bool done_any = still_waiting.size() < waiting_.size();
-    waiting_ = std::move(still_waiting);
-    if (!done_any)
+    for (const auto& [number, r] : pending_)
+        if (!sent_.count(number) && !missing_tables_.count(r.table))
+            send(number);
+}
+
+bool sql_mirror::read_newest_rows(int limit)
+{
+    take_outcomes();
+    if (!results_open_ || !connection_open() || reading_)
+        return false;
+    reading_ = true;
+    writer_->read_newest(table_name, QStringLiteral("ID"), limit);
+    return true;
+}
+
+void sql_mirror::take_outcomes()
+{
+    // Called again from what an outcome starts (the page reading its rows, a message box's event
+    // loop): the outcomes of this call are taken in their order first.
+    if (!writer_ || taking_)
         return;
+    const QScopedValueRollback taking(taking_, true);
+    const sql_writer* from = writer_.get();
+    bool done_any = false;
+    for (const sql_writer::outcome& outcome : writer_->take_outcomes()) {
+        // A connect that finds no results table ends the writer: what it did after is not asked for.
+        if (writer_.get() != from)
+            break;
+        if (const auto* row_done = std::get_if<sql_writer::row_done>(&outcome))
+            done_any = take(*row_done) || done_any;
+        else if (const auto* connected = std::get_if<sql_writer::connected>(&outcome))
+            take(*connected);
+        else
+            take(std::get<sql_writer::rows_read>(outcome));
+    }
+    if (done_any)
+        keep_pending_rows_in_file();
+}
+
+void sql_mirror::keep_pending_rows_in_file()
+{
+    std::deque<row> rows;
+    for (const auto& [number, r] : pending_)
+        rows.push_back(r);
     // Rows the file still names after a failure here are looked up before they are written again.
-    const QString file = product_file(waiting_rows_file);
-    if (!write_sql_rows(file, waiting_))
-        message_board_message(QStringLiteral("The SQL rows written could not be removed from ") + file +
+    if (!write_sql_rows(waiting_file_, rows))
+        message_board_message(QStringLiteral("The SQL rows written could not be removed from ") + waiting_file_ +
                               QStringLiteral("; they are looked up when it is read again."));
 }
 
-sql_mirror::outcome sql_mirror::write_now(const row& r, bool look_up_first)
+bool sql_mirror::take(const sql_writer::row_done& outcome)
 {
-    const QString error = insert(r, look_up_first);
-    if (error.isEmpty()) {
+    sent_.erase(outcome.id);
+    const auto found = pending_.find(outcome.id);
+    if (found == pending_.end())
+        return false;
+    row& r = found->second;
+    for (const QString& column : outcome.unknown_columns)
+        show_message(QStringLiteral("Saving to SQL table failed: ") + column);
+    switch (outcome.result) {
+    case sql_writer::row_result::written:
         ++rows_written_;
         outage_reported_ = false;
         missing_said_.erase(r.table);
-        return outcome::written;
+        break;
+    case sql_writer::row_result::refused: refuse(r, outcome.error); break;
+    case sql_writer::row_result::table_missing:
+        r.look_up_first = true;
+        miss_table(r.table, outcome.error);
+        return false;
+    case sql_writer::row_result::lost:
+        r.look_up_first = true;
+        lose_connection(outcome.error);
+        return false;
     }
-    // A lock held elsewhere is an outage. The connection answers otherwise: the database refuses
-    // this row alone, or its table is not there; the rows of the other tables go on.
-    columns_.erase(r.table);
-    if (!connection_.last_error_is_busy() && connection_.select_value(QStringLiteral("SELECT 1"))) {
-        if (!columns_of(r.table).isEmpty()) {
-            refuse(r, error);
-            return outcome::refused;
-        }
-        if (!connection_.last_error_is_busy()) {
-            miss_table(r.table, error);
-            return outcome::table_missing;
-        }
-    }
-    lose_connection(error);
-    return outcome::lost;
+    pending_.erase(found);
+    return true;
+}
+
+void sql_mirror::take(const sql_writer::rows_read& outcome)
+{
+    reading_ = false;
+    if (outcome.open && newest_rows)
+        newest_rows(outcome);
 }
 
 void sql_mirror::miss_table(const QString& table, const QString& error)
@@ -425,7 +494,7 @@ void sql_mirror::miss_table(const QString& table, const QString& error)
     if (!missing_said_.insert(table).second)
         return;
     message_board_message(QStringLiteral("The SQL table ") + table + QStringLiteral(" does not answer (") + error +
-                          QStringLiteral("); its rows wait in ") + product_file(waiting_rows_file) +
+                          QStringLiteral("); its rows wait in ") + waiting_file_ +
                           QStringLiteral(" and are written once it does (tried every %1 s). Create the table (the "
                                          "SQL page gives its script) or switch the SQL connection off.")
                               .arg(retry_interval_ms / 1000));
@@ -433,7 +502,7 @@ void sql_mirror::miss_table(const QString& table, const QString& error)
 
 void sql_mirror::refuse(const row& r, const QString& error)
 {
-    const QString file = product_file(refused_rows_file);
+    const QString& file = refused_file_;
     const bool kept = append_sql_row(file, r, error);
     message_board_message(QStringLiteral("The SQL row of ") + r.what + QStringLiteral(" is refused by ") + r.table +
                           QStringLiteral(": ") + error +
@@ -444,74 +513,18 @@ void sql_mirror::refuse(const row& r, const QString& error)
 
 void sql_mirror::lose_connection(const QString& error)
 {
-    lost_ = true;
-    next_attempt_ms_ = my_gettickcount() + retry_interval_ms;
-    close_connection();
+    if (!lost_) {
+        lost_ = true;
+        next_attempt_ms_ = my_gettickcount() + retry_interval_ms;
+        changed();
+    }
     if (!outage_reported_) {
         outage_reported_ = true;
         message_board_message(QStringLiteral("The SQL connection is lost: ") + error +
-                              QStringLiteral(" - the rows wait in ") + product_file(waiting_rows_file) +
+                              QStringLiteral(" - the rows wait in ") + waiting_file_ +
                               QStringLiteral(" and are written when it answers again; it is tried every %1 s.")
                                   .arg(retry_interval_ms / 1000));
     }
-    changed();
-}
-
-QString sql_mirror::insert(const row& r, bool look_up_first)
-{
-    const QStringList& table_columns = columns_of(r.table);
-    if (table_columns.isEmpty())
-        return QStringLiteral("the table is not in the database");
-    QStringList columns;
-    QStringList marks;
-    QVariantList values;
-    for (const auto& [name, value] : r.values) {
-        const auto column = std::find_if(table_columns.begin(), table_columns.end(), [&](const QString& c) {
-            return c.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (column == table_columns.end()) {
-            show_message(QStringLiteral("Saving to SQL table failed: ") + name);
-            continue;
-        }
-        columns << connection_.escape_identifier(*column);
-        marks << QStringLiteral("?");
-        values << value;
-    }
-    if (columns.isEmpty())
-        return QString();
-    const QString table = connection_.escape_identifier(r.table);
-    if (!connection_.begin_transaction())
-        return connection_.last_error();
-    bool there = false;
-    if (look_up_first && !r.key.empty()) {
-        QStringList conditions;
-        QVariantList key_values;
-        for (const auto& [name, value] : r.key) {
-            const QString column = connection_.escape_identifier(name);
-            conditions << (value.isNull() ? column + QStringLiteral(" IS NULL") : column + QStringLiteral(" = ?"));
-            if (!value.isNull())
-                key_values << value;
-        }
-        const std::optional<QVariant> count = connection_.select_value(
-            QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") +
-                conditions.join(QStringLiteral(" AND ")),
-            key_values);
-        if (!count) {
-            const QString error = connection_.last_error();
-            connection_.rollback();
-            return error;
-        }
-        there = count->toLongLong() >= r.key_ordinal;
-    }
-    if ((there || connection_.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                                       columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                       marks.join(QStringLiteral(", ")) + u')',
-                                   values)) &&
-        connection_.commit())
-        return QString();
-    const QString error = connection_.last_error();
-    connection_.rollback();
-    return error;
 }
 
 void sql_mirror::mirror_result(const result_file_content& content, const poi_tovra_result& record,

@@ -6,33 +6,39 @@
 // the product folder: connection string, default database, results table. In customized export
 // mode only the connection is opened (the historian writes its rows through it).
 //
-// No row is lost. A row the database refuses while the connection answers (a text longer than
-// its column) goes with its reason to the board and to the product's refused-rows file, and the
-// next rows go on. A table that is not there is said once; its rows wait and are tried again with
-// the waiting rows, while the rows of the other tables go on. A database busy or locked by another
-// program, a connection lost, or failing at connect, is
-// reported once; the rows wait, in memory and in the product's waiting-rows file, and the mirror
-// tries again every 30 s until it is switched off. Waiting rows outlive a product switch and the
-// program's end: each connect of the product writes them first, each looked up first. A record
-// filed again after a kill gets its row only when the table does not hold it yet: records of the
-// same time (to the second), head, pane and positions are told apart by their place among them,
-// looked up in the transaction of the insert. Statements wait at most the connection's read and
-// write time-out for the server.
+// No row is lost. The database work runs on the mirror's writer thread (sql_writer), which owns
+// the connection: the window only hands it rows and takes its outcomes, at each tick and as they
+// come, so that a slow, locked or hung database never holds the window. Each row is kept in the
+// product's waiting-rows file from the moment it is given until the database has it or refused
+// it. A row the database refuses while the connection answers (a text longer than its column)
+// goes with its reason to the board and to the product's refused-rows file, and the next rows go
+// on. A table that is not there is said once; its rows wait and are tried again with the waiting
+// rows, while the rows of the other tables go on. A database busy or locked by another program, a
+// connection lost, or failing at connect, is reported once; the rows wait, in memory and in the
+// waiting-rows file, and the mirror tries again every 30 s until it is switched off. Waiting rows
+// outlive a product switch and the program's end: each connect of the product writes them first,
+// each looked up first. A record filed again after a kill gets its row only when the table does
+// not hold it yet: records of the same time (to the second), head, pane and positions are told
+// apart by their place among them, looked up in the transaction of the insert. Statements wait at
+// most the connection's read and write time-out for the server.
 
 #include "coating_line/pane_statistics.h"
 #include "coating_line/sql_row_files.h"
+#include "coating_line/sql_writer.h"
 #include "foundation/sql_connection.h"
 
 #include <QDateTime>
 #include <QHashFunctions>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -88,7 +94,7 @@ public:
     // How long after a failed attempt the connection is tried again, in ms of the tick source.
     static constexpr int64_t retry_interval_ms = 30000;
     // How long a statement waits for the server before it fails, so that a server that hangs
-    // cannot freeze the window.
+    // does not hold the writer's rows for long.
     static constexpr int read_write_timeout_seconds = 10;
     // How long a statement waits for a lock another program holds on an SQLite file; a lock held
     // longer is an outage, as a lost connection is.
@@ -102,8 +108,13 @@ public:
 
     // Called whenever the connection or the tables opened, closed, were lost or came back.
     std::function<void()> state_changed;
+    // Called with the rows read_newest_rows asked for, when they are read.
+    std::function<void(const sql_writer::rows_read&)> newest_rows;
 
     sql_mirror() = default;
+    // Lets the writer finish the rows it was given (each statement within its time-out); the rows
+    // not written stay in the waiting-rows file.
+    ~sql_mirror();
     sql_mirror(const sql_mirror&) = delete;
     sql_mirror& operator=(const sql_mirror&) = delete;
 
@@ -112,35 +123,45 @@ public:
     // The three files of the current product written, in the order connection string, database,
     // table name.
     void write_settings() const;
+    // The connection's settings as the three settings say; nullopt with the error when they say none.
+    std::optional<sql_connection_settings> connection_settings(QString& error) const;
 
     // Connects as the settings say, then writes the rows the product's waiting-rows file holds;
-    // missing settings and errors of the database go to the board.
+    // missing settings and errors of the database go to the board. Until the writer answers, the
+    // tables count as open and the rows wait for it.
     void initiate_sql_connection();
     // Closes tables and connection; nothing in customized export mode. Waiting rows stay in their
     // file for the product's next connect.
     void shutdown_sql_connection();
-    // Opens the connection alone, when it is not open; false (with a board line) when it fails.
-    bool open_connection();
-    // Once a tick: after a lost connection, tries it again when retry_interval_ms have passed
-    // since the last attempt and writes the waiting rows when it answers.
+    // Once a tick: takes the writer's outcomes; after a lost connection, tries it again when
+    // retry_interval_ms have passed since the last attempt and writes the waiting rows when it
+    // answers.
     void retry_if_due();
+    // Takes the writer's outcomes into the state, the board and the files.
+    void take_outcomes();
+    // The writer has work whose outcome is not taken yet.
+    bool busy() const { return connecting_ || reading_ || !sent_.empty(); }
 
     // The check box: the results table is in use (also while its connection is lost).
     bool connected() const { return results_open_; }
     bool checks_table_open() const { return checks_open_; }
     // The connection was lost: rows wait and it is tried again.
     bool connection_lost() const { return lost_; }
+    // The writer's connection opened and is not known to be lost.
+    bool connection_open() const { return writer_ && !connecting_ && !lost_; }
     // Rows written since the start, for the page that shows the newest.
     uint64_t rows_written() const { return rows_written_; }
     // "---", the results table's name, or "Customized SQL export".
     QString table_label() const;
     QString checks_label() const;
-    sql_connection& connection() { return connection_; }
-    // Rows that wait for the connection.
-    size_t rows_waiting() const { return waiting_.size(); }
+    // Rows that wait for the connection (not those the writer has at hand).
+    size_t rows_waiting() const { return pending_.size() - sent_.size(); }
     // The highest result id of the rows the current product's waiting-rows and refused-rows files
     // keep; -1 for none.
     static int64_t highest_kept_result_id();
+    // Asks the writer for the newest rows of the results table, for newest_rows; false (nothing
+    // asked) while the connection is not open or a read is under way.
+    bool read_newest_rows(int limit);
 
     // The row of a result just filed; repeat: the record is filed again after a kill.
     void mirror_result(const result_file_content& content, const poi_tovra_result& record,
@@ -150,20 +171,30 @@ public:
 
     using column_values = sql_column_values;
     using row = sql_row;
-    // Writes the row, or keeps it waiting while the connection is lost; a row for a table that is
-    // not in use is named on the board and not written.
+    // Hands the row to the writer, or keeps it waiting while the connection is lost; a row for a
+    // table that is not in use is named on the board and not written.
     void write_row(row new_row);
 
 private:
-    enum class outcome { written, refused, lost, table_missing };
-
-    sql_connection connection_;
+    // Receives the writer's notices on this thread; goes after the writers.
+    QObject inbox_;
+    std::unique_ptr<sql_writer> writer_;
+    // Writers told to stop whose statement under way has not ended yet.
+    std::vector<std::unique_ptr<sql_writer>> retired_;
+    // The waiting-rows and refused-rows files of the product the connection was made for.
+    QString waiting_file_;
+    QString refused_file_;
     bool results_open_ = false;
     bool checks_open_ = false;
     // Customized export mode: the connection was opened for the historian.
     bool export_open_ = false;
     bool lost_ = false;
-    // The connection failed at connect: whether the tables are there is not known yet.
+    // A connect is under way at the writer.
+    bool connecting_ = false;
+    bool reading_ = false;
+    bool taking_ = false;
+    // The connection has not answered since the settings were taken: whether the tables are there
+    // is not known yet.
     bool tables_unchecked_ = false;
     // The board has the current outage: set at its first line, cleared by the next row written.
     bool outage_reported_ = false;
@@ -172,28 +203,32 @@ private:
     // of, until a row of theirs is written.
     std::set<QString> missing_tables_;
     std::set<QString> missing_said_;
-    // Rows that wait, oldest first; the same as the current product's waiting-rows file.
-    std::deque<row> waiting_;
+    // Rows not written yet, in the order they were given, by their number; the same as the
+    // waiting-rows file. Those the writer has at hand are in sent_.
+    std::map<uint64_t, row> pending_;
+    std::set<uint64_t> sent_;
+    uint64_t next_row_ = 0;
     uint64_t rows_written_ = 0;
-    // Columns of the tables rows went to, read once per connection.
-    std::map<QString, QStringList> columns_;
 
     QString checks_table() const { return table_name + checks_suffix; }
     void changed();
-    // Sees which of the two tables the open connection has (a board line for each missing).
-    void open_tables();
     // Whether rows of the table are mirrored now.
     bool in_use(const QString& table) const;
-    // The connection opened as the settings say; the error, or empty.
-    QString connect();
-    void close_connection();
-    const QStringList& columns_of(const QString& table);
-    outcome write_now(const row& r, bool look_up_first);
-    void keep_waiting(row r);
-    void write_waiting_rows();
+    // Asks the writer to connect (a new writer when there is none); false with the error when the
+    // settings say no connection.
+    bool start_connect(QString& error);
+    // The writer told to stop; its rows stay in the file.
+    void retire_writer();
+    void connect_failed(const QString& error);
+    void take(const sql_writer::connected& outcome);
+    // True when the row is done with (written or refused).
+    bool take(const sql_writer::row_done& outcome);
+    void take(const sql_writer::rows_read& outcome);
+    void send(uint64_t number);
+    void send_waiting_rows();
+    void keep_pending_rows_in_file();
+    void say_rows_wait_for_next_connect();
     void refuse(const row& r, const QString& error);
     void lose_connection(const QString& error);
     void miss_table(const QString& table, const QString& error);
-    // Looks the row up when asked to and inserts it, in one transaction; the error, or empty.
-    QString insert(const row& r, bool look_up_first);
 };

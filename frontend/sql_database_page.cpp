@@ -1,5 +1,5 @@
-// The "SQL database" page with the mirror's state and its newest rows (read at most once a pass,
-// and only while the page is shown, each named by its record's result id), the settings dialog, the customer historian's items and test
+// The "SQL database" page with the mirror's state and its newest rows (read by the mirror's writer
+// at most once a pass, and only while the page is shown, each named by its record's result id), the settings dialog, the customer historian's items and test
 // row, the creation scripts, and the analysis methods.
 
 #include "frontend/tovra_main.h"
@@ -20,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -104,6 +103,7 @@ void Tfrontend_tovra::build_sql_database_page()
     panes_layout->addWidget(sql_script);
 
     mirror.state_changed = [this] { show_sql_state(); };
+    mirror.newest_rows = [this](const sql_writer::rows_read& rows) { show_sql_grid(rows); };
     statistics.post_sql_check_row = [this](const pane_statistics::sql_check_row& check) {
         mirror.mirror_check_row(check);
     };
@@ -125,51 +125,46 @@ void Tfrontend_tovra::show_sql_rows()
     using namespace sql_database_page_unit;
     if (PageControl->currentWidget() != TabSheet1)
         return;
-    sql_rows_shown_ = mirror.rows_written();
-    sql_connection& db = mirror.connection();
     if (!mirror.connected()) {
+        sql_rows_shown_ = mirror.rows_written();
         DBGrid2->setRowCount(0);
         DBGrid2->setColumnCount(0);
         return;
     }
-    // While the connection is lost the rows read last stay.
-    if (!db.is_open())
-        return;
-    // The newest rows only: the table grows without end.
-    const QString table = db.escape_identifier(mirror.table_name);
-    const QString order = QStringLiteral(" ORDER BY ") + db.escape_identifier(QStringLiteral("ID")) + QStringLiteral(" DESC");
-    const QString statement =
-        db.kind() == sql_server_kind::sql_server
-            ? QStringLiteral("SELECT TOP %1 * FROM ").arg(shown_rows) + table + order
-            : QStringLiteral("SELECT * FROM ") + table + order + QStringLiteral(" LIMIT %1").arg(shown_rows);
-    std::optional<QSqlQuery> rows = db.select(statement);
-    if (!rows) {
+    // While the connection is lost the rows read last stay; rows written during a read are read
+    // at the next pass.
+    const uint64_t written = mirror.rows_written();
+    if (mirror.read_newest_rows(shown_rows))
+        sql_rows_shown_ = written;
+}
+
+void Tfrontend_tovra::show_sql_grid(const sql_writer::rows_read& rows)
+{
+    using namespace sql_database_page_unit;
+    if (rows.columns.isEmpty()) {
         DBGrid2->setRowCount(0);
         return;
     }
     // Each row is named by the result id of its record, as every other page names it; the
     // server's own numbering (ID) orders the rows but is not shown.
-    const QSqlRecord record = rows->record();
-    const int server_id = record.indexOf(QStringLiteral("ID"));
+    const auto index_of = [&](const char* name) { return int(rows.columns.indexOf(QLatin1String(name))); };
+    const int server_id = index_of("ID");
     QStringList titles{QStringLiteral("Result ID")};
     std::vector<int> shown_columns;
-    for (int c = 0; c < record.count(); ++c)
+    for (int c = 0; c < int(rows.columns.size()); ++c)
         if (c != server_id) {
-            titles << record.fieldName(c);
+            titles << rows.columns[c];
             shown_columns.push_back(c);
         }
-    const int key_columns[] = {record.indexOf(QStringLiteral("Time")), record.indexOf(QStringLiteral("VN")),
-                               record.indexOf(QStringLiteral("Pane_index")),
-                               record.indexOf(QStringLiteral("Position_x")),
-                               record.indexOf(QStringLiteral("Position_y")),
-                               record.indexOf(QStringLiteral("Position_z"))};
-    const auto value = [&](int column) { return column < 0 ? QVariant() : rows->value(column); };
+    const int key_columns[] = {index_of("Time"),       index_of("VN"),         index_of("Pane_index"),
+                               index_of("Position_x"), index_of("Position_y"), index_of("Position_z")};
     std::vector<QStringList> texts;
     std::vector<result_row_key> keys;
-    while (rows->next()) {
+    for (const QVariantList& values : rows.rows) {
+        const auto value = [&](int column) { return column < 0 ? QVariant() : values[column]; };
         QStringList row{QString()};
         for (int c : shown_columns)
-            row << cell_text(rows->value(c));
+            row << cell_text(values[c]);
         texts.push_back(std::move(row));
         keys.push_back(row_key_of(value(key_columns[0]).toDateTime(), value(key_columns[1]).toString(),
                                   value(key_columns[2]).toString(), value(key_columns[3]).toInt(),

@@ -244,9 +244,11 @@ public:
     QPlainTextEdit* sql_script;
     // The page's check box, labels and grid from the mirror's state.
     void show_sql_state();
-    // The grid: the newest rows of the mirror's table, each named by its record's result id, while the
-    // page is shown.
+    // The grid: asks the mirror's writer for the newest rows of its table while the page is shown;
+    // they come to show_sql_grid.
     void show_sql_rows();
+    // The rows read, each named by its record's result id.
+    void show_sql_grid(const sql_writer::rows_read& rows);
     // After every pass: the mirror's retry, and the grid when rows were written.
     void sql_mirror_pass();
     void Connected_to_SQLClick(bool checked);

@@ -17,6 +17,12 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSqlRecord>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <iostream>
+#include <thread>
 
 namespace {
 
@@ -28,6 +34,18 @@ QStringList result_lines(const QStringList& parameters, const QString& vn, const
 {
     return parameters + QStringList{"---", "0.93", "OK", date_time_to_string(date_time_value(result_moment)), vn,
                                     pane, "10", y, "-3"};
+}
+
+// Lets the mirror's writer finish what it was given and takes its outcomes, as the window's ticks do.
+void settle(sql_mirror& mirror)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (mirror.busy() && clock.elapsed() < 120000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        mirror.take_outcomes();
+    }
+    ASSERT_FALSE(mirror.busy()) << "the writer answers";
 }
 
 // A method file's content in the tests: the head's and the file's name, and two bytes no text has.
@@ -173,11 +191,13 @@ protected:
         record.analysis_method = 3;
         return record;
     }
+    // The result's row handed to the mirror, and the writer's outcome taken.
     void mirror_result(sql_mirror& mirror, const QStringList& lines, bool repeat = false)
     {
         result_file_content content;
         const poi_tovra_result& record = file(lines, content);
         mirror.mirror_result(content, record, store, repeat);
+        settle(mirror);
     }
 };
 
@@ -196,6 +216,7 @@ TEST_P(sql_mirror_test, results_and_checks_mirrored_with_typed_values)
     EXPECT_EQ(mirror.connection_string, connection_string);
     EXPECT_EQ(mirror.default_database, database);
     mirror.initiate_sql_connection();
+    settle(mirror);
     ASSERT_TRUE(mirror.connected()) << board_lines().join(u'\n').toStdString();
     EXPECT_EQ(mirror.table_label(), QStringLiteral("glass_a"));
     EXPECT_EQ(mirror.checks_label(), QStringLiteral("glass_a_stats_checks"));
@@ -231,13 +252,16 @@ TEST_P(sql_mirror_test, results_and_checks_mirrored_with_typed_values)
 
     const double now = date_time_value(result_moment);
     mirror.mirror_check_row({now, QStringLiteral("P7"), QStringLiteral("Bad"), {{QStringLiteral("Max_range"), 0.25}}});
+    settle(mirror);
     // The pane finished again later with the same figures (a kill, a re-import): no second row; with
     // other figures, a row of its own.
     mirror.mirror_check_row(
         {now + 0.5, QStringLiteral("P7"), QStringLiteral("Bad"), {{QStringLiteral("Max_range"), 0.25}}});
+    settle(mirror);
     EXPECT_EQ(count(QStringLiteral("glass_a_stats_checks")), 1);
     mirror.mirror_check_row(
         {now + 0.5, QStringLiteral("P7"), QStringLiteral("Good"), {{QStringLiteral("Max_range"), 0.125}}});
+    settle(mirror);
     EXPECT_EQ(count(QStringLiteral("glass_a_stats_checks")), 2);
     ASSERT_TRUE(db.exec(QStringLiteral("delete from glass_a_stats_checks where Specification = 'Good'")));
     const auto checks = rows(QStringLiteral("select Time, Pane_index, Specification, Max_range from glass_a_stats_checks"));
@@ -249,7 +273,7 @@ TEST_P(sql_mirror_test, results_and_checks_mirrored_with_typed_values)
 
     mirror.shutdown_sql_connection();
     EXPECT_FALSE(mirror.connected());
-    EXPECT_FALSE(mirror.connection().is_open());
+    EXPECT_FALSE(mirror.connection_open());
     EXPECT_EQ(mirror.table_label(), QStringLiteral("---"));
     mirror_result(mirror, result_lines({"Rs", "0.1"}, "VN5", "P9"));
     EXPECT_EQ(count(QStringLiteral("glass_a")), 2);
@@ -274,9 +298,10 @@ TEST_P(sql_mirror_test, missing_settings_and_a_missing_checks_table)
         mirror.default_database = QLatin1String(m.database);
         mirror.table_name = QLatin1String(m.table);
         mirror.initiate_sql_connection();
+        settle(mirror);
         EXPECT_EQ(board_lines(), QStringList{QLatin1String(m.line)});
         EXPECT_FALSE(mirror.connected());
-        EXPECT_FALSE(mirror.connection().is_open());
+        EXPECT_FALSE(mirror.connection_open());
     }
 
     create_results_table(QStringLiteral("glass_a"));
@@ -284,12 +309,14 @@ TEST_P(sql_mirror_test, missing_settings_and_a_missing_checks_table)
     mirror.write_settings();
     message_board->clear();
     mirror.initiate_sql_connection();
+    settle(mirror);
     ASSERT_TRUE(mirror.connected());
     EXPECT_EQ(board_lines(), QStringList{"glass_a_stats_checks could not be opened"});
     EXPECT_EQ(mirror.checks_label(), QStringLiteral("---"));
     store.add_parameter(QStringLiteral("Rs"));
     mirror_result(mirror, result_lines({"Rs", "0.2"}, "VN1", "1"));
     mirror.mirror_check_row({0.0, QStringLiteral("1"), QStringLiteral("Good"), {}});
+    settle(mirror);
     EXPECT_EQ(count(QStringLiteral("glass_a")), 1);
     EXPECT_TRUE(mirror.connected());
 
@@ -302,6 +329,7 @@ TEST_P(sql_mirror_test, missing_settings_and_a_missing_checks_table)
     EXPECT_TRUE(mirror.default_database.isEmpty());
     EXPECT_TRUE(mirror.table_name.isEmpty());
     mirror.initiate_sql_connection();
+    settle(mirror);
     EXPECT_FALSE(mirror.connected());
 }
 
@@ -317,6 +345,7 @@ TEST_P(sql_mirror_test, a_refused_row_is_kept_aside_and_the_next_rows_go_on)
     sql_mirror mirror;
     configure(mirror, QStringLiteral("glass_a"));
     mirror.initiate_sql_connection();
+    settle(mirror);
     ASSERT_TRUE(mirror.connected());
     message_board->clear();
     store.add_parameter(QStringLiteral("Rs"));
@@ -360,6 +389,7 @@ TEST_P(sql_mirror_test, a_missing_table_is_said_once_and_its_rows_wait_until_it_
     sql_mirror mirror;
     configure(mirror, QStringLiteral("glass_a"));
     mirror.initiate_sql_connection();
+    settle(mirror);
     ASSERT_TRUE(mirror.connected());
     EXPECT_EQ(mirror.rows_waiting(), 1u);
     ASSERT_EQ(board_lines().filter("The SQL table gone_table does not answer").size(), 1)
@@ -378,9 +408,11 @@ TEST_P(sql_mirror_test, a_missing_table_is_said_once_and_its_rows_wait_until_it_
     EXPECT_EQ(mirror.rows_waiting(), 7u);
     create_results_table(QStringLiteral("glass_a"));
     mirror.retry_if_due();
+    settle(mirror);
     EXPECT_EQ(mirror.rows_waiting(), 7u) << "tried again only after the retry interval";
     ticks.source().now += sql_mirror::retry_interval_ms;
     mirror.retry_if_due();
+    settle(mirror);
     EXPECT_EQ(mirror.rows_waiting(), 1u);
     const auto written = rows(QStringLiteral("select Pane_index from glass_a order by ID"));
     ASSERT_EQ(written.size(), 6);
@@ -399,6 +431,7 @@ TEST_P(sql_mirror_test, waiting_records_of_one_second_head_and_pane_are_each_wri
     configure(mirror, QStringLiteral("glass_a"));
     mirror.connection_string = unreachable_connection_string();
     mirror.initiate_sql_connection();
+    settle(mirror);
     ASSERT_TRUE(mirror.connection_lost());
     // Two results of one second, head and pane, no positions between them.
     mirror_result(mirror, result_lines({"Rs", "0.1"}, "VN1", "7"));
@@ -407,6 +440,7 @@ TEST_P(sql_mirror_test, waiting_records_of_one_second_head_and_pane_are_each_wri
     EXPECT_EQ(sql_mirror::highest_kept_result_id(), 1) << "a store started anew continues above it";
     configure(mirror, QStringLiteral("glass_a"));
     mirror.initiate_sql_connection();
+    settle(mirror);
     EXPECT_EQ(mirror.rows_waiting(), 0u);
     const auto written = rows(QStringLiteral("select Rs from glass_a order by ID"));
     ASSERT_EQ(written.size(), 2);
@@ -439,6 +473,7 @@ TEST_P(sql_mirror_test, a_server_down_at_connect_gets_the_rows_and_history_rows_
     historian.customized = true;
     for (sql_mirror* m : {&mirror, &historian}) {
         m->initiate_sql_connection();
+        settle(*m);
         EXPECT_TRUE(m->connection_lost());
     }
     EXPECT_EQ(board_lines().filter("SQL connection failed - ").filter("tried again every 30 s").size(), 2)
@@ -450,6 +485,7 @@ TEST_P(sql_mirror_test, a_server_down_at_connect_gets_the_rows_and_history_rows_
                              {{QStringLiteral("TagName"), QLatin1String(pane)}},
                              false,
                              QStringLiteral("the historian tag ") + QLatin1String(pane)});
+        settle(historian);
     }
     EXPECT_EQ(mirror.rows_waiting(), 3u);
     EXPECT_EQ(historian.rows_waiting(), 3u);
@@ -457,7 +493,9 @@ TEST_P(sql_mirror_test, a_server_down_at_connect_gets_the_rows_and_history_rows_
     ASSERT_TRUE(server.start());
     ticks.source().now += 40000;
     mirror.retry_if_due();
+    settle(mirror);
     historian.retry_if_due();
+    settle(historian);
     EXPECT_FALSE(mirror.connection_lost());
     EXPECT_TRUE(mirror.connected());
     EXPECT_EQ(mirror.rows_waiting(), 0u);
@@ -473,19 +511,62 @@ TEST_P(sql_mirror_test, a_server_down_at_connect_gets_the_rows_and_history_rows_
     }
 }
 
-TEST_P(sql_mirror_test, a_server_that_keeps_its_answer_back_holds_a_statement_no_longer_than_the_time_out)
+// A server that takes statements and keeps its answer back (another connection holds the table
+// locked): the event loop goes on serving meanwhile; the statement fails within the time-out and is
+// an outage; once the table is free, the rows are written, each once.
+TEST_P(sql_mirror_test, a_server_that_hangs_holds_neither_the_event_loop_nor_a_row)
 {
     if (QLatin1String(GetParam()) != QLatin1String("mariadb"))
         GTEST_SKIP() << "the time-outs of the server's own driver";
+    const manual_ticks ticks;
     create_results_table(QStringLiteral("glass_a"));
+    store.add_parameter(QStringLiteral("Rs"));
     sql_mirror mirror;
     configure(mirror, QStringLiteral("glass_a"));
     mirror.initiate_sql_connection();
+    settle(mirror);
     ASSERT_TRUE(mirror.connected());
+    int timer_ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++timer_ticks; });
+    timer.start();
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(mirror.connection().select_value(QStringLiteral("select sleep(120)")).has_value());
-    EXPECT_LT(clock.elapsed(), 3 * 1000 * sql_mirror::read_write_timeout_seconds);
+    QTest::qWait(1000);
+    const double ticks_per_ms_before = double(timer_ticks) / double(clock.elapsed());
+
+    ASSERT_TRUE(db.exec(QStringLiteral("lock tables glass_a write"))) << db.last_error().toStdString();
+    const auto file_three = [&] {
+        for (const char* pane : {"1", "2", "3"}) {
+            result_file_content content;
+            const poi_tovra_result& record = file(result_lines({"Rs", "0.1"}, "VN1", pane), content);
+            mirror.mirror_result(content, record, store, false);
+        }
+    };
+    timer_ticks = 0;
+    clock.restart();
+    file_three();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mirror.connection_lost(); }, 3000 * sql_mirror::read_write_timeout_seconds));
+    const qint64 hang_ms = clock.elapsed();
+    const double ticks_per_ms_during = double(timer_ticks) / double(hang_ms);
+    std::cout << "timer ticks per second before the hang: " << 1000 * ticks_per_ms_before
+              << ", during its " << hang_ms << " ms: " << 1000 * ticks_per_ms_during << std::endl;
+    EXPECT_GE(2 * ticks_per_ms_during, ticks_per_ms_before);
+    EXPECT_GE(hang_ms, 1000 * sql_mirror::read_write_timeout_seconds - 1000) << "the writer waited for the server";
+    EXPECT_EQ(mirror.rows_waiting(), 3u);
+    EXPECT_EQ(board_lines().filter("The SQL connection is lost").size(), 1) << board_lines().join(u'\n').toStdString();
+
+    ASSERT_TRUE(db.exec(QStringLiteral("unlock tables")));
+    ticks.source().now += sql_mirror::retry_interval_ms;
+    mirror.retry_if_due();
+    settle(mirror);
+    EXPECT_FALSE(mirror.connection_lost());
+    EXPECT_EQ(mirror.rows_waiting(), 0u);
+    EXPECT_EQ(rows(QStringLiteral("select Pane_index from glass_a order by ID")),
+              (QList<QVariantList>{{QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("3")}}));
+    EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::refused_rows_file));
+    EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::waiting_rows_file));
 }
 
 TEST_P(sql_mirror_test, waiting_rows_outlive_the_mirror_and_a_product_switch_and_are_written_once)
@@ -503,6 +584,7 @@ TEST_P(sql_mirror_test, waiting_rows_outlive_the_mirror_and_a_product_switch_and
         mirror.read_settings();
         mirror.connection_string = unreachable_connection_string();
         mirror.initiate_sql_connection();
+        settle(mirror);
         ASSERT_TRUE(mirror.connection_lost());
         for (const char* pane : {"1", "2", "3"})
             mirror_result(mirror, result_lines({"Rs", "0.1"}, "VN1", pane));
@@ -520,10 +602,12 @@ TEST_P(sql_mirror_test, waiting_rows_outlive_the_mirror_and_a_product_switch_and
     QDir().mkpath(folders.base() + QStringLiteral("database/products/glass_b"));
     mirror.read_settings();
     mirror.initiate_sql_connection();
+    settle(mirror);
     EXPECT_EQ(mirror.rows_waiting(), 0u);
     product = QStringLiteral("glass_a");
     mirror.read_settings();
     mirror.initiate_sql_connection();
+    settle(mirror);
     ASSERT_TRUE(mirror.connected());
     EXPECT_EQ(mirror.rows_waiting(), 0u);
     const auto written = rows(QStringLiteral("select Pane_index from glass_a order by ID"));
@@ -540,11 +624,12 @@ TEST_P(sql_mirror_test, customized_mode_opens_only_the_connection)
     configure(mirror, QString());
     mirror.customized = true;
     mirror.initiate_sql_connection();
+    settle(mirror);
     EXPECT_FALSE(mirror.connected());
-    EXPECT_TRUE(mirror.connection().is_open());
+    EXPECT_TRUE(mirror.connection_open());
     EXPECT_EQ(mirror.table_label(), QStringLiteral("Customized SQL export"));
     mirror.shutdown_sql_connection();
-    EXPECT_TRUE(mirror.connection().is_open());
+    EXPECT_TRUE(mirror.connection_open());
 
     // A historian row while History is missing waits; with the table there, it is written at the
     // next attempt.
@@ -554,11 +639,13 @@ TEST_P(sql_mirror_test, customized_mode_opens_only_the_connection)
                       false,
                       QStringLiteral("the historian tag t")};
     mirror.write_row(tag);
+    settle(mirror);
     EXPECT_EQ(mirror.rows_waiting(), 1u);
     EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::refused_rows_file));
     create_history_table();
     ticks.source().now += sql_mirror::retry_interval_ms;
     mirror.retry_if_due();
+    settle(mirror);
     EXPECT_EQ(mirror.rows_waiting(), 0u);
     EXPECT_EQ(count(QStringLiteral("History")), 1);
 }
@@ -570,7 +657,8 @@ TEST_P(sql_mirror_test, historian_rows_with_counter_base_name_and_bound_values)
     configure(mirror, QString());
     mirror.customized = true;
     mirror.initiate_sql_connection();
-    ASSERT_TRUE(mirror.connection().is_open());
+    settle(mirror);
+    ASSERT_TRUE(mirror.connection_open());
     store.add_parameter(QStringLiteral("Tl"));
     store.add_parameter(QStringLiteral("Rs"));
     sprachen items;
@@ -589,6 +677,7 @@ TEST_P(sql_mirror_test, historian_rows_with_counter_base_name_and_bound_values)
         if (taken)
             customer_historian::customer_defined_SQL_export(mirror, items, basename, default_sql_time_format,
                                                             content.lines, store, record, counter = *taken, false);
+        settle(mirror);
     };
     const QStringList vn5 = result_lines({"Tl", "0.897", "Rs", "0.1", "Other", "7"}, "vn5", "12", "1500");
     export_result(vn5);
@@ -621,6 +710,7 @@ TEST_P(sql_mirror_test, historian_rows_with_counter_base_name_and_bound_values)
         const poi_tovra_result& record = file(vn5, content);
         customer_historian::customer_defined_SQL_export(mirror, items, basename, default_sql_time_format, content.lines,
                                                         store, record, counter, true);
+        settle(mirror);
     }
     EXPECT_EQ(count(QStringLiteral("History")), 16 * 4 - 1);
     EXPECT_EQ(rows(QStringLiteral("select ID from History where TagName = 'SE_POS91_01_Fitq'")).size(), 1);
@@ -635,9 +725,11 @@ TEST_P(sql_mirror_test, historian_rows_with_counter_base_name_and_bound_values)
     // The test button writes its proposed row; a statement typed into the box is never run.
     scripted_dialogs().queue_text(QStringLiteral("DROP TABLE History"));
     customer_historian::test_statement(mirror, default_sql_time_format);
+    settle(mirror);
     EXPECT_EQ(count(QStringLiteral("History")), 16 * 4 + 2);
     scripted_dialogs().queue_cancel();
     customer_historian::test_statement(mirror, default_sql_time_format);
+    settle(mirror);
     const auto demo = rows(QStringLiteral("select Value, wwVersion from History where TagName = 'tag_demo'"));
     ASSERT_EQ(demo.size(), 1);
     EXPECT_EQ(demo[0][0].toDouble(), 3.456);
@@ -780,6 +872,7 @@ TEST_F(product_folders_test, a_sql_server_that_does_not_answer_is_named_on_the_b
     QElapsedTimer clock;
     clock.start();
     mirror.initiate_sql_connection();
+    settle(mirror);
     EXPECT_LT(clock.elapsed(), 8000);
     EXPECT_TRUE(mirror.connection_lost()) << "tried again as a lost connection is";
     ASSERT_EQ(board_lines().size(), 1);
@@ -790,9 +883,11 @@ TEST_F(product_folders_test, a_sql_server_that_does_not_answer_is_named_on_the_b
     // In customized export mode the historian's rows wait for it as well.
     mirror.customized = true;
     mirror.initiate_sql_connection();
+    settle(mirror);
     message_board->clear();
     mirror.write_row({QStringLiteral("History"), {{QStringLiteral("TagName"), QStringLiteral("x")}}, {}, false,
                       QStringLiteral("the historian tag x")});
+    settle(mirror);
     EXPECT_EQ(mirror.rows_waiting(), 1u);
     EXPECT_EQ(board_lines(), QStringList());
 }

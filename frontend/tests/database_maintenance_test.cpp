@@ -417,6 +417,7 @@ TEST_F(results_store_keeping_test, new_databases_leave_one_mirror_row_per_record
                                       lines, 2));
     }
     ASSERT_TRUE(taken_in(w, records));
+    ASSERT_TRUE(mirror_settled(w));
     ASSERT_EQ(mirrored_panes_of(db, "P1").size(), records);
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
@@ -425,6 +426,7 @@ TEST_F(results_store_keeping_test, new_databases_leave_one_mirror_row_per_record
         scripted_dialogs().queue_text(w.tovra_password);
         w.menu_entry("Actions/Generate new database")->trigger();
         ASSERT_TRUE(taken_in(w, records));
+        ASSERT_TRUE(mirror_settled(w));
         QStringList panes = mirrored_panes_of(db, "P1");
         panes.sort();
         QStringList expected;

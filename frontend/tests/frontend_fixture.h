@@ -8,6 +8,7 @@
 #include "frontend/tovra_main.h"
 #include "objects/model_flags.h"
 
+#include <QTest>
 #include <QDialog>
 #include <QDirIterator>
 
@@ -76,6 +77,11 @@ protected:
         window = std::move(created);
         result.FormCreate();
         return result;
+    }
+    // The window's mirror has the outcomes of all it gave its writer (the event loop runs meanwhile).
+    static bool mirror_settled(Tfrontend_tovra& w)
+    {
+        return QTest::qWaitFor([&w] { return !w.mirror.busy(); }, 60000);
     }
     // Closes and destroys the window as the program ends.
     void end_window()

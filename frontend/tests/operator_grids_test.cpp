@@ -64,7 +64,8 @@ protected:
     static QTableView& show_page(Tfrontend_tovra& w, QWidget* page, QTableView* grid)
     {
         w.PageControl->setCurrentWidget(page);
-        QCoreApplication::processEvents();
+        // The "SQL database" page's rows come from the mirror's writer.
+        (void)QTest::qWaitFor([grid] { return grid->model()->rowCount() > 0; }, 5000);
         (void)QTest::qWaitFor([grid] { return cut_texts(*grid).isEmpty(); }, 5000);
         return *grid;
     }

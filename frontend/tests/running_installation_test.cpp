@@ -249,7 +249,8 @@ TEST_F(demo_installation_test, forty_cycles_of_the_simulator_are_taken_in_and_sh
     EXPECT_EQ(w.Sql_table->text(), "DemoProduct");
     EXPECT_EQ(w.sql_table_stats->text(), "DemoProduct_stats_checks");
     w.PageControl->setCurrentWidget(w.TabSheet1);
-    EXPECT_EQ(w.DBGrid2->rowCount(), int(records.size()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.DBGrid2->rowCount() == int(records.size()); }, 30000))
+        << w.DBGrid2->rowCount();
     // "Operator 1": the numbers of both heads over their newest panes.
     recording_drawing_target canvas;
     w.this_operator_page = &w.operator_page_1;

@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <iostream>
 #include <map>
 
 namespace {
@@ -61,6 +62,7 @@ TEST_F(sql_database_page_test, the_mirror_follows_the_product_and_a_product_with
 {
     Tfrontend_tovra& w = create_window();
     ASSERT_EQ(product, "P1");
+    ASSERT_TRUE(mirror_settled(w));
     EXPECT_TRUE(w.Connected_to_SQL->isChecked());
     EXPECT_EQ(w.Sql_table->text(), "P1");
     EXPECT_EQ(w.sql_table_stats->text(), "---");
@@ -91,7 +93,7 @@ TEST_F(sql_database_page_test, the_mirror_follows_the_product_and_a_product_with
     EXPECT_EQ(w.sql_time_format_string, "yyyy-mm-dd hh:nn:ss");
     EXPECT_TRUE(QFile::exists(folders.base() + "database/products/P2/sql_access_tablename.bin"));
     w.Connected_to_SQLClick(false);
-    EXPECT_FALSE(w.mirror.connection().is_open());
+    EXPECT_FALSE(w.mirror.connection_open());
     EXPECT_EQ(w.Sql_table->text(), "---");
 }
 
@@ -104,9 +106,10 @@ TEST_F(sql_database_page_test, customized_mode_keeps_the_connection_when_unticke
     ASSERT_TRUE(w.sql_export_customized);
     EXPECT_FALSE(w.Connected_to_SQL->isChecked());
     EXPECT_EQ(w.Sql_table->text(), "Customized SQL export");
-    EXPECT_TRUE(w.mirror.connection().is_open());
+    ASSERT_TRUE(mirror_settled(w));
+    EXPECT_TRUE(w.mirror.connection_open());
     w.Connected_to_SQLClick(false);
-    EXPECT_TRUE(w.mirror.connection().is_open());
+    EXPECT_TRUE(w.mirror.connection_open());
     EXPECT_FALSE(w.Connected_to_SQL->isChecked());
 
     // The items editor closed as it opened writes nothing and switches nothing on; changed, it
@@ -143,6 +146,12 @@ TEST_F(sql_database_page_test, a_locked_file_holds_neither_the_ticks_nor_a_row)
     ASSERT_TRUE(w.Connected_to_SQL->isChecked()) << board_lines().join('\n').toStdString();
     int ticks = 0;
     QObject::connect(w.Timer1, &QTimer::timeout, &w, [&] { ++ticks; });
+    // A fast timer beside the window's tick: a statement on the GUI thread, even a short one, shows here.
+    int turns = 0;
+    QTimer fast;
+    fast.setInterval(10);
+    QObject::connect(&fast, &QTimer::timeout, [&] { ++turns; });
+    fast.start();
     int dropped = 0;
     const auto drop = [&] {
         QStringList lines = result_lines(1.0f);
@@ -159,6 +168,7 @@ TEST_F(sql_database_page_test, a_locked_file_holds_neither_the_ticks_nor_a_row)
         drop();
     QTest::qWait(lock_ms);
     const int ticks_before = ticks;
+    const int turns_before = turns;
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 3; }, 1000));
 
     sql_connection holder;
@@ -166,7 +176,7 @@ TEST_F(sql_database_page_test, a_locked_file_holds_neither_the_ticks_nor_a_row)
     settings.database = folders.base() + "mirror.db";
     ASSERT_TRUE(holder.open(settings));
     ASSERT_TRUE(holder.exec("BEGIN IMMEDIATE")) << holder.last_error().toStdString();
-    ticks = 0;
+    ticks = turns = 0;
     clock.restart();
     while (clock.elapsed() < lock_ms) {
         if (dropped < 7 && clock.elapsed() > (dropped - 2) * 5000)
@@ -174,9 +184,13 @@ TEST_F(sql_database_page_test, a_locked_file_holds_neither_the_ticks_nor_a_row)
         QTest::qWait(100);
     }
     const int ticks_during = ticks;
+    const int turns_during = turns;
     ASSERT_TRUE(holder.exec("COMMIT"));
     holder.close();
+    std::cout << "in " << lock_ms << " ms before the lock and during it: window ticks " << ticks_before << " and "
+              << ticks_during << ", 10-ms timer " << turns_before << " and " << turns_during << std::endl;
     EXPECT_GE(2 * ticks_during, ticks_before) << "ticks before: " << ticks_before << ", during: " << ticks_during;
+    EXPECT_GE(2 * turns_during, turns_before) << "turns before: " << turns_before << ", during: " << turns_during;
     EXPECT_EQ(w.store.poi_results.no_results(), 7);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rows() == 7; }, sql_mirror::retry_interval_ms + 10000)) << rows();
     EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::refused_rows_file));
@@ -332,6 +346,7 @@ TEST_F(sql_mirror_window_test, refused_rows_an_outage_the_end_and_a_switch_lose_
     ASSERT_TRUE(server.start());
     ASSERT_TRUE(db.open(server.settings("window_mirror")));
     w = &create_window();
+    ASSERT_TRUE(mirror_settled(*w));
     EXPECT_TRUE(w->Connected_to_SQL->isChecked());
     EXPECT_EQ(mirrored_panes(), panes(2, 12));
 
@@ -342,12 +357,13 @@ TEST_F(sql_mirror_window_test, refused_rows_an_outage_the_end_and_a_switch_lose_
     drop_result(14);
     ASSERT_TRUE(taken_in(*w, records + 2));
     w->go_offline();
-    EXPECT_EQ(w->mirror.rows_waiting(), 2u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->mirror.rows_waiting() == 2; }, 30000)) << w->mirror.rows_waiting();
     w->change_product("P2");
     ASSERT_EQ(product, "P2");
     ASSERT_TRUE(server.start());
     ASSERT_TRUE(db.open(server.settings("window_mirror")));
     w->change_product("P1");
+    ASSERT_TRUE(mirror_settled(*w));
     EXPECT_TRUE(w->Connected_to_SQL->isChecked());
     EXPECT_EQ(mirrored_panes(), panes(2, 14));
     EXPECT_EQ(w->mirror.rows_waiting(), 0u);
@@ -362,7 +378,7 @@ TEST_F(sql_mirror_window_test, times_and_single_precision_numbers_read_as_the_pr
     w.show();
     QTest::mouseClick(w.PageControl->tabBar(), Qt::LeftButton, {},
                       w.PageControl->tabBar()->tabRect(w.PageControl->indexOf(w.TabSheet1)).center());
-    ASSERT_EQ(w.DBGrid2->rowCount(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.DBGrid2->rowCount() == 2; }, 30000)) << w.DBGrid2->rowCount();
     std::map<QString, int> column;
     for (int c = 0; c < w.DBGrid2->columnCount(); ++c)
         column[w.DBGrid2->horizontalHeaderItem(c)->text()] = c;
@@ -384,42 +400,54 @@ TEST_F(sql_mirror_window_test, a_pass_reads_only_the_newest_thousand_rows_once)
     QTest::mouseClick(w.PageControl->tabBar(), Qt::LeftButton, {},
                       w.PageControl->tabBar()->tabRect(w.PageControl->indexOf(w.TabSheet1)).center());
     ASSERT_EQ(w.PageControl->currentWidget(), w.TabSheet1);
-    ASSERT_EQ(w.DBGrid2->rowCount(), 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.DBGrid2->rowCount() == 1000; }, 30000)) << w.DBGrid2->rowCount();
     EXPECT_EQ(w.DBGrid2->item(0, 3)->text(), "100000") << "the newest first";
     EXPECT_EQ(w.DBGrid2->item(0, 0)->text(), "") << "a row of another program names no record";
 
-    const QVariant mirror_thread = w.mirror.connection().select_value("select connection_id()").value_or(QVariant());
+    // The mirror's statements: those of every connection but the test's own.
+    const QVariant own_thread = db.select_value("select connection_id()").value_or(QVariant());
     ASSERT_TRUE(db.exec("set global log_output = 'TABLE'"));
     ASSERT_TRUE(db.exec("truncate table mysql.general_log"));
     ASSERT_TRUE(db.exec("set global general_log = 1"));
+    const auto mirror_statements = [&](QStringList& selects, int& inserts) {
+        std::optional<QSqlQuery> log = db.select("select command_type, convert(argument using utf8mb4) from "
+                                                 "mysql.general_log where thread_id <> ?",
+                                                 {own_thread});
+        ASSERT_TRUE(log.has_value()) << db.last_error().toStdString();
+        while (log->next()) {
+            const QString kind = log->value(0).toString();
+            const QString statement = log->value(1).toString().trimmed();
+            if (kind != "Query" && kind != "Execute")
+                continue;
+            if (statement.startsWith("select", Qt::CaseInsensitive))
+                selects << statement;
+            inserts += statement.startsWith("insert", Qt::CaseInsensitive);
+        }
+    };
     for (int pane = 1; pane <= 20; ++pane)
         drop_result(pane);
     ASSERT_TRUE(taken_in(w, 20));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.DBGrid2->item(0, 3)->text() == "20"; }, 10000));
     EXPECT_EQ(w.DBGrid2->item(0, 0)->text(), QString::number(w.store.poi_results.results.back()->result_id));
+    QStringList selects;
+    int inserts = 0;
+    mirror_statements(selects, inserts);
     // A few idle ticks more: they read nothing.
     QTest::qWait(2500);
     w.go_offline();
+    QStringList selects_after_idle;
+    int inserts_after_idle = 0;
+    mirror_statements(selects_after_idle, inserts_after_idle);
     ASSERT_TRUE(db.exec("set global general_log = 0"));
 
-    std::optional<QSqlQuery> log = db.select("select command_type, convert(argument using utf8mb4) from "
-                                             "mysql.general_log where thread_id = ?",
-                                             {mirror_thread});
-    ASSERT_TRUE(log.has_value()) << db.last_error().toStdString();
-    QStringList selects;
-    int inserts = 0;
-    while (log->next()) {
-        const QString kind = log->value(0).toString();
-        const QString statement = log->value(1).toString().trimmed();
-        if (kind != "Query" && kind != "Execute")
-            continue;
-        if (statement.startsWith("select", Qt::CaseInsensitive))
-            selects << statement;
-        inserts += statement.startsWith("insert", Qt::CaseInsensitive);
-    }
     EXPECT_EQ(inserts, 20);
-    ASSERT_EQ(selects.size(), 1) << selects.join('\n').toStdString();
-    EXPECT_TRUE(selects[0].endsWith("LIMIT 1000")) << selects[0].toStdString();
+    // A read at most for each pass that wrote rows.
+    ASSERT_GE(selects.size(), 1);
+    EXPECT_LE(selects.size(), 20);
+    for (const QString& select : selects)
+        EXPECT_TRUE(select.endsWith("LIMIT 1000")) << select.toStdString();
+    EXPECT_EQ(selects_after_idle, selects) << "idle ticks read nothing";
+    EXPECT_EQ(inserts_after_idle, 20);
     EXPECT_EQ(w.DBGrid2->rowCount(), 1000);
 }
 
@@ -438,6 +466,7 @@ std::map<QString, QString> ids_on_sql_page(Tfrontend_tovra& w)
 {
     w.PageControl->setCurrentWidget(w.TabSheet1);
     w.show_sql_rows();
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.mirror.busy(); }, 60000));
     int pane_column = -1;
     for (int c = 0; c < w.DBGrid2->columnCount(); ++c)
         if (w.DBGrid2->horizontalHeaderItem(c)->text() == "Pane_index")

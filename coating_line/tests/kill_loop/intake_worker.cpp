@@ -26,7 +26,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 constexpr int32_t worker_analysis_method = 3;
 
@@ -83,7 +85,12 @@ int main(int argc, char** argv)
         mirror.customized = with_historian;
         mirror.read_settings();
         mirror.initiate_sql_connection();
-        if (with_historian ? !mirror.connection().is_open() : !mirror.connected())
+        // The worker has no event loop: the writer's answer is taken here.
+        while (mirror.busy()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            mirror.take_outcomes();
+        }
+        if (with_historian ? !mirror.connection_open() : !mirror.connected())
             return 4;
         steps.mirror = &mirror;
         statistics.post_sql_check_row = [&mirror](const pane_statistics::sql_check_row& row) {

@@ -1,0 +1,127 @@
+#pragma once
+
+// The thread that does the SQL mirror's database work, so that a database that is slow, locked by
+// another program or hung never holds the window. It owns its connection: opened, used and closed
+// on its own thread. Its caller hands it tasks (connect, write a row, read the newest rows) that
+// it does one after the other, and takes their outcomes from its inbox; notify is called (on the
+// writer's thread) whenever an outcome arrives there.
+
+#include "coating_line/sql_row_files.h"
+#include "foundation/sql_connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <variant>
+#include <vector>
+
+class sql_writer {
+public:
+    // What became of a row.
+    enum class row_result {
+        written,
+        // The database refused this row alone (the connection answers).
+        refused,
+        // The connection was lost, or the database is busy or locked by another program.
+        lost,
+        // The row's table is not there (the connection answers).
+        table_missing,
+    };
+
+    struct connected {
+        // Empty when the connection opened.
+        QString error;
+        // Of the tables asked for, those the database has.
+        QStringList tables_present;
+    };
+    struct row_done {
+        uint64_t id = 0;
+        row_result result = row_result::written;
+        QString error;
+        // Columns of the row the table does not have: left out of the row.
+        QStringList unknown_columns;
+    };
+    // The newest rows of a table, newest first, with its column names (none when the read failed).
+    struct rows_read {
+        // False when there was no connection to read through.
+        bool open = true;
+        QStringList columns;
+        std::vector<QVariantList> rows;
+    };
+    using outcome = std::variant<connected, row_done, rows_read>;
+
+    explicit sql_writer(std::function<void()> notify);
+    // As finish.
+    ~sql_writer();
+    sql_writer(const sql_writer&) = delete;
+    sql_writer& operator=(const sql_writer&) = delete;
+
+    // Opens the connection anew; the outcome names which of the tables the database has.
+    void connect(const sql_connection_settings& settings, const QStringList& tables);
+    // Writes the row, looked up first when asked to, in one transaction. After a lost connection
+    // every row fails at once as lost until the next connect.
+    void write(uint64_t id, const sql_row& row, bool look_up_first);
+    // Reads at most limit rows of the table, highest order column first.
+    void read_newest(const QString& table, const QString& order_column, int limit);
+    // The tasks not begun yet are dropped: the one under way ends (within the connection's time-out),
+    // then the connection closes and the thread ends.
+    void stop();
+    // Does the tasks given (none after stop), then closes the connection and ends the thread.
+    void finish();
+    // The thread has ended.
+    bool finished() const;
+
+    // The outcomes since the last call, oldest first.
+    std::vector<outcome> take_outcomes();
+
+private:
+    struct connect_task {
+        sql_connection_settings settings;
+        QStringList tables;
+    };
+    struct write_task {
+        uint64_t id;
+        sql_row row;
+        bool look_up_first;
+    };
+    struct read_task {
+        QString table;
+        QString order_column;
+        int limit;
+    };
+    using task = std::variant<connect_task, write_task, read_task>;
+
+    // Guards the tasks, the outcomes and the flags.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<task> tasks_;
+    std::vector<outcome> outcomes_;
+    bool stopping_ = false;
+    bool closing_ = false;
+    bool finished_ = false;
+    std::function<void()> notify_;
+
+    // Used on the writer's thread only.
+    sql_connection connection_;
+    std::map<QString, QStringList> columns_;
+
+    std::thread thread_;
+
+    void give(task t);
+    void run();
+    void post(outcome o);
+    outcome perform(connect_task& t);
+    outcome perform(write_task& t);
+    outcome perform(read_task& t);
+    const QStringList& columns_of(const QString& table);
+    // Looks the row up when asked to and inserts it, in one transaction; the error, or empty.
+    QString insert(const sql_row& r, bool look_up_first, QStringList& unknown_columns);
+};
