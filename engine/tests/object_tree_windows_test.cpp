@@ -49,6 +49,16 @@ protected:
         return shown.parentWidget() == window->object_area && !shown.isWindow() && !shown.isHidden();
     }
 
+    // The fit-parameter list opened from the tree of the shown, active main window: true when it is
+    // shown inside the window.
+    bool fit_parameters_shown_inside() const
+    {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        click(node(window->fit_parameters->name()));
+        return embedded(*window->fit_parameters);
+    }
+
     Tconfig_db_window* database = nullptr;
 };
 
@@ -252,11 +262,8 @@ TEST_F(object_tree_windows_test, a_spectrum_window_with_a_logarithmic_axis_from_
 TEST_F(object_tree_windows_test, a_cell_edit_in_the_embedded_fit_parameter_list_ends_with_enter)
 {
     ASSERT_TRUE(window->load_old_configuration(shipped_demo_path()));
-    window->show();
-    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(fit_parameters_shown_inside());
     Tfit_parameter_list& fits = *window->fit_parameters;
-    click(node(fits.name()));
-    ASSERT_TRUE(embedded(fits));
     const fit_parameter& thickness = *fits.item_at(0);
     const float before = thickness.best_value;
     QTableView& grid = *fits.grid;
@@ -294,20 +301,12 @@ TEST_F(object_tree_windows_test, a_cell_edit_in_the_embedded_fit_parameter_list_
 // editor), and the animation stops on "a" again.
 TEST_F(object_tree_windows_test, keys_typed_into_the_embedded_list_while_the_animation_steps_end_the_edit_once)
 {
-    const QString work = work_configuration_file([] {
-        auto made = std::make_unique<TKELDO_98_main>();
-        made->FormCreate();
-        EXPECT_TRUE(made->load_old_configuration(shipped_demo_path()));
-        return made;
-    });
+    const QString work = work_configuration_file(shipped_demo_path());
     ASSERT_FALSE(work.isEmpty());
     ASSERT_TRUE(window->load_old_configuration(work));
 
-    window->show();
-    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(fit_parameters_shown_inside());
     Tfit_parameter_list& fits = *window->fit_parameters;
-    click(node(fits.name()));
-    ASSERT_TRUE(embedded(fits));
     QTableView& grid = *fits.grid;
     const QModelIndex value_cell = grid.model()->index(0, 0);
     for (const char* typed : {"8abc", "75a"}) {
@@ -340,11 +339,8 @@ TEST_F(object_tree_windows_test, keys_typed_into_the_embedded_list_while_the_ani
 TEST_F(object_tree_windows_test, a_display_update_while_a_cell_is_edited_keeps_the_editor)
 {
     ASSERT_TRUE(window->load_old_configuration(shipped_demo_path()));
-    window->show();
-    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(fit_parameters_shown_inside());
     Tfit_parameter_list& fits = *window->fit_parameters;
-    click(node(fits.name()));
-    ASSERT_TRUE(embedded(fits));
     QTableView& grid = *fits.grid;
     const QModelIndex value_cell = grid.model()->index(0, 0);
     grid.setFocus();

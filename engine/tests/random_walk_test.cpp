@@ -131,12 +131,7 @@ protected:
     TKELDO_98_main& demo_window()
     {
         const QString copy = path(QStringLiteral("start.kq2"));
-        const QString source = GetParam().work_configuration ? work_configuration_file([] {
-            auto made = std::make_unique<TKELDO_98_main>();
-            made->FormCreate();
-            EXPECT_TRUE(made->load_old_configuration(shipped_demo_path()));
-            return made;
-        })
+        const QString source = GetParam().work_configuration ? work_configuration_file(shipped_demo_path())
                                                              : shipped_demo_path();
         EXPECT_TRUE(QFile::copy(source, copy));
         window.reset();

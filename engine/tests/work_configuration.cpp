@@ -252,6 +252,16 @@ QString work_configuration_file(const std::function<std::unique_ptr<TKELDO_98_ma
     return built;
 }
 
+QString work_configuration_file(const QString& demonstration)
+{
+    return work_configuration_file([&demonstration] {
+        auto made = std::make_unique<TKELDO_98_main>();
+        made->FormCreate();
+        EXPECT_TRUE(made->load_old_configuration(demonstration));
+        return made;
+    });
+}
+
 generic_view* work_script(TKELDO_98_main& window, const QString& name)
 {
     for (int32_t p = 0; p < window.views->count(); ++p)

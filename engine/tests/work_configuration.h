@@ -35,6 +35,8 @@ bool build_work_configuration(TKELDO_98_main& window, const QString& path);
 // The work configuration's file, built on the first call in a window of the demonstration that
 // make_demo_window gives and reused by every later call of the process.
 QString work_configuration_file(const std::function<std::unique_ptr<TKELDO_98_main>()>& make_demo_window);
+// The same, built in a plain engine window that loaded the demonstration's configuration file.
+QString work_configuration_file(const QString& demonstration);
 
 // The script element of the work page with the name; null when the window holds none.
 generic_view* work_script(TKELDO_98_main& window, const QString& name);

@@ -84,12 +84,7 @@ protected:
     // configuration, stored by a coating-design window in its own kind of file.
     void use_the_work_configuration()
     {
-        const QString work = work_configuration_file([] {
-            auto made = std::make_unique<TKELDO_98_main>();
-            made->FormCreate();
-            EXPECT_TRUE(made->load_old_configuration(shipped_configuration()));
-            return made;
-        });
+        const QString work = work_configuration_file(shipped_configuration());
         ASSERT_FALSE(work.isEmpty());
         for (const char* model : {"prediction.mvd", "inspection.mvd"}) {
             std::unique_ptr<TKELDO_98_main> designer = std::make_unique<TMovrel_designer>();
