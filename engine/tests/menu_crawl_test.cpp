@@ -220,6 +220,7 @@ QMap<QString, QString> silent_during_a_fit()
     return {
         {QStringLiteral("File > Delete all measurements"), model},
         {QStringLiteral("Objects > Save simulated spectra as target spectra"), model},
+        {QStringLiteral("Fit > Flip target and measured spectra"), model},
         {QStringLiteral("Options > Fit > Freeze all fit parameters"), model},
         {QStringLiteral("Fit > Start"), QStringLiteral("the fit runs already")},
         {QStringLiteral("View > Create view of spectra"), drawn},
