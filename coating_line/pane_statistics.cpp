@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -470,8 +471,12 @@ int64_t pane_statistics::highest_marked_result_id() const
 
 bool pane_statistics::collected_after_last_finish(const poi_tovra_result& record) const
 {
-    // A finish caused by the record itself for a new pane came before the record's values.
-    const int64_t mark = tovra_statistics.last_mark(record.vn);
+    // A finish counts once both tables hold it: a kill between the statistics row and the check
+    // row leaves the finish to be done again, which writes the missing row alone. A finish caused
+    // by the record itself for a new pane came before the record's values.
+    int64_t mark = tovra_statistics.last_mark(record.vn);
+    if (tovra_statistics_checks.is_open())
+        mark = std::min(mark, tovra_statistics_checks.last_mark(record.vn));
     const int64_t finished_by = mark < 0 ? -1 : mark / 4;
     return record.result_id > finished_by ||
            (record.result_id == finished_by && mark % 4 == int64_t(finish_kind::new_pane));

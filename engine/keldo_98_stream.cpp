@@ -108,9 +108,11 @@ void write_descriptor(window& w, QIODevice& stream, fit_parameter& parameter)
     int32_t object = -1;
     int32_t sub = -1;
     int32_t sub_sub = -1;
-    if (parameter.mode != target_unbound && parameter.mode != target_missing)
-        w.fit_parameters->fit_parameter_pointer_to_numbers(parameter, parameter.mode, object, sub, sub_sub);
-    write_int32(stream, parameter.mode);
+    // A parameter whose object was deleted is stored as missing, as it reads back.
+    const int32_t mode = parameter.mode != target_unbound && parameter.target_gone() ? target_missing : parameter.mode;
+    if (mode != target_unbound && mode != target_missing)
+        w.fit_parameters->fit_parameter_pointer_to_numbers(parameter, mode, object, sub, sub_sub);
+    write_int32(stream, mode);
     write_int32(stream, object);
     write_int32(stream, sub);
     write_int32(stream, sub_sub);

@@ -179,6 +179,8 @@ public:
     // while the target is there or when none was bound. The first time, the text also goes to
     // the message board.
     QString gone_target_text();
+    // The same question without a word: the bound object is destroyed and cannot be found again.
+    bool target_gone() { return gone_target_kind() != nullptr; }
 
 private:
     // Where a term target was found at binding.

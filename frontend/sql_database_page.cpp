@@ -141,6 +141,9 @@ void Tfrontend_tovra::show_sql_rows()
 void Tfrontend_tovra::show_sql_grid(const sql_writer::rows_read& rows)
 {
     using namespace sql_database_page_unit;
+    // The writer answers in order: every row written before the read was asked for is counted by
+    // now, and the read shows it.
+    sql_rows_shown_ = mirror.rows_written();
     if (rows.columns.isEmpty()) {
         DBGrid2->setRowCount(0);
         return;

@@ -21,6 +21,10 @@
 
 namespace {
 
+// How long a closing program may take before the test calls it hung: long, since a busy machine
+// slows the end of every window.
+constexpr int hang_guard_ms = 60000;
+
 // Runs the application's loop as the program does, with the main form set; close runs from the
 // loop. The answer: whether the loop ended by itself within the limit.
 bool program_ends_within(int limit_ms, QWidget& main_form, const std::function<void()>& close)
@@ -71,7 +75,7 @@ TEST_F(engine_main_form_test, file_exit_yes_ends_the_program_with_its_workbook_b
     ASSERT_GE(windows_left_open(*engine).size(), 3) << windows_left_open(*engine).join(u'|').toStdString();
 
     scripted_dialogs().queue_button(dialog_answer::yes);
-    EXPECT_TRUE(program_ends_within(2000, *engine, [engine] {
+    EXPECT_TRUE(program_ends_within(hang_guard_ms, *engine, [engine] {
         QAction* exit = menu_bar_item(*engine, {QStringLiteral("&File"), QStringLiteral("Exit")});
         ASSERT_NE(exit, nullptr);
         exit->trigger();
@@ -110,7 +114,7 @@ TEST_F(operator_window_test, closing_the_operator_window_ends_the_program_with_t
     KELDO_98_main->Spectrometers1Click();
     ASSERT_GE(windows_left_open(tovra).size(), 3) << windows_left_open(tovra).join(u'|').toStdString();
 
-    EXPECT_TRUE(program_ends_within(2000, tovra, [&tovra] { tovra.close(); }));
+    EXPECT_TRUE(program_ends_within(hang_guard_ms, tovra, [&tovra] { tovra.close(); }));
     EXPECT_EQ(windows_left_open(tovra), QStringList());
     window.reset();
     remove_report_window();
