@@ -9,6 +9,7 @@
 #include "foundation/folders.h"
 #include "engine/keldo_98_main.h"
 #include "fitting/fit_parameter_list.h"
+#include "fitting/fp_set_list.h"
 #include "fitting/master_model.h"
 #include "fitting/master_parameters.h"
 #include "fitting/special_computations_list.h"
@@ -37,12 +38,20 @@
 // data/start.kq2 of the source tree.
 QString shipped_demo_path();
 
-// Settings under which a fit goes on until it is stopped: never converged by its tolerance, and a
-// new simplex whenever one has collapsed.
+// Settings under which a fit goes on until it is stopped: never converged by its tolerance, never
+// ended by a time or deviation threshold, and a new simplex whenever one has collapsed. A start
+// with fit parameter sets takes the thresholds of the set it loads, so the sets' are lifted too.
 inline void fit_until_stopped(TKELDO_98_main& window)
 {
     window.tolerance = 0.0f;
+    window.time_threshold = 0.0f;
+    window.deviation_threshold = 0.0f;
     window.no_fit_restarts = 1000000000;
+    for (const auto& step : window.fp_sets->items) {
+        step->tolerance = 0.0f;
+        step->time_threshold = 0.0f;
+        step->deviation_threshold = 0.0f;
+    }
 }
 
 inline QByteArray file_bytes(const QString& path)

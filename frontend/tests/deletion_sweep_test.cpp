@@ -493,13 +493,12 @@ protected:
         return name == QStringLiteral("fit parameters") || name == QStringLiteral("spectra");
     }
 
-    // A fit that goes on until it is stopped: never converged by its tolerance, a new simplex
-    // whenever one has collapsed. It is waited for until it has prepared its simplex and shows
-    // that it fits, so that the routes meet the fit iterating however far its thread got.
+    // A fit that goes on until it is stopped, whatever the configuration's fit parameter sets
+    // limit. It is waited for until it has prepared its simplex and shows that it fits, so that
+    // the routes meet the fit iterating however far its thread got.
     static void start_endless_fit(TKELDO_98_main& window)
     {
-        window.tolerance = 0.0f;
-        window.no_fit_restarts = 1000000000;
+        fit_until_stopped(window);
         scripted_dialogs().clear();
         window.global_start();
         const auto fitting = [&window] {
@@ -510,8 +509,10 @@ protected:
         EXPECT_TRUE(window.fit_running() && fitting())
             << "the fit is not iterating: " << qPrintable(scripted_dialogs().messages().join(u'|'));
     }
+    // The route met the fit running: it is still running when it is stopped.
     static void stop_fit(TKELDO_98_main& window)
     {
+        EXPECT_TRUE(window.fit_running()) << "the fit ended by itself: " << qPrintable(window.fit_label->text());
         window.global_stop();
         EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.fit_running() && !window.my_fit; }, 120000));
     }
@@ -730,7 +731,8 @@ protected:
     }
 
     // The last object of each list read again through its window's File > Open: from a file of its
-    // own, from a configuration and from a text file. The two files of other kinds change nothing.
+    // own, from a configuration and from a text file, with a fit running when the fit holds the
+    // object. The two files of other kinds change nothing.
     void object_window_rows(TKELDO_98_main& window, hang_watchdog& watchdog, const QString& pass, bool with_fit,
                             const QString& folder, const QString& configuration)
     {
@@ -754,7 +756,10 @@ protected:
             const QString own = folder + QStringLiteral("/object %1.q98").arg(++n);
             if (!object->savetofile(own))
                 continue;
-            if (with_fit)
+            const std::vector<const void*> held = window.fit_parameters->held_by_a_fit();
+            const bool fitting = with_fit && (fit_row(swept.name) ||
+                                              std::find(held.begin(), held.end(), object) != held.end());
+            if (fitting)
                 start_endless_fit(window);
             for (const QString& file : {own, configuration, text_file}) {
                 // The object may have gone with the file before: the list's last is taken again.
@@ -779,7 +784,7 @@ protected:
                                   items_of(swept), stream.isEmpty() ? nullptr : &stream);
                 window.kill_last_object();
             }
-            if (with_fit)
+            if (fitting)
                 stop_fit(window);
         }
     }
