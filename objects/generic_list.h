@@ -161,8 +161,8 @@ public:
     // first up to end, which are freed; the items put in belong to this list from then on. Asks
     // nobody: the caller has asked the holders of the items that go (items_may_go).
     void replace_items_by(int32_t first, int32_t end, std::vector<std::unique_ptr<generic_keldo_object>> coming);
-    // An item of the kind the type text names, not yet placed, linked to what the list's items use
-    // (equip_item); null when no kind has that text.
+    // A new item of the kind the type text names, outside the list until placed, linked to what
+    // the list's items use (equip_item); null when no kind has that text.
     std::unique_ptr<generic_keldo_object> make_item(const QString& type_text);
     // Makes the object's row the current one when the object is an item.
     void select_object(const generic_keldo_object* object);
