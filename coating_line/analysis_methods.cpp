@@ -4,17 +4,25 @@
 #include "coating_line/coating_line_globals.h"
 #include "coating_line/product_folders.h"
 #include "coating_line/sql_mirror.h"
+#include "coating_line/sql_writer.h"
 #include "coating_line/varnel.h"
 #include "foundation/file_listing.h"
 #include "foundation/folders.h"
 #include "foundation/message_board.h"
+#include "foundation/running_work.h"
 #include "foundation/safe_copy.h"
+#include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QSqlRecord>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace analysis_methods {
 
@@ -70,21 +78,89 @@ std::vector<std::pair<int, QString>> heads_with_columns(const coating_line& line
     return heads;
 }
 
-// The table's columns after opening a connection of its own as the mirror's settings say; empty
-// (with a message) when it cannot be used.
-QStringList open_table(const sql_mirror& mirror, sql_connection& db)
+// The database work of a menu entry: a thread of its own with its own connection (opened as the
+// mirror's settings say) does each step while the window goes on, its tick and intake included. The
+// entry waits for each step inside its running work, which holds the line, so that the entry
+// started again meanwhile is refused.
+class method_connection {
+public:
+    // action as the board and the messages name it, what as the running work.
+    method_connection(const coating_line& line, const QString& action, const QString& what)
+        : action_(action), work_(what, {&line}), product_(product)
+    {
+        message_board_message(action + QStringLiteral(" ..."));
+    }
+
+    // Does step on the worker and waits for it; false when the program ends meanwhile.
+    bool run(std::function<void(sql_connection&)> step)
+    {
+        worker_.use_connection(std::move(step));
+        while (worker_.take_outcomes().empty())
+            Delay(wait_step_ms, work_);
+        return !application_terminated;
+    }
+    // False with a message when another product was loaded since the entry began: the heads'
+    // files are another product's then.
+    bool same_product() const
+    {
+        if (product == product_)
+            return true;
+        show_message(action_ + QStringLiteral(" stopped: the product ") + product +
+                     QStringLiteral(" was loaded meanwhile. Nothing was changed."));
+        return false;
+    }
+
+private:
+    static constexpr int32_t wait_step_ms = 20;
+    QString action_;
+    running_work work_;
+    QString product_;
+    sql_writer worker_{nullptr};
+};
+
+// The connection opened and the table's columns read, on the worker.
+struct table_columns {
+    bool opened = false;
+    QString error;
+    QStringList columns;
+
+    void read(sql_connection& db, const sql_connection_settings& settings, const QString& table)
+    {
+        opened = db.open(settings);
+        if (!opened) {
+            error = db.last_error();
+            return;
+        }
+        columns = db.columns(table);
+    }
+};
+
+void connection_failed(const QString& error)
+{
+    message_board_message(QStringLiteral("SQL connection failed - ") + error);
+    show_message(QStringLiteral("The SQL connection could not be opened; see the message board."));
+}
+
+// The settings of the mirror's connection; nullopt with a message when they say none.
+std::optional<sql_connection_settings> method_settings(const sql_mirror& mirror)
 {
     QString error;
-    const std::optional<sql_connection_settings> settings = mirror.connection_settings(error);
-    if (!settings || !db.open(*settings)) {
-        message_board_message(QStringLiteral("SQL connection failed - ") + (settings ? db.last_error() : error));
-        show_message(QStringLiteral("The SQL connection could not be opened; see the message board."));
+    std::optional<sql_connection_settings> settings = mirror.connection_settings(error);
+    if (!settings)
+        connection_failed(error);
+    return settings;
+}
+
+// The table's columns; empty (with a message) when it cannot be used.
+QStringList usable_columns(const table_columns& table)
+{
+    if (!table.opened) {
+        connection_failed(table.error);
         return {};
     }
-    const QStringList columns = db.columns(sql_table());
-    if (columns.isEmpty())
+    if (table.columns.isEmpty())
         show_message(QStringLiteral("The table ") + sql_table() + QStringLiteral(" is not in the SQL database."));
-    return columns;
+    return table.columns;
 }
 
 }  // namespace
@@ -138,81 +214,133 @@ bool load_analytical_method_from_folder(const coating_line& line, int32_t index)
 
 bool save_analytical_method_to_sql(const sql_mirror& mirror, const coating_line& line, int32_t index)
 {
-    sql_connection db;
-    const QStringList columns = open_table(mirror, db);
+    const QString action = QStringLiteral("Saving analysis method %1 to the SQL table %2").arg(index).arg(sql_table());
+    if (!refuse_while_held(&line, action))
+        return false;
+    const std::optional<sql_connection_settings> settings = method_settings(mirror);
+    if (!settings)
+        return false;
+    const QString table_name = sql_table();
+    method_connection connection(line, action, QStringLiteral("the SQL save of analysis method %1").arg(index));
+    table_columns table;
+    if (!connection.run([&](sql_connection& db) { table.read(db, *settings, table_name); }) ||
+        !connection.same_product())
+        return false;
+    const QStringList columns = usable_columns(table);
     if (columns.isEmpty())
         return false;
     const auto heads = heads_with_columns(line, columns);
     QString description;
     dialogs().input_box(QStringLiteral("Input"), QStringLiteral("Description of this method"), description);
-    QStringList names = {db.escape_identifier(QStringLiteral("description"))};
+    QStringList names = {QStringLiteral("description")};
     QVariantList values = {description};
     for (const auto& [number, head] : heads)
         for (int f = 0; f < 4; ++f) {
             QFile file(local_path(head_folder(head) + QLatin1String(method_files[f])));
             if (!file.open(QIODevice::ReadOnly))
                 continue;
-            names << db.escape_identifier(column(number, f));
+            names << column(number, f);
             values << file.readAll();
         }
-    const QString table = db.escape_identifier(sql_table());
-    const QString index_column = db.escape_identifier(QStringLiteral("index"));
-    bool saved = db.begin_transaction();
-    if (saved) {
-        const std::optional<QVariant> count =
-            db.select_value(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") +
-                                index_column + QStringLiteral(" = ?"),
-                            {index});
-        if (count && count->toLongLong() > 0) {
-            QStringList assignments;
-            for (const QString& name : names)
-                assignments << name + QStringLiteral(" = ?");
-            saved = db.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                                assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + index_column +
-                                QStringLiteral(" = ?"),
-                            values + QVariantList{index});
-        } else {
-            QStringList marks(names.size() + 1, QStringLiteral("?"));
-            saved = count && db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + index_column +
-                                         QStringLiteral(", ") + names.join(QStringLiteral(", ")) +
-                                         QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
-                                     QVariantList{index} + values);
+    bool saved = false;
+    QString error;
+    connection.run([&](sql_connection& db) {
+        QStringList escaped;
+        for (const QString& name : names)
+            escaped << db.escape_identifier(name);
+        const QString table = db.escape_identifier(table_name);
+        const QString index_column = db.escape_identifier(QStringLiteral("index"));
+        saved = db.begin_transaction();
+        if (saved) {
+            const std::optional<QVariant> count =
+                db.select_value(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") +
+                                    index_column + QStringLiteral(" = ?"),
+                                {index});
+            if (count && count->toLongLong() > 0) {
+                QStringList assignments;
+                for (const QString& name : escaped)
+                    assignments << name + QStringLiteral(" = ?");
+                saved = db.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                                    assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                                    index_column + QStringLiteral(" = ?"),
+                                values + QVariantList{index});
+            } else {
+                QStringList marks(escaped.size() + 1, QStringLiteral("?"));
+                saved = count && db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                                             index_column + QStringLiteral(", ") +
+                                             escaped.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                             marks.join(QStringLiteral(", ")) + u')',
+                                         QVariantList{index} + values);
+            }
+            saved = saved && db.commit();
         }
-        saved = saved && db.commit();
-    }
-    if (!saved) {
-        show_message(QStringLiteral("The analysis method could not be saved to ") + sql_table() +
-                     QStringLiteral(": ") + db.last_error());
-        db.rollback();
-    }
+        if (!saved) {
+            error = db.last_error();
+            db.rollback();
+        }
+    });
+    if (!saved && !application_terminated)
+        show_message(QStringLiteral("The analysis method could not be saved to ") + table_name + QStringLiteral(": ") +
+                     error);
     return saved;
 }
 
 bool load_analytical_method_from_sql(const sql_mirror& mirror, const coating_line& line, int32_t index)
 {
-    sql_connection db;
-    const QStringList columns = open_table(mirror, db);
+    const QString action =
+        QStringLiteral("Loading analysis method %1 from the SQL table %2").arg(index).arg(sql_table());
+    if (!refuse_while_held(&line, action))
+        return false;
+    const std::optional<sql_connection_settings> settings = method_settings(mirror);
+    if (!settings)
+        return false;
+    const QString table_name = sql_table();
+    method_connection connection(line, action, QStringLiteral("the SQL load of analysis method %1").arg(index));
+    table_columns table;
+    // The index's row by its column names; none when it has no row.
+    std::optional<std::vector<std::pair<QString, QVariant>>> row;
+    bool read = false;
+    QString error;
+    const bool ran = connection.run([&](sql_connection& db) {
+        table.read(db, *settings, table_name);
+        if (table.columns.isEmpty())
+            return;
+        std::optional<QSqlQuery> rows = db.select(QStringLiteral("SELECT * FROM ") +
+                                                      db.escape_identifier(table_name) + QStringLiteral(" WHERE ") +
+                                                      db.escape_identifier(QStringLiteral("index")) +
+                                                      QStringLiteral(" = ?"),
+                                                  {index});
+        read = rows.has_value();
+        if (!read) {
+            error = db.last_error();
+            return;
+        }
+        if (!rows->next())
+            return;
+        const QSqlRecord record = rows->record();
+        row.emplace();
+        for (int i = 0; i < record.count(); ++i)
+            row->emplace_back(record.fieldName(i), rows->value(i));
+    });
+    if (!ran || !connection.same_product())
+        return false;
+    const QStringList columns = usable_columns(table);
     if (columns.isEmpty())
         return false;
     const auto heads = heads_with_columns(line, columns);
-    std::optional<QSqlQuery> rows =
-        db.select(QStringLiteral("SELECT * FROM ") + db.escape_identifier(sql_table()) + QStringLiteral(" WHERE ") +
-                      db.escape_identifier(QStringLiteral("index")) + QStringLiteral(" = ?"),
-                  {index});
-    if (!rows) {
-        show_message(QStringLiteral("The analysis method could not be read from ") + sql_table() +
-                     QStringLiteral(": ") + db.last_error());
+    if (!read) {
+        show_message(QStringLiteral("The analysis method could not be read from ") + table_name +
+                     QStringLiteral(": ") + error);
         return false;
     }
-    if (!rows->next()) {
+    if (!row) {
         show_message(QStringLiteral("Error: No database record found."));
         return false;
     }
-    const QSqlRecord record = rows->record();
     const auto value_of = [&](const QString& name) {
-        for (int i = 0; i < record.count(); ++i)
-            if (record.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
-                return rows->value(i);
+        for (const auto& [field, value] : *row)
+            if (field.compare(name, Qt::CaseInsensitive) == 0)
+                return value;
         return QVariant();
     };
     const QString description = value_of(QStringLiteral("description")).toString();

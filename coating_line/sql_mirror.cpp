@@ -193,22 +193,30 @@ sql_mirror::~sql_mirror()
 {
     state_changed = nullptr;
     newest_rows = nullptr;
-    if (!writer_)
-        return;
-    writer_->finish();
     take_outcomes();
+    // The rows not written stay in the waiting-rows file; only the statements under way are waited
+    // for, each within its time-out.
+    retire_writer();
+    retired_.clear();
 }
 
 QString sql_mirror::table_label() const
 {
-    if (customized && export_open_)
-        return QStringLiteral("Customized SQL export");
-    return results_open_ ? table_name : QStringLiteral("---");
+    const QString name = customized && export_open_ ? QStringLiteral("Customized SQL export")
+                         : results_open_            ? table_name
+                                                    : QString();
+    if (name.isEmpty())
+        return QStringLiteral("---");
+    if (connecting_)
+        return name + QStringLiteral(" - connecting ...");
+    if (lost_)
+        return name + QStringLiteral(" - not connected, the rows wait");
+    return name;
 }
 
 QString sql_mirror::checks_label() const
 {
-    return checks_open_ ? checks_table() : QStringLiteral("---");
+    return checks_open_ && connection_open() ? checks_table() : QStringLiteral("---");
 }
 
 void sql_mirror::changed()
@@ -350,7 +358,8 @@ void sql_mirror::retry_if_due()
     }
     // Settings that say no connection stay an outage.
     QString error;
-    start_connect(error);
+    if (start_connect(error))
+        changed();
 }
 
 // ---- Rows ----
@@ -432,8 +441,8 @@ void sql_mirror::take_outcomes()
             done_any = take(*row_done) || done_any;
         else if (const auto* connected = std::get_if<sql_writer::connected>(&outcome))
             take(*connected);
-        else
-            take(std::get<sql_writer::rows_read>(outcome));
+        else if (const auto* read = std::get_if<sql_writer::rows_read>(&outcome))
+            take(*read);
     }
     if (done_any)
         keep_pending_rows_in_file();

@@ -112,8 +112,8 @@ public:
     std::function<void(const sql_writer::rows_read&)> newest_rows;
 
     sql_mirror() = default;
-    // Lets the writer finish the rows it was given (each statement within its time-out); the rows
-    // not written stay in the waiting-rows file.
+    // Waits for the writers' statements under way only (each within its time-out); the rows not
+    // written stay in the waiting-rows file for the next connect.
     ~sql_mirror();
     sql_mirror(const sql_mirror&) = delete;
     sql_mirror& operator=(const sql_mirror&) = delete;
@@ -142,8 +142,11 @@ public:
     // The writer has work whose outcome is not taken yet.
     bool busy() const { return connecting_ || reading_ || !sent_.empty(); }
 
-    // The check box: the results table is in use (also while its connection is lost).
+    // The results table is in use (also while its connection is being made or is lost): its rows
+    // are kept.
     bool connected() const { return results_open_; }
+    // The check box: the results table is in use and its connection answers.
+    bool results_table_open() const { return results_open_ && connection_open(); }
     bool checks_table_open() const { return checks_open_; }
     // The connection was lost: rows wait and it is tried again.
     bool connection_lost() const { return lost_; }
@@ -151,8 +154,10 @@ public:
     bool connection_open() const { return writer_ && !connecting_ && !lost_; }
     // Rows written since the start, for the page that shows the newest.
     uint64_t rows_written() const { return rows_written_; }
-    // "---", the results table's name, or "Customized SQL export".
+    // "---", the results table's name, or "Customized SQL export", followed by " - connecting ..."
+    // while the connection is being made and " - not connected, the rows wait" while it is lost.
     QString table_label() const;
+    // "---", or the statistics-check table's name while it is open and its connection answers.
     QString checks_label() const;
     // Rows that wait for the connection (not those the writer has at hand).
     size_t rows_waiting() const { return pending_.size() - sent_.size(); }

@@ -38,6 +38,11 @@ void sql_writer::read_newest(const QString& table, const QString& order_column, 
     give(read_task{table, order_column, limit});
 }
 
+void sql_writer::use_connection(std::function<void(sql_connection&)> step)
+{
+    give(use_task{std::move(step)});
+}
+
 void sql_writer::stop()
 {
     {
@@ -46,6 +51,12 @@ void sql_writer::stop()
         tasks_.clear();
     }
     wake_.notify_one();
+}
+
+bool sql_writer::stopped() const
+{
+    const std::lock_guard lock(mutex_);
+    return stopping_;
 }
 
 bool sql_writer::finished() const
@@ -123,6 +134,11 @@ sql_writer::outcome sql_writer::perform(write_task& t)
     done.error = insert(t.row, t.look_up_first, done.unknown_columns);
     if (done.error.isEmpty())
         return done;
+    // Told to stop: the outcome is not taken, the row stays waiting; the thread ends now.
+    if (stopped()) {
+        done.result = row_result::lost;
+        return done;
+    }
     // A lock held elsewhere is an outage. The connection answers otherwise: the database refuses
     // this row alone, or its table is not there.
     const QString& table = t.row.table;
@@ -171,6 +187,12 @@ sql_writer::outcome sql_writer::perform(read_task& t)
         result.rows.push_back(std::move(values));
     }
     return result;
+}
+
+sql_writer::outcome sql_writer::perform(use_task& t)
+{
+    t.step(connection_);
+    return used{};
 }
 
 const QStringList& sql_writer::columns_of(const QString& table)

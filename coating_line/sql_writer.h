@@ -1,10 +1,11 @@
 #pragma once
 
-// The thread that does the SQL mirror's database work, so that a database that is slow, locked by
-// another program or hung never holds the window. It owns its connection: opened, used and closed
-// on its own thread. Its caller hands it tasks (connect, write a row, read the newest rows) that
-// it does one after the other, and takes their outcomes from its inbox; notify is called (on the
-// writer's thread) whenever an outcome arrives there.
+// The thread that does database work for the window (the SQL mirror's rows, the analysis methods'
+// table), so that a database that is slow, locked by another program or hung never holds the
+// window. It owns its connection: opened, used and closed on its own thread. Its caller hands it
+// tasks (connect, write a row, read the newest rows, a step of its own) that it does one after the
+// other, and takes their outcomes from its inbox; notify, when given, is called (on the writer's
+// thread) whenever an outcome arrives there.
 
 #include "coating_line/sql_row_files.h"
 #include "foundation/sql_connection.h"
@@ -56,7 +57,9 @@ public:
         QStringList columns;
         std::vector<QVariantList> rows;
     };
-    using outcome = std::variant<connected, row_done, rows_read>;
+    // A step given to use_connection is done.
+    struct used {};
+    using outcome = std::variant<connected, row_done, rows_read, used>;
 
     explicit sql_writer(std::function<void()> notify);
     // As finish.
@@ -71,6 +74,9 @@ public:
     void write(uint64_t id, const sql_row& row, bool look_up_first);
     // Reads at most limit rows of the table, highest order column first.
     void read_newest(const QString& table, const QString& order_column, int limit);
+    // Calls step with the connection on the writer's thread; what the step gives back through its
+    // captures may be read once the outcome is taken.
+    void use_connection(std::function<void(sql_connection&)> step);
     // The tasks not begun yet are dropped: the one under way ends (within the connection's time-out),
     // then the connection closes and the thread ends.
     void stop();
@@ -97,7 +103,10 @@ private:
         QString order_column;
         int limit;
     };
-    using task = std::variant<connect_task, write_task, read_task>;
+    struct use_task {
+        std::function<void(sql_connection&)> step;
+    };
+    using task = std::variant<connect_task, write_task, read_task, use_task>;
 
     // Guards the tasks, the outcomes and the flags.
     mutable std::mutex mutex_;
@@ -116,11 +125,13 @@ private:
     std::thread thread_;
 
     void give(task t);
+    bool stopped() const;
     void run();
     void post(outcome o);
     outcome perform(connect_task& t);
     outcome perform(write_task& t);
     outcome perform(read_task& t);
+    outcome perform(use_task& t);
     const QStringList& columns_of(const QString& table);
     // Looks the row up when asked to and inserts it, in one transaction; the error, or empty.
     QString insert(const sql_row& r, bool look_up_first, QStringList& unknown_columns);

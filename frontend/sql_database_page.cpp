@@ -80,7 +80,8 @@ void Tfrontend_tovra::build_sql_database_page()
     DBGrid2->verticalHeader()->setDefaultSectionSize(18);
     new grid_column_fit(DBGrid2);
     layout->addWidget(DBGrid2);
-    connect(Connected_to_SQL, &QCheckBox::clicked, this, &Tfrontend_tovra::Connected_to_SQLClick);
+    // A click switches the mirror on or off, whatever the box shows of its connection.
+    connect(Connected_to_SQL, &QCheckBox::clicked, this, [this] { Connected_to_SQLClick(!mirror.connected()); });
     connect(Button7, &QPushButton::clicked, this, &Tfrontend_tovra::Button7Click);
     connect(PageControl, &QTabWidget::currentChanged, this, [this] {
         if (PageControl->currentWidget() == TabSheet1)
@@ -113,7 +114,10 @@ void Tfrontend_tovra::show_sql_state()
 {
     {
         const QSignalBlocker quiet(Connected_to_SQL);
-        Connected_to_SQL->setChecked(mirror.connected());
+        // Partly ticked: the rows are kept while the connection is being made or is lost.
+        Connected_to_SQL->setCheckState(mirror.results_table_open() ? Qt::Checked
+                                        : mirror.connected()        ? Qt::PartiallyChecked
+                                                                    : Qt::Unchecked);
     }
     Sql_table->setText(mirror.table_label());
     sql_table_stats->setText(mirror.checks_label());

@@ -1,11 +1,13 @@
 // The "SQL database" page of the operator window: the mirror follows the product switch, its check
 // box, the settings dialog, the creation scripts and the analysis-method index; on a MariaDB server,
-// the running window loses no row to a refusal, an outage, its end or a switch, a pass reads only
-// the newest rows of a large table, and every row is named by its record's result id.
+// the running window loses no row to a refusal, an outage, its end (prompt beside a locked table) or
+// a switch, the analysis methods' table is used beside the running window, a pass reads only the
+// newest rows of a large table, and every row is named by its record's result id.
 
 #include "frontend/tests/frontend_fixture.h"
 #include "frontend/tests/mariadb_mirror.h"
 
+#include "coating_line/analysis_methods.h"
 #include "coating_line/results_tab.h"
 #include "coating_line/results_table.h"
 #include "coating_line/sql_connection_dialog.h"
@@ -16,6 +18,7 @@
 #include "test_support/manual_ticks.h"
 #include "test_support/mariadb_server.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -27,9 +30,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -88,7 +94,11 @@ TEST_F(sql_database_page_test, the_mirror_follows_the_product_and_a_product_with
         return int(QDialog::Accepted);
     });
     w.SQLexportofresults1Click();
-    EXPECT_TRUE(w.Connected_to_SQL->isChecked());
+    // Until the writer's connection answers, the box and the label say it is being made.
+    EXPECT_EQ(w.Connected_to_SQL->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(w.Sql_table->text(), "P2 - connecting ...");
+    ASSERT_TRUE(mirror_settled(w));
+    EXPECT_EQ(w.Connected_to_SQL->checkState(), Qt::Checked);
     EXPECT_EQ(w.Sql_table->text(), "P2");
     EXPECT_EQ(w.sql_time_format_string, "yyyy-mm-dd hh:nn:ss");
     EXPECT_TRUE(QFile::exists(folders.base() + "database/products/P2/sql_access_tablename.bin"));
@@ -105,8 +115,8 @@ TEST_F(sql_database_page_test, customized_mode_keeps_the_connection_when_unticke
     Tfrontend_tovra& w = create_window();
     ASSERT_TRUE(w.sql_export_customized);
     EXPECT_FALSE(w.Connected_to_SQL->isChecked());
-    EXPECT_EQ(w.Sql_table->text(), "Customized SQL export");
     ASSERT_TRUE(mirror_settled(w));
+    EXPECT_EQ(w.Sql_table->text(), "Customized SQL export");
     EXPECT_TRUE(w.mirror.connection_open());
     w.Connected_to_SQLClick(false);
     EXPECT_TRUE(w.mirror.connection_open());
@@ -287,6 +297,7 @@ TEST_F(sql_mirror_window_test, the_connection_keeps_its_mode_until_it_connects_a
             const scoped_modal_answers answers([&c](QDialog&) { return c.answer; });
             w.menu_entry(QStringLiteral("Settings/SQL export of results"))->trigger();
         }
+        ASSERT_TRUE(mirror_settled(w));
         EXPECT_EQ(w.Sql_table->text(), c.table_shown);
         drop_result(1);
         ASSERT_TRUE(taken_in(w, w.store.poi_results.no_results() + 1));
@@ -327,14 +338,18 @@ TEST_F(sql_mirror_window_test, refused_rows_an_outage_the_end_and_a_switch_lose_
     QTest::qWait(2500);
     ticks.source().now += 10000;
     QTest::qWait(1500);
-    EXPECT_TRUE(w->Connected_to_SQL->isChecked()) << "the box is not touched";
+    // The box and the label say the rows are kept while the server does not answer.
+    EXPECT_EQ(w->Connected_to_SQL->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(w->Sql_table->text(), "P1 - not connected, the rows wait");
+    EXPECT_EQ(w->sql_table_stats->text(), "---");
     EXPECT_EQ(w->mirror.rows_waiting(), 3u);
     ASSERT_TRUE(server.start()) << server.failure().toStdString();
     ASSERT_TRUE(db.open(server.settings("window_mirror")));
     ticks.source().now += 30000;
     EXPECT_TRUE(QTest::qWaitFor([&] { return mirrored_panes() == panes(2, 7); }, 20000))
         << mirrored_panes().join(' ').toStdString();
-    EXPECT_TRUE(w->Connected_to_SQL->isChecked());
+    EXPECT_EQ(w->Connected_to_SQL->checkState(), Qt::Checked);
+    EXPECT_EQ(w->Sql_table->text(), "P1");
     EXPECT_EQ(board_lines().filter("The SQL connection is lost").size(), 1) << "one line for the outage";
 
     // The window closes with five rows waiting; the next start writes each once.
@@ -367,6 +382,164 @@ TEST_F(sql_mirror_window_test, refused_rows_an_outage_the_end_and_a_switch_lose_
     EXPECT_TRUE(w->Connected_to_SQL->isChecked());
     EXPECT_EQ(mirrored_panes(), panes(2, 14));
     EXPECT_EQ(w->mirror.rows_waiting(), 0u);
+}
+
+// The analysis method saved through the menu while another connection holds its table locked: the
+// window's tick and a 10-ms timer go on while the database waits, the entry started again is
+// refused, and the save ends once the lock is gone; the load brings the files back. A server that
+// is down gives its message once and changes nothing.
+TEST_F(sql_mirror_window_test, analysis_methods_wait_for_a_locked_table_beside_the_running_window)
+{
+    folders.write_objects({"VN1"});
+    folders.write_in_product("VN1/info.txt", {"Number of spectra", "0"});
+    folders.make_head_folders("VN1");
+    const auto method_file = [&](const char* name) { return folders.product_folder() + "VN1/" + name; };
+    const auto method_bytes = [](const char* name) { return QByteArray(name) + QByteArray("\0\xff", 2); };
+    const auto read_method_file = [&](const char* name) {
+        QFile file(method_file(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    for (const char* name : analysis_methods::method_files)
+        folders.write_bytes(method_file(name), method_bytes(name));
+    ASSERT_TRUE(db.exec("create table P1_analysis_method (`index` int, description text, VN1_zuna longblob, "
+                        "VN1_fit_parameters longblob, VN1_first_position longblob, VN1_other_position longblob)"));
+    Tfrontend_tovra& w = create_window();
+    ASSERT_TRUE(mirror_settled(w));
+    ASSERT_EQ(w.the_coating_line->heads().size(), 1u);
+    w.analysis_method_index = 7;
+    QAction* save = w.menu_entry("Settings/Analysis method/Save to SQL database table");
+    QAction* load = w.menu_entry("Settings/Analysis method/Load from SQL database table");
+
+    int ticks = 0;
+    QObject::connect(w.Timer1, &QTimer::timeout, &w, [&] { ++ticks; });
+    int turns = 0;
+    QTimer fast;
+    fast.setInterval(10);
+    QObject::connect(&fast, &QTimer::timeout, [&] { ++turns; });
+    fast.start();
+    w.go_online();
+    // Within the statements' time-out: the save waits for the lock, it does not fail on it.
+    constexpr int lock_ms = 1000 * sql_mirror::read_write_timeout_seconds / 2;
+    QTest::qWait(lock_ms);
+    const int ticks_before = ticks;
+    const int turns_before = turns;
+
+    ASSERT_TRUE(db.exec("lock tables P1_analysis_method write")) << db.last_error().toStdString();
+    scripted_dialogs().clear();
+    // The answer to the refusal, then the description.
+    scripted_dialogs().queue_button(dialog_answer::ok);
+    scripted_dialogs().queue_text("saved while locked");
+    QElapsedTimer clock;
+    clock.start();
+    ticks = turns = 0;
+    int ticks_during = -1;
+    int turns_during = -1;
+    qint64 unlocked_ms = -1;
+    qint64 saved_ms = -1;
+    QTimer::singleShot(0, &w, [&] {
+        save->trigger();
+        saved_ms = clock.elapsed();
+    });
+    QTimer::singleShot(lock_ms / 2, &w, [&] { save->trigger(); });
+    QTimer::singleShot(lock_ms, &w, [&] {
+        ticks_during = ticks;
+        turns_during = turns;
+        unlocked_ms = clock.elapsed();
+        EXPECT_TRUE(db.exec("unlock tables"));
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved_ms >= 0; }, 60000 + lock_ms));
+    std::cout << "in " << lock_ms << " ms before the lock and during it: window ticks " << ticks_before << " and "
+              << ticks_during << ", 10-ms timer " << turns_before << " and " << turns_during << std::endl;
+    EXPECT_GE(unlocked_ms, 0);
+    EXPECT_GE(saved_ms, unlocked_ms) << "the save waited for the lock";
+    EXPECT_GE(2 * ticks_during, ticks_before) << "ticks before: " << ticks_before << ", during: " << ticks_during;
+    EXPECT_GE(2 * turns_during, turns_before) << "turns before: " << turns_before << ", during: " << turns_during;
+    ASSERT_EQ(messages().size(), 1) << messages().join('\n').toStdString();
+    EXPECT_TRUE(messages()[0].contains("is not possible while the SQL save of analysis method 7 is running"))
+        << messages()[0].toStdString();
+    std::optional<QSqlQuery> saved =
+        db.select("select description, VN1_zuna, VN1_other_position from P1_analysis_method where `index` = 7");
+    ASSERT_TRUE(saved && saved->next()) << db.last_error().toStdString();
+    EXPECT_EQ(saved->value(0).toString(), "saved while locked");
+    EXPECT_EQ(saved->value(1).toByteArray(), method_bytes("zuna.mvd"));
+    EXPECT_EQ(saved->value(2).toByteArray(), method_bytes("other_position.fps"));
+    EXPECT_FALSE(saved->next()) << "one row for the index";
+
+    // The load writes the row's files over the heads' changed ones.
+    folders.write_bytes(method_file("zuna.mvd"), "changed");
+    ASSERT_TRUE(QFile::remove(method_file("fit_parameters.fps")));
+    scripted_dialogs().clear();
+    load->trigger();
+    for (const char* name : analysis_methods::method_files)
+        EXPECT_EQ(read_method_file(name), method_bytes(name)) << name;
+    EXPECT_EQ(messages(), (QStringList{"Method loaded:\n\rsaved while locked",
+                                       "New analysis method files have been loaded. Please re-start all Varnel "
+                                       "applications!"}));
+
+    // The server is down: each entry says so once; neither the table nor the files change.
+    mariadb_server& server = mariadb_server::shared();
+    ASSERT_TRUE(server.stop());
+    folders.write_bytes(method_file("zuna.mvd"), "after");
+    for (QAction* entry : {save, load}) {
+        scripted_dialogs().clear();
+        entry->trigger();
+        EXPECT_EQ(messages(), QStringList{"The SQL connection could not be opened; see the message board."})
+            << entry->text().toStdString();
+        EXPECT_EQ(read_method_file("zuna.mvd"), QByteArray("after"));
+    }
+    ASSERT_TRUE(server.start()) << server.failure().toStdString();
+    ASSERT_TRUE(db.open(server.settings("window_mirror")));
+    saved = db.select("select description, VN1_zuna from P1_analysis_method");
+    ASSERT_TRUE(saved && saved->next());
+    EXPECT_EQ(saved->value(0).toString(), "saved while locked");
+    EXPECT_EQ(saved->value(1).toByteArray(), method_bytes("zuna.mvd"));
+    EXPECT_FALSE(saved->next());
+}
+
+// The window ends while another connection holds its mirror's table locked and rows wait for the
+// writer: the window is gone at once, the end waits only for the statement under way (it is over
+// long before the lock), and the next start writes the rows, each once.
+TEST_F(sql_mirror_window_test, the_end_beside_a_locked_table_is_prompt_and_keeps_the_rows)
+{
+    Tfrontend_tovra* w = &create_window();
+    ASSERT_TRUE(mirror_settled(*w));
+    drop_result(1);
+    ASSERT_TRUE(taken_in(*w, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mirrored_panes() == panes(1, 1); }, 10000));
+
+    // Long enough for the writer to wait on the lock with every row in turn.
+    constexpr int lock_ms = 3000 * sql_mirror::read_write_timeout_seconds;
+    std::atomic<int> lock_state = 0;  // 1 held, 2 released
+    const sql_connection_settings settings = mariadb_server::shared().settings("window_mirror");
+    std::thread holder([&] {
+        sql_connection other;
+        if (other.open(settings) && other.exec("lock tables P1 write")) {
+            lock_state = 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(lock_ms));
+            other.exec("unlock tables");
+        }
+        lock_state = 2;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lock_state != 0; }, 30000));
+    ASSERT_EQ(lock_state, 1);
+    for (int pane = 2; pane <= 6; ++pane)
+        drop_result(pane);
+    ASSERT_TRUE(taken_in(*w, 6));
+    EXPECT_TRUE(w->mirror.busy()) << "the writer has a row under way";
+    QElapsedTimer clock;
+    clock.start();
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    end_window();
+    std::cout << "the end took " << clock.elapsed() << " ms beside a lock of " << lock_ms << " ms" << std::endl;
+    EXPECT_EQ(lock_state, 1) << "the end returned while the table was still locked";
+    EXPECT_EQ(read_sql_rows(folders.product_folder() + sql_mirror::waiting_rows_file).size(), 5u);
+    holder.join();
+
+    w = &create_window();
+    ASSERT_TRUE(mirror_settled(*w));
+    EXPECT_EQ(mirrored_panes(), panes(1, 6));
+    EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::waiting_rows_file));
 }
 
 TEST_F(sql_mirror_window_test, times_and_single_precision_numbers_read_as_the_program_writes_them)
