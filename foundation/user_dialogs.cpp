@@ -196,6 +196,7 @@ public:
     dialog_answer message_box(const QString& text, const QString& caption, dialog_buttons buttons,
                               dialog_icon icon) override
     {
+        ++message_boxes_;
         if (!drawing_in_progress())
             return installed()->message_box(text, caption, buttons, icon);
         const dialog_answer answer = unasked_answer(buttons);
@@ -252,13 +253,23 @@ public:
         return {};
     }
 
+    uint64_t message_boxes() const { return message_boxes_; }
+
 private:
     static bool not_shown(const QString& caption)
     {
         report_window_not_opened(caption);
         return false;
     }
+
+    uint64_t message_boxes_ = 0;
 };
+
+outside_drawing_dialogs& guarded_dialogs()
+{
+    static outside_drawing_dialogs guarded;
+    return guarded;
+}
 
 }  // namespace
 
@@ -269,8 +280,12 @@ std::unique_ptr<user_dialogs> make_window_dialogs()
 
 user_dialogs& dialogs()
 {
-    static outside_drawing_dialogs guarded;
-    return guarded;
+    return guarded_dialogs();
+}
+
+uint64_t message_boxes_shown()
+{
+    return guarded_dialogs().message_boxes();
 }
 
 std::unique_ptr<user_dialogs> install_user_dialogs(std::unique_ptr<user_dialogs> service)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 
 // Every message box, question, input box and file or folder dialog of the system goes through the
@@ -50,6 +51,9 @@ public:
 user_dialogs& dialogs();
 // A new service that shows Qt's dialogs; its password box is shown through run_modal.
 std::unique_ptr<user_dialogs> make_window_dialogs();
+// How many message boxes were asked for so far (also those sent to the board while drawing): a
+// caller that would add a reason of its own can tell whether the one it called gave one.
+uint64_t message_boxes_shown();
 // Installs a service and returns the one it replaces.
 std::unique_ptr<user_dialogs> install_user_dialogs(std::unique_ptr<user_dialogs> service);
 

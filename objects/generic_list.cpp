@@ -336,10 +336,11 @@ bool generic_list::item_may_go(int32_t index, const QString& action)
     generic_keldo_object* doomed = item(index);
     if (!doomed || !refuse_while_object_or_part_held(*doomed, action))
         return doomed == nullptr;
+    const uint64_t said_before = message_boxes_shown();
     if (list_object().can_this_object_be_deleted(doomed))
         return true;
-    // Lists whose holders say why themselves add nothing.
-    if (const QString text = deletion_refused_text(); !text.isEmpty())
+    // The list's own text only when no holder said why.
+    if (const QString text = deletion_refused_text(); !text.isEmpty() && message_boxes_shown() == said_before)
         show_message(text);
     return false;
 }

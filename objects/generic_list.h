@@ -224,7 +224,7 @@ protected:
     // Whether the item at the index may go by the action: no running work holds it and the model
     // agrees (can_this_object_be_deleted; deletion_refused_text otherwise).
     virtual bool item_may_go(int32_t index, const QString& action);
-    // What the user reads when the model keeps an item.
+    // What the user reads when the model keeps an item without a holder saying why.
     virtual QString deletion_refused_text() const { return QStringLiteral("Object could not be deleted!"); }
     // Whether the list as a whole lets items go now, having said why not; true in the base.
     virtual bool list_lets_items_go() { return true; }

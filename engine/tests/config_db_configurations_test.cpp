@@ -453,8 +453,7 @@ TEST_F(config_db_configurations_test, a_stack_row_dropped_on_the_object_tree_app
     scripted_dialogs().clear();
     EXPECT_FALSE(database->drop_layer_stack_on(&tree, list_node->child(0)));
     EXPECT_EQ(entry_lines(standard), entries_before);
-    ASSERT_FALSE(scripted_dialogs().messages().isEmpty());
-    EXPECT_EQ(scripted_dialogs().messages().front(), QStringLiteral("Object cannot be deleted - it is used by a fit parameter!"));
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Object cannot be deleted - it is used by a fit parameter!")});
 
     // Free of fit parameters, its layers are replaced by the stored ones.
     ASSERT_TRUE(window->fit_parameters->delete_all_fit_parameters());

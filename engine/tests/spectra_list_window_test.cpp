@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -210,17 +211,21 @@ TEST_F(movrel_designer_test, delete_all_spectra_asks_every_holder_first)
         EXPECT_FALSE(said.isEmpty()) << holder;
         return said;
     };
-    const std::pair<const char*, std::function<void()>> holders[] = {
-        {"a page", [&] { designer->views->clear(); }},
-        {"an integral quantity", [&] { quantity.the_spectrum_object = nullptr; }},
-        {"a fit parameter",
+    // Each holder says why, once, in the order the model asks them; the list adds nothing of its own.
+    const std::tuple<const char*, QString, std::function<void()>> holders[] = {
+        {"a fit parameter", QStringLiteral("Object cannot be deleted - it is used by a fit parameter!"),
          [&] {
              parameters.grid_row = parameters.no_items();
              parameters.delete_item();
          }},
+        {"a page", QStringLiteral("Object used in view - delete operation not allowed!"),
+         [&] { designer->views->clear(); }},
+        {"an integral quantity",
+         QStringLiteral("Object cannot be deleted - it is used by the integral quantity ") + quantity.name() + u'!',
+         [&] { quantity.the_spectrum_object = nullptr; }},
     };
-    for (const auto& [holder, let_go] : holders) {
-        EXPECT_EQ(delete_all_is_refused(holder).last(), QStringLiteral("Object could not be deleted!")) << holder;
+    for (const auto& [holder, reason, let_go] : holders) {
+        EXPECT_EQ(delete_all_is_refused(holder), QStringList{reason}) << holder;
         designer->update_data();
         designer->update_plot();
         QCoreApplication::processEvents();

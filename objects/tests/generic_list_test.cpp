@@ -507,9 +507,13 @@ public:
     bool delete_ok(generic_keldo_object* the_object) override
     {
         asked_about = the_object;
+        if (!answer && !reason.isEmpty())
+            show_message(reason);
         return answer;
     }
     bool answer = true;
+    // What the model says when it refuses; nothing when empty.
+    QString reason;
     generic_keldo_object* asked_about = nullptr;
 
 private:
@@ -547,6 +551,13 @@ TYPED_TEST(generic_list_both_models, deleting_asks_the_model_and_keeps_the_curre
     EXPECT_EQ(model.asked_about, list->item(2));
     EXPECT_EQ(item_names(*list), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Object could not be deleted!")});
+
+    // A model that says why is the only one heard.
+    scripted_dialogs().clear();
+    model.reason = QStringLiteral("Object cannot be deleted - it is used by a fit parameter!");
+    list->delete_item();
+    EXPECT_EQ(item_names(*list), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{model.reason});
 
     model.answer = true;
     list->delete_item();
