@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QPointer>
 #include <QStringList>
+#include <QThread>
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
 namespace {
 namespace drawing_scope_unit {
@@ -54,15 +56,62 @@ void start_draw(const QObject* source)
     });
 }
 
+// The widgets whose paint event is being delivered, seen by an application event filter as each
+// paint event arrives; those whose paint has ended are dropped when the list is read. Asking costs
+// nothing per widget of the application, however often a computation's messages ask.
+class paint_watch final : public QObject {
+public:
+    // The watch of the running application, made and installed on the first call on its thread.
+    // A paint already running then is found once by looking at every widget.
+    static paint_watch* of_application()
+    {
+        auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (!application || QThread::currentThread() != application->thread())
+            return nullptr;
+        static QPointer<paint_watch> watch;
+        if (!watch) {
+            watch = new paint_watch(application);
+            application->installEventFilter(watch);
+            const QWidgetList widgets = QApplication::allWidgets();
+            for (QWidget* widget : widgets)
+                if (widget->testAttribute(Qt::WA_WState_InPaintEvent))
+                    watch->painting_.emplace_back(widget);
+        }
+        return watch;
+    }
+
+    // The outermost widget whose paint event runs.
+    QWidget* painted()
+    {
+        drop_finished();
+        return painting_.empty() ? nullptr : painting_.front().data();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            drop_finished();
+            painting_.emplace_back(static_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+
+private:
+    explicit paint_watch(QObject* application) : QObject(application) {}
+    void drop_finished()
+    {
+        std::erase_if(painting_, [](const QPointer<QWidget>& widget) {
+            return !widget || !widget->testAttribute(Qt::WA_WState_InPaintEvent);
+        });
+    }
+    std::vector<QPointer<QWidget>> painting_;
+};
+
 QWidget* widget_in_paint_event()
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return nullptr;
-    const QWidgetList widgets = QApplication::allWidgets();
-    for (QWidget* widget : widgets)
-        if (widget->testAttribute(Qt::WA_WState_InPaintEvent))
-            return widget;
-    return nullptr;
+    paint_watch* watch = paint_watch::of_application();
+    return watch ? watch->painted() : nullptr;
 }
 
 }  // namespace drawing_scope_unit

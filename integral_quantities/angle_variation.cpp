@@ -42,10 +42,11 @@ bool angle_variation::compute_wanted_fields()
 
 bool angle_variation::values_at_point(TSpectrum_simulation& spectrum, int32_t i)
 {
-    if (owned_by_main_window(spec_list))
-        the_main_window->update_objects_depending_on_spectrum(&spectrum, this);
     long double value = 0;
+    // Without a formula nothing reads the spectrum's dependent objects at the angle.
     if (parsed_formula) {
+        if (owned_by_main_window(spec_list))
+            the_main_window->update_objects_depending_on_spectrum(&spectrum, this);
         value = function_call(parsed_formula.get(), 0, 0, 0, 0, 0, 0, 0);
         if (value == formula_failure_value)
             return false;

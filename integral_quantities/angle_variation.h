@@ -25,7 +25,7 @@ protected:
     bool prepare_sweep() override;
     bool compute_wanted_fields() override;
     // The dependent objects of the spectrum updated through the main window, then the_formula
-    // evaluated (0 when it does not parse).
+    // evaluated; 0 without an update when it does not parse.
     bool values_at_point(TSpectrum_simulation& spectrum, int32_t i) override;
     float deviation_sum() const override;
 

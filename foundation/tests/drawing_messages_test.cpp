@@ -155,6 +155,7 @@ TEST_F(DrawingMessages, NoDialogOfAnyKindOpensFromInsideAPaintEvent)
     EXPECT_EQ(message_board->lines(), reported);
     widget.grab();
     EXPECT_EQ(message_board->lines(), reported);
+    EXPECT_TRUE(scripted_dialogs().log.empty());
 
     // Outside the paint the same message is a box again.
     EXPECT_FALSE(drawing_in_progress());

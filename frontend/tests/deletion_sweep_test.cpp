@@ -599,8 +599,10 @@ protected:
 
     // The configuration of every kind loaded over the window, and the script word that deletes
     // every fit parameter.
-    void load_and_script_rows(TKELDO_98_main& window, const QString& pass, bool with_fit, const QString& configuration)
+    void load_and_script_rows(TKELDO_98_main& window, hang_watchdog& watchdog, const QString& pass, bool with_fit,
+                              const QString& configuration)
     {
+        watchdog.step(pass + QStringLiteral(" script word"));
         if (with_fit)
             start_endless_fit(window);
         scripted_dialogs().clear();
@@ -609,6 +611,7 @@ protected:
         const int32_t parameters_after = window.fit_parameters->no_items();
         check_row(window, pass, QStringLiteral("script word"), parameters_before, parameters_after,
                   parameters_after == parameters_before && parameters_before > 0);
+        watchdog.step(pass + QStringLiteral(" configuration load"));
         scripted_dialogs().clear();
         const int32_t pages_before = window.views->count();
         const bool loaded = window.load_old_configuration(configuration);
@@ -825,7 +828,7 @@ TEST_P(removal_route_sweep_test, every_list_frees_its_items_only_when_every_hold
         const QString pass = first ? QStringLiteral("bound") : QStringLiteral("unbound");
         switch (part.route) {
         case removal_route::load_and_script:
-            load_and_script_rows(*window, pass, first, configuration);
+            load_and_script_rows(*window, watchdog, pass, first, configuration);
             break;
         case removal_route::import_with_clear:
         case removal_route::convert_superlattices:

@@ -268,11 +268,17 @@ TEST_F(ColorVariationTest, AngleVariationEvaluatesItsFormulaAgainstTheFirstCours
     expect_restored();
 
     // A formula that does not parse gives 0 at every angle: the mean of weight x wanted squared.
-    av.the_formula = QStringLiteral("2+");
-    av.l_star_formula = QStringLiteral("3");
-    av.compute();
-    EXPECT_TRUE(av.valid_result);
-    EXPECT_FLOAT_EQ(av.thevalue, 9);
+    // Nothing reads the dependent objects then: they are not recomputed at each angle.
+    for (const char* unread : {"2+", ""}) {
+        SCOPED_TRACE(unread);
+        window.updates = 0;
+        av.the_formula = QString::fromLatin1(unread);
+        av.l_star_formula = QStringLiteral("3");
+        av.compute();
+        EXPECT_TRUE(av.valid_result);
+        EXPECT_FLOAT_EQ(av.thevalue, 9);
+        EXPECT_EQ(window.updates, 0);
+    }
     EXPECT_EQ(av.type_spec.text(), QStringLiteral("Angle variation"));
     EXPECT_EQ(av.required_object_generation, 3.96f);
 }
