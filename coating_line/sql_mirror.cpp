@@ -23,6 +23,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -195,9 +196,14 @@ sql_mirror::~sql_mirror()
     newest_rows = nullptr;
     take_outcomes();
     // The rows not written stay in the waiting-rows file; only the statements under way are waited
-    // for, each within its time-out.
+    // for, and not past the time-out of one.
     retire_writer();
-    retired_.clear();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(read_write_timeout_seconds);
+    for (std::unique_ptr<sql_writer>& writer : retired_) {
+        writer->wait_finished(std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::max(end - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero())));
+        sql_writer::abandon(std::move(writer));
+    }
 }
 
 QString sql_mirror::table_label() const
@@ -344,11 +350,33 @@ void sql_mirror::shutdown_sql_connection()
     changed();
 }
 
+void sql_mirror::give_up_unanswered_writer()
+{
+    if (!writer_ || writer_->task_ms() <= answer_wait_ms)
+        return;
+    const bool was_connecting = connecting_;
+    // The rows it had may have got in before the server stopped answering.
+    for (const uint64_t number : sent_)
+        pending_.at(number).look_up_first = true;
+    retire_writer();
+    const QString error = QStringLiteral("the database has not answered for %1 s").arg(answer_wait_ms / 1000);
+    if (was_connecting)
+        connect_failed(error);
+    else
+        lose_connection(error);
+    changed();
+}
+
 void sql_mirror::retry_if_due()
 {
     take_outcomes();
+    give_up_unanswered_writer();
     std::erase_if(retired_, [](const std::unique_ptr<sql_writer>& writer) { return writer->finished(); });
     if (connecting_ || (!lost_ && missing_tables_.empty()) || my_gettickcount() < next_attempt_ms_)
+        return;
+    // One connection at a time waits for a server that does not answer: the next is tried once the
+    // last one given up has its answer.
+    if (lost_ && !retired_.empty())
         return;
     next_attempt_ms_ = my_gettickcount() + retry_interval_ms;
     missing_tables_.clear();

@@ -99,6 +99,10 @@ public:
     // How long a statement waits for a lock another program holds on an SQLite file; a lock held
     // longer is an outage, as a lost connection is.
     static constexpr int sqlite_lock_wait_seconds = 1;
+    // How long the writer may take over one task (a connect, a row) before the database counts as
+    // not answering, for a driver that keeps a statement waiting past the time-out above: the writer
+    // is given up, its rows wait for the next connection.
+    static constexpr int64_t answer_wait_ms = 2000 * read_write_timeout_seconds;
 
     QString connection_string;
     QString default_database;
@@ -112,8 +116,9 @@ public:
     std::function<void(const sql_writer::rows_read&)> newest_rows;
 
     sql_mirror() = default;
-    // Waits for the writers' statements under way only (each within its time-out); the rows not
-    // written stay in the waiting-rows file for the next connect.
+    // Waits for the writers' statements under way only, at most the statement time-out in all; a
+    // writer still in the driver then is left to end on its own. The rows not written stay in the
+    // waiting-rows file for the next connect.
     ~sql_mirror();
     sql_mirror(const sql_mirror&) = delete;
     sql_mirror& operator=(const sql_mirror&) = delete;
@@ -133,9 +138,10 @@ public:
     // Closes tables and connection; nothing in customized export mode. Waiting rows stay in their
     // file for the product's next connect.
     void shutdown_sql_connection();
-    // Once a tick: takes the writer's outcomes; after a lost connection, tries it again when
-    // retry_interval_ms have passed since the last attempt and writes the waiting rows when it
-    // answers.
+    // Once a tick: takes the writer's outcomes and gives up a writer whose task has taken longer than
+    // answer_wait_ms (an outage); after a lost connection, tries it again when retry_interval_ms
+    // have passed since the last attempt and no writer given up is still waiting for the server, and
+    // writes the waiting rows when it answers.
     void retry_if_due();
     // Takes the writer's outcomes into the state, the board and the files.
     void take_outcomes();
@@ -224,6 +230,8 @@ private:
     bool start_connect(QString& error);
     // The writer told to stop; its rows stay in the file.
     void retire_writer();
+    // A writer whose task has taken longer than answer_wait_ms is given up: an outage.
+    void give_up_unanswered_writer();
     void connect_failed(const QString& error);
     void take(const sql_writer::connected& outcome);
     // True when the row is done with (written or refused).

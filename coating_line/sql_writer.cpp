@@ -23,6 +23,22 @@ void sql_writer::finish()
         thread_.join();
 }
 
+void sql_writer::abandon(std::unique_ptr<sql_writer> writer)
+{
+    writer->stop();
+    {
+        const std::lock_guard lock(writer->mutex_);
+        if (!writer->finished_) {
+            // The thread is still in the driver: it frees the writer at its end (run).
+            writer->abandoned_ = true;
+            writer->thread_.detach();
+            writer.release();
+            return;
+        }
+    }
+    writer.reset();
+}
+
 void sql_writer::connect(const sql_connection_settings& settings, const QStringList& tables)
 {
     give(connect_task{settings, tables});
@@ -65,6 +81,21 @@ bool sql_writer::finished() const
     return finished_;
 }
 
+bool sql_writer::wait_finished(std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(mutex_);
+    return ended_.wait_for(lock, timeout, [this] { return finished_; });
+}
+
+int64_t sql_writer::task_ms() const
+{
+    const std::lock_guard lock(mutex_);
+    if (!task_started_)
+        return 0;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *task_started_)
+        .count();
+}
+
 std::vector<sql_writer::outcome> sql_writer::take_outcomes()
 {
     const std::lock_guard lock(mutex_);
@@ -93,22 +124,31 @@ void sql_writer::run()
                 break;
             next = std::move(tasks_.front());
             tasks_.pop_front();
+            task_started_ = std::chrono::steady_clock::now();
         }
         post(std::visit([this](auto& t) { return perform(t); }, next));
     }
     connection_.close();
-    const std::lock_guard lock(mutex_);
-    finished_ = true;
+    bool abandoned = false;
+    {
+        const std::lock_guard lock(mutex_);
+        finished_ = true;
+        task_started_.reset();
+        abandoned = abandoned_;
+    }
+    ended_.notify_all();
+    if (abandoned)
+        delete this;
 }
 
 void sql_writer::post(outcome o)
 {
-    {
-        const std::lock_guard lock(mutex_);
-        if (stopping_)
-            return;
-        outcomes_.push_back(std::move(o));
-    }
+    const std::lock_guard lock(mutex_);
+    task_started_.reset();
+    if (stopping_)
+        return;
+    outcomes_.push_back(std::move(o));
+    // Under the lock: once stop has returned, its owner may be gone, and notify with it.
     if (notify_)
         notify_();
 }
@@ -250,11 +290,21 @@ QString sql_writer::insert(const sql_row& r, bool look_up_first, QStringList& un
         }
         there = count->toLongLong() >= r.key_ordinal;
     }
-    if ((there || connection_.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                                       columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                       marks.join(QStringLiteral(", ")) + u')',
-                                   values)) &&
-        connection_.commit())
+    if (!there && !connection_.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                                        columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                        marks.join(QStringLiteral(", ")) + u')',
+                                    values)) {
+        const QString error = connection_.last_error();
+        connection_.rollback();
+        return error;
+    }
+    // Given up while the statements were under way: the row waits for the next writer, which looks
+    // it up; committed here too, it would be there twice.
+    if (stopped()) {
+        connection_.rollback();
+        return QStringLiteral("the writer was stopped");
+    }
+    if (connection_.commit())
         return QString();
     const QString error = connection_.last_error();
     connection_.rollback();

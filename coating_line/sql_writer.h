@@ -5,7 +5,12 @@
 // window. It owns its connection: opened, used and closed on its own thread. Its caller hands it
 // tasks (connect, write a row, read the newest rows, a step of its own) that it does one after the
 // other, and takes their outcomes from its inbox; notify, when given, is called (on the writer's
-// thread) whenever an outcome arrives there.
+// thread, never after stop; it must not call the writer) whenever an outcome arrives there.
+//
+// A driver that does not bound its statements may keep the thread in one for as long as the server
+// hangs. The caller sees how long the task under way has taken (task_ms) and may give the writer up
+// (abandon): told to stop, it commits nothing more, and it ends and frees itself once the driver
+// lets it go, or with the process.
 
 #include "coating_line/sql_row_files.h"
 #include "foundation/sql_connection.h"
@@ -14,12 +19,15 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -64,6 +72,9 @@ public:
     explicit sql_writer(std::function<void()> notify);
     // As finish.
     ~sql_writer();
+    // Stops the writer and lets it go: freed at once when its thread has ended, else by its thread
+    // when that ends. Nothing it does after is committed or reported.
+    static void abandon(std::unique_ptr<sql_writer> writer);
     sql_writer(const sql_writer&) = delete;
     sql_writer& operator=(const sql_writer&) = delete;
 
@@ -77,13 +88,17 @@ public:
     // Calls step with the connection on the writer's thread; what the step gives back through its
     // captures may be read once the outcome is taken.
     void use_connection(std::function<void(sql_connection&)> step);
-    // The tasks not begun yet are dropped: the one under way ends (within the connection's time-out),
-    // then the connection closes and the thread ends.
+    // The tasks not begun yet are dropped: the one under way ends (within the connection's time-out,
+    // a row it has not committed yet is not), then the connection closes and the thread ends.
     void stop();
     // Does the tasks given (none after stop), then closes the connection and ends the thread.
     void finish();
     // The thread has ended.
     bool finished() const;
+    // Waits at most timeout for the thread to end; whether it has.
+    bool wait_finished(std::chrono::milliseconds timeout) const;
+    // Milliseconds the task under way has taken so far; 0 when there is none.
+    int64_t task_ms() const;
 
     // The outcomes since the last call, oldest first.
     std::vector<outcome> take_outcomes();
@@ -108,14 +123,18 @@ private:
     };
     using task = std::variant<connect_task, write_task, read_task, use_task>;
 
-    // Guards the tasks, the outcomes and the flags.
+    // Guards the tasks, the outcomes, the flags and the start of the task under way.
     mutable std::mutex mutex_;
     std::condition_variable wake_;
+    mutable std::condition_variable ended_;
     std::deque<task> tasks_;
     std::vector<outcome> outcomes_;
     bool stopping_ = false;
     bool closing_ = false;
     bool finished_ = false;
+    // Given up by its owner: the thread frees the writer when it ends.
+    bool abandoned_ = false;
+    std::optional<std::chrono::steady_clock::time_point> task_started_;
     std::function<void()> notify_;
 
     // Used on the writer's thread only.

@@ -97,10 +97,22 @@ bool mariadb_server::start()
     return ready_;
 }
 
+bool mariadb_server::hang()
+{
+    return pid_ > 0 && kill(pid_, SIGSTOP) == 0;
+}
+
+bool mariadb_server::resume()
+{
+    return pid_ > 0 && kill(pid_, SIGCONT) == 0;
+}
+
 bool mariadb_server::stop()
 {
     if (pid_ <= 0)
         return false;
+    // A server held by hang ends only once it goes on.
+    kill(pid_, SIGCONT);
     kill(pid_, SIGTERM);
     const bool ended = waitpid(pid_, nullptr, 0) == pid_;
     pid_ = 0;

@@ -29,6 +29,10 @@ public:
     // until the server answers; both say whether they succeeded.
     bool stop();
     bool start();
+    // Holds the server's process (SIGSTOP) and lets it go on (SIGCONT): a server that hangs, taking
+    // connections and statements and answering none meanwhile. Both say whether they succeeded.
+    bool hang();
+    bool resume();
 
 private:
     mariadb_server();

@@ -20,8 +20,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -568,6 +570,182 @@ TEST_P(sql_mirror_test, a_server_that_hangs_holds_neither_the_event_loop_nor_a_r
     EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::refused_rows_file));
     EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::waiting_rows_file));
 }
+
+// The mirror as the window runs it, on a MariaDB server through its own driver and through ODBC,
+// whose statements the driver does not bound.
+class sql_mirror_outage_test : public sql_mirror_test {
+protected:
+    // A result of the pane filed and handed to the mirror, not waited for.
+    void hand_over(int pane)
+    {
+        result_file_content content;
+        const poi_tovra_result& record = file(result_lines({"Rs", "0.1"}, "VN1", QString::number(pane)), content);
+        mirror->mirror_result(content, record, store, false);
+    }
+    QStringList panes_written()
+    {
+        QStringList panes;
+        for (const QVariantList& row : rows(QStringLiteral("select Pane_index from glass_a order by ID")))
+            panes << row[0].toString();
+        return panes;
+    }
+    static QStringList panes(int first, int last)
+    {
+        QStringList result;
+        for (int pane = first; pane <= last; ++pane)
+            result << QString::number(pane);
+        return result;
+    }
+    void connect_mirror()
+    {
+        create_results_table(QStringLiteral("glass_a"));
+        store.add_parameter(QStringLiteral("Rs"));
+        configure(*mirror, QStringLiteral("glass_a"));
+        mirror->write_settings();
+        mirror->initiate_sql_connection();
+        settle(*mirror);
+        ASSERT_TRUE(mirror->connection_open()) << board_lines().join(u'\n').toStdString();
+    }
+    void TearDown() override
+    {
+        // A test that failed while the server hung leaves it answering for the next.
+        mariadb_server::shared().resume();
+        mirror.reset();
+        sql_mirror_test::TearDown();
+    }
+
+    std::optional<sql_mirror> mirror{std::in_place};
+};
+
+// Another connection locks the results table, or the server hangs longer than the writer is given,
+// while results are filed: the event loop and the window's tick go on at the rate they had before,
+// no row is refused, and once the server answers every row is written once.
+TEST_P(sql_mirror_outage_test, a_locked_table_or_a_hung_server_holds_neither_the_ticks_nor_a_row)
+{
+    enum class outage { table_locked, server_hung };
+    const struct {
+        const char* name;
+        outage kind;
+        int64_t ms;
+    } cases[] = {
+        {"the table locked", outage::table_locked, 1000 * sql_mirror::read_write_timeout_seconds},
+        {"the server hung", outage::server_hung, sql_mirror::answer_wait_ms + 5000},
+    };
+    const manual_ticks ticks;
+    connect_mirror();
+    int filed = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The event loop's timer, and the window's tick: the mirror's retries every 3 s of real time.
+        int timer_ticks = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++timer_ticks; });
+        QTimer window_tick;
+        window_tick.setInterval(100);
+        std::atomic<int> state = 0;  // 1 under way, 2 over
+        bool lost_meanwhile = false;
+        QObject::connect(&window_tick, &QTimer::timeout, [&] {
+            ticks.source().now += sql_mirror::retry_interval_ms / 30;
+            mirror->retry_if_due();
+            lost_meanwhile = lost_meanwhile || (state == 1 && mirror->connection_lost());
+        });
+        timer.start();
+        window_tick.start();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(1000);
+        const double ticks_per_ms_before = double(timer_ticks) / double(clock.elapsed());
+
+        const sql_connection_settings settings = mariadb_server::shared().settings(database);
+        std::thread outage_thread([&] {
+            sql_connection other;
+            const bool started = c.kind == outage::table_locked
+                                     ? other.open(settings) && other.exec(QStringLiteral("lock tables glass_a write"))
+                                     : mariadb_server::shared().hang();
+            if (started) {
+                state = 1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.ms));
+                if (c.kind == outage::table_locked)
+                    other.exec(QStringLiteral("unlock tables"));
+                else
+                    mariadb_server::shared().resume();
+            }
+            state = 2;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return state != 0; }, 30000));
+        timer_ticks = 0;
+        clock.restart();
+        const int first = filed + 1;
+        // A result a second while the outage lasts.
+        do
+            hand_over(++filed);
+        while (!QTest::qWaitFor([&] { return state != 1; }, 1000));
+        const qint64 outage_ms = clock.elapsed();
+        const double ticks_per_ms_during = double(timer_ticks) / double(outage_ms);
+        outage_thread.join();
+        std::cout << c.name << ": timer ticks per second before " << 1000 * ticks_per_ms_before << ", during its "
+                  << outage_ms << " ms " << 1000 * ticks_per_ms_during << "; results filed " << filed - first + 1
+                  << std::endl;
+        ASSERT_GE(outage_ms, c.ms - 1000) << "the outage began";
+        EXPECT_GE(2 * ticks_per_ms_during, ticks_per_ms_before);
+        // Longer than the writer is given: whether or not the driver bounds its statements, the mirror
+        // says the connection is lost and the rows wait.
+        if (c.kind == outage::server_hung) {
+            EXPECT_TRUE(lost_meanwhile);
+        }
+
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !mirror->busy() && !mirror->connection_lost() && mirror->rows_waiting() == 0; }, 120000))
+            << board_lines().join(u'\n').toStdString();
+        timer.stop();
+        window_tick.stop();
+        EXPECT_EQ(panes_written(), panes(1, filed));
+        EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::refused_rows_file));
+        EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::waiting_rows_file));
+    }
+}
+
+// The mirror ends while the server hangs with a row under way: the end does not wait for the
+// server (it is over long before the hang), the rows not written stay in the waiting-rows file, and
+// the next start writes each once.
+TEST_P(sql_mirror_outage_test, the_end_beside_a_hung_server_is_bounded_and_keeps_the_rows)
+{
+    connect_mirror();
+    hand_over(1);
+    settle(*mirror);
+    ASSERT_EQ(panes_written(), panes(1, 1));
+
+    constexpr int64_t hang_ms = 3000 * sql_mirror::read_write_timeout_seconds;
+    ASSERT_TRUE(mariadb_server::shared().hang());
+    std::atomic<bool> resumed = false;
+    std::thread resumer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(hang_ms));
+        mariadb_server::shared().resume();
+        resumed = true;
+    });
+    for (int pane = 2; pane <= 4; ++pane)
+        hand_over(pane);
+    QTest::qWait(500);
+    EXPECT_TRUE(mirror->busy()) << "the writer has a row under way";
+    QElapsedTimer clock;
+    clock.start();
+    mirror.reset();
+    const qint64 end_ms = clock.elapsed();
+    std::cout << "the end took " << end_ms << " ms beside a hang of " << hang_ms << " ms" << std::endl;
+    EXPECT_FALSE(resumed) << "the end returned while the server still hung";
+    EXPECT_EQ(read_sql_rows(folders.product_folder() + sql_mirror::waiting_rows_file).size(), 3u);
+    mirror.emplace();
+    resumer.join();
+
+    mirror->read_settings();
+    mirror->initiate_sql_connection();
+    settle(*mirror);
+    EXPECT_EQ(panes_written(), panes(1, 4));
+    EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::waiting_rows_file));
+}
+
+INSTANTIATE_TEST_SUITE_P(backends, sql_mirror_outage_test, testing::Values("mariadb", "odbc"));
 
 TEST_P(sql_mirror_test, waiting_rows_outlive_the_mirror_and_a_product_switch_and_are_written_once)
 {
