@@ -279,6 +279,23 @@ QString work_name(work_kind work)
     return QString();
 }
 
+// The work as the program announces it while it runs the event loop.
+QString announced_work(work_kind work)
+{
+    switch (work) {
+    case work_kind::grid_fit:
+        return QStringLiteral("the grid fit");
+    case work_kind::script_delay:
+        return QStringLiteral("the script's delay");
+    case work_kind::script_loop:
+        return QStringLiteral("the script's loop");
+    case work_kind::color_box_study:
+        return QStringLiteral("the parameter study ") + color_box_name;
+    default:
+        return QString();
+    }
+}
+
 struct part_under_work {
     bool coating_design;
     work_kind work;
@@ -343,13 +360,14 @@ protected:
         const QString source = GetParam().work_configuration ? work_configuration_file(demo_in_engine_window)
                                                               : shipped_demo_path();
         EXPECT_FALSE(source.isEmpty()) << "the work configuration was built";
+        // The colors of the Color box study and of the coating-design window, as the program has them.
+        if (!the_color_factors)
+            create_the_color_factors();
         if (GetParam().coating_design) {
             demo_copy_ = path(QStringLiteral("demo.kq2"));
             EXPECT_TRUE(QFile::copy(source, demo_copy_));
             clear_undo_directory();
             window.reset();
-            if (!the_color_factors)
-                create_the_color_factors();
             auto designer = std::make_unique<instances_served_here<designer_in_folder>>(folder.path());
             designer->FormCreate({});
             EXPECT_TRUE(designer->load_old_configuration(demo_copy_));
@@ -380,9 +398,7 @@ protected:
     {
         std::vector<crawl_outcome> outcomes;
         const bool crawled = run_inside_work(start, ready, [&] {
-            inside_work_ = true;
             outcomes = crawler.crawl(exits, GetParam().index, GetParam().parts);
-            inside_work_ = false;
             window->stop();
         });
         EXPECT_TRUE(crawled) << "the crawl ran inside the work";
@@ -448,15 +464,24 @@ protected:
     }
 
     // The crawl inside work that runs the event loop itself on the work configuration: the grid
-    // fits, a script element's wait or loop clicked on its page, the Color box study.
-    std::vector<crawl_outcome> crawl_inside_work(menu_crawler& crawler, TKELDO_98_main& shown)
+    // fits started from the fit-parameter list's Edit menu, a script element's wait or loop clicked
+    // on its page, the Color box study updated as the script line does. The crawl begins at the
+    // work's first turn of the event loop and runs there to its end, so the work runs (is
+    // announced, holding what it uses) while every item fires.
+    std::vector<crawl_outcome> crawl_inside_work(menu_crawler& crawler, TKELDO_98_main& shown, const QString& announced)
     {
-        const auto always = [] { return true; };
+        const auto announced_now = [announced] { return running_work_name() == announced; };
         switch (GetParam().work) {
-        case work_kind::grid_fit:
-            return crawl_inside(
-                crawler, [&shown] { shown.fit_parameters->do_all_grid_fits(); },
-                [&shown] { return !shown.fit_parameters->gridfit_n.empty(); });
+        case work_kind::grid_fit: {
+            QAction* all_grid_fits = nullptr;
+            for (QAction* action : shown.fit_parameters->findChildren<QAction*>())
+                if (action->text() == QStringLiteral("Do all grid fits"))
+                    all_grid_fits = action;
+            EXPECT_NE(all_grid_fits, nullptr);
+            if (!all_grid_fits)
+                return {};
+            return crawl_inside(crawler, [all_grid_fits] { all_grid_fits->trigger(); }, announced_now);
+        }
         case work_kind::script_delay:
         case work_kind::script_loop: {
             generic_view* script =
@@ -464,15 +489,29 @@ protected:
             EXPECT_NE(script, nullptr);
             if (!script)
                 return {};
-            return crawl_inside(crawler, [script] { script->click(0, 0, false); }, always);
+            return crawl_inside(crawler, [script] { script->click(0, 0, false); }, announced_now);
         }
         case work_kind::color_box_study:
             return crawl_inside(
                 crawler, [&shown] { shown.process_script_line(QStringLiteral("update special computations")); },
-                always);
+                announced_now);
         default:
             return {};
         }
+    }
+
+    // The configuration, once the work has ended, is saved and read again whole: saved again after
+    // the first load (which names the window after the file), it reads back as it was.
+    void saves_and_loads(TKELDO_98_main& shown)
+    {
+        ASSERT_TRUE(running_work_name().isEmpty()) << qPrintable(running_work_name());
+        const QString saved = path(QStringLiteral("after the work.kq2"));
+        ASSERT_TRUE(shown.savetofile(saved));
+        ASSERT_TRUE(shown.load_old_configuration(saved));
+        const QByteArray loaded = configuration_stream(shown);
+        ASSERT_TRUE(shown.savetofile(saved));
+        ASSERT_TRUE(shown.load_old_configuration(saved));
+        EXPECT_EQ(configuration_stream(shown), loaded) << "the saved configuration reads back as it was";
     }
 
     static constexpr int measuring_interval_ms = 100;
@@ -481,7 +520,6 @@ protected:
     int fit_starts_ = 0;
     QPointer<Tmain> counted_driver_;
     int recordings_ = 0;
-    bool inside_work_ = false;
 };
 
 TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the_work_runs)
@@ -551,13 +589,18 @@ TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the
     case work_kind::script_loop:
     case work_kind::color_box_study: {
         during = work_name(part.work);
+        const QString announced = announced_work(part.work);
         menu_crawler::probes probes = observed(shown, true);
         probes.after_item = [&shown] { end_timers(shown); };
-        probes.work = [this, during] { return inside_work_ ? during : QString(); };
+        // The work is the innermost announced as each item fires.
+        probes.work = [announced] { return running_work_name() == announced ? announced : QString(); };
         probes.confirm = true;
         menu_crawler crawler(shown, probes);
         every_item = crawler.items();
-        outcomes = crawl_inside_work(crawler, shown);
+        outcomes = crawl_inside_work(crawler, shown, announced);
+        EXPECT_FALSE(outcomes.empty()) << "the crawl ran inside " << qPrintable(announced);
+        if (shown.isVisible())
+            saves_and_loads(shown);
         break;
     }
     }
@@ -583,10 +626,9 @@ std::vector<part_under_work> every_part_under_work()
         for (const work_kind work : {work_kind::fit, work_kind::measurement, work_kind::instance_creation})
             for (int i = 0; i < parts; ++i)
                 all.push_back({coating_design, work, i, parts});
-        // On the work configuration: the fit, and the work that runs the event loop itself. The grid
-        // fits and the Color box study end before the crawl's first turn of their event loop: they
-        // join once their start waits for it.
-        for (const work_kind work : {work_kind::fit, work_kind::script_delay, work_kind::script_loop})
+        // On the work configuration: the fit, and the work that runs the event loop itself.
+        for (const work_kind work : {work_kind::fit, work_kind::grid_fit, work_kind::script_delay,
+                                     work_kind::script_loop, work_kind::color_box_study})
             for (int i = 0; i < parts; ++i)
                 all.push_back({coating_design, work, i, parts, true});
     }
