@@ -623,8 +623,12 @@ TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the
         const QString announced = announced_work(part.work);
         menu_crawler::probes probes = observed(shown, true);
         probes.after_item = [&shown] { end_timers(shown); };
-        // The work is the innermost announced as each item fires.
-        probes.work = [announced] { return running_work_name() == announced ? announced : QString(); };
+        // The work is the innermost announced as each item fires, or the fit an earlier item started
+        // inside it (a script's wait lets one start), announced until its thread has returned.
+        probes.work = [announced] {
+            const QString innermost = running_work_name();
+            return innermost == announced || innermost == QStringLiteral("the fit") ? announced : QString();
+        };
         probes.confirm = true;
         menu_crawler crawler(shown, probes);
         every_item = crawler.items();
