@@ -14,6 +14,7 @@
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
 #include "foundation/process_info.h"
+#include "foundation/running_work.h"
 #include "foundation/user_dialogs.h"
 #include "integral_quantities/int_quant_list.h"
 #include "objects/object_form.h"
@@ -119,6 +120,9 @@ void TMovrel_designer::create_design_menus()
 
 void TMovrel_designer::Startconfiguration1Click()
 {
+    // Both loads below wait for running work: the user is told once.
+    if (!refuse_while_work_runs(QStringLiteral("A new configuration")))
+        return;
     TKELDO_98_main::Startconfiguration1Click();
     ask_and_load(check_path_for_backslash(program_folder()) + QStringLiteral("start.mvd"));
 }

@@ -63,6 +63,11 @@ void TKELDO_98_main::global_start()
         show_message(refused_while_running_text(QStringLiteral("Start"), QStringLiteral("the start of the fit")));
         return;
     }
+    // Work that varies the fit parameters itself while it lets the event loop run (the grid fits, a
+    // parameter fluctuation) holds their list; the window's own fit, starting or ending, is met below.
+    if (!fit_work &&
+        !refuse_while_held(static_cast<const generic_keldo_object*>(fit_parameters.get()), QStringLiteral("Start")))
+        return;
     const QScopedValueRollback under_way(fit_start_under_way, true);
     // A fit would vary the model under a running study.
     if (study_running && refused_during_fit())

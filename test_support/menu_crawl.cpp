@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -558,14 +559,16 @@ QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const
     return silence_problems(outcomes, silent_allowed, found);
 }
 
-bool refused_while_working(const crawl_outcome& outcome)
+bool is_refusal(const QString& effect)
 {
     static const QRegularExpression refusal(
         QStringLiteral("is not possible while|not possible while a fit runs|cannot be started while|during a fit!"));
-    for (const QString& effect : outcome.effects)
-        if (effect.contains(refusal))
-            return true;
-    return false;
+    return effect.contains(refusal);
+}
+
+bool refused_while_working(const crawl_outcome& outcome)
+{
+    return std::any_of(outcome.effects.begin(), outcome.effects.end(), is_refusal);
 }
 
 #include "menu_crawl.moc"

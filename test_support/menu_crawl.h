@@ -134,5 +134,7 @@ QList<QWidget*> visible_windows();
 // The caption as a user sees it: "&&" as "&", the other mnemonic marks left out.
 QString without_mnemonic(QString text);
 
+// Whether the effect tells that the item was refused because work ran.
+bool is_refusal(const QString& effect);
 // Whether the item was refused with a message because work ran.
 bool refused_while_working(const crawl_outcome& outcome);

@@ -14,11 +14,19 @@
 #include "acquire/spectrometer_list.h"
 #include "acquire/window_device.h"
 #include "engine/fit_routine.h"
+#include "fitting/fit_parameter.h"
+#include "fitting/fit_parameter_list.h"
+#include "fitting/special_computations_list.h"
 #include "foundation/running_work.h"
+#include "layers/layer.h"
+#include "layers/layer_stack_list.h"
 #include "platform/outside_instances/tests/thread_instance.h"
+#include "spectra/spectra_list.h"
 #include "test_support/layout_check.h"
 #include "test_support/menu_crawl.h"
 #include "views/generic_view.h"
+#include "views/view_list.h"
+#include "views/views_list.h"
 
 #include <QTest>
 
@@ -134,6 +142,11 @@ protected:
                                                     << outcome.failures.join("; ").toStdString();
             if (outcome.path != exit_item) {
                 EXPECT_FALSE(outcome.effects.contains(QStringLiteral("closed the window"))) << outcome.path.toStdString();
+            }
+            // A refusal says why once.
+            if (refused_while_working(outcome)) {
+                EXPECT_EQ(std::count_if(outcome.effects.begin(), outcome.effects.end(), is_refusal), 1)
+                    << outcome.path.toStdString();
             }
         }
         for (const QString& problem : unexpected_silence(outcomes, silent_allowed, every_item))
@@ -279,6 +292,23 @@ QString work_name(work_kind work)
     return QString();
 }
 
+// The work as the program announces it while it runs the event loop.
+QString announced_work(work_kind work)
+{
+    switch (work) {
+    case work_kind::grid_fit:
+        return QStringLiteral("the grid fit");
+    case work_kind::script_delay:
+        return QStringLiteral("the script's delay");
+    case work_kind::script_loop:
+        return QStringLiteral("the script's loop");
+    case work_kind::color_box_study:
+        return QStringLiteral("the parameter study ") + color_box_name;
+    default:
+        return QString();
+    }
+}
+
 struct part_under_work {
     bool coating_design;
     work_kind work;
@@ -343,13 +373,14 @@ protected:
         const QString source = GetParam().work_configuration ? work_configuration_file(demo_in_engine_window)
                                                               : shipped_demo_path();
         EXPECT_FALSE(source.isEmpty()) << "the work configuration was built";
+        // The colors of the Color box study and of the coating-design window, as the program has them.
+        if (!the_color_factors)
+            create_the_color_factors();
         if (GetParam().coating_design) {
             demo_copy_ = path(QStringLiteral("demo.kq2"));
             EXPECT_TRUE(QFile::copy(source, demo_copy_));
             clear_undo_directory();
             window.reset();
-            if (!the_color_factors)
-                create_the_color_factors();
             auto designer = std::make_unique<instances_served_here<designer_in_folder>>(folder.path());
             designer->FormCreate({});
             EXPECT_TRUE(designer->load_old_configuration(demo_copy_));
@@ -380,9 +411,7 @@ protected:
     {
         std::vector<crawl_outcome> outcomes;
         const bool crawled = run_inside_work(start, ready, [&] {
-            inside_work_ = true;
             outcomes = crawler.crawl(exits, GetParam().index, GetParam().parts);
-            inside_work_ = false;
             window->stop();
         });
         EXPECT_TRUE(crawled) << "the crawl ran inside the work";
@@ -448,15 +477,24 @@ protected:
     }
 
     // The crawl inside work that runs the event loop itself on the work configuration: the grid
-    // fits, a script element's wait or loop clicked on its page, the Color box study.
-    std::vector<crawl_outcome> crawl_inside_work(menu_crawler& crawler, TKELDO_98_main& shown)
+    // fits started from the fit-parameter list's Edit menu, a script element's wait or loop clicked
+    // on its page, the Color box study updated as the script line does. The crawl begins at the
+    // work's first turn of the event loop and runs there to its end, so the work runs (is
+    // announced, holding what it uses) while every item fires.
+    std::vector<crawl_outcome> crawl_inside_work(menu_crawler& crawler, TKELDO_98_main& shown, const QString& announced)
     {
-        const auto always = [] { return true; };
+        const auto announced_now = [announced] { return running_work_name() == announced; };
         switch (GetParam().work) {
-        case work_kind::grid_fit:
-            return crawl_inside(
-                crawler, [&shown] { shown.fit_parameters->do_all_grid_fits(); },
-                [&shown] { return !shown.fit_parameters->gridfit_n.empty(); });
+        case work_kind::grid_fit: {
+            QAction* all_grid_fits = nullptr;
+            for (QAction* action : shown.fit_parameters->findChildren<QAction*>())
+                if (action->text() == QStringLiteral("Do all grid fits"))
+                    all_grid_fits = action;
+            EXPECT_NE(all_grid_fits, nullptr);
+            if (!all_grid_fits)
+                return {};
+            return crawl_inside(crawler, [all_grid_fits] { all_grid_fits->trigger(); }, announced_now);
+        }
         case work_kind::script_delay:
         case work_kind::script_loop: {
             generic_view* script =
@@ -464,15 +502,47 @@ protected:
             EXPECT_NE(script, nullptr);
             if (!script)
                 return {};
-            return crawl_inside(crawler, [script] { script->click(0, 0, false); }, always);
+            return crawl_inside(crawler, [script] { script->click(0, 0, false); }, announced_now);
         }
         case work_kind::color_box_study:
             return crawl_inside(
                 crawler, [&shown] { shown.process_script_line(QStringLiteral("update special computations")); },
-                always);
+                announced_now);
         default:
             return {};
         }
+    }
+
+    // What a configuration holds as a user lists it: its spectra, layers, fit parameters with their
+    // values, studies and view pages. (Its stream also holds the workbook's document, whose time
+    // stamps change with every save.)
+    static QStringList holdings(TKELDO_98_main& shown)
+    {
+        QStringList listed;
+        for (int32_t i = 0; i < shown.the_spectra->count(); ++i)
+            listed << QStringLiteral("spectrum ") + shown.the_spectra->item(i)->name();
+        for (int32_t i = 0; i < shown.stacks->no_layers(); ++i)
+            listed << QStringLiteral("layer ") + shown.stacks->get_layer(i)->name();
+        for (int32_t i = 0; i < shown.fit_parameters->no_items(); ++i)
+            listed << QStringLiteral("fit parameter %1 = %2")
+                          .arg(shown.fit_parameters->fit_parameter_name(i))
+                          .arg(shown.fit_parameters->item_at(i)->best_value);
+        for (const auto& study : shown.the_special_computations->items)
+            listed << QStringLiteral("study ") + study->name.text();
+        for (int32_t i = 0; i < shown.views->count(); ++i)
+            listed << QStringLiteral("view page ") + shown.views->page(i)->name();
+        return listed;
+    }
+
+    // The configuration, once the work has ended, is saved and read again whole.
+    void saves_and_loads(TKELDO_98_main& shown)
+    {
+        ASSERT_TRUE(running_work_name().isEmpty()) << qPrintable(running_work_name());
+        const QStringList held = holdings(shown);
+        const QString saved = path(QStringLiteral("after the work.kq2"));
+        ASSERT_TRUE(shown.savetofile(saved));
+        ASSERT_TRUE(shown.load_old_configuration(saved));
+        EXPECT_EQ(holdings(shown), held) << "the saved configuration reads back as it was";
     }
 
     static constexpr int measuring_interval_ms = 100;
@@ -481,7 +551,6 @@ protected:
     int fit_starts_ = 0;
     QPointer<Tmain> counted_driver_;
     int recordings_ = 0;
-    bool inside_work_ = false;
 };
 
 TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the_work_runs)
@@ -551,13 +620,22 @@ TEST_P(menu_crawl_under_work, every_item_works_is_refused_or_is_listed_while_the
     case work_kind::script_loop:
     case work_kind::color_box_study: {
         during = work_name(part.work);
+        const QString announced = announced_work(part.work);
         menu_crawler::probes probes = observed(shown, true);
         probes.after_item = [&shown] { end_timers(shown); };
-        probes.work = [this, during] { return inside_work_ ? during : QString(); };
+        // The work is the innermost announced as each item fires, or the fit an earlier item started
+        // inside it (a script's wait lets one start), announced until its thread has returned.
+        probes.work = [announced] {
+            const QString innermost = running_work_name();
+            return innermost == announced || innermost == QStringLiteral("the fit") ? announced : QString();
+        };
         probes.confirm = true;
         menu_crawler crawler(shown, probes);
         every_item = crawler.items();
-        outcomes = crawl_inside_work(crawler, shown);
+        outcomes = crawl_inside_work(crawler, shown, announced);
+        EXPECT_FALSE(outcomes.empty()) << "the crawl ran inside " << qPrintable(announced);
+        if (shown.isVisible())
+            saves_and_loads(shown);
         break;
     }
     }
@@ -583,10 +661,9 @@ std::vector<part_under_work> every_part_under_work()
         for (const work_kind work : {work_kind::fit, work_kind::measurement, work_kind::instance_creation})
             for (int i = 0; i < parts; ++i)
                 all.push_back({coating_design, work, i, parts});
-        // On the work configuration: the fit, and the work that runs the event loop itself. The grid
-        // fits and the Color box study end before the crawl's first turn of their event loop: they
-        // join once their start waits for it.
-        for (const work_kind work : {work_kind::fit, work_kind::script_delay, work_kind::script_loop})
+        // On the work configuration: the fit, and the work that runs the event loop itself.
+        for (const work_kind work : {work_kind::fit, work_kind::grid_fit, work_kind::script_delay,
+                                     work_kind::script_loop, work_kind::color_box_study})
             for (int i = 0; i < parts; ++i)
                 all.push_back({coating_design, work, i, parts, true});
     }

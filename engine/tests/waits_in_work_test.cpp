@@ -11,7 +11,11 @@
 #include "views/views_list.h"
 
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -108,6 +112,54 @@ TEST_F(waits_in_work_test, the_grid_fit_keeps_its_parameters_and_the_configurati
     list.Delete1->trigger();
     EXPECT_EQ(list.no_items(), parameters - 1);
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+}
+
+// Work that varies the fit parameters itself while it lets the event loop run: a fit started
+// meanwhile, by Fit > Start or by an acquisition that starts one, is refused with one message each,
+// and the work ends on the parameters it kept.
+TEST_F(waits_in_work_test, no_fit_starts_while_work_varies_the_fit_parameters)
+{
+    build_demo_configuration(*window);
+    Tfit_parameter_list& list = *window->fit_parameters;
+    ASSERT_GE(list.no_items(), 1);
+    list.items[0]->var_mode = 2;
+    list.gridfit_multidimensional = true;
+    QAction* all_grid_fits = list_action(list, QStringLiteral("Do all grid fits"));
+    ASSERT_NE(all_grid_fits, nullptr);
+    window->start_fit_after_acquire = true;
+    const struct {
+        QString work;
+        std::function<void()> run;
+    } works[] = {
+        {QStringLiteral("the grid fit"), [all_grid_fits] { all_grid_fits->trigger(); }},
+        {QStringLiteral("the parameter fluctuation"), [this] { window->Repeatparameterfluctuation1Click(); }},
+    };
+    for (const auto& work : works) {
+        SCOPED_TRACE(work.work.toStdString());
+        int tries = 0;
+        bool fit_started = true;
+        QTimer::singleShot(0, window.get(), [&] {
+            ++tries;
+            window->Start1Click();
+            window->acquire_button->click();
+            fit_started = window->global_fitting || window->fit_running();
+        });
+        scripted_dialogs().clear();
+        work.run();
+
+        EXPECT_EQ(tries, 1);
+        EXPECT_FALSE(fit_started);
+        const QString refused = refused_while_running_text(QStringLiteral("Start"), work.work);
+        EXPECT_EQ(scripted_dialogs().messages(), (QStringList{refused, refused}));
+        EXPECT_TRUE(running_work_name().isEmpty());
+    }
+    // Once the work has ended, the fit starts.
+    scripted_dialogs().clear();
+    window->Start1Click();
+    EXPECT_TRUE(window->global_fitting);
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+    window->global_stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->fit_running(), 60000);
 }
 
 // A script element waiting in "delay,20000": neither the element nor its page can be deleted, nor

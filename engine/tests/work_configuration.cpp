@@ -285,7 +285,8 @@ bool run_inside_work(const std::function<void()>& start, const std::function<boo
         poll.stop();
         inside();
     });
-    poll.start(5);
+    // A zero interval: the timer runs at every turn of the loop, the work's first included.
+    poll.start(0);
     start();
     starting = false;
     return ran;
