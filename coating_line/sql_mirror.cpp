@@ -194,14 +194,21 @@ sql_mirror::~sql_mirror()
 {
     state_changed = nullptr;
     newest_rows = nullptr;
-    take_outcomes();
-    // The rows not written stay in the waiting-rows file; only the statements under way are waited
-    // for, and not past the time-out of one.
-    retire_writer();
+    // The rows handed over are written while the database answers; the end waits no longer than the
+    // time-out of one statement. The rows not written stay in the waiting-rows file.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(read_write_timeout_seconds);
+    const auto left = [end] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::max(end - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero()));
+    };
+    if (writer_) {
+        writer_->close_after_tasks();
+        writer_->wait_finished(left());
+    }
+    take_outcomes();
+    retire_writer();
     for (std::unique_ptr<sql_writer>& writer : retired_) {
-        writer->wait_finished(std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::max(end - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero())));
+        writer->wait_finished(left());
         sql_writer::abandon(std::move(writer));
     }
 }

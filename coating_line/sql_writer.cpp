@@ -14,13 +14,18 @@ sql_writer::~sql_writer()
 
 void sql_writer::finish()
 {
+    close_after_tasks();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void sql_writer::close_after_tasks()
+{
     {
         const std::lock_guard lock(mutex_);
         closing_ = true;
     }
     wake_.notify_one();
-    if (thread_.joinable())
-        thread_.join();
 }
 
 void sql_writer::abandon(std::unique_ptr<sql_writer> writer)
@@ -73,6 +78,12 @@ bool sql_writer::stopped() const
 {
     const std::lock_guard lock(mutex_);
     return stopping_;
+}
+
+bool sql_writer::ending() const
+{
+    const std::lock_guard lock(mutex_);
+    return stopping_ || closing_;
 }
 
 bool sql_writer::finished() const
@@ -174,9 +185,12 @@ sql_writer::outcome sql_writer::perform(write_task& t)
     done.error = insert(t.row, t.look_up_first, done.unknown_columns);
     if (done.error.isEmpty())
         return done;
-    // Told to stop: the outcome is not taken, the row stays waiting; the thread ends now.
-    if (stopped()) {
+    // At the end no statement asks why: the row stays waiting, and so do the rows after it, which
+    // fail at once without the connection.
+    if (ending()) {
         done.result = row_result::lost;
+        connection_.close();
+        columns_.clear();
         return done;
     }
     // A lock held elsewhere is an outage. The connection answers otherwise: the database refuses

@@ -91,8 +91,11 @@ public:
     // The tasks not begun yet are dropped: the one under way ends (within the connection's time-out,
     // a row it has not committed yet is not), then the connection closes and the thread ends.
     void stop();
-    // Does the tasks given (none after stop), then closes the connection and ends the thread.
+    // Does the tasks given (none after stop), then closes the connection and ends the thread. A row
+    // that fails meanwhile is lost without further statements, and so are the rows after it.
     void finish();
+    // As finish, without waiting for the thread's end.
+    void close_after_tasks();
     // The thread has ended.
     bool finished() const;
     // Waits at most timeout for the thread to end; whether it has.
@@ -145,6 +148,8 @@ private:
 
     void give(task t);
     bool stopped() const;
+    // Told to stop or to finish.
+    bool ending() const;
     void run();
     void post(outcome o);
     outcome perform(connect_task& t);

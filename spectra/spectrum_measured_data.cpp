@@ -89,15 +89,19 @@ struct file_stamp {
 };
 
 // Copies one spectrum into another through a private temporary SPC file, which holds range and
-// values; the unit is carried over as well.
+// values; the unit is carried over as well. False, the destination unchanged, when the export
+// refused (it has said why: values the file cannot hold).
 template <class From, class To>
-void copy_through_spc(From& from, To& to)
+bool copy_through_spc(From& from, To& to)
 {
     const QString file = temporary_filename_in_user_folder();
     from.export_spc(file);
+    if (!QFile::exists(local_path(file)))
+        return false;
     to.import_spc(file);
-    QFile::remove(file);
+    QFile::remove(local_path(file));
     to.set_range(to.min, to.max, to.no_points, from.spectral_unit);
+    return true;
 }
 
 void refuse_u_value()
@@ -375,17 +379,17 @@ void TSpectrum_simulation::save_simulated_spectrum_as_measured_spectrum()
 
 void TSpectrum_simulation::save_simulated_spectrum_as_target_spectrum()
 {
-    spectrum_measured_data_unit::copy_through_spc(*this, *target_spectrum);
-    show_target_spectrum = true;
+    if (spectrum_measured_data_unit::copy_through_spc(*this, *target_spectrum))
+        show_target_spectrum = true;
 }
 
 void TSpectrum_simulation::flip_measured_and_target_spectrum()
 {
     using spectrum_measured_data_unit::copy_through_spc;
     nv_y_field measured_copy(QStringLiteral("measured copy"));
-    copy_through_spc(*experiment, measured_copy);
-    copy_through_spc(*target_spectrum, *experiment);
-    copy_through_spc(measured_copy, *target_spectrum);
+    // The measured values went through a file already: copied back they fit.
+    if (copy_through_spc(*experiment, measured_copy) && copy_through_spc(*target_spectrum, *experiment))
+        copy_through_spc(measured_copy, *target_spectrum);
 }
 
 void TSpectrum_simulation::set_emissivity(const QString& position, float value)

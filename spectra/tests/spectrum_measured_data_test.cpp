@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
+#include <limits>
+
 namespace {
 
 class MeasuredData : public spectrum_test {
@@ -254,6 +256,27 @@ TEST_F(MeasuredData, AcquisitionDeletionAndCopies)
     s.experiment->y_data.assign(size_t(s.experiment->no_points), 0.0f);
     s.save_simulated_spectrum_as_measured_spectrum();
     EXPECT_EQ(values_of(*s.experiment), s.y_data);
+    EXPECT_EQ(QDir(GetRoamingUserAppDataPath() + u'/' + application_name()).entryList(QDir::Files), before);
+
+    // Values an SPC file cannot hold are refused once by the export; nothing is copied or thrown.
+    const std::vector<float> target_before = s.target_spectrum->y_data;
+    const std::vector<float> measured_before = values_of(*s.experiment);
+    const std::vector<float> simulated = s.y_data;
+    s.y_data[0] = std::numeric_limits<float>::quiet_NaN();
+    s.show_target_spectrum = false;
+    scripted_dialogs().clear();
+    EXPECT_NO_THROW(s.save_simulated_spectrum_as_target_spectrum());
+    EXPECT_FALSE(s.show_target_spectrum);
+    EXPECT_EQ(s.target_spectrum->y_data, target_before);
+    s.y_data = simulated;
+    s.experiment->y_data[0] = std::numeric_limits<float>::infinity();
+    EXPECT_NO_THROW(s.flip_measured_and_target_spectrum());
+    EXPECT_EQ(s.target_spectrum->y_data, target_before);
+    EXPECT_EQ(s.experiment->y_data[0], std::numeric_limits<float>::infinity());
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList(2, QStringLiteral("Error - values that are not numbers or too large do not fit an SPC file, "
+                                            "file not exported!")));
+    s.experiment->y_data = measured_before;
     EXPECT_EQ(QDir(GetRoamingUserAppDataPath() + u'/' + application_name()).entryList(QDir::Files), before);
 
     // The U-value object's dialog and emissivity; without one both are refused.
