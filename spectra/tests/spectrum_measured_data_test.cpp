@@ -262,7 +262,7 @@ TEST_F(MeasuredData, AcquisitionDeletionAndCopies)
     const std::vector<float> target_before = s.target_spectrum->y_data;
     const std::vector<float> measured_before = values_of(*s.experiment);
     const std::vector<float> simulated = s.y_data;
-    s.y_data[0] = std::numeric_limits<float>::quiet_NaN();
+    s.y_data[0] = std::numeric_limits<float>::infinity();
     s.show_target_spectrum = false;
     scripted_dialogs().clear();
     EXPECT_NO_THROW(s.save_simulated_spectrum_as_target_spectrum());
