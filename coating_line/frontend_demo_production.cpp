@@ -13,6 +13,7 @@
 #include "foundation/number_text.h"
 #include "foundation/plot/painter_drawing_target.h"
 #include "foundation/rounding.h"
+#include "foundation/sql_connection_string.h"
 #include "foundation/user_dialogs.h"
 #include "objects/model_flags.h"
 
@@ -163,7 +164,7 @@ void Tfrontend_demo_production::FormCreate()
     if (QFileInfo::exists(local_path(connection_file)))
         read_password_from_file(optoplex_corona_connection, connection_file);
     memo(QStringLiteral("Optoplex corona connection:"));
-    memo(optoplex_corona_connection);
+    memo(split_connection_password(optoplex_corona_connection).shown);
     memo(QString());
 
     exit_flag = false;

@@ -12,7 +12,7 @@
 
 TSQL_connection_dialog::TSQL_connection_dialog(QWidget* owner)
     : QDialog(owner),
-      connection_string_editor(new QLineEdit(this)),
+      connection_string_editor(new sql_connection_string_editor(this)),
       database_editor(new QLineEdit(this)),
       table_editor(new QLineEdit(this)),
       time_format_editor(new QLineEdit(this)),
@@ -27,7 +27,7 @@ TSQL_connection_dialog::TSQL_connection_dialog(QWidget* owner)
     form->addRow(QStringLiteral("Connection string:"), connection_string_editor);
     // Two lines, broken after a separator, so that the example is read whole beside the fields.
     auto* example = new QLabel(QStringLiteral("Provider=SQLNCLI.1;Integrated Security=SSPI;Persist Security Info=False;\n"
-                                              "Data Source=LINE-PC\\SQLEXPRESS;User ID=tovra;Password=secret"),
+                                              "Data Source=LINE-PC\\SQLEXPRESS;User ID=tovra"),
                                this);
     example->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(QStringLiteral("Example:"), example);
@@ -48,13 +48,13 @@ TSQL_connection_dialog::TSQL_connection_dialog(QWidget* owner)
 bool edit_sql_connection(sql_mirror& mirror, QString& time_format, QWidget* owner)
 {
     TSQL_connection_dialog dialog(owner);
-    dialog.connection_string_editor->setText(mirror.connection_string);
+    dialog.connection_string_editor->set_connection_string(mirror.connection_string);
     dialog.database_editor->setText(mirror.default_database);
     dialog.table_editor->setText(mirror.table_name);
     dialog.time_format_editor->setText(time_format);
     if (run_modal(dialog) != QDialog::Accepted)
         return false;
-    mirror.connection_string = dialog.connection_string_editor->text();
+    mirror.connection_string = dialog.connection_string_editor->connection_string();
     mirror.default_database = dialog.database_editor->text();
     mirror.table_name = dialog.table_editor->text();
     time_format = dialog.time_format_editor->text();

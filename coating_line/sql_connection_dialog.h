@@ -3,6 +3,8 @@
 // The dialog "SQL database connection parameters": connection string, database, table and time
 // format of the SQL mirror.
 
+#include "foundation/sql_connection_string_editor.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -13,7 +15,7 @@ class TSQL_connection_dialog : public QDialog {
 public:
     explicit TSQL_connection_dialog(QWidget* owner = nullptr);
 
-    QLineEdit* connection_string_editor;
+    sql_connection_string_editor* connection_string_editor;
     QLineEdit* database_editor;
     QLineEdit* table_editor;
     QLineEdit* time_format_editor;

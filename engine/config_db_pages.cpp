@@ -283,8 +283,9 @@ QWidget* Tconfig_db_window::create_settings_page()
     auto* ado_layout = new QVBoxLayout(ado);
     auto* ado_form = new QFormLayout;
     ado_layout->addLayout(ado_form);
-    ado_connection_string_editor =
-        profile_editor(*ado_form, QStringLiteral("Connection string:"), QStringLiteral("ado_connection_string_editor"));
+    ado_connection_string_editor = new sql_connection_string_editor;
+    ado_connection_string_editor->setObjectName(QStringLiteral("ado_connection_string_editor"));
+    ado_form->addRow(QStringLiteral("Connection string:"), ado_connection_string_editor);
     ado_default_database_editor =
         profile_editor(*ado_form, QStringLiteral("Default database:"), QStringLiteral("ado_default_database_editor"));
     connect(add_button(*ado_layout, QStringLiteral("Connect")), &QPushButton::clicked, this,

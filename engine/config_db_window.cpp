@@ -256,7 +256,7 @@ bool Tconfig_db_window::ado_connect(const QString& connection_string, const QStr
 
 bool Tconfig_db_window::ado_connect()
 {
-    return ado_connect(ado_connection_string_editor->text(), ado_default_database_editor->text());
+    return ado_connect(ado_connection_string_editor->connection_string(), ado_default_database_editor->text());
 }
 
 bool Tconfig_db_window::generate_ado_tables()

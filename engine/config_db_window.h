@@ -9,6 +9,7 @@
 
 #include "engine/config_db_dataset.h"
 #include "engine/config_db_grid.h"
+#include "foundation/sql_connection_string_editor.h"
 #include "materials/config_db_access.h"
 
 #include <QList>
@@ -213,7 +214,8 @@ public:
     QLineEdit *server_editor = nullptr, *user_editor = nullptr, *password_editor = nullptr, *database_editor = nullptr;
     QLineEdit *server2_editor = nullptr, *user2_editor = nullptr, *password2_editor = nullptr,
               *database2_editor = nullptr;
-    QLineEdit *ado_connection_string_editor = nullptr, *ado_default_database_editor = nullptr;
+    sql_connection_string_editor* ado_connection_string_editor = nullptr;
+    QLineEdit* ado_default_database_editor = nullptr;
     QListWidget* logbook_list = nullptr;
     QWidget *sample_page = nullptr, *sample_state_page = nullptr, *spectrum_page = nullptr, *results_page = nullptr;
     config_db_grid *sample_grid = nullptr, *position_grid = nullptr, *sample_spectrum_grid = nullptr,

@@ -246,7 +246,7 @@ void TKELDO_98_main::write_connection_files()
          {database.server_editor, database.user_editor, database.password_editor, database.database_editor,
           database.server2_editor, database.user2_editor, database.password2_editor, database.database2_editor})
         mysql_settings_ << editor->text();
-    ado_connection_string = database.ado_connection_string_editor->text();
+    ado_connection_string = database.ado_connection_string_editor->connection_string();
     ado_default_database = database.ado_default_database_editor->text();
     ado_results_query = database.ADO_results_query.statement();
     const QStringList texts = mysql_settings_ + QStringList{ado_connection_string, ado_default_database, ado_results_query};

@@ -21,6 +21,7 @@
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
 #include "foundation/plot/page_transform.h"
+#include "foundation/sql_connection_string.h"
 #include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
 #include "layers/layer_controller.h"
@@ -817,7 +818,10 @@ void default_optoplex_51(window& w)
 
 void write_sql_parameters(window& w, QIODevice& stream)
 {
-    for (const QString& text : w.sql_window_texts())
+    // A configuration travels: the connection string goes without its password.
+    QStringList texts = w.sql_window_texts();
+    texts[0] = split_connection_password(texts[0]).shown;
+    for (const QString& text : texts)
         write_string(stream, text);
 }
 
@@ -1130,16 +1134,16 @@ QStringList TKELDO_98_main::sql_window_texts() const
     if (!sql_database_window_)
         return {ado_connection_string, ado_default_database, ado_results_query};
     const Tconfig_db_window& database = *sql_database_window_;
-    return {database.ado_connection_string_editor->text(), database.ado_default_database_editor->text(),
+    return {database.ado_connection_string_editor->connection_string(), database.ado_default_database_editor->text(),
             database.ADO_results_query.statement()};
 }
 
 void TKELDO_98_main::take_sql_window_connection(const QString& connection, const QString& database)
 {
     if (!connection.isEmpty()) {
-        ado_connection_string = connection;
+        ado_connection_string = connection_string_keeping_password(connection, sql_window_texts()[0]);
         if (sql_database_window_)
-            sql_database_window_->ado_connection_string_editor->setText(connection);
+            sql_database_window_->ado_connection_string_editor->set_connection_string(ado_connection_string);
     }
     if (!database.isEmpty()) {
         ado_default_database = database;

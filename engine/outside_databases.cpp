@@ -6,6 +6,7 @@
 
 #include "foundation/default_values.h"
 #include "foundation/folders.h"
+#include "foundation/sql_connection_string.h"
 #include "foundation/modal_window.h"
 #include "foundation/user_dialogs.h"
 #include "spectra/optoplex_corona_access_form.h"
@@ -13,7 +14,6 @@
 #include "spectra/spectra_list.h"
 
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 
@@ -76,18 +76,19 @@ Toptoplex_sql_access_form& TKELDO_98_main::devuriraded_window(bool with_default_
     bool made = false;
     Toptoplex_sql_access_form& window = database_window(optoplex_sql_access_form, *this, &made);
     if (made && with_default_connection)
-        window.connection_string_editor->setText(devuriraded_default_connection_string);
+        window.connection_string_editor->set_connection_string(connection_string_keeping_password(
+            devuriraded_default_connection_string, window.connection_string_editor->connection_string()));
     return window;
 }
 
 QString TKELDO_98_main::optoplex_corona_connection_string()
 {
-    return devuriraded_window(false).connection_string_editor->text();
+    return devuriraded_window(false).connection_string_editor->connection_string();
 }
 
 void TKELDO_98_main::set_optoplex_corona_connection_string(const QString& text)
 {
-    devuriraded_window(false).connection_string_editor->setText(text);
+    devuriraded_window(false).connection_string_editor->set_connection_string(text);
 }
 
 void TKELDO_98_main::show_devuriraded_window_modally()
@@ -97,7 +98,9 @@ void TKELDO_98_main::show_devuriraded_window_modally()
     // Nothing more when the window, or this window, went while it was shown.
     if (!show_window_modally(window) || !self)
         return;
-    devuriraded_default_connection_string = window.connection_string_editor->text();
+    // The defaults file is plain text: the password stays in the window's own connection file.
+    devuriraded_default_connection_string =
+        split_connection_password(window.connection_string_editor->connection_string()).shown;
     update_data();
     update_plot();
 }

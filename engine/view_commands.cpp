@@ -202,7 +202,7 @@ Tconfig_db_window& TKELDO_98_main::generate_sql_database_window()
 {
     if (!sql_database_window_) {
         sql_database_window_ = new Tconfig_db_window(this);
-        sql_database_window_->ado_connection_string_editor->setText(ado_connection_string);
+        sql_database_window_->ado_connection_string_editor->set_connection_string(ado_connection_string);
         sql_database_window_->ado_default_database_editor->setText(ado_default_database);
         sql_database_window_->ADO_results_query.set_statement(ado_results_query);
     }

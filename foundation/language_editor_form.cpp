@@ -406,7 +406,7 @@ void Tlanguage_editor_form::export_text()
     const QString name = with_default_extension(
         dialogs().save_file_name(QStringLiteral("Export to textfile"), QString(), text_filter_export, filter_index),
         QStringLiteral("txt"));
-    if (!name.isEmpty() && !my_words->export_to_textfile(name))
+    if (!name.isEmpty() && !written_words().export_to_textfile(name))
         show_message(QStringLiteral("Error: File could not be written!\n\r") + name);
 }
 
@@ -429,9 +429,22 @@ void Tlanguage_editor_form::load_file(const QString& file_name)
     refresh_display();
 }
 
+sprachen Tlanguage_editor_form::written_words() const
+{
+    sprachen copy = *my_words;
+    for (int32_t column = 0; column < copy.anzahl_sprachen; ++column) {
+        if (!secret_column(column))
+            continue;
+        for (size_t row = 1; row < copy.meine_liste.size(); ++row)
+            if (column < copy.meine_liste[row].size())
+                copy.meine_liste[row][column].clear();
+    }
+    return copy;
+}
+
 void Tlanguage_editor_form::save_file(const QString& file_name)
 {
-    if (!my_words->save_to_file(file_name))
+    if (!written_words().save_to_file(file_name))
         return;
     file_label->setText(file_name);
     save_name_ = file_name;

@@ -86,7 +86,8 @@ public:
     void refresh_display();
     // "Error: File not found!" with the name when the file does not exist.
     void load_file(const QString& file_name);
-    // A word list that could not be written is reported, and the file label keeps its name.
+    // A word list that could not be written is reported, and the file label keeps its name. What is
+    // saved or exported holds the secret columns' titles but none of their entries.
     void save_file(const QString& file_name);
 
     // The grid's edits, selections, pick-ups and drops, in grid coordinates.
@@ -101,6 +102,8 @@ protected:
 
 private:
     bool inside_table(int32_t table_row, int32_t table_column) const;
+    // A copy of the table for files: the entries of the secret columns are empty.
+    sprachen written_words() const;
     void set_entry(int32_t table_row, int32_t table_column, const QString& text);
     // Moves the grid's current cell to the last row in the column of language2.
     void select_last_row();

@@ -10,11 +10,19 @@ namespace sql_connection_string_unit {
 
 using pairs = std::vector<std::pair<QString, QString>>;
 
+// One key=value pair and the characters of the text it takes, with the ";" that ends it.
+struct pair_span {
+    QString key;
+    QString value;
+    qsizetype begin;
+    qsizetype end;
+};
+
 // key=value pairs separated by ";"; a value may stand in double or single quotes or in braces
 // (a doubled closing character inside stands for one).
-pairs parse(const QString& text)
+std::vector<pair_span> parse_spans(const QString& text)
 {
-    pairs result;
+    std::vector<pair_span> result;
     qsizetype i = 0;
     while (i < text.size()) {
         const qsizetype equals = text.indexOf(u'=', i);
@@ -25,6 +33,7 @@ pairs parse(const QString& text)
             i = semicolon + 1;
             continue;
         }
+        const qsizetype begin = i;
         const QString key = text.mid(i, equals - i).trimmed();
         qsizetype j = equals + 1;
         while (j < text.size() && text[j] == u' ')
@@ -53,16 +62,32 @@ pairs parse(const QString& text)
             i = end < 0 ? text.size() : end + 1;
         }
         if (!key.isEmpty())
-            result.emplace_back(key, value);
+            result.push_back({key, value, begin, i});
     }
     return result;
+}
+
+pairs parse(const QString& text)
+{
+    pairs result;
+    for (const pair_span& span : parse_spans(text))
+        result.emplace_back(span.key, span.value);
+    return result;
+}
+
+bool key_is(const QString& key, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QString value_of(const pairs& list, std::initializer_list<const char*> keys)
 {
     for (const char* key : keys)
         for (const auto& [name, value] : list)
-            if (name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+            if (key_is(name, {key}))
                 return value;
     return QString();
 }
@@ -130,8 +155,48 @@ bool provider_is(const QString& provider, std::initializer_list<const char*> nam
     return false;
 }
 
+// The text without the ";" and spaces it ends with.
+QString without_trailing_separators(QString text)
+{
+    while (!text.isEmpty() && (text.back() == u';' || text.back().isSpace()))
+        text.chop(1);
+    return text;
+}
+
 }  // namespace sql_connection_string_unit
 }  // namespace
+
+connection_string_parts split_connection_password(const QString& connection_string)
+{
+    using namespace sql_connection_string_unit;
+    QString shown = connection_string;
+    const std::vector<pair_span> spans = parse_spans(connection_string);
+    for (auto span = spans.rbegin(); span != spans.rend(); ++span)
+        if (key_is(span->key, {"Password", "PWD"}))
+            shown.remove(span->begin, span->end - span->begin);
+    if (shown.size() != connection_string.size())
+        shown = without_trailing_separators(shown);
+    return {shown, value_of(parse(connection_string), {"Password", "PWD"})};
+}
+
+QString join_connection_password(const QString& shown, const QString& password)
+{
+    using namespace sql_connection_string_unit;
+    if (password.isEmpty())
+        return shown;
+    QString value = password;
+    if (value.contains(u';') || value.startsWith(u'"') || value.startsWith(u'\'') || value.startsWith(u'{') ||
+        value.trimmed() != value)
+        value = u'"' + value.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    const QString rest = without_trailing_separators(shown);
+    return (rest.isEmpty() ? QString() : rest + u';') + QStringLiteral("Password=") + value;
+}
+
+QString connection_string_keeping_password(const QString& arriving, const QString& held)
+{
+    const connection_string_parts arrived = split_connection_password(arriving);
+    return arrived.password.isEmpty() && arrived.shown == split_connection_password(held).shown ? held : arriving;
+}
 
 std::optional<sql_connection_settings> settings_from_connection_string(const QString& connection_string,
                                                                        const QString& default_database,
@@ -149,11 +214,11 @@ std::optional<sql_connection_settings> settings_from_connection_string(const QSt
         settings.kind = sql_server_kind::sql_server;
         settings.database = odbc_string(freetds_pairs(list, database));
     } else if (provider_is(provider, {"MSDASQL"})) {
+        // The editor joins a password back as "Password": ODBC names it PWD.
         pairs odbc;
-        for (const auto& pair : list)
-            if (pair.first.compare(QLatin1String("Provider"), Qt::CaseInsensitive) != 0 &&
-                !(pair.first.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0 && !default_database.isEmpty()))
-                odbc.push_back(pair);
+        for (const auto& [key, value] : list)
+            if (!key_is(key, {"Provider"}) && !(key_is(key, {"Database"}) && !default_database.isEmpty()))
+                odbc.emplace_back(key_is(key, {"Password"}) ? QStringLiteral("PWD") : key, value);
         if (!default_database.isEmpty())
             odbc.emplace_back(QStringLiteral("Database"), default_database);
         settings.kind = sql_server_kind::sql_server;

@@ -12,6 +12,7 @@
 #include "foundation/key_line_settings.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
+#include "foundation/sql_connection_string_editor.h"
 #include "foundation/string_list_file.h"
 #include "foundation/user_dialogs.h"
 #include "frontend/prediction_trigger_dialog.h"
@@ -192,11 +193,8 @@ void Tfrontend_tovra::SetTOVRAOLEserver1Click()
 
 void Tfrontend_tovra::OptoplexCoronaconnectionstring1Click()
 {
-    QString answer = optoplex_corona_connection;
-    if (!dialogs().input_box(QStringLiteral("Optoplex Corona SQL connection"),
-                             QStringLiteral("Enter connection string: "), answer))
-        answer = optoplex_corona_connection;
-    optoplex_corona_connection = answer;
+    if (!edit_connection_string(QStringLiteral("Optoplex Corona SQL connection"), optoplex_corona_connection, this))
+        return;
     // The per-user folder of the coating-design program exists only once that program has run.
     const QString file = optoplex_corona_connection_file();
     create_folder(QFileInfo(local_path(file)).path());

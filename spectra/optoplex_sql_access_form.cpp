@@ -102,7 +102,7 @@ void Toptoplex_sql_access_form::connect_to_optoplex()
         disconnect_from_database();
         return;
     }
-    if (connection_string_editor->text().trimmed().isEmpty())
+    if (connection_string_editor->connection_string().trimmed().isEmpty())
         return;
     set_connected_controls(true);
     if (open_connection())

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -34,7 +33,7 @@ outside_database_form::outside_database_form(QWidget* owner, const QString& capt
     setWindowTitle(caption);
     layout_ = new QVBoxLayout(this);
     layout_->addWidget(new QLabel(QStringLiteral("Connection string:"), this));
-    connection_string_editor = new QLineEdit(this);
+    connection_string_editor = new sql_connection_string_editor(this);
     layout_->addWidget(connection_string_editor);
     sql_command_editor = new QPlainTextEdit(this);
     grid = new QTableWidget(this);
@@ -48,7 +47,7 @@ outside_database_form::outside_database_form(QWidget* owner, const QString& capt
     QString text;
     if (read_connection_file && QFile::exists(file))
         read_connection_file(text, file);
-    connection_string_editor->setText(text);
+    connection_string_editor->set_connection_string(text);
 }
 
 outside_database_form::~outside_database_form() = default;
@@ -56,7 +55,7 @@ outside_database_form::~outside_database_form() = default;
 void outside_database_form::closeEvent(QCloseEvent* event)
 {
     if (write_connection_file)
-        write_connection_file(connection_string_editor->text(), file_in_application_directory(connection_file_));
+        write_connection_file(connection_string_editor->connection_string(), file_in_application_directory(connection_file_));
     QWidget::closeEvent(event);
 }
 
@@ -69,7 +68,7 @@ bool outside_database_form::open_connection()
 {
     if (connection.is_open())
         return true;
-    const QString text = connection_string_editor->text();
+    const QString text = connection_string_editor->connection_string();
     if (text.trimmed().isEmpty())
         return false;
     QString error;

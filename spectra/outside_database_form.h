@@ -6,6 +6,7 @@
 // settings_from_connection_string; every driver error is shown as a message.
 
 #include "foundation/sql_connection.h"
+#include "foundation/sql_connection_string_editor.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -36,7 +37,7 @@ public:
     outside_database_form(QWidget* owner, const QString& caption, const QString& connection_file);
     ~outside_database_form() override;
 
-    QLineEdit* connection_string_editor = nullptr;
+    sql_connection_string_editor* connection_string_editor = nullptr;
     QPlainTextEdit* sql_command_editor = nullptr;
     QTableWidget* grid = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "engine_window_fixture.h"
 #include "foundation/language_grid.h"
+#include "foundation/string_list_file.h"
 #include "test_support/transfer_servers.h"
 
 #include <QAbstractButton>
@@ -143,6 +144,52 @@ TEST_F(cloud_transfer, a_password_cell_shows_its_word_in_no_editor)
     EXPECT_EQ(grid.grid_model().data(password_cell, Qt::DisplayRole).toString(), QString(3, QChar(0x2022)));
     EXPECT_FALSE(grid.grid_model().flags(password_cell) & Qt::ItemIsDragEnabled) << "a password is not dragged away";
     sites.hide();
+}
+
+// What leaves the dialog as a file, exported as text or saved as a word list, keeps every column
+// in its place and holds no password; the table the dialog keeps still has them.
+TEST_F(cloud_transfer, the_websites_export_and_save_as_write_no_password)
+{
+    Tcloud_access_dialog& sites = *cloud_access_dialog;
+    sites.find_cloud_file(QStringLiteral("ftp.a"), QStringLiteral("user"), QStringLiteral("x.kq2"), QStringLiteral("geheim"));
+    sites.find_cloud_file(QStringLiteral("ftp.b"), QStringLiteral("user"), QStringLiteral("y.kq2"), QStringLiteral("zweites"));
+    sites.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sites));
+    const QString exported = application_directory() + QStringLiteral("sites.txt");
+    const QString saved = application_directory() + QStringLiteral("sites.bin");
+    scripted_dialogs().queue_file(exported);
+    QTest::mouseClick(sites.export_button, Qt::LeftButton);
+    scripted_dialogs().queue_file(saved);
+    QTest::mouseClick(sites.save_as_button, Qt::LeftButton);
+    // "Save" writes again to the file "Save as" named.
+    sites.find_cloud_file(QStringLiteral("ftp.c"), QStringLiteral("user"), QStringLiteral("z.kq2"), QStringLiteral("drittes"));
+    QTest::mouseClick(sites.save_button, Qt::LeftButton);
+    sites.hide();
+
+    for (const QString& file : {exported, saved}) {
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << file.toStdString();
+        const QByteArray bytes = written.readAll();
+        for (const QString password : {QStringLiteral("geheim"), QStringLiteral("zweites"), QStringLiteral("drittes")}) {
+            const QByteArray utf16(reinterpret_cast<const char*>(password.utf16()), password.size() * 2);
+            EXPECT_FALSE(bytes.contains(password.toUtf8()) || bytes.contains(utf16))
+                << file.toStdString() << " holds " << password.toStdString();
+        }
+    }
+    QStringList lines;
+    ASSERT_TRUE(load_string_list(exported, lines));
+    EXPECT_EQ(lines.value(0).split(u'\t').value(3), QStringLiteral("Password"));
+    EXPECT_EQ(lines.value(1).split(u'\t').mid(1, 4),
+              QStringList({QStringLiteral("ftp.a"), QStringLiteral("user"), QString(), QStringLiteral("x.kq2")}));
+    sprachen read_back;
+    read_back.load_from_file(saved);
+    ASSERT_EQ(read_back.anzahl_vokabeln, 4);
+    EXPECT_EQ(read_back.wort(0, 3), QStringLiteral("Password"));
+    EXPECT_EQ(read_back.wort(3, 1), QStringLiteral("ftp.c"));
+    EXPECT_EQ(read_back.wort(3, 4), QStringLiteral("z.kq2"));
+    for (int32_t row = 1; row < 4; ++row)
+        EXPECT_EQ(read_back.wort(row, 3), QString());
+    EXPECT_EQ(sites.words().wort(1, 3), QStringLiteral("geheim"));
 }
 
 // The table is made owner-only as it is created: under an umask that lets everybody read, no file of

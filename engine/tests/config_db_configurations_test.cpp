@@ -502,7 +502,7 @@ TEST_F(config_db_settings_test, connection_texts_go_to_the_editors_and_back_to_t
     EXPECT_EQ(&main->generate_sql_database_window(), &database);
     EXPECT_EQ(database.server_editor->text(), QStringLiteral("db.example:3307"));
     EXPECT_EQ(database.password_editor->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(database.ado_connection_string_editor->text(), QStringLiteral("Provider=SQLOLEDB;Data Source=lab\\sql"));
+    EXPECT_EQ(database.ado_connection_string_editor->connection_string(), QStringLiteral("Provider=SQLOLEDB;Data Source=lab\\sql"));
     EXPECT_EQ(database.ADO_results_query.statement(), QStringLiteral("select * from \"KELDO_results_59\""));
 
     database.user2_editor->setText(QStringLiteral("operator 'B'"));

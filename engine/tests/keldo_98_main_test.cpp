@@ -237,24 +237,30 @@ TEST_F(engine_window_test, the_sql_settings_of_a_configuration_are_the_sql_windo
         into.load_config(buffer);
     };
     Tconfig_db_window& writer = window->generate_sql_database_window();
-    writer.ado_connection_string_editor->setText(QStringLiteral("Provider=X"));
+    writer.ado_connection_string_editor->set_connection_string(QStringLiteral("Provider=X;User ID=u;Password=geheim"));
     writer.ado_default_database_editor->setText(QStringLiteral("DB1"));
     const QByteArray first = stored(*window);
+    // A configuration travels: its string goes without the password, which a reader holding the
+    // same string keeps.
+    const QString password = QStringLiteral("geheim");
+    EXPECT_FALSE(first.contains(password.toLatin1()));
+    EXPECT_FALSE(first.contains(QByteArray(reinterpret_cast<const char*>(password.utf16()), password.size() * 2)));
 
     auto reader = make_window();
     Tconfig_db_window& shown = reader->generate_sql_database_window();
     const QString results_query = shown.ADO_results_query.statement();
+    shown.ado_connection_string_editor->set_connection_string(QStringLiteral("Provider=X;User ID=u;Password=held"));
     load(*reader, first);
-    EXPECT_EQ(shown.ado_connection_string_editor->text(), QStringLiteral("Provider=X"));
+    EXPECT_EQ(shown.ado_connection_string_editor->connection_string(), QStringLiteral("Provider=X;User ID=u;Password=held"));
     EXPECT_EQ(shown.ado_default_database_editor->text(), QStringLiteral("DB1"));
 
-    shown.ado_connection_string_editor->setText(QStringLiteral("Provider=Y"));
+    shown.ado_connection_string_editor->set_connection_string(QStringLiteral("Provider=Y"));
     shown.ado_default_database_editor->setText(QStringLiteral("DB2"));
     const QByteArray edited = stored(*reader);
     auto fresh = make_window();
     load(*fresh, edited);
     Tconfig_db_window& made = fresh->generate_sql_database_window();
-    EXPECT_EQ(made.ado_connection_string_editor->text(), QStringLiteral("Provider=Y"));
+    EXPECT_EQ(made.ado_connection_string_editor->connection_string(), QStringLiteral("Provider=Y"));
     EXPECT_EQ(made.ado_default_database_editor->text(), QStringLiteral("DB2"));
     EXPECT_EQ(fresh->sql_window_texts().value(2), results_query);
 }

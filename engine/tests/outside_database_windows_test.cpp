@@ -3,6 +3,7 @@
 
 #include "engine/tests/engine_window_fixture.h"
 #include "foundation/default_values.h"
+#include "foundation/folders.h"
 #include "foundation/sprachen.h"
 #include "spectra/optoplex_corona_access_form.h"
 #include "spectra/optoplex_sql_access_form.h"
@@ -72,7 +73,7 @@ TEST_F(outside_database_windows_test, devuriraded_searches_bind_the_load_id_and_
     ASSERT_NE(optoplex_sql_access_form, nullptr);
     Toptoplex_sql_access_form& form = *optoplex_sql_access_form;
     EXPECT_EQ(form.parentWidget(), window.get());
-    EXPECT_EQ(form.connection_string_editor->text(), connection_string);
+    EXPECT_EQ(form.connection_string_editor->connection_string(), connection_string);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.windowModality(), Qt::NonModal);
     EXPECT_EQ(form.record_count(), 2);
@@ -86,14 +87,14 @@ TEST_F(outside_database_windows_test, devuriraded_searches_bind_the_load_id_and_
     EXPECT_TRUE(form.connected());
     form.hide();
     // Hidden after a use that was not modal, the string is not taken back.
-    form.connection_string_editor->setText(connection_string + ";");
+    form.connection_string_editor->set_connection_string(connection_string + ";");
     form.show();
     form.close();
     EXPECT_EQ(devuriraded_default_connection_string, connection_string);
 
     // The search asks for its text, keeps it as the sample and shows the window modally; it returns
     // once the window is closed, with its connection string the default and the model computed again.
-    form.connection_string_editor->setText(connection_string);
+    form.connection_string_editor->set_connection_string(connection_string);
     const std::vector<float> computed = spectrum(0).y_data;
     bool closed_by_the_user = false;
     const auto close_after_a_second = [&](const QString& new_string) {
@@ -101,7 +102,7 @@ TEST_F(outside_database_windows_test, devuriraded_searches_bind_the_load_id_and_
         QTimer::singleShot(1000, &form, [&, new_string] {
             EXPECT_TRUE(form.isVisible());
             EXPECT_EQ(form.windowModality(), Qt::ApplicationModal);
-            form.connection_string_editor->setText(new_string);
+            form.connection_string_editor->set_connection_string(new_string);
             std::fill(spectrum(0).y_data.begin(), spectrum(0).y_data.end(), 0.0f);
             closed_by_the_user = true;
             form.close();
@@ -130,6 +131,33 @@ TEST_F(outside_database_windows_test, devuriraded_searches_bind_the_load_id_and_
     EXPECT_EQ(spectrum(0).y_data, computed);
 }
 
+// The defaults file is plain text: the DevuRiraded string goes there without its password, which
+// stays with the window; a defaults file that still holds one gives it to the window as before.
+TEST_F(outside_database_windows_test, the_defaults_keep_the_devuriraded_string_without_its_password)
+{
+    const QString with_password = connection_string + QStringLiteral(";Password=geheim123");
+    devuriraded_default_connection_string = with_password;
+    bool closed = false;
+    QTimer::singleShot(500, window.get(), [this, &closed] {
+        if (!optoplex_sql_access_form)
+            return;
+        sql_connection_string_editor& editor = *optoplex_sql_access_form->connection_string_editor;
+        EXPECT_EQ(editor.text_editor->text(), connection_string);
+        EXPECT_EQ(editor.password_editor->text(), QStringLiteral("geheim123"));
+        closed = true;
+        optoplex_sql_access_form->close();
+    });
+    window->show_devuriraded_window_modally();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(devuriraded_default_connection_string, connection_string);
+    EXPECT_EQ(optoplex_sql_access_form->connection_string_editor->connection_string(), with_password);
+    save_default_values();
+    QFile defaults(file_in_application_directory(QStringLiteral("default_values.ini")));
+    ASSERT_TRUE(defaults.open(QIODevice::ReadOnly));
+    const QByteArray bytes = defaults.readAll();
+    EXPECT_FALSE(bytes.contains("geheim123") || bytes.contains(QByteArray("g\0e\0h\0e\0i\0m\0", 12)));
+}
+
 TEST_F(outside_database_windows_test, the_corona_connection_string_is_the_devuriraded_windows_made_without_the_default)
 {
     devuriraded_default_connection_string = "Server=default";
@@ -137,7 +165,7 @@ TEST_F(outside_database_windows_test, the_corona_connection_string_is_the_devuri
     EXPECT_EQ(window->optoplex_corona_connection_string(), "");
     window->set_optoplex_corona_connection_string("Server=corona");
     ASSERT_NE(optoplex_sql_access_form, nullptr);
-    EXPECT_EQ(optoplex_sql_access_form->connection_string_editor->text(), "Server=corona");
+    EXPECT_EQ(optoplex_sql_access_form->connection_string_editor->connection_string(), "Server=corona");
     EXPECT_EQ(window->optoplex_corona_connection_string(), "Server=corona");
     // The window goes with its owner.
     window.reset();
@@ -157,7 +185,7 @@ TEST_F(outside_database_windows_test, the_corona_exports_write_every_spectrum_at
         QStringLiteral("No connection to the Optoplex Corona database")));
     scripted_dialogs().clear();
 
-    form.connection_string_editor->setText(connection_string);
+    form.connection_string_editor->set_connection_string(connection_string);
     window->merge_sample_name_and_index = true;
     window->set_sample_description("plate000012");
     window->optoplex_corona_position_index = 22;

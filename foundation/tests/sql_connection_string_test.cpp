@@ -72,6 +72,65 @@ TEST(sql_connection_string, providers_give_their_drivers)
     }
 }
 
+// The password taken out of a string and joined back: the rest stands as written, and the joined
+// string gives the connection the original gave, whatever the password holds.
+TEST(sql_connection_string, a_password_taken_out_and_joined_back_connects_as_before)
+{
+    struct split_case {
+        const char* text;
+        const char* shown;
+        const char* password;
+    };
+    const split_case cases[] = {
+        {"Provider=SQLNCLI.1;Data Source=pc;User ID=sa;Password=se;cret;Persist Security Info=True",
+         "Provider=SQLNCLI.1;Data Source=pc;User ID=sa;cret;Persist Security Info=True", "se"},
+        {"Provider=SQLNCLI10;Data Source=\"(local),1433\";Password=\"a;b}\";User ID=op",
+         "Provider=SQLNCLI10;Data Source=\"(local),1433\";User ID=op", "a;b}"},
+        {"PWD= 'it''s' ;Provider=MariaDB;Data Source=h:3307;User ID=line", "Provider=MariaDB;Data Source=h:3307;User ID=line",
+         "it's"},
+        {"Provider=MariaDB;Socket=/s;password=\"\"\"q\";User=u;", "Provider=MariaDB;Socket=/s;User=u", "\"q"},
+        {"Provider=MariaDB;Socket=/s;User=u;Password= lead", "Provider=MariaDB;Socket=/s;User=u", "lead"},
+        {"Provider=MSDASQL;Driver={MariaDB Unicode};PWD=p w;Socket=/s", "Provider=MSDASQL;Driver={MariaDB Unicode};Socket=/s",
+         "p w"},
+        {"Provider=SQLite;Data Source=/data/mirror.db", "Provider=SQLite;Data Source=/data/mirror.db", ""},
+        {"Password=only", "", "only"},
+    };
+    for (const split_case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const connection_string_parts parts = split_connection_password(text);
+        EXPECT_EQ(parts.shown, QString::fromUtf8(c.shown)) << c.text;
+        EXPECT_EQ(parts.password, QString::fromUtf8(c.password)) << c.text;
+        const QString joined = join_connection_password(parts.shown, parts.password);
+        EXPECT_EQ(split_connection_password(joined).password, parts.password) << c.text;
+        QString error;
+        const auto before = settings_from_connection_string(text, QString(), error);
+        const auto after = settings_from_connection_string(joined, QString(), error);
+        ASSERT_EQ(before.has_value(), after.has_value()) << c.text;
+        if (!before)
+            continue;
+        // ODBC gets the same attributes; the joined password stands last and is named PWD.
+        QStringList before_attributes = before->database.split(u';');
+        QStringList after_attributes = after->database.split(u';');
+        before_attributes.sort();
+        after_attributes.sort();
+        EXPECT_EQ(after_attributes, before_attributes) << c.text;
+        EXPECT_EQ(after->password, before->password) << c.text;
+        EXPECT_EQ(after->user, before->user) << c.text;
+        EXPECT_EQ(after->host, before->host) << c.text;
+    }
+    // A password of spaces and quotes only is quoted.
+    EXPECT_EQ(split_connection_password(join_connection_password(QStringLiteral("A=1"), QStringLiteral(" '{ "))).password,
+              QStringLiteral(" '{ "));
+
+    // A string that arrives without its password keeps the held one only when it names the same.
+    const QString held = QStringLiteral("Provider=MariaDB;Socket=/s;User=u;Password=p");
+    EXPECT_EQ(connection_string_keeping_password(QStringLiteral("Provider=MariaDB;Socket=/s;User=u"), held), held);
+    EXPECT_EQ(connection_string_keeping_password(QStringLiteral("Provider=MariaDB;Socket=/other;User=u"), held),
+              QStringLiteral("Provider=MariaDB;Socket=/other;User=u"));
+    EXPECT_EQ(connection_string_keeping_password(QStringLiteral("Provider=MariaDB;Socket=/s;User=u;PWD=new"), held),
+              QStringLiteral("Provider=MariaDB;Socket=/s;User=u;PWD=new"));
+}
+
 TEST(sql_connection_string, freetds_login_to_a_closed_port_fails_within_the_time_out)
 {
     // A port that was free a moment ago: nothing listens there.

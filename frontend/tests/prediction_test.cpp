@@ -8,6 +8,7 @@
 #include "foundation/folders.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/object_generation.h"
+#include "foundation/sql_connection_string_editor.h"
 #include "frontend/demo_prediction_model.h"
 #include "frontend/prediction_trigger_dialog.h"
 #include "frontend/tests/frontend_fixture.h"
@@ -478,16 +479,30 @@ TEST_F(prediction_test, ole_server_and_connection_string)
     ASSERT_GE(key, 0);
     EXPECT_EQ(ini.value(key + 1), "other.server");
 
-    scripted_dialogs().queue_text("Server=db;Database=corona");
-    w.menu_entry("Settings/Optoplex Corona connection string")->trigger();
-    EXPECT_EQ(scripted_dialogs().log.back().caption, "Optoplex Corona SQL connection");
-    EXPECT_EQ(scripted_dialogs().log.back().text, "Enter connection string: ");
+    {
+        scoped_modal_answers answers([](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Optoplex Corona SQL connection");
+            auto* editor = dialog.findChild<sql_connection_string_editor*>();
+            EXPECT_NE(editor, nullptr);
+            if (editor)
+                editor->set_connection_string("Server=db;Database=corona");
+            return int(QDialog::Accepted);
+        });
+        w.menu_entry("Settings/Optoplex Corona connection string")->trigger();
+    }
     EXPECT_EQ(w.optoplex_corona_connection, "Server=db;Database=corona");
+    const QString file = Tfrontend_demo_production::optoplex_corona_connection_file();
     QString stored;
-    ASSERT_TRUE(read_password_from_file(stored, Tfrontend_demo_production::optoplex_corona_connection_file()));
+    ASSERT_TRUE(read_password_from_file(stored, file));
     EXPECT_EQ(stored, "Server=db;Database=corona");
-    w.OptoplexCoronaconnectionstring1Click();  // cancelled: the proposal is written again
+    {
+        // Cancelled: nothing changes, the file is not written.
+        scoped_modal_answers answers([](QDialog&) { return int(QDialog::Rejected); });
+        QFile::remove(local_path(file));
+        w.OptoplexCoronaconnectionstring1Click();
+    }
     EXPECT_EQ(w.optoplex_corona_connection, "Server=db;Database=corona");
+    EXPECT_FALSE(QFileInfo::exists(local_path(file)));
 }
 
 TEST_F(prediction_test, the_demonstrations_prediction_and_inspection_models_are_the_writers_output)

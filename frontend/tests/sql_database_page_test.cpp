@@ -87,7 +87,7 @@ TEST_F(sql_database_page_test, the_mirror_follows_the_product_and_a_product_with
         auto& settings = dynamic_cast<TSQL_connection_dialog&>(dialog);
         EXPECT_EQ(settings.windowTitle(), "SQL database connection parameters");
         EXPECT_EQ(settings.time_format_editor->text(), "mm\"/\"dd\"/\"yyyy hh:mm:ss AM/PM");
-        settings.connection_string_editor->setText("Provider=SQLite;Data Source=mirror.db");
+        settings.connection_string_editor->set_connection_string("Provider=SQLite;Data Source=mirror.db");
         settings.database_editor->setText("TOVRA");
         settings.table_editor->setText("P2");
         settings.time_format_editor->setText("yyyy-mm-dd hh:nn:ss");

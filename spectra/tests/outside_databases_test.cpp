@@ -119,7 +119,7 @@ TEST_F(outside_databases_test, corona_rows_read_back_what_was_written)
     form.connect_to_corona();
     EXPECT_TRUE(form.connect_button->isEnabled());
     EXPECT_FALSE(form.execute_button->isEnabled());
-    form.connection_string_editor->setText(connection_string);
+    form.connection_string_editor->set_connection_string(connection_string);
     form.connect_to_corona();
     ASSERT_TRUE(form.connected()) << scripted_dialogs().messages().join('|').toStdString();
     EXPECT_FALSE(form.connect_button->isEnabled());
@@ -198,7 +198,7 @@ TEST_F(outside_databases_test, the_grid_reads_the_rows_as_it_needs_them)
         ASSERT_TRUE(db.exec("insert into Corona (PlateNo, Position) values (?, 1)", {plate}));
     Toptoplex_corona_access_form form(&owner);
     optoplex_corona_access_form = &form;
-    form.connection_string_editor->setText(connection_string);
+    form.connection_string_editor->set_connection_string(connection_string);
     form.connect_to_corona();
     ASSERT_TRUE(form.connected()) << scripted_dialogs().messages().join('|').toStdString();
     form.resize(600, 400);
@@ -234,7 +234,7 @@ TEST_F(outside_databases_test, devuriraded_results_and_their_wavelengths)
     Toptoplex_sql_access_form form(&owner);
     EXPECT_EQ(form.windowTitle(), "DevuRiraded SQL database access");
     EXPECT_FALSE(form.execute_button->isEnabled());
-    form.connection_string_editor->setText(connection_string);
+    form.connection_string_editor->set_connection_string(connection_string);
     // The default statement is SQL Server's: the server refuses it with a message.
     form.connect_to_optoplex();
     EXPECT_TRUE(form.connected());
@@ -374,15 +374,15 @@ TEST(outside_databases, connection_strings_are_kept_in_their_files)
     };
     {
         Toptoplex_corona_access_form form;
-        EXPECT_EQ(form.connection_string_editor->text(), "");
-        form.connection_string_editor->setText(QStringLiteral("Provider=SQLOLEDB;Data Source=corona"));
+        EXPECT_EQ(form.connection_string_editor->connection_string(), "");
+        form.connection_string_editor->set_connection_string(QStringLiteral("Provider=SQLOLEDB;Data Source=corona"));
         form.close();
     }
     EXPECT_TRUE(QFile::exists(file_in_application_directory("optoplex_corona_connection.bin")));
     Toptoplex_corona_access_form again;
-    EXPECT_EQ(again.connection_string_editor->text(), "Provider=SQLOLEDB;Data Source=corona");
+    EXPECT_EQ(again.connection_string_editor->connection_string(), "Provider=SQLOLEDB;Data Source=corona");
     Toptoplex_sql_access_form other;
-    EXPECT_EQ(other.connection_string_editor->text(), "");
+    EXPECT_EQ(other.connection_string_editor->connection_string(), "");
     read_connection_file = nullptr;
     write_connection_file = nullptr;
 }
