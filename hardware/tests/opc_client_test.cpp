@@ -308,6 +308,26 @@ TEST_F(opc_client_test, connecting_to_a_server_that_never_completes_its_answer_e
     }
 }
 
+// While the window waits for its server, its own connect, disconnect and "Add items" are refused
+// with the reason; the connection under way is not disturbed by them.
+TEST_F(opc_client_test, the_windows_actions_wait_for_the_call_under_way)
+{
+    server().set_reply_delay_ms(1000);
+    QTimer::singleShot(50, form, [this] {
+        form->connect_button->click();
+        form->disconnect_button->click();
+        form->add_items_button->click();
+    });
+    connect_with({QStringLiteral("Temperature")});
+    const QString waits = QStringLiteral(" is not possible while the call to the OPC server ") + server().address() +
+                          QStringLiteral(" is running. Wait until it ends or stop it first.");
+    EXPECT_EQ(messages(), QStringList({QStringLiteral("Connecting to an OPC server") + waits,
+                                       QStringLiteral("Disconnecting from the OPC server") + waits,
+                                       QStringLiteral("Adding OPC items") + waits}));
+    EXPECT_TRUE(form->dOPCXMLServer.Connected()) << "the slow server's answer still counts";
+    EXPECT_EQ(log(), QStringList{QStringLiteral("connected to server ") + server().address()});
+}
+
 TEST_F(opc_client_test, replies_in_chunks_split_inside_the_tags_give_the_values)
 {
     server().set_chunk_size(7);

@@ -98,7 +98,7 @@ QByteArray http_answer_reader::body() const
 
 int http_answer_reader::status() const
 {
-    return http_status(answer_);
+    return answer_.startsWith("HTTP/1.") ? answer_.mid(9, 3).toInt() : 0;
 }
 
 qsizetype http_answer_reader::empty_line(qsizetype from)
@@ -161,9 +161,4 @@ answer_progress http_answer_reader::read_chunks()
         chunked_body_.append(answer_.constData() + data, qsizetype(size));
         next_chunk_ = data + size + 2;
     }
-}
-
-int http_status(const QByteArray& answer)
-{
-    return answer.startsWith("HTTP/1.") ? answer.mid(9, 3).toInt() : 0;
 }

@@ -46,6 +46,3 @@ private:
     // How far the search for an empty line has looked.
     qsizetype searched_ = 0;
 };
-
-// The status code of the answer's first line; 0 when it is no HTTP/1 status line.
-int http_status(const QByteArray& answer);
