@@ -21,10 +21,9 @@ void TKELDO_98_main::download_configuration()
     }
     const wait_cursor busy;
     const QString local_file = temporary_filename_in_user_folder();
-    if (!sites->ftp_download(local_file)) {
-        show_message(QStringLiteral("Download failed!"));
+    // A failed download has told the user why.
+    if (!sites->ftp_download(local_file))
         return;
-    }
     OpenDialog1.take(local_file);
     const bool loaded = load_configuration();
     QFile::remove(local_path(local_file));

@@ -26,6 +26,7 @@ opc_client::opc_client(QWidget* parent_window)
     no_spectra = 0;
     ellipsometry = false;
     required_object_generation = 4.27f;
+    client_form_->dOPCXMLServer.held_during_calls = this;
 }
 
 opc_client::~opc_client() = default;

@@ -3,6 +3,7 @@
 #include "foundation/date_time_value.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/number_text.h"
+#include "foundation/running_work.h"
 #include "foundation/text_items.h"
 #include "foundation/user_dialogs.h"
 #include "platform/opc/opc_browse_dialog.h"
@@ -155,6 +156,8 @@ void Topc_client_form::connect_to_server()
         show_message(QStringLiteral("No OPC server selected!\n\rSelect OPC Server first before you try to connect ..."));
         return;
     }
+    if (!refuse_while_held(&dOPCXMLServer, QStringLiteral("Connecting to an OPC server")))
+        return;
     if (dOPCXMLServer.Active())
         dOPCXMLServer.SetActive(false);
     dOPCXMLServer.ServerName = server_list->currentText();
@@ -166,18 +169,22 @@ void Topc_client_form::connect_to_server()
         group.AddItem(item);
     try {
         dOPCXMLServer.SetActive(true);
-    } catch (const opc_error&) {
+    } catch (const opc_error& error) {
         group.RemoveAll();
+        show_message(QStringLiteral("OPC client: ") + QString::fromStdString(error.what()));
     }
 }
 
 void Topc_client_form::disconnect_from_server()
 {
-    dOPCXMLServer.SetActive(false);
+    if (refuse_while_held(&dOPCXMLServer, QStringLiteral("Disconnecting from the OPC server")))
+        dOPCXMLServer.SetActive(false);
 }
 
 void Topc_client_form::add_items()
 {
+    if (!refuse_while_held(&dOPCXMLServer, QStringLiteral("Adding OPC items")))
+        return;
     dOPCBrowseDlg browser(dOPCXMLServer, this);
     if (run_modal(browser) != QDialog::Accepted)
         return;
@@ -186,8 +193,9 @@ void Topc_client_form::add_items()
         log(QStringLiteral("Item %1 insert to group %2").arg(item, group.Name));
         try {
             group.AddItem(item);
-        } catch (const opc_error&) {
+        } catch (const opc_error& error) {
             dOPCXMLServer.SetActive(false);
+            show_message(QStringLiteral("OPC client: ") + QString::fromStdString(error.what()));
             return;
         }
         my_selected_items << item;

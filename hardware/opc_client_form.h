@@ -53,8 +53,8 @@ public:
     int32_t opc_update_rate = 1000;
     QStringList my_selected_items;
 
-    // Connects to the server of the server list and subscribes every selected item; any failure
-    // leaves the connection off.
+    // Connects to the server of the server list and subscribes every selected item; a failure
+    // leaves the connection off and tells the user why, naming the server.
     void connect_to_server();
     void disconnect_from_server();
     // "Add items": the items picked in the browse dialog join the group and the selection.

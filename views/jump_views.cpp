@@ -361,10 +361,9 @@ void jump_to_ftp_configuration::click(int32_t, int32_t, bool)
     const QString local = with_extension_of(
         file_beside_program(owner->program_directory(), QStringLiteral("___ftp_download.mvd")), filename);
     QFile::remove(local_path(local));
-    if (!ftp_download_general(website, user, password, local, filename)) {
-        show_message(QStringLiteral("Download failed!"));
+    // A failed download has told the user why.
+    if (!ftp_download_general(website, user, password, local, filename))
         return;
-    }
     owner->set_view_command_info(owner->take_ftp_download(website, user, password, filename));
     owner->set_view_command(jump_views_unit::load_prefix + local);
 }

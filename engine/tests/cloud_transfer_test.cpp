@@ -268,7 +268,8 @@ TEST_F(cloud_transfer, failed_transfers_keep_the_configuration_and_the_caption)
     window->setWindowTitle(QStringLiteral("KELDO current.kq2"));
     select_site(QStringLiteral("not there.kq2"));
     window->download_configuration();
-    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Download failed!")});
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("The download of not there.kq2 from ") + servers.ftp_server() +
+                                                          QStringLiteral(" failed: Remote file not found.")});
     EXPECT_EQ(window->sample_description_text, QStringLiteral("current"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("KELDO current.kq2"));
 

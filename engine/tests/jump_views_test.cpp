@@ -219,7 +219,8 @@ TEST_F(jump_views, an_ftp_jump_downloads_beside_the_program_and_the_window_loads
         EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join(u'|').toStdString();
     }
     EXPECT_EQ(command_after_click(new_jump(QStringLiteral("not there.kq2"))), QStringLiteral("untouched"));
-    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Download failed!")});
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("The download of not there.kq2 from ") + servers.ftp_server() +
+                                                          QStringLiteral(" failed: Remote file not found.")});
 }
 
 TEST_F(jump_views, a_script_element_runs_once_per_press_and_never_while_busy)

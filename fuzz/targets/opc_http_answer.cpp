@@ -1,5 +1,5 @@
 // OPC XML-DA answers as the client receives them over HTTP: the answer read when part of it has
-// come (split where the first byte says) and when all of it has, then, once complete, its body read
+// come (split where the first byte says) and then the rest, then, once complete, its body read
 // as a response with its item list.
 #include "fuzz/fuzz_target.h"
 #include "platform/opc/http_answer.h"
@@ -21,14 +21,14 @@ QByteArray answer_with_length(const QByteArray& body)
 FUZZ_TARGET(opc_http_answer)
 {
     const QByteArray answer(reinterpret_cast<const char*>(data), qsizetype(size));
-    QByteArray body;
     const qsizetype part = answer.isEmpty() ? 0 : qsizetype(uint8_t(answer[0])) * answer.size() / 256;
-    (void)read_http_answer(answer.left(part), body);
-    const answer_progress progress = read_http_answer(answer, body);
+    http_answer_reader reader;
+    (void)reader.take(answer.left(part));
+    const answer_progress progress = reader.take(answer.mid(part));
     if (progress != answer_progress::complete && progress != answer_progress::until_closed)
         return;
     try {
-        const xml_element response = xml_da_response(address, action, http_status(answer), body);
+        const xml_element response = xml_da_response(address, action, reader.status(), reader.body());
         for (const xml_da_item& item : xml_da_items(response.child(QStringLiteral("RItemList"))))
             (void)item.value.toString();
     } catch (const opc_error&) {

@@ -104,6 +104,8 @@ void fake_opc_server::reset()
     malformed_ = false;
     reply_delay_ms_ = 0;
     chunk_size_ = 0;
+    drip_ms_ = 0;
+    silent_ = false;
 }
 
 void fake_opc_server::serve()
@@ -149,12 +151,21 @@ void fake_opc_server::answer(int client)
             wanted = head_end + 4 + length;
         }
     }
+    if (silent_) {
+        keep_silent(client);
+        return;
+    }
+    QByteArray given;
     {
         const std::lock_guard lock(mutex_);
-        if (!answer_.isEmpty()) {
-            send_all(client, answer_);
-            return;
-        }
+        given = answer_;
+    }
+    if (!given.isEmpty()) {
+        if (drip_ms_ > 0)
+            drip(client, given);
+        else
+            send_all(client, given);
+        return;
     }
     const QByteArray body = malformed_ ? QByteArray("<soap:Envelope><broken") : soap_envelope(respond(request.mid(request.indexOf("\r\n\r\n") + 4)));
     std::this_thread::sleep_for(std::chrono::milliseconds(reply_delay_ms_));
@@ -175,6 +186,30 @@ void fake_opc_server::answer(int client)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     send_all(client, "0\r\n\r\n");
+}
+
+void fake_opc_server::drip(int client, const QByteArray& answer) const
+{
+    for (const char byte : answer) {
+        const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(drip_ms_);
+        while (std::chrono::steady_clock::now() < next) {
+            if (stop_ || drip_ms_ == 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(fake_opc_server_unit::tick_ms));
+        }
+        if (!send_all(client, QByteArray(1, byte)))
+            return;
+    }
+}
+
+void fake_opc_server::keep_silent(int client) const
+{
+    char buffer[256];
+    while (silent_ && !stop_) {
+        pollfd waiting{client, POLLIN, 0};
+        if (::poll(&waiting, 1, fake_opc_server_unit::tick_ms) > 0 && ::recv(client, buffer, sizeof buffer, 0) <= 0)
+            return;
+    }
 }
 
 void fake_opc_server::set_answer(const QByteArray& answer)

@@ -6,8 +6,9 @@
 // double), "Counter" (a double counting up by 1 every 20 ms), "Setpoint" and "tag" (integers), "Running" (a
 // boolean), "Status" (a text) and the branch "Line1" with "Line1.Speed" (a double). Writes are
 // recorded as lines "write item value". It can be stopped and started again at the same address
-// (forgetting its subscriptions, as a restarted server does), delay its replies and send them in
-// small chunks ("Transfer-Encoding: chunked"), each chunk on its own.
+// (forgetting its subscriptions, as a restarted server does), delay its replies, send them in
+// small chunks ("Transfer-Encoding: chunked"), each chunk on its own, send a given answer a byte at
+// a time, or take requests and never answer.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -37,6 +38,10 @@ public:
     // Sends these bytes, head and body as they stand, as the answer to every request; empty: answers
     // as a server.
     void set_answer(const QByteArray& answer);
+    // Sends the answer of set_answer one byte every this many ms; 0 sends it at once.
+    void set_answer_drip_ms(int ms) { drip_ms_ = ms; }
+    // Takes each request and answers nothing until the client goes or the silence ends.
+    void set_silent(bool silent) { silent_ = silent; }
     void set_reply_delay_ms(int ms) { reply_delay_ms_ = ms; }
     // Replies in chunks of this many bytes; 0 sends them whole with their length.
     void set_chunk_size(int bytes) { chunk_size_ = bytes; }
@@ -59,6 +64,10 @@ private:
     void serve();
     void answer(int client);
     static bool send_all(int client, const QByteArray& bytes);
+    // The answer's bytes one by one, drip_ms_ apart, while the dripping is wanted.
+    void drip(int client, const QByteArray& answer) const;
+    // Waits until the client closes the connection or the silence or the server ends.
+    void keep_silent(int client) const;
     QString respond(const QByteArray& body);
     // An item value as the element named so ("Items" in a polled refresh, "ItemValue" in a
     // subscription's reply).
@@ -70,6 +79,8 @@ private:
     std::atomic<bool> malformed_{false};
     std::atomic<int> reply_delay_ms_{0};
     std::atomic<int> chunk_size_{0};
+    std::atomic<int> drip_ms_{0};
+    std::atomic<bool> silent_{false};
     mutable std::mutex mutex_;
     std::map<QString, QVariant> values_;
     std::map<QString, subscription> subscriptions_;

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -126,7 +127,11 @@ TEST_F(opc_client_test, failures_leave_the_connection_off_without_a_connect_line
     EXPECT_FALSE(form->dOPCXMLServer.Active());
     EXPECT_EQ(form->dOPCXMLServer.Group().Count(), 0);
     EXPECT_TRUE(log().isEmpty()) << log().join(u'|').toStdString();
-    EXPECT_TRUE(messages().isEmpty());
+    // Each failure is told once, naming what failed.
+    ASSERT_EQ(messages().size(), 3) << messages().join(u'|').toStdString();
+    EXPECT_TRUE(messages().at(0).contains(QStringLiteral("Vendor.OPC.Simulation.1 is no OPC XML-DA address")));
+    EXPECT_TRUE(messages().at(1).contains(QStringLiteral("http://127.0.0.1:1/opc cannot be reached")));
+    EXPECT_TRUE(messages().at(2).contains(QStringLiteral("refused the item NoSuchItem"))) << messages().at(2).toStdString();
 
     connect_with({QStringLiteral("Temperature")});
     ASSERT_TRUE(form->dOPCXMLServer.Active());
@@ -243,6 +248,84 @@ TEST_F(opc_client_test, a_slow_server_leaves_the_program_running)
     // A poll waiting on the program's thread would have let the timer fire once at most.
     EXPECT_GE(ticks, 10) << "the timer kept firing during the reply's four seconds";
     EXPECT_TRUE(form->dOPCXMLServer.Connected());
+}
+
+// A server that keeps the client waiting, or sends more than any answer may hold, is given up within
+// the limit of the whole call, with a message naming it; the window's timers run meanwhile.
+TEST_F(opc_client_test, connecting_to_a_server_that_never_completes_its_answer_ends_with_a_message)
+{
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n";
+    QByteArray one_byte_chunks = head + "Transfer-Encoding: chunked\r\n\r\n";
+    one_byte_chunks += QByteArray("1\r\n \r\n").repeated(8 << 20);
+    QString attributes;
+    for (int i = 0; i < 100000; ++i)
+        attributes += QStringLiteral(" a%1=\"%1\"").arg(i);
+    const QByteArray crowded = soap_envelope(QStringLiteral("<GetStatusResponse%1><Status/></GetStatusResponse>").arg(attributes));
+    const QByteArray status = soap_envelope(QStringLiteral("<GetStatusResponse><Status/></GetStatusResponse>"));
+    struct row {
+        const char* server;
+        QByteArray answer;
+        int drip_ms;
+        bool silent;
+        QString reason;
+        // The call takes the whole limit, so the window's timer must have fired meanwhile.
+        bool waits_out_the_limit;
+    };
+    const row rows[] = {
+        {"silent", {}, 0, true, QStringLiteral("did not answer within 5 s."), true},
+        {"a byte every 4 s", head + "Content-Length: " + QByteArray::number(status.size()) + "\r\n\r\n" + status, 4000,
+         false, QStringLiteral("did not answer within 5 s."), true},
+        {"8 MiB of 1-byte chunks", one_byte_chunks, 0, false, QStringLiteral("gave a malformed HTTP answer."), false},
+        {"100,000 attributes", head + "Content-Length: " + QByteArray::number(crowded.size()) + "\r\n\r\n" + crowded, 0,
+         false, QStringLiteral("an element with more than 1000 attributes."), false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.server);
+        server().reset();
+        server().set_answer(r.answer);
+        server().set_answer_drip_ms(r.drip_ms);
+        server().set_silent(r.silent);
+        scripted_dialogs().log.clear();
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start();
+        QElapsedTimer clock;
+        clock.start();
+        connect_with({QStringLiteral("Temperature")});
+        const qint64 took = clock.elapsed();
+        EXPECT_FALSE(form->dOPCXMLServer.Active());
+        ASSERT_EQ(messages().size(), 1) << messages().join(u'|').toStdString();
+        EXPECT_TRUE(messages().at(0).startsWith(QStringLiteral("OPC client: The OPC server ") + server().address()))
+            << messages().at(0).toStdString();
+        EXPECT_TRUE(messages().at(0).endsWith(r.reason)) << messages().at(0).toStdString();
+        // Generous against a busy machine, far below what a wait per read or a quadratic decoding takes.
+        EXPECT_LT(took, 3 * xml_da_call_limit_ms);
+        if (r.waits_out_the_limit) {
+            EXPECT_GE(ticks, 10) << "the window's timer stood still during the call";
+        }
+    }
+}
+
+// While the window waits for its server, its own connect, disconnect and "Add items" are refused
+// with the reason; the connection under way is not disturbed by them.
+TEST_F(opc_client_test, the_windows_actions_wait_for_the_call_under_way)
+{
+    server().set_reply_delay_ms(1000);
+    QTimer::singleShot(50, form, [this] {
+        form->connect_button->click();
+        form->disconnect_button->click();
+        form->add_items_button->click();
+    });
+    connect_with({QStringLiteral("Temperature")});
+    const QString waits = QStringLiteral(" is not possible while the call to the OPC server ") + server().address() +
+                          QStringLiteral(" is running. Wait until it ends or stop it first.");
+    EXPECT_EQ(messages(), QStringList({QStringLiteral("Connecting to an OPC server") + waits,
+                                       QStringLiteral("Disconnecting from the OPC server") + waits,
+                                       QStringLiteral("Adding OPC items") + waits}));
+    EXPECT_TRUE(form->dOPCXMLServer.Connected()) << "the slow server's answer still counts";
+    EXPECT_EQ(log(), QStringList{QStringLiteral("connected to server ") + server().address()});
 }
 
 TEST_F(opc_client_test, replies_in_chunks_split_inside_the_tags_give_the_values)
@@ -382,6 +465,61 @@ TEST(xml_da_replies, item_values_are_read_in_the_published_shapes)
     EXPECT_EQ(next[0].client_handle, QStringLiteral("0"));
     EXPECT_EQ(next[0].value, QVariant(qlonglong(3)));
     EXPECT_FALSE(next[0].good);
+}
+
+// However the answer is cut on its way, the reader comes to the same end and the same body.
+TEST(http_answer_reader, an_answer_cut_anywhere_reads_as_the_whole)
+{
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n";
+    struct row {
+        QByteArray answer;
+        answer_progress progress;
+        QByteArray body;
+    };
+    const row rows[] = {
+        {head + "Content-Length: 5\r\n\r\nhello", answer_progress::complete, "hello"},
+        {head + "Transfer-Encoding: chunked\r\n\r\n3;x=y\r\nabc\r\n1\r\n\r\r\n0\r\n\r\n", answer_progress::complete, "abc\r"},
+        {head + "Transfer-Encoding: chunked\r\n\r\n2\r\nab\r\n0\r\nExpires: never\r\n\r\n", answer_progress::complete, "ab"},
+        {head + "Transfer-Encoding: chunked\r\n\r\n2\r\nab\r\n1", answer_progress::incomplete, {}},
+        {head + "\r\nuntil the end", answer_progress::until_closed, "until the end"},
+        {head + "Transfer-Encoding: chunked\r\n\r\n2\r\nabX\r\n", answer_progress::malformed, {}},
+        {head + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray(2000, '0'), answer_progress::malformed, {}},
+    };
+    for (const row& r : rows) {
+        for (qsizetype cut = 0; cut <= r.answer.size(); ++cut) {
+            SCOPED_TRACE(r.answer.left(60).toStdString() + " cut at " + std::to_string(cut));
+            http_answer_reader reader;
+            reader.take(r.answer.left(cut));
+            EXPECT_EQ(reader.take(r.answer.mid(cut)), r.progress);
+            if (r.progress == answer_progress::complete || r.progress == answer_progress::until_closed) {
+                EXPECT_EQ(reader.body(), r.body);
+            }
+        }
+        http_answer_reader by_bytes;
+        for (const char byte : r.answer)
+            by_bytes.take(&byte, 1);
+        EXPECT_EQ(by_bytes.progress(), r.progress);
+        EXPECT_EQ(by_bytes.status(), 200);
+    }
+}
+
+// The attributes are counted on the text before the reader compares them with one another: values
+// and comments holding "=" or ">" do not count.
+TEST(xml_da_replies, an_element_holds_at_most_the_limit_of_attributes)
+{
+    const auto element = [](int count) {
+        QByteArray text = "<!-- a=1 b=2 --><a";
+        for (int i = 0; i < count; ++i)
+            text += " a" + QByteArray::number(i) + "='x=>y'";
+        return text + "><![CDATA[c=d]]></a>";
+    };
+    xml_element root;
+    QString problem;
+    EXPECT_TRUE(parse_xml(element(xml_attribute_limit), root, &problem)) << problem.toStdString();
+    EXPECT_EQ(root.attributes.size(), size_t(xml_attribute_limit));
+    EXPECT_EQ(root.attribute(QStringLiteral("a7")), QStringLiteral("x=>y"));
+    EXPECT_FALSE(parse_xml(element(xml_attribute_limit + 1), root, &problem));
+    EXPECT_EQ(problem, QStringLiteral("an element with more than 1000 attributes"));
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 #include "platform/opc/http_answer.h"
 
+#include <QByteArrayView>
+
+#include <algorithm>
+
 namespace {
 namespace http_answer_unit {
+
+// A chunk's size line, extensions included, is no longer than this.
+constexpr qsizetype longest_size_line = 1024;
 
 // The value of a field of the head (lower case, with the CR LF before it), trimmed; empty when the
 // head lacks it.
@@ -15,82 +22,143 @@ QByteArray head_field(const QByteArray& head, const QByteArray& field)
     return head.mid(value, line_end < 0 ? -1 : line_end - value).trimmed();
 }
 
-// The body of an answer sent in chunks, from the first chunk at from: complete, incomplete while
-// more must come, or malformed.
-enum class chunked_body { complete, incomplete, malformed };
-
-chunked_body decode_chunks(const QByteArray& answer, qsizetype from, QByteArray& body)
+// The size of a chunk's size line: hexadecimal digits between blanks, perhaps followed by
+// extensions after ";"; -1 when it is none or above the limit of an answer. Read without copies:
+// an answer of small chunks has millions of them.
+qsizetype chunk_size(QByteArrayView line)
 {
-    body.clear();
-    for (;;) {
-        const qsizetype line_end = answer.indexOf("\r\n", from);
-        if (line_end < 0)
-            return chunked_body::incomplete;
-        // A chunk's size may be followed by extensions after ";".
-        QByteArray size_text = answer.mid(from, line_end - from);
-        const qsizetype extensions = size_text.indexOf(';');
-        if (extensions >= 0)
-            size_text.truncate(extensions);
-        size_text = size_text.trimmed();
-        bool ok = false;
-        const qlonglong size = size_text.toLongLong(&ok, 16);
-        if (!ok || size < 0 || size > http_answer_limit)
-            return chunked_body::malformed;
-        from = line_end + 2;
-        if (size == 0) {
-            // Trailer lines, if any, end with an empty line.
-            if (answer.mid(from, 2) == "\r\n")
-                return chunked_body::complete;
-            return answer.indexOf("\r\n\r\n", from) >= 0 ? chunked_body::complete : chunked_body::incomplete;
-        }
-        if (answer.size() - from < size + 2)
-            return chunked_body::incomplete;
-        if (answer.mid(from + size, 2) != "\r\n")
-            return chunked_body::malformed;
-        body.append(answer.constData() + from, qsizetype(size));
-        from += size + 2;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    qsizetype at = 0;
+    while (at < line.size() && blank(line[at]))
+        ++at;
+    const qsizetype digits = at;
+    int64_t size = 0;
+    for (; at < line.size(); ++at) {
+        const char c = line[at];
+        const int digit = c >= '0' && c <= '9' ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0)
+            break;
+        size = size * 16 + digit;
+        if (size > http_answer_limit)
+            return -1;
     }
+    if (at == digits)
+        return -1;
+    while (at < line.size() && blank(line[at]))
+        ++at;
+    return at == line.size() || line[at] == ';' ? qsizetype(size) : -1;
 }
 
 }  // namespace http_answer_unit
 }  // namespace
 
-answer_progress read_http_answer(const QByteArray& answer, QByteArray& body)
+answer_progress http_answer_reader::take(const char* bytes, qsizetype count)
+{
+    if (progress_ == answer_progress::complete || progress_ == answer_progress::malformed)
+        return progress_;
+    if (answer_.size() + count > http_answer_limit)
+        return progress_ = answer_progress::malformed;
+    answer_.append(bytes, count);
+    if (framing_ == framing::unknown)
+        progress_ = read_head();
+    switch (framing_) {
+    case framing::unknown:
+        break;
+    case framing::length:
+        if (answer_.size() - body_start_ >= length_)
+            progress_ = answer_progress::complete;
+        break;
+    case framing::chunks:
+        progress_ = read_chunks();
+        break;
+    case framing::until_closed:
+        progress_ = answer_progress::until_closed;
+        break;
+    }
+    return progress_;
+}
+
+QByteArray http_answer_reader::body() const
+{
+    switch (framing_) {
+    case framing::length:
+        return answer_.mid(body_start_, length_);
+    case framing::chunks:
+        return chunked_body_;
+    case framing::until_closed:
+        return answer_.mid(body_start_);
+    case framing::unknown:
+        break;
+    }
+    return {};
+}
+
+int http_answer_reader::status() const
+{
+    return answer_.startsWith("HTTP/1.") ? answer_.mid(9, 3).toInt() : 0;
+}
+
+qsizetype http_answer_reader::empty_line(qsizetype from)
+{
+    const qsizetype found = answer_.indexOf("\r\n\r\n", std::max(from, searched_));
+    searched_ = found >= 0 ? found : std::max(from, answer_.size() - 3);
+    return found;
+}
+
+answer_progress http_answer_reader::read_head()
 {
     using namespace http_answer_unit;
-    if (answer.size() > http_answer_limit)
-        return answer_progress::malformed;
-    const qsizetype head_end = answer.indexOf("\r\n\r\n");
+    const qsizetype head_end = empty_line(0);
     if (head_end < 0)
         return answer_progress::incomplete;
-    const QByteArray head = answer.left(head_end).toLower();
-    const qsizetype body_start = head_end + 4;
+    const QByteArray head = answer_.left(head_end).toLower();
+    body_start_ = head_end + 4;
+    searched_ = body_start_;
     if (head_field(head, "transfer-encoding").contains("chunked")) {
-        switch (decode_chunks(answer, body_start, body)) {
-        case chunked_body::complete:
-            return answer_progress::complete;
-        case chunked_body::incomplete:
-            return answer_progress::incomplete;
-        case chunked_body::malformed:
-            return answer_progress::malformed;
-        }
+        framing_ = framing::chunks;
+        next_chunk_ = body_start_;
+        return answer_progress::incomplete;
     }
     const QByteArray length_text = head_field(head, "content-length");
     if (length_text.isEmpty()) {
-        body = answer.mid(body_start);
+        framing_ = framing::until_closed;
         return answer_progress::until_closed;
     }
     bool ok = false;
     const qlonglong length = length_text.toLongLong(&ok);
-    if (!ok || length < 0 || length > http_answer_limit - body_start)
+    if (!ok || length < 0 || length > http_answer_limit - body_start_)
         return answer_progress::malformed;
-    if (answer.size() - body_start < length)
-        return answer_progress::incomplete;
-    body = answer.mid(body_start, qsizetype(length));
-    return answer_progress::complete;
+    framing_ = framing::length;
+    length_ = qsizetype(length);
+    return answer_progress::incomplete;
 }
 
-int http_status(const QByteArray& answer)
+answer_progress http_answer_reader::read_chunks()
 {
-    return answer.startsWith("HTTP/1.") ? answer.mid(9, 3).toInt() : 0;
+    using namespace http_answer_unit;
+    for (;;) {
+        const qsizetype line_end = answer_.indexOf("\r\n", next_chunk_);
+        if (line_end < 0)
+            return answer_.size() - next_chunk_ > longest_size_line ? answer_progress::malformed
+                                                                     : answer_progress::incomplete;
+        const qsizetype size = chunk_size(QByteArrayView(answer_.constData() + next_chunk_, line_end - next_chunk_));
+        if (size < 0)
+            return answer_progress::malformed;
+        const qsizetype data = line_end + 2;
+        if (size == 0) {
+            // Trailer lines, if any, end with an empty line.
+            if (answer_.mid(data, 2) == "\r\n")
+                return answer_progress::complete;
+            return empty_line(data) >= 0 ? answer_progress::complete : answer_progress::incomplete;
+        }
+        if (answer_.size() - data < size + 2)
+            return answer_progress::incomplete;
+        if (answer_[data + size] != '\r' || answer_[data + size + 1] != '\n')
+            return answer_progress::malformed;
+        chunked_body_.append(answer_.constData() + data, qsizetype(size));
+        next_chunk_ = data + size + 2;
+    }
 }

@@ -2,17 +2,24 @@
 
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
+#include "foundation/running_work.h"
+#include "foundation/timing.h"
 
 #include <QFile>
 #include <QMetaObject>
 #include <QTextStream>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
 #include <utility>
 
 namespace {
 namespace opc_server_unit {
 
 constexpr int32_t shortest_update_ms = 10;
+// A call awaited on the main thread is looked at this often, ms.
+constexpr int32_t wait_step_ms = 10;
 
 QString bool_text(bool value)
 {
@@ -98,13 +105,15 @@ QString TdOPCItem::ValueStr() const
 
 void TdOPCItem::WriteSync(const QVariant& value)
 {
+    // The item may go while the answer is awaited.
+    const QString item_id = ItemID;
     const xml_element answer = server_.call(
         QStringLiteral("Write"), QStringLiteral("<Write xmlns=\"%1\" ReturnValuesOnReply=\"false\"><Options/><ItemList>"
                                                 "<Items ItemName=\"%2\">%3</Items></ItemList></Write>")
-                                     .arg(xml_da_namespace, xml_escaped(ItemID), xml_da_value_element(value)));
+                                     .arg(xml_da_namespace, xml_escaped(item_id), xml_da_value_element(value)));
     for (const xml_da_item& item : xml_da_items(answer.child(QStringLiteral("RItemList"))))
         if (!item.result_id.isEmpty())
-            throw opc_error(QStringLiteral("The OPC server refused the write to %1: %2").arg(ItemID, item.result_id));
+            throw opc_error(QStringLiteral("The OPC server refused the write to %1: %2").arg(item_id, item.result_id));
 }
 
 void TdOPCGroup::SetUpdateRate(int32_t ms)
@@ -122,16 +131,17 @@ void TdOPCGroup::SetIsActive(bool active)
 TdOPCItem& TdOPCGroup::AddItem(const QString& item_id)
 {
     items_.push_back(std::make_unique<TdOPCItem>(server_, item_id));
+    TdOPCItem* const added = items_.back().get();
     // A server being looked for again subscribes every item when it is found.
     if (server_.Connected()) {
         try {
             server_.subscribe();
         } catch (const opc_error&) {
-            items_.pop_back();
+            std::erase_if(items_, [added](const std::unique_ptr<TdOPCItem>& item) { return item.get() == added; });
             throw;
         }
     }
-    return *items_.back();
+    return *added;
 }
 
 void TdOPCGroup::RemoveAll()
@@ -155,9 +165,38 @@ TdOPCServer::TdOPCServer(QObject* parent) : QObject(parent), group_(*this)
 
 TdOPCServer::~TdOPCServer() = default;
 
+template <class result>
+result TdOPCServer::wait_for(std::function<result()> job)
+{
+    const auto answer = std::make_shared<std::promise<result>>();
+    std::future<result> answered = answer->get_future();
+    calls_.run([answer, job = std::move(job)] {
+        try {
+            answer->set_value(job());
+        } catch (const opc_error&) {
+            answer->set_exception(std::current_exception());
+        }
+    });
+    const running_work waiting(QStringLiteral("the call to the OPC server ") + ServerName, {this, held_during_calls});
+    // Once the application is told to quit, Delay returns at once and the short waits for the
+    // answer remain.
+    while (answered.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        Delay(opc_server_unit::wait_step_ms, waiting);
+    return answered.get();
+}
+
 xml_element TdOPCServer::call(const QString& action, const QString& request_element)
 {
-    return xml_da_call(ServerName, action, request_element);
+    return wait_for<xml_element>(
+        [address = ServerName, action, request_element] { return xml_da_call(address, action, request_element); });
+}
+
+QStringList TdOPCServer::item_ids() const
+{
+    QStringList items;
+    for (int32_t i = 0; i < group_.Count(); ++i)
+        items << group_.Item(i).ItemID;
+    return items;
 }
 
 void TdOPCServer::SetActive(bool active)
@@ -174,16 +213,22 @@ void TdOPCServer::SetActive(bool active)
             OnDisconnect();
         return;
     }
-    opc_server_unit::check_status(ServerName);
+    using namespace opc_server_unit;
+    const uint64_t era = era_;
+    const subscription_answer made = wait_for<subscription_answer>(
+        [address = ServerName, items = item_ids(), rate = group_.UpdateRate()] {
+            check_status(address);
+            return items.isEmpty() ? subscription_answer() : subscribe_items(address, items, rate);
+        });
+    if (era != era_) {
+        if (!made.handle.isEmpty())
+            calls_.run([address = ServerName, handle = made.handle] { cancel(address, handle); });
+        return;
+    }
     lost_ = false;
     active_ = true;
-    try {
-        if (group_.Count() > 0)
-            subscribe();
-    } catch (const opc_error&) {
-        active_ = false;
-        throw;
-    }
+    subscription_ = made.handle;
+    take_values(made.values);
     update_timer();
     if (OnConnect)
         OnConnect();
@@ -191,11 +236,16 @@ void TdOPCServer::SetActive(bool active)
 
 void TdOPCServer::subscribe()
 {
+    using namespace opc_server_unit;
     cancel_subscription();
-    QStringList items;
-    for (int32_t i = 0; i < group_.Count(); ++i)
-        items << group_.Item(i).ItemID;
-    const opc_server_unit::subscription_answer made = opc_server_unit::subscribe_items(ServerName, items, group_.UpdateRate());
+    const uint64_t era = era_;
+    const subscription_answer made = wait_for<subscription_answer>(
+        [address = ServerName, items = item_ids(), rate = group_.UpdateRate()] { return subscribe_items(address, items, rate); });
+    if (era != era_ || !Connected()) {
+        calls_.run([address = ServerName, handle = made.handle] { cancel(address, handle); });
+        throw opc_error(QStringLiteral("The connection to the OPC server %1 changed while the items were subscribed.")
+                            .arg(ServerName));
+    }
     subscription_ = made.handle;
     take_values(made.values);
 }
@@ -215,10 +265,7 @@ void TdOPCServer::Refresh()
     if (!active_ || call_under_way_ || (!lost_ && subscription_.isEmpty()))
         return;
     call_under_way_ = true;
-    QStringList items;
-    for (int32_t i = 0; i < group_.Count(); ++i)
-        items << group_.Item(i).ItemID;
-    calls_.run([this, era = era_, address = ServerName, handle = subscription_, lost = lost_, items,
+    calls_.run([this, era = era_, address = ServerName, handle = subscription_, lost = lost_, items = item_ids(),
                 rate = group_.UpdateRate()] {
         using namespace opc_server_unit;
         call_result result;

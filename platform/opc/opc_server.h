@@ -2,11 +2,14 @@
 
 // TdOPCServer: the connection of the OPC client window to one OPC XML-DA server, with one group of
 // items. Activating it asks the server for its status; the group's items form one subscription,
-// refreshed by polling at the group's update rate while the group is active. The polls run on a
-// thread of their own, so that a slow server does not hold up the program. Events arrive on the
-// thread that owns the component (the main thread): OnConnect, OnDisconnect (the user's
-// deactivation), OnConnectionLost and OnDatachange with the items whose value, quality or time
-// stamp changed.
+// refreshed by polling at the group's update rate while the group is active. Every call to the
+// server runs on a thread of its own and ends within xml_da_call_limit_ms, so that a slow or silent
+// server does not hold up the program: the polls hand their answers back later, while the calls
+// whose answer their caller needs (connecting, subscribing, writing, browsing) wait for it with the
+// window alive, announced as a running_work that holds the server and held_during_calls. Events
+// arrive on the thread that owns the component (the main thread): OnConnect, OnDisconnect (the
+// user's deactivation), OnConnectionLost and OnDatachange with the items whose value, quality or
+// time stamp changed.
 //
 // A poll that fails, or whose answer is malformed, loses the connection: the items forget their
 // values, OnConnectionLost runs, and the component, still active, tries at the update rate to
@@ -98,7 +101,8 @@ public:
     // Active, and the server answered the last poll.
     bool Connected() const { return active_ && !lost_; }
     // Connects (opc_error when the server does not answer; the component stays inactive) or
-    // disconnects.
+    // disconnects. A connection given up while its answer was awaited (a disconnection, the items
+    // removed) stays inactive.
     void SetActive(bool active);
     TdOPCGroup& Group() { return group_; }
 
@@ -107,6 +111,9 @@ public:
     // Starts one poll of the subscription, or one attempt to find a lost server again, as the
     // timer does; nothing while the previous one is under way.
     void Refresh();
+
+    // What else the waiting calls hold, for the paths that remove it: the device of the window.
+    const void* held_during_calls = this;
 
     std::function<void()> OnConnect;
     std::function<void()> OnDisconnect;
@@ -117,8 +124,14 @@ private:
     friend class TdOPCGroup;
     friend class TdOPCItem;
     struct call_result;
+    // Runs the job on the call thread and returns its result (or throws its opc_error) once it
+    // ended, handling the window's events meanwhile.
+    template <class result>
+    result wait_for(std::function<result()> job);
     xml_element call(const QString& action, const QString& request_element);
+    QStringList item_ids() const;
     // A new subscription of every item of the group; the items' first values come with it.
+    // opc_error as well when the connection changed while the answer was awaited.
     void subscribe();
     void cancel_subscription();
     void take_values(const std::vector<xml_da_item>& items);

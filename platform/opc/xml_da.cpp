@@ -11,20 +11,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <limits>
 
 namespace {
 namespace xml_da_unit {
+
+using call_clock = std::chrono::steady_clock;
 
 struct http_answer {
     int status = 0;
     QByteArray body;
 };
 
-// A connected TCP socket to the host, closed with the object.
+// A connected TCP socket to the host, closed with the object. Every wait on it ends at the
+// deadline, so that the whole exchange ends there.
 class tcp_connection {
 public:
-    tcp_connection(const QString& host, int port)
+    tcp_connection(const QString& host, int port, call_clock::time_point deadline) : deadline_(deadline)
     {
         addrinfo hints{};
         hints.ai_family = AF_UNSPEC;
@@ -65,23 +69,26 @@ public:
         }
         return true;
     }
-    // Appends what arrives; 0 when the peer closed, -1 when nothing came in time or on failure.
-    int receive(QByteArray& into) const
+    // Hands what arrives to the reader; 0 when the peer closed, -1 when nothing came before the
+    // deadline or on failure.
+    int receive(http_answer_reader& reader) const
     {
         if (!ready(POLLIN))
             return -1;
-        char buffer[8192];
+        char buffer[65536];
         const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
         if (got > 0)
-            into.append(buffer, got);
+            reader.take(buffer, got);
         return got > 0 ? 1 : (got == 0 ? 0 : -1);
     }
 
 private:
     bool ready(short events) const
     {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - call_clock::now()).count();
         pollfd waiting{fd_, events, 0};
-        return ::poll(&waiting, 1, xml_da_call_limit_ms) > 0 && !(waiting.revents & POLLNVAL);
+        return left > 0 && ::poll(&waiting, 1, int(left)) > 0
+               && !(waiting.revents & POLLNVAL);
     }
     bool connected() const
     {
@@ -89,13 +96,15 @@ private:
         socklen_t length = sizeof error;
         return ready(POLLOUT) && ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
     }
+    call_clock::time_point deadline_;
     int fd_ = -1;
 };
 
-// Reads the whole answer of a "Connection: close" request.
+// Reads the whole answer of a "Connection: close" request, within xml_da_call_limit_ms of the start.
 http_answer post(const QUrl& url, const QString& action, const QByteArray& body)
 {
-    const tcp_connection connection(url.host(), url.port(80));
+    const tcp_connection connection(url.host(), url.port(80),
+                                    call_clock::now() + std::chrono::milliseconds(xml_da_call_limit_ms));
     if (!connection.open())
         throw opc_error(QStringLiteral("The OPC server %1 cannot be reached.").arg(url.toString()));
     const QString path = url.path(QUrl::FullyEncoded).isEmpty() ? QStringLiteral("/") : url.path(QUrl::FullyEncoded);
@@ -105,17 +114,18 @@ http_answer post(const QUrl& url, const QString& action, const QByteArray& body)
                                + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     if (!connection.send_all(request))
         throw opc_error(QStringLiteral("The OPC server %1 did not take the request.").arg(url.toString()));
-    QByteArray answer;
-    http_answer made;
+    http_answer_reader reader;
     for (;;) {
-        const answer_progress progress = read_http_answer(answer, made.body);
+        const answer_progress progress = reader.progress();
         if (progress == answer_progress::complete)
             break;
         if (progress == answer_progress::malformed)
             throw opc_error(QStringLiteral("The OPC server %1 gave a malformed HTTP answer.").arg(url.toString()));
-        const int got = connection.receive(answer);
+        const int got = connection.receive(reader);
         if (got < 0)
-            throw opc_error(QStringLiteral("The OPC server %1 did not answer in time.").arg(url.toString()));
+            throw opc_error(QStringLiteral("The OPC server %1 did not answer within %2 s.")
+                                .arg(url.toString())
+                                .arg(xml_da_call_limit_ms / 1000));
         if (got == 0) {
             if (progress == answer_progress::until_closed)
                 break;
@@ -123,7 +133,7 @@ http_answer post(const QUrl& url, const QString& action, const QByteArray& body)
                                 .arg(url.toString()));
         }
     }
-    made.status = http_status(answer);
+    http_answer made{reader.status(), reader.body()};
     if (made.status == 0)
         throw opc_error(QStringLiteral("The OPC server %1 gave no HTTP answer.").arg(url.toString()));
     return made;

@@ -2,7 +2,7 @@
 
 // The messages of OPC XML-DA: SOAP 1.1 envelopes posted over HTTP to the server's address, one
 // request and one response per call. A call blocks the calling thread until the response came or
-// the time limit passed. A response's body comes with its length (Content-Length), in chunks
+// the time limit of the whole call passed. A response's body comes with its length (Content-Length), in chunks
 // ("Transfer-Encoding: chunked") or until the server closes the connection.
 
 #include "platform/opc/xml_tree.h"
@@ -23,7 +23,7 @@ public:
 
 inline const QString xml_da_namespace = QStringLiteral("http://opcfoundation.org/webservices/XMLDA/1.0/");
 
-// How long a call waits for the server, ms.
+// How long a whole call may take, connection and answer together, ms.
 inline constexpr int32_t xml_da_call_limit_ms = 5000;
 
 // The envelope around the body's content.

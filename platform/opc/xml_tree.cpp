@@ -1,6 +1,53 @@
 #include "platform/opc/xml_tree.h"
 
+#include <QByteArrayView>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace {
+namespace xml_tree_unit {
+
+// The most attributes on one start tag, counted by the "=" outside quoted values in one pass over
+// the text; comments, CDATA sections, processing instructions and declarations are passed over.
+qsizetype most_attributes(const QByteArray& text)
+{
+    const auto skip_to = [&text](qsizetype from, const char* end) {
+        const qsizetype found = text.indexOf(end, from);
+        return found < 0 ? text.size() : found + qsizetype(qstrlen(end));
+    };
+    qsizetype most = 0;
+    qsizetype at = 0;
+    while ((at = text.indexOf('<', at)) >= 0) {
+        const QByteArrayView rest(text.constData() + at, text.size() - at);
+        if (rest.startsWith("<!--")) {
+            at = skip_to(at, "-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            at = skip_to(at, "]]>");
+        } else if (rest.startsWith("<?")) {
+            at = skip_to(at, "?>");
+        } else if (rest.startsWith("<!")) {
+            at = skip_to(at, ">");
+        } else {
+            qsizetype count = 0;
+            char quote = 0;
+            for (++at; at < text.size() && (quote || text[at] != '>'); ++at) {
+                const char c = text[at];
+                if (quote)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '=')
+                    ++count;
+            }
+            most = std::max(most, count);
+        }
+    }
+    return most;
+}
+
+}  // namespace xml_tree_unit
+}  // namespace
 
 const xml_element* xml_element::child(const QString& local_name) const
 {
@@ -42,6 +89,8 @@ bool parse_xml(const QByteArray& text, xml_element& root, QString* problem)
             *problem = reason;
         return false;
     };
+    if (xml_tree_unit::most_attributes(text) > xml_attribute_limit)
+        return refused(QStringLiteral("an element with more than %1 attributes").arg(xml_attribute_limit));
     QXmlStreamReader reader(text);
     std::vector<xml_element> open;
     bool have_root = false;

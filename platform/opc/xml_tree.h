@@ -27,8 +27,12 @@ struct xml_element {
 // Elements nest no deeper than this: the tree is walked and freed by recursion.
 inline constexpr int xml_depth_limit = 100;
 
+// An element carries no more attributes than this: the reader compares each with those before it.
+inline constexpr int xml_attribute_limit = 1000;
+
 // The root element; false, with the reason in problem when given, when the text is not well-formed
-// XML or nests deeper than xml_depth_limit.
+// XML, nests deeper than xml_depth_limit or has an element with more than xml_attribute_limit
+// attributes.
 bool parse_xml(const QByteArray& text, xml_element& root, QString* problem = nullptr);
 
 // The text with &, <, >, " escaped for an attribute value or element text.
