@@ -413,6 +413,29 @@ TEST_F(complex_files, a_read_error_keeps_what_was_read_and_marks_the_comment)
     }
 }
 
+TEST_F(complex_files, counts_at_the_integer_limit_are_read_errors_that_size_nothing)
+{
+    for (const char* header : {"2147483647 2", "2 2147483647", "2147483647 2147483647"}) {
+        write("limit.std", text_lines({"400", "800", header, "c", "1 2 3", "4 5 6"}));
+        for (const bool with_x : {false, true}) {
+            scripted_dialogs().clear();
+            // Columns beyond two are asked for: the real and the imaginary one.
+            for (int question = 0; question < 2; ++question)
+                scripted_dialogs().queue_text(QString::number(question + 1));
+            nv_generic_complex_field field(QStringLiteral("Limit"));
+            if (with_x)
+                field.import_standard_q(path("limit.std"));
+            else
+                field.import_standard(path("limit.std"));
+            const QString failed = with_x ? QStringLiteral("Limit: Input operation failed !")
+                                          : QStringLiteral("LimitInput operation failed !");
+            EXPECT_TRUE(scripted_dialogs().messages().contains(failed)) << header << (with_x ? " with x" : "");
+            EXPECT_EQ(field.no_points, 20) << header;
+            EXPECT_EQ(field.real_data.size(), 20u) << header;
+        }
+    }
+}
+
 // ---- Reading tables ----
 
 TEST_F(complex_files, table_import_takes_the_finest_interval)
