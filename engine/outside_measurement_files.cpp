@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <array>
 #include <charconv>
@@ -25,6 +26,22 @@ QString semicolon_item(const QString& line, int32_t n)
 {
     return item_from_string_semicolon(line, n).trimmed();
 }
+
+// The items of a line as semicolon_item gives them, split once: for lines read item by item, which
+// semicolon_item would search from the start every time.
+class semicolon_items {
+public:
+    explicit semicolon_items(const QString& line) : pieces_(line.split(u';')) {}
+    QString at(int32_t n) const
+    {
+        const qsizetype i = std::max(n, 1) - 1;
+        return i < pieces_.size() ? item_from_string_semicolon(pieces_[i], 1).trimmed() : QString();
+    }
+    int32_t count() const { return static_cast<int32_t>(pieces_.size()); }
+
+private:
+    QStringList pieces_;
+};
 
 QString comma_item(const QString& line, int32_t n)
 {
@@ -74,24 +91,24 @@ int32_t extract_optoplex_csv_lines(const QStringList& lines, const QString& fold
     if (header_line < 0)
         return 0;
     const QString channel = semicolon_item(lines[channel_line], 2);
-    const QString& header = lines[header_line];
-    const int32_t wavelengths = static_cast<int32_t>(header.count(u';')) - 5;
+    const semicolon_items header(lines[header_line]);
+    const int32_t wavelengths = header.count() - 6;
     const QString wanted = pane_id ? QString::number(*pane_id) : QString();
     int32_t written = 0;
     for (int32_t i = header_line + 1; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        const QString pane = semicolon_item(line, 2);
+        const QString pane = semicolon_item(lines[i], 2);
         if (pane_id && pane != wanted)
             continue;
-        const int32_t values = std::min(static_cast<int32_t>(line.count(u';')) - 5, wavelengths);
+        const semicolon_items line(lines[i]);
+        const int32_t values = std::min(line.count() - 6, wavelengths);
         if (values <= 0)
             continue;
         QStringList out;
         out.reserve(values);
         for (int32_t k = 0; k < values; ++k)
-            out.append(semicolon_item(header, 7 + k) + u',' + semicolon_item(line, 7 + k));
-        const float x = static_cast<float>(float_from_text(semicolon_item(line, 5), 0.0L));
-        const float y = static_cast<float>(float_from_text(semicolon_item(line, 6), 0.0L));
+            out.append(header.at(7 + k) + u',' + line.at(7 + k));
+        const float x = static_cast<float>(float_from_text(line.at(5), 0.0L));
+        const float y = static_cast<float>(float_from_text(line.at(6), 0.0L));
         const QString name = optoplex_single_file_name(pane, channel, x, y);
         if (single_name(name) && save_string_list(out, QDir(folder).filePath(name)))
             ++written;
@@ -133,7 +150,7 @@ bool extract_single_optoplex_csv_lines(const QStringList& lines, const QString& 
         return false;
     folder = QDir(file_folder).filePath(pane_id);
     QDir().mkpath(folder);
-    const auto number_field = [](const QString& line, int32_t n) { return remove_commas(semicolon_item(line, n)); };
+    const auto number_field = [](const semicolon_items& line, int32_t n) { return remove_commas(line.at(n)); };
     bool first = true;
     for (int32_t start = stamp + 1; start < lines.size();) {
         const QString name = semicolon_item(lines[start], 3);
@@ -147,10 +164,10 @@ bool extract_single_optoplex_csv_lines(const QStringList& lines, const QString& 
             for (int32_t j = 0; j < mean - start && wavelength_line < lines.size() &&
                                 mean + 6 + j < lines.size();
                  ++j) {
-                const QString& wavelengths = lines[wavelength_line];
-                const QString& values = lines[mean + 6 + j];
+                const semicolon_items wavelengths(lines[wavelength_line]);
+                const semicolon_items values(lines[mean + 6 + j]);
                 QStringList out;
-                const int32_t fields = static_cast<int32_t>(wavelengths.count(u';')) + 1;
+                const int32_t fields = wavelengths.count();
                 for (int32_t f = 1; f <= fields; ++f)
                     out.append(number_field(wavelengths, f) + u';' + number_field(values, f));
                 const QString file_name = pane_id + QStringLiteral("___") + name + QStringLiteral("___0___") +
@@ -168,13 +185,16 @@ bool extract_single_optoplex_csv_lines(const QStringList& lines, const QString& 
 QStringList woollam_positions(const QStringList& lines)
 {
     QStringList positions;
+    QSet<QString> seen;
     for (const QString& line : lines) {
         if (item_from_string(line.trimmed(), 1) != QStringLiteral("E"))
             continue;
         const QString position =
             item_from_string(line.trimmed(), 8) + u' ' + item_from_string(line.trimmed(), 9);
-        if (!positions.contains(position))
+        if (!seen.contains(position)) {
+            seen.insert(position);
             positions.append(position);
+        }
     }
     return positions;
 }

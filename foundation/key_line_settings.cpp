@@ -50,6 +50,30 @@ void show_not_found_in_ini_file(const QString& key)
     show_message(QStringLiteral("Error: ") + key + QStringLiteral(" not found in ini-file!"));
 }
 
+void integer_value(const QString* line, const QString& key, int32_t& value, int32_t default_value)
+{
+    if (line == nullptr) {
+        value = default_value;
+        return;
+    }
+    if (!integer_from_string(*line, value)) {
+        value = default_value;
+        show_not_found_in_ini_file(key);
+    }
+}
+
+void single_value(const QString* line, const QString& key, float& value, float default_value)
+{
+    if (line == nullptr) {
+        value = default_value;
+        return;
+    }
+    if (!number_from_string(replace_comma_by_point(*line), value)) {
+        value = default_value;
+        show_not_found_in_ini_file(key);
+    }
+}
+
 }  // namespace
 
 void write_integer_to_strings(const QString& key, QStringList& list, int32_t value)
@@ -120,33 +144,49 @@ void get_name_and_numbers_from_strings(const QString& key, const QStringList& li
 
 void get_integer(const QStringList& list, const QString& key, int32_t& value, int32_t default_value)
 {
-    const QString* line = first_value_line(key, list);
-    if (line == nullptr) {
-        value = default_value;
-        return;
-    }
-    if (!integer_from_string(*line, value)) {
-        value = default_value;
-        show_not_found_in_ini_file(key);
-    }
+    integer_value(first_value_line(key, list), key, value, default_value);
 }
 
 void get_single(const QStringList& list, const QString& key, float& value, float default_value)
 {
-    const QString* line = first_value_line(key, list);
-    if (line == nullptr) {
-        value = default_value;
-        return;
-    }
-    if (!number_from_string(replace_comma_by_point(*line), value)) {
-        value = default_value;
-        show_not_found_in_ini_file(key);
-    }
+    single_value(first_value_line(key, list), key, value, default_value);
 }
 
 void get_string(const QStringList& list, const QString& key, QString& value, const QString& default_value)
 {
     const QString* line = first_value_line(key, list);
+    value = line != nullptr ? *line : default_value;
+}
+
+key_line_index::key_line_index(const QStringList& list) : list_(list)
+{
+    // From the bottom, so that the first line of a text is the one that stays.
+    first_line_.reserve(list.size());
+    for (qsizetype i = list.size() - 1; i >= 0; --i)
+        first_line_.insert(list.at(i).toUpper(), i);
+}
+
+const QString* key_line_index::first_value_line(const QString& key) const
+{
+    const auto it = first_line_.constFind(key.toUpper());
+    if (it == first_line_.cend() || *it + 1 == list_.size())
+        return nullptr;
+    return &list_.at(*it + 1);
+}
+
+void get_integer(const key_line_index& index, const QString& key, int32_t& value, int32_t default_value)
+{
+    integer_value(index.first_value_line(key), key, value, default_value);
+}
+
+void get_single(const key_line_index& index, const QString& key, float& value, float default_value)
+{
+    single_value(index.first_value_line(key), key, value, default_value);
+}
+
+void get_string(const key_line_index& index, const QString& key, QString& value, const QString& default_value)
+{
+    const QString* line = index.first_value_line(key);
     value = line != nullptr ? *line : default_value;
 }
 

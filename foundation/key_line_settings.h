@@ -4,6 +4,7 @@
 // directly below it. A key line matches a key when the whole line equals it without regard to letter
 // case (nothing is trimmed). Lists are read from and written to files with string_list_file.h.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +56,24 @@ void get_integer(const QStringList& list, const QString& key, int32_t& value, in
 // "," in the value line read as ".".
 void get_single(const QStringList& list, const QString& key, float& value, float default_value);
 void get_string(const QStringList& list, const QString& key, QString& value, const QString& default_value);
+
+// The first line of every text of a list, made in one pass, for readers that ask one list for many
+// keys: each read then takes the time of its key, not of the list. The list must outlive the index
+// and stay unchanged.
+class key_line_index {
+public:
+    explicit key_line_index(const QStringList& list);
+    // The value line of the first key line; nullptr when there is none or it is the last line.
+    const QString* first_value_line(const QString& key) const;
+
+private:
+    const QStringList& list_;
+    QHash<QString, qsizetype> first_line_;
+};
+
+void get_integer(const key_line_index& index, const QString& key, int32_t& value, int32_t default_value);
+void get_single(const key_line_index& index, const QString& key, float& value, float default_value);
+void get_string(const key_line_index& index, const QString& key, QString& value, const QString& default_value);
 
 // ---- List search helpers ----
 

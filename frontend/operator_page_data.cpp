@@ -19,7 +19,7 @@ constexpr int32_t most_items = 1000;
 // The keys of item n of a group: prefix, number, suffix.
 class item_keys {
 public:
-    item_keys(const QStringList& list, const char* prefix) : list_(list), prefix_(QString::fromLatin1(prefix)) {}
+    item_keys(const key_line_index& list, const char* prefix) : list_(list), prefix_(QString::fromLatin1(prefix)) {}
 
     void at(int32_t n) { number_ = QString::number(n); }
     QString key(const char* suffix) const { return prefix_ + number_ + QString::fromLatin1(suffix); }
@@ -64,12 +64,12 @@ public:
     }
 
 private:
-    const QStringList& list_;
+    const key_line_index& list_;
     QString prefix_;
     QString number_;
 };
 
-int32_t read_count(const QStringList& list, const char* key)
+int32_t read_count(const key_line_index& list, const char* key)
 {
     int32_t count = 0;
     get_integer(list, QString::fromLatin1(key), count, 0);
@@ -84,8 +84,9 @@ void size_all(int32_t count, Arrays&... arrays)
 
 }  // namespace
 
-void operator_page_data::read_settings(const QStringList& list)
+void operator_page_data::read_settings(const QStringList& lines)
 {
+    const key_line_index list(lines);
     int32_t version = 1;
     get_integer(list, QStringLiteral("Version"), version, 1);
 

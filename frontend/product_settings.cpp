@@ -68,13 +68,16 @@ void Tfrontend_tovra::process_tovra_settings(QStringList& list)
     if (!exist(file) || !load_string_list(file, list))
         return;
 
-    QRect frame = frameGeometry();
+    // The window keeps its place within the range of widget sizes, so that adding its size to it
+    // cannot overflow.
+    const auto position_of = [](int32_t value) { return std::clamp(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); };
+    QPoint position = pos();
     int32_t value = 0;
     if (integer_line(list, 0, value))
-        frame.moveLeft(value);
+        position.setX(position_of(value));
     if (integer_line(list, 1, value))
-        frame.moveTop(value);
-    move(frame.topLeft());
+        position.setY(position_of(value));
+    move(position);
     QSize size = this->size();
     if (integer_line(list, 2, value))
         size.setWidth(value);

@@ -224,7 +224,7 @@ std::optional<ellipsometric_grid> read_ellipsometry_standard(const QString& file
         float x = 0.0f, p = 0.0f, d = 0.0f;
         if (!equidistant)
             in.read_number(x);
-        for (int32_t c = 1; c <= per_line && !in.failed(); ++c) {
+        for (int64_t c = 1; c <= per_line && !in.failed(); ++c) {
             float value = 0.0f;
             in.read_number(value);
             if (c == psi_column)

@@ -102,6 +102,38 @@ TEST(KeyLineReaders, ValueLineEqualToTheKeyIsTakenAsValue)
     EXPECT_EQ(get_integer_from_strings("n", QStringList{"n", "N", "4"}, 1), 1);
 }
 
+TEST(KeyLineReaders, AnIndexOfTheListReadsEveryKeyAsTheFirstMatchReadersDo)
+{
+    const QStringList lists[] = {window_width_twice,
+                                 {"Window width", "wide", "Window width", "5"},
+                                 {"x", "Window width"},
+                                 {"n", "N", "4", "v", "2,5"},
+                                 {"WINDOW width ", "7", "a", "Window width"},
+                                 {}};
+    for (const QStringList& list : lists) {
+        const key_line_index index(list);
+        for (const QString key : {"Window width", "window WIDTH", "n", "N", "v", "4", "a", "missing"}) {
+            const QString what = list.join('|') + " / " + key;
+            int32_t integer = 0, indexed_integer = 0;
+            float single = 0.0f, indexed_single = 0.0f;
+            QString text, indexed_text;
+            get_integer(list, key, integer, -1);
+            get_single(list, key, single, -1.5f);
+            get_string(list, key, text, "default");
+            const QStringList messages = scripted_dialogs().messages();
+            scripted_dialogs().clear();
+            get_integer(index, key, indexed_integer, -1);
+            get_single(index, key, indexed_single, -1.5f);
+            get_string(index, key, indexed_text, "default");
+            EXPECT_EQ(indexed_integer, integer) << what.toStdString();
+            EXPECT_EQ(indexed_single, single) << what.toStdString();
+            EXPECT_EQ(indexed_text, text) << what.toStdString();
+            EXPECT_EQ(scripted_dialogs().messages(), messages) << what.toStdString();
+            scripted_dialogs().clear();
+        }
+    }
+}
+
 TEST(KeyLineReaders, CommaIsReadAsPointOnlyBySingleReaders)
 {
     const QStringList list = {"v", "2,5"};

@@ -103,6 +103,16 @@ TEST_F(product_settings_test, without_a_settings_file_everything_stays_but_the_a
     }
 }
 
+TEST_F(product_settings_test, positions_at_the_integer_limits_keep_the_window_within_widget_coordinates)
+{
+    Tfrontend_tovra& w = create_window();
+    folders.write_in_product("tovra_settings.ini", {"2147483647", "-2147483648", "900", "700", "0"});
+    w.load_product_settings();
+    EXPECT_EQ(w.pos(), QPoint(QWIDGETSIZE_MAX, -QWIDGETSIZE_MAX));
+    EXPECT_EQ(w.size(), QSize(900, 700));
+    EXPECT_EQ(w.frameGeometry().right(), QWIDGETSIZE_MAX + w.frameGeometry().width() - 1);
+}
+
 TEST_F(product_settings_test, saved_settings_read_back_and_the_store_is_written)
 {
     Tfrontend_tovra& w = create_window();

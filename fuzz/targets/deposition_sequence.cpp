@@ -11,12 +11,11 @@ FUZZ_TARGET(deposition_sequence)
 {
     const fuzz_choice input = pick_kind(data, size, 2);
     const QString path = fuzz_input_file(input.data, input.size, QStringLiteral("sequence.dns"));
-    const std::unique_ptr<Tlayer_controller> stack =
-        fuzz_stack_of({QStringLiteral("Halfspace"), QStringLiteral("Halfspace")});
+    Tlayer_controller& stack = reused_fuzz_stack({QStringLiteral("Halfspace"), QStringLiteral("Halfspace")});
     if (input.kind == 0)
-        import_dns(*stack, path);
+        import_dns(stack, path);
     else
-        import_customer_format_1(*stack, path);
+        import_customer_format_1(stack, path);
 }
 
 FUZZ_SEEDS(deposition_sequence)

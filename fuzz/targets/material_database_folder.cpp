@@ -7,6 +7,7 @@
 #include "foundation/default_values.h"
 #include "fuzz/fuzz_environment.h"
 #include "fuzz/fuzz_target.h"
+#include "fuzz/layer_stacks.h"
 #include "layers/layer_controller.h"
 #include "layers/stack_spectrum.h"
 #include "materials/df_list.h"
@@ -78,20 +79,18 @@ void make_database_folder()
 // A film of the material between air and the constituent "Host", computed at a few wavenumbers.
 void compute_film_of(Tdf_list& list, const QString& material)
 {
-    Tlayer_controller stack;
-    stack.the_df_list = &list;
-    for (const char* kind : {"Halfspace", "Thin film", "Halfspace"}) {
-        stack.grid_row = 0;
-        stack.new_item(QString::fromLatin1(kind));
-    }
+    Tlayer_controller& stack = reused_fuzz_stack(
+        {QStringLiteral("Halfspace"), QStringLiteral("Thin film"), QStringLiteral("Halfspace")}, &list);
     stack.assign_material_to_layer(material, 1);
     stack.assign_material_to_layer(QStringLiteral("Host"), 2);
-    if (!stack.prepare_layer_list_new())
-        return;
-    const std::vector<float> wavenumbers{5000.0f, 12000.0f, 20000.0f, 33000.0f};
-    stack.prepare_spectrum(wavenumbers, 30.0f);
-    r_t_spectrum spectrum;
-    stack.compute_r_t_spectrum(30.0f, spectrum);
+    if (stack.prepare_layer_list_new()) {
+        const std::vector<float> wavenumbers{5000.0f, 12000.0f, 20000.0f, 33000.0f};
+        stack.prepare_spectrum(wavenumbers, 30.0f);
+        r_t_spectrum spectrum;
+        stack.compute_r_t_spectrum(30.0f, spectrum);
+    }
+    // The list's materials go before the next input: no layer holds them then.
+    stack.clear();
 }
 
 void draw_browser_plot(TDF_Database& browser, bool original)

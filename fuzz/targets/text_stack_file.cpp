@@ -9,8 +9,8 @@
 
 FUZZ_TARGET(text_stack_file)
 {
-    const std::unique_ptr<Tlayer_controller> stack = fuzz_stack_of({});
-    import_text_as_stack(*stack, fuzz_input_file(data, size, QStringLiteral("stack.ls")), true, true, true, 1.0f);
+    import_text_as_stack(reused_fuzz_stack({}), fuzz_input_file(data, size, QStringLiteral("stack.ls")), true, true,
+                         true, 1.0f);
 }
 
 FUZZ_SEEDS(text_stack_file)

@@ -428,7 +428,7 @@ void generic_complex_field_impl<Field>::read_standard(const QString& file, bool 
         report_standard_problem(QStringLiteral("Incorrect data file!"), separated);
     } else {
         const bool x_values = always_x_values || grid_start == grid_end;
-        const int32_t numbers_per_line = c + (x_values ? 1 : 0);
+        const int64_t numbers_per_line = int64_t(c) + (x_values ? 1 : 0);
         // Every number takes a character and a separator: a file too short for m lines ends
         // early for certain, and nothing is sized for a count it cannot hold.
         const bool file_holds_count = static_cast<long double>(m) * numbers_per_line * 2 - 1 <= reader.bytes_left();
@@ -442,7 +442,7 @@ void generic_complex_field_impl<Field>::read_standard(const QString& file, bool 
         const auto read_line = [&](complex_point& point) {
             if (x_values)
                 reader.read_number(point.x);
-            for (int32_t column = 1; column <= c && !reader.failed(); ++column) {
+            for (int64_t column = 1; column <= c && !reader.failed(); ++column) {
                 float value = 0;
                 reader.read_number(value);
                 if (column == real_column)

@@ -413,6 +413,37 @@ TEST_F(complex_files, a_read_error_keeps_what_was_read_and_marks_the_comment)
     }
 }
 
+TEST_F(complex_files, counts_at_the_integer_limit_are_read_errors_that_size_nothing)
+{
+    // Read with x values, the lines before the end stay, as with any file that ends early; nothing
+    // is sized for the count.
+    struct limit_case {
+        const char* header;
+        bool with_x;
+        int32_t points;
+    };
+    for (const limit_case& c : {limit_case{"2147483647 2", false, 20}, limit_case{"2147483647 2", true, 2},
+                                limit_case{"2 2147483647", false, 20}, limit_case{"2 2147483647", true, 20},
+                                limit_case{"2147483647 2147483647", true, 20}}) {
+        write("limit.std", text_lines({"400", "800", c.header, "c", "1 2 3", "4 5 6"}));
+        scripted_dialogs().clear();
+        // Columns beyond two are asked for: the real and the imaginary one.
+        scripted_dialogs().queue_text(QStringLiteral("1"));
+        scripted_dialogs().queue_text(QStringLiteral("2"));
+        nv_generic_complex_field field(QStringLiteral("Limit"));
+        if (c.with_x)
+            field.import_standard_q(path("limit.std"));
+        else
+            field.import_standard(path("limit.std"));
+        const QString failed = c.with_x ? QStringLiteral("Limit: Input operation failed !")
+                                        : QStringLiteral("LimitInput operation failed !");
+        const std::string what = std::string(c.header) + (c.with_x ? " with x" : "");
+        EXPECT_TRUE(scripted_dialogs().messages().contains(failed)) << what;
+        EXPECT_EQ(field.no_points, c.points) << what;
+        EXPECT_EQ(field.real_data.size(), size_t(c.points)) << what;
+    }
+}
+
 // ---- Reading tables ----
 
 TEST_F(complex_files, table_import_takes_the_finest_interval)
