@@ -4,6 +4,7 @@
 #include "foundation/grid_column_fit.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/sprachen.h"
+#include "foundation/standard_icons.h"
 #include "objects/generic_list.h"
 #include "objects/object_form.h"
 
@@ -278,9 +279,8 @@ void list_window::build_tools(object_form& form, list_window_kind kind)
         form.printerbutton->hide();
         form.printersetupbutton->hide();
     }
-    QStyle* style = form.form_widget().style();
-    const auto speed_button = [&form, style](const char* name, const QString& hint, QStyle::StandardPixmap glyph) {
-        QToolButton* button = form.add_speed_button(hint, style->standardIcon(glyph));
+    const auto speed_button = [&form](const char* name, const QString& hint, QStyle::StandardPixmap glyph) {
+        QToolButton* button = form.add_speed_button(hint, standard_icon(glyph));
         button->setObjectName(QLatin1String(name));
         return button;
     };

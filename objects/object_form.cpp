@@ -1,9 +1,11 @@
+
 #include "objects/object_form.h"
 
 #include "foundation/file_listing.h"
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
 #include "foundation/sprachen.h"
+#include "foundation/standard_icons.h"
 #include "foundation/tool_row_layout.h"
 #include "foundation/user_dialogs.h"
 #include "objects/generic_keldo_object.h"
@@ -296,12 +298,11 @@ void object_form::build_tool_bar()
         QObject::connect(button, &QToolButton::clicked, &window_, [this, command] { (this->*command)(); });
         return button;
     };
-    QStyle* style = window_.style();
     openbutton = connected(add_speed_button(QStringLiteral("Load new configuration from file"),
-                                            style->standardIcon(QStyle::SP_DialogOpenButton)),
+                                            standard_icon(QStyle::SP_DialogOpenButton)),
                            &object_form::Open1Click);
     savebutton = connected(
-        add_speed_button(QStringLiteral("Save configuration"), style->standardIcon(QStyle::SP_DialogSaveButton)),
+        add_speed_button(QStringLiteral("Save configuration"), standard_icon(QStyle::SP_DialogSaveButton)),
         &object_form::savebuttonClick);
     printerbutton = connected(add_speed_button(QStringLiteral("Print the graphics"), object_form_unit::printer_glyph()),
                               &object_form::Print1Click);
@@ -309,7 +310,7 @@ void object_form::build_tool_bar()
         connected(add_speed_button(QStringLiteral("Printer setup"), QIcon(), QStringLiteral("Setup")),
                   &object_form::PrintSetup1Click);
     SpeedButton1 = connected(
-        add_speed_button(QStringLiteral("Exit the program"), style->standardIcon(QStyle::SP_DialogCloseButton)),
+        add_speed_button(QStringLiteral("Exit the program"), standard_icon(QStyle::SP_DialogCloseButton)),
         &object_form::Exit2Click);
 }
 
