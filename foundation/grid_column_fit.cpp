@@ -13,7 +13,12 @@ grid_column_fit::grid_column_fit(QTableView* view, int start_width)
 {
     due_.setSingleShot(true);
     due_.setInterval(0);
-    connect(&due_, &QTimer::timeout, this, &grid_column_fit::fit_now);
+    // A hidden view is measured as it is shown (its viewport's Show asks again): a window builds
+    // and fills many grids before it shows one.
+    connect(&due_, &QTimer::timeout, this, [this] {
+        if (view_->isVisible())
+            fit_now();
+    });
     const auto schedule = [this] { due_.start(); };
     QHeaderView* header = view->horizontalHeader();
     header->setResizeContentsPrecision(measured_rows);

@@ -3,11 +3,12 @@
 // Keeps the columns of a table view as wide as their captions and the texts they show, measured as
 // the view draws them: whenever rows arrive, the model is filled again, cells change, the view is
 // scrolled or resized, each column grows to what its caption and the rows in view (and a few
-// hundred around them) need. Columns never shrink while the captions stay the same, so a grid
-// that refills every second does not jump; other captions start the columns afresh. A column the
-// user sized with the mouse keeps that width, known by its caption, while rows arrive and across
-// refills. Every column starts at `start_width` (or the width set_start_widths gives it) or what
-// it needs, whichever is wider. A row-number header held to a fixed width grows to its numbers.
+// hundred around them) need, once the view is shown. Columns never shrink while the captions stay
+// the same, so a grid that refills every second does not jump; other captions start the columns
+// afresh. A column the user sized with the mouse keeps that width, known by its caption, while
+// rows arrive and across refills. Every column starts at `start_width` (or the width
+// set_start_widths gives it) or what it needs, whichever is wider. A row-number header held to a
+// fixed width grows to its numbers.
 //
 // The fitter belongs to the view (its child) and watches the model the view has when it is made.
 

@@ -4,17 +4,22 @@
 #include <QHash>
 #include <QPointer>
 
-QIcon standard_icon(QStyle::StandardPixmap glyph)
+QIcon standard_icon(QStyle::StandardPixmap which)
 {
-    static QPointer<QStyle> made_by;
-    static QHash<int, QIcon> icons;
+    static QPointer<QStyle> read_from;
+    static QHash<int, QIcon> read;
+    // Icons hold pixmaps, which go before the application does.
+    [[maybe_unused]] static const bool emptied_at_the_end = [] {
+        qAddPostRoutine([] { read.clear(); });
+        return true;
+    }();
     QStyle* const style = QApplication::style();
-    if (made_by != style) {
-        icons.clear();
-        made_by = style;
+    if (read_from != style) {
+        read.clear();
+        read_from = style;
     }
-    const auto found = icons.constFind(int(glyph));
-    if (found != icons.cend())
-        return *found;
-    return icons.insert(int(glyph), style->standardIcon(glyph)).value();
+    auto icon = read.constFind(int(which));
+    if (icon == read.constEnd())
+        icon = read.insert(int(which), style->standardIcon(which));
+    return *icon;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-// The application style's standard icons for tool buttons, made once per style: making one reads and
-// scales its pictures, which took longer than building the rest of a list window.
+// The application style's standard icons, read once per style and shared by every window that shows
+// them: a style reads and scales an icon's image files each time it is asked for one.
 
 #include <QIcon>
 #include <QStyle>
 
-QIcon standard_icon(QStyle::StandardPixmap glyph);
+QIcon standard_icon(QStyle::StandardPixmap which);

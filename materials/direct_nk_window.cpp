@@ -5,6 +5,7 @@
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
 #include "foundation/spectral_unit.h"
+#include "foundation/standard_icons.h"
 #include "foundation/string_list_file.h"
 #include "foundation/user_dialogs.h"
 #include "materials/dielectric_function.h"
@@ -124,7 +125,7 @@ TMainWindow::TMainWindow(QWidget* owner) : Tgeneric_complex_field(owner)
     connect(Open2, &QAction::triggered, this, [this] { Open2Click(); });
     connect(ResulttoDatabase1, &QAction::triggered, this, [this] { SpeedButton2Click(); });
     SpeedButton2 = add_speed_button(QStringLiteral("Export result to database"),
-                                    style()->standardIcon(QStyle::SP_DialogSaveButton));
+                                    standard_icon(QStyle::SP_DialogSaveButton));
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
 
     const QString named = QCoreApplication::arguments().mid(1).join(u' ');

@@ -10,6 +10,7 @@
 #include "foundation/running_work.h"
 #include "foundation/safe_copy.h"
 #include "foundation/spectral_unit.h"
+#include "foundation/standard_icons.h"
 #include "foundation/string_list_file.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
@@ -288,7 +289,7 @@ TDF_Database::TDF_Database(Tdf_list& list, QWidget* owner)
     auto* bar_row = new QHBoxLayout(bar);
     bar_row->setContentsMargins(2, 2, 2, 2);
     exit_button = new QToolButton(bar);
-    exit_button->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    exit_button->setIcon(standard_icon(QStyle::SP_DialogCloseButton));
     exit_button->setToolTip(QStringLiteral("Exit"));
     folder_label = new QLabel(bar);
     update_button = new QPushButton(QStringLiteral("Update list"), bar);

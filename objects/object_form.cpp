@@ -1,3 +1,4 @@
+
 #include "objects/object_form.h"
 
 #include "foundation/file_listing.h"

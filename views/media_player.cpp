@@ -1,6 +1,7 @@
 #include "views/media_player.h"
 
 #include "foundation/folders.h"
+#include "foundation/standard_icons.h"
 
 #include <QAudioOutput>
 #include <QHBoxLayout>
@@ -61,7 +62,7 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         const auto add = [this, row](QStyle::StandardPixmap icon, auto action) {
             auto* button = new QToolButton(bar_.data());
-            button->setIcon(bar_->style()->standardIcon(icon));
+            button->setIcon(standard_icon(icon));
             QObject::connect(button, &QToolButton::clicked, bar_.data(), action);
             row->addWidget(button);
         };

@@ -38,6 +38,22 @@
 // data/start.kq2 of the source tree.
 QString shipped_demo_path();
 
+// A "start.kq2" beside the test program or in the working folder (ctest runs the tests there, so
+// the two are one): a window made without a folder of its own starts on the first, and a run by hand
+// may have left either. Empty when there is none, else what to remove, named. (The operator tests'
+// folder holds the engine program's start file by design.)
+inline QString stray_start_files()
+{
+    QStringList found;
+    for (const QString& folder : {executable_directory(), QDir::currentPath() + u'/'})
+        if (const QString file = QDir::cleanPath(folder + QStringLiteral("start.kq2"));
+            QFileInfo::exists(file) && !found.contains(file))
+            found << file;
+    return found.isEmpty() ? QString()
+                           : QStringLiteral("a stray start configuration, every window's start: remove ") +
+                                 found.join(QStringLiteral(" and "));
+}
+
 // Settings under which a fit goes on until it is stopped: never converged by its tolerance, never
 // ended by a time or deviation threshold, and a new simplex whenever one has collapsed. A start
 // with fit parameter sets takes the thresholds of the set it loads, so the sets' are lifted too.

@@ -319,8 +319,8 @@ TEST_P(random_walk_test, every_step_comes_back_and_the_configuration_survives)
     const walk params = GetParam();
     TKELDO_98_main& shown = demo_window();
     std::mt19937 random(params.seed);
-    const QString start_beside_program = file_in_application_directory(QStringLiteral("start.kq2"));
-    ASSERT_FALSE(QFileInfo::exists(start_beside_program));
+    const QString start_in_settings = file_in_application_directory(QStringLiteral("start.kq2"));
+    ASSERT_FALSE(QFileInfo::exists(start_in_settings)) << "remove " << qPrintable(start_in_settings);
     QStringList taken;
     for (int step = 0; step < params.steps; ++step) {
         const crawl_answers answers = std::array{crawl_answers::cancel, crawl_answers::cancel, crawl_answers::defaults,
@@ -346,9 +346,11 @@ TEST_P(random_walk_test, every_step_comes_back_and_the_configuration_survives)
         taken << line;
         if (!shown.isVisible())
             failures << QStringLiteral("the main window is gone");
-        // A start configuration beside the program would be the start of every later window.
-        if (QFileInfo::exists(start_beside_program))
-            failures << QStringLiteral("wrote ") + start_beside_program;
+        // A start configuration there or beside the program would be the start of every later window.
+        if (QFileInfo::exists(start_in_settings))
+            failures << QStringLiteral("wrote ") + start_in_settings;
+        if (const QString stray = stray_start_files(); !stray.isEmpty())
+            failures << QStringLiteral("wrote ") + stray;
         ASSERT_TRUE(failures.isEmpty()) << "seed " << params.seed << ", step " << step << ": "
                                         << qPrintable(failures.join(QStringLiteral("; "))) << "\npath:\n"
                                         << qPrintable(taken.join(u'\n'));

@@ -61,12 +61,13 @@ struct walk_case {
     unsigned seed;
     // The product's models replaced by the work configuration.
     bool work_configuration = false;
+    int steps = 150;
 };
 
 class operator_random_walk : public demo_installation_test, public testing::WithParamInterface<walk_case> {
 protected:
     // The walk's length; WALK_STEPS sets another for a longer search.
-    const int steps = qEnvironmentVariableIsSet("WALK_STEPS") ? qEnvironmentVariableIntValue("WALK_STEPS") : 150;
+    const int steps = qEnvironmentVariableIsSet("WALK_STEPS") ? qEnvironmentVariableIntValue("WALK_STEPS") : GetParam().steps;
 
     void SetUp() override
     {
@@ -384,12 +385,15 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
     }
 }
 
-// The seeds walked, on the demonstration and on the work configuration; WALK_SEEDS ("first-last")
-// walks others in a search.
+// The seeds walked, on the demonstration and on the work configuration, and the long walk of seed 31
+// on the work configuration (it once lost the window at step 265); WALK_SEEDS ("first-last") walks
+// others in a search.
 std::vector<walk_case> walk_seeds()
 {
     std::vector<unsigned> seeds{1u, 2u, 3u};
-    if (const QStringList range = qEnvironmentVariable("WALK_SEEDS").split(u'-'); range.size() == 2) {
+    const QStringList range = qEnvironmentVariable("WALK_SEEDS").split(u'-');
+    const bool search = range.size() == 2;
+    if (search) {
         seeds.clear();
         for (unsigned seed = range[0].toUInt(); seed <= range[1].toUInt(); ++seed)
             seeds.push_back(seed);
@@ -398,13 +402,15 @@ std::vector<walk_case> walk_seeds()
     for (const bool work_configuration : {false, true})
         for (const unsigned seed : seeds)
             walks.push_back({seed, work_configuration});
+    if (!search)
+        walks.push_back({31u, true, 300});
     return walks;
 }
 
 INSTANTIATE_TEST_SUITE_P(seeds, operator_random_walk, testing::ValuesIn(walk_seeds()),
                          [](const testing::TestParamInfo<walk_case>& info) {
-                             return std::string(info.param.work_configuration ? "work_configuration_" : "") + "seed_" +
-                                    std::to_string(info.param.seed);
+                             return std::string(info.param.work_configuration ? "work_configuration_" : "") +
+                                    (info.param.steps > 150 ? "long_" : "") + "seed_" + std::to_string(info.param.seed);
                          });
 
 }  // namespace
