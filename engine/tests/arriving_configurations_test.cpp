@@ -23,15 +23,15 @@
 
 namespace {
 
-const QString question_caption = QStringLiteral("Scripts of a configuration");
-const QString script_ran = QStringLiteral("after-loading script ran");
-
 // A configuration that arrives from elsewhere, by every way one arrives, asks once before anything
 // it runs by itself (its after-loading script, its automation) and runs nothing before the answer;
 // "Open without running" is not taken for a known file: a later Reload asks again, an undo runs
 // nothing, and only a file the user saved or let run loads without the question.
 class arriving_configurations_test : public engine_window_test {
 protected:
+    static inline const QString question_caption = QStringLiteral("Scripts of a configuration");
+    static inline const QString script_ran = QStringLiteral("after-loading script ran");
+
     void SetUp() override
     {
         engine_window_test::SetUp();
