@@ -8,10 +8,12 @@
 #include "acquire/generic_spectrometer.h"
 #include "acquire/qarn_trigger.h"
 #include "acquire/spectrometer_list.h"
+#include "fitting/master_model.h"
 #include "fitting/master_parameters.h"
 #include "foundation/bulk_analysis.h"
 #include "foundation/folders.h"
 #include "foundation/input_dialogs.h"
+#include "integral_quantities/u_value.h"
 #include "test_support/manual_ticks.h"
 #include "test_support/scripted_user_dialogs.h"
 #include "views/action_views.h"
@@ -236,11 +238,13 @@ TEST(keldo_main_window, script_positions_and_references_come_from_the_named_devi
 
 // A configuration from elsewhere whose trigger device runs a script at every automation step, and
 // whose automation starts by itself: the one question names the trigger's script; after "Open
-// without running" the automation stays off, after "Run" it runs and the trigger runs its script.
+// without running" the automation stays off and the trigger runs nothing, after "Run" both go.
 TEST(keldo_main_window, a_configuration_from_elsewhere_starts_its_trigger_only_when_let_run)
 {
     ASSERT_TRUE(create_startup_folders());
     register_view_elements();
+    register_master_model_kind();
+    register_u_value_factory();
     {
         QTemporaryDir folder;
         Tkeldo_main_window window;
@@ -257,8 +261,9 @@ TEST(keldo_main_window, a_configuration_from_elsewhere_starts_its_trigger_only_w
         script->the_script = {QStringLiteral("show message dialog, trigger script ran")};
         window.automation_autostart = true;
         window.automation_time_interval = 100000000;
-        window.ObjectSaveDialog.take(folder.filePath(QStringLiteral("made.kq2")));
-        window.Save1Click();
+        scripted_dialogs().clear();
+        scripted_dialogs().queue_file(folder.filePath(QStringLiteral("made.kq2")));
+        ASSERT_TRUE(window.SaveAs1Click()) << scripted_dialogs().messages().join(u'|').toStdString();
         window.stop_automation_timer();
         const QString received = folder.filePath(QStringLiteral("received.kq2"));
         ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("made.kq2")), received));
@@ -278,14 +283,10 @@ TEST(keldo_main_window, a_configuration_from_elsewhere_starts_its_trigger_only_w
             EXPECT_TRUE(questions.front().contains(
                 QStringLiteral("the script \"Fire\" of the trigger device \"Gate\":\nshow message dialog, trigger script ran")))
                 << questions.front().toStdString();
-            EXPECT_EQ(trigger_runs(), 0) << "nothing runs before the first automation step";
+            // The automation's first step comes as it starts: after the answer, and only after "Run".
             const bool runs = answer == dialog_answer::yes;
             EXPECT_EQ(window.automation_timer_is_on(), runs);
-            if (runs) {
-                window.automation_timer.stop();
-                window.process_automation_step();
-                EXPECT_EQ(trigger_runs(), 1);
-            }
+            EXPECT_EQ(trigger_runs(), runs ? 1 : 0);
         }
         window.stop_automation_timer();
     }
