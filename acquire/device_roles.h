@@ -4,6 +4,7 @@
 // them among its devices by these interfaces.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -12,6 +13,8 @@ class trigger_device {
 public:
     virtual ~trigger_device() = default;
     virtual void trigger() = 0;
+    // The names of the scripts the action may run.
+    virtual QStringList script_names() const { return {}; }
 };
 
 // A device that writes values to OPC items (the OPC client kind).

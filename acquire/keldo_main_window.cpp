@@ -1,12 +1,14 @@
 #include "acquire/keldo_main_window.h"
 
 #include "acquire/avantes_multi_spectrometer.h"
+#include "acquire/device_roles.h"
 #include "acquire/generic_spectrometer.h"
 #include "acquire/spectrometer_list.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
+#include "views/views_list.h"
 
 Tkeldo_main_window::Tkeldo_main_window(QWidget* owner) : TKELDO_98_main(owner)
 {
@@ -154,6 +156,19 @@ void Tkeldo_main_window::acquire_reference_spectra()
 void Tkeldo_main_window::execute_device_triggers()
 {
     the_spectrometers().execute_triggers();
+}
+
+QList<script_of_configuration> Tkeldo_main_window::trigger_scripts()
+{
+    QList<script_of_configuration> scripts;
+    nv_spectrometer_list& devices = the_spectrometers();
+    for (int32_t i = 0; i < devices.count(); ++i)
+        if (const auto* trigger = dynamic_cast<const trigger_device*>(devices.item(i)))
+            for (const QString& name : trigger->script_names())
+                scripts.append({QStringLiteral("the script \"") + name + QStringLiteral("\" of the trigger device \"") +
+                                    devices.item(i)->name() + u'"',
+                                views->script_lines(name)});
+    return scripts;
 }
 
 bool Tkeldo_main_window::bulk_analysis_stop_running_measurement()

@@ -41,6 +41,7 @@ public:
     void acquire_reference_spectra() override;
     void process_automation_step() override { TKELDO_98_main::process_automation_step(); }
     void execute_device_triggers() override;
+    QList<script_of_configuration> trigger_scripts() override;
     // The custom acquisition's first step: a running measurement of an Avantes Ethernet two-channel
     // device first in the list is stopped.
     bool bulk_analysis_stop_running_measurement() override;

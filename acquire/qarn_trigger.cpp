@@ -183,6 +183,14 @@ void qarn_trigger::trigger()
         run_next(scripts_below_threshold, trigger_count_below);
 }
 
+QStringList qarn_trigger::script_names() const
+{
+    QStringList names = scripts_above_threshold + scripts_below_threshold;
+    names.removeAll(QString());
+    names.removeDuplicates();
+    return names;
+}
+
 void qarn_trigger::run_next(const QStringList& scripts, int32_t& position)
 {
     if (scripts.isEmpty())

@@ -38,6 +38,8 @@ public:
     bool object_command(const QString& object, const QString& command) override;
 
     void trigger() override;
+    // Both lists' names, without the empty ones.
+    QStringList script_names() const override;
     bool counts_as_spectrometer() const override { return false; }
     bool trigger_active() const override { return active; }
     // The formula's value with every variable 0 into value; false (value unchanged, a board line)

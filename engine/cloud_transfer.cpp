@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 void TKELDO_98_main::download_configuration()
 {
@@ -25,6 +26,7 @@ void TKELDO_98_main::download_configuration()
     if (!sites->ftp_download(local_file))
         return;
     OpenDialog1.take(local_file);
+    const QScopedValueRollback asking(load_asks_before_scripts, true);
     const bool loaded = load_configuration();
     QFile::remove(local_path(local_file));
     OpenDialog1.file_name.clear();

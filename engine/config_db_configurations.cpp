@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 
 using config_db_schema::line_break;
 
@@ -232,6 +233,7 @@ bool Tconfig_db_window::load_from_record(TKELDO_98_main& engine_window)
     }
     window->OpenDialog1.take(temporary);
     window->history_snapshot();
+    const QScopedValueRollback asking(window->load_asks_before_scripts, true);
     const bool loaded = window->load_configuration();
     QFile::remove(local_path(temporary));
     // As "SQL_load" does: a content that did not load is not taken for the record's configuration.

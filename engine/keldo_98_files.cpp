@@ -115,12 +115,13 @@ bool TKELDO_98_main::load_configuration()
         update_database_path();
     if (loaded && automatic_update_after_loading)
         update_data();
-    if (!after_loading_script.isEmpty() && after_loading_script_may_run())
+    const bool scripts_may_run = scripts_of_loading_may_run();
+    if (!after_loading_script.isEmpty() && scripts_may_run)
         views->execute_script_by_name(after_loading_script);
-    if (loaded && opened_by_user)
+    if (loaded && load_asks_before_scripts && scripts_may_run)
         remember_configuration(OpenDialog1.file_name);
     update_plot();
-    if (loaded && automation_autostart)
+    if (loaded && automation_autostart && scripts_may_run)
         start_automation_timer();
     fit_label->clear();
     setWindowFilePath(QFileInfo(OpenDialog1.file_name).fileName());
@@ -128,11 +129,29 @@ bool TKELDO_98_main::load_configuration()
     return loaded;
 }
 
-bool TKELDO_98_main::after_loading_script_may_run()
+QList<script_of_configuration> TKELDO_98_main::scripts_run_by_loading()
 {
-    return !opened_by_user || known_configuration(OpenDialog1.file_name) ||
-           run_after_loading_script_of(OpenDialog1.file_name, after_loading_script,
-                                       views->script_lines(after_loading_script));
+    QList<script_of_configuration> scripts;
+    if (!after_loading_script.isEmpty())
+        scripts.append({QStringLiteral("the after-loading script \"") + after_loading_script + u'"',
+                        views->script_lines(after_loading_script)});
+    if (automation_autostart) {
+        scripts.append({QStringLiteral("the automation, which starts by itself and runs the view elements' "
+                                       "automation steps and the trigger devices"),
+                        {}});
+        scripts.append(trigger_scripts());
+    }
+    return scripts;
+}
+
+bool TKELDO_98_main::scripts_of_loading_may_run()
+{
+    if (!load_asks_before_scripts)
+        return !scripts_refused;
+    const QList<script_of_configuration> scripts = scripts_run_by_loading();
+    scripts_refused = !scripts.isEmpty() && !known_configuration(OpenDialog1.file_name) &&
+                      !run_scripts_of(OpenDialog1.file_name, scripts);
+    return !scripts_refused;
 }
 
 bool TKELDO_98_main::load_old_configuration(const QString& file_name)
@@ -150,19 +169,24 @@ bool TKELDO_98_main::load_old_configuration(const QString& file_name)
     const object_file_dialog save_before = ObjectSaveDialog;
     OpenDialog1.take(file_name);
     ObjectSaveDialog.take(file_name);
+    // A file of this program's own choosing replaces the configuration whose scripts were refused.
+    const bool refused_before = scripts_refused;
+    if (!load_asks_before_scripts)
+        scripts_refused = false;
     const bool loaded = load_configuration();
     if (loaded)
         history_snapshot();
     if (last_file_refused) {
         OpenDialog1 = open_before;
         ObjectSaveDialog = save_before;
+        scripts_refused = refused_before;
     }
     return loaded;
 }
 
 bool TKELDO_98_main::load_configuration_chosen_by_user(const QString& file_name)
 {
-    const QScopedValueRollback by_user(opened_by_user, true);
+    const QScopedValueRollback asking(load_asks_before_scripts, true);
     return load_old_configuration(file_name);
 }
 
@@ -285,7 +309,8 @@ void TKELDO_98_main::Save1Click()
     save_asks_for_file_name = false;
     setWindowTitle(application_name() + u' ' + ObjectSaveDialog.file_name);
     insert_old_filename(ObjectSaveDialog.file_name);
-    remember_configuration(ObjectSaveDialog.file_name);
+    if (!scripts_refused)
+        remember_configuration(ObjectSaveDialog.file_name);
     history_snapshot();
 }
 
@@ -302,7 +327,8 @@ bool TKELDO_98_main::SaveAs1Click()
     save_asks_for_file_name = false;
     setWindowTitle(application_name() + u' ' + ObjectSaveDialog.file_name);
     insert_old_filename(ObjectSaveDialog.file_name);
-    remember_configuration(ObjectSaveDialog.file_name);
+    if (!scripts_refused)
+        remember_configuration(ObjectSaveDialog.file_name);
     history_snapshot();
     return true;
 }
@@ -318,7 +344,7 @@ void TKELDO_98_main::Open1Click()
     bool loaded = false;
     if (OpenDialog1.execute_open()) {
         ObjectSaveDialog.take(OpenDialog1.file_name);
-        const QScopedValueRollback by_user(opened_by_user, true);
+        const QScopedValueRollback asking(load_asks_before_scripts, true);
         loaded = load_configuration();
         if (last_file_refused) {
             OpenDialog1 = open_before;

@@ -384,7 +384,7 @@ void TKELDO_98_main::load_file_of_command_line(const QStringList& arguments, con
         return;
     }
     if (extensions.contains(QFileInfo(file).suffix().toLower()))
-        load_old_configuration(file);
+        load_configuration_chosen_by_user(file);
 }
 
 QString TKELDO_98_main::application_name() const

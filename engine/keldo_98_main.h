@@ -13,6 +13,7 @@
 // install_device_list_maker, so that it reads configurations holding devices; without one it is the
 // list framing alone, holding no devices.
 
+#include "engine/known_configurations.h"
 #include "fitting/batch_engine.h"
 #include "fitting/fit_parameter_json_exchange.h"
 #include "fitting/shown_value_items.h"
@@ -199,11 +200,19 @@ public:
     void go_home();
     bool SaveAs1Click() override;
     void Open1Click();
-    // Set while the user opens a configuration himself (File > Open, a recent file, a drop): a file not
-    // saved or opened here before then asks before its after-loading script runs.
-    bool opened_by_user = false;
-    // False when the user, asked, keeps the after-loading script of such a file from running.
-    bool after_loading_script_may_run();
+    // Set while a configuration arrives from elsewhere (File > Open, Reload, a recent file, a drop, the
+    // command line, cloud and jump downloads, the SQL configuration database, the history window): a
+    // file not saved or opened here before then asks once before anything it runs by itself.
+    bool load_asks_before_scripts = false;
+    // The user kept the current configuration's scripts from running: loads that do not ask (undo)
+    // keep them from running, its automation does not start by itself and a save does not make it known.
+    bool scripts_refused = false;
+    // What the configuration just read runs by itself once loaded.
+    QList<script_of_configuration> scripts_run_by_loading();
+    // The trigger devices' script lists, each as one entry; none in a window without devices.
+    virtual QList<script_of_configuration> trigger_scripts() { return {}; }
+    // False when the scripts of the configuration just read may not run: refused now or before.
+    bool scripts_of_loading_may_run();
     void insert_old_filename(const QString& file_name);
     void Update_Menu();
     // The recent files, oldest first.

@@ -1,8 +1,10 @@
 #include "engine/known_configurations.h"
 
 #include "foundation/folders.h"
+#include "foundation/owner_only_files.h"
 #include "foundation/string_list_file.h"
 #include "foundation/user_dialogs.h"
+#include "objects/exchange/temporary_file_writing.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -33,6 +35,7 @@ QString entry_of(const QString& file_name)
 
 QStringList known_entries()
 {
+    keep_owner_only(known_list_path());
     QStringList entries;
     load_string_list(known_list_path(), entries);
     return entries;
@@ -59,20 +62,25 @@ void remember_configuration(const QString& file_name)
     entries.append(entry);
     if (entries.size() > known_configurations_kept)
         entries.remove(0, entries.size() - known_configurations_kept);
-    save_string_list(entries, known_list_path());
+    // Another user who could add an entry would have his configurations' scripts run unasked.
+    write_file_through_temporary(known_list_path(), string_list_file_bytes(entries), owner_only_mode);
 }
 
-bool run_after_loading_script_of(const QString& file_name, const QString& script_name, const QStringList& script_lines)
+bool run_scripts_of(const QString& file_name, const QList<script_of_configuration>& scripts)
 {
     using known_configurations_unit::lines_shown;
     QString text = QStringLiteral("The configuration ") + file_name +
-                   QStringLiteral(" was neither saved nor opened on this computer before. After loading it runs "
-                                  "the script \"") +
-                   script_name + QStringLiteral("\", which may change files and start programs:\n\n") +
-                   script_lines.mid(0, lines_shown).join(u'\n');
-    if (script_lines.size() > lines_shown)
-        text += QStringLiteral("\n...");
-    text += QStringLiteral("\n\nRun the script?");
-    return dialogs().message_box(text, QStringLiteral("After-loading script"), dialog_buttons::run_open_without_running,
-                                 dialog_icon::warning) == dialog_answer::yes;
+                   QStringLiteral(" was neither saved nor opened on this computer before. Once loaded it runs, "
+                                  "which may change files and start programs:");
+    for (const script_of_configuration& script : scripts) {
+        text += QStringLiteral("\n\n") + script.what;
+        if (script.lines.isEmpty())
+            continue;
+        text += QStringLiteral(":\n") + script.lines.mid(0, lines_shown).join(u'\n');
+        if (script.lines.size() > lines_shown)
+            text += QStringLiteral("\n...");
+    }
+    text += QStringLiteral("\n\nRun the scripts?");
+    return dialogs().message_box(text, QStringLiteral("Scripts of a configuration"),
+                                 dialog_buttons::run_open_without_running, dialog_icon::warning) == dialog_answer::yes;
 }

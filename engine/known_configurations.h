@@ -1,10 +1,11 @@
 #pragma once
 
 // Configuration files this user saved or opened on this machine, each by its full path and the
-// hash of its content, kept in "known configurations.txt" in the per-user folder. A configuration
-// the user opens from elsewhere is not among them: its after-loading script runs only when the
-// user says so.
+// hash of its content, kept owner-only in "known configurations.txt" in the per-user folder. A
+// configuration that arrives from elsewhere is not among them: what it runs by itself once loaded
+// (its after-loading script, trigger scripts, automation) runs only when the user says so.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,13 @@ bool known_configuration(const QString& file_name);
 void remember_configuration(const QString& file_name);
 inline constexpr int known_configurations_kept = 1000;
 
-// The question before a script that an unknown configuration runs after loading, with the script's
-// first lines; true for "Run", false for "Open without running".
-bool run_after_loading_script_of(const QString& file_name, const QString& script_name, const QStringList& script_lines);
+// One thing a configuration runs by itself once loaded: what it is ("the after-loading script
+// \"Start\"") and the first lines of its script, when it is one script.
+struct script_of_configuration {
+    QString what;
+    QStringList lines;
+};
+
+// The one question before anything an unknown configuration runs by itself, naming each of them;
+// true for "Run", false for "Open without running".
+bool run_scripts_of(const QString& file_name, const QList<script_of_configuration>& scripts);

@@ -60,7 +60,7 @@ void TKELDO_98_main::Emptyconfiguration1Click()
 
 void TKELDO_98_main::Reloadconfiguration1Click()
 {
-    load_old_configuration(OpenDialog1.file_name);
+    load_configuration_chosen_by_user(OpenDialog1.file_name);
 }
 
 void TKELDO_98_main::Deleteallmeasurements1Click()

@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScopedValueRollback>
 
 #include <functional>
 
@@ -227,6 +228,7 @@ void TKELDO_98_main::start_from_template(const QString& file)
     if (!refuse_while_work_runs(QStringLiteral("A new configuration")) || !confirm_new_configuration())
         return;
     OpenDialog1.take(file);
+    const QScopedValueRollback asking(load_asks_before_scripts, true);
     if (load_configuration())
         history_snapshot();
 }

@@ -44,6 +44,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <exception>
 
@@ -701,6 +702,7 @@ bool TKELDO_98_main::load_history_file(const QString& line)
         return false;
     }
     OpenDialog1.file_name = snapshot;
+    const QScopedValueRollback asking(load_asks_before_scripts, true);
     const bool loaded = load_configuration();
     const qsizetype three_blanks = line.indexOf(QStringLiteral("   "));
     const QString configuration = three_blanks < 0 ? snapshot : line.mid(three_blanks).trimmed();

@@ -6,6 +6,7 @@
 
 #include "engine/keldo_98_main.h"
 
+#include "engine/known_configurations.h"
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
 
@@ -48,6 +49,10 @@ bool TKELDO_98_main::history_snapshot()
     setWindowTitle(application_name() + u' ' + user_file);
     if (!saved)
         return false;
+    // The history window loads a snapshot as a configuration from elsewhere: one whose scripts
+    // were refused asks again.
+    if (!scripts_refused)
+        remember_configuration(undo_file(number));
     // A snapshot after an undo continues from the state undone to.
     undo_chain_.resize(undo_position_ + (undo_chain_.empty() ? 0 : 1));
     undo_chain_.push_back(number);

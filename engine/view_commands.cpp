@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 namespace {
@@ -125,6 +126,7 @@ QString TKELDO_98_main::configuration_file_of_command(const QString& file_name)
 bool TKELDO_98_main::load_configuration_of_command(const QString& file_name)
 {
     OpenDialog1.take(file_name);
+    const QScopedValueRollback asking(load_asks_before_scripts, true);
     const bool loaded = load_configuration();
     if (loaded)
         history_snapshot();

@@ -39,7 +39,7 @@ bool load_string_list(const QString& file_name, QStringList& lines)
     return true;
 }
 
-bool save_string_list(const QStringList& lines, const QString& file_name, string_list_encoding encoding)
+QByteArray string_list_file_bytes(const QStringList& lines, string_list_encoding encoding)
 {
     QString text;
     for (const QString& line : lines)
@@ -56,6 +56,12 @@ bool save_string_list(const QStringList& lines, const QString& file_name, string
         if (from_ansi(bytes) != text)
             bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     }
+    return bytes;
+}
+
+bool save_string_list(const QStringList& lines, const QString& file_name, string_list_encoding encoding)
+{
+    const QByteArray bytes = string_list_file_bytes(lines, encoding);
     QSaveFile file(local_path(file_name));
     if (!file.open(QIODevice::WriteOnly))
         return false;

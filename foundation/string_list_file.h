@@ -18,6 +18,8 @@ enum class string_list_encoding {
 
 // false, with lines empty, when the file cannot be opened.
 bool load_string_list(const QString& file_name, QStringList& lines);
+// The bytes save_string_list writes: each line ended by CR LF, in the encoding.
+QByteArray string_list_file_bytes(const QStringList& lines, string_list_encoding encoding = string_list_encoding::ansi);
 // false when the file cannot be written; an existing file then stays as it was.
 bool save_string_list(const QStringList& lines, const QString& file_name,
                       string_list_encoding encoding = string_list_encoding::ansi);

@@ -6,14 +6,21 @@
 #include "acquire/avantes_multi_spectrometer.h"
 #include "acquire/device_kinds.h"
 #include "acquire/generic_spectrometer.h"
+#include "acquire/qarn_trigger.h"
 #include "acquire/spectrometer_list.h"
+#include "fitting/master_model.h"
 #include "fitting/master_parameters.h"
 #include "foundation/bulk_analysis.h"
 #include "foundation/folders.h"
 #include "foundation/input_dialogs.h"
+#include "integral_quantities/u_value.h"
 #include "test_support/manual_ticks.h"
 #include "test_support/scripted_user_dialogs.h"
+#include "views/action_views.h"
 #include "views/batch_control_window.h"
+#include "views/view_elements.h"
+#include "views/view_list.h"
+#include "views/views_list.h"
 
 #include "fitting/batch_sheets.h"
 #include "spectra/spectra_list.h"
@@ -225,6 +232,63 @@ TEST(keldo_main_window, script_positions_and_references_come_from_the_named_devi
         EXPECT_EQ(window.sample_y, 4.0f);
         window.execute_script({QStringLiteral("take sample position y from traverse, nodevice")});
         EXPECT_EQ(window.sample_y, 0.0f);
+    }
+    reset_device_kind_table();
+}
+
+// A configuration from elsewhere whose trigger device runs a script at every automation step, and
+// whose automation starts by itself: the one question names the trigger's script; after "Open
+// without running" the automation stays off and the trigger runs nothing, after "Run" both go.
+TEST(keldo_main_window, a_configuration_from_elsewhere_starts_its_trigger_only_when_let_run)
+{
+    ASSERT_TRUE(create_startup_folders());
+    register_view_elements();
+    register_master_model_kind();
+    register_u_value_factory();
+    {
+        QTemporaryDir folder;
+        Tkeldo_main_window window;
+        window.FormCreate({QStringLiteral("-Embedding")});
+        auto& trigger = dynamic_cast<qarn_trigger&>(*window.the_spectrometers().create_device(QStringLiteral("Trigger")));
+        rename_object(trigger, QStringLiteral("Gate"));
+        trigger.formula = QStringLiteral("1");
+        trigger.scripts_above_threshold = {QStringLiteral("Fire")};
+        window.views->new_item(QString());
+        TView_list& page = *window.views->page(window.views->count() - 1);
+        auto* script = dynamic_cast<script_view*>(page.create_element(QStringLiteral("Script")));
+        ASSERT_NE(script, nullptr);
+        rename_object(*script, QStringLiteral("Fire"));
+        script->the_script = {QStringLiteral("show message dialog, trigger script ran")};
+        window.automation_autostart = true;
+        window.automation_time_interval = 100000000;
+        scripted_dialogs().clear();
+        scripted_dialogs().queue_file(folder.filePath(QStringLiteral("made.kq2")));
+        ASSERT_TRUE(window.SaveAs1Click()) << scripted_dialogs().messages().join(u'|').toStdString();
+        window.stop_automation_timer();
+        const QString received = folder.filePath(QStringLiteral("received.kq2"));
+        ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("made.kq2")), received));
+        const auto trigger_runs = [] { return scripted_dialogs().messages().count(QStringLiteral("trigger script ran")); };
+
+        for (const dialog_answer answer : {dialog_answer::no, dialog_answer::yes}) {
+            SCOPED_TRACE(answer == dialog_answer::yes ? "run" : "open without running");
+            scripted_dialogs().clear();
+            scripted_dialogs().queue_file(received);
+            scripted_dialogs().queue_button(answer);
+            window.Open1Click();
+            QStringList questions;
+            for (const scripted_user_dialogs::shown& shown : scripted_dialogs().log)
+                if (shown.caption == QStringLiteral("Scripts of a configuration"))
+                    questions << shown.text;
+            ASSERT_EQ(questions.size(), 1);
+            EXPECT_TRUE(questions.front().contains(
+                QStringLiteral("the script \"Fire\" of the trigger device \"Gate\":\nshow message dialog, trigger script ran")))
+                << questions.front().toStdString();
+            // The automation's first step comes as it starts: after the answer, and only after "Run".
+            const bool runs = answer == dialog_answer::yes;
+            EXPECT_EQ(window.automation_timer_is_on(), runs);
+            EXPECT_EQ(trigger_runs(), runs ? 1 : 0);
+        }
+        window.stop_automation_timer();
     }
     reset_device_kind_table();
 }

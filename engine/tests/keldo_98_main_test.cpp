@@ -39,7 +39,6 @@
 #include <QUrl>
 
 #include <cstring>
-#include <functional>
 
 namespace {
 
@@ -512,93 +511,6 @@ TEST_F(engine_window_test, recent_files_keep_six_in_insertion_order)
     EXPECT_EQ(fresh->recent_file_items[5]->text(), QStringLiteral("&6 ---"));
     EXPECT_TRUE(fresh->recent_file_items[0]->isEnabled());
     EXPECT_FALSE(fresh->recent_file_items[1]->isEnabled()) << "an entry without a file cannot be chosen";
-}
-
-// A configuration that came from elsewhere runs its after-loading script only when the user, opening
-// it himself, says so; a file he saved or opened before, and every load that is not his, run it.
-TEST_F(engine_window_test, the_user_is_asked_once_before_the_script_of_a_configuration_from_elsewhere)
-{
-    window->views->new_item(QString());
-    TView_list& page = *window->views->page(window->views->count() - 1);
-    auto* script = dynamic_cast<script_view*>(page.create_element(QStringLiteral("Script")));
-    ASSERT_NE(script, nullptr);
-    rename_object(*script, QStringLiteral("After"));
-    script->the_script = {QStringLiteral("/ prepares the sample"), QStringLiteral("set sample description, script ran")};
-    window->after_loading_script = QStringLiteral("After");
-    window->sample_description_text = QStringLiteral("as saved");
-    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("written"))));
-    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("received"))));
-    window->ObjectSaveDialog.take(path(QStringLiteral("written/made.kq2")));
-    window->Save1Click();
-    ASSERT_TRUE(QFileInfo::exists(path(QStringLiteral("written/made.kq2"))));
-    // Copies from another folder, each its own file.
-    const auto received = [this](const QString& name) {
-        const QString copy = path(QStringLiteral("received/") + name);
-        EXPECT_TRUE(QFile::copy(path(QStringLiteral("written/made.kq2")), copy));
-        return copy;
-    };
-    const auto questions = [] {
-        int asked = 0;
-        for (const scripted_user_dialogs::shown& shown : scripted_dialogs().log)
-            if (shown.caption == QStringLiteral("After-loading script")) {
-                ++asked;
-                EXPECT_TRUE(shown.text.contains(QStringLiteral("\"After\""))) << shown.text.toStdString();
-                EXPECT_TRUE(shown.text.contains(QStringLiteral("/ prepares the sample\nset sample description, script ran")));
-            }
-        return asked;
-    };
-    struct opening {
-        const char* how;
-        std::function<void()> open;
-        int questions;
-        bool script_ran;
-    };
-    const QString first = received(QStringLiteral("first.kq2"));
-    const QString second = received(QStringLiteral("second.kq2"));
-    const QString third = received(QStringLiteral("third.kq2"));
-    const auto file_open = [this](const QString& file, dialog_answer answer) {
-        return [this, file, answer] {
-            scripted_dialogs().queue_file(file);
-            scripted_dialogs().queue_button(answer);
-            window->Open1Click();
-        };
-    };
-    const opening openings[] = {
-        {"File > Open, not run", file_open(first, dialog_answer::no), 1, false},
-        {"the same file again", file_open(first, dialog_answer::yes), 0, true},
-        {"File > Open, run", file_open(second, dialog_answer::yes), 1, true},
-        {"a load by a script word",
-         [&] {
-             window->view_command = QStringLiteral("Load ") + third;
-             window->process_view_command();
-         },
-         0, true},
-        {"the file the user saved", file_open(path(QStringLiteral("written/made.kq2")), dialog_answer::no), 0, true},
-        {"a recent file",
-         [&] {
-             window->insert_old_filename(received(QStringLiteral("fourth.kq2")));
-             scripted_dialogs().queue_button(dialog_answer::no);
-             window->recent_file_items[size_t(window->filenames.size() - 1)]->trigger();
-         },
-         1, false},
-        {"a dropped file",
-         [&] {
-             const QString dropped = received(QStringLiteral("fifth.kq2"));
-             scripted_dialogs().queue_button(dialog_answer::no);
-             ASSERT_TRUE(drop_file_on(*window, dropped));
-             EXPECT_TRUE(QTest::qWaitFor([&] { return window->OpenDialog1.file_name == dropped; }, 10000));
-         },
-         1, false},
-    };
-    for (const opening& o : openings) {
-        SCOPED_TRACE(o.how);
-        scripted_dialogs().clear();
-        o.open();
-        EXPECT_EQ(questions(), o.questions);
-        EXPECT_EQ(window->after_loading_script, QStringLiteral("After")) << "the configuration was loaded";
-        EXPECT_EQ(window->sample_description_text,
-                  o.script_ran ? QStringLiteral("script ran") : QStringLiteral("as saved"));
-    }
 }
 
 // A window whose deviation is set by the test.

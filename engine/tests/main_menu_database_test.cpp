@@ -7,6 +7,7 @@
 #include "engine/password_files.h"
 #include "fitting/master_parameters.h"
 #include "foundation/default_values.h"
+#include "layers/layer_stack_list.h"
 #include "materials/df_list.h"
 #include "materials/material_database.h"
 #include "materials/material_folder_database.h"
