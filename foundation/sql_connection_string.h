@@ -22,3 +22,7 @@ inline constexpr int sql_login_timeout_seconds = 5;
 std::optional<sql_connection_settings> settings_from_connection_string(const QString& connection_string,
                                                                        const QString& default_database,
                                                                        QString& error);
+
+// The server as a message names it: a MariaDB server's socket or host (and port), the SQLite file,
+// the ODBC connection's pairs without its password.
+QString sql_server_name(const sql_connection_settings& settings);

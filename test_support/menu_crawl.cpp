@@ -571,4 +571,24 @@ bool refused_while_working(const crawl_outcome& outcome)
     return std::any_of(outcome.effects.begin(), outcome.effects.end(), is_refusal);
 }
 
+bool run_inside_work(const std::function<void()>& start, const std::function<bool()>& ready,
+                     const std::function<void()>& inside)
+{
+    bool starting = true;
+    bool ran = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (ran || !starting || !ready())
+            return;
+        ran = true;
+        poll.stop();
+        inside();
+    });
+    // A zero interval: the timer runs at every turn of the loop, the work's first included.
+    poll.start(0);
+    start();
+    starting = false;
+    return ran;
+}
+
 #include "menu_crawl.moc"

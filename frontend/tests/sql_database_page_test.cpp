@@ -385,9 +385,9 @@ TEST_F(sql_mirror_window_test, refused_rows_an_outage_the_end_and_a_switch_lose_
 }
 
 // The analysis method saved through the menu while another connection holds its table locked: the
-// window's tick and a 10-ms timer go on while the database waits, the entry started again is
-// refused, and the save ends once the lock is gone; the load brings the files back. A server that
-// is down gives its message once and changes nothing.
+// window's tick and a 10-ms timer go on while the database waits, the entry started again and a
+// product switch are refused, and the save ends once the lock is gone; the load brings the files
+// back. A server that is down gives its message once and changes nothing.
 TEST_F(sql_mirror_window_test, analysis_methods_wait_for_a_locked_table_beside_the_running_window)
 {
     folders.write_objects({"VN1"});
@@ -440,7 +440,10 @@ TEST_F(sql_mirror_window_test, analysis_methods_wait_for_a_locked_table_beside_t
         save->trigger();
         saved_ms = clock.elapsed();
     });
-    QTimer::singleShot(lock_ms / 2, &w, [&] { save->trigger(); });
+    QTimer::singleShot(lock_ms / 2, &w, [&] {
+        save->trigger();
+        w.change_product("P2");
+    });
     QTimer::singleShot(lock_ms, &w, [&] {
         ticks_during = ticks;
         turns_during = turns;
@@ -454,9 +457,12 @@ TEST_F(sql_mirror_window_test, analysis_methods_wait_for_a_locked_table_beside_t
     EXPECT_GE(saved_ms, unlocked_ms) << "the save waited for the lock";
     EXPECT_GE(2 * ticks_during, ticks_before) << "ticks before: " << ticks_before << ", during: " << ticks_during;
     EXPECT_GE(2 * turns_during, turns_before) << "turns before: " << turns_before << ", during: " << turns_during;
-    ASSERT_EQ(messages().size(), 1) << messages().join('\n').toStdString();
+    ASSERT_EQ(messages().size(), 2) << messages().join('\n').toStdString();
     EXPECT_TRUE(messages()[0].contains("is not possible while the SQL save of analysis method 7 is running"))
         << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[1].startsWith("Loading the product P2 is not possible while the SQL save"))
+        << messages()[1].toStdString();
+    EXPECT_EQ(product, "P1");
     std::optional<QSqlQuery> saved =
         db.select("select description, VN1_zuna, VN1_other_position from P1_analysis_method where `index` = 7");
     ASSERT_TRUE(saved && saved->next()) << db.last_error().toStdString();
