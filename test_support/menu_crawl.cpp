@@ -393,7 +393,9 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
     const state after = snapshot();
     for (size_t i = before.dialogs; i < asked.log.size(); ++i) {
         const scripted_user_dialogs::shown& shown = asked.log[i];
-        outcome.effects << QStringLiteral("%1 \"%2\": %3").arg(shown.kind, short_text(shown.caption), short_text(shown.text));
+        // A refusal is kept whole, so that is_refusal knows it whatever the action's name.
+        const QString text = is_refusal(shown.text) ? shown.text.simplified() : short_text(shown.text);
+        outcome.effects << QStringLiteral("%1 \"%2\": %3").arg(shown.kind, short_text(shown.caption), text);
         outcome.asked_for_values = outcome.asked_for_values || shown.kind == QStringLiteral("input") ||
                                   shown.kind == QStringLiteral("password");
     }

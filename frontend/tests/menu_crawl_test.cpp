@@ -157,11 +157,12 @@ TEST_F(operator_menu_crawl, every_item_inside_an_analysis_method_save)
     sql_connection db;
     mirror_into_mariadb(db, "crawl_mirror", product);
     Tfrontend_tovra& w = create_window();
-    w.go_online();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_TRUE(mirror_settled(w));
+    // The login takes the window offline.
     log_in(w);
+    w.go_online();
     const QString table = analysis_methods::sql_table();
     QStringList columns = {"`index` int", "description text"};
     for (size_t head = 1; head <= w.the_coating_line->heads().size(); ++head)
@@ -175,7 +176,7 @@ TEST_F(operator_menu_crawl, every_item_inside_an_analysis_method_save)
     QObject::connect(w.Timer1, &QTimer::timeout, &w, [&] { ++ticks; });
     QElapsedTimer clock;
     clock.start();
-    QTest::qWait(2000);
+    QTest::qWait(5000);
     const double ticks_per_s_before = 1000.0 * ticks / double(clock.elapsed());
 
     menu_crawler::probes probes;
@@ -213,7 +214,7 @@ TEST_F(operator_menu_crawl, every_item_inside_an_analysis_method_save)
                  outcomes.size(), refused, ticks_per_s_before, ticks_per_s_during);
     check(outcomes, every_item, w);
     EXPECT_GT(refused, 0) << "the entries that would free the line were refused";
-    EXPECT_GT(ticks_per_s_during, 0.0) << "the window ticked during the crawl";
+    EXPECT_GE(2 * ticks_per_s_during, ticks_per_s_before) << "the window ticked on during the crawl";
     std::optional<QSqlQuery> saved = db.select("select description from " + table + " where `index` = 7");
     ASSERT_TRUE(saved && saved->next()) << db.last_error().toStdString() << "\n"
                                         << messages().join('\n').toStdString();
