@@ -11,6 +11,7 @@
 #include "foundation/message_board.h"
 #include "foundation/running_work.h"
 #include "foundation/safe_copy.h"
+#include "foundation/sql_connection_string.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
 
@@ -20,6 +21,7 @@
 #include <QSqlRecord>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -78,90 +80,123 @@ std::vector<std::pair<int, QString>> heads_with_columns(const coating_line& line
     return heads;
 }
 
-// The database work of a menu entry: a thread of its own with its own connection (opened as the
-// mirror's settings say) does each step while the window goes on, its tick and intake included. The
-// entry waits for each step inside its running work, which holds the line, so that the entry
-// started again meanwhile is refused.
-class method_connection {
-public:
-    // action as the board and the messages name it, what as the running work.
-    method_connection(const coating_line& line, const QString& action, const QString& what)
-        : action_(action), work_(what, {&line}), product_(product)
-    {
-        message_board_message(action + QStringLiteral(" ..."));
-    }
-
-    // Does step on the worker and waits for it; false when the program ends meanwhile.
-    bool run(std::function<void(sql_connection&)> step)
-    {
-        worker_.use_connection(std::move(step));
-        while (worker_.take_outcomes().empty())
-            Delay(wait_step_ms, work_);
-        return !application_terminated;
-    }
-    // False with a message when another product was loaded since the entry began: the heads'
-    // files are another product's then.
-    bool same_product() const
-    {
-        if (product == product_)
-            return true;
-        show_message(action_ + QStringLiteral(" stopped: the product ") + product +
-                     QStringLiteral(" was loaded meanwhile. Nothing was changed."));
-        return false;
-    }
-
-private:
-    static constexpr int32_t wait_step_ms = 20;
-    QString action_;
-    running_work work_;
-    QString product_;
-    sql_writer worker_{nullptr};
-};
-
-// The connection opened and the table's columns read, on the worker.
-struct table_columns {
-    bool opened = false;
-    QString error;
-    QStringList columns;
-
-    void read(sql_connection& db, const sql_connection_settings& settings, const QString& table)
-    {
-        opened = db.open(settings);
-        if (!opened) {
-            error = db.last_error();
-            return;
-        }
-        columns = db.columns(table);
-    }
-};
-
 void connection_failed(const QString& error)
 {
     message_board_message(QStringLiteral("SQL connection failed - ") + error);
     show_message(QStringLiteral("The SQL connection could not be opened; see the message board."));
 }
 
-// The settings of the mirror's connection; nullopt with a message when they say none.
-std::optional<sql_connection_settings> method_settings(const sql_mirror& mirror)
-{
-    QString error;
-    std::optional<sql_connection_settings> settings = mirror.connection_settings(error);
-    if (!settings)
-        connection_failed(error);
-    return settings;
-}
+// The database work of a menu entry: a thread of its own with its own connection (opened as the
+// mirror's settings say) does each step while the window goes on, its tick and intake included. The
+// entry waits for each step inside its running work, which holds the line, so that the entry
+// started again and a product switch are refused meanwhile. A step the server has not answered
+// within the mirror's answer_wait_ms (a driver may not bound its statements) ends the entry with one
+// message: its writer is given up, commits nothing more and frees itself once the driver lets it go.
+class method_connection {
+public:
+    // What a step gives back, kept beside the step: a step given up may still run after the entry.
+    template <typename Result>
+    using step = std::function<void(sql_connection&, const std::function<bool()>& commit, Result&)>;
 
-// The table's columns; empty (with a message) when it cannot be used.
-QStringList usable_columns(const table_columns& table)
-{
-    if (!table.opened) {
-        connection_failed(table.error);
-        return {};
+    // The entry's connection with the table's columns read; null, with one message, when work holds
+    // the line, the settings say no connection, the table cannot be used or the server does not
+    // answer. action as the board and the messages name it, what as the running work.
+    static std::unique_ptr<method_connection> open(const sql_mirror& mirror, const coating_line& line,
+                                                   const QString& action, const QString& what)
+    {
+        if (!refuse_while_held(&line, action))
+            return nullptr;
+        QString error;
+        std::optional<sql_connection_settings> settings = mirror.connection_settings(error);
+        if (!settings) {
+            connection_failed(error);
+            return nullptr;
+        }
+        auto connection = std::unique_ptr<method_connection>(new method_connection(line, action, what, *settings));
+        const std::optional<table_columns> table =
+            connection->run<table_columns>([settings = *settings, table = sql_table()](
+                                               sql_connection& db, const std::function<bool()>&, table_columns& read) {
+                read.opened = db.open(settings);
+                if (!read.opened) {
+                    read.error = db.last_error();
+                    return;
+                }
+                read.columns = db.columns(table);
+            });
+        if (!table)
+            return nullptr;
+        if (!table->opened) {
+            connection_failed(table->error);
+            return nullptr;
+        }
+        if (table->columns.isEmpty()) {
+            show_message(QStringLiteral("The table ") + sql_table() + QStringLiteral(" is not in the SQL database."));
+            return nullptr;
+        }
+        connection->columns_ = table->columns;
+        return connection;
     }
-    if (table.columns.isEmpty())
-        show_message(QStringLiteral("The table ") + sql_table() + QStringLiteral(" is not in the SQL database."));
-    return table.columns;
-}
+
+    ~method_connection()
+    {
+        // Left with a step under way only when the program ends: the end does not wait for the server.
+        if (worker_ && worker_->task_ms() > 0)
+            sql_writer::abandon(std::move(worker_));
+    }
+
+    const QStringList& columns() const { return columns_; }
+
+    // Does the step on the worker and waits for it; what it gave back, or nullopt when the program
+    // ends meanwhile or the server does not answer (said once).
+    template <typename Result>
+    std::optional<Result> run(step<Result> s)
+    {
+        auto result = std::make_shared<Result>();
+        worker_->use_connection([s = std::move(s), result](sql_connection& db, const std::function<bool()>& commit) {
+            s(db, commit, *result);
+        });
+        while (worker_->take_outcomes().empty()) {
+            if (application_terminated)
+                return std::nullopt;
+            if (worker_->task_ms() > sql_mirror::answer_wait_ms) {
+                give_up();
+                return std::nullopt;
+            }
+            Delay(wait_step_ms, work_);
+        }
+        return std::move(*result);
+    }
+
+private:
+    static constexpr int32_t wait_step_ms = 20;
+    // The connection opened and the table's columns read.
+    struct table_columns {
+        bool opened = false;
+        QString error;
+        QStringList columns;
+    };
+
+    method_connection(const coating_line& line, const QString& action, const QString& what,
+                      sql_connection_settings settings)
+        : action_(action), work_(what, {&line}), settings_(std::move(settings))
+    {
+        message_board_message(action + QStringLiteral(" ..."));
+    }
+
+    void give_up()
+    {
+        sql_writer::abandon(std::move(worker_));
+        show_message(action_ + QStringLiteral(" stopped: the SQL server ") + sql_server_name(settings_) +
+                     QStringLiteral(" has not answered for %1 s. Nothing was changed.")
+                         .arg(sql_mirror::answer_wait_ms / 1000));
+    }
+
+    QString action_;
+    running_work work_;
+    sql_connection_settings settings_;
+    std::unique_ptr<sql_writer> worker_ = std::make_unique<sql_writer>(nullptr);
+    QStringList columns_;
+};
 
 }  // namespace
 
@@ -214,22 +249,13 @@ bool load_analytical_method_from_folder(const coating_line& line, int32_t index)
 
 bool save_analytical_method_to_sql(const sql_mirror& mirror, const coating_line& line, int32_t index)
 {
-    const QString action = QStringLiteral("Saving analysis method %1 to the SQL table %2").arg(index).arg(sql_table());
-    if (!refuse_while_held(&line, action))
-        return false;
-    const std::optional<sql_connection_settings> settings = method_settings(mirror);
-    if (!settings)
-        return false;
     const QString table_name = sql_table();
-    method_connection connection(line, action, QStringLiteral("the SQL save of analysis method %1").arg(index));
-    table_columns table;
-    if (!connection.run([&](sql_connection& db) { table.read(db, *settings, table_name); }) ||
-        !connection.same_product())
+    const std::unique_ptr<method_connection> connection = method_connection::open(
+        mirror, line, QStringLiteral("Saving analysis method %1 to the SQL table %2").arg(index).arg(table_name),
+        QStringLiteral("the SQL save of analysis method %1").arg(index));
+    if (!connection)
         return false;
-    const QStringList columns = usable_columns(table);
-    if (columns.isEmpty())
-        return false;
-    const auto heads = heads_with_columns(line, columns);
+    const auto heads = heads_with_columns(line, connection->columns());
     QString description;
     dialogs().input_box(QStringLiteral("Input"), QStringLiteral("Description of this method"), description);
     QStringList names = {QStringLiteral("description")};
@@ -242,103 +268,100 @@ bool save_analytical_method_to_sql(const sql_mirror& mirror, const coating_line&
             names << column(number, f);
             values << file.readAll();
         }
-    bool saved = false;
-    QString error;
-    connection.run([&](sql_connection& db) {
-        QStringList escaped;
-        for (const QString& name : names)
-            escaped << db.escape_identifier(name);
-        const QString table = db.escape_identifier(table_name);
-        const QString index_column = db.escape_identifier(QStringLiteral("index"));
-        saved = db.begin_transaction();
-        if (saved) {
-            const std::optional<QVariant> count =
-                db.select_value(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") +
-                                    index_column + QStringLiteral(" = ?"),
-                                {index});
-            if (count && count->toLongLong() > 0) {
-                QStringList assignments;
-                for (const QString& name : escaped)
-                    assignments << name + QStringLiteral(" = ?");
-                saved = db.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                                    assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                                    index_column + QStringLiteral(" = ?"),
-                                values + QVariantList{index});
-            } else {
-                QStringList marks(escaped.size() + 1, QStringLiteral("?"));
-                saved = count && db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                                             index_column + QStringLiteral(", ") +
-                                             escaped.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                             marks.join(QStringLiteral(", ")) + u')',
-                                         QVariantList{index} + values);
+    struct save_outcome {
+        bool saved = false;
+        QString error;
+    };
+    const std::optional<save_outcome> outcome = connection->run<save_outcome>(
+        [names, values, index, table_name](sql_connection& db, const std::function<bool()>& commit,
+                                           save_outcome& outcome) {
+            QStringList escaped;
+            for (const QString& name : names)
+                escaped << db.escape_identifier(name);
+            const QString table = db.escape_identifier(table_name);
+            const QString index_column = db.escape_identifier(QStringLiteral("index"));
+            bool saved = db.begin_transaction();
+            if (saved) {
+                const std::optional<QVariant> count =
+                    db.select_value(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") +
+                                        index_column + QStringLiteral(" = ?"),
+                                    {index});
+                if (count && count->toLongLong() > 0) {
+                    QStringList assignments;
+                    for (const QString& name : escaped)
+                        assignments << name + QStringLiteral(" = ?");
+                    saved = db.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                                        assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                                        index_column + QStringLiteral(" = ?"),
+                                    values + QVariantList{index});
+                } else {
+                    QStringList marks(escaped.size() + 1, QStringLiteral("?"));
+                    saved = count && db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                                                 index_column + QStringLiteral(", ") +
+                                                 escaped.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                                 marks.join(QStringLiteral(", ")) + u')',
+                                             QVariantList{index} + values);
+                }
             }
-            saved = saved && db.commit();
-        }
-        if (!saved) {
-            error = db.last_error();
+            outcome.saved = saved && commit();
+            if (outcome.saved)
+                return;
+            outcome.error = db.last_error();
             db.rollback();
-        }
-    });
-    if (!saved && !application_terminated)
+        });
+    if (!outcome)
+        return false;
+    if (!outcome->saved)
         show_message(QStringLiteral("The analysis method could not be saved to ") + table_name + QStringLiteral(": ") +
-                     error);
-    return saved;
+                     outcome->error);
+    return outcome->saved;
 }
 
 bool load_analytical_method_from_sql(const sql_mirror& mirror, const coating_line& line, int32_t index)
 {
-    const QString action =
-        QStringLiteral("Loading analysis method %1 from the SQL table %2").arg(index).arg(sql_table());
-    if (!refuse_while_held(&line, action))
-        return false;
-    const std::optional<sql_connection_settings> settings = method_settings(mirror);
-    if (!settings)
-        return false;
     const QString table_name = sql_table();
-    method_connection connection(line, action, QStringLiteral("the SQL load of analysis method %1").arg(index));
-    table_columns table;
-    // The index's row by its column names; none when it has no row.
-    std::optional<std::vector<std::pair<QString, QVariant>>> row;
-    bool read = false;
-    QString error;
-    const bool ran = connection.run([&](sql_connection& db) {
-        table.read(db, *settings, table_name);
-        if (table.columns.isEmpty())
-            return;
-        std::optional<QSqlQuery> rows = db.select(QStringLiteral("SELECT * FROM ") +
-                                                      db.escape_identifier(table_name) + QStringLiteral(" WHERE ") +
-                                                      db.escape_identifier(QStringLiteral("index")) +
-                                                      QStringLiteral(" = ?"),
-                                                  {index});
-        read = rows.has_value();
-        if (!read) {
-            error = db.last_error();
-            return;
-        }
-        if (!rows->next())
-            return;
-        const QSqlRecord record = rows->record();
-        row.emplace();
-        for (int i = 0; i < record.count(); ++i)
-            row->emplace_back(record.fieldName(i), rows->value(i));
-    });
-    if (!ran || !connection.same_product())
+    const std::unique_ptr<method_connection> connection = method_connection::open(
+        mirror, line, QStringLiteral("Loading analysis method %1 from the SQL table %2").arg(index).arg(table_name),
+        QStringLiteral("the SQL load of analysis method %1").arg(index));
+    if (!connection)
         return false;
-    const QStringList columns = usable_columns(table);
-    if (columns.isEmpty())
+    // The index's row by its column names, none when it has no row; or the error.
+    struct index_row {
+        QString error;
+        std::optional<std::vector<std::pair<QString, QVariant>>> fields;
+    };
+    const std::optional<index_row> row = connection->run<index_row>(
+        [index, table_name](sql_connection& db, const std::function<bool()>&, index_row& read) {
+            std::optional<QSqlQuery> rows = db.select(QStringLiteral("SELECT * FROM ") + db.escape_identifier(table_name) +
+                                                          QStringLiteral(" WHERE ") +
+                                                          db.escape_identifier(QStringLiteral("index")) +
+                                                          QStringLiteral(" = ?"),
+                                                      {index});
+            if (!rows) {
+                read.error = db.last_error();
+                return;
+            }
+            if (!rows->next())
+                return;
+            const QSqlRecord record = rows->record();
+            read.fields.emplace();
+            for (int i = 0; i < record.count(); ++i)
+                read.fields->emplace_back(record.fieldName(i), rows->value(i));
+        });
+    if (!row)
         return false;
-    const auto heads = heads_with_columns(line, columns);
-    if (!read) {
+    const auto heads = heads_with_columns(line, connection->columns());
+    if (!row->error.isEmpty()) {
         show_message(QStringLiteral("The analysis method could not be read from ") + table_name +
-                     QStringLiteral(": ") + error);
+                     QStringLiteral(": ") + row->error);
         return false;
     }
-    if (!row) {
+    if (!row->fields) {
         show_message(QStringLiteral("Error: No database record found."));
         return false;
     }
     const auto value_of = [&](const QString& name) {
-        for (const auto& [field, value] : *row)
+        for (const auto& [field, value] : *row->fields)
             if (field.compare(name, Qt::CaseInsensitive) == 0)
                 return value;
         return QVariant();

@@ -5,8 +5,9 @@
 // folder), stored in the folder tree "analysis_methods/<index>/<head>/" of the product or as a
 // row of the table "<product>_analysis_method" of the mirror's database. That table is reached
 // through a connection of the menu entry's own on a thread of its own: the window goes on (its tick
-// and intake included) while the database answers, and the entry started again meanwhile is
-// refused with a message. In that table the k-th measuring head of the line keeps its files in the
+// and intake included) while the database answers, and the entry started again or a product switch
+// meanwhile is refused with a message. A server that has not answered a step within the mirror's
+// answer_wait_ms ends the entry with one message naming it; nothing is committed after. In that table the k-th measuring head of the line keeps its files in the
 // binary columns "VN<k>_zuna", "VN<k>_fit_parameters", "VN<k>_first_position" and
 // "VN<k>_other_position"; a head whose columns the table lacks is refused with a message.
 
@@ -37,7 +38,6 @@ bool load_analytical_method_from_folder(const coating_line& line, int32_t index)
 // refused.
 bool save_analytical_method_to_sql(const sql_mirror& mirror, const coating_line& line, int32_t index);
 // Writes the files of the index's row into the heads' folders; true when any file was written.
-// Nothing is written when another product was loaded while the database answered.
 bool load_analytical_method_from_sql(const sql_mirror& mirror, const coating_line& line, int32_t index);
 
 // "New analysis method files have been loaded. Please re-start all Varnel applications!"

@@ -13,6 +13,7 @@
 #include "foundation/number_text.h"
 #include "foundation/plot/painter_drawing_target.h"
 #include "foundation/rounding.h"
+#include "foundation/running_work.h"
 #include "foundation/sql_connection_string.h"
 #include "foundation/user_dialogs.h"
 #include "objects/model_flags.h"
@@ -192,8 +193,9 @@ bool Tfrontend_demo_production::new_product()
         return false;
     int count = 0;
     const QString name = get_first_File_in_folder(folder, QStringLiteral("*.*"), count);
-    // A folder without a file names no product: nothing to switch to.
-    if (name.isEmpty() || name == product)
+    // A folder without a file names no product: nothing to switch to. While work holds the line the
+    // file stays and is taken at a tick after that work.
+    if (name.isEmpty() || name == product || !work_holding(the_coating_line.get()).isEmpty())
         return false;
     // A file whose name cannot name a product is reported once, not at every tick.
     const QString refusal = product_name_refusal(name);

@@ -59,9 +59,9 @@ void sql_writer::read_newest(const QString& table, const QString& order_column, 
     give(read_task{table, order_column, limit});
 }
 
-void sql_writer::use_connection(std::function<void(sql_connection&)> step)
+void sql_writer::use_connection(step s)
 {
-    give(use_task{std::move(step)});
+    give(use_task{std::move(s)});
 }
 
 void sql_writer::stop()
@@ -245,7 +245,7 @@ sql_writer::outcome sql_writer::perform(read_task& t)
 
 sql_writer::outcome sql_writer::perform(use_task& t)
 {
-    t.step(connection_);
+    t.run(connection_, [this] { return commit_unless_stopped().isEmpty(); });
     return used{};
 }
 
@@ -312,8 +312,13 @@ QString sql_writer::insert(const sql_row& r, bool look_up_first, QStringList& un
         connection_.rollback();
         return error;
     }
-    // Given up while the statements were under way: the row waits for the next writer, which looks
+    // Given up while the statements were under way, the row waits for the next writer, which looks
     // it up; committed here too, it would be there twice.
+    return commit_unless_stopped();
+}
+
+QString sql_writer::commit_unless_stopped()
+{
     if (stopped()) {
         connection_.rollback();
         return QStringLiteral("the writer was stopped");

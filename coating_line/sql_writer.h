@@ -85,9 +85,12 @@ public:
     void write(uint64_t id, const sql_row& row, bool look_up_first);
     // Reads at most limit rows of the table, highest order column first.
     void read_newest(const QString& table, const QString& order_column, int limit);
-    // Calls step with the connection on the writer's thread; what the step gives back through its
-    // captures may be read once the outcome is taken.
-    void use_connection(std::function<void(sql_connection&)> step);
+    // Calls step with the connection on the writer's thread, and with the commit the step ends its
+    // transaction with: it rolls back instead once the writer is told to stop, so that a step given
+    // up commits nothing (true when committed). What the step gives back through its captures may be
+    // read once the outcome is taken.
+    using step = std::function<void(sql_connection&, const std::function<bool()>& commit)>;
+    void use_connection(step s);
     // The tasks not begun yet are dropped: the one under way ends (within the connection's time-out,
     // a row it has not committed yet is not), then the connection closes and the thread ends.
     void stop();
@@ -122,7 +125,7 @@ private:
         int limit;
     };
     struct use_task {
-        std::function<void(sql_connection&)> step;
+        step run;
     };
     using task = std::variant<connect_task, write_task, read_task, use_task>;
 
@@ -157,6 +160,8 @@ private:
     outcome perform(read_task& t);
     outcome perform(use_task& t);
     const QStringList& columns_of(const QString& table);
+    // Commits the transaction under way, or rolls it back once told to stop; the error, or empty.
+    QString commit_unless_stopped();
     // Looks the row up when asked to and inserts it, in one transaction; the error, or empty.
     QString insert(const sql_row& r, bool look_up_first, QStringList& unknown_columns);
 };

@@ -254,3 +254,24 @@ std::optional<sql_connection_settings> settings_from_connection_string(const QSt
     }
     return settings;
 }
+
+QString sql_server_name(const sql_connection_settings& settings)
+{
+    using namespace sql_connection_string_unit;
+    switch (settings.kind) {
+    case sql_server_kind::mariadb:
+        if (!settings.socket.isEmpty())
+            return settings.socket;
+        return settings.port > 0 ? settings.host + u':' + QString::number(settings.port) : settings.host;
+    case sql_server_kind::sqlite:
+        return settings.database;
+    case sql_server_kind::sql_server:
+        break;
+    }
+    pairs shown;
+    for (const auto& pair : parse(settings.database))
+        if (pair.first.compare(QLatin1String("PWD"), Qt::CaseInsensitive) != 0 &&
+            pair.first.compare(QLatin1String("Password"), Qt::CaseInsensitive) != 0)
+            shown.push_back(pair);
+    return odbc_string(shown);
+}

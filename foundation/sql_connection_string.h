@@ -38,3 +38,7 @@ QString connection_string_keeping_password(const QString& arriving, const QStrin
 std::optional<sql_connection_settings> settings_from_connection_string(const QString& connection_string,
                                                                        const QString& default_database,
                                                                        QString& error);
+
+// The server as a message names it: a MariaDB server's socket or host (and port), the SQLite file,
+// the ODBC connection's pairs without its password.
+QString sql_server_name(const sql_connection_settings& settings);

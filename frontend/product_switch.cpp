@@ -8,6 +8,7 @@
 #include "foundation/file_listing.h"
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
+#include "foundation/running_work.h"
 #include "foundation/safe_copy.h"
 #include "foundation/sprachen.h"
 #include "foundation/string_list_file.h"
@@ -109,6 +110,9 @@ void Tfrontend_tovra::change_product(const QString& product_name)
         show_message(refusal);
         return;
     }
+    // The switch builds the line anew: work that holds it (an analysis method's SQL step) ends first.
+    if (!refuse_while_held(the_coating_line.get(), QStringLiteral("Loading the product ") + product_name))
+        return;
     switching_to_ = product_name;
     product_switch_complete_ = false;
     try {

@@ -393,7 +393,9 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
     const state after = snapshot();
     for (size_t i = before.dialogs; i < asked.log.size(); ++i) {
         const scripted_user_dialogs::shown& shown = asked.log[i];
-        outcome.effects << QStringLiteral("%1 \"%2\": %3").arg(shown.kind, short_text(shown.caption), short_text(shown.text));
+        // A refusal is kept whole, so that is_refusal knows it whatever the action's name.
+        const QString text = is_refusal(shown.text) ? shown.text.simplified() : short_text(shown.text);
+        outcome.effects << QStringLiteral("%1 \"%2\": %3").arg(shown.kind, short_text(shown.caption), text);
         outcome.asked_for_values = outcome.asked_for_values || shown.kind == QStringLiteral("input") ||
                                   shown.kind == QStringLiteral("password");
     }
@@ -569,6 +571,26 @@ bool is_refusal(const QString& effect)
 bool refused_while_working(const crawl_outcome& outcome)
 {
     return std::any_of(outcome.effects.begin(), outcome.effects.end(), is_refusal);
+}
+
+bool run_inside_work(const std::function<void()>& start, const std::function<bool()>& ready,
+                     const std::function<void()>& inside)
+{
+    bool starting = true;
+    bool ran = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (ran || !starting || !ready())
+            return;
+        ran = true;
+        poll.stop();
+        inside();
+    });
+    // A zero interval: the timer runs at every turn of the loop, the work's first included.
+    poll.start(0);
+    start();
+    starting = false;
+    return ran;
 }
 
 #include "menu_crawl.moc"

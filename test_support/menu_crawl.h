@@ -128,6 +128,12 @@ QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const
 QStringList unexpected_silence(const std::vector<crawl_outcome>& outcomes, const QMap<QString, QString>& silent_allowed,
                                const std::vector<crawl_item>& every_item);
 
+// Calls start, which runs work that turns the event loop itself (a script's wait, the grid fits, a
+// study, a database wait), and runs inside from the first turn of that loop at which ready holds;
+// false when inside never ran.
+bool run_inside_work(const std::function<void()>& start, const std::function<bool()>& ready,
+                     const std::function<void()>& inside);
+
 // The windows a user sees besides popups and tooltips.
 QList<QWidget*> visible_windows();
 

@@ -10,6 +10,7 @@
 #include "coating_line/tests/product_folders_fixture.h"
 #include "foundation/date_time_value.h"
 #include "foundation/sprachen.h"
+#include "foundation/sql_connection_string.h"
 #include "objects/exchange/poi_tovra_results.h"
 #include "test_support/manual_ticks.h"
 #include "test_support/mariadb_server.h"
@@ -149,6 +150,15 @@ protected:
                              {"Position_y", "int"},
                              {"Position_z", "int"},
                              {"Analysis_method", "int"}});
+    }
+    // The product's analysis-method table with the columns of the first heads of the line.
+    void create_method_table(int heads)
+    {
+        std::vector<std::pair<QString, QString>> columns = {{"index", "int"}, {"description", "text"}};
+        for (int head = 1; head <= heads; ++head)
+            for (const char* name : {"zuna", "fit_parameters", "first_position", "other_position"})
+                columns.emplace_back(QStringLiteral("VN%1_").arg(head) + QLatin1String(name), "blob");
+        create_table(QStringLiteral("glass_a_analysis_method"), columns);
     }
     void create_history_table()
     {
@@ -745,6 +755,75 @@ TEST_P(sql_mirror_outage_test, the_end_beside_a_hung_server_is_bounded_and_keeps
     EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::waiting_rows_file));
 }
 
+// The server hangs while an analysis method's save waits for a lock on its table: the entry ends
+// once the server has not answered for answer_wait_ms (a driver that bounds its statements may end
+// it sooner) with one message, the window's loop going on meanwhile. Once the server answers and
+// the lock is gone, nothing of that save is in the table, and the next save writes its row.
+TEST_P(sql_mirror_outage_test, an_analysis_method_save_beside_a_hung_server_ends_and_writes_nothing)
+{
+    coating_line line;
+    lay_out_two_heads(folders, line);
+    create_method_table(2);
+    const QString table = QStringLiteral("glass_a_analysis_method");
+    configure(*mirror, QStringLiteral("glass_a"));
+    // Read, never written: the save's statements wait for it after the columns were read.
+    ASSERT_TRUE(db.exec(QStringLiteral("lock tables glass_a_analysis_method read"))) << db.last_error().toStdString();
+    // Once the description is asked, the save's statements wait for the lock; then the server hangs.
+    bool asked = false;
+    bool hung = false;
+    int turns = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        ++turns;
+        if (asked || scripted_dialogs().log.empty())
+            return;
+        asked = true;
+        QTimer::singleShot(1000, [&] { hung = mariadb_server::shared().hang(); });
+    });
+    poll.start();
+    scripted_dialogs().queue_text(QStringLiteral("given up"));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(analysis_methods::save_analytical_method_to_sql(*mirror, line, 2));
+    const qint64 save_ms = clock.elapsed();
+    poll.stop();
+    ASSERT_TRUE(hung) << "the server hung while the save waited";
+    ASSERT_TRUE(mariadb_server::shared().resume());
+    std::cout << "the save ended after " << save_ms << " ms; loop turns meanwhile " << turns << std::endl;
+    EXPECT_LT(save_ms, sql_mirror::answer_wait_ms + 5000);
+    EXPECT_GT(turns, save_ms / 100) << "the loop went on";
+    const QStringList said = messages();
+    ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+    if (QLatin1String(GetParam()) == QLatin1String("odbc")) {
+        // The driver does not bound its statements: the entry gives the server up.
+        QString error;
+        const std::optional<sql_connection_settings> settings = mirror->connection_settings(error);
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(said[0], QStringLiteral("Saving analysis method 2 to the SQL table glass_a_analysis_method stopped: "
+                                          "the SQL server ") +
+                               sql_server_name(*settings) +
+                               QStringLiteral(" has not answered for 20 s. Nothing was changed."));
+        EXPECT_FALSE(sql_server_name(*settings).contains(QStringLiteral("PWD"), Qt::CaseInsensitive));
+    } else {
+        EXPECT_TRUE(said[0].contains(QStringLiteral("has not answered")) ||
+                    said[0].startsWith(QStringLiteral("The analysis method could not be saved")))
+            << said[0].toStdString();
+    }
+
+    ASSERT_TRUE(db.exec(QStringLiteral("unlock tables"))) << db.last_error().toStdString();
+    // The writer given up ends its statements once the server answers, committing nothing.
+    QTest::qWait(2000);
+    EXPECT_EQ(count(table), 0);
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_text(QStringLiteral("after the hang"));
+    ASSERT_TRUE(analysis_methods::save_analytical_method_to_sql(*mirror, line, 2))
+        << messages().join(u'\n').toStdString();
+    QTest::qWait(1000);
+    EXPECT_EQ(rows(QStringLiteral("select description from glass_a_analysis_method")),
+              (QList<QVariantList>{{QStringLiteral("after the hang")}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(backends, sql_mirror_outage_test, testing::Values("mariadb", "odbc"));
 
 TEST_P(sql_mirror_test, waiting_rows_outlive_the_mirror_and_a_product_switch_and_are_written_once)
@@ -920,11 +999,7 @@ TEST_P(sql_mirror_test, analysis_methods_in_the_sql_table)
     coating_line line;
     lay_out_two_heads(folders, line);
     ASSERT_EQ(line.heads().size(), 2u);
-    std::vector<std::pair<QString, QString>> columns = {{"index", "int"}, {"description", "text"}};
-    for (int head = 1; head <= 2; ++head)
-        for (const char* name : {"zuna", "fit_parameters", "first_position", "other_position"})
-            columns.emplace_back(QStringLiteral("VN%1_").arg(head) + QLatin1String(name), "blob");
-    create_table(QStringLiteral("glass_a_analysis_method"), columns);
+    create_method_table(2);
     const auto head_file = [&](const char* head, const char* name) {
         return ::head_file(folders, QLatin1String(head), name);
     };
@@ -961,7 +1036,7 @@ TEST_P(sql_mirror_test, analysis_methods_in_the_sql_table)
 
     // A table without the second head's columns: that head is refused, the first still served.
     ASSERT_TRUE(db.exec(QStringLiteral("drop table glass_a_analysis_method")));
-    create_table(QStringLiteral("glass_a_analysis_method"), {columns.begin(), columns.begin() + 6});
+    create_method_table(1);
     scripted_dialogs().clear();
     scripted_dialogs().queue_button(dialog_answer::ok);
     scripted_dialogs().queue_text(QStringLiteral("one head"));

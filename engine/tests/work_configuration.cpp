@@ -26,7 +26,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -270,26 +269,6 @@ generic_view* work_script(TKELDO_98_main& window, const QString& name)
                 if (page->item(e)->name() == name)
                     return dynamic_cast<generic_view*>(page->item(e));
     return nullptr;
-}
-
-bool run_inside_work(const std::function<void()>& start, const std::function<bool()>& ready,
-                     const std::function<void()>& inside)
-{
-    bool starting = true;
-    bool ran = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (ran || !starting || !ready())
-            return;
-        ran = true;
-        poll.stop();
-        inside();
-    });
-    // A zero interval: the timer runs at every turn of the loop, the work's first included.
-    poll.start(0);
-    start();
-    starting = false;
-    return ran;
 }
 
 void repeat_the_studies(TKELDO_98_main& window)

@@ -41,12 +41,6 @@ QString work_configuration_file(const QString& demonstration);
 // The script element of the work page with the name; null when the window holds none.
 generic_view* work_script(TKELDO_98_main& window, const QString& name);
 
-// Calls start, which runs work that turns the event loop itself (a script's wait, the grid fits, a
-// study), and runs inside from the first turn of that loop at which ready holds; false when inside
-// never ran.
-bool run_inside_work(const std::function<void()>& start, const std::function<bool()>& ready,
-                     const std::function<void()>& inside);
-
 // The main window's studies run again as their items do: "Repeat parameter variation", one step of
 // "Repeat parameter animation" (stopped again), and the special computations updated.
 void repeat_the_studies(TKELDO_98_main& window);

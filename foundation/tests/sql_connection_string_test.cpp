@@ -1,5 +1,6 @@
-// Connection texts of the settings turned into connection settings, date-time texts in the
-// system's format syntax, and a login that cannot succeed failing within its time-out.
+// Connection texts of the settings turned into connection settings and the server's name in
+// messages, date-time texts in the system's format syntax, and a login that cannot succeed failing
+// within its time-out.
 
 #include "foundation/date_time_format.h"
 #include "foundation/sql_connection_string.h"
@@ -13,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(sql_connection_string, providers_give_their_drivers)
+TEST(sql_connection_string, providers_give_their_drivers_and_name_the_server_without_the_password)
 {
     QString error;
     const auto sql_server = settings_from_connection_string(
@@ -26,6 +27,9 @@ TEST(sql_connection_string, providers_give_their_drivers)
     EXPECT_EQ(sql_server->database, QStringLiteral("Driver=FreeTDS;Server=line-pc\\SQLEXPRESS;Database=Runtime;"
                                                    "UID=sa;PWD=se;TDS_Version=7.4"));
     EXPECT_EQ(sql_server->login_timeout_seconds, 5);
+    // A message names the server without the password.
+    EXPECT_EQ(sql_server_name(*sql_server),
+              QStringLiteral("Driver=FreeTDS;Server=line-pc\\SQLEXPRESS;Database=Runtime;UID=sa;TDS_Version=7.4"));
 
     const auto quoted = settings_from_connection_string(
         QStringLiteral("Provider=SQLNCLI10;Data Source=\"(local),1433\";Password=\"a;b}\";User ID=op"),
@@ -33,6 +37,8 @@ TEST(sql_connection_string, providers_give_their_drivers)
     ASSERT_TRUE(quoted.has_value());
     EXPECT_EQ(quoted->database, QStringLiteral("Driver=FreeTDS;Server=localhost;Port=1433;Database=TOVRA;UID=op;"
                                                "PWD={a;b}}};TDS_Version=7.4"));
+    EXPECT_EQ(sql_server_name(*quoted),
+              QStringLiteral("Driver=FreeTDS;Server=localhost;Port=1433;Database=TOVRA;UID=op;TDS_Version=7.4"));
 
     const auto integrated = settings_from_connection_string(
         QStringLiteral("Provider=SQLNCLI.1;Integrated Security=SSPI;Data Source=.\\SQL2008"), QStringLiteral("Runtime"),
@@ -58,12 +64,14 @@ TEST(sql_connection_string, providers_give_their_drivers)
     EXPECT_EQ(mariadb->user, QStringLiteral("line"));
     EXPECT_EQ(mariadb->password, QStringLiteral("pw"));
     EXPECT_EQ(mariadb->database, QStringLiteral("tovra"));
+    EXPECT_EQ(sql_server_name(*mariadb), QStringLiteral("127.0.0.1:3307"));
 
     const auto sqlite =
         settings_from_connection_string(QStringLiteral("Provider=SQLite;Data Source=/data/mirror.db"), QStringLiteral("x"), error);
     ASSERT_TRUE(sqlite.has_value());
     EXPECT_EQ(sqlite->kind, sql_server_kind::sqlite);
     EXPECT_EQ(sqlite->database, QStringLiteral("/data/mirror.db"));
+    EXPECT_EQ(sql_server_name(*sqlite), QStringLiteral("/data/mirror.db"));
 
     for (const char* refused : {"Provider=Oracle;Data Source=x", "Provider=MariaDB;User ID=root", "Provider=SQLite"}) {
         EXPECT_FALSE(settings_from_connection_string(QLatin1String(refused), QStringLiteral("db"), error).has_value())

@@ -36,6 +36,7 @@
 #include "objects/object_form.h"
 #include "spectra/distribution_list.h"
 #include "spectra/spectra_list.h"
+#include "test_support/menu_crawl.h"
 #include "test_support/scripted_user_dialogs.h"
 #include "views/view_list.h"
 #include "views/views_list.h"

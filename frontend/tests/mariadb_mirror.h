@@ -14,9 +14,11 @@
 
 #include <optional>
 
-// Creates the database and the results table, writes the product's mirror settings and opens db on
+// Creates the database and the results table, writes the product's mirror settings (through the
+// server's own driver, or through ODBC, whose statements the driver does not bound) and opens db on
 // the database.
-inline void mirror_into_mariadb(sql_connection& db, const QString& database, const QString& table)
+inline void mirror_into_mariadb(sql_connection& db, const QString& database, const QString& table,
+                                bool through_odbc = false)
 {
     mariadb_server& server = mariadb_server::shared();
     ASSERT_TRUE(server.running()) << server.failure().toStdString();
@@ -28,7 +30,9 @@ inline void mirror_into_mariadb(sql_connection& db, const QString& database, con
                         "Quality_string nvarchar(50), Position_x int, Position_y int, Position_z int, "
                         "Analysis_method int)"));
     sql_mirror mirror;
-    mirror.connection_string = "Provider=MariaDB;User ID=root;Socket=" + settings.socket;
+    mirror.connection_string = through_odbc
+                                   ? "Provider=MSDASQL;Driver={MariaDB Unicode};User=root;Socket=" + settings.socket
+                                   : "Provider=MariaDB;User ID=root;Socket=" + settings.socket;
     mirror.default_database = settings.database;
     mirror.table_name = table;
     mirror.write_settings();

@@ -3,15 +3,22 @@
 // leave the window standing, every window, dialog and page it shows readable (the layout check);
 // Exit, last, closes it. Offline, so that nothing the window does on
 // its own is credited to the item running; then again online while the line simulator drops
-// results that the window takes in, where an item may also be refused with a message.
+// results that the window takes in, and inside an analysis method's SQL save, where an item may
+// also be refused with a message (once).
 
 #include "frontend/tests/demo_installation_fixture.h"
 
+#include "coating_line/analysis_methods.h"
 #include "coating_line/results_store.h"
+#include "foundation/running_work.h"
+#include "frontend/tests/mariadb_mirror.h"
 #include "test_support/layout_check.h"
 #include "test_support/menu_crawl.h"
 
+#include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <string>
@@ -48,6 +55,11 @@ void check(const std::vector<crawl_outcome>& outcomes, const std::vector<crawl_i
             EXPECT_FALSE(outcome.effects.contains(QStringLiteral("closed the window"))) << outcome.path.toStdString();
         }
     }
+    for (const crawl_outcome& outcome : outcomes)
+        if (refused_while_working(outcome)) {
+            EXPECT_EQ(std::count_if(outcome.effects.begin(), outcome.effects.end(), is_refusal), 1)
+                << "a refusal says why once: " << outcome.path.toStdString();
+        }
     for (const QString& problem : unexpected_silence(outcomes, operator_silent_items, every_item))
         ADD_FAILURE() << problem.toStdString();
     EXPECT_FALSE(w.isVisible()) << "Exit closes the window";
@@ -134,5 +146,80 @@ INSTANTIATE_TEST_SUITE_P(intake, operator_menu_crawl_during_intake, testing::Ran
                          [](const testing::TestParamInfo<int>& info) {
                              return "part_" + std::to_string(info.param + 1) + "_of_2";
                          });
+
+// The crawl inside an analysis method's SQL save, on the demonstration with its mirror on the test
+// MariaDB server: the method's table is locked by another connection when the save begins, and the
+// crawl runs from the first turn of the event loop inside the save's wait (the lock is let go a few
+// seconds in), every item triggered while the save is announced. Each item works or is refused with
+// one message, the window ticks on, and after the crawl the save ends with its row.
+TEST_F(operator_menu_crawl, every_item_inside_an_analysis_method_save)
+{
+    sql_connection db;
+    mirror_into_mariadb(db, "crawl_mirror", product);
+    Tfrontend_tovra& w = create_window();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(mirror_settled(w));
+    // The login takes the window offline.
+    log_in(w);
+    w.go_online();
+    const QString table = analysis_methods::sql_table();
+    QStringList columns = {"`index` int", "description text"};
+    for (size_t head = 1; head <= w.the_coating_line->heads().size(); ++head)
+        for (const char* name : {"zuna", "fit_parameters", "first_position", "other_position"})
+            columns << QStringLiteral("VN%1_%2 longblob").arg(head).arg(QLatin1String(name));
+    ASSERT_TRUE(db.exec("create table " + table + " (" + columns.join(", ") + ")")) << db.last_error().toStdString();
+    w.analysis_method_index = 7;
+    QAction* save = w.menu_entry("Settings/Analysis method/Save to SQL database table");
+
+    int ticks = 0;
+    QObject::connect(w.Timer1, &QTimer::timeout, &w, [&] { ++ticks; });
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(5000);
+    const double ticks_per_s_before = 1000.0 * ticks / double(clock.elapsed());
+
+    menu_crawler::probes probes;
+    probes.folders = {folders.base()};
+    probes.picture = false;
+    probes.before_item = [&w] { w.go_online(); };
+    probes.after_item = [&w] { log_in(w); };
+    probes.work = [&w] { return work_holding(w.the_coating_line.get()); };
+    probes.confirm = true;
+    menu_crawler crawler(w, probes);
+    const std::vector<crawl_item> every_item = crawler.items();
+    ASSERT_TRUE(db.exec("lock tables " + table + " write")) << db.last_error().toStdString();
+    // Within the statements' time-out: the save's first step waits for the lock, it does not fail on it.
+    QTimer::singleShot(1000 * sql_mirror::read_write_timeout_seconds / 3, &w,
+                       [&] { EXPECT_TRUE(db.exec("unlock tables")) << db.last_error().toStdString(); });
+    scripted_dialogs().clear();
+    std::vector<crawl_outcome> outcomes;
+    double ticks_per_s_during = 0;
+    const bool crawled = run_inside_work([save] { save->trigger(); },
+                                         [&w] { return !work_holding(w.the_coating_line.get()).isEmpty(); },
+                                         [&] {
+                                             ticks = 0;
+                                             clock.restart();
+                                             outcomes = crawler.crawl({exit_item});
+                                             ticks_per_s_during = 1000.0 * ticks / double(clock.elapsed());
+                                             scripted_dialogs().clear();
+                                             scripted_dialogs().queue_text("saved beside the crawl");
+                                         });
+    ASSERT_TRUE(crawled) << "the crawl ran inside the save";
+    EXPECT_TRUE(work_holding(w.the_coating_line.get()).isEmpty()) << "the save ended";
+    const auto refused = std::count_if(outcomes.begin(), outcomes.end(), refused_while_working);
+    std::fprintf(stdout,
+                 "%zu items crawled inside the analysis method's save, %td refused; window ticks per second "
+                 "before %.1f, during the crawl %.1f\n",
+                 outcomes.size(), refused, ticks_per_s_before, ticks_per_s_during);
+    check(outcomes, every_item, w);
+    EXPECT_GT(refused, 0) << "the entries that would free the line were refused";
+    EXPECT_GE(2 * ticks_per_s_during, ticks_per_s_before) << "the window ticked on during the crawl";
+    std::optional<QSqlQuery> saved = db.select("select description from " + table + " where `index` = 7");
+    ASSERT_TRUE(saved && saved->next()) << db.last_error().toStdString() << "\n"
+                                        << messages().join('\n').toStdString();
+    EXPECT_EQ(saved->value(0).toString(), "saved beside the crawl");
+    EXPECT_FALSE(saved->next()) << "one row for the index";
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "coating_line/product_folders.h"
 #include "coating_line/product_selection_dialog.h"
 #include "coating_line/results_tab.h"
+#include "foundation/running_work.h"
 #include "foundation/sprachen.h"
 
 #include <QComboBox>
@@ -195,6 +196,32 @@ TEST_F(product_switch_test, names_that_cannot_name_a_product_folder_are_refused_
     EXPECT_FALSE(w.new_product());
     EXPECT_EQ(messages().size(), 1);
     EXPECT_EQ(product, "P1");
+}
+
+// Work that holds the line (an analysis method's database step waits inside one): a switch asked
+// for is refused with one message; one named by the current-product folder waits without a word
+// and is made at the first tick after the work.
+TEST_F(product_switch_test, a_switch_waits_for_the_work_that_holds_the_line)
+{
+    Tfrontend_tovra& w = create_window();
+    ASSERT_EQ(product, "P1");
+    {
+        const running_work save(QStringLiteral("the SQL save of analysis method 7"), {w.the_coating_line.get()});
+        scripted_dialogs().clear();
+        w.change_product("P2");
+        EXPECT_EQ(product, "P1");
+        EXPECT_EQ(messages(), QStringList{"Loading the product P2 is not possible while the SQL save of analysis "
+                                          "method 7 is running. Wait until it ends or stop it first."});
+        scripted_dialogs().clear();
+        QFile::remove(current_product_folder() + "P1");
+        folders.write("database/current_product/P2", {"P2"});
+        EXPECT_FALSE(w.new_product());
+        EXPECT_FALSE(w.new_product());
+        EXPECT_EQ(product, "P1");
+        EXPECT_EQ(messages(), QStringList());
+    }
+    EXPECT_TRUE(w.new_product());
+    EXPECT_EQ(product, "P2");
 }
 
 TEST_F(product_switch_test, the_selection_dialog_offers_the_product_list_and_switches_only_on_ok_with_a_line)

@@ -1,6 +1,6 @@
 // The "SQL database" page of the operator window: the mirror follows the product switch, its check
-// box, the settings dialog, the creation scripts and the analysis-method index; on a MariaDB server,
-// the running window loses no row to a refusal, an outage, its end (prompt beside a locked table) or
+// box, the settings dialog, the creation scripts and the analysis-method index; on a MariaDB server
+// (through its own driver and through ODBC), the running window loses no row to a refusal, an outage, its end (prompt beside a locked table) or
 // a switch, the analysis methods' table is used beside the running window, a pass reads only the
 // newest rows of a large table, and every row is named by its record's result id.
 
@@ -238,7 +238,7 @@ protected:
         operator_window_test::SetUp();
         lay_out_products({"P1", "P2"});
         product = "P1";
-        mirror_into_mariadb(db, "window_mirror", "P1");
+        mirror_into_mariadb(db, "window_mirror", "P1", through_odbc());
     }
     void TearDown() override
     {
@@ -255,6 +255,8 @@ protected:
         ASSERT_TRUE(write_result_file(result_intake::results_path() + QStringLiteral("r%1.txt").arg(++dropped, 4, 10, QChar('0')),
                                       lines, 5));
     }
+    // The mirror's connection goes through ODBC instead of the server's own driver.
+    virtual bool through_odbc() const { return false; }
     // The panes of the table's rows, in their order.
     QStringList mirrored_panes() { return mirrored_panes_of(db, "P1"); }
     static QStringList panes(int first, int last)
@@ -272,10 +274,19 @@ protected:
     }
 };
 
+// The same through the server's own driver and through ODBC, whose statements the driver does not
+// bound. (The SQL page reads the newest rows in the syntax of the server its driver names: SQL
+// Server's through ODBC, which the MariaDB server behind the tests' ODBC does not speak; its tests
+// use the server's own driver.)
+class sql_mirror_window_driver_test : public sql_mirror_window_test, public testing::WithParamInterface<const char*> {
+protected:
+    bool through_odbc() const override { return QLatin1String(GetParam()) == QLatin1String("odbc"); }
+};
+
 // The customized export mode switched on by the items editor takes effect at the next connect: the
 // connection dialog cancelled leaves the open results table writing its rows, its OK connects anew
 // in the customized mode, which writes none.
-TEST_F(sql_mirror_window_test, the_connection_keeps_its_mode_until_it_connects_anew)
+TEST_P(sql_mirror_window_driver_test, the_connection_keeps_its_mode_until_it_connects_anew)
 {
     struct dialog_case {
         int answer;
@@ -385,10 +396,10 @@ TEST_F(sql_mirror_window_test, refused_rows_an_outage_the_end_and_a_switch_lose_
 }
 
 // The analysis method saved through the menu while another connection holds its table locked: the
-// window's tick and a 10-ms timer go on while the database waits, the entry started again is
-// refused, and the save ends once the lock is gone; the load brings the files back. A server that
-// is down gives its message once and changes nothing.
-TEST_F(sql_mirror_window_test, analysis_methods_wait_for_a_locked_table_beside_the_running_window)
+// window's tick and a 10-ms timer go on while the database waits, the entry started again and a
+// product switch are refused, and the save ends once the lock is gone; the load brings the files
+// back. A server that is down gives its message once and changes nothing.
+TEST_P(sql_mirror_window_driver_test, analysis_methods_wait_for_a_locked_table_beside_the_running_window)
 {
     folders.write_objects({"VN1"});
     folders.write_in_product("VN1/info.txt", {"Number of spectra", "0"});
@@ -426,7 +437,8 @@ TEST_F(sql_mirror_window_test, analysis_methods_wait_for_a_locked_table_beside_t
 
     ASSERT_TRUE(db.exec("lock tables P1_analysis_method write")) << db.last_error().toStdString();
     scripted_dialogs().clear();
-    // The answer to the refusal, then the description.
+    // The answers to the two refusals, then the description.
+    scripted_dialogs().queue_button(dialog_answer::ok);
     scripted_dialogs().queue_button(dialog_answer::ok);
     scripted_dialogs().queue_text("saved while locked");
     QElapsedTimer clock;
@@ -440,7 +452,10 @@ TEST_F(sql_mirror_window_test, analysis_methods_wait_for_a_locked_table_beside_t
         save->trigger();
         saved_ms = clock.elapsed();
     });
-    QTimer::singleShot(lock_ms / 2, &w, [&] { save->trigger(); });
+    QTimer::singleShot(lock_ms / 2, &w, [&] {
+        save->trigger();
+        w.change_product("P2");
+    });
     QTimer::singleShot(lock_ms, &w, [&] {
         ticks_during = ticks;
         turns_during = turns;
@@ -454,9 +469,12 @@ TEST_F(sql_mirror_window_test, analysis_methods_wait_for_a_locked_table_beside_t
     EXPECT_GE(saved_ms, unlocked_ms) << "the save waited for the lock";
     EXPECT_GE(2 * ticks_during, ticks_before) << "ticks before: " << ticks_before << ", during: " << ticks_during;
     EXPECT_GE(2 * turns_during, turns_before) << "turns before: " << turns_before << ", during: " << turns_during;
-    ASSERT_EQ(messages().size(), 1) << messages().join('\n').toStdString();
+    ASSERT_EQ(messages().size(), 2) << messages().join('\n').toStdString();
     EXPECT_TRUE(messages()[0].contains("is not possible while the SQL save of analysis method 7 is running"))
         << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[1].startsWith("Loading the product P2 is not possible while the SQL save"))
+        << messages()[1].toStdString();
+    EXPECT_EQ(product, "P1");
     std::optional<QSqlQuery> saved =
         db.select("select description, VN1_zuna, VN1_other_position from P1_analysis_method where `index` = 7");
     ASSERT_TRUE(saved && saved->next()) << db.last_error().toStdString();
@@ -499,7 +517,7 @@ TEST_F(sql_mirror_window_test, analysis_methods_wait_for_a_locked_table_beside_t
 // The window ends while another connection holds its mirror's table locked and rows wait for the
 // writer: the window is gone at once, the end waits only for the statement under way (it is over
 // long before the lock), and the next start writes the rows, each once.
-TEST_F(sql_mirror_window_test, the_end_beside_a_locked_table_is_prompt_and_keeps_the_rows)
+TEST_P(sql_mirror_window_driver_test, the_end_beside_a_locked_table_is_prompt_and_keeps_the_rows)
 {
     Tfrontend_tovra* w = &create_window();
     ASSERT_TRUE(mirror_settled(*w));
@@ -751,5 +769,7 @@ TEST_F(sql_mirror_window_test, every_page_names_a_record_by_its_result_id)
     converted["old"] = "";
     EXPECT_EQ(ids_on_sql_page(*w), converted);
 }
+
+INSTANTIATE_TEST_SUITE_P(drivers, sql_mirror_window_driver_test, testing::Values("mariadb", "odbc"));
 
 }  // namespace
