@@ -6,17 +6,15 @@
 
 QIcon standard_icon(QStyle::StandardPixmap which)
 {
+    // Never destroyed: a static's destructor may run after the application's end, whose routines
+    // empty it while the icons' pixmaps may still go.
+    static QHash<int, QIcon>& read = *new QHash<int, QIcon>;
     static QPointer<QStyle> read_from;
-    static QHash<int, QIcon> read;
-    // Icons hold pixmaps, which go before the application does.
-    [[maybe_unused]] static const bool emptied_at_the_end = [] {
-        qAddPostRoutine([] { read.clear(); });
-        return true;
-    }();
     QStyle* const style = QApplication::style();
     if (read_from != style) {
         read.clear();
         read_from = style;
+        qAddPostRoutine([] { read.clear(); });
     }
     auto icon = read.constFind(int(which));
     if (icon == read.constEnd())
