@@ -385,9 +385,10 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
     }
 }
 
-// The seeds walked, on the demonstration and on the work configuration, and the long walk of seed 31
-// on the work configuration (it once lost the window at step 265); WALK_SEEDS ("first-last") walks
-// others in a search.
+// The seeds walked, on the demonstration and on the work configuration, and the long walks on the
+// work configuration of seed 31 (it once lost the window at step 265) and seed 78 (it once left a
+// filed pane out of the SQL mirror after switching the customized export on); WALK_SEEDS
+// ("first-last") walks others in a search.
 std::vector<walk_case> walk_seeds()
 {
     std::vector<unsigned> seeds{1u, 2u, 3u};
@@ -403,7 +404,8 @@ std::vector<walk_case> walk_seeds()
         for (const unsigned seed : seeds)
             walks.push_back({seed, work_configuration});
     if (!search)
-        walks.push_back({31u, true, 300});
+        for (const unsigned seed : {31u, 78u})
+            walks.push_back({seed, true, 300});
     return walks;
 }
 
