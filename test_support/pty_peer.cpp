@@ -41,12 +41,22 @@ void pty_peer::open_pair()
 
 pty_peer::~pty_peer()
 {
-    stop_ = true;
-    thread_.join();
-    ::close(master_);
-    ::close(slave_);
+    hang_up();
     ::close(wake_[0]);
     ::close(wake_[1]);
+}
+
+void pty_peer::hang_up()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    std::lock_guard lock(mutex_);
+    for (int* side : {&slave_, &master_}) {
+        if (*side >= 0)
+            ::close(*side);
+        *side = -1;
+    }
 }
 
 void pty_peer::map_entry(const QString& entry) const
@@ -57,6 +67,8 @@ void pty_peer::map_entry(const QString& entry) const
 void pty_peer::send(const QByteArray& bytes)
 {
     std::lock_guard lock(mutex_);
+    if (master_ < 0)
+        return;
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));
@@ -75,6 +87,9 @@ std::vector<pty_peer::line> pty_peer::lines() const
 
 bool pty_peer::caught_up() const
 {
+    // A peer that hung up reads nothing more.
+    if (stop_)
+        return true;
     std::unique_lock lock(look_mutex_);
     const uint64_t asked = ++looks_asked_;
     const char byte = 0;

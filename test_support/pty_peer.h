@@ -55,6 +55,9 @@ public:
     bool caught_up() const;
     QList<QByteArray> texts() const;
     void clear_lines();
+    // The device goes away as when its cable is pulled: the peer stops and closes its side, which
+    // hangs the program's side of the line up. Nothing is answered or sent afterwards.
+    void hang_up();
 
 private:
     void serve();

@@ -5,7 +5,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
@@ -37,7 +39,10 @@ int32_t baud_of(TBaudRate rate)
     return rate >= cbr110 && rate <= cbr256000 ? comm32_unit::baud_rates[rate] : 0;
 }
 
-TCustomComm32::TCustomComm32(QObject* parent) : QObject(parent) {}
+TCustomComm32::TCustomComm32(QObject* parent) : QObject(parent)
+{
+    connect(&watch_, &line_watch::failed, this, &TCustomComm32::lose);
+}
 
 TCustomComm32::~TCustomComm32()
 {
@@ -82,6 +87,7 @@ void TCustomComm32::Open()
             if (::tcsetattr(FHandle, TCSANOW, &block) != 0 || !set_any_baud_rate(FHandle, baud_of(FBaudRate)))
                 error = errno;
             ::tcgetattr(FHandle, &FDCB);
+            watch_.start(FHandle);
             if (!FSimple)
                 FTC32Thread = new TC32Thread(*this, FHandle, FMonitorEvents);
         }
@@ -94,6 +100,7 @@ void TCustomComm32::Close()
 {
     if (FHandle < 0)
         return;
+    watch_.stop();
     if (FTC32Thread) {
         FTC32Thread->ReleaseThread();
         delete FTC32Thread;
@@ -103,6 +110,28 @@ void TCustomComm32::Close()
     FHandle = -1;
     FIOpending = false;
     FWriteOS.clear();
+}
+
+void TCustomComm32::lose(const QString& reason)
+{
+    if (FHandle < 0)
+        return;
+    Close();
+    emit lost(reason);
+}
+
+bool TCustomComm32::line_gone()
+{
+    if (FHandle < 0)
+        return true;
+    const int error = errno;
+    QString reason = line_failure(FHandle);
+    if (reason.isEmpty() && error != 0 && error != EAGAIN && error != EINTR)
+        reason = QString::fromLocal8Bit(std::strerror(error));
+    if (reason.isEmpty())
+        return false;
+    lose(reason);
+    return true;
 }
 
 void TCustomComm32::apply_settings(termios& block) const
@@ -196,9 +225,12 @@ void TCustomComm32::SetOptions(TComm32Options value)
 bool TCustomComm32::carry_on_pending()
 {
     while (!FWriteOS.isEmpty()) {
+        errno = 0;
         const ssize_t n = ::write(FHandle, FWriteOS.constData(), size_t(FWriteOS.size()));
-        if (n <= 0)
+        if (n <= 0) {
+            line_gone();
             return false;
+        }
         FWriteOS.remove(0, n);
     }
     FIOpending = false;
@@ -210,9 +242,10 @@ int32_t TCustomComm32::Write(const void* buffer, int32_t count)
     if (FHandle < 0 || count < 0)
         return -1;
     if (FIOpending && !carry_on_pending())
-        return 0;
+        return FHandle < 0 ? -1 : 0;
+    errno = 0;
     const ssize_t n = count == 0 ? 0 : ::write(FHandle, buffer, size_t(count));
-    if (n < 0 && errno != EAGAIN)
+    if (n < 0 && line_gone())
         return -1;
     const int32_t written = n < 0 ? 0 : int32_t(n);
     if (written == count)
@@ -226,10 +259,12 @@ int32_t TCustomComm32::Read(void* buffer, int32_t count)
 {
     if (FHandle < 0 || count < 0)
         return -1;
+    errno = 0;
     const ssize_t n = ::read(FHandle, buffer, size_t(count));
-    if (n < 0)
-        return errno == EAGAIN ? 0 : -1;
-    return int32_t(n);
+    // A hung-up line reads as empty.
+    if (n <= 0 && count > 0 && line_gone())
+        return -1;
+    return int32_t(std::max<ssize_t>(n, 0));
 }
 
 void TCustomComm32::query_status()
@@ -248,7 +283,8 @@ int32_t TCustomComm32::InQueCount()
     // received before; a poll that finds nothing waiting makes the terminal layer hand them over.
     if (FHandle >= 0) {
         pollfd entry{FHandle, POLLIN, 0};
-        ::poll(&entry, 1, 0);
+        if (::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            line_gone();
     }
     query_status();
     return in_queue_;

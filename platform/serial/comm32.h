@@ -11,6 +11,10 @@
 // modem lines CTS, DSR, RING and RLSD. Break, line errors and the event character have no
 // counterpart here and are never reported. Of the options only osParityCheck has one (input
 // parity checking); fcDTR and fcRTSToggle have no hardware flow control here and leave it off.
+// A line that goes away (the device hung up, a read or write fails) is closed at once and
+// announced once by `lost`, in either mode; Open starts anew.
+
+#include "platform/serial/line_watch.h"
 
 #include <QObject>
 #include <QByteArray>
@@ -130,7 +134,15 @@ public:
     // character, output queue empty.
     void HandleTC32Event(uint32_t status);
 
+signals:
+    // The line went away and the port has been closed; reason says how ("the device hung up").
+    void lost(const QString& reason);
+
 private:
+    // Closes the port and announces the loss, once per opening.
+    void lose(const QString& reason);
+    // After a read or write failed or found nothing: the loss when the line has gone; whether it has.
+    bool line_gone();
     // Reads the block, lets change alter it and writes it back; nothing while the port is closed.
     void change_block(const std::function<void(termios&)>& change);
     void apply_settings(termios& block) const;
@@ -160,6 +172,7 @@ private:
     bool FSimple = false;
     int32_t in_queue_ = 0;
     int32_t out_queue_ = 0;
+    line_watch watch_;
 };
 
 class TComm32 : public TCustomComm32 {

@@ -15,6 +15,8 @@
 serial_port::serial_port(QObject* parent) : QObject(parent), name_(entry_at(default_entry_index))
 {
     connect(&port_, &QSerialPort::readyRead, this, [this] { emit received(port_.bytesAvailable()); });
+    connect(&port_, &QSerialPort::errorOccurred, this, &serial_port::port_failed);
+    connect(&watch_, &line_watch::failed, this, &serial_port::lose);
 }
 
 serial_port::~serial_port() = default;
@@ -103,6 +105,8 @@ void serial_port::open()
     port_.setPortName(device);
     if (!port_.open(QIODevice::ReadWrite))
         throw serial_port_error(unopenable_message(name_, device, port_.errorString()).toStdString());
+    failure_.clear();
+    watch_.start(int(port_.handle()));
     set_settings(settings_);
     set_dtr(false);
     set_rts(false);
@@ -110,8 +114,41 @@ void serial_port::open()
 
 void serial_port::close()
 {
+    watch_.stop();
     if (port_.isOpen())
         port_.close();
+}
+
+void serial_port::port_failed(QSerialPort::SerialPortError error)
+{
+    if (!port_.isOpen() || !failure_.isEmpty())
+        return;
+    // A hung-up line fails every read with "no data", which the port reports as a read error
+    // again and again; a resource error means the device has gone.
+    const QString reason = line_failure(int(port_.handle()));
+    if (!reason.isEmpty())
+        failure_ = reason;
+    else if (error == QSerialPort::ResourceError)
+        failure_ = port_.errorString();
+    else
+        return;
+    // Closing the port inside its own error handling would pull its buffer away under it.
+    QMetaObject::invokeMethod(this, &serial_port::take_up_failure, Qt::QueuedConnection);
+}
+
+void serial_port::take_up_failure()
+{
+    if (!failure_.isEmpty())
+        lose(failure_);
+}
+
+void serial_port::lose(QString reason)
+{
+    if (!port_.isOpen())
+        return;
+    close();
+    failure_.clear();
+    emit lost(reason);
 }
 
 bool serial_port::connected() const
@@ -126,7 +163,8 @@ bool serial_port::write_text(const QString& text)
     const QByteArray bytes = text.toLatin1();
     const qint64 written = port_.write(bytes);
     port_.flush();
-    return written == bytes.size();
+    take_up_failure();
+    return port_.isOpen() && written == bytes.size();
 }
 
 int64_t serial_port::bytes_waiting()
@@ -136,23 +174,22 @@ int64_t serial_port::bytes_waiting()
     // Bytes the event loop has not fetched yet count as well.
     if (port_.bytesAvailable() == 0)
         port_.waitForReadyRead(0);
-    return port_.bytesAvailable();
+    take_up_failure();
+    return port_.isOpen() ? port_.bytesAvailable() : 0;
 }
 
 QString serial_port::read_text()
 {
-    if (!port_.isOpen())
-        return QString();
     bytes_waiting();
-    return QString::fromLatin1(port_.readAll());
+    return port_.isOpen() ? QString::fromLatin1(port_.readAll()) : QString();
 }
 
 QString serial_port::read_text(int64_t max_bytes)
 {
-    if (!port_.isOpen() || max_bytes <= 0)
+    if (max_bytes <= 0)
         return QString();
     bytes_waiting();
-    return QString::fromLatin1(port_.read(max_bytes));
+    return port_.isOpen() ? QString::fromLatin1(port_.read(max_bytes)) : QString();
 }
 
 void serial_port::purge()

@@ -7,6 +7,10 @@
 // Received bytes are announced by `received` on the thread that owns the port (the main thread),
 // while it handles events. Modem lines (DTR, RTS, break) are set where the device has them; on a
 // pseudo terminal they are silently left alone.
+// A line that goes away (the device hung up, the port reports a resource error) is closed at once
+// and announced once by `lost`; open() starts anew.
+
+#include "platform/serial/line_watch.h"
 
 #include <QObject>
 #include <QSerialPort>
@@ -84,9 +88,22 @@ public:
 signals:
     // Bytes arrived; count is what waits now.
     void received(int64_t count);
+    // The line went away and the port has been closed; reason says how ("the device hung up").
+    void lost(const QString& reason);
 
 private:
+    // An error of the port: a failed line is closed once the port's own handling has returned.
+    void port_failed(QSerialPort::SerialPortError error);
+    // Closes the port and announces the loss, once per opening. By value: the reason may be
+    // failure_, which this clears.
+    void lose(QString reason);
+    // A loss the port reported from inside its own handling, taken up now.
+    void take_up_failure();
+
     QSerialPort port_;
+    line_watch watch_;
+    // The reason of a failure not taken up yet.
+    QString failure_;
     QString name_;
     serial_line_settings settings_;
 };
