@@ -5,10 +5,14 @@
 
 #include <QFont>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -26,6 +30,8 @@ constexpr int button_height = 25;
 constexpr int button_bottom_margin = 15;
 constexpr int ok_left = 60;
 constexpr int cancel_right_margin = 62;
+// The room a desktop takes above a window's client area for its caption.
+constexpr int caption_height = 40;
 
 }  // namespace
 
@@ -76,8 +82,9 @@ void TBasic_dialog::set_client_size(int width, int height)
 {
     setFixedSize(width, height);
     description_label->setGeometry(frame_left, 8, width - 2 * frame_left, frame_top - 12);
-    Bevel1->setGeometry(frame_left, frame_top, width - frame_left - frame_right_margin,
-                        height - frame_top - frame_bottom_margin);
+    QWidget* frame = bevel_scroller_ ? static_cast<QWidget*>(bevel_scroller_) : Bevel1;
+    frame->setGeometry(frame_left, frame_top, width - frame_left - frame_right_margin,
+                       height - frame_top - frame_bottom_margin);
     const int buttons_top = height - button_bottom_margin - button_height;
     OK_button->setGeometry(ok_left, buttons_top, button_width, button_height);
     Cancel_button->setGeometry(width - cancel_right_margin - button_width, buttons_top, button_width, button_height);
@@ -86,6 +93,20 @@ void TBasic_dialog::set_client_size(int width, int height)
 void TBasic_dialog::fit_client_to_bevel()
 {
     const QSize needed = Bevel1->layout() ? Bevel1->layout()->sizeHint() : QSize();
-    set_client_size(std::max(base_client_width, needed.width() + frame_left + frame_right_margin),
-                    std::max(base_client_height, needed.height() + frame_top + frame_bottom_margin));
+    int width = std::max(base_client_width, needed.width() + frame_left + frame_right_margin);
+    int height = std::max(base_client_height, needed.height() + frame_top + frame_bottom_margin);
+    // A frame taller than the screen holds scrolls, so that the caption and the buttons stay on it.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int tallest = screen ? std::max(screen->availableGeometry().height() - caption_height, base_client_height)
+                               : height;
+    if (height > tallest && !bevel_scroller_) {
+        bevel_scroller_ = new QScrollArea(this);
+        bevel_scroller_->setObjectName(QStringLiteral("bevel_scroller"));
+        bevel_scroller_->setFrameShape(QFrame::NoFrame);
+        bevel_scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        bevel_scroller_->setWidgetResizable(true);
+        bevel_scroller_->setWidget(Bevel1);
+        width += bevel_scroller_->verticalScrollBar()->sizeHint().width();
+    }
+    set_client_size(width, std::min(height, tallest));
 }

@@ -6,6 +6,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 // The base of the modal parameter dialogs: the opener copies its values into the dialog's fields,
 // user_interaction shows them, lets the user edit and shows the dialog again until the values pass
@@ -42,6 +43,10 @@ protected:
     // frame between it and the buttons, "OK" 60 pixels from the left edge and "Cancel" 62 pixels
     // from the right edge, 15 pixels above the bottom.
     void set_client_size(int width, int height);
-    // The client size that gives the frame room for its layout, never below the base size.
+    // The client size that gives the frame room for its layout, never below the base size; on a
+    // screen too low for it, the frame scrolls in the room the screen leaves.
     void fit_client_to_bevel();
+
+private:
+    QScrollArea* bevel_scroller_ = nullptr;
 };

@@ -102,6 +102,8 @@ template <class YField>
 void y_field_impl<YField>::apply_formulaClick()
 {
     recalc();
+    // Values the formula moved out of the frame are shown, as a window opening on them shows them.
+    this->show_data_on_opening();
     paint_mode = 10;
     this->update_plot();
     if (QWidget* window = this->object_window())

@@ -13,10 +13,12 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QDialog>
 #include <QFile>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLogValueAxis>
 #include <QMenuBar>
 #include <QPushButton>
@@ -27,6 +29,7 @@
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -57,6 +60,10 @@ const QString any_window = QStringLiteral("(any window)");
 constexpr int least_overlap = 3;
 // Item-view rows looked at per view: those shown first, enough for every column's values.
 constexpr int most_rows = 60;
+// The smallest screen the programs are used on: every window fits it.
+constexpr QSize small_screen(1280, 800);
+// The room an edit box leaves between its frame and its text on either side.
+constexpr int edit_text_margin = 2;
 
 QString quoted(const QString& text)
 {
@@ -145,6 +152,8 @@ public:
 
     void inspect(QWidget& widget)
     {
+        if (&widget == &root_ && widget.isWindow())
+            window_size(widget);
         if (auto* bar = qobject_cast<QMenuBar*>(&widget))
             menu_bar(*bar);
         else if (auto* tabs = qobject_cast<QTabBar*>(&widget))
@@ -155,6 +164,8 @@ public:
             label_text(*label);
         else if (auto* button = qobject_cast<QAbstractButton*>(&widget))
             button_text(*button);
+        else if (auto* edit = qobject_cast<QLineEdit*>(&widget))
+            edit_text(*edit);
         if (auto* view = qobject_cast<QAbstractItemView*>(&widget))
             cells(*view);
         if (auto* chart = qobject_cast<QChartView*>(&widget))
@@ -231,6 +242,44 @@ private:
         const QRect area = button.style()->subElementRect(contents, &option, &button);
         const QRect text_box = button.fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), Qt::TextShowMnemonic, button.text());
         text_room(button, text, QSize(text_box.width() + beside, text_box.height()), area.size());
+    }
+
+    // An edit box scrolls a text wider than its room: the user sees a part that may read as a
+    // different value ("000" of "5000").
+    void edit_text(QLineEdit& edit)
+    {
+        const QString text = edit.displayText();
+        if (text.isEmpty())
+            return;
+        QStyleOptionFrame option;
+        option.initFrom(&edit);
+        option.rect = edit.rect();
+        option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+        const QMargins margins = edit.textMargins();
+        const QRect shown = unclipped_part(edit);
+        const int has = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit).width() -
+                        margins.left() - margins.right() - 2 * edit_text_margin - (edit.width() - shown.width());
+        const int needed = edit.fontMetrics().horizontalAdvance(text);
+        if (needed > has)
+            add(edit, {}, QStringLiteral("cut edit"), quoted(text) + u' ' + room(needed, has));
+    }
+
+    // A window that does not fit a small screen: one it cannot shrink to, or a dialog opening larger.
+    void window_size(QWidget& window)
+    {
+        QSize least = window.minimumSize();
+        if (const QLayout* layout = window.layout())
+            least = least.expandedTo(layout->totalMinimumSize());
+        const auto beyond = [](QSize size) {
+            return size.width() > small_screen.width() || size.height() > small_screen.height();
+        };
+        const QString screen = QStringLiteral(", the screen %1 x %2").arg(small_screen.width()).arg(small_screen.height());
+        if (beyond(least))
+            add(window, {}, QStringLiteral("larger than screen"),
+                QStringLiteral("shrinks to %1 x %2 at least").arg(least.width()).arg(least.height()) + screen);
+        else if (qobject_cast<QDialog*>(&window) && beyond(window.size()))
+            add(window, {}, QStringLiteral("larger than screen"),
+                QStringLiteral("opens at %1 x %2").arg(window.width()).arg(window.height()) + screen);
     }
 
     void tab_bar(QTabBar& bar)

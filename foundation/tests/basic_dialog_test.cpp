@@ -7,16 +7,22 @@
 #include "foundation/touch_keyboard.h"
 #include "foundation/tests/dialog_test_support.h"
 #include "foundation/tests/file_fixture.h"
+#include "test_support/layout_check.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFont>
+#include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +155,47 @@ TEST(BasicDialog, WindowLayout)
     EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
     dialog.show();
     EXPECT_EQ(layout_problems(dialog), QStringList());
+}
+
+// A dialog whose fields need more height than the screen has: it opens inside the screen with its
+// buttons, and its frame scrolls to the last field.
+class tall_dialog : public TBasic_dialog {
+public:
+    explicit tall_dialog(int rows)
+    {
+        auto* form = new QFormLayout(Bevel1);
+        for (int i = 0; i < rows; ++i) {
+            fields.push_back(new QLineEdit(QString::number(i), Bevel1));
+            form->addRow(QStringLiteral("Field %1:").arg(i), fields.back());
+        }
+        fit_client_to_bevel();
+    }
+    std::vector<QLineEdit*> fields;
+};
+
+TEST(BasicDialog, AFrameTallerThanTheScreenScrollsInsideIt)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int rows : {3, 80}) {
+        SCOPED_TRACE(rows);
+        tall_dialog dialog(rows);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* scroller = dialog.findChild<QScrollArea*>();
+        EXPECT_EQ(scroller != nullptr, rows > 3);
+        EXPECT_LE(dialog.height(), screen.height());
+        for (QPushButton* button : {dialog.OK_button, dialog.Cancel_button})
+            EXPECT_TRUE(dialog.rect().contains(button->geometry()));
+        QLineEdit* last = dialog.fields.back();
+        if (scroller) {
+            EXPECT_LE(scroller->geometry().bottom(), dialog.OK_button->geometry().top());
+            scroller->ensureWidgetVisible(last);
+            QApplication::processEvents();
+        }
+        const QRect shown(last->mapTo(&dialog, QPoint()), last->size());
+        EXPECT_TRUE(dialog.rect().contains(shown)) << shown.y() << " in " << dialog.height();
+        EXPECT_EQ(layout_faults(dialog), QStringList());
+    }
 }
 
 // ---- One-line input ----

@@ -5,9 +5,12 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QDialog>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -20,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -152,6 +157,82 @@ TEST(LayoutCheck, FindsAMenuBarFoldedIntoItsExtension)
         if (width < 300)
             expected.insert({QStringLiteral("QMenuBar"), QStringLiteral("folded menu bar")});
         EXPECT_EQ(keys(check_layout(window)), expected);
+    }
+}
+
+// Edit boxes narrower than their text, and windows a 1280 x 800 screen cannot hold: a window that
+// cannot shrink to it, a dialog that opens larger. A main window opening larger but able to shrink
+// is sound (the desktop fits it to the screen).
+TEST(LayoutCheck, FindsEditBoxesNarrowerThanTheirTextAndWindowsLargerThanTheScreen)
+{
+    const auto edit = [](QWidget& window, const char* name, int width, const char* text) {
+        placed<QLineEdit>(window, name, {10, 10 + 30 * int(window.children().size()), width, 24})
+            ->setText(QString::fromLatin1(text));
+    };
+    const auto fixed_row = [](QWidget& window, int width) {
+        auto* row = new QHBoxLayout(&window);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* panel = new QLabel(QStringLiteral("Temporary target values"), &window);
+        panel->setFixedWidth(width);
+        row->addWidget(panel);
+    };
+    struct window_case {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        std::set<finding_key> expected;
+    };
+    const window_case cases[] = {
+        {"edit boxes",
+         [&] {
+             auto window = std::make_unique<QWidget>();
+             window->resize(400, 300);
+             edit(*window, "cut_edit", 30, "5000");
+             edit(*window, "whole_edit", 60, "5000");
+             edit(*window, "long_edit", 100, "/home/operator/tovra/database/products/glass_a/objects.txt");
+             edit(*window, "empty_edit", 10, "");
+             return window;
+         },
+         {{QStringLiteral("cut_edit"), QStringLiteral("cut edit")}, {QStringLiteral("long_edit"), QStringLiteral("cut edit")}}},
+        {"a window that cannot shrink to the screen",
+         [&] {
+             auto window = std::make_unique<QWidget>();
+             fixed_row(*window, 1290);
+             return window;
+         },
+         {{QStringLiteral("(window)"), QStringLiteral("larger than screen")}}},
+        {"a window that can",
+         [&] {
+             auto window = std::make_unique<QWidget>();
+             fixed_row(*window, 1270);
+             window->resize(1303, 644);
+             return window;
+         },
+         {}},
+        {"a dialog opening taller than the screen",
+         [] {
+             auto dialog = std::make_unique<QDialog>();
+             dialog->resize(606, 857);
+             return std::unique_ptr<QWidget>(std::move(dialog));
+         },
+         {{QStringLiteral("(window)"), QStringLiteral("larger than screen")}}},
+        {"a dialog opening inside it",
+         [] {
+             auto dialog = std::make_unique<QDialog>();
+             dialog->resize(606, 780);
+             return std::unique_ptr<QWidget>(std::move(dialog));
+         },
+         {}},
+    };
+    for (const window_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QWidget> window = c.make();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        const std::vector<layout_finding> found = check_layout(*window);
+        QString listed;
+        for (const layout_finding& finding : found)
+            listed += finding.line() + u'\t' + finding.detail + u'\n';
+        EXPECT_EQ(keys(found), c.expected) << qPrintable(listed);
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace data_factory_test {
@@ -72,6 +73,25 @@ TEST(data_factory, a_new_factory_and_its_formula_over_the_curves)
     factory.set_formula(QStringLiteral("Y*1E300"));
     factory.recalc();
     EXPECT_EQ(factory.y_data, kept);
+}
+
+// A formula that moves the data out of the frame rescales the graph to them; one that keeps a point
+// inside keeps the frame.
+TEST(data_factory, go_rescales_the_graph_when_the_formula_moves_every_value_out_of_it)
+{
+    Ty_field1 factory;
+    factory.show();
+    factory.set_formula(QStringLiteral("Y+0.1"));
+    factory.SpeedButton2->click();
+    EXPECT_EQ(factory.plotpara.y_axis.data_min, 0.0f);
+    EXPECT_EQ(factory.plotpara.y_axis.data_max, 1.0f);
+    factory.set_formula(QStringLiteral("Y*100"));
+    factory.SpeedButton2->click();
+    const auto [low, high] = std::minmax_element(factory.y_data.begin(), factory.y_data.end());
+    EXPECT_GT(*low, 50.0f);
+    EXPECT_LE(factory.plotpara.y_axis.data_min, *low);
+    EXPECT_GE(factory.plotpara.y_axis.data_max, *high);
+    EXPECT_GT(factory.plotpara.y_axis.data_min, 1.0f) << "the frame follows the data";
 }
 
 TEST(data_factory, the_button_transformations)
