@@ -60,6 +60,7 @@ block_lanes lanes_of(size_t count, size_t stride, bool both_polarizations)
 template <class T>
 [[gnu::always_inline]] inline void repeat_last_point(T* row, const block_lanes& l)
 {
+    // vectorised in basic avx2 avx512f
     for (size_t i = l.count; i < l.lanes; ++i)
         row[i] = row[l.count - 1];
 }
@@ -179,6 +180,7 @@ block_arrays carve(flattened_stack& stack, size_t groups, size_t spaces, size_t 
                                                        const double* __restrict eps_re, const double* __restrict eps_im,
                                                        double* __restrict xi_re, double* __restrict xi_im)
 {
+    // vectorised in basic avx2 avx512f
     for (size_t i = 0; i < count; ++i) {
         const Tcomplex xi = root_with_positive_imaginary_part({eps_re[i] - tangential_2[i], eps_im[i]});
         xi_re[i] = xi.real();
@@ -195,6 +197,7 @@ block_arrays carve(flattened_stack& stack, size_t groups, size_t spaces, size_t 
     // Phase angles beyond the range of the vector kernels take the library's reduction below.
     // Counted rather than or-ed, so that the test runs in vectors.
     size_t beyond = 0;
+    // vectorised in avx2 avx512f
     for (size_t i = 0; i < count; ++i) {
         const Tcomplex delta = film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]});
         const film_phase f = phase_of(phase_factor_in_range(delta));
@@ -227,6 +230,7 @@ block_arrays carve(flattened_stack& stack, size_t groups, size_t spaces, size_t 
         std::copy(xi_im, xi_im + count, y_im);
         return;
     }
+    // vectorised in basic avx2 avx512f
     for (size_t i = 0; i < count; ++i) {
         const Tcomplex y = tilted_admittance({eps_re[i], eps_im[i]}, {xi_re[i], xi_im[i]}, 1);
         y_re[i] = y.real();
@@ -251,6 +255,7 @@ template <bool Down, bool Transmission, bool SameBoundary>
                      double* __restrict trans_im)
 {
     if (first_boundary) {
+        // vectorised in basic avx2 avx512f
         for (size_t i = 0; i < count; ++i) {
             const boundary_coefficients b =
                 SameBoundary ? same
@@ -265,6 +270,7 @@ template <bool Down, bool Transmission, bool SameBoundary>
         }
         return;
     }
+    // vectorised in basic avx2 avx512f
     for (size_t i = 0; i < count; ++i) {
         const boundary_coefficients b =
             SameBoundary ? same
@@ -315,6 +321,7 @@ template <bool Down, bool Transmission, bool SameBoundary>
 {
     const auto first = std::bit_cast<uint64_t>(row[0]);
     size_t differing = 0;
+    // vectorised in avx2 avx512f
     for (size_t i = 1; i < count; ++i)
         differing += std::bit_cast<uint64_t>(row[i]) != first ? 1 : 0;
     return differing == 0;
@@ -330,6 +337,7 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
     const size_t incidence = angle > 90 ? 0 : layers - 1;
     const size_t stride = a.stride;
     for (size_t j = 0; j < layers; ++j)
+        // vectorised in basic avx2 avx512f
         for (size_t i = 0; i < count; ++i) {
             a.eps_re[j * stride + i] = v.re_epsilon[j * v.points + first + i];
             a.eps_im[j * stride + i] = v.im_epsilon[j * v.points + first + i];
@@ -349,6 +357,7 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
     const bool incidence_constant = constant_row(a.eps_re + incidence * stride, count)
                                     && constant_row(a.eps_im + incidence * stride, count);
     const size_t incidence_points = incidence_constant ? 1 : count;
+    // vectorised in basic avx2 avx512f
     for (size_t i = 0; i < incidence_points; ++i) {
         const size_t k = incidence * stride + i;
         const auto n0 = static_cast<float>(root_with_positive_imaginary_part({a.eps_re[k], a.eps_im[k]}).real());
@@ -356,6 +365,7 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
         a.tangential_2[i] = tangential * tangential;
     }
     std::fill(a.tangential_2 + incidence_points, a.tangential_2 + count, a.tangential_2[0]);
+    // vectorised in basic avx2 avx512f
     for (size_t i = 0; i < count; ++i)
         a.wavenumber[i] = v.wavenumbers[first + i];
     repeat_last_point(a.tangential_2, l);
@@ -363,6 +373,7 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
     if (stride == 1) {
         std::fill_n(a.tangential_2 + 1, layers - 1, a.tangential_2[0]);
         std::fill_n(a.wavenumber + 1, layers - 1, a.wavenumber[0]);
+        // vectorised in basic avx2 avx512f
         for (size_t j = 0; j < layers; ++j)
             a.thickness[j] = stack.layers[j].thickness;
         generalized_indices(layers, a.tangential_2, a.eps_re, a.eps_im, a.xi_re, a.xi_im);
@@ -398,6 +409,7 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
 
 [[gnu::always_inline]] inline void fill(double* values, size_t count, double value)
 {
+    // vectorised in basic avx2 avx512f
     for (size_t i = 0; i < count; ++i)
         values[i] = value;
 }
@@ -520,6 +532,7 @@ void boundary_factors(const flattened_stack& stack, const spectral_values_view& 
         } else {
             const float* rho = v.rho_correction + (q - 1) * v.points + first;
             const float* tau = v.tau_correction + (q - 1) * v.points + first;
+            // vectorised in basic avx2 avx512f
             for (size_t i = 0; i < count; ++i) {
                 reflection[i] = rho[i];
                 transmission[i] = tau[i];
@@ -568,6 +581,7 @@ void corrections(const block_arrays& a, const angle_terms& angle, int32_t index_
     const size_t computed = same_media ? 1 : static_cast<size_t>(count);
     // The polarization a constant of the loop, so that it has no branches.
     const auto row = [&](auto constant) {
+        // vectorised in basic avx2 avx512f
         for (size_t i = 0; i < computed; ++i)
             factors[i] = transmittance_factor(
                 {incidence_eps_re[i], incidence_eps_im[i]}, {incidence_xi_re[i], incidence_xi_im[i]},
@@ -620,15 +634,19 @@ void intensities(size_t g, Count count, bool up, bool down, bool transmission, c
 {
     const size_t row = g * a.stride;
     if (up)
+        // vectorised in basic avx2 avx512f
         for (size_t i = row; i < row + count; ++i)
             a.intensity_refl_top[i] = squared_modulus({a.refl_top_re[i], a.refl_top_im[i]});
     if (down)
+        // vectorised in basic avx2 avx512f
         for (size_t i = row; i < row + count; ++i)
             a.intensity_refl_bottom[i] = squared_modulus({a.refl_bottom_re[i], a.refl_bottom_im[i]});
     if (up && transmission)
+        // vectorised in basic avx2 avx512f
         for (size_t i = row; i < row + count; ++i)
             a.intensity_trans_top[i] = squared_modulus({a.trans_top_re[i], a.trans_top_im[i]});
     if (down && transmission)
+        // vectorised in basic avx2 avx512f
         for (size_t i = row; i < row + count; ++i)
             a.intensity_trans_bottom[i] = squared_modulus({a.trans_bottom_re[i], a.trans_bottom_im[i]});
 }
@@ -669,9 +687,11 @@ void combine(const flattened_stack& stack, size_t count, Lanes lanes, uint8_t po
     // One coherent group: its intensities are the stack's, in whole vectors.
     if (spaces == 0) {
         if (refl)
+            // vectorised in basic avx2 avx512f
             for (size_t i = 0; i < count; ++i)
                 refl[i] = static_cast<float>(ahead_refl[i]);
         if (trans)
+            // vectorised in basic avx2 avx512f
             for (size_t i = 0; i < count; ++i)
                 trans[i] = static_cast<float>(static_cast<float>(ahead_trans[i]) * factors[i]);
         return;
@@ -705,6 +725,7 @@ void combine(const flattened_stack& stack, size_t count, Lanes lanes, uint8_t po
 
 void keep_point_values(flattened_stack& stack, const block_arrays& a)
 {
+    // vectorised in basic avx2 avx512f
     for (size_t j = 0; j < stack.layers.size(); ++j) {
         flattened_layer& layer = stack.layers[j];
         layer.epsilon_c = {a.eps_re[j * a.stride], a.eps_im[j * a.stride]};
@@ -728,6 +749,7 @@ void keep_point_values(flattened_stack& stack, const block_arrays& a)
 
 void keep_space_values(flattened_stack& stack, bool from_bottom, const block_arrays& a)
 {
+    // vectorised in basic avx2 avx512f
     for (size_t s = 0; s < stack.space_list.size(); ++s) {
         a_space& space = stack.space_list[s];
         space.internal_transmittance = a.internal_transmittance[s * a.stride];
@@ -887,6 +909,7 @@ void compute_points(flattened_stack& stack, const spectral_values_view& values, 
                     continue;
                 const auto j = static_cast<size_t>(space.layer_index);
                 const flattened_layer& layer = stack.layers[j];
+                // vectorised in basic avx2 avx512f
                 for (size_t i = 0; i < l.count; ++i)
                     a.internal_transmittance[s * a.stride + i] = internal_transmittance_of(
                         values.wavenumbers[start + i], a.xi_im[j * a.stride + i], layer.thickness,

@@ -129,12 +129,15 @@ namespace {
 void add_tauc_lorentz_values(std::size_t n, const float* __restrict nu, float* __restrict re, float* __restrict im,
                              float omega_0, float strength, float omega_tau, float gap)
 {
-    run_with_instruction_set([&] {
-        for (std::size_t i = 0; i < n; ++i) {
-            re[i] += 0.0f;
-            im[i] += tauc_lorentz_value(nu[i], omega_0, strength, omega_tau, gap);
-        }
-    });
+    run_with_instruction_set(
+        [=](const float* __restrict nu, float* __restrict re, float* __restrict im) {
+            // vectorised in basic avx2 avx512f
+            for (std::size_t i = 0; i < n; ++i) {
+                re[i] += 0.0f;
+                im[i] += tauc_lorentz_value(nu[i], omega_0, strength, omega_tau, gap);
+            }
+        },
+        nu, re, im);
 }
 
 }  // namespace

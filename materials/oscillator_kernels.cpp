@@ -43,25 +43,32 @@ chi_value leng(float nu, float c0, float beta, float eg, float gamma, float mu)
 namespace {
 
 // The values of a term at the points added to re and im; the loops of the instruction sets built
-// for inline the term's formula.
+// for inline the term's formula. The kernel takes the arrays as restricted parameters and the
+// term's parameters by copy, so that nothing the loop writes may change what it reads.
 #define TOVRA_ADD_TERM_VALUES(name, formula, ...)                                                             \
     void name(std::size_t n, const float* __restrict nu, float* __restrict re, float* __restrict im,            \
               __VA_ARGS__)                                                                                     \
     {                                                                                                          \
-        run_with_instruction_set([&] {                                                                         \
-            for (std::size_t i = 0; i < n; ++i) {                                                              \
-                const chi_value v = formula;                                                                   \
-                re[i] += v.re;                                                                                 \
-                im[i] += v.im;                                                                                 \
-            }                                                                                                  \
-        });                                                                                                    \
+        run_with_instruction_set(                                                                              \
+            [=](const float* __restrict nu, float* __restrict re, float* __restrict im) {                      \
+                for (std::size_t i = 0; i < n; ++i) {                                                          \
+                    const chi_value v = formula;                                                               \
+                    re[i] += v.re;                                                                             \
+                    im[i] += v.im;                                                                             \
+                }                                                                                              \
+            },                                                                                                 \
+            nu, re, im);                                                                                       \
     }
 
+// vectorised in basic avx2 avx512f
 TOVRA_ADD_TERM_VALUES(add_drude_values, drude(nu[i], omega_p, omega_tau), float omega_p, float omega_tau)
+// vectorised in basic avx2 avx512f
 TOVRA_ADD_TERM_VALUES(add_harmonic_values, harmonic(nu[i], omega_to, omega_p, omega_tau), float omega_to,
                       float omega_p, float omega_tau)
+// vectorised in basic avx2 avx512f
 TOVRA_ADD_TERM_VALUES(add_kim_values, kim(nu[i], omega_to, omega_p, omega_tau, s), float omega_to, float omega_p,
                       float omega_tau, float s)
+// vectorised in basic avx2 avx512f
 TOVRA_ADD_TERM_VALUES(add_brendel_values, brendel(nu[i], omega_to, omega_p, omega_tau, sigma), float omega_to,
                       float omega_p, float omega_tau, float sigma)
 

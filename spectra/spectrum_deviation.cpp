@@ -15,6 +15,7 @@ namespace spectrum_deviation_unit {
 [[gnu::noinline]] float sum_of_squares(std::span<const float> values)
 {
     float sum = 0.0f;
+    // vectorised in basic
     for (const float value : values)
         sum += value * value;
     return sum;
@@ -44,6 +45,7 @@ void TSpectrum_simulation::compute_point_deviation()
     const std::span<const float> measured = measured_on_points_.read(measured_positions_, experiment->y_data);
     const std::span<const float> simulated = y_data;
     const std::span<float> differences = difference_data;
+    // vectorised in basic
     for (size_t i = 0; i < n; ++i)
         differences[i] = simulated[i] - measured[i];
     float sum = 0.0f;

@@ -28,40 +28,43 @@ namespace instruction_sets_unit {
 #define TOVRA_INSTRUCTION_SET(name) [[gnu::target(name), gnu::flatten]]
 #endif
 
-template <class Kernel>
-TOVRA_INSTRUCTION_SET("avx512f") void with_avx512f(Kernel& kernel)
+template <class Kernel, class... Arguments>
+TOVRA_INSTRUCTION_SET("avx512f") void with_avx512f(Kernel& kernel, Arguments... arguments)
 {
-    kernel();
+    kernel(arguments...);
 }
 
-template <class Kernel>
-TOVRA_INSTRUCTION_SET("avx2") void with_avx2(Kernel& kernel)
+template <class Kernel, class... Arguments>
+TOVRA_INSTRUCTION_SET("avx2") void with_avx2(Kernel& kernel, Arguments... arguments)
 {
-    kernel();
+    kernel(arguments...);
 }
 
-template <class Kernel>
-[[gnu::flatten]] void with_basic(Kernel& kernel)
+template <class Kernel, class... Arguments>
+[[gnu::flatten]] void with_basic(Kernel& kernel, Arguments... arguments)
 {
-    kernel();
+    kernel(arguments...);
 }
 
 #undef TOVRA_INSTRUCTION_SET
 
 }  // namespace instruction_sets_unit
 
-// Runs the kernel, built for the chosen instruction set.
-template <class Kernel>
-void run_with_instruction_set(Kernel&& kernel)
+// Runs the kernel with the arguments, built for the chosen instruction set. Arrays and numbers a
+// loop reads are best passed as arguments, copied into parameters marked __restrict and held in
+// registers: read through a capture by reference, they may alias what the loop writes, and the loop
+// is then versioned or not vectorised at all.
+template <class Kernel, class... Arguments>
+void run_with_instruction_set(Kernel&& kernel, Arguments... arguments)
 {
     switch (chosen_instruction_set()) {
     case instruction_set::avx512f:
-        instruction_sets_unit::with_avx512f(kernel);
+        instruction_sets_unit::with_avx512f(kernel, arguments...);
         break;
     case instruction_set::avx2:
-        instruction_sets_unit::with_avx2(kernel);
+        instruction_sets_unit::with_avx2(kernel, arguments...);
         break;
     default:
-        instruction_sets_unit::with_basic(kernel);
+        instruction_sets_unit::with_basic(kernel, arguments...);
     }
 }

@@ -68,7 +68,9 @@ inline void vector_sincos(double x, double& sine, double& cosine)
     constexpr double half_pi_2 = 7.54978941586159635335E-8;
     constexpr double half_pi_3 = 5.39030285815811905290E-15;
     const double k = vector_maths::rounded(x * two_over_pi);
-    const int64_t quadrant = vector_maths::rounded_integer(x * two_over_pi) & 3;
+    // The quadrant k mod 4, 0 to 3, in double precision: the basic instruction set compares no
+    // 64-bit integers in vectors. (k - 1.5) / 4 lies within 3/8 of the integer floor(k / 4).
+    const double quadrant = k - 4.0 * vector_maths::rounded((k - 1.5) * 0.25);
     const double r = ((x - k * half_pi_1) - k * half_pi_2) - k * half_pi_3;
     const double z = r * r;
     const double s = r + r * z * (((((1.58962301576546568060E-10 * z - 2.50507477628578072866E-8) * z
@@ -78,9 +80,9 @@ inline void vector_sincos(double x, double& sine, double& cosine)
                                                  - 2.75573141792967388112E-7) * z + 2.48015872888517045348E-5) * z
                                                - 1.38888888888730564116E-3) * z
                                               + 4.16666666666665929218E-2);
-    const bool odd = (quadrant & 1) != 0;
-    const bool negative_sine = (quadrant & 2) != 0;
-    const bool negative_cosine = quadrant == 1 || quadrant == 2;
+    const bool odd = quadrant == 1.0 || quadrant == 3.0;
+    const bool negative_sine = quadrant >= 2.0;
+    const bool negative_cosine = quadrant == 1.0 || quadrant == 2.0;
     const double sine_part = odd ? c : s;
     const double cosine_part = odd ? s : c;
     sine = negative_sine ? -sine_part : sine_part;
