@@ -52,10 +52,12 @@ bool opc_client::object_command(const QString& object, const QString& command)
 bool opc_client::evaluate_request(const QString& request, float& number)
 {
     const Topc_client_form& form = *client_form_;
+    // Nothing that the server has not confirmed within two update periods is answered.
+    if (!form.dOPCXMLServer.Fresh())
+        return false;
     const QString nickname = form.nick_name.toLower();
     if (request.left(nickname.size()).toLower() == nickname) {
-        // The chosen item's value is only current while the server answers.
-        if (!form.dOPCXMLServer.Connected())
+        if (!form.last_value_read)
             return false;
         number = form.last_value;
         return true;

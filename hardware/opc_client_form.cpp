@@ -87,6 +87,7 @@ Topc_client_form::Topc_client_form(QWidget* parent) : QDialog(parent)
 
     auto* bottom = new QGridLayout;
     nickname_edit = new QLineEdit(QStringLiteral("---"), this);
+    nick_name = nickname_edit->text();
     value_label = new QLabel(QStringLiteral("---"), this);
     item_label = new QLabel(QStringLiteral("---"), this);
     update_rate_edit = new QLineEdit(QStringLiteral("1000"), this);
@@ -112,7 +113,12 @@ Topc_client_form::Topc_client_form(QWidget* parent) : QDialog(parent)
         forget_last_value();
         log(QStringLiteral("disconnected from server %1").arg(dOPCXMLServer.ServerName));
     };
+    dOPCXMLServer.OnStale = [this] {
+        values_memo->clear();
+        value_label->setText(QStringLiteral("---"));
+    };
     dOPCXMLServer.OnDatachange = [this](const std::vector<TdOPCItem*>& changed) { data_change(changed); };
+    QObject::connect(nickname_edit, &QLineEdit::textChanged, this, [this](const QString& text) { nick_name = text; });
     QObject::connect(connect_button, &QToolButton::clicked, this, [this] { connect_to_server(); });
     QObject::connect(disconnect_button, &QToolButton::clicked, this, [this] { disconnect_from_server(); });
     QObject::connect(add_items_button, &QPushButton::clicked, this, [this] { add_items(); });
@@ -128,6 +134,7 @@ Topc_client_form::~Topc_client_form()
 {
     dOPCXMLServer.OnDisconnect = nullptr;
     dOPCXMLServer.OnConnectionLost = nullptr;
+    dOPCXMLServer.OnStale = nullptr;
     dOPCXMLServer.OnDatachange = nullptr;
     dOPCXMLServer.SetActive(false);
 }
@@ -140,7 +147,14 @@ void Topc_client_form::log(const QString& line)
 void Topc_client_form::forget_last_value()
 {
     last_value = 0.0f;
+    last_value_read = false;
     value_label->setText(QStringLiteral("---"));
+}
+
+QString Topc_client_form::first_item() const
+{
+    const TdOPCGroup& group = dOPCXMLServer.Group();
+    return group.Count() > 0 ? group.Item(0).ItemID : QString();
 }
 
 void Topc_client_form::fill_server_list()
@@ -167,6 +181,9 @@ void Topc_client_form::connect_to_server()
     group.RemoveAll();
     for (const QString& item : my_selected_items)
         group.AddItem(item);
+    // The chosen item's first value comes with the subscription.
+    opc_parameter_name = first_item();
+    forget_last_value();
     try {
         dOPCXMLServer.SetActive(true);
     } catch (const opc_error& error) {
@@ -191,6 +208,8 @@ void Topc_client_form::add_items()
     TdOPCGroup& group = dOPCXMLServer.Group();
     for (const QString& item : browser.selected_items()) {
         log(QStringLiteral("Item %1 insert to group %2").arg(item, group.Name));
+        if (group.Count() == 0)
+            opc_parameter_name = item;
         try {
             group.AddItem(item);
         } catch (const opc_error& error) {
@@ -221,6 +240,7 @@ void Topc_client_form::data_change(const std::vector<TdOPCItem*>& changed)
         if (item->ItemID == opc_parameter_name) {
             item_label->setText(item->ItemID);
             last_value = float(item->Value.toDouble());
+            last_value_read = true;
             value_label->setText(float_to_text_general(last_value, 15));
         }
         int32_t line = 0;
@@ -251,8 +271,7 @@ void Topc_client_form::get_form_values()
     dOPCXMLServer.ComputerName = computer_edit->text();
     opc_computer_name = dOPCXMLServer.ComputerName;
     opc_server_name = dOPCXMLServer.ServerName;
-    const TdOPCGroup& group = dOPCXMLServer.Group();
-    opc_parameter_name = group.Count() > 0 ? group.Item(0).ItemID : QString();
+    opc_parameter_name = first_item();
     nick_name = nickname_edit->text();
     opc_update_rate = integer_from_string_null_as_default(update_rate_edit->text());
 }

@@ -4,9 +4,12 @@
 // one OPC server with one group of items, logs connections and subscriptions, keeps the latest
 // value of every item in the values memo (one line "item,   value,   time stamp" per item, in
 // subscription order) and the value of one chosen item as last_value, and writes integer and
-// boolean values to subscribed items. A server that stops answering is logged as a disconnection
-// and its values leave the memo until the connection finds it again and logs the connection; the
-// chosen item's value is forgotten whenever the connection ends.
+// boolean values to subscribed items. The nickname takes effect as it is typed, the chosen item
+// (the group's first) when the items are subscribed, so that last_value follows it from its first
+// value. Values older than two update periods leave the memo and the value label until the server
+// answers again; a server that stops answering is logged as a disconnection until the connection
+// finds it again and logs the connection; the chosen item's value is forgotten whenever the
+// connection ends.
 
 #include "platform/opc/opc_server.h"
 
@@ -46,6 +49,8 @@ public:
     QLineEdit* update_rate_edit;
 
     float last_value = 0.0f;
+    // last_value was read from the item since the connection began.
+    bool last_value_read = false;
     QString nick_name;
     QString opc_parameter_name;
     QString opc_server_name;
@@ -75,6 +80,8 @@ private:
     void data_change(const std::vector<TdOPCItem*>& changed);
     // last_value 0 and the value label "---", as before the first value.
     void forget_last_value();
+    // The identifier of the group's first item; empty when it has none.
+    QString first_item() const;
     // Fills an empty server list from the known servers.
     void fill_server_list();
 };

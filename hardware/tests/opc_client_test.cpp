@@ -7,7 +7,6 @@
 #include "platform/opc/xml_da.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,10 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include <chrono>
 #include <optional>
 #include <utility>
-#include <thread>
 
 namespace {
 
@@ -103,13 +100,14 @@ TEST_F(opc_client_test, connecting_subscribes_the_items_and_fills_the_values_mem
     form->my_selected_items << QStringLiteral("Counter");
     form->dOPCXMLServer.Group().SetUpdateRate(20);
     form->connect_to_server();
-    const QString first = memo().at(3);
-    for (int i = 0; i < 400 && memo().at(3) == first; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        QCoreApplication::processEvents();
-    }
-    EXPECT_NE(memo().at(3), first);
-    EXPECT_TRUE(memo().at(3).startsWith(QStringLiteral("Counter,   ")));
+    // At so short a period the values may read stale for a moment, their lines gone.
+    const QString first = memo().value(3);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QString line = memo().value(3);
+            return line.startsWith(QStringLiteral("Counter,   ")) && line != first;
+        },
+        20000));
 
     form->disconnect_from_server();
     EXPECT_EQ(log().last(), QStringLiteral("disconnected from server ") + server().address());

@@ -161,6 +161,9 @@ struct TdOPCServer::call_result {
 TdOPCServer::TdOPCServer(QObject* parent) : QObject(parent), group_(*this)
 {
     connect(&poll_timer_, &QTimer::timeout, this, [this] { Refresh(); });
+    stale_timer_.setSingleShot(true);
+    stale_timer_.setTimerType(Qt::PreciseTimer);
+    connect(&stale_timer_, &QTimer::timeout, this, [this] { go_stale(); });
 }
 
 TdOPCServer::~TdOPCServer() = default;
@@ -208,6 +211,7 @@ void TdOPCServer::SetActive(bool active)
         cancel_subscription();
         active_ = false;
         lost_ = false;
+        stale_timer_.stop();
         update_timer();
         if (OnDisconnect)
             OnDisconnect();
@@ -228,7 +232,7 @@ void TdOPCServer::SetActive(bool active)
     lost_ = false;
     active_ = true;
     subscription_ = made.handle;
-    take_values(made.values);
+    answered(made.values);
     update_timer();
     if (OnConnect)
         OnConnect();
@@ -247,7 +251,7 @@ void TdOPCServer::subscribe()
                             .arg(ServerName));
     }
     subscription_ = made.handle;
-    take_values(made.values);
+    answered(made.values);
 }
 
 void TdOPCServer::cancel_subscription()
@@ -304,12 +308,12 @@ void TdOPCServer::poll_done(uint64_t era, const call_result& result)
         new_era();
         lost_ = false;
         subscription_ = result.subscription;
-        take_values(result.values);
+        answered(result.values);
         if (OnConnect)
             OnConnect();
         return;
     }
-    take_values(result.values);
+    answered(result.values);
 }
 
 void TdOPCServer::lose_connection()
@@ -317,6 +321,7 @@ void TdOPCServer::lose_connection()
     new_era();
     lost_ = true;
     subscription_.clear();
+    stale_timer_.stop();
     for (int32_t i = 0; i < group_.Count(); ++i) {
         TdOPCItem& item = group_.Item(i);
         item.Value = QVariant();
@@ -327,7 +332,28 @@ void TdOPCServer::lose_connection()
         OnConnectionLost();
 }
 
-void TdOPCServer::take_values(const std::vector<xml_da_item>& items)
+void TdOPCServer::answered(const std::vector<xml_da_item>& items)
+{
+    const bool was_stale = std::exchange(stale_, false);
+    const int32_t fresh_ms = 2 * poll_period_ms();
+    fresh_until_.setRemainingTime(fresh_ms);
+    stale_timer_.start(fresh_ms);
+    take_values(items, was_stale);
+}
+
+void TdOPCServer::go_stale()
+{
+    // A timer may fire a little early.
+    if (!fresh_until_.hasExpired()) {
+        stale_timer_.start(int(std::max<qint64>(fresh_until_.remainingTime(), 1)));
+        return;
+    }
+    stale_ = true;
+    if (OnStale)
+        OnStale();
+}
+
+void TdOPCServer::take_values(const std::vector<xml_da_item>& items, bool report_all)
 {
     std::vector<TdOPCItem*> changed;
     for (const xml_da_item& value : items) {
@@ -341,16 +367,26 @@ void TdOPCServer::take_values(const std::vector<xml_da_item>& items)
         item.Value = value.value;
         item.good_quality = value.good;
         item.TimeStamp = value.time_stamp;
-        changed.push_back(&item);
+        if (!report_all)
+            changed.push_back(&item);
     }
+    if (report_all)
+        for (int32_t i = 0; i < group_.Count(); ++i)
+            if (group_.Item(i).Value.isValid())
+                changed.push_back(&group_.Item(i));
     if (!changed.empty() && OnDatachange)
         OnDatachange(changed);
+}
+
+int32_t TdOPCServer::poll_period_ms() const
+{
+    return std::max(group_.UpdateRate(), opc_server_unit::shortest_update_ms);
 }
 
 void TdOPCServer::update_timer()
 {
     if (active_ && group_.IsActive()) {
-        poll_timer_.start(std::max(group_.UpdateRate(), opc_server_unit::shortest_update_ms));
+        poll_timer_.start(poll_period_ms());
     } else
         poll_timer_.stop();
 }

@@ -8,8 +8,12 @@
 // whose answer their caller needs (connecting, subscribing, writing, browsing) wait for it with the
 // window alive, announced as a running_work that holds the server and held_during_calls. Events
 // arrive on the thread that owns the component (the main thread): OnConnect, OnDisconnect (the
-// user's deactivation), OnConnectionLost and OnDatachange with the items whose value, quality or
-// time stamp changed.
+// user's deactivation), OnConnectionLost, OnStale and OnDatachange with the items whose value,
+// quality or time stamp changed.
+//
+// The items' values are current as of the server's last answer. Two update periods without one
+// (a server that hangs, a paused group) make them stale: Fresh turns false and OnStale runs; the
+// next answer reports every item again, changed or not.
 //
 // A poll that fails, or whose answer is malformed, loses the connection: the items forget their
 // values, OnConnectionLost runs, and the component, still active, tries at the update rate to
@@ -20,6 +24,7 @@
 #include "platform/opc/xml_da.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -100,11 +105,14 @@ public:
     bool Active() const { return active_; }
     // Active, and the server answered the last poll.
     bool Connected() const { return active_ && !lost_; }
+    // Connected, and the server's last answer came within two update periods.
+    bool Fresh() const { return Connected() && !fresh_until_.hasExpired(); }
     // Connects (opc_error when the server does not answer; the component stays inactive) or
     // disconnects. A connection given up while its answer was awaited (a disconnection, the items
     // removed) stays inactive.
     void SetActive(bool active);
     TdOPCGroup& Group() { return group_; }
+    const TdOPCGroup& Group() const { return group_; }
 
     // The children of an element of the address space ("" for the top).
     std::vector<opc_browse_element> Browse(const QString& item_name);
@@ -118,6 +126,7 @@ public:
     std::function<void()> OnConnect;
     std::function<void()> OnDisconnect;
     std::function<void()> OnConnectionLost;
+    std::function<void()> OnStale;
     std::function<void(const std::vector<TdOPCItem*>& changed)> OnDatachange;
 
 private:
@@ -134,8 +143,13 @@ private:
     // opc_error as well when the connection changed while the answer was awaited.
     void subscribe();
     void cancel_subscription();
-    void take_values(const std::vector<xml_da_item>& items);
+    // The server's answer with these values came now; after a stale spell every item is reported.
+    void answered(const std::vector<xml_da_item>& items);
+    void take_values(const std::vector<xml_da_item>& items, bool report_all);
     void update_timer();
+    // The time between polls, ms.
+    int32_t poll_period_ms() const;
+    void go_stale();
     // Back on the owner's thread: the answer of a poll or of an attempt to subscribe anew, unless
     // the connection changed since it was asked for.
     void poll_done(uint64_t era, const call_result& result);
@@ -147,6 +161,9 @@ private:
     bool active_ = false;
     bool lost_ = false;
     bool call_under_way_ = false;
+    bool stale_ = false;
+    QDeadlineTimer fresh_until_{0};
+    QTimer stale_timer_;
     uint64_t era_ = 0;
     QString subscription_;
     QTimer poll_timer_;
