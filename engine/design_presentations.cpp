@@ -320,6 +320,11 @@ void TMovrel_designer::Addconfigurationtopresentation1Click()
 {
     if (!the_presentation)
         return;
+    // A presentation whose file was never chosen has no folder: its page would land in the working folder.
+    if (presentation_path.isEmpty()) {
+        show_message(QStringLiteral("The presentation has no folder yet: save it first."));
+        return;
+    }
     QString name = QFileInfo(OpenDialog1.file_name).fileName();
     if (!dialogs().input_box(QStringLiteral("New presentation page"),
                              QStringLiteral("Enter name of new presentation page: "), name))

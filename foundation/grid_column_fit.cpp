@@ -33,20 +33,44 @@ grid_column_fit::grid_column_fit(QTableView* view, int start_width)
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, schedule);
     connect(header, &QHeaderView::sectionResized, this,
             [this](int column, int, int new_size) { section_resized(column, new_size); });
+    header_ = header;
     header_viewport_ = header->viewport();
     view->viewport()->installEventFilter(this);
+    header->installEventFilter(this);
     header_viewport_->installEventFilter(this);
     schedule();
 }
 
-int grid_column_fit::needed_width(const QTableView& view, int column)
+namespace {
+
+int caption_section_size(const QTableView& view, int column)
 {
     const QHeaderView* header = view.horizontalHeader();
-    const int caption = header->isHidden() ? 0 : header->sectionSizeHint(column);
+    return header->isHidden() ? 0 : header->sectionSizeHint(column);
+}
+
+int cells_width(const QTableView& view, int column)
+{
     // QTableView hides the measure of its cells (as the delegate draws them, grid line included)
     // behind its base class's public one.
-    const int cells = static_cast<const QAbstractItemView&>(view).sizeHintForColumn(column);
-    return std::max(caption, cells);
+    return static_cast<const QAbstractItemView&>(view).sizeHintForColumn(column);
+}
+
+}  // namespace
+
+int grid_column_fit::needed_width(const QTableView& view, int column)
+{
+    return std::max(caption_section_size(view, column), cells_width(view, column));
+}
+
+int grid_column_fit::caption_width(int column)
+{
+    if (view_->horizontalHeader()->isHidden())
+        return 0;
+    int& width = caption_widths_[size_t(column)];
+    if (width < 0)
+        width = caption_section_size(*view_, column);
+    return width;
 }
 
 QString grid_column_fit::key(int column) const
@@ -72,6 +96,7 @@ void grid_column_fit::fit_now()
         captions << key(column);
     if (captions != captions_) {
         captions_ = captions;
+        caption_widths_.assign(size_t(columns), -1);
         fitted_.assign(size_t(columns), start_width_);
         std::copy_n(start_widths_.begin(), std::min(start_widths_.size(), fitted_.size()), fitted_.begin());
     }
@@ -84,7 +109,7 @@ void grid_column_fit::fit_now()
             continue;
         }
         int& fitted = fitted_[size_t(column)];
-        fitted = std::max(fitted, needed_width(*view_, column));
+        fitted = std::max({fitted, caption_width(column), cells_width(*view_, column)});
         set_width(column, fitted);
     }
     fit_row_numbers();
@@ -144,7 +169,12 @@ void grid_column_fit::section_resized(int column, int new_size)
 bool grid_column_fit::eventFilter(QObject* watched, QEvent* event)
 {
     // Also called while the view is being destroyed: nothing of the view is touched here.
-    if (watched == header_viewport_) {
+    if (watched == header_) {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            std::fill(caption_widths_.begin(), caption_widths_.end(), -1);
+            due_.start();
+        }
+    } else if (watched == header_viewport_) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: dragging_ = true; break;

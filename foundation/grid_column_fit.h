@@ -56,17 +56,22 @@ protected:
 
 private:
     QTableView* view_;
+    QObject* header_ = nullptr;
     QObject* header_viewport_ = nullptr;
     int start_width_;
     std::vector<int> start_widths_;
     QTimer due_;
     QStringList captions_;
+    // The section size each caption needs, measured when first fitted: the cells change far more
+    // often than the captions, the header's font or its style, which measure them afresh.
+    std::vector<int> caption_widths_;
     std::vector<int> fitted_;
     QHash<QString, int> user_widths_;
     bool dragging_ = false;
     bool applying_ = false;
 
     QString key(int column) const;
+    int caption_width(int column);
     void set_width(int column, int width);
     void fit_row_numbers();
     void section_resized(int column, int new_size);

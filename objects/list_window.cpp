@@ -438,7 +438,9 @@ void list_window::repaint_grid()
     if (!grid)
         return;
     // The list's texts changed without the model saying so: the columns fit them before the draw.
-    column_fit_->fit_now();
+    // A hidden grid is fitted as it is shown.
+    if (grid->isVisible())
+        column_fit_->fit_now();
     grid->viewport()->update();
 }
 

@@ -222,6 +222,21 @@ TEST_F(design_presentations_test, adding_the_configuration_makes_the_last_page_t
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("C.mvd"))));
 }
 
+TEST_F(design_presentations_test, a_presentation_without_a_file_refuses_a_page_and_writes_nothing)
+{
+    designer->presentation_path.clear();
+    designer->Newpresentation1Click();  // its file dialog cancelled
+    ASSERT_TRUE(designer->presentation_path.isEmpty());
+    const QDir working = QDir::current();
+    const QStringList before = working.entryList(QDir::Files);
+    scripted_dialogs().queue_text(QStringLiteral("page.mvd"));
+    designer->Addconfigurationtopresentation1Click();
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("The presentation has no folder yet: save it first.")});
+    EXPECT_EQ(working.entryList(QDir::Files), before);
+    EXPECT_TRUE(designer->presentation_page_names().isEmpty());
+}
+
 TEST_F(design_presentations_test, the_batch_control_adds_the_current_view_as_a_report_page)
 {
     ASSERT_GT(designer->views->count(), 0);
