@@ -165,6 +165,41 @@ TEST_F(hardware_settings_test, libraries_chosen_with_ok_apply_from_the_next_star
     EXPECT_EQ(file_bytes(serial_port::map_file()), ports_before);
 }
 
+TEST_F(hardware_settings_test, ok_changes_only_the_line_of_what_was_changed_in_both_files)
+{
+    use_environment(std::nullopt);
+    const QStringList ports{QStringLiteral("# the line's serial devices"), QStringLiteral("COM1=/dev/ttyS0"),
+                            QStringLiteral("COM10=/dev/ttyUSB9"), QStringLiteral("COM6 = /dev/ttyUSB0"),
+                            QStringLiteral("traverse=/dev/ttyACM0")};
+    const QStringList libraries{QStringLiteral("; set by the service engineer"), QStringLiteral("tec5=/opt/tec5/libtec5.so"),
+                                QStringLiteral("spectrograph=/opt/other.so"), QStringLiteral("omt=none")};
+    ASSERT_TRUE(save_string_list(ports, serial_port::map_file()));
+    ASSERT_TRUE(save_string_list(libraries, instrument_libraries_file()));
+    open_settings([&](hardware_settings_dialog& dialog) {
+        QComboBox& omt = choice_of(dialog, QStringLiteral("omt"));
+        EXPECT_EQ(omt.currentText(), QStringLiteral("none"));
+        omt.setFocus();
+        omt.lineEdit()->selectAll();
+        QTest::keyClicks(omt.lineEdit(), QStringLiteral("simulator"));
+        dialog.pages->setCurrentIndex(1);
+        QComboBox& com6 = *dialog.port_devices[5];
+        EXPECT_EQ(com6.currentText(), QStringLiteral("/dev/ttyUSB0"));
+        com6.setFocus();
+        com6.lineEdit()->selectAll();
+        QTest::keyClicks(com6.lineEdit(), QStringLiteral("/dev/ttyUSB3"));
+        click(dialog, QStringLiteral("Ok"));
+    });
+    QStringList expected_ports = ports;
+    expected_ports[3] = QStringLiteral("COM6 = /dev/ttyUSB3");
+    QStringList expected_libraries = libraries;
+    expected_libraries[3] = QStringLiteral("omt=simulator");
+    QStringList lines;
+    ASSERT_TRUE(load_string_list(serial_port::map_file(), lines));
+    EXPECT_EQ(lines, expected_ports);
+    ASSERT_TRUE(load_string_list(instrument_libraries_file(), lines));
+    EXPECT_EQ(lines, expected_libraries);
+}
+
 TEST_F(hardware_settings_test, each_layer_shows_its_source_and_where_it_comes_from)
 {
     write_file_bytes(instrument_libraries_file(), "tec5=/opt/tec5/libtec5.so\r\navaspec=Simulator\r\nomt=none\r\njeti=\r\n");

@@ -1,6 +1,7 @@
 #include "foundation/default_values.h"
 #include "foundation/folders.h"
 #include "foundation/key_line_settings.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/string_list_file.h"
 
 #include "test_support/scripted_user_dialogs.h"
@@ -226,6 +227,52 @@ TEST(KeyLineFiles, UpdatedKeyByKeyKeepingWhatIsNotWritten)
     EXPECT_EQ(lines, (QStringList{"Watch modules", "1", "Start online", "1", "Zoom factor", "1.5"}));
     ASSERT_TRUE(QDir().mkpath(dir.filePath("folder.ini")));
     EXPECT_FALSE(update_key_line_file(written, dir.filePath("folder.ini")));
+}
+
+TEST(KeyValueLines, SetKeyByKeyKeepingEveryOtherLine)
+{
+    const QStringList file = {"# ports of this machine", "COM6 = /dev/ttyUSB0", "", "COM10=/dev/ttyS4",
+                              "no key here", "=nameless", "com6=/dev/second"};
+    EXPECT_EQ(value_of_key(file, "com6"), "/dev/ttyUSB0") << "the first line of the key, any case, trimmed";
+    EXPECT_EQ(value_of_key(file, " COM10 "), "/dev/ttyS4");
+    EXPECT_EQ(value_of_key(file, "COM1"), QString()) << "COM10 is no line of COM1";
+    EXPECT_EQ(value_of_key(file, "# ports of this machine"), QString());
+
+    struct set_case {
+        const char* what;
+        const char* key;
+        const char* value;
+        QStringList expected;
+    };
+    const set_case cases[] = {
+        {"every line of the key, its text up to the value kept", "Com6", " /dev/ttyACM0 ",
+         {"# ports of this machine", "COM6 = /dev/ttyACM0", "", "COM10=/dev/ttyS4", "no key here", "=nameless",
+          "com6=/dev/ttyACM0"}},
+        {"a new key appended", "COM2", "/dev/ttyUSB1",
+         {"# ports of this machine", "COM6 = /dev/ttyUSB0", "", "COM10=/dev/ttyS4", "no key here", "=nameless",
+          "com6=/dev/second", "COM2=/dev/ttyUSB1"}},
+        {"an empty value removes the key's lines", "COM6", "  ",
+         {"# ports of this machine", "", "COM10=/dev/ttyS4", "no key here", "=nameless"}},
+        {"an empty value of a missing key adds nothing", "COM3", "", file},
+    };
+    for (const set_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList lines = file;
+        set_key_value(lines, c.key, c.value);
+        EXPECT_EQ(lines, c.expected);
+    }
+
+    QTemporaryDir dir;
+    const QString name = dir.filePath("ports.ini");
+    ASSERT_TRUE(update_key_value_file(name, {{"COM1", "/dev/ttyS0"}})) << "a missing file is created";
+    EXPECT_EQ(settings_file_bytes(name), "COM1=/dev/ttyS0\r\n");
+    write_settings_file(name, "# hand-written\nCOM1=/dev/ttyS0\n");
+    ASSERT_TRUE(update_key_value_file(name, {{"COM1", "/dev/ttyS0"}, {"COM2", ""}}));
+    EXPECT_EQ(settings_file_bytes(name), "# hand-written\nCOM1=/dev/ttyS0\n") << "nothing changed, nothing written";
+    ASSERT_TRUE(update_key_value_file(name, {{"COM1", "/dev/ttyS1"}}));
+    EXPECT_EQ(settings_file_bytes(name), "# hand-written\r\nCOM1=/dev/ttyS1\r\n");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("folder.ini")));
+    EXPECT_FALSE(update_key_value_file(dir.filePath("folder.ini"), {{"COM1", "/dev/ttyS0"}}));
 }
 
 TEST(KeyLineSearch, FindAndInsertLines)

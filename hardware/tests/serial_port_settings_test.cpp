@@ -103,9 +103,7 @@ TEST_F(serial_port_settings_test, the_trinamic_and_maestro_windows_name_a_port_t
         EXPECT_FALSE(c.port.Enabled());
 
         const QString missing = QStringLiteral("/dev/no-such-tty");
-        QStringList devices(serial_port::port_entries().size());
-        devices[2] = missing;
-        ASSERT_TRUE(serial_port::save_devices_of_entries(devices));
+        ASSERT_TRUE(serial_port::set_devices_of_entries({{QStringLiteral("COM3"), missing}}));
         QTest::mouseClick(button_captioned(window, QStringLiteral("Initialize")), Qt::LeftButton);
         ASSERT_EQ(messages().size(), 2);
         EXPECT_EQ(messages().back(), QStringLiteral("Serial port \"COM3\" (") + missing +

@@ -123,6 +123,7 @@ QWidget* hardware_settings_dialog::make_library_page()
         rows->addWidget(source, row++, 3);
         library_choices.push_back(choice);
         library_sources.push_back(source);
+        shown_libraries.push_back(choice->currentText());
     }
     rows->setColumnStretch(1, 1);
     rows->setColumnStretch(3, 1);
@@ -141,8 +142,10 @@ QWidget* hardware_settings_dialog::make_serial_page()
         if (entry.isEmpty())
             continue;
         QComboBox* device = editable_choice(page, devices, serial_port::device_of_entry(entry));
+        device->setObjectName(entry);
         rows->addRow(entry, device);
         port_devices.push_back(device);
+        shown_devices.push_back(device->currentText());
     }
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(page);
@@ -167,7 +170,7 @@ void hardware_settings_dialog::show_page(page which)
 bool hardware_settings_dialog::save()
 {
     using namespace hardware_settings_unit;
-    std::map<QString, QString> values;
+    std::map<QString, QString> layers;
     for (size_t i = 0; i < library_choices.size(); ++i) {
         const QString& layer = instrument_layers().at(qsizetype(i));
         const QString value = library_choices[i]->currentText().trimmed();
@@ -176,14 +179,16 @@ bool hardware_settings_dialog::save()
                          QStringLiteral(" has no library: choose \"simulator\", \"none\" or nothing."));
             return false;
         }
-        values[layer] = value;
+        if (value != shown_libraries[i])
+            layers[layer] = value;
     }
-    QStringList devices(serial_port::port_entries().size());
-    size_t k = 0;
-    for (qsizetype i = 0; i < serial_port::port_entries().size(); ++i)
-        if (!serial_port::port_entries().at(i).isEmpty())
-            devices[i] = port_devices[k++]->currentText();
-    if (!write_instrument_libraries(values) || !serial_port::save_devices_of_entries(devices)) {
+    std::map<QString, QString> ports;
+    for (size_t k = 0; k < port_devices.size(); ++k) {
+        const QString device = port_devices[k]->currentText().trimmed();
+        if (device != shown_devices[k])
+            ports[port_devices[k]->objectName()] = device;
+    }
+    if (!write_instrument_libraries(layers) || !serial_port::set_devices_of_entries(ports)) {
         show_message(QStringLiteral("The hardware settings could not be saved in ") + instrument_libraries_file() +
                      QStringLiteral(" and ") + serial_port::map_file() + u'.');
         return false;

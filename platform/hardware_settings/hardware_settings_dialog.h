@@ -4,9 +4,11 @@
 // library file, "simulator" or "none"; a layer left empty follows TOVRA_INSTRUMENTS; applied from
 // the next start) and which device of this machine each serial port entry stands for (applied at
 // once). Beside each layer the dialog shows the source its choice gives and where that comes from.
-// "Ok" writes both files, a line only for the layers set, "Cancel" neither.
+// "Ok" changes in both files only the lines of what was changed here, key by key, so that comments
+// and keys the dialog does not show stay; "Cancel" writes nothing.
 
 #include <QDialog>
+#include <QString>
 
 #include <vector>
 
@@ -22,8 +24,8 @@ public:
     explicit hardware_settings_dialog(QWidget* parent = nullptr);
 
     void show_page(page which);
-    // Writes "instrument_libraries.ini" and "serial_ports.ini"; false, with a message, when one
-    // could not be written.
+    // Writes what was changed into "instrument_libraries.ini" and "serial_ports.ini"; false, with a
+    // message, when one could not be written.
     bool save();
 
     QTabWidget* pages = nullptr;
@@ -31,10 +33,15 @@ public:
     std::vector<QComboBox*> library_choices;
     // The source each choice gives, e.g. "simulator, from the environment".
     std::vector<QLabel*> library_sources;
-    // One device per serial port entry that names a port, in the order of the port list.
+    // One device per serial port entry that names a port, in the order of the port list; each is
+    // named after its entry.
     std::vector<QComboBox*> port_devices;
 
 private:
+    // The values the choices showed when the dialog opened: only what differs is written.
+    std::vector<QString> shown_libraries;
+    std::vector<QString> shown_devices;
+
     QWidget* make_library_page();
     QWidget* make_serial_page();
     void browse_library(QComboBox& choice);

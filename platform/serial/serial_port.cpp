@@ -1,6 +1,7 @@
 #include "platform/serial/serial_port.h"
 
 #include "foundation/folders.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/string_list_file.h"
 
@@ -8,9 +9,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFile>
 #include <QFormLayout>
-#include <QTextStream>
 
 serial_port::serial_port(QObject* parent) : QObject(parent), name_(entry_at(default_entry_index))
 {
@@ -49,27 +48,15 @@ QString serial_port::device_of_entry(const QString& entry)
 {
     if (entry.isEmpty())
         return QString();
-    QFile file(map_file());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    QTextStream lines(&file);
-    while (!lines.atEnd()) {
-        const QString line = lines.readLine();
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals > 0 && line.left(equals).trimmed().compare(entry, Qt::CaseInsensitive) == 0)
-            return line.mid(equals + 1).trimmed();
-    }
-    return QString();
+    QStringList lines;
+    load_string_list(map_file(), lines);
+    return value_of_key(lines, entry);
 }
 
-bool serial_port::save_devices_of_entries(const QStringList& devices)
+bool serial_port::set_devices_of_entries(const std::map<QString, QString>& devices)
 {
-    QStringList lines;
-    for (qsizetype i = 0; i < devices.size() && i < port_entries().size(); ++i)
-        if (!port_entries().at(i).isEmpty() && !devices.at(i).trimmed().isEmpty())
-            lines << port_entries().at(i) + u'=' + devices.at(i).trimmed();
     QDir().mkpath(application_directory());
-    return save_string_list(lines, map_file());
+    return update_key_value_file(map_file(), devices);
 }
 
 QString serial_port::unmapped_message(const QString& entry)

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 
 class QWidget;
@@ -49,9 +50,10 @@ public:
     // The file that maps entries to devices, and the device of an entry (empty when unmapped).
     static QString map_file();
     static QString device_of_entry(const QString& entry);
-    // Replaces the file with one line for every entry given a device, in the order of the list;
-    // false when it could not be written.
-    static bool save_devices_of_entries(const QStringList& devices);
+    // Sets the device of each given entry in the file, key by key (key_value_lines.h): an empty
+    // device removes the entry's line, every other line stays as it stands. false when the file
+    // could not be read or written.
+    static bool set_devices_of_entries(const std::map<QString, QString>& devices);
     // What the user is told when an entry has no device (and where to choose one), or when its
     // device did not open.
     static QString unmapped_message(const QString& entry);

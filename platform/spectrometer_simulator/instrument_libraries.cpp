@@ -1,6 +1,7 @@
 #include "platform/spectrometer_simulator/instrument_libraries.h"
 
 #include "foundation/folders.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/string_list_file.h"
 #include "platform/spectrometer_simulator/instrument_backend.h"
 
@@ -34,26 +35,19 @@ QString instrument_libraries_file()
 
 std::map<QString, QString> read_instrument_libraries()
 {
-    std::map<QString, QString> values;
     QStringList lines;
     load_string_list(instrument_libraries_file(), lines);
-    for (const QString& line : lines) {
-        const qsizetype equals = line.indexOf(u'=');
-        const QString value = line.mid(equals + 1).trimmed();
-        if (equals > 0 && !value.isEmpty())
-            values[line.left(equals).trimmed().toLower()] = value;
-    }
+    std::map<QString, QString> values;
+    for (const QString& layer : instrument_layers())
+        if (const QString value = value_of_key(lines, layer); !value.isEmpty())
+            values[layer] = value;
     return values;
 }
 
 bool write_instrument_libraries(const std::map<QString, QString>& values)
 {
-    QStringList lines;
-    for (const auto& [layer, value] : values)
-        if (!value.trimmed().isEmpty())
-            lines << layer + u'=' + value.trimmed();
     QDir().mkpath(application_directory());
-    return save_string_list(lines, instrument_libraries_file());
+    return update_key_value_file(instrument_libraries_file(), values);
 }
 
 instrument_source instrument_source_from_value(const QString& value)

@@ -2,9 +2,10 @@
 
 // Where each instrument layer gets its instruments from: a maker's library file, the simulator, or
 // nothing (no device). The user names them in "instrument_libraries.ini" in the application folder,
-// one `layer=value` line per layer set: a library file, "simulator" or "none". A layer without a
-// line, or with nothing after the '=', follows the process's choice (instrument_backend.h). The file
-// is read once per process, so a change applies from the next start.
+// one `layer=value` line per layer set (the first line of a layer counts): a library file,
+// "simulator" or "none". A layer without a line, or with nothing after the '=', follows the
+// process's choice (instrument_backend.h). The file is read once per process, so a change applies
+// from the next start.
 
 #include <QString>
 #include <QStringList>
@@ -29,8 +30,9 @@ QString instrument_libraries_file();
 // The values the file holds, by layer, without the empty ones; an unreadable or missing file holds
 // none.
 std::map<QString, QString> read_instrument_libraries();
-// Writes one line per given layer with a value (an empty value leaves the layer unset); false when
-// the file could not be written.
+// Sets the given layers' lines, key by key (key_value_lines.h): an empty value removes the layer's
+// line, and every other line of the file (comments, other keys) stays as it stands. false when the
+// file could not be read or written.
 bool write_instrument_libraries(const std::map<QString, QString>& values);
 
 // The source a layer gets from the value of its line: "none" and "simulator" (any case) are
