@@ -94,7 +94,6 @@ const instrument_kind instrument_kinds[] = {
     {"Avantes USB2", [](generic_spectrometer& d) -> Tmain* {
          return dynamic_cast<avantes_usb2&>(d).the_avantes_spectrometer.get();
      }},
-    {"Avantes Vis", driver_of},
     {"Avantes NIR",
      [](generic_spectrometer& d) -> Tmain* {
          Tavantes_nir_main& window = *dynamic_cast<avantes_nir&>(d).the_avantes_spectrometer;
