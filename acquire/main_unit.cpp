@@ -5,6 +5,7 @@
 #include "foundation/spectral_unit.h"
 #include "foundation/user_dialogs.h"
 #include "objects/formats/spectrum_import_export.h"
+#include "platform/spectrometer_simulator/measured_scene.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -56,6 +57,16 @@ QString five_digits(int32_t count)
 {
     const QString digits = QString::number(count);
     return digits.size() >= 5 ? digits : QString(5 - digits.size(), QLatin1Char('0')) + digits;
+}
+
+measured_scene scene_of_kind(int32_t kind)
+{
+    using namespace measurement_kind;
+    if (kind == dark || (kind > hdr_dark && kind < hdr_reference))
+        return measured_scene::dark;
+    if (kind == background || (kind > hdr_reference && kind < hdr_sample))
+        return measured_scene::reference;
+    return measured_scene::sample;
 }
 
 float value_or(const std::vector<float>& values, int32_t i, float fallback)
@@ -318,8 +329,14 @@ bool Tmain::start_raw_spectrum()
     }
     busy = true;
     data_ready = false;
-    raw_spectrum();
+    measure_raw_spectrum();
     return true;
+}
+
+void Tmain::measure_raw_spectrum()
+{
+    const measuring_scene in_front(main_unit_window::scene_of_kind(typ));
+    raw_spectrum();
 }
 
 void Tmain::record_data()
@@ -337,7 +354,7 @@ void Tmain::record_data()
         ~busy_until_return() { flag = false; }
     } const guard{busy};
     try {
-        raw_spectrum();
+        measure_raw_spectrum();
         get_OK();
         if (OK && stability_check)
             do_stability_check_on_new_raw_data(OK);

@@ -359,6 +359,9 @@ private:
     void measure_and_name_axis(int32_t kind, const QString& axis_text, const QString& unit);
     // The cycle of a spectrometer that is not ready.
     void simulated_cycle();
+    // raw_spectrum while the simulated instruments are told what the measurement kind puts in front
+    // of the probe (platform/spectrometer_simulator/measured_scene.h).
+    void measure_raw_spectrum();
     void evaluate_against_background(bool with_correction);
     // The average of raw over the check range into the kind's field, and its log line.
     void note_check_range_average();

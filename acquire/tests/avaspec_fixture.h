@@ -51,10 +51,10 @@ protected:
     // Scan k of a run (k from 1) at integration x averages = period_ms sees reflectances[k - 1].
     void script_scans(simulated_avaspec_device& device, double period_ms, const std::vector<double>& reflectances)
     {
-        device.simulator.scene.segments = {{period_ms / 2, 1.0, true}};
+        scene_script script{{{period_ms / 2, 1.0, true}}, false};
         for (double r : reflectances)
-            device.simulator.scene.segments.push_back({period_ms, r, true});
-        device.simulator.scene.repeat = false;
+            script.segments.push_back({period_ms, r, true});
+        device.simulator.scene = script;
         simulator->restart_scenes();
     }
 

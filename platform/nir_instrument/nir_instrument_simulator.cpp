@@ -4,6 +4,13 @@
 
 #include <algorithm>
 
+nir_instrument_simulator::nir_instrument_simulator()
+{
+    // An InGaAs detector, most sensitive in the near infrared its arrays span.
+    simulator.detector.peak_wavelength_nm = 1300.0;
+    simulator.detector.sensitivity_width_nm = 500.0;
+}
+
 void nir_instrument_simulator::Scan()
 {
     call_log.append(QStringLiteral("Scan"));

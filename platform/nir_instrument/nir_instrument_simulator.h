@@ -11,6 +11,8 @@
 
 class nir_instrument_simulator final : public nir_instrument_object {
 public:
+    nir_instrument_simulator();
+
     int64_t scan_ms = 1000;
     bool busy = false;
     int32_t points = 256;

@@ -23,8 +23,25 @@ scene_script scene_script::passing(double gap_ms, double pane_ms, double pane_re
     return scene_script{{{gap_ms, 1.0, true}, {pane_ms, pane_reflectance, true}}, true};
 }
 
+scene_script scene_script::as_measured()
+{
+    scene_script script;
+    script.follows_measurement = true;
+    return script;
+}
+
 scene_segment scene_script::at(double elapsed_ms) const
 {
+    if (follows_measurement) {
+        switch (current_measured_scene()) {
+        case measured_scene::dark:
+            return {0.0, 0.0, false};
+        case measured_scene::reference:
+            return {0.0, 1.0, true, the_simulated_bench().reference};
+        case measured_scene::sample:
+            return {0.0, 1.0, true, the_simulated_bench().sample};
+        }
+    }
     if (segments.empty())
         return {};
     double total = 0.0;
@@ -41,6 +58,11 @@ scene_segment scene_script::at(double elapsed_ms) const
     return segments.back();
 }
 
+double scene_segment::reflectance_at(double wavelength_nm) const
+{
+    return spectral_reflectance ? spectral_reflectance(wavelength_nm) : reflectance;
+}
+
 double detector_model::sensitivity(double wavelength_nm) const
 {
     const double x = (wavelength_nm - peak_wavelength_nm) / sensitivity_width_nm;
@@ -49,7 +71,7 @@ double detector_model::sensitivity(double wavelength_nm) const
 
 double detector_model::mean_counts(double wavelength_nm, double integration_ms, const scene_segment& scene) const
 {
-    const double light = scene.lamp_on ? sensitivity(wavelength_nm) * scene.reflectance : 0.0;
+    const double light = scene.lamp_on ? sensitivity(wavelength_nm) * scene.reflectance_at(wavelength_nm) : 0.0;
     return dark_offset + (dark_current + light) * integration_ms;
 }
 

@@ -9,6 +9,8 @@
 // both noise terms falling with the square root of the averages, the result clipped to the ADC
 // range. The lamp and detector response form one smooth sensitivity curve over the wavelength.
 
+#include "platform/spectrometer_simulator/measured_scene.h"
+
 #include <cstdint>
 #include <random>
 #include <span>
@@ -22,6 +24,10 @@ struct scene_segment {
     double reflectance = 1.0;
     // False while the shutter is closed (dark).
     bool lamp_on = true;
+    // A reflectance that changes with the wavelength, in place of the constant one when set.
+    light_share spectral_reflectance;
+
+    double reflectance_at(double wavelength_nm) const;
 };
 
 class scene_script {
@@ -33,12 +39,17 @@ public:
     // Gaps (the bright reference behind the line) and panes of the given reflectance passing in
     // turn, gap first, over and over.
     static scene_script passing(double gap_ms, double pane_ms, double pane_reflectance);
+    // Whatever the program is measuring (measured_scene.h): the closed shutter, the bench's
+    // reference standard or its sample.
+    static scene_script as_measured();
 
     std::vector<scene_segment> segments;
     bool repeat = false;
+    bool follows_measurement = false;
 
     // The segment in front of the probe this long after the script started; the last segment
-    // stays once a script that does not repeat has run out.
+    // stays once a script that does not repeat has run out. A script that follows the measurement
+    // answers the scene of the moment.
     scene_segment at(double elapsed_ms) const;
 };
 
@@ -69,7 +80,7 @@ public:
     explicit spectrometer_simulator(uint64_t seed = 1) : generator_(seed) {}
 
     detector_model detector;
-    scene_script scene = scene_script::reference();
+    scene_script scene = scene_script::as_measured();
 
     void seed(uint64_t value) { generator_.seed(value); }
     // One averaged scan: counts for every wavelength into values (same length), the scene taken at

@@ -100,6 +100,7 @@ TEST_F(as161_layer_test, a_scan_delivers_the_selected_range_with_saturation_flag
     as161_simulator& simulator = install_simulator();
     ASSERT_EQ(as161::AVS_Init(0), 0);
     simulator.eeprom.channel[0].saturated_pixels = {105};
+    simulator.eeprom.channel[0].simulator.scene = scene_script::reference();
     ASSERT_EQ(as161::AVS_SetPixelSelection(0, 100, 199), 0);
     message_catcher window;
     simulator.hold_scans = true;

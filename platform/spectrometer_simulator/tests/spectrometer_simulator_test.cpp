@@ -64,4 +64,42 @@ TEST(spectrometer_simulator, panes_and_gaps_pass_in_turn)
     EXPECT_FALSE(scene_script::dark().at(1e9).lamp_on);
 }
 
+TEST(spectrometer_simulator, a_scene_as_measured_follows_the_announced_measurement)
+{
+    the_simulated_bench() = simulated_bench{};
+    the_simulated_bench().reference = [](double) { return 0.9; };
+    const scene_script follows = scene_script::as_measured();
+    EXPECT_EQ(spectrometer_simulator().scene.follows_measurement, true) << "the default scene";
+    struct scene_case {
+        measured_scene announced;
+        bool lamp_on;
+        double reflectance_at_500;
+    };
+    const double sample_at_500 = simulated_bench::default_sample(500.0);
+    for (const scene_case& c : {scene_case{measured_scene::dark, false, 0.0}, {measured_scene::reference, true, 0.9},
+                                {measured_scene::sample, true, sample_at_500}}) {
+        const measuring_scene in_front(c.announced);
+        const scene_segment seen = follows.at(1e6);
+        EXPECT_EQ(seen.lamp_on, c.lamp_on) << int(c.announced);
+        if (c.lamp_on)
+            EXPECT_DOUBLE_EQ(seen.reflectance_at(500.0), c.reflectance_at_500) << int(c.announced);
+    }
+    {
+        const measuring_scene outer(measured_scene::dark);
+        {
+            const measuring_scene inner(measured_scene::reference);
+            EXPECT_EQ(current_measured_scene(), measured_scene::reference);
+        }
+        EXPECT_EQ(current_measured_scene(), measured_scene::dark) << "the outer announcement is back";
+        EXPECT_EQ(scene_script::sample(0.3).at(0).reflectance, 0.3) << "a scripted scene keeps its own";
+    }
+    EXPECT_EQ(current_measured_scene(), measured_scene::sample);
+    // The coated pane's fringes stay within reflectances a pane has.
+    for (double wavelength = 250.0; wavelength <= 2600.0; wavelength += 5.0) {
+        EXPECT_GE(simulated_bench::default_sample(wavelength), 0.07);
+        EXPECT_LE(simulated_bench::default_sample(wavelength), 0.33);
+    }
+    the_simulated_bench() = simulated_bench{};
+}
+
 }  // namespace

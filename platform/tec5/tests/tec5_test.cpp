@@ -151,6 +151,7 @@ TEST_F(tec5_layer_test, one_recording_fills_every_channel_from_the_physical_mode
 {
     tec5_simulator& simulator = install_simulator();
     simulator.channels[1] = simulated_tec5_channel::make(320.0, 1100.0, 4096);
+    simulator.channels[0].simulator.scene = scene_script::reference();
     simulator.channels[1].simulator.scene = scene_script::dark();
     ASSERT_TRUE(load_tec5_library());
     EXPECT_EQ(SDPROC32_Take_Spectra(0), tec5_take_spectra_error);  // not initialized yet
