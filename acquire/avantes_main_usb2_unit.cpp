@@ -9,6 +9,7 @@
 #include "foundation/object_generation.h"
 #include "foundation/user_dialogs.h"
 #include "objects/exchange/poi.h"
+#include "platform/spectrometer_simulator/maker_library.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -166,8 +167,10 @@ bool Tavantes_main_usb2::Initialize_spectrometer(bool silent)
         my_avantes->connect_ethernet->setChecked(true);
         my_avantes->btnCommunicationClick();
         if (AVS_GetNrOfDevices() <= 0) {
-            avantes_main_usb2::collect_and_show(
-                QStringLiteral("Initialization of spectrometer failed! No USB and ethernet spectrometer detected."));
+            // A refused library told why there is none already.
+            if (!library_refused(QStringLiteral("avaspec")))
+                avantes_main_usb2::collect_and_show(
+                    QStringLiteral("Initialization of spectrometer failed! No USB and ethernet spectrometer detected."));
             return false;
         }
         ethernet = true;

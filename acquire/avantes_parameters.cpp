@@ -9,6 +9,7 @@
 #include "foundation/string_list_file.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
+#include "platform/spectrometer_simulator/maker_library.h"
 
 #include <QChart>
 #include <QChartView>
@@ -159,6 +160,8 @@ void Tavantes_parameters::open_library()
         return;
     }
     as161::AVS_Done();
+    if (library_refused(QStringLiteral("as161")))
+        return;
     dialogs().message_box(QStringLiteral("No Avantes spectrometer found. Please verify that the\n\r"
                                          "interface cable and power supply are attached.\n\r\n\r"
                                          "Program will continue and generate simulated data."),

@@ -7,6 +7,7 @@
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
 #include "foundation/object_generation.h"
+#include "platform/spectrometer_simulator/maker_library.h"
 #include "foundation/user_dialogs.h"
 #include "objects/formats/spectrum_import_export.h"
 
@@ -40,6 +41,8 @@ bool Tavantes_spectrometer::Initialize_spectrometer()
     const Tavantes_parameters& p = *the_parameters;
     dev_spec = spec_unit_type::nanometer;
     const bool device = p.hardware_check;
+    // A refused library told why there is no device already.
+    const bool told = library_refused(QStringLiteral("as161"));
     const size_t start = p.startpix[0];
     const size_t stop = p.stoppix[0];
     if (device && !p.wlarray.empty() && start <= stop && stop < p.wlarray[0].size()) {
@@ -47,13 +50,14 @@ bool Tavantes_spectrometer::Initialize_spectrometer()
         dev_min = float(p.wlarray[0][start]);
         dev_max = float(p.wlarray[0][stop]);
     } else {
-        show_message(QStringLiteral("Hardware check failed!"));
+        if (!told)
+            show_message(QStringLiteral("Hardware check failed!"));
         dev_min = 400.0f;
         dev_max = 1000.0f;
         dev_nop = 1024;
     }
     initialize_subobjects();
-    if (!device) {
+    if (!device && !told) {
         error_messages_add(1, -1, QStringLiteral("Initialization of spectrometer failed!"));
         error_messages_show_messages();
     }

@@ -307,12 +307,16 @@ void Tmain::Export1Click()
 
 void Tmain::Timer2Timer()
 {
+    const uint64_t said_before = message_boxes_shown();
     if (timer_transmittance->isChecked())
         TransmittanceClick();
     else if (timer_emission->isChecked())
         EmissionClick();
     else
         ReflectanceClick();
+    // A cycle that had to tell the user something would tell it again at every later tick.
+    if (message_boxes_shown() != said_before && Timer2->isActive())
+        end_continuous_recording();
 }
 
 void Tmain::edit_parameters()

@@ -207,7 +207,8 @@ public:
     virtual void stop_continuous_recording();
     // The spectrum window's export, then last_filename names the file.
     virtual void Export1Click();
-    // One step of continuous recording: the kind checked in the Timer menu.
+    // One step of continuous recording: the kind checked in the Timer menu. A step that showed a
+    // message ends continuous recording (and a scan or learning run), so that a fault is told once.
     virtual void Timer2Timer();
     // "No parameters to edit!", then the spectrometer counts as ready.
     virtual void edit_parameters();
@@ -374,5 +375,8 @@ private:
     void save_ring_buffer_dark();
     void update_reference_from_ring_buffer();
     void set_scan_learn_state(bool scanning, bool learn);
+    // Stops continuous recording: through "Stop" of a running scan or learning run, so that the
+    // buttons read "Scan" and "Learn" again.
+    void end_continuous_recording();
     void follow_loaded_switches();
 };

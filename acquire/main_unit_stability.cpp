@@ -147,6 +147,15 @@ void Tmain::stop_learn()
     stop_scan();
 }
 
+void Tmain::end_continuous_recording()
+{
+    using namespace main_unit_stability;
+    if (scan_button->text() == stop_caption || learn_button->text() == stop_caption)
+        stop_scan();
+    else
+        stop_continuous_recording();
+}
+
 void Tmain::scan_buttonClick()
 {
     if (scan_button->text() == main_unit_stability::stop_caption)

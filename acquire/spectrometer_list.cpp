@@ -12,6 +12,7 @@
 #include "foundation/running_work.h"
 #include "foundation/user_dialogs.h"
 #include "objects/type_name.h"
+#include "platform/spectrometer_simulator/maker_library.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -63,6 +64,9 @@ generic_spectrometer* nv_spectrometer_list::create_device(const QString& kind_na
 {
     const device_kind_row* kind = device_kind_for(kind_name);
     if (kind && kind->step == device_kind_step::jeti_library && !(jeti_library_loaded && jeti_library_loaded())) {
+        // A refused library file told why already.
+        if (library_refused(QStringLiteral("jeti")))
+            return nullptr;
         show_message(QStringLiteral("Jeti DLL missing - no spectrometer object created."));
         kind = nullptr;
     } else if (kind && !kind->make) {

@@ -83,14 +83,7 @@ bool Ttec5_main::read_out(bool new_recording)
         return false;
     }
     busy = true;
-    SDPROC32_Channel_GetWavelengthArea(my_channel, wl_min, wl_max);
-    int32_t amount = 0;
-    SDPROC32_Channel_GetDataAmount(my_channel, amount);
-    dev_nop = std::clamp(amount, 0, tec5_max_data_amount);
-    dev_min = float(wl_min);
-    dev_max = float(wl_max);
-    dev_spec = spec_unit_type::nanometer;
-    raw->set_range(dev_min, dev_max, dev_nop, dev_spec);
+    take_channel_range();
     if (new_recording)
         SDPROC32_Take_Spectra(0);
     int32_t count = dev_nop;
@@ -109,6 +102,25 @@ bool Ttec5_main::read_out(bool new_recording)
     }
     busy = false;
     return true;
+}
+
+void Ttec5_main::take_channel_range()
+{
+    SDPROC32_Channel_GetWavelengthArea(my_channel, wl_min, wl_max);
+    int32_t amount = 0;
+    SDPROC32_Channel_GetDataAmount(my_channel, amount);
+    dev_nop = std::clamp(amount, 0, tec5_max_data_amount);
+    dev_min = float(wl_min);
+    dev_max = float(wl_max);
+    dev_spec = spec_unit_type::nanometer;
+    raw->set_range(dev_min, dev_max, dev_nop, dev_spec);
+}
+
+void Ttec5_main::start_continuous_recording()
+{
+    if (spectrometer_ready && tec5_bound({"SDPROC32_Channel_GetWavelengthArea", "SDPROC32_Channel_GetDataAmount"}))
+        take_channel_range();
+    Tmain::start_continuous_recording();
 }
 
 float Ttec5_main::signal_after_nonlinearity_correction(float counts_1e4, float wavelength_nm) const

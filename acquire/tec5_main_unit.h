@@ -38,6 +38,9 @@ public:
     bool extract_raw_spectrum();
     // Counts after the nonlinearity correction, from counts / 10000 at a wavelength in nm.
     float signal_after_nonlinearity_correction(float counts_1e4, float wavelength_nm) const;
+    // The ring buffer of the stability check is set up for the channel's range as the library gives
+    // it now, not for the range of the last read-out (none yet, or another channel's).
+    void start_continuous_recording() override;
     // These reach the library only: int_time and averaging stay.
     void set_integration_time(int32_t milliseconds) override;
     void set_averaging(int32_t scans) override;
@@ -47,6 +50,8 @@ public:
 
 private:
     bool read_out(bool new_recording);
+    // The channel's wavelength area and number of values become the device range and raw's grid.
+    void take_channel_range();
 };
 
 class Ttec5_slave : public Ttec5_main {

@@ -169,8 +169,10 @@ TEST_F(instrument_library_devices_test, an_avaspec_library_lacking_an_entry_poin
     auto& device = dynamic_cast<avantes_usb2&>(make_device(QStringLiteral("Avantes USB2")));
     EXPECT_FALSE(device.the_avantes_spectrometer->spectrometer_ready);
     ASSERT_FALSE(scripted_dialogs().messages().isEmpty());
-    EXPECT_EQ(scripted_dialogs().messages().front(),
-              QStringLiteral("The library \"") + path + QStringLiteral("\" lacks the entry point AVS_GetDigIn."));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("The library \"") + path +
+                          QStringLiteral("\" lacks the entry point AVS_GetDigIn.\nNo AvaSpec device can be used. ") +
+                          another_library_hint()});
 }
 
 TEST_F(instrument_library_devices_test, the_as5216_window_measures_through_the_older_usb_library_file)
@@ -223,23 +225,26 @@ TEST_F(instrument_library_devices_test, every_layer_names_the_file_and_the_entry
     const QString avaspec_file = instrument_library_file(QStringLiteral("tiny_avaspec"));
     const struct {
         const char* layer;
+        const char* caption;
         const QString& file;
         QStringList entry_points;
         std::function<void()> load;
     } layers[] = {
-        {"avaspec", tec5_file, names_of(avaspec_entry_point_names()),
+        {"avaspec", "AvaSpec", tec5_file, names_of(avaspec_entry_point_names()),
          [] { install_avaspec_library(nullptr); AVS_Init(0); }},
-        {"as5216", tec5_file, names_of(as5216_entry_point_names()), [] { install_as5216_library(nullptr); as5216(); }},
-        {"as161", tec5_file, names_of(as161_entry_point_names()), [] { install_as161_library(nullptr); as161_dll(); }},
-        {"tec5", avaspec_file, names_of(tec5_entry_point_names()),
+        {"as5216", "AS5216", tec5_file, names_of(as5216_entry_point_names()),
+         [] { install_as5216_library(nullptr); as5216(); }},
+        {"as161", "AS161", tec5_file, names_of(as161_entry_point_names()),
+         [] { install_as161_library(nullptr); as161_dll(); }},
+        {"tec5", "tec5", avaspec_file, names_of(tec5_entry_point_names()),
          [] { install_tec5_library(nullptr); load_tec5_library(); }},
-        {"omt", tec5_file, names_of(omt_entry_point_names()),
+        {"omt", "OMT", tec5_file, names_of(omt_entry_point_names()),
          [] { install_omt_library(nullptr); omt_library_present(); }},
-        {"jeti", tec5_file, names_of(jeti_entry_point_names()),
+        {"jeti", "JETI", tec5_file, names_of(jeti_entry_point_names()),
          [] { install_jeti_library(nullptr); jeti_library_found(); }},
-        {"spec32", tec5_file, names_of(spec32_entry_point_names()),
+        {"spec32", "spec32", tec5_file, names_of(spec32_entry_point_names()),
          [] { install_spec32_library(nullptr); eta_get_no_pixels(1); }},
-        {"specdrv", tec5_file, names_of(specdrv_entry_point_names()),
+        {"specdrv", "specdrv", tec5_file, names_of(specdrv_entry_point_names()),
          [] { install_specdrv_library(nullptr); ETASpec_GetNumDevices(); }},
     };
     for (const auto& l : layers) {
@@ -248,7 +253,10 @@ TEST_F(instrument_library_devices_test, every_layer_names_the_file_and_the_entry
             const instrument_library_setting setting(QLatin1String(l.layer), l.file);
             l.load();
         }
-        EXPECT_EQ(scripted_dialogs().messages(), QStringList{missing_entry_points_message(l.file, l.entry_points)})
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  QStringList{missing_entry_points_message(l.file, l.entry_points) +
+                              QStringLiteral("\nNo %1 device can be used. ").arg(QLatin1String(l.caption)) +
+                              another_library_hint()})
             << l.layer;
     }
 }
@@ -268,8 +276,9 @@ TEST_F(instrument_library_devices_test, a_layer_set_to_none_finds_no_device)
 
 // Each layer's device, used as a user first uses it, with a file that is no library, a library of
 // another kind (none of the layer's entry points) and, where the build makes one, the layer's own
-// library lacking one entry point: the device finds no instrument, one message names the file (and
-// the entry points lacking), and nothing in the file is called.
+// library lacking one entry point: the device finds no instrument, its one message names the file,
+// the reason (the entry points lacking) and where to choose another, and nothing in the file is
+// called.
 TEST_F(instrument_library_devices_test, every_layer_refuses_a_file_it_cannot_use_before_calling_into_it)
 {
     QTemporaryDir folder;
@@ -343,11 +352,17 @@ TEST_F(instrument_library_devices_test, every_layer_refuses_a_file_it_cannot_use
                 choose_libraries_again();
                 EXPECT_FALSE(l.finds_instrument(engine));
             }
-            const QStringList naming = scripted_dialogs().messages().filter(file);
-            ASSERT_EQ(naming.size(), 1) << scripted_dialogs().messages().join(u'|').toStdString();
-            if (file != text_file) {
-                EXPECT_TRUE(naming.front().contains(QStringLiteral("lacks the entry point"))) << naming.front().toStdString();
-            }
+            // The Eta-Optik windows still add messages of their own after the refusal.
+            const bool eta = QLatin1String(l.layer).startsWith(QLatin1String("spec"));
+            const QStringList said = eta ? scripted_dialogs().messages().filter(file) : scripted_dialogs().messages();
+            ASSERT_EQ(said.size(), 1) << scripted_dialogs().messages().join(u'|').toStdString();
+            const QString message = said.front();
+            EXPECT_TRUE(message.contains(QLatin1Char('"') + file + QLatin1Char('"')) || message.contains(file + u':'))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(file != text_file ? QStringLiteral("lacks the entry point")
+                                                           : maker_library(file).load_error()))
+                << message.toStdString();
+            EXPECT_TRUE(message.endsWith(another_library_hint())) << message.toStdString();
             if (file.endsWith(QStringLiteral("_lacking.so"))) {
                 EXPECT_EQ(held.calls(), 0);
             }

@@ -8,6 +8,9 @@
 #include "foundation/object_generation.h"
 
 #include <QBuffer>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -300,6 +303,37 @@ TEST_F(tec5_devices_test, the_single_kinds_ratios_need_ten_buffer_entries)
     EXPECT_EQ(single.spectrum_buffer[12].size(), result.size());
     single.acquire_1();
     EXPECT_EQ(single.spectrum_buffer[1], single.the_tec5_spectrometer->y_data);
+}
+
+TEST_F(tec5_devices_test, scan_on_a_single_measures_and_a_record_error_is_told_once_and_stops_the_scan)
+{
+    const std::unique_ptr<generic_spectrometer> device = device_kind_for(QStringLiteral("tec5 USB (single)"))->make();
+    Ttec5_main& window = *dynamic_cast<tec5_USB_single&>(*device).the_tec5_spectrometer;
+    ASSERT_TRUE(window.spectrometer_ready);
+    window.Timer2->setInterval(10);
+    window.show();
+    QTest::mouseClick(window.scan_button, Qt::LeftButton);
+    ASSERT_EQ(window.scan_button->text(), QStringLiteral("Stop"));
+    // Every cycle records and the stable spectrum is evaluated: the window takes the channel's range.
+    const int32_t first = calls_of(QStringLiteral("SDPROC32_Take_Spectra"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls_of(QStringLiteral("SDPROC32_Take_Spectra")) >= first + 3; }, 60000));
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList());
+    EXPECT_TRUE(window.Timer2->isActive());
+    EXPECT_EQ(window.stability_check_classification, stability_class::sample);
+    EXPECT_EQ(window.ring_buffer->no_points, 2048);
+    EXPECT_EQ(window.no_points, 2048);
+    EXPECT_EQ(window.min, 300.0f);
+    EXPECT_EQ(window.max, 1100.0f);
+
+    // The channel now delivers records of another size than the ring buffer holds.
+    simulator->channels[0].data_amount = 1024;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Timer2->isActive(); }, 60000));
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Spectral ring buffer error: Unexpected size of data field")});
+    EXPECT_EQ(window.scan_button->text(), QStringLiteral("Scan"));
+    EXPECT_EQ(window.learn_button->text(), QStringLiteral("Learn"));
+    EXPECT_TRUE(window.learn_button->isEnabled());
+    EXPECT_FALSE(window.stability_check);
 }
 
 TEST_F(tec5_devices_test, without_a_library_the_commands_say_so)

@@ -52,12 +52,15 @@ as161_library& as161_dll()
     using as161_unit::installed;
     if (!installed()) {
         const instrument_source source = instrument_source_of(QStringLiteral("as161"));
+        set_library_refused(QStringLiteral("as161"), false);
         if (source.kind == instrument_source_kind::simulator) {
             installed() = std::make_unique<as161_simulator>();
         } else if (source.kind == instrument_source_kind::library) {
             auto file = std::make_unique<as161_shared_library>(source.file);
             if (file->library().report_unusable(QStringLiteral("AS161")))
                 installed() = std::move(file);
+            else
+                set_library_refused(QStringLiteral("as161"), true);
         }
         if (!installed())
             installed() = std::make_unique<as161_unit::no_as161_device>();

@@ -20,8 +20,10 @@ std::unique_ptr<avaspec_library>& installed()
 std::unique_ptr<avaspec_library> library_file(const QString& file)
 {
     auto library = std::make_unique<avaspec_shared_library>(file);
-    if (!library->library().report_unusable(QStringLiteral("AvaSpec")))
+    if (!library->library().report_unusable(QStringLiteral("AvaSpec"))) {
+        set_library_refused(QStringLiteral("avaspec"), true);
         return std::make_unique<no_avaspec_devices>();
+    }
     return library;
 }
 
@@ -30,6 +32,7 @@ std::unique_ptr<avaspec_library> library_file(const QString& file)
 std::unique_ptr<avaspec_library> chosen_library()
 {
     const instrument_source source = instrument_source_of(QStringLiteral("avaspec"));
+    set_library_refused(QStringLiteral("avaspec"), false);
     if (source.kind == instrument_source_kind::library)
         return library_file(source.file);
     if (source.kind == instrument_source_kind::none)

@@ -37,12 +37,14 @@ jeti_library* jeti_library_found()
     if (!c.library && !c.chosen) {
         c.chosen = true;
         const instrument_source source = instrument_source_of(QStringLiteral("jeti"));
+        set_library_refused(QStringLiteral("jeti"), false);
         if (source.kind == instrument_source_kind::simulator) {
             c.library = std::make_unique<jeti_simulator>();
         } else if (source.kind == instrument_source_kind::library) {
             // A file lacking exports is kept: the load finds it incomplete and counts it as missing.
             auto file = std::make_unique<jeti_shared_library>(source.file);
-            file->library().report_unusable(QStringLiteral("JETI"));
+            if (!file->library().report_unusable(QStringLiteral("JETI")))
+                set_library_refused(QStringLiteral("jeti"), true);
             if (file->library().loaded())
                 c.library = std::move(file);
         }

@@ -6,6 +6,16 @@
 
 #include <dlfcn.h>
 
+namespace {
+
+QStringList& refused_layers()
+{
+    static QStringList layers;
+    return layers;
+}
+
+}  // namespace
+
 maker_library::maker_library(const QString& file) : file_(file)
 {
     handle_ = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
@@ -42,18 +52,45 @@ bool maker_library::report_missing() const
     return false;
 }
 
+QString maker_library::refusal(const QString& layer_caption) const
+{
+    QString reason;
+    if (!loaded())
+        reason = QStringLiteral("The %1 library \"%2\" could not be loaded: %3").arg(layer_caption, file_, load_error_);
+    else if (!missing_.isEmpty())
+        reason = missing_entry_points_message(file_, missing_);
+    else
+        return QString();
+    return reason + QStringLiteral("\nNo %1 device can be used. ").arg(layer_caption) + another_library_hint();
+}
+
 bool maker_library::report_unusable(const QString& layer_caption) const
 {
-    if (!loaded()) {
-        show_message(QStringLiteral("The %1 library \"%2\" could not be loaded: %3\nNo %1 device can be used.")
-                         .arg(layer_caption, file_, load_error_));
-        return false;
-    }
-    return report_missing();
+    const QString refused = refusal(layer_caption);
+    if (!refused.isEmpty())
+        show_message(refused);
+    return refused.isEmpty();
 }
 
 QString missing_entry_points_message(const QString& file, const QStringList& entry_points)
 {
     return QStringLiteral("The library \"%1\" lacks the entry point%2 %3.")
         .arg(file, entry_points.size() > 1 ? QStringLiteral("s") : QString(), entry_points.join(QStringLiteral(", ")));
+}
+
+QString another_library_hint()
+{
+    return QStringLiteral("Choose another library in Options > Hardware settings > Instrument libraries.");
+}
+
+bool library_refused(const QString& layer)
+{
+    return refused_layers().contains(layer);
+}
+
+void set_library_refused(const QString& layer, bool refused)
+{
+    refused_layers().removeAll(layer);
+    if (refused)
+        refused_layers() << layer;
 }

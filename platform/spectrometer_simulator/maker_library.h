@@ -42,8 +42,11 @@ public:
     // Shows the message naming the file and the entry points it lacks, when it lacks any; true when it
     // lacks none.
     bool report_missing() const;
-    // Shows why the library cannot be used: the loader's reason, or the entry points it lacks (the
-    // layer named by its caption, e.g. "AvaSpec"); true when it is usable.
+    // Why the library cannot be used, as the user is told it: the file, the loader's reason or the
+    // entry points it lacks, that no device of the layer (named by its caption, e.g. "AvaSpec") can
+    // be used, and where another library is chosen; empty when it is usable.
+    QString refusal(const QString& layer_caption) const;
+    // Shows the refusal; true when the library is usable.
     bool report_unusable(const QString& layer_caption) const;
 
 private:
@@ -78,3 +81,12 @@ private:
 };
 
 QString missing_entry_points_message(const QString& file, const QStringList& entry_points);
+// Where the user chooses another library for a layer.
+QString another_library_hint();
+
+// Whether a layer ("as161", "jeti", ... as instrument_layers() names them) refused the library file
+// chosen for it. Its refusal told the user why no instrument is found, so the layer's device windows
+// leave out their own messages of finding none. The layers whose windows have such messages set it
+// when they choose their source.
+bool library_refused(const QString& layer);
+void set_library_refused(const QString& layer, bool refused);

@@ -22,9 +22,11 @@ constexpr uintptr_t entry_point_spacing = 0x10;
 struct binding {
     std::unique_ptr<tec5_library> installed;
     bool chosen = false;
-    // Why the chosen library file did not load; when no file is chosen, that none is.
+    // Why the chosen library file did not load, and where another is chosen; when no file is chosen,
+    // that none is.
     QString load_error;
-    // The message naming the chosen file and the entry points it lacks, when it lacks one that is called.
+    // The message naming the chosen file and the entry points it lacks, when it lacks one that is
+    // called, and where another is chosen.
     QString refusal;
     // The library bound by the last successful load; null before one.
     tec5_library* bound = nullptr;
@@ -118,9 +120,9 @@ tec5_library* tec5()
         } else if (source.kind == instrument_source_kind::library) {
             auto library = std::make_unique<tec5_shared_library>(source.file);
             if (!library->loaded())
-                b.load_error = library->library().load_error();
+                b.load_error = library->library().load_error() + u'\n' + another_library_hint();
             else if (library->lacks_a_called_entry_point())
-                b.refusal = missing_entry_points_message(source.file, library->library().missing());
+                b.refusal = library->library().refusal(QStringLiteral("tec5"));
             else
                 b.installed = std::move(library);
         } else {

@@ -59,9 +59,10 @@ void reset_tec5_binding();
 
 // Binds the entry points the chosen library has (the file set for the layer "tec5" in
 // instrument_libraries.h, or the simulator); a file lacking some names them in a message, and a file
-// lacking one that the calls below reach is refused with that message alone and false, before any
-// call into it. Without a library, or when its file does not load: the message "Loading of tec5 DLL
-// failed! ..." with the handle and, as the error code, the loader's reason, and false.
+// lacking one that the calls below reach is refused with its one message (maker_library::refusal)
+// and false, before any call into it. Without a library, or when its file does not load: the
+// message "Loading of tec5 DLL failed! ..." with the handle and, as the error code, the loader's
+// reason and where another library is chosen, and false.
 bool load_tec5_library();
 
 // Initializes the loaded library by the process's mode (the default value "Tec5 initialization

@@ -88,7 +88,9 @@ TEST_F(tec5_layer_test, a_library_lacking_an_entry_point_it_calls_is_refused_bef
         EXPECT_FALSE(load_tec5_library());
         EXPECT_EQ(scripted_dialogs().messages(),
                   QStringList{QStringLiteral("The library \"") + path +
-                              QStringLiteral("\" lacks the entry point SDPROC32_Get_AverageNumber.")});
+                              QStringLiteral("\" lacks the entry point SDPROC32_Get_AverageNumber.\nNo tec5 device can "
+                                             "be used. Choose another library in Options > Hardware settings > "
+                                             "Instrument libraries.")});
     }
     EXPECT_FALSE(tec5_bound(QStringLiteral("SDPROC32_Initialize_OE")));
     EXPECT_EQ(SDPROC32_Initialize_OE(1, 1), tec5_not_bound);
@@ -121,6 +123,9 @@ TEST_F(tec5_layer_test, a_file_that_is_no_library_fails_the_load_with_the_loader
     EXPECT_TRUE(message.startsWith(QStringLiteral("Loading of tec5 DLL failed! No measurement with tec5 hardware "
                                                   "possible ...\n\rHandle: 0\n\rError code: ")));
     EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\nChoose another library in Options > Hardware settings > "
+                                                "Instrument libraries.")))
+        << message.toStdString();
     EXPECT_EQ(SDPROC32_Take_Spectra(0), tec5_not_bound);
 }
 
