@@ -383,7 +383,9 @@ TEST_P(random_walk_test, every_step_comes_back_and_the_configuration_survives)
 }
 
 // Seeds 7 and 11 of 150 steps in each window (each once freed a stack or a material through a list
-// shown inside the main window), on the demonstration and on the work configuration;
+// shown inside the main window), on the demonstration and on the work configuration, and seed 1 of
+// the coating-design window on the demonstration (it once saved a presentation page into the working
+// folder);
 // ENGINE_RANDOM_WALKS="first-last:steps" walks other seeds on the demonstration for a search by
 // hand, "first-last:steps:work" on the work configuration.
 std::vector<walk> every_walk()
@@ -391,7 +393,9 @@ std::vector<walk> every_walk()
     std::vector<unsigned> seeds{7, 11};
     int steps = 150;
     std::vector<bool> configurations{false, true};
-    if (const QByteArray wanted = qgetenv("ENGINE_RANDOM_WALKS"); !wanted.isEmpty()) {
+    const QByteArray wanted = qgetenv("ENGINE_RANDOM_WALKS");
+    const bool search = !wanted.isEmpty();
+    if (search) {
         unsigned first = 1;
         unsigned last = 0;
         char configuration[8] = {};
@@ -406,6 +410,8 @@ std::vector<walk> every_walk()
         for (const bool coating_design : {false, true})
             for (const unsigned seed : seeds)
                 walks.push_back({coating_design, seed, steps, work_configuration});
+    if (!search)
+        walks.push_back({true, 1u, steps, false});
     return walks;
 }
 
