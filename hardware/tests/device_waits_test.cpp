@@ -9,20 +9,17 @@
 #include "acquire/avaspec_window.h"
 #include "acquire/device_kinds.h"
 #include "acquire/keldo_main_window.h"
-#include "fitting/master_model.h"
-#include "foundation/folders.h"
 #include "foundation/object_generation.h"
 #include "foundation/running_work.h"
 #include "foundation/tests/dialog_test_support.h"
 #include "hardware/hardware_kinds.h"
+#include "hardware/tests/hardware_fixture.h"
 #include "hardware/qarn_shutter.h"
-#include "integral_quantities/u_value.h"
 #include "platform/avaspec/avaspec_library.h"
 #include "platform/tinkerforge/ip_connection.h"
 #include "test_support/fake_brick_daemon.h"
 #include "test_support/instrument_library_files.h"
 #include "test_support/scripted_user_dialogs.h"
-#include "views/view_elements.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -66,13 +63,7 @@ protected:
         scripted_dialogs().clear();
         provide_hardware_kinds();
         provide_avantes_usb2_kind();
-        EXPECT_TRUE(create_startup_folders());
-        // What the engine program registers at its start.
-        register_view_elements();
-        register_master_model_kind();
-        register_u_value_factory();
-        window = std::make_unique<Tkeldo_main_window>();
-        window->FormCreate({QStringLiteral("-Embedding")});
+        window = started_engine_window();
     }
     ~device_waits_test() override
     {

@@ -22,6 +22,20 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
+
+// An engine main window as the engine program starts it (with what the program registers first), for
+// the devices of a test to live in.
+inline std::unique_ptr<Tkeldo_main_window> started_engine_window()
+{
+    EXPECT_TRUE(create_startup_folders());
+    register_view_elements();
+    register_master_model_kind();
+    register_u_value_factory();
+    auto window = std::make_unique<Tkeldo_main_window>();
+    window->FormCreate({QStringLiteral("-Embedding")});
+    return window;
+}
 
 class hardware_test : public acquire_test {
 protected:
@@ -54,16 +68,10 @@ protected:
     QString saved_configuration(const std::function<void(Tkeldo_main_window&)>& set_up)
     {
         const QString file = configurations_.filePath(QStringLiteral("devices.kq2"));
-        EXPECT_TRUE(create_startup_folders());
-        // What the engine program registers at its start.
-        register_view_elements();
-        register_master_model_kind();
-        register_u_value_factory();
-        Tkeldo_main_window window;
-        window.FormCreate({QStringLiteral("-Embedding")});
-        set_up(window);
-        window.ObjectSaveDialog.take(file);
-        EXPECT_TRUE(window.save_configuration()) << messages().join(u'|').toStdString();
+        const std::unique_ptr<Tkeldo_main_window> window = started_engine_window();
+        set_up(*window);
+        window->ObjectSaveDialog.take(file);
+        EXPECT_TRUE(window->save_configuration()) << messages().join(u'|').toStdString();
         return file;
     }
 

@@ -14,6 +14,7 @@
 #include "foundation/running_work.h"
 #include "foundation/tests/dialog_test_support.h"
 #include "hardware/hardware_kinds.h"
+#include "hardware/tests/hardware_fixture.h"
 #include "platform/opc/opc_browse_dialog.h"
 #include "platform/opc/xml_da.h"
 #include "test_support/menu_crawl.h"
@@ -38,13 +39,7 @@ protected:
     {
         scripted_dialogs().clear();
         provide_hardware_kinds();
-        EXPECT_TRUE(create_startup_folders());
-        // What the engine program registers at its start.
-        register_view_elements();
-        register_master_model_kind();
-        register_u_value_factory();
-        window = std::make_unique<Tkeldo_main_window>();
-        window->FormCreate({QStringLiteral("-Embedding")});
+        window = started_engine_window();
         devices().grid_row = 0;
         client = dynamic_cast<opc_client*>(devices().create_device(QStringLiteral("OPC client")));
         form = client ? client->client_form() : nullptr;
