@@ -10,30 +10,27 @@ bool DLLLoaded = false;
 
 namespace {
 
-// The library bound by the last load; null while none is loaded.
-jeti_library*& bound()
+// The library of the last load, looked up at each call: one installed since (a test installs its
+// own) is never reached through a pointer to the library it replaced.
+jeti_library* bound()
 {
-    static jeti_library* library = nullptr;
-    return library;
+    return DLLLoaded ? jeti_library_found() : nullptr;
 }
 
 }  // namespace
 
+// Binds the library chosen now, which may differ from the last load's after the settings changed.
 void LoadDLL()
 {
-    if (DLLLoaded)
-        return;
     jeti_library* library = jeti_library_found();
     const auto& names = jeti_entry_point_names();
     DLLLoaded = library && std::all_of(names.begin(), names.end(),
                                        [library](const char* name) { return library->exports(QLatin1String(name)); });
-    bound() = DLLLoaded ? library : nullptr;
 }
 
 void NewExit()
 {
     DLLLoaded = false;
-    bound() = nullptr;
 }
 
 void provide_jeti_library()
