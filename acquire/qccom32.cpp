@@ -1,5 +1,6 @@
 #include "acquire/qccom32.h"
 
+#include "foundation/message_board.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
@@ -88,7 +89,20 @@ void TformPickCom::show_port_only()
 
 // ---- T_QCCom32 ----
 
-T_QCCom32::T_QCCom32() = default;
+T_QCCom32::T_QCCom32()
+{
+    QObject::connect(&port_, &serial_port::lost, &port_, [this](const QString& reason) { port_lost(reason); });
+}
+
+void T_QCCom32::port_lost(const QString& reason)
+{
+    Timer.enabled = false;
+    const QString message = line_loss_message(port_.name(), reason);
+    if (boolShowErrors)
+        show_error_message(message);
+    else
+        message_board_message(message);
+}
 
 T_QCCom32::~T_QCCom32()
 {
@@ -220,14 +234,15 @@ bool T_QCCom32::wait_with_retry(QString& collected, const std::function<bool(QSt
     for (;;) {
         start_timer();
         bool finished = done(collected);
-        while (!finished && !boolExpired) {
+        while (!finished && !boolExpired && IsOpen()) {
             wait_on_timer();
             finished = done(collected);
         }
         Timer.enabled = false;
         if (finished)
             return true;
-        if (!boolShowErrors || application_terminated || !qccom32_unit::retry_after_time_out())
+        // A lost port has been reported; waiting again would find nothing.
+        if (!IsOpen() || !boolShowErrors || application_terminated || !qccom32_unit::retry_after_time_out())
             return false;
     }
 }
@@ -260,7 +275,7 @@ bool T_QCCom32::Read_attempt(QString& text)
     const bool ran = run_reader([this, &text, &line] {
         boolExpired = false;
         int32_t elapsed = 0;
-        while (!line && !boolExpired) {
+        while (!line && !boolExpired && IsOpen()) {
             if (GetInCount() > 0)
                 text += port_.read_text();
             line = qccom32_unit::holds_line_end(text);

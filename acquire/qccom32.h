@@ -6,7 +6,9 @@
 // of a text is one byte on the wire and every received byte one character. The readers wait on
 // the main thread with the application's events handled; InUse refuses a second reader that a
 // handled event would start meanwhile. The response timer runs on the tick source, so that its
-// time-out is the same in tests as on the line.
+// time-out is the same in tests as on the line. A port whose device goes away is closed by the
+// port itself; the loss is reported (as an error message while errors are shown, else on the
+// message board) and a reader that waits on it ends at once.
 
 #include "platform/serial/serial_port.h"
 
@@ -138,6 +140,7 @@ private:
     // user may wait again with what was collected. True when done, false on giving up.
     bool wait_with_retry(QString& collected, const std::function<bool(QString&)>& done);
     void pick(bool port_only);
+    void port_lost(const QString& reason);
     // A MiniScan reader: success (the text collected when null) once done says so, or
     // "Incorrect MiniScan response!".
     QString read_miniscan(const std::function<bool(QString&)>& done, const QString& success);

@@ -2,6 +2,7 @@
 
 #include "acquire/generic_spectrometer.h"
 #include "foundation/byte_stream.h"
+#include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/stream_string.h"
 #include "foundation/text_items.h"
@@ -67,6 +68,10 @@ Tspegg_main::Tspegg_main(QWidget* owner) : Tmain(owner)
     SpeedButton3 = add_speed_button(QString(), QIcon(), QStringLiteral("Connect"));
     QObject::connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     add_tool_bar_control(make_serial_ports_button(*this));
+    QObject::connect(&spegg_com, &serial_port::lost, this, [this](const QString& reason) {
+        spectrometer_ready = false;
+        show_error_message(line_loss_message(spegg_com.name(), reason));
+    });
 }
 
 void Tspegg_main::send(const QString& command)
@@ -93,6 +98,8 @@ bool Tspegg_main::initialize()
     Delay(command_pause_ms);
     send(QStringLiteral("get_flash c"));
     for (int32_t waited = 0; spegg_com.bytes_waiting() == 0; waited += calibration_step_ms) {
+        if (!spegg_com.connected())
+            return false;
         if (waited >= calibration_wait_ms || application_terminated) {
             show_message(QStringLiteral("The spegg spectrometer sent no calibration (no answer to \"get_flash c\"). "
                                         "It is not ready."));

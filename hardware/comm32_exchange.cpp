@@ -43,7 +43,7 @@ bool comm32_output_drained(TComm32& port, const QString& window_caption)
 bool comm32_wait_for_input(TComm32& port, int32_t count, int32_t limit_ms, int32_t poll_ms)
 {
     const int64_t start = my_gettickcount();
-    while (port.InQueCount() < count && my_gettickcount() - start < limit_ms)
+    while (port.Enabled() && port.InQueCount() < count && my_gettickcount() - start < limit_ms)
         Delay(poll_ms);
     return port.InQueCount() >= count;
 }

@@ -22,5 +22,5 @@ inline constexpr int32_t comm32_drain_limit_ms = 2000;
 bool comm32_output_drained(TComm32& port, const QString& window_caption);
 
 // Polls the input queue every poll_ms until at least count bytes wait or limit_ms have passed;
-// true when they wait.
+// true when they wait. A closed or lost port ends the wait at once.
 bool comm32_wait_for_input(TComm32& port, int32_t count, int32_t limit_ms, int32_t poll_ms);

@@ -78,7 +78,7 @@ void Tcorvus_control_form::my_comportRxChar()
     last_response = text;
 }
 
-void Tcorvus_control_form::convert_string_with_blank_separator_to_coordinates(const QString& text, float& x, float& y)
+bool Tcorvus_control_form::convert_string_with_blank_separator_to_coordinates(const QString& text, float& x, float& y)
 {
     const QString first = item_from_string_blank(text.trimmed(), 1);
     const QString second = item_from_string_blank(text.trimmed(), 2);
@@ -88,17 +88,30 @@ void Tcorvus_control_form::convert_string_with_blank_separator_to_coordinates(co
         add_reply_line(first);
         add_reply_line(second);
     }
-    if (!number_from_string(first.trimmed(), x))
+    const bool x_read = number_from_string(first.trimmed(), x);
+    if (!x_read)
         x = 0.0f;
-    if (!number_from_string(second.trimmed(), y))
+    const bool y_read = number_from_string(second.trimmed(), y);
+    if (!y_read)
         y = 0.0f;
+    return x_read && y_read;
 }
 
 void Tcorvus_control_form::get_current_position()
 {
+    // An earlier reply must not pass for the answer.
+    last_response.clear();
     send_command(QStringLiteral("p"));
-    wait_for_response(4000);
-    convert_string_with_blank_separator_to_coordinates(last_response, current_position_x, current_position_y);
+    wait_for_response(position_reply_limit_ms);
+    float x = 0.0f;
+    float y = 0.0f;
+    if (waiting_for_response || !convert_string_with_blank_separator_to_coordinates(last_response, x, y)) {
+        error_code = 2;
+        position_label->setText(QStringLiteral("---"));
+        return;
+    }
+    current_position_x = x;
+    current_position_y = y;
     set_position_label();
 }
 

@@ -37,9 +37,13 @@ public:
     QLineEdit* search_threshold_edit;
     QLineEdit* opc_client_edit;
 
+    static constexpr int32_t position_reply_limit_ms = 4000;
+
     void my_comportRxChar();
-    void convert_string_with_blank_separator_to_coordinates(const QString& text, float& x, float& y);
-    // "p", at most 4000 ms for the reply, which gives the position.
+    // The first two blank-separated numbers; one that is no number gives 0. True when both were numbers.
+    bool convert_string_with_blank_separator_to_coordinates(const QString& text, float& x, float& y);
+    // "p", at most 4000 ms for the reply, which gives the position. Without a reply of two numbers
+    // (a time-out, a lost port) the position stays, the label shows "---" and error_code is 2.
     void get_current_position();
     void set_position_label();
     float user_position_x() const { return current_position_x - user_origin_x; }

@@ -46,7 +46,12 @@ bool Tgrbl_window::update_status()
     while (my_comport.bytes_waiting() == 0) {
         if (received_batches != batches)
             return true;
-        if (my_gettickcount() - start > wait_limit_ms || !my_comport.connected()) {
+        // A port that is closed or went away answers nothing.
+        if (!my_comport.connected()) {
+            error_code = 2;
+            return false;
+        }
+        if (my_gettickcount() - start > wait_limit_ms) {
             time_out();
             return false;
         }
@@ -58,13 +63,19 @@ bool Tgrbl_window::update_status()
 
 void Tgrbl_window::get_current_position()
 {
-    update_status();
-    set_position_label();
+    if (update_status())
+        set_position_label();
+    else
+        position_label->setText(QStringLiteral("Position: ---"));
 }
 
 bool Tgrbl_window::wait_for_arrival()
 {
     Delay(200);
+    if (!my_comport.connected()) {
+        error_code = 2;
+        return false;
+    }
     status_label->setText(QStringLiteral("Going ..."));
     const int64_t start = my_gettickcount();
     while (status_label->text() != QStringLiteral("Status: Idle")) {

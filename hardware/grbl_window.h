@@ -37,11 +37,12 @@ public:
     int64_t received_batches = 0;
 
     // Sends "?", waits for the first reply byte (polls of 100 ms), reads what waits then and hands
-    // it to analyze_direct_response. False after a time-out.
+    // it to analyze_direct_response. False after a time-out, and at once (error_code 2) when the
+    // port is closed or goes away.
     virtual bool update_status();
     virtual void analyze_direct_response(const QString& text) = 0;
     // Asks for a status report ("?": the controller's own way to tell positions) and shows the
-    // position.
+    // position; "Position: ---" when none came.
     void get_current_position();
     virtual void set_position_label() {}
     // Waits 200 ms, shows "Going ...", then reads status reports 200 ms apart until one says Idle.

@@ -2,6 +2,7 @@
 
 #include "hardware/comm32_exchange.h"
 
+#include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
@@ -33,6 +34,7 @@ Tmaestro_control_form::Tmaestro_control_form(QWidget* parent)
     channel_edit = new QLineEdit(QStringLiteral("0"), this);
     get_position_button = new QPushButton(QStringLiteral("Get position"), this);
     position_label = new QLabel(QStringLiteral("---"), this);
+    status_label = new QLabel(this);
     auto* ok_button = new QPushButton(QStringLiteral("Ok"), this);
     auto* cancel_button = new QPushButton(QStringLiteral("Cancel"), this);
     layout->addWidget(CbCOM, 0, 0);
@@ -45,6 +47,7 @@ Tmaestro_control_form::Tmaestro_control_form(QWidget* parent)
     layout->addWidget(channel_edit, 1, 3);
     layout->addWidget(get_position_button, 2, 0);
     layout->addWidget(position_label, 2, 1);
+    layout->addWidget(status_label, 3, 0, 1, 2);
     layout->addWidget(ok_button, 3, 2);
     layout->addWidget(cancel_button, 3, 3);
 
@@ -63,6 +66,7 @@ Tmaestro_control_form::Tmaestro_control_form(QWidget* parent)
     });
     connect(ok_button, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+    connect(&Comm32_control, &TCustomComm32::lost, this, &Tmaestro_control_form::port_lost);
     set_port_controls(false);
 }
 
@@ -105,12 +109,22 @@ bool Tmaestro_control_form::show_response_from_maestro()
 
 void Tmaestro_control_form::initialize()
 {
+    status_label->clear();
     set_port_controls(comm32_open_entry(Comm32_control, CbCOM->currentText()));
 }
 
 void Tmaestro_control_form::disconnect()
 {
     Comm32_control.Close();
+    set_port_controls(false);
+}
+
+void Tmaestro_control_form::port_lost(const QString& reason)
+{
+    const QString message = line_loss_message(Comm32_control.DeviceName(), reason);
+    message_board_message(message);
+    status_label->setText(message);
+    position_label->setText(QStringLiteral("---"));
     set_port_controls(false);
 }
 

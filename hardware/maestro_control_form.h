@@ -4,7 +4,8 @@
 // port. It sends the controller's commands "set position" (255, channel, position; 254 is fully
 // open, 0 closed) and "get position" (144, channel), whose reply is a 16-bit number, low byte
 // first. Before a command the output queue must drain within 2 s; otherwise both queues are
-// purged, a message says so and the command is not sent.
+// purged, a message says so and the command is not sent. A port whose device goes away closes;
+// the status line names the port and the reason and the position reads "---".
 
 #include "platform/serial/comm32.h"
 
@@ -33,6 +34,8 @@ public:
     QLineEdit* position_edit;
     QLineEdit* channel_edit;
     QLabel* position_label;
+    // Empty unless the port was lost.
+    QLabel* status_label;
     QPushButton* initialize_button;
     QPushButton* disconnect_button;
     QPushButton* move_button;
@@ -54,4 +57,5 @@ public:
 private:
     void send(const QByteArray& command);
     void set_port_controls(bool open);
+    void port_lost(const QString& reason);
 };

@@ -60,7 +60,9 @@ void Tqarn_grbl_window::wait_for_position_reached(int32_t timeout_ms, int32_t pe
     const int64_t start = my_gettickcount();
     for (;;) {
         Delay(period_ms);
-        update_status();
+        // A port that went away tells nothing more.
+        if (!update_status() && !my_comport.connected())
+            return;
         Delay(0);
         const bool still = current_speed <= 0.0001f;
         if (read_debug_info)
@@ -117,6 +119,7 @@ bool Tqarn_grbl_window::run_reference_search(std::function<float()> position, st
     axis.allow_next_move = [this](float target) { return allow_next_move(target); };
     axis.move_and_wait = std::move(move_and_wait);
     axis.wait_for_standstill = [this] { wait_for_position_reached(standstill_timeout_ms, standstill_period_ms); };
+    axis.lost = [this] { return !my_comport.connected(); };
     axis.threshold = threshold;
     axis.range = range;
     return reference_search_v2(axis);

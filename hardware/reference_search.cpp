@@ -39,6 +39,8 @@ bool reference_search_v2(const search_axis& axis)
 
     int moves = 0;
     while (!(too_low.found && too_high.found)) {
+        if (axis.lost())
+            return false;
         const float target = axis.position() + step;
         if (moves >= max_search_moves || !axis.allow_next_move(target))
             break;
@@ -51,7 +53,7 @@ bool reference_search_v2(const search_axis& axis)
     }
 
     while (!close_enough()) {
-        if (moves >= max_search_moves)
+        if (moves >= max_search_moves || axis.lost())
             return false;
         float guess;
         const float span = too_high.function - too_low.function;

@@ -21,6 +21,8 @@ struct search_axis {
     std::function<void(float)> move_and_wait;
     // Waits until the controller reports speed zero.
     std::function<void()> wait_for_standstill;
+    // Whether the controller can no longer be reached (its port went away); the search then fails.
+    std::function<bool()> lost = [] { return false; };
     float threshold = 0.0f;
     float range = 0.0f;
 };

@@ -1,5 +1,6 @@
 #include "hardware/serial_controller_window.h"
 
+#include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
@@ -25,6 +26,7 @@ Tserial_controller_window::Tserial_controller_window(int32_t baud, QWidget* pare
     home_label = new QLabel(QStringLiteral("---"), this);
     reference_label = new QLabel(QStringLiteral("---"), this);
     dark_label = new QLabel(QStringLiteral("---"), this);
+    connect(&my_comport, &serial_port::lost, this, &Tserial_controller_window::port_lost);
 }
 
 Tserial_controller_window::~Tserial_controller_window()
@@ -78,7 +80,11 @@ void Tserial_controller_window::wait_for_response(int32_t timeout_ms)
     if (!waiting_for_response)
         return;
     const int64_t start = my_gettickcount();
+    const bool on_open_port = my_comport.connected();
     while (waiting_for_response) {
+        // The device went away meanwhile: nothing will come.
+        if (on_open_port && !my_comport.connected())
+            return;
         if (my_gettickcount() - start > timeout_ms) {
             add_reply_line(QStringLiteral("Time out occurred ..."));
             return;
@@ -97,12 +103,24 @@ void Tserial_controller_window::initialize()
         set_port_controls(false);
         throw;
     }
+    // Nothing has been reported on the new connection yet.
+    status_label->setText(QStringLiteral("Status: Not ready"));
     set_port_controls(my_comport.connected());
 }
 
 void Tserial_controller_window::disconnect()
 {
     my_comport.close();
+    set_port_controls(false);
+}
+
+void Tserial_controller_window::port_lost(const QString& reason)
+{
+    const QString message = line_loss_message(my_comport.name(), reason);
+    add_reply_line(message);
+    message_board_message(message);
+    status_label->setText(message);
+    position_label->setText(QStringLiteral("Position: ---"));
     set_port_controls(false);
 }
 

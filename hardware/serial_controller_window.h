@@ -2,7 +2,9 @@
 
 // Tserial_controller_window: a controller window on one serial port: the port list of 21 entries
 // with "Initialize", "Disconnect" and "Set communiction parameters", the reply log `reception`
-// (at most 10000 lines), commands sent with CR LF, and the wait for a response.
+// (at most 10000 lines), commands sent with CR LF, and the wait for a response. A port whose
+// device goes away is shown as lost: the status names the port and the reason, the position
+// reads "---" and the controls go to the closed state; no wait goes on on it.
 
 #include "platform/serial/serial_port.h"
 
@@ -50,8 +52,8 @@ public:
 
     // Logs the text, sends it with CR LF, sets waiting_for_response.
     void send_command(const QString& text);
-    // Returns at once when no response is awaited; otherwise waits until it came or the time has
-    // passed, and then logs "Time out occurred ...".
+    // Returns at once when no response is awaited; otherwise waits until it came, the time has
+    // passed (then logs "Time out occurred ...") or the port is gone.
     void wait_for_response(int32_t timeout_ms);
     // Opens the port of the selected entry (a serial_port_error reaches the caller) and sets the
     // controls to the port's state. Sends nothing.
@@ -80,6 +82,8 @@ protected:
 
     std::vector<QWidget*> port_bound_controls;
     void show_port_error(const serial_port_error& error);
+    // The port's device went away: the window shows it and goes to the closed state.
+    virtual void port_lost(const QString& reason);
 };
 
 template <class Action>

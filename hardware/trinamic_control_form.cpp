@@ -181,8 +181,8 @@ Ttrinamic_control_form::Ttrinamic_control_form(QWidget* parent)
     connect(speed_button, &QPushButton::clicked, this, [this] { set_speed(); });
     connect(acceleration_button, &QPushButton::clicked, this, [this] { set_acceleration(); });
     connect(get_position_button, &QPushButton::clicked, this, [this] {
-        get_position();
-        position_label->setText(trinamic_control_form_unit::rounded_text(current_position));
+        position_label->setText(get_position() ? trinamic_control_form_unit::rounded_text(current_position)
+                                               : QStringLiteral("---"));
     });
     connect(show_response_button, &QPushButton::clicked, this, [this] { show_response_from_trinamic(); });
     connect(set_home_button, &QPushButton::clicked, this, [this] { take_current_position(home_position, home_label); });
@@ -205,6 +205,7 @@ Ttrinamic_control_form::Ttrinamic_control_form(QWidget* parent)
     });
     connect(ok_button, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+    connect(&Comm32_control, &TCustomComm32::lost, this, &Ttrinamic_control_form::port_lost);
     parameters_to_controls();
     set_closed_state();
 }
@@ -219,8 +220,7 @@ bool Ttrinamic_control_form::SendTMCL(uint8_t address, uint8_t command, uint8_t 
     }
     Comm32_control.PurgeIn();
     const QByteArray frame = tmcl_frame(address, command, type, motor, value);
-    Comm32_control.Write(frame.constData(), int32_t(frame.size()));
-    return true;
+    return Comm32_control.Write(frame.constData(), int32_t(frame.size())) >= 0;
 }
 
 bool Ttrinamic_control_form::show_response_from_trinamic()
@@ -283,6 +283,11 @@ void Ttrinamic_control_form::wait_for_position_reached(int32_t timeout_ms, int32
             read_debug_info_message(QStringLiteral("position reached."));
             return;
         }
+        // A lost port is no time-out; the window already shows the loss.
+        if (!Comm32_control.Enabled()) {
+            error_code = 2;
+            return;
+        }
         if (my_gettickcount() - start > timeout_ms)
             break;
     }
@@ -327,9 +332,10 @@ void Ttrinamic_control_form::move_to_glass_position_and_wait(float mm)
 
 float Ttrinamic_control_form::get_position_mm()
 {
-    get_position();
+    const bool read = get_position();
     const float mm = glass_position_mm();
-    glass_position_label->setText(QStringLiteral("Position [mm]: ") + float_to_text_general(mm, 15));
+    glass_position_label->setText(QStringLiteral("Position [mm]: ")
+                                  + (read ? float_to_text_general(mm, 15) : QStringLiteral("---")));
     return mm;
 }
 
@@ -366,6 +372,7 @@ void Ttrinamic_control_form::initialize()
         set_closed_state();
         return;
     }
+    status_label->setText(QStringLiteral("Status: Not ready"));
     set_active_state();
     set_speed();
     Delay(settle_after_setting_ms);
@@ -376,6 +383,16 @@ void Ttrinamic_control_form::initialize()
 void Ttrinamic_control_form::disconnect()
 {
     Comm32_control.Close();
+    set_closed_state();
+}
+
+void Ttrinamic_control_form::port_lost(const QString& reason)
+{
+    const QString message = line_loss_message(Comm32_control.DeviceName(), reason);
+    message_board_message(message);
+    status_label->setText(message);
+    position_label->setText(QStringLiteral("---"));
+    glass_position_label->setText(QStringLiteral("Position [mm]: ---"));
     set_closed_state();
 }
 
@@ -429,13 +446,18 @@ bool Ttrinamic_control_form::find_origin()
         move_to_position(target);
         wait_for_position_reached(search_wait_ms, wait_period_ms);
         read_position();
+        // The window already shows a lost port.
+        if (!Comm32_control.Enabled())
+            return false;
         if (!function_readable())
             return stop_search(sensor_warning);
         f = position_function_value();
         if ((f >= position_reference_value && s > 0.0f) || (f < position_reference_value && s < 0.0f))
             s = -s / 2.0f;
     }
-    get_position();
+    if (!get_position())
+        return stop_search(QStringLiteral("%1: the module did not tell its position; the origin was not taken.")
+                               .arg(windowTitle()));
     trinamic_offset = current_position;
     current_position = 0.0f;
     return true;
@@ -443,8 +465,13 @@ bool Ttrinamic_control_form::find_origin()
 
 void Ttrinamic_control_form::reset_axis_position()
 {
+    const float offset = trinamic_offset;
     trinamic_offset = 0.0f;
-    get_position();
+    if (!get_position()) {
+        trinamic_offset = offset;
+        position_label->setText(QStringLiteral("---"));
+        return;
+    }
     trinamic_offset = current_position;
     current_position = 0.0f;
     set_ready_state();
@@ -511,7 +538,10 @@ bool Ttrinamic_control_form::color_sensor_functional_check()
 
 void Ttrinamic_control_form::take_current_position(float& field, QLabel* label)
 {
-    get_position();
+    if (!get_position()) {
+        position_label->setText(QStringLiteral("---"));
+        return;
+    }
     field = current_position;
     const QString text = trinamic_control_form_unit::rounded_text(current_position);
     label->setText(text);

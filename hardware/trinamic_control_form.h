@@ -5,7 +5,8 @@
 // the value (signed, most significant byte first) and the sum of the eight as checksum; every
 // command is answered by a frame of the same shape. The window finds the origin with a colour
 // sensor of the device list, moves to positions relative to it and converts them to a glass
-// position in mm.
+// position in mm. A port whose device goes away closes: the status names the port and the reason,
+// the positions read "---" and the controls go to the closed state.
 
 #include "platform/serial/comm32.h"
 
@@ -118,10 +119,12 @@ public:
     bool show_response_from_trinamic();
     // Shows a reply frame of 9 bytes in the reply labels and keeps its value in last_value.
     void take_reply(const QByteArray& frame);
-    // Reads the module position into current_position (relative to the origin); a missing reply
-    // keeps the previous value.
+    // Reads the module position into current_position (relative to the origin); false without a
+    // reply, which keeps the previous value.
     bool get_position();
     bool position_reached();
+    // Asks every period_ms whether the target is reached, until timeout_ms have passed (error_code 2
+    // with the safety checks) or at once when the port is lost (error_code 2).
     void wait_for_position_reached(int32_t timeout_ms, int32_t period_ms);
     // Refused (error_code 1, a message) until the origin has been searched.
     void move_to_position(float position);
@@ -136,7 +139,8 @@ public:
     void initialize();
     void disconnect();
     bool find_origin();
-    // Takes the current module position as the origin; the axis is ready afterwards.
+    // Takes the current module position as the origin; the axis is ready afterwards. Without a
+    // reply nothing changes and the position label shows "---".
     void reset_axis_position();
     void controls_to_parameters();
     void parameters_to_controls();
@@ -153,11 +157,13 @@ private:
     // The edit's whole number (the field keeps its value when it is none) sent as the parameter.
     void send_axis_parameter(const QLineEdit& edit, uint32_t& field, uint8_t type);
     qarn_color_sensor* find_color_sensor();
-    // Reads the module position into a stored position (home, reference, dark) and shows it.
+    // Reads the module position into a stored position (home, reference, dark) and shows it;
+    // without a reply the stored position stays and the position label shows "---".
     void take_current_position(float& field, QLabel* label);
     void ask_glass_position_factor();
     void ask_glass_position_offset();
     void set_port_controls(bool open, bool ready);
+    void port_lost(const QString& reason);
     // The origin search's own give-up: the search stops with the message.
     bool stop_search(const QString& message);
 };

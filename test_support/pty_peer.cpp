@@ -34,6 +34,9 @@ void pty_peer::open_pair()
     if (openpty(&master_, &slave_, name, &raw, nullptr) != 0)
         throw std::runtime_error("openpty failed");
     slave_path_ = QString::fromLocal8Bit(name);
+    // A process started meanwhile must not hold the master, which would keep the line from hanging up.
+    for (const int side : {master_, slave_})
+        ::fcntl(side, F_SETFD, FD_CLOEXEC);
     if (::pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0)
         throw std::runtime_error("pipe2 failed");
     thread_ = std::thread([this] { serve(); });

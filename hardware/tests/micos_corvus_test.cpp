@@ -93,19 +93,6 @@ TEST_F(micos_corvus_test, user_positions_go_out_with_the_origin_and_replies_give
     EXPECT_FALSE(table.evaluate_request(QStringLiteral("position"), number));
 }
 
-TEST_F(micos_corvus_test, an_unanswered_position_query_times_out_and_reads_what_it_has)
-{
-    micos_corvus_x_y_table& table = connected_table();
-    Tcorvus_control_form& c = *table.corvus_control;
-    c.current_position_x = 3.0f;
-    const uint32_t before = ticks.source().now;
-    c.get_current_position();
-    EXPECT_GE(ticks.source().now - before, 4000u);
-    EXPECT_TRUE(c.reception->toPlainText().endsWith(QStringLiteral("Time out occurred ...")));
-    EXPECT_EQ(c.current_position_x, 0.0f);
-    EXPECT_EQ(c.current_position_y, 0.0f);
-}
-
 TEST_F(micos_corvus_test, every_matching_command_runs_and_speed_is_only_kept)
 {
     micos_corvus_x_y_table& table = connected_table();

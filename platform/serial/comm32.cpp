@@ -67,7 +67,7 @@ void TCustomComm32::Open()
     if (device.isEmpty()) {
         error = ENOENT;
     } else {
-        FHandle = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        FHandle = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (FHandle < 0)
             error = errno;
     }
