@@ -333,6 +333,8 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
     std::fprintf(stdout, "walk of seed %u, %zu results dropped, %td filed:\n%s\n", GetParam().seed, dropped.size(),
                  std::count_if(dropped.begin(), dropped.end(), [](const dropped_result& result) { return result.filed; }),
                  qPrintable(path.join('\n')));
+    // Ahead of what the end writes to the error stream.
+    std::fflush(stdout);
 
     // Every result dropped is taken in by its product; the results filed while the mirror was on
     // are rows of its table.
