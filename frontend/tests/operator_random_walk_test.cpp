@@ -141,6 +141,7 @@ protected:
     {
         const std::set<int> panes = stored_panes(w.store.poi_results);
         const bool mirror_on = mirror_was_on && mirror_writes_rows(w);
+        QStringList filed;
         for (dropped_result& result : dropped) {
             if (result.product != product)
                 continue;
@@ -149,6 +150,7 @@ protected:
                 result.filed = true;
                 result.deleted = false;
                 result.mirrored = mirror_on;
+                filed << QString::number(result.pane);
             } else if (!stored && result.filed) {
                 EXPECT_TRUE(may_delete) << "result of pane " << result.pane << " lost at " << step.toStdString();
                 result.filed = false;
@@ -157,6 +159,9 @@ protected:
                 result.deleted = true;
             }
         }
+        if (!filed.isEmpty())
+            std::fprintf(stderr, "walk:   panes filed %s%s\n", qPrintable(filed.join(' ')),
+                         mirror_on ? ", mirrored" : ", not mirrored");
     }
 
     // In the customized export mode the connection carries only the historian's rows.
@@ -205,6 +210,8 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
             std::erase_if(items, [](const crawl_item& item) { return item.path.contains(left_out); });
             if (items.empty()) {
                 line += QStringLiteral("no items in ") + window->windowTitle();
+                path << line;
+                std::fprintf(stderr, "walk: %s\n", qPrintable(line));
                 break;
             }
             const crawl_item& item = items[size_t(chance(int(items.size())))];
@@ -291,7 +298,10 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
             const int results = 1 + chance(3);
             for (int i = 0; i < results; ++i)
                 drop_result();
-            line += QStringLiteral("%1 results dropped").arg(results);
+            line += QStringLiteral("%1 results dropped, panes %2 to %3")
+                        .arg(results)
+                        .arg(dropped.back().pane - results + 1)
+                        .arg(dropped.back().pane);
             break;
         }
         case step_kind::tick:
@@ -323,6 +333,8 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
     std::fprintf(stdout, "walk of seed %u, %zu results dropped, %td filed:\n%s\n", GetParam().seed, dropped.size(),
                  std::count_if(dropped.begin(), dropped.end(), [](const dropped_result& result) { return result.filed; }),
                  qPrintable(path.join('\n')));
+    // Ahead of what the end writes to the error stream.
+    std::fflush(stdout);
 
     // Every result dropped is taken in by its product; the results filed while the mirror was on
     // are rows of its table.
@@ -358,7 +370,9 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
                                                       << (QFile::exists(result.file) ? ", its file waits" : "");
         if (name != QStringLiteral("DemoProduct") || !mirror_writes_rows(w))
             continue;
-        EXPECT_TRUE(QTest::qWaitFor([&w] { return w.mirror.rows_waiting() == 0; }, 60000));
+        // Every row given to the mirror has its outcome: rows_waiting leaves out those at its writer.
+        EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.mirror.busy() && w.mirror.rows_waiting() == 0; }, 60000))
+            << w.mirror.rows_waiting() << " rows wait";
         const QStringList rows = mirrored_panes_of(db, name);
         for (const dropped_result& result : dropped)
             if (result.mirrored && result.filed && result.product == name)
@@ -385,10 +399,12 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
     }
 }
 
-// The seeds walked, on the demonstration and on the work configuration, and the long walks on the
-// work configuration of seed 31 (it once lost the window at step 265) and seed 78 (it once left a
-// filed pane out of the SQL mirror after switching the customized export on); WALK_SEEDS
-// ("first-last") walks others in a search.
+// The seeds walked, on the demonstration and on the work configuration, the long walks on the work
+// configuration of seed 31 (it once lost the window at step 265) and seed 78 (it once left a filed
+// pane out of the SQL mirror after switching the customized export on), and the long walk on the
+// demonstration of seed 73 (its last step dropped results that were filed as the walk ended, their
+// rows still at the mirror's writer when the table was read); WALK_SEEDS ("first-last") walks others
+// in a search.
 std::vector<walk_case> walk_seeds()
 {
     std::vector<unsigned> seeds{1u, 2u, 3u};
@@ -403,9 +419,11 @@ std::vector<walk_case> walk_seeds()
     for (const bool work_configuration : {false, true})
         for (const unsigned seed : seeds)
             walks.push_back({seed, work_configuration});
-    if (!search)
+    if (!search) {
         for (const unsigned seed : {31u, 78u})
             walks.push_back({seed, true, 300});
+        walks.push_back({73u, false, 300});
+    }
     return walks;
 }
 
