@@ -220,6 +220,7 @@ public:
     void grid_test(float, float, int32_t, int32_t) override {}
     void start_fit() override {}
     bool fit_running() override { return false; }
+    bool fit_stopped_by_user() override { return false; }
     void set_model_errors() override {}
     float violation_of_confidence_limits() override { return 0.0f; }
     bool function_evaluation(const QString&, float&) override { return false; }

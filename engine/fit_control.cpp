@@ -109,6 +109,7 @@ void TKELDO_98_main::start()
     // An automation step would change the spectra and the model between the fit's evaluations.
     automation_timer.stop();
     fitting_flag = true;
+    last_fit_stopped_by_user = false;
     // The pre-fit already lets the event loop run.
     fit_work = std::make_unique<running_work>(QStringLiteral("the fit"), fit_parameters->held_by_a_fit());
     // The deviation it lowers is that of every spectrum.
@@ -206,6 +207,7 @@ void TKELDO_98_main::stop_fit_and_wait()
 
 void TKELDO_98_main::fit_stop_reason(const QString& reason)
 {
+    last_fit_stopped_by_user = reason == QStringLiteral("User");
     fp_sets->fit_stop_reason(reason);
 }
 

@@ -1289,6 +1289,7 @@ public:
     void start_fit() override;
     // Until its thread has returned: the thread still reads the fit parameters while it ends.
     bool fit_running() override;
+    bool fit_stopped_by_user() override { return last_fit_stopped_by_user; }
     void set_model_errors() override;
     bool function_evaluation(const QString& text, float& value) override;
 
@@ -1525,6 +1526,8 @@ public:
     bool busy_computing = false;
     bool fitting_flag = false;
     bool global_fitting = false;
+    // The last fit that ended was ended by the user's Stop.
+    bool last_fit_stopped_by_user = false;
     bool ignore_invalid_data_warning = false;
     float tolerance = 1e-5f;
     float time_threshold = 0.0f;

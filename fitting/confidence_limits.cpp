@@ -6,6 +6,7 @@
 
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
+#include "foundation/running_work.h"
 #include "foundation/timing.h"
 
 namespace {
@@ -41,7 +42,7 @@ const side lower_side{-1.0f, "lower", "downwards", "upwards",
 }  // namespace confidence_limits_unit
 }  // namespace
 
-float Tfit_parameter_list::confidence_trial(fit_parameter& fp, float value)
+std::optional<float> Tfit_parameter_list::confidence_trial(fit_parameter& fp, float value)
 {
     fp.best_value = value;
     fp.send_best_value();
@@ -51,6 +52,8 @@ float Tfit_parameter_list::confidence_trial(fit_parameter& fp, float value)
         the_boss->start_fit();
         while (the_boss->fit_running() && !application_terminated)
             Delay(confidence_limits_unit::fit_wait_ms);
+        if (the_boss->fit_stopped_by_user())
+            return std::nullopt;
     }
     the_boss->update_data();
     the_boss->update_plot();
@@ -58,7 +61,7 @@ float Tfit_parameter_list::confidence_trial(fit_parameter& fp, float value)
 }
 
 std::optional<float> Tfit_parameter_list::confidence_limit(fit_parameter& fp, bool upwards, float best,
-                                                           float step)
+                                                           float step, bool& stopped)
 {
     using namespace confidence_limits_unit;
     const side& way = upwards ? upper_side : lower_side;
@@ -80,11 +83,19 @@ std::optional<float> Tfit_parameter_list::confidence_limit(fit_parameter& fp, bo
     };
 
     float v = 0.0f;
+    // One trial at x; false once the user has stopped its fit, which ends the search.
+    const auto trial = [&] {
+        const std::optional<float> violation = confidence_trial(fp, x);
+        stopped = !violation;
+        v = violation.value_or(v);
+        return violation.has_value();
+    };
     bool moving = step != 0.0f;
     bool tested = false;
     while (moving) {
         moving = move(way.sign);
-        v = confidence_trial(fp, x);
+        if (!trial())
+            break;
         if (v < 1.0f)
             s *= 2.0f;
         // The progress line replaces the one of the trial before.
@@ -96,12 +107,12 @@ std::optional<float> Tfit_parameter_list::confidence_limit(fit_parameter& fp, bo
         if (v > 0.0f || beyond_range())
             break;
     }
-    if (!(v > 0.0f)) {
+    if (!stopped && !(v > 0.0f)) {
         message_board_message(QString::fromLatin1(way.no_result));
         return std::nullopt;
     }
     s /= 2.0f;
-    for (int32_t cycle = 1; s >= smallest && s != 0.0f && cycle < max_cycles; ++cycle) {
+    for (int32_t cycle = 1; !stopped && s >= smallest && s != 0.0f && cycle < max_cycles; ++cycle) {
         message_board_message(QStringLiteral("Iteration ") + integer_to_string(cycle, 0));
         do {
             if (!move(-way.sign))
@@ -112,17 +123,23 @@ std::optional<float> Tfit_parameter_list::confidence_limit(fit_parameter& fp, bo
                 while ((upwards ? !(x > best) : !(x < best)) && move(way.sign)) {
                 }
             }
-            v = confidence_trial(fp, x);
+            if (!trial())
+                break;
             message_board_message(trial_line("Enter confidence range going ", way.back));
         } while (v >= 1.0f);
         s /= 2.0f;
         do {
-            if (!move(way.sign))
+            if (stopped || !move(way.sign))
                 break;
-            v = confidence_trial(fp, x);
+            if (!trial())
+                break;
             message_board_message(trial_line("Leave confidence range going ", way.away));
         } while (!(v > 0.0f));
         s /= 2.0f;
+    }
+    if (stopped) {
+        message_board_message(QStringLiteral("Fit stopped by the user.\n\rComputation stopped - no result!"));
+        return std::nullopt;
     }
     message_board_message(QString::fromLatin1(way.found) + number_text(x));
     return x;
@@ -131,8 +148,16 @@ std::optional<float> Tfit_parameter_list::confidence_limit(fit_parameter& fp, bo
 void Tfit_parameter_list::find_confidence_interval(int32_t row)
 {
     fit_parameter* chosen = row_item(row);
-    if (!chosen)
+    if (!chosen) {
+        show_message(QStringLiteral("Select the row of a fit parameter first."));
         return;
+    }
+    // The search runs fits of its own and waits for each to end: beside a running fit it would wait
+    // for ever, and what it varies must stay until it ends.
+    if (!refuse_while_held(static_cast<const generic_keldo_object*>(this),
+                           QStringLiteral("Finding confidence limits")))
+        return;
+    const running_work search(QStringLiteral("the search for confidence limits"), held_by_a_fit());
     if (message_board) {
         message_board->clear();
         message_board->show_in_new_window();
@@ -161,11 +186,14 @@ void Tfit_parameter_list::find_confidence_interval(int32_t row)
     if (the_boss) {
         the_boss->set_model_errors();
         message_board_message(QStringLiteral("Parameter: ") + chosen->name());
+        bool stopped = false;
         for (const bool upwards : {true, false}) {
-            confidence_limit(*chosen, upwards, best, step);
+            confidence_limit(*chosen, upwards, best, step, stopped);
             restore_values();
             the_boss->update_data();
             the_boss->update_plot();
+            if (stopped)
+                break;
         }
     }
     for (size_t i = 0; i < items.size(); ++i)

@@ -325,9 +325,11 @@ private:
     // Writes the grid values of the point indices into the grid parameters and recomputes.
     void set_grid_values(const std::vector<int32_t>& point);
     int32_t multidimensional_grid_fit(const running_work& grid_fit);
-    // One trial of the confidence search: the value, a fit of the others, the violation.
-    float confidence_trial(fit_parameter& fp, float value);
-    std::optional<float> confidence_limit(fit_parameter& fp, bool upwards, float best, float step);
+    // One trial of the confidence search: the value, a fit of the others, the violation; none when
+    // the user stopped that fit.
+    std::optional<float> confidence_trial(fit_parameter& fp, float value);
+    // The limit on one side; none without a result, stopped set when the user stopped a trial's fit.
+    std::optional<float> confidence_limit(fit_parameter& fp, bool upwards, float best, float step, bool& stopped);
     void drag_current_row();
     // "Export to JSON file" and "Import values from JSON file": the engine main window's exchange
     // of the values; the import is followed by update.

@@ -71,6 +71,8 @@ public:
     // Starts one fit in the fit thread (nothing while one runs); fit_running tells whether one runs.
     virtual void start_fit() = 0;
     virtual bool fit_running() = 0;
+    // Whether the last fit that ended was ended by the user's Stop.
+    virtual bool fit_stopped_by_user() = 0;
     // Lets every spectrum set its model errors; the violation is above 0 when the model leaves the
     // experimental limits and below 1 inside them.
     virtual void set_model_errors() = 0;

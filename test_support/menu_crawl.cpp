@@ -324,6 +324,7 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
     asked.inputs_keep_their_values = answers != crawl_answers::cancel;
     asked.questions_answered_yes = answers == crawl_answers::yes;
     const int questions_before = asked.questions;
+    bool kept_waiting = false;
 
     {
         // The thread ends the process well after the nested-loop guard below had its chance.
@@ -344,6 +345,14 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
             if (blocking)
                 blocking->close();
         });
+        QTimer impatience;
+        impatience.setSingleShot(true);
+        QObject::connect(&impatience, &QTimer::timeout, &loop, [&] {
+            if (returned)
+                return;
+            kept_waiting = true;
+            probes_.when_kept_waiting();
+        });
         // A window shown modally in a loop of its own (not through the dialog service) is closed as
         // its user would close it.
         QTimer modal_closer;
@@ -359,6 +368,8 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
         });
         QTimer::singleShot(0, &loop, [&] {
             nested_guard.start(hang_seconds * 1000);
+            if (probes_.when_kept_waiting)
+                impatience.start(probes_.patience_seconds * 1000);
             modal_closer.start(200);
             if (probes_.work) {
                 outcome.work = probes_.work();
@@ -382,6 +393,8 @@ crawl_outcome menu_crawler::trigger(const crawl_item& item, crawl_answers answer
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     install_modal_runner(previous);
+    if (kept_waiting)
+        outcome.effects << QStringLiteral("stopped after %1 s of waiting").arg(probes_.patience_seconds);
     asked.inputs_keep_their_values = false;
     asked.questions_answered_yes = false;
     outcome.asked_a_question = asked.questions > questions_before;

@@ -61,6 +61,10 @@ public:
         std::function<QString()> work;
         // Runs before each item, e.g. to start the work again that an earlier item ended.
         std::function<void()> before_item;
+        // Runs once when an item has not come back after patience_seconds, as its user would end
+        // work that goes on until stopped (the fits of a walk run so).
+        std::function<void()> when_kept_waiting;
+        int patience_seconds = 20;
         // Widgets that change on their own, left out of the picture compare.
         QList<QPointer<QWidget>> picture_leaves_out;
         // A third pass answers yes to the questions of the items that asked one (but those named last).

@@ -281,6 +281,9 @@ protected:
         probes.folders = {folder.path(), application_directory()};
         if (chosen == &shown)
             probes.configuration = [&shown] { return configuration_stream(shown); };
+        // Work that waits on fits, which the walk lets run until stopped, ends when its user
+        // chooses Fit > Stop.
+        probes.when_kept_waiting = [&shown] { shown.global_stop(); };
         menu_crawler crawler(*chosen, probes);
         std::vector<crawl_item> items = crawler.items();
         std::erase_if(items, [](const crawl_item& item) { return left_out(item.path); });
@@ -383,9 +386,10 @@ TEST_P(random_walk_test, every_step_comes_back_and_the_configuration_survives)
 }
 
 // Seeds 7 and 11 of 150 steps in each window (each once freed a stack or a material through a list
-// shown inside the main window), on the demonstration and on the work configuration, and seed 1 of
-// the coating-design window on the demonstration (it once saved a presentation page into the working
-// folder);
+// shown inside the main window), on the demonstration and on the work configuration, and on the
+// demonstration in the coating-design window seed 1 (it once saved a presentation page into the
+// working folder) and seed 128 of 300 steps (its confidence search once waited for ever on the
+// running fit);
 // ENGINE_RANDOM_WALKS="first-last:steps" walks other seeds on the demonstration for a search by
 // hand, "first-last:steps:work" on the work configuration.
 std::vector<walk> every_walk()
@@ -410,8 +414,10 @@ std::vector<walk> every_walk()
         for (const bool coating_design : {false, true})
             for (const unsigned seed : seeds)
                 walks.push_back({coating_design, seed, steps, work_configuration});
-    if (!search)
+    if (!search) {
         walks.push_back({true, 1u, steps, false});
+        walks.push_back({true, 128u, 300, false});
+    }
     return walks;
 }
 

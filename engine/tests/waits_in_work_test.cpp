@@ -225,4 +225,47 @@ TEST_F(waits_in_work_test, a_script_loop_keeps_the_configuration)
                                                      QStringLiteral("the script's loop"))});
 }
 
+// The confidence search of a fit parameter runs fits of its own and waits for each to end: without a
+// chosen row, or beside the window's running fit (which it would wait on for ever), it is refused
+// with one message and changes no parameter.
+TEST_F(waits_in_work_test, the_confidence_search_starts_only_on_a_chosen_parameter_and_no_running_fit)
+{
+    build_demo_configuration(*window);
+    Tfit_parameter_list& list = *window->fit_parameters;
+    ASSERT_GE(list.no_items(), 2);
+    QAction* search = list_action(list, QStringLiteral("Find confidence limits of selected fit parameter"));
+    ASSERT_NE(search, nullptr);
+    fit_until_stopped(*window);
+    const struct {
+        const char* when;
+        int32_t row;
+        bool fitting;
+        QString message;
+    } cases[] = {
+        {"no row chosen", 0, false, QStringLiteral("Select the row of a fit parameter first.")},
+        {"during the fit", 1, true,
+         refused_while_running_text(QStringLiteral("Finding confidence limits"), QStringLiteral("the fit"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        if (c.fitting) {
+            window->global_start();
+            ASSERT_TRUE(window->my_fit && window->my_fit->isRunning());
+        }
+        std::vector<int32_t> modes;
+        for (const auto& fp : list.items)
+            modes.push_back(fp->var_mode);
+        choose_row(list, c.row);
+        scripted_dialogs().clear();
+        search->trigger();
+
+        EXPECT_EQ(scripted_dialogs().messages(), QStringList{c.message});
+        for (size_t i = 0; i < list.items.size(); ++i)
+            EXPECT_EQ(list.items[i]->var_mode, modes[i]) << i;
+        EXPECT_EQ(window->fit_running(), c.fitting);
+        window->global_stop();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->fit_running() && !window->my_fit; }, 120000));
+    }
+}
+
 }  // namespace

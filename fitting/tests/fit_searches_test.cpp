@@ -305,6 +305,27 @@ TEST_F(ConfidenceTest, limits_are_found_within_twice_the_smallest_step)
     EXPECT_EQ(other.var_mode, var_frozen);
 }
 
+// The user's Stop of a trial's fit (a fit that would otherwise run on) ends the whole search: no
+// further trial, no lower side, every value as before.
+TEST_F(ConfidenceTest, a_stopped_trial_fit_ends_the_search)
+{
+    fit_parameter& p = parameter(QStringLiteral("thickness"), 10.0f, 3);
+    fit_parameter& other = parameter(QStringLiteral("other"), 1.0f, var_frozen);
+    boss.model_violation = [&p] { return p.best_value >= 8.0f && p.best_value <= 12.0f ? 0.0f : 1.0f; };
+    boss.fit_duration = 1200;
+    boss.fit_the_user_stops = 3;
+    fits.find_confidence_interval(1);
+
+    EXPECT_EQ(boss.fits_started, 3);
+    const QStringList lines = board();
+    EXPECT_EQ(lines.filter("Fit stopped by the user.").size(), 1);
+    EXPECT_TRUE(lines.filter("Finding lower limit").isEmpty());
+    EXPECT_TRUE(lines.filter("limit of confidence interval").isEmpty());
+    EXPECT_EQ(p.best_value, 10.0f);
+    EXPECT_EQ(p.var_mode, 3);
+    EXPECT_EQ(other.var_mode, var_frozen);
+}
+
 TEST_F(ConfidenceTest, searches_that_never_leave_end_without_result)
 {
     fit_parameter& p = parameter(QStringLiteral("p"), 10.0f);

@@ -63,6 +63,8 @@ public:
     int32_t fits_started = 0;
     int64_t fit_duration = 0;
     int64_t fit_end = 0;
+    // The number (from 1) of the fit that the user stops; 0 for none.
+    int32_t fit_the_user_stops = 0;
     int32_t model_error_settings = 0;
     // Answers of the function evaluation by text; every text asked is recorded.
     std::map<QString, float> function_values;
@@ -100,6 +102,7 @@ public:
         fit_end = my_gettickcount() + fit_duration;
     }
     bool fit_running() override { return my_gettickcount() < fit_end; }
+    bool fit_stopped_by_user() override { return fits_started > 0 && fits_started == fit_the_user_stops; }
     void set_model_errors() override { ++model_error_settings; }
     float violation_of_confidence_limits() override { return model_violation ? model_violation() : 0.0f; }
     bool function_evaluation(const QString& text, float& value) override
