@@ -389,7 +389,8 @@ TEST_P(random_walk_test, every_step_comes_back_and_the_configuration_survives)
 // shown inside the main window), on the demonstration and on the work configuration, and on the
 // demonstration in the coating-design window seed 1 (it once saved a presentation page into the
 // working folder) and seed 128 of 300 steps (its confidence search once waited for ever on the
-// running fit);
+// running fit), in the engine window seed 120 of 300 steps (the same search on fits that run until
+// stopped);
 // ENGINE_RANDOM_WALKS="first-last:steps" walks other seeds on the demonstration for a search by
 // hand, "first-last:steps:work" on the work configuration.
 std::vector<walk> every_walk()
@@ -417,6 +418,7 @@ std::vector<walk> every_walk()
     if (!search) {
         walks.push_back({true, 1u, steps, false});
         walks.push_back({true, 128u, 300, false});
+        walks.push_back({false, 120u, 300, false});
     }
     return walks;
 }
