@@ -379,7 +379,13 @@ void Tavantes_parameters::processdata()
     for (size_t i : red)
         series->setPointConfiguration(int(i), QXYSeries::PointConfiguration::Color, QColor(Qt::red));
     spectrum_table->setPlainText(lines.join(QLatin1Char('\n')));
-    save_string_list(lines, file_in_application_directory(last_spectrum_file_name));
+    // The driver window reads the scan from this file: a failed write would let it take the previous
+    // scan for this one.
+    const QString file = file_in_application_directory(last_spectrum_file_name);
+    if (!save_string_list(lines, file)) {
+        error_messages_add(1, -1, QStringLiteral("The last spectrum could not be written to ") + file);
+        error_messages_show_messages();
+    }
     saturated_label->setVisible(saturation_sum != 0);
 }
 

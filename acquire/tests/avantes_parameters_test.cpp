@@ -4,6 +4,7 @@
 
 #include "acquire/tests/as161_fixture.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -200,6 +201,19 @@ TEST_F(avantes_parameters_test, without_a_device_a_measurement_writes_simulated_
     }
     EXPECT_TRUE(window.saturated_label->isHidden());
     EXPECT_EQ(window.edtM->text().toDouble(), window.ScopeData[0][200]);
+}
+
+TEST_F(avantes_parameters_test, a_last_spectrum_that_cannot_be_written_is_reported)
+{
+    // A folder in the file's place: the write fails as on a full or read-only disk.
+    ASSERT_TRUE(QDir().mkpath(last_spectrum_file()));
+    Tavantes_parameters window;
+    scripted_dialogs().clear();
+    window.do_a_measurement();
+    QDir(last_spectrum_file()).removeRecursively();
+    const QString message = QStringLiteral("The last spectrum could not be written to ") + last_spectrum_file();
+    EXPECT_TRUE(error_messages_text.contains(message)) << error_messages_text.join(u'|').toStdString();
+    EXPECT_TRUE(scripted_dialogs().messages().join(u'|').contains(message));
 }
 
 TEST_F(avantes_parameters_test, numbers_take_either_decimal_mark)

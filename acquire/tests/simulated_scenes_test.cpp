@@ -5,6 +5,7 @@
 
 #include "acquire/avantes_nir.h"
 #include "acquire/avantes_spectrometer.h"
+#include "acquire/avantes_spectrometer.h"
 #include "acquire/avantes_usb2.h"
 #include "acquire/device_kinds.h"
 #include "acquire/eta_devices.h"
@@ -15,6 +16,7 @@
 #include "acquire/tec5_devices.h"
 #include "acquire/tests/acquire_fixture.h"
 #include "foundation/error_messages.h"
+#include "foundation/folders.h"
 #include "foundation/message_board.h"
 #include "platform/as161/as161_library.h"
 #include "platform/avaspec/avaspec_library.h"
@@ -43,6 +45,8 @@ protected:
         the_simulated_bench() = simulated_bench{};
         scripted_dialogs().clear();
         error_messages_clear();
+        // The AS161 window hands its scans over in a file of the per-user folder the program makes at start.
+        ASSERT_TRUE(create_startup_folders());
         create_message_board();
         reset_device_kind_table();
         provide_avantes_usb2_kind();
@@ -93,6 +97,9 @@ Tmain* driver_of(generic_spectrometer& device)
 const instrument_kind instrument_kinds[] = {
     {"Avantes USB2", [](generic_spectrometer& d) -> Tmain* {
          return dynamic_cast<avantes_usb2&>(d).the_avantes_spectrometer.get();
+     }},
+    {"Avantes Vis", [](generic_spectrometer& d) -> Tmain* {
+         return dynamic_cast<avantes_vis&>(d).the_avantes_spectrometer.get();
      }},
     {"Avantes NIR",
      [](generic_spectrometer& d) -> Tmain* {
