@@ -44,6 +44,8 @@ struct walk {
     int steps;
     // On the work configuration instead of the demonstration.
     bool work_configuration = false;
+    // One of the fixed walks longer than the others, which run in an entry of their own.
+    bool long_walk = false;
 };
 
 // The windows a user can act in now: the main window first.
@@ -417,8 +419,8 @@ std::vector<walk> every_walk()
                 walks.push_back({coating_design, seed, steps, work_configuration});
     if (!search) {
         walks.push_back({true, 1u, steps, false});
-        walks.push_back({true, 128u, 300, false});
-        walks.push_back({false, 120u, 300, false});
+        walks.push_back({true, 128u, 300, false, true});
+        walks.push_back({false, 120u, 300, false, true});
     }
     return walks;
 }
@@ -426,7 +428,8 @@ std::vector<walk> every_walk()
 INSTANTIATE_TEST_SUITE_P(seeds, random_walk_test, testing::ValuesIn(every_walk()),
                          [](const testing::TestParamInfo<walk>& info) {
                              return std::string(info.param.coating_design ? "coating_design_window" : "engine_window") +
-                                    (info.param.work_configuration ? "_work_configuration" : "") + "_seed_" +
+                                    (info.param.work_configuration ? "_work_configuration" : "") +
+                                    (info.param.long_walk ? "_long" : "") + "_seed_" +
                                     std::to_string(info.param.seed);
                          });
 

@@ -172,16 +172,25 @@ protected:
         return made;
     }
 
+    // The parts every window shows in members of the same names; open tells whether its port is open.
+    template <class form>
+    static window_under_test window_parts(form& c, std::function<bool()> open)
+    {
+        window_under_test w;
+        w.open = std::move(open);
+        w.initialize = [&c] { c.initialize(); };
+        w.status = [&c] { return c.status_label->text(); };
+        w.position = [&c] { return c.position_label->text(); };
+        w.initialize_button = c.initialize_button;
+        w.disconnect_button = c.disconnect_button;
+        return w;
+    }
+
     window_under_test make_window(window_kind kind)
     {
         const auto grbl_window = [](Tgrbl_window& c) {
-            window_under_test w;
-            w.open = [&c] { return c.my_comport.connected(); };
+            window_under_test w = window_parts(c, [&c] { return c.my_comport.connected(); });
             w.initialize = [&c] { c.Tgrbl_window::initialize(); };
-            w.status = [&c] { return c.status_label->text(); };
-            w.position = [&c] { return c.position_label->text(); };
-            w.initialize_button = c.initialize_button;
-            w.disconnect_button = c.disconnect_button;
             w.request = [&c] { return c.update_status(); };
             w.asked_for_arrival = [](const QList<QByteArray>& received) { return received.contains("?"); };
             w.log = c.reception;
@@ -216,13 +225,7 @@ protected:
             Tcorvus_control_form& c =
                 *add<micos_corvus_x_y_table>(QStringLiteral("Micos corvus x-y-table"), QStringLiteral("corvus"))
                      .corvus_control;
-            window_under_test w;
-            w.open = [&c] { return c.my_comport.connected(); };
-            w.initialize = [&c] { c.initialize(); };
-            w.status = [&c] { return c.status_label->text(); };
-            w.position = [&c] { return c.position_label->text(); };
-            w.initialize_button = c.initialize_button;
-            w.disconnect_button = c.disconnect_button;
+            window_under_test w = window_parts(c, [&c] { return c.my_comport.connected(); });
             w.request = [&c] {
                 c.get_current_position();
                 return c.position_label->text() == QStringLiteral("   1.50    2.50");
@@ -233,13 +236,7 @@ protected:
         case window_kind::trinamic: {
             Ttrinamic_control_form& c =
                 *add<trinamic_traverse>(QStringLiteral("Trinamic traverse"), QStringLiteral("traverse")).control();
-            window_under_test w;
-            w.open = [&c] { return c.Comm32_control.Enabled(); };
-            w.initialize = [&c] { c.initialize(); };
-            w.status = [&c] { return c.status_label->text(); };
-            w.position = [&c] { return c.position_label->text(); };
-            w.initialize_button = c.initialize_button;
-            w.disconnect_button = c.disconnect_button;
+            window_under_test w = window_parts(c, [&c] { return c.Comm32_control.Enabled(); });
             w.request = [&c] {
                 c.get_position_button->click();
                 return c.position_label->text() != QStringLiteral("---");
@@ -261,13 +258,7 @@ protected:
             Tmaestro_control_form& c =
                 *add<maestro_shutter>(QStringLiteral("Maestro shutter controller"), QStringLiteral("shutter"))
                      .control();
-            window_under_test w;
-            w.open = [&c] { return c.Comm32_control.Enabled(); };
-            w.initialize = [&c] { c.initialize(); };
-            w.status = [&c] { return c.status_label->text(); };
-            w.position = [&c] { return c.position_label->text(); };
-            w.initialize_button = c.initialize_button;
-            w.disconnect_button = c.disconnect_button;
+            window_under_test w = window_parts(c, [&c] { return c.Comm32_control.Enabled(); });
             w.request = [&c] {
                 c.get_position_button->click();
                 return c.position_label->text() == QStringLiteral("11888");
