@@ -380,8 +380,9 @@ TEST_F(pages_of_a_long_production_test, a_finished_pane_reaches_the_statistics_p
     const double with_200 = fastest_pane_to_row_1(w);
     post_old_panes(w.statistics.tovra_statistics, 200, 199800);
     const double with_200000 = fastest_pane_to_row_1(w);
-    // A pass that read the old rows would take a thousand times as long.
-    EXPECT_LE(with_200000, 3 * with_200) << with_200 << " ms with 200 rows, " << with_200000 << " ms with 200,000";
+    // A pass that read the old rows would take a thousand times as long; the bound leaves room for a
+    // busy machine's pauses, which the shortest of five passes does not always escape.
+    EXPECT_LE(with_200000, 20 * with_200) << with_200 << " ms with 200 rows, " << with_200000 << " ms with 200,000";
 
     // The rows further down are read as the grid scrolls to them.
     QTableView* grid = w.DBGrid_statistics;
