@@ -390,9 +390,9 @@ TEST_P(random_walk_test, every_step_comes_back_and_the_configuration_survives)
 // Seeds 7 and 11 of 150 steps in each window (each once freed a stack or a material through a list
 // shown inside the main window), on the demonstration and on the work configuration, and on the
 // demonstration in the coating-design window seed 1 (it once saved a presentation page into the
-// working folder) and seed 128 of 300 steps (its confidence search once waited for ever on the
-// running fit), in the engine window seed 120 of 300 steps (the same search on fits that run until
-// stopped);
+// working folder) and seed 128 to its step 220 (its confidence search once waited for ever on the
+// running fit at step 216), in the engine window seed 120 to its step 140 (the same search on fits
+// that run until stopped, at step 133);
 // ENGINE_RANDOM_WALKS="first-last:steps" walks other seeds on the demonstration for a search by
 // hand, "first-last:steps:work" on the work configuration.
 std::vector<walk> every_walk()
@@ -419,8 +419,8 @@ std::vector<walk> every_walk()
                 walks.push_back({coating_design, seed, steps, work_configuration});
     if (!search) {
         walks.push_back({true, 1u, steps, false});
-        walks.push_back({true, 128u, 300, false, true});
-        walks.push_back({false, 120u, 300, false, true});
+        walks.push_back({true, 128u, 220, false, true});
+        walks.push_back({false, 120u, 140, false, true});
     }
     return walks;
 }
