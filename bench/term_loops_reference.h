@@ -16,44 +16,52 @@ namespace term_loops_reference {
 [[maybe_unused]] static void add_oscillator(const float* __restrict nu, float* __restrict re, float* __restrict im,
                                             std::size_t n, double to, double p, double gamma)
 {
-    run_with_instruction_set([&] {
-        for (std::size_t i = 0; i < n; ++i) {
-            const double d_re = to * to - double(nu[i]) * nu[i], d_im = -double(nu[i]) * gamma;
-            const double q = p * p / (d_re * d_re + d_im * d_im);
-            re[i] += float(q * d_re);
-            im[i] += float(-q * d_im);
-        }
-    });
+    run_with_instruction_set(
+        [=](const float* __restrict nu, float* __restrict re, float* __restrict im) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const double d_re = to * to - double(nu[i]) * nu[i], d_im = -double(nu[i]) * gamma;
+                const double q = p * p / (d_re * d_re + d_im * d_im);
+                re[i] += float(q * d_re);
+                im[i] += float(-q * d_im);
+            }
+        },
+        nu, re, im);
 }
 
 // The oscillator whose damping falls off with the distance from the resonance.
 [[maybe_unused]] static void add_kim(const float* __restrict nu, float* __restrict re, float* __restrict im,
                                      std::size_t n, double to, double p, double gamma, double s)
 {
-    run_with_instruction_set([&] {
-        for (std::size_t i = 0; i < n; ++i) {
-            const double x = (nu[i] - to) / gamma;
-            const double damping = gamma * vector_exp(-x * x / (1 + s * s));
-            const double d_re = to * to - double(nu[i]) * nu[i], d_im = -double(nu[i]) * damping;
-            const double q = p * p / (d_re * d_re + d_im * d_im);
-            re[i] += float(q * d_re);
-            im[i] += float(-q * d_im);
-        }
-    });
+    run_with_instruction_set(
+        [=](const float* __restrict nu, float* __restrict re, float* __restrict im) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const double x = (nu[i] - to) / gamma;
+                const double damping = gamma * vector_exp(-x * x / (1 + s * s));
+                const double d_re = to * to - double(nu[i]) * nu[i], d_im = -double(nu[i]) * damping;
+                const double q = p * p / (d_re * d_re + d_im * d_im);
+                re[i] += float(q * d_re);
+                im[i] += float(-q * d_im);
+            }
+        },
+        nu, re, im);
 }
 
 // A^2 w0 gamma (nu - gap)^2 / nu / ((nu^2 - w0^2)^2 + (nu gamma)^2) above the gap.
 [[maybe_unused]] static void add_tauc_lorentz(const float* __restrict nu, float* __restrict im, std::size_t n,
                                               double w0, double a, double gamma, double gap)
 {
-    run_with_instruction_set([&] {
-        for (std::size_t i = 0; i < n; ++i) {
-            const double v = nu[i];
-            const double w = v * v - w0 * w0;
-            const double d = w * w + v * gamma * v * gamma;
-            im[i] += v > gap ? float(a * a * w0 * gamma * (v - gap) * (v - gap) / v / d) : 0.0f;
-        }
-    });
+    run_with_instruction_set(
+        [=](const float* __restrict nu, float* __restrict im) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const double v = nu[i];
+                const double w = v * v - w0 * w0;
+                const double d = w * w + v * gamma * v * gamma;
+                // Computed at every point and chosen afterwards, so that the loop runs in vectors.
+                const auto value = float(a * a * w0 * gamma * (v - gap) * (v - gap) / (v * d));
+                im[i] += v > gap ? value : 0.0f;
+            }
+        },
+        nu, im);
 }
 
 // The Brendel oscillator's closed form: A the root of nu^2 - i nu gamma with non-negative imaginary
