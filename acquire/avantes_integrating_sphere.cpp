@@ -14,6 +14,10 @@ namespace avantes_sphere_unit {
 constexpr size_t number_of_buffers = 10;
 const QString line_break = QStringLiteral("\n\r");
 const QString warning = QStringLiteral("Warning: No Avantes spectrometer found!");
+// What the lamp monitor and an empty transmittance port show: the lamp's light, as a reference
+// standard returns it.
+constexpr measured_scene lamp = measured_scene::reference;
+constexpr measured_scene open_beam = measured_scene::reference;
 
 void dark_of(Tmain& window)
 {
@@ -98,16 +102,18 @@ avantes_ethernet_integrating_sphere::avantes_ethernet_integrating_sphere(const a
 void avantes_ethernet_integrating_sphere::acquire_1()
 {
     using namespace avantes_sphere_unit;
-    acquire_raw_data();
+    acquire_raw_data({{1, measured_scene::dark}, {2, measured_scene::dark}, {3, measured_scene::dark}});
     for (int32_t k = 1; k <= 3; ++k)
         dark_of(*channel_window(k));
     debug_info();
 }
 
+// Channel 1 sees the transmitted light, channel 2 the lamp in every step, channel 3 the reflected
+// light: the open beam (2), the reference standard (3), then the sample (4).
 void avantes_ethernet_integrating_sphere::acquire_2()
 {
     using namespace avantes_sphere_unit;
-    acquire_raw_data();
+    acquire_raw_data({{1, open_beam}, {2, lamp}, {3, measured_scene::dark}});
     emission_of(*channel_window(1));
     emission_of(*channel_window(2));
     fill_buffer(*this, 1, *channel_window(1));
@@ -119,7 +125,7 @@ void avantes_ethernet_integrating_sphere::acquire_2()
 void avantes_ethernet_integrating_sphere::acquire_3()
 {
     using namespace avantes_sphere_unit;
-    acquire_raw_data();
+    acquire_raw_data({{3, measured_scene::reference}, {2, lamp}});
     emission_of(*channel_window(3));
     emission_of(*channel_window(2));
     fill_buffer(*this, 5, *channel_window(3));
@@ -130,7 +136,7 @@ void avantes_ethernet_integrating_sphere::acquire_3()
 void avantes_ethernet_integrating_sphere::acquire_4()
 {
     using namespace avantes_sphere_unit;
-    acquire_raw_data();
+    acquire_raw_data({{1, measured_scene::sample}, {2, lamp}, {3, measured_scene::sample}});
     for (int32_t k = 1; k <= 3; ++k)
         emission_of(*channel_window(k));
     fill_buffer(*this, 2, *channel_window(1));
@@ -204,14 +210,24 @@ bool avantes_ethernet_integrating_sphere_R_only::reverse_spectrometer_order() co
            < 0;
 }
 
+int32_t avantes_ethernet_integrating_sphere_R_only::monitor_channel() const
+{
+    return reverse_spectrometer_order() ? 2 : 1;
+}
+
+int32_t avantes_ethernet_integrating_sphere_R_only::sample_channel() const
+{
+    return 3 - monitor_channel();
+}
+
 Tavantes_slave& avantes_ethernet_integrating_sphere_R_only::monitor() const
 {
-    return *channel_window(reverse_spectrometer_order() ? 2 : 1);
+    return *channel_window(monitor_channel());
 }
 
 Tavantes_slave& avantes_ethernet_integrating_sphere_R_only::sample_spectrometer() const
 {
-    return *channel_window(reverse_spectrometer_order() ? 1 : 2);
+    return *channel_window(sample_channel());
 }
 
 int32_t avantes_ethernet_integrating_sphere_R_only::settings_row(int32_t channel) const
@@ -242,15 +258,17 @@ void avantes_ethernet_integrating_sphere_R_only::acquire_1()
         acquire_9();
         return;
     }
-    acquire_raw_data();
+    acquire_raw_data({{1, measured_scene::dark}, {2, measured_scene::dark}});
     avantes_sphere_unit::dark_of(*channel_window(1));
     avantes_sphere_unit::dark_of(*channel_window(2));
 }
 
+// The monitor sees the lamp in every step, the sample spectrometer the port: the reference
+// standard (3), the sample (4), or nothing but straylight (9).
 void avantes_ethernet_integrating_sphere_R_only::acquire_3()
 {
     using namespace avantes_sphere_unit;
-    acquire_raw_data();
+    acquire_raw_data({{sample_channel(), measured_scene::reference}, {monitor_channel(), lamp}});
     emission_of(*channel_window(2));
     emission_of(*channel_window(1));
     fill_buffer(*this, 5, sample_spectrometer());
@@ -266,7 +284,7 @@ void avantes_ethernet_integrating_sphere_R_only::acquire_4()
 bool avantes_ethernet_integrating_sphere_R_only::monitor_and_sample()
 {
     using namespace avantes_sphere_unit;
-    if (!acquire_raw_data())
+    if (!acquire_raw_data({{monitor_channel(), avantes_sphere_unit::lamp}, {sample_channel(), measured_scene::sample}}))
         return false;
     emission_of(*channel_window(1));
     emission_of(*channel_window(2));
@@ -279,7 +297,7 @@ bool avantes_ethernet_integrating_sphere_R_only::monitor_and_sample()
 void avantes_ethernet_integrating_sphere_R_only::acquire_9()
 {
     using namespace avantes_sphere_unit;
-    acquire_raw_data();
+    acquire_raw_data({{sample_channel(), measured_scene::dark}});
     emission_of(sample_spectrometer());
     fill_buffer(*this, 9, sample_spectrometer());
 }

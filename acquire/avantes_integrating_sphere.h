@@ -50,6 +50,8 @@ public:
     // Whether the first listed spectrometer's serial number text sorts before the second's: the
     // monitor is then channel window 2.
     bool reverse_spectrometer_order() const;
+    int32_t monitor_channel() const;
+    int32_t sample_channel() const;
     Tavantes_slave& monitor() const;
     Tavantes_slave& sample_spectrometer() const;
 

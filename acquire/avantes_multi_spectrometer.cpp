@@ -18,6 +18,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 namespace avantes_multi_unit {
@@ -243,6 +244,17 @@ bool avantes_multi_spectrometer::acquire_raw_data()
     for (int32_t k = 1; k <= channels(); ++k)
         resample(k);
     return true;
+}
+
+bool avantes_multi_spectrometer::acquire_raw_data(std::initializer_list<std::pair<int32_t, measured_scene>> in_front)
+{
+    // The spectrometers answer to their serial numbers.
+    std::map<QString, measured_scene> scenes;
+    for (const auto& [channel, scene] : in_front)
+        if (const int32_t p = spectrometer_of(channel); p >= 0)
+            scenes[grid_text(avaspec_column::serial, p + 1)] = scene;
+    const measuring_channel_scenes announced(std::move(scenes));
+    return acquire_raw_data();
 }
 
 bool avantes_multi_spectrometer::acquire()

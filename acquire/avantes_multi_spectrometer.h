@@ -13,7 +13,9 @@
 #include "acquire/channel_window_spectrometer.h"
 #include "acquire/main_unit.h"
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // A channel window: the base window of the older drivers without a driver of its own.
@@ -81,6 +83,9 @@ public:
     // One scan of every spectrometer resampled into the raw spectra; false (and the raw spectra as
     // they were) when the spectrometers did not answer in time.
     bool acquire_raw_data();
+    // The same, each channel named announced, while the scan runs, with what it has in front of it
+    // (a step of a fixed measurement sequence knows it); the others see what they see.
+    bool acquire_raw_data(std::initializer_list<std::pair<int32_t, measured_scene>> in_front);
     // The stored integration times, averagings and smoothing pixels into the settings grid.
     void write_parameters_to_form();
 

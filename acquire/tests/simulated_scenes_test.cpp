@@ -1,13 +1,16 @@
 // The simulated instruments the program finds with TOVRA_INSTRUMENTS=simulator, measured as a user
-// does: dark, reference and sample through the engine's acquisition, or the measurement steps of the
-// kinds that record all their channels at once. The reflectance that comes back is the simulated
-// sample's, because each recording counts the scene it names. Real time: the
-// simulators deliver their scans on the program's tick source.
+// does: dark, reference and sample through the engine's acquisition, the measurement steps of the
+// kinds that record all their channels at once, or, for the kinds that learn only from a later
+// command what a scan was, the operator's own hand at the bench followed by the script's commands.
+// The reflectance that comes back is the simulated sample's, because each recording counts the
+// scene in front of the probe. Real time: the simulators deliver their scans on the program's tick
+// source.
 
+#include "acquire/avantes_multi_spectrometer.h"
 #include "acquire/avantes_nir.h"
 #include "acquire/avantes_spectrometer.h"
-#include "acquire/avantes_spectrometer.h"
 #include "acquire/avantes_usb2.h"
+#include "acquire/avantes_usb2_triple.h"
 #include "acquire/device_kinds.h"
 #include "acquire/eta_devices.h"
 #include "acquire/eta_main_unit.h"
@@ -20,7 +23,9 @@
 #include "foundation/folders.h"
 #include "foundation/message_board.h"
 #include "platform/as161/as161_library.h"
+#include "platform/as5216/as5216_library.h"
 #include "platform/avaspec/avaspec_library.h"
+#include "platform/avaspec/avaspec_simulator.h"
 #include "platform/eta/spec32.h"
 #include "platform/eta/specdrv.h"
 #include "platform/jeti/jeti_library.h"
@@ -51,6 +56,8 @@ protected:
         create_message_board();
         reset_device_kind_table();
         provide_avantes_usb2_kind();
+        provide_avantes_usb2_triple_kind();
+        provide_avantes_multi_spectrometer_kinds();
         provide_older_avantes_kinds();
         provide_tec5_kinds();
         provide_omt_kind();
@@ -68,6 +75,7 @@ protected:
     static void choose_libraries_again()
     {
         install_avaspec_library(nullptr);
+        install_as5216_library(nullptr);
         install_as161_library(nullptr);
         install_tec5_library(nullptr);
         install_omt_library(nullptr);
@@ -103,6 +111,12 @@ struct instrument_kind {
     bool corrected = true;
     // The reference signal that tells the lit points; the window's reference spectrum when empty.
     std::function<std::vector<float>(generic_spectrometer&)> reference_signal = nullptr;
+    // Whether the recordings' windows report ready; a device's channel windows, whose
+    // acquisitions the device makes, never do.
+    bool windows_ready = true;
+    // The spectrometers on the bench, installed before the device is made, where the process's own
+    // do not serve.
+    std::function<void()> bench = nullptr;
 };
 
 Tmain* driver_of(generic_spectrometer& device, int32_t)
@@ -121,6 +135,46 @@ void average_16_scans(generic_spectrometer& device)
 {
     for (int32_t k = 1; k <= device.no_spectra; ++k)
         device.object_command(device.name(), QStringLiteral("set averaging, %1, 16").arg(k));
+}
+
+Tmain* avantes_channel(generic_spectrometer& device, int32_t recording)
+{
+    return dynamic_cast<channel_window_spectrometer&>(device).channel_window(recording);
+}
+
+// The kinds that record every channel at once and learn only from the next command what the scan
+// was: the operator covers the probes, lays the reference standard on them, then the sample, and
+// the script records each with "acquire" (sixteen scans averaged) and names it for every channel.
+void dark_reference_sample_by_hand(generic_spectrometer& device)
+{
+    average_16_scans(device);
+    const auto script = [&device](const QString& command) {
+        EXPECT_TRUE(device.object_command(device.name(), command)) << command.toStdString();
+    };
+    const auto every_channel = [&](const char* word) {
+        for (int32_t k = 1; k <= device.no_spectra; ++k)
+            script(QString::fromLatin1(word) + QString::number(k));
+    };
+    the_simulated_bench().by_hand = measured_scene::dark;
+    script(QStringLiteral("acquire"));
+    script(QStringLiteral("dark all"));
+    the_simulated_bench().by_hand = measured_scene::reference;
+    script(QStringLiteral("acquire"));
+    every_channel("background ");
+    the_simulated_bench().by_hand = measured_scene::sample;
+    script(QStringLiteral("acquire"));
+    every_channel("reflectance ");
+}
+
+// An integrating sphere's spectrometers on USB, one per port and one on the lamp, with serial
+// numbers in the order given.
+void sphere_spectrometers(int32_t count)
+{
+    auto simulator = std::make_unique<avaspec_simulator>();
+    for (int32_t k = 1; k <= count; ++k)
+        simulator->add_device(
+            simulated_avaspec_device::make(avs_port_usb, QStringLiteral("181200%1U1").arg(k), 2048, 300.0, 1100.0));
+    install_avaspec_library(std::move(simulator));
 }
 
 void steps_1_to_4(generic_spectrometer& device)
@@ -182,6 +236,38 @@ const instrument_kind instrument_kinds[] = {
          d.compute_integrating_sphere_reflectance_subtract_straylight();
      },
      false, [](generic_spectrometer& d) { return d.spectrum_buffer.at(5); }},
+    // One simulated USB spectrometer serves every channel.
+    {"Avantes Avaspec USB triple", avantes_channel, {1, 2, 3}, dark_reference_sample_by_hand, true, nullptr, false},
+    {"Avantes Ethernet double", avantes_channel, {1, 2}, dark_reference_sample_by_hand, true, nullptr, false},
+    // Its device window connects when the operator (or a stored configuration) asks it to.
+    {"Avantes USB2 triple", avantes_channel, {1, 2, 3},
+     [](generic_spectrometer& d) {
+         Tavsmain_hv_5216_multi& spectrometers = *dynamic_cast<avantes_USB2_triple&>(d).the_avantes_spectrometers;
+         spectrometers.btnCommunicationClick();
+         spectrometers.btnActivateClick();
+         dark_reference_sample_by_hand(d);
+     },
+     true, nullptr, false},
+    // Three spectrometers: channel 3's reflectance from the spectrum buffers of the four steps.
+    {"Avantes Avaspec USB (int. sphere)", avantes_channel, {3},
+     [](generic_spectrometer& d) {
+         average_16_scans(d);
+         steps_1_to_4(d);
+         d.compute_integrating_sphere_reflectance();
+     },
+     false, [](generic_spectrometer& d) { return d.spectrum_buffer.at(5); }, false, [] { sphere_spectrometers(3); }},
+    // Two spectrometers, the first listed the sample's (its serial number the smaller); the
+    // reflectance, straylight subtracted, in channel window 1.
+    {"Avantes USB (int. sphere R only)", avantes_channel, {1},
+     [](generic_spectrometer& d) {
+         average_16_scans(d);
+         d.acquire_1();
+         d.acquire_3();
+         d.acquire_9();
+         d.acquire_4();
+         d.compute_integrating_sphere_reflectance_subtract_straylight();
+     },
+     false, [](generic_spectrometer& d) { return d.spectrum_buffer.at(5); }, false, [] { sphere_spectrometers(2); }},
 };
 
 struct comparison {
@@ -233,12 +319,16 @@ TEST_F(simulated_scenes_test, every_simulated_instrument_measures_the_simulated_
             engine.list.clear();
             the_simulated_bench() = simulated_bench{};
             engine.list.grid_row = 0;
+            install_avaspec_library(nullptr);
+            if (row.bench)
+                row.bench();
             generic_spectrometer* device = engine.list.create_device(QLatin1String(row.kind));
             ASSERT_NE(device, nullptr);
             for (const int32_t recording : row.recordings) {
                 Tmain* window = row.window(*device, recording);
                 ASSERT_NE(window, nullptr);
-                ASSERT_TRUE(window->spectrometer_ready) << scripted_dialogs().messages().join(u'|').toStdString();
+                ASSERT_EQ(window->spectrometer_ready, row.windows_ready)
+                    << scripted_dialogs().messages().join(u'|').toStdString();
                 if (with_mirror) {
                     // The reference is a mirror whose reflectance the window's correction spectrum holds.
                     the_simulated_bench().reference = mirror;

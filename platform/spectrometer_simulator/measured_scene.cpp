@@ -49,7 +49,7 @@ measured_scene current_measured_scene(const QString& channel)
         if (const auto named = a->channels.find(channel); named != a->channels.end())
             return named->second;
     }
-    return measured_scene::sample;
+    return the_simulated_bench().by_hand;
 }
 
 measuring_scene::measuring_scene(measured_scene scene)

@@ -5,7 +5,9 @@
 // closed shutter while it takes a dark spectrum, the reference standard while it takes a reference
 // (background), the sample otherwise. An acquisition announces its recording with measuring_scene
 // for as long as it waits for the scan; one recording of several channels at once, each channel
-// measuring something of its own, announces them with measuring_channel_scenes.
+// measuring something of its own, announces them with measuring_channel_scenes. Where the program
+// announces nothing (the instruments that take a scan and only learn from a later command what it
+// was), the probe sees what the operator has put in front of it by hand: the bench's by_hand.
 
 #include <QString>
 
@@ -25,15 +27,19 @@ struct simulated_bench {
     light_share reference = [](double) { return 1.0; };
     // A coated pane: the fringes of a film of 450 nm optical thickness around 20 %.
     light_share sample = default_sample;
+    // What the operator has done at every probe by hand: closed its shutter (dark), laid the
+    // reference standard on it (reference) or the sample.
+    measured_scene by_hand = measured_scene::sample;
 
     static double default_sample(double wavelength_nm);
 };
 
 simulated_bench& the_simulated_bench();
-// The scene the innermost measuring_scene announces; the sample while none does.
+// The scene the innermost measuring_scene announces; the bench's by_hand while none does.
 measured_scene current_measured_scene();
 // The scene of an instrument's channel, named as the instrument names it (a channel number, a
-// serial number): the innermost announcement that is either for every channel or names this one.
+// serial number): the innermost announcement that is either for every channel or names this one;
+// the bench's by_hand while none does.
 measured_scene current_measured_scene(const QString& channel);
 
 // Announces the scene for its lifetime and gives the one before back at its end.

@@ -111,6 +111,15 @@ TEST(spectrometer_simulator, a_scene_as_measured_follows_the_announced_measureme
         EXPECT_EQ(current_measured_scene(QStringLiteral("3")), measured_scene::sample);
     }
     EXPECT_EQ(current_measured_scene(QStringLiteral("1")), measured_scene::sample) << "every announcement is over";
+    {
+        // The operator covers the probes by hand: what the program announces still comes first.
+        the_simulated_bench().by_hand = measured_scene::dark;
+        EXPECT_FALSE(follows.at(0, QStringLiteral("2")).lamp_on);
+        const measuring_channel_scenes channels({{QStringLiteral("1"), measured_scene::reference}});
+        EXPECT_DOUBLE_EQ(follows.at(0, QStringLiteral("1")).reflectance_at(500.0), 0.9);
+        EXPECT_FALSE(follows.at(0, QStringLiteral("2")).lamp_on);
+        the_simulated_bench().by_hand = measured_scene::sample;
+    }
     // The coated pane's fringes stay within reflectances a pane has.
     for (double wavelength = 250.0; wavelength <= 2600.0; wavelength += 5.0) {
         EXPECT_GE(simulated_bench::default_sample(wavelength), 0.07);
