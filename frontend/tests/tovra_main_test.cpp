@@ -255,7 +255,12 @@ TEST_F(operator_window_test, an_offscreen_grab_shows_tool_bar_pages_and_results)
 
     const QImage grab = w.grab().toImage();
     ASSERT_FALSE(grab.isNull());
-    const QPoint bar = w.toolbar_panel->mapTo(&w, QPoint(w.toolbar_panel->width() - 3, 12));
+    // The bar's own background shows beside its last control.
+    int controls_end = 0;
+    for (const QWidget* control : w.toolbar_panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        controls_end = std::max(controls_end, control->geometry().right());
+    ASSERT_LT(controls_end + 3, w.toolbar_panel->width());
+    const QPoint bar = w.toolbar_panel->mapTo(&w, QPoint(controls_end + 3, 12));
     EXPECT_EQ(grab.pixelColor(bar), QColor(192, 192, 192));
     EXPECT_EQ(w.toolbar_panel->height(), 26);
     EXPECT_LT(w.toolbar_panel->mapTo(&w, QPoint(0, 0)).y(), w.PageControl->mapTo(&w, QPoint(0, 0)).y());
