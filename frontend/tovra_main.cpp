@@ -243,6 +243,8 @@ QWidget* Tfrontend_tovra::build_averaging_range()
     // The switch, its range and their captions stay on one line together.
     auto* range = new QWidget(toolbar_panel);
     range->setObjectName(QStringLiteral("global_profile_averaging"));
+    // As wide as its parts: room left over in the tool bar would part the captions from their boxes.
+    range->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* line = new QHBoxLayout(range);
     line->setContentsMargins(0, 0, 0, 0);
     global_profile_averaging_checkbox = new QCheckBox(QStringLiteral("Global averaging between"), range);
