@@ -134,6 +134,15 @@ std::vector<std::pair<kept_values, QByteArray>> read_kept_values(const QString& 
 }  // namespace pane_statistics_unit
 }  // namespace
 
+QString statistics_column_parameter(const QString& column)
+{
+    using namespace pane_statistics_unit;
+    for (const char* suffix : suffixes)
+        if (column.endsWith(QLatin1String(suffix)) && column.size() > qsizetype(qstrlen(suffix)))
+            return column.chopped(qsizetype(qstrlen(suffix)));
+    return column;
+}
+
 QString pane_statistics::statistics_file()
 {
     return product_file(QStringLiteral("tovra_statistics.cds"));

@@ -30,6 +30,10 @@ class coating_line;
 class poi_tovra_result;
 class poi_tovra_results;
 
+// The parameter whose statistic a column of the statistics table holds ("Ag_thickness" of
+// "Ag_thickness_avg"); the name itself for another column.
+QString statistics_column_parameter(const QString& column);
+
 // The texts of one specification in the order of its keys in the specifications file.
 using specification_texts = std::array<QString, 12>;
 

@@ -162,3 +162,8 @@ int32_t get_decimals_from_parameter_name(const QString& name)
         }
     return 8;
 }
+
+QString parameter_value_text(const QString& parameter, float value)
+{
+    return std::isnan(value) ? QString() : single_to_string(value, 10, get_decimals_from_parameter_name(parameter));
+}

@@ -66,3 +66,8 @@ color_ref color_fading(int32_t n);
 // The decimals of the first entry of decimals_lookup whose name equals the name without regard to
 // case; 8 when there is none or its value is not an integer.
 int32_t get_decimals_from_parameter_name(const QString& name);
+// The decimals the grids show a result's quality number with.
+constexpr int32_t quality_number_decimals = 7;
+// A value of the parameter as the grids show it: width 10 and the parameter's decimals; empty for
+// a value that is not a number.
+QString parameter_value_text(const QString& parameter, float value);

@@ -99,7 +99,7 @@ QString results_grid_model::results_grid_cell_name(int row, int column) const
     case 3: return record->vn;
     case 4: return record->pane_index;
     case 5: return record->status;
-    case 6: return single_to_string(record->quality_number, 10, 7);
+    case 6: return single_to_string(record->quality_number, 10, quality_number_decimals);
     case 7: return record->quality_string;
     case 8: return position_text(record->position_x);
     case 9: return position_text(record->position_y);
@@ -110,9 +110,7 @@ QString results_grid_model::results_grid_cell_name(int row, int column) const
     const int k = column - fixed_columns;
     if (k >= record->no_parameters() || k >= shown().no_parameters())
         return {};
-    const QString text = single_to_string(record->parameter_value[size_t(k)], 10,
-                                          get_decimals_from_parameter_name(shown().parameter_name[k]));
-    return text.trimmed().compare(QLatin1String("NAN"), Qt::CaseInsensitive) == 0 ? QString() : text;
+    return parameter_value_text(shown().parameter_name[k], record->parameter_value[size_t(k)]);
 }
 
 color_ref results_grid_model::results_grid_cell_color(int row, int column) const

@@ -6,6 +6,7 @@
 
 #include "coating_line/analysis_methods.h"
 #include "coating_line/coating_line_globals.h"
+#include "coating_line/product_folders.h"
 #include "coating_line/sql_connection_dialog.h"
 #include "foundation/date_time_value.h"
 #include "foundation/grid_column_fit.h"
@@ -25,7 +26,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -34,22 +34,19 @@ namespace sql_database_page_unit {
 // Rows of the mirror's table shown on the page, newest first.
 constexpr int shown_rows = 1000;
 
-// A field as the grid shows it: a time in the program's date-time format; a floating value in
-// the digits of its column's precision, so that a single-precision column's 0.95 reads 0.95 and
-// not as the double it is read back as.
-QString cell_text(const QVariant& value)
+// A field as the grid shows it: a time in the program's date-time format; a floating value as
+// the Results page shows its column (the quality number, a parameter in its decimals).
+QString cell_text(const QString& column, const QVariant& value)
 {
     if (value.isNull())
         return {};
     switch (value.typeId()) {
     case QMetaType::QDateTime: return date_time_to_string(date_time_value(value.toDateTime()));
     case QMetaType::Float:
-    case QMetaType::Double: {
-        const double x = value.toDouble();
-        const bool single = std::isfinite(x) && std::fabs(x) <= std::numeric_limits<float>::max() &&
-                            double(float(x)) == x;
-        return float_to_text_general(x, single ? 7 : 15);
-    }
+    case QMetaType::Double:
+        return column.compare(QLatin1String("Quality_number"), Qt::CaseInsensitive) == 0
+                   ? single_to_string(value.toFloat(), 10, quality_number_decimals)
+                   : parameter_value_text(column, value.toFloat());
     default: return value.toString();
     }
 }
@@ -171,7 +168,7 @@ void Tfrontend_tovra::show_sql_grid(const sql_writer::rows_read& rows)
         const auto value = [&](int column) { return column < 0 ? QVariant() : values[column]; };
         QStringList row{QString()};
         for (int c : shown_columns)
-            row << cell_text(values[c]);
+            row << cell_text(rows.columns[c], values[c]);
         texts.push_back(std::move(row));
         keys.push_back(row_key_of(value(key_columns[0]).toDateTime(), value(key_columns[1]).toString(),
                                   value(key_columns[2]).toString(), value(key_columns[3]).toInt(),

@@ -8,13 +8,13 @@
 #include "foundation/plot/painter_drawing_target.h"
 #include "foundation/string_list_file.h"
 #include "foundation/user_dialogs.h"
+#include "foundation/wrapping_row_layout.h"
 #include "frontend/statistics_graphs.h"
 #include "frontend/statistics_graphs_dialog.h"
 #include "frontend/positional_settings.h"
 #include "frontend/tovra_main.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -37,7 +37,8 @@ void Tfrontend_tovra::build_statistics_graphs_page()
     auto* layout = new QVBoxLayout(Statistics_graphs);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* panel = new QWidget(Statistics_graphs);
-    auto* row = new QHBoxLayout(panel);
+    // On a narrow screen the browsing controls take a second line rather than widen the window.
+    auto* row = new wrapping_row_layout(panel);
     row->setContentsMargins(2, 1, 2, 1);
     row->setSpacing(10);
     statistics_graph_live_panel = new QPushButton(QStringLiteral("Live"), panel);
@@ -73,7 +74,6 @@ void Tfrontend_tovra::build_statistics_graphs_page()
              statistics_graphs_display_from_label, from_pane_id_label, statistics_graphs_display_to_label,
              to_pane_id_label, statistics_graphs_button_next, statistics_graphs_button_jump_next})
         row->addWidget(control);
-    row->addStretch();
     layout->addWidget(panel);
     statistics_graphs_image = new line_image(Statistics_graphs);
     statistics_graphs_image->setObjectName(QStringLiteral("statistics_graphs_image"));

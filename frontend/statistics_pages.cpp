@@ -5,6 +5,8 @@
 
 #include "coating_line/coating_line.h"
 #include "coating_line/operator_vocabulary.h"
+#include "coating_line/pane_statistics.h"
+#include "coating_line/product_folders.h"
 #include "coating_line/results_exports.h"
 #include "coating_line/results_tab.h"
 #include "foundation/key_line_settings.h"
@@ -51,6 +53,9 @@ QTableView* database_grid(QWidget* parent, const QString& name, statistics_table
 QString statistics_cell(const results_table::field& f, const QVariant& value, QColor& colour)
 {
     colour = QColor(160, 160, 255);
+    // A statistic in the digits of its parameter, as the Results page shows the parameter's values.
+    if (f.type == results_table::field_type::floating && !value.isNull())
+        return parameter_value_text(statistics_column_parameter(f.name), value.toFloat());
     return translate_this(table_field_text(value, f.type));
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
+#include "foundation/wrapping_row_layout.h"
 #include "objects/model_flags.h"
 #include "objects/object_printing.h"
 #include "views/report_w.h"
@@ -31,6 +32,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -39,6 +42,9 @@
 #include <exception>
 
 namespace {
+
+// The height of the tool bar's buttons and boxes: a line of them fits its 26 px.
+constexpr int tool_bar_control_height = 24;
 
 QLabel* panel(QWidget* parent, const QString& name, const QString& text)
 {
@@ -196,12 +202,14 @@ void Tfrontend_tovra::build_tool_bar()
 {
     toolbar_panel = new QWidget(this);
     toolbar_panel->setObjectName(QStringLiteral("toolbar_panel"));
-    toolbar_panel->setFixedHeight(26);
+    // One line of 26 px where the window is wide enough; on a narrower screen the controls that do
+    // not fit go to a further line, so that each stays whole and at hand.
+    toolbar_panel->setMinimumHeight(26);
     toolbar_panel->setAutoFillBackground(true);
     QPalette silver = toolbar_panel->palette();
     silver.setColor(QPalette::Window, QColor(192, 192, 192));
     toolbar_panel->setPalette(silver);
-    auto* row = new QHBoxLayout(toolbar_panel);
+    auto* row = new wrapping_row_layout(toolbar_panel);
     row->setContentsMargins(2, 1, 2, 1);
 
     online_panel2 = panel(toolbar_panel, QStringLiteral("online_panel2"), QStringLiteral("Offline"));
@@ -210,25 +218,13 @@ void Tfrontend_tovra::build_tool_bar()
     row->addWidget(online_panel2);
     Button4 = new QPushButton(QStringLiteral("Select product"), toolbar_panel);
     connect(Button4, &QPushButton::clicked, this, [this] { select_product(); });
+    Button4->setFixedHeight(tool_bar_control_height);
     row->addWidget(Button4);
     product_label = new QLabel(QStringLiteral("---"), toolbar_panel);
     row->addWidget(product_label);
     watch_modules = new QCheckBox(QStringLiteral("Watch modules"), toolbar_panel);
     row->addWidget(watch_modules);
-    global_profile_averaging_checkbox = new QCheckBox(QStringLiteral("Global averaging between"), toolbar_panel);
-    row->addWidget(global_profile_averaging_checkbox);
-    global_profile_averaging_min_editor = new QLineEdit(QStringLiteral("0"), toolbar_panel);
-    global_profile_averaging_min_editor->setMaximumWidth(50);
-    row->addWidget(global_profile_averaging_min_editor);
-    row->addWidget(new QLabel(QStringLiteral("and"), toolbar_panel));
-    global_profile_averaging_max_editor = new QLineEdit(QStringLiteral("5000"), toolbar_panel);
-    global_profile_averaging_max_editor->setMaximumWidth(50);
-    row->addWidget(global_profile_averaging_max_editor);
-    row->addWidget(new QLabel(QStringLiteral("mm."), toolbar_panel));
-    connect(global_profile_averaging_checkbox, &QCheckBox::toggled, this,
-            &Tfrontend_tovra::set_global_profile_averaging);
-    for (QLineEdit* editor : {global_profile_averaging_min_editor, global_profile_averaging_max_editor})
-        connect(editor, &QLineEdit::textChanged, this, &Tfrontend_tovra::set_global_profile_averaging);
+    row->addWidget(build_averaging_range());
     autoscale_checkbox = new QCheckBox(QStringLiteral("Autoscale graphs"), toolbar_panel);
     row->addWidget(autoscale_checkbox);
     Permanent_target_panel = panel(toolbar_panel, QStringLiteral("Permanent_target_panel"), QString());
@@ -239,8 +235,40 @@ void Tfrontend_tovra::build_tool_bar()
         target_panel->setFixedSize(162, 22);
         target_panel->installEventFilter(this);
     }
-    row->addStretch();
     client_layout->insertWidget(0, toolbar_panel);
+}
+
+QWidget* Tfrontend_tovra::build_averaging_range()
+{
+    // The switch, its range and their captions stay on one line together.
+    auto* range = new QWidget(toolbar_panel);
+    range->setObjectName(QStringLiteral("global_profile_averaging"));
+    // As wide as its parts: room left over in the tool bar would part the captions from their boxes.
+    range->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* line = new QHBoxLayout(range);
+    line->setContentsMargins(0, 0, 0, 0);
+    global_profile_averaging_checkbox = new QCheckBox(QStringLiteral("Global averaging between"), range);
+    line->addWidget(global_profile_averaging_checkbox);
+    global_profile_averaging_min_editor = new QLineEdit(QStringLiteral("0"), range);
+    line->addWidget(global_profile_averaging_min_editor);
+    line->addWidget(new QLabel(QStringLiteral("and"), range));
+    global_profile_averaging_max_editor = new QLineEdit(QStringLiteral("5000"), range);
+    line->addWidget(global_profile_averaging_max_editor);
+    line->addWidget(new QLabel(QStringLiteral("mm."), range));
+    for (QLineEdit* editor : {global_profile_averaging_min_editor, global_profile_averaging_max_editor}) {
+        // Room for a position of six digits, "100000" mm, whole.
+        QStyleOptionFrame option;
+        option.initFrom(editor);
+        const QSize text(editor->fontMetrics().horizontalAdvance(QStringLiteral("000000")),
+                         editor->fontMetrics().height());
+        editor->setFixedSize(
+            editor->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text + QSize(4, 0), editor).width(),
+            tool_bar_control_height);
+        connect(editor, &QLineEdit::textChanged, this, &Tfrontend_tovra::set_global_profile_averaging);
+    }
+    connect(global_profile_averaging_checkbox, &QCheckBox::toggled, this,
+            &Tfrontend_tovra::set_global_profile_averaging);
+    return range;
 }
 
 void Tfrontend_tovra::build_pages()

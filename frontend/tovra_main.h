@@ -633,6 +633,8 @@ private:
     void export_screenshot();
     void export_data();
     void build_tool_bar();
+    // The global averaging switch with its range, as one part of the tool bar.
+    QWidget* build_averaging_range();
     void build_pages();
     void build_menus();
     void set_supervisor_mode(bool on);

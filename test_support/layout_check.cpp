@@ -64,6 +64,9 @@ constexpr int most_rows = 60;
 constexpr QSize small_screen(1280, 800);
 // The room an edit box leaves between its frame and its text on either side.
 constexpr int edit_text_margin = 2;
+// Significant digits a displayed measured value never needs: a number with as many is a double
+// written out whole.
+constexpr int most_carried_digits = 14;
 
 QString quoted(const QString& text)
 {
@@ -353,6 +356,7 @@ private:
             columns_header = tree_view->header();
         const auto* tree = qobject_cast<const QTreeView*>(&view);
         QSet<int> reported_columns;
+        QSet<int> raw_columns;
         const QRect viewport = view.viewport()->rect();
         int rows = 0;
         for (QModelIndex first = view.indexAt(QPoint(1, 1)).siblingAtColumn(0); first.isValid() && rows < most_rows;
@@ -370,15 +374,37 @@ private:
                 const QRect rect = view.visualRect(index);
                 if (text.isEmpty() || rect.width() <= 0)
                     continue;
+                const QString caption = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+                const QString where =
+                    QStringLiteral(" column ") + (caption.isEmpty() ? QString::number(column) : quoted(caption));
                 if (const QString cut = cell_cut(view, index, text, rect); !cut.isEmpty()) {
                     reported_columns.insert(column);
-                    const QString caption =
-                        model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-                    add(view, QStringLiteral(" column ") + (caption.isEmpty() ? QString::number(column) : quoted(caption)),
-                        QStringLiteral("elided cell"), quoted(text) + u' ' + cut);
+                    add(view, where, QStringLiteral("elided cell"), quoted(text) + u' ' + cut);
+                }
+                if (!raw_columns.contains(column) && raw_number(text)) {
+                    raw_columns.insert(column);
+                    add(view, where, QStringLiteral("raw number"),
+                        quoted(text) + QStringLiteral(" carries more digits than a measured value has"));
                 }
             }
         }
+    }
+
+    // A number written with every digit of the double it is held in ("10.5124340057373"), where a
+    // column's format gives the digits its values carry: the digits from the first non-zero one to
+    // the last non-zero one are counted.
+    static bool raw_number(const QString& text)
+    {
+        static const QRegularExpression number(QStringLiteral("^\\s*-?(\\d*)\\.(\\d+)\\s*$"));
+        const QRegularExpressionMatch match = number.match(text);
+        if (!match.hasMatch())
+            return false;
+        QString digits = match.captured(1) + match.captured(2);
+        while (digits.startsWith(u'0'))
+            digits.remove(0, 1);
+        while (digits.endsWith(u'0'))
+            digits.chop(1);
+        return digits.size() >= most_carried_digits;
     }
 
     static QString cell_cut(QAbstractItemView& view, const QModelIndex& index, const QString& text, const QRect& rect)

@@ -1,7 +1,8 @@
 #pragma once
 
 // What a user cannot read in a shown window at the size it has: the buttons, labels, tabs, header
-// sections, item-view cells and edit boxes whose text does not fit, the visible sibling controls
+// sections, item-view cells and edit boxes whose text does not fit, the item-view cells that write
+// a number with every digit of its double, the visible sibling controls
 // that lie on each other, a menu bar folded into its extension, the graphs drawn with every point
 // outside their axes, and a window too large for a 1280 x 800 screen (one that cannot shrink to it,
 // or a dialog that opens larger). Findings are matched against an allowance file of tab-separated lines
@@ -22,7 +23,7 @@ struct layout_finding {
     QString window;  // the window's class, with its title for Qt's own classes; "(any window)" for graphs
     QString path;    // the control's place below the window (object names, else classes)
     QString kind;    // "cut text", "cut tab", "cut header", "elided cell", "cut edit", "overlap",
-                     // "folded menu bar", "plot outside", "larger than screen"
+                     // "folded menu bar", "plot outside", "larger than screen", "raw number"
     QString detail;  // the text and the room it has
 
     QString line() const;

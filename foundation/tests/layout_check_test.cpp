@@ -160,10 +160,10 @@ TEST(LayoutCheck, FindsAMenuBarFoldedIntoItsExtension)
     }
 }
 
-// Edit boxes narrower than their text, and windows a 1280 x 800 screen cannot hold: a window that
-// cannot shrink to it, a dialog that opens larger. A main window opening larger but able to shrink
-// is sound (the desktop fits it to the screen).
-TEST(LayoutCheck, FindsEditBoxesNarrowerThanTheirTextAndWindowsLargerThanTheScreen)
+// Edit boxes narrower than their text, windows a 1280 x 800 screen cannot hold (a window that
+// cannot shrink to it, a dialog that opens larger) and grid cells that write a double out whole.
+// A main window opening larger but able to shrink is sound (the desktop fits it to the screen).
+TEST(LayoutCheck, FindsEditBoxesNarrowerThanTheirTextWindowsLargerThanTheScreenAndRawNumbers)
 {
     const auto edit = [](QWidget& window, const char* name, int width, const char* text) {
         placed<QLineEdit>(window, name, {10, 10 + 30 * int(window.children().size()), width, 24})
@@ -222,6 +222,27 @@ TEST(LayoutCheck, FindsEditBoxesNarrowerThanTheirTextAndWindowsLargerThanTheScre
              return std::unique_ptr<QWidget>(std::move(dialog));
          },
          {}},
+        {"float columns, written out whole and in their columns' formats",
+         [] {
+             auto window = std::make_unique<QWidget>();
+             window->resize(700, 200);
+             auto* table = placed<QTableWidget>(*window, "grid", {10, 10, 680, 150});
+             const char* const columns[][3] = {{"Rs_avg", "10.5124340057373", "10.51"},
+                                               {"Rs_sigma", "0.00092181924264878", "  0.00092182"},
+                                               {"Quality_number", "0.9500000", "1234.5699463"},
+                                               {"Position", "10.00000000", "-12345.12"}};
+             table->setColumnCount(4);
+             table->setRowCount(2);
+             for (int c = 0; c < 4; ++c) {
+                 table->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromLatin1(columns[c][0])));
+                 table->setColumnWidth(c, 160);
+                 for (int r = 0; r < 2; ++r)
+                     table->setItem(r, c, new QTableWidgetItem(QString::fromLatin1(columns[c][r + 1])));
+             }
+             return window;
+         },
+         {{QStringLiteral("grid column \"Rs_avg\""), QStringLiteral("raw number")},
+          {QStringLiteral("grid column \"Rs_sigma\""), QStringLiteral("raw number")}}},
     };
     for (const window_case& c : cases) {
         SCOPED_TRACE(c.name);

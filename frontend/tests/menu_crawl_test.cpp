@@ -1,6 +1,7 @@
 // Every menu item and tool button of the operator window, triggered on the demonstration
 // installation in the real event loop: each must do something a user can see, come back and
-// leave the window standing, every window, dialog and page it shows readable (the layout check);
+// leave the window standing, every window, dialog and page it shows readable (the layout check)
+// on a large screen (1600 x 1000) and on the smallest one the program is used on (1280 x 800);
 // Exit, last, closes it. Offline, so that nothing the window does on
 // its own is credited to the item running; then again online while the line simulator drops
 // results that the window takes in, and inside an analysis method's SQL save, where an item may
@@ -67,10 +68,21 @@ void check(const std::vector<crawl_outcome>& outcomes, const std::vector<crawl_i
 
 class operator_menu_crawl : public demo_installation_test {};
 
-TEST_F(operator_menu_crawl, every_item_on_the_demonstration_offline)
+// The screens the crawls use, as a test name's part.
+const QSize screens[] = {{1600, 1000}, {1280, 800}};
+
+std::string screen_name(QSize screen)
+{
+    return std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+}
+
+class operator_menu_crawl_on_screen : public demo_installation_test, public testing::WithParamInterface<QSize> {};
+
+TEST_P(operator_menu_crawl_on_screen, every_item_on_the_demonstration_offline)
 {
     Tfrontend_tovra& w = create_window();
     w.go_offline();
+    w.resize(GetParam());
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTest::qWait(100);
@@ -92,7 +104,11 @@ TEST_F(operator_menu_crawl, every_item_on_the_demonstration_offline)
     layout.expect_all_allowed();
 }
 
-// The items shared out among the parts, which run side by side; Exit, last, in each.
+INSTANTIATE_TEST_SUITE_P(screens, operator_menu_crawl_on_screen, testing::ValuesIn(screens),
+                         [](const testing::TestParamInfo<QSize>& info) { return "screen_" + screen_name(info.param); });
+
+// The items shared out among the parts, which run side by side, each on one of the screens; Exit,
+// last, in each.
 class operator_menu_crawl_during_intake : public demo_installation_test, public testing::WithParamInterface<int> {
 protected:
     static constexpr int parts = 2;
@@ -102,6 +118,7 @@ TEST_P(operator_menu_crawl_during_intake, every_item_works_is_refused_or_is_list
 {
     Tfrontend_tovra& w = create_window();
     w.go_online();
+    w.resize(screens[GetParam() % std::size(screens)]);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     log_in(w);

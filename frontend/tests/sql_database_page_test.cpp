@@ -560,11 +560,15 @@ TEST_P(sql_mirror_window_driver_test, the_end_beside_a_locked_table_is_prompt_an
     EXPECT_FALSE(QFile::exists(folders.product_folder() + sql_mirror::waiting_rows_file));
 }
 
-TEST_F(sql_mirror_window_test, times_and_single_precision_numbers_read_as_the_program_writes_them)
+// The grid shows a float column as the Results page shows it: the quality number in seven decimals,
+// a parameter in its own decimals (8 without an entry), never the double the server gives.
+TEST_F(sql_mirror_window_test, times_and_numbers_read_as_the_results_page_shows_them)
 {
-    ASSERT_TRUE(db.exec("insert into P1 (Time, VN, Pane_index, Quality_number, Position_x) "
-                        "values ('2026-12-14 20:29:53', 'VN1', '7', 0.95, 12), "
-                        "('2026-12-14 20:30:00', 'VN1', '8', 1234.5678, NULL)"));
+    folders.write("database/products/P1/tovra_decimals.ini", {"Rs\t2"});
+    ASSERT_TRUE(db.exec("alter table P1 add Rs float, add Tv double"));
+    ASSERT_TRUE(db.exec("insert into P1 (Time, VN, Pane_index, Quality_number, Position_x, Rs, Tv) "
+                        "values ('2026-12-14 20:29:53', 'VN1', '7', 0.95, 12, 10.5124340057373, 0.00092181924264878), "
+                        "('2026-12-14 20:30:00', 'VN1', '8', 1234.5, NULL, NULL, 0.5)"));
     Tfrontend_tovra& w = create_window();
     w.show();
     QTest::mouseClick(w.PageControl->tabBar(), Qt::LeftButton, {},
@@ -573,12 +577,18 @@ TEST_F(sql_mirror_window_test, times_and_single_precision_numbers_read_as_the_pr
     std::map<QString, int> column;
     for (int c = 0; c < w.DBGrid2->columnCount(); ++c)
         column[w.DBGrid2->horizontalHeaderItem(c)->text()] = c;
-    const auto cell = [&](int row, const char* title) { return w.DBGrid2->item(row, column.at(title))->text(); };
+    const auto cell = [&](int row, const char* title) {
+        return w.DBGrid2->item(row, column.at(title))->text().trimmed();
+    };
     EXPECT_EQ(cell(1, "Time"), date_time_to_string(date_time_value(QDateTime(QDate(2026, 12, 14), QTime(20, 29, 53)))));
-    EXPECT_EQ(cell(1, "Quality_number"), "0.95") << "a float column's value, not the double it reads back as";
-    EXPECT_EQ(cell(0, "Quality_number"), "1234.57") << "a float column's six digits, as the server gives them";
+    EXPECT_EQ(cell(1, "Quality_number"), "0.9500000") << "a float column's value, not the double it reads back as";
+    EXPECT_EQ(cell(0, "Quality_number"), "1234.5000000");
+    EXPECT_EQ(cell(1, "Rs"), "10.51");
+    EXPECT_EQ(cell(1, "Tv"), "0.00092182");
+    EXPECT_EQ(cell(0, "Tv"), "0.50000000");
     EXPECT_EQ(cell(1, "Position_x"), "12");
     EXPECT_EQ(cell(0, "Position_x"), "") << "an empty field stays empty";
+    EXPECT_EQ(cell(0, "Rs"), "");
 }
 
 TEST_F(sql_mirror_window_test, a_pass_reads_only_the_newest_thousand_rows_once)

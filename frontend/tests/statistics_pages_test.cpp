@@ -209,6 +209,8 @@ protected:
                                 {"Tolerated minimum 1", "0.5"},
                                 {"Tolerated maximum 1", "0.9"},
                                 {"Critical quantity (yes/no) 1", "yes"}});
+        // Tv in three decimals; Rs has no entry.
+        folders.write("database/products/glass_a/tovra_decimals.ini", {"Tv\t3"});
         poi_tovra_results made_before;
         made_before.add_parameter("Rs");
         made_before.writetofile(folders.product_folder() + "results.brs");
@@ -277,6 +279,19 @@ TEST_F(statistics_of_a_grown_line_test, a_parameter_the_store_has_no_column_for_
     w.pane_selection_statistics->setCurrentText(long_pane.left(30));
     ASSERT_EQ(shown_rows(w.DBGrid_statistics), 1);
     EXPECT_EQ(cell_text(w.DBGrid_statistics, 0, 2), long_pane.left(30));
+
+    // The statistics read in the decimals of their parameters, as the Results page shows the
+    // parameters, not as the doubles they are stored in.
+    w.pane_selection_statistics->setCurrentText("1");
+    ASSERT_EQ(shown_rows(w.DBGrid_statistics), 1);
+    const QAbstractItemModel& grid = *w.DBGrid_statistics->model();
+    std::map<QString, QString> shown;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        shown[grid.headerData(c, Qt::Horizontal).toString()] = cell_text(w.DBGrid_statistics, 0, c).trimmed();
+    EXPECT_EQ(shown["Tv_avg"], "0.700");
+    EXPECT_EQ(shown["Tv_sigma"], "0.100");
+    EXPECT_EQ(shown["Tv_min"], "0.600");
+    EXPECT_EQ(shown["Rs_avg"], "10.00000000");
 }
 
 TEST_F(statistics_of_a_grown_line_test, a_restart_in_the_middle_of_a_pane_gives_the_rows_of_a_run_without_it)

@@ -5,16 +5,21 @@
 #include "coating_line/results_tab.h"
 #include "foundation/modal_dialog.h"
 #include "frontend/shutdown_signals.h"
+#include "test_support/layout_check.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <csignal>
 #include <stdexcept>
@@ -232,7 +237,8 @@ TEST_F(operator_window_test, an_offscreen_grab_shows_tool_bar_pages_and_results)
     folders.write_objects({});
     folders.write("database/current_product/glass_a", {});
     Tfrontend_tovra& w = create_window();
-    w.resize(1303, 644);
+    // Wide enough for the tool bar's one line.
+    w.resize(1600, 644);
     w.show();
     w.PageControl->setCurrentWidget(w.results);
     QApplication::processEvents();
@@ -249,13 +255,63 @@ TEST_F(operator_window_test, an_offscreen_grab_shows_tool_bar_pages_and_results)
 
     const QImage grab = w.grab().toImage();
     ASSERT_FALSE(grab.isNull());
-    const QPoint bar = w.toolbar_panel->mapTo(&w, QPoint(w.toolbar_panel->width() - 3, 12));
+    // The bar's own background shows beside its last control.
+    int controls_end = 0;
+    for (const QWidget* control : w.toolbar_panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        controls_end = std::max(controls_end, control->geometry().right());
+    ASSERT_LT(controls_end + 3, w.toolbar_panel->width());
+    const QPoint bar = w.toolbar_panel->mapTo(&w, QPoint(controls_end + 3, 12));
     EXPECT_EQ(grab.pixelColor(bar), QColor(192, 192, 192));
     EXPECT_EQ(w.toolbar_panel->height(), 26);
     EXPECT_LT(w.toolbar_panel->mapTo(&w, QPoint(0, 0)).y(), w.PageControl->mapTo(&w, QPoint(0, 0)).y());
     const QPoint grid = w.results->results_grid->mapTo(&w, QPoint(0, 0));
     EXPECT_TRUE(w.results->results_grid->isVisible());
     EXPECT_GT(grid.y(), w.PageControl->mapTo(&w, QPoint(0, 0)).y());
+}
+
+// On the smallest screen the program is used on the window fits, its tool bar shows every control
+// whole (the tool bar takes a second line), and the last pages are reached with the tab bar's arrow.
+TEST_F(operator_window_test, on_a_1280_by_800_screen_every_control_and_page_is_at_hand)
+{
+    folders.write_objects({});
+    folders.write("database/current_product/glass_a", {});
+    Tfrontend_tovra& w = create_window();
+    w.resize(1280, 800);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_EQ(w.product_label->text(), "Current product: glass_a");
+    QApplication::processEvents();
+    EXPECT_EQ(w.size(), QSize(1280, 800));
+    EXPECT_LE(w.minimumSizeHint().width(), 1280);
+
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             w.online_panel2, w.Button4, w.watch_modules, w.global_profile_averaging_min_editor,
+             w.global_profile_averaging_max_editor, w.autoscale_checkbox, w.Permanent_target_panel,
+             w.temporary_target_panel}) {
+        SCOPED_TRACE(control->objectName().toStdString() + " " + control->metaObject()->className());
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_TRUE(w.rect().contains(QRect(control->mapTo(&w, QPoint(0, 0)), control->size())));
+    }
+    EXPECT_EQ(layout_faults(*w.toolbar_panel), QStringList()) << "the range 0 ... 5000 whole, nothing cut";
+    EXPECT_LT(w.toolbar_panel->mapTo(&w, QPoint(0, w.toolbar_panel->height())).y(),
+              w.PageControl->mapTo(&w, QPoint(0, 0)).y() + 1);
+
+    QTabBar* tabs = w.PageControl->tabBar();
+    QToolButton* forward = nullptr;
+    for (QToolButton* arrow : tabs->findChildren<QToolButton*>())
+        if (arrow->arrowType() == Qt::RightArrow)
+            forward = arrow;
+    ASSERT_NE(forward, nullptr);
+    for (QWidget* page : {w.Panes, w.Predict}) {
+        const int index = w.PageControl->indexOf(page);
+        for (int clicks = 0; clicks < 40 && !tabs->rect().contains(tabs->tabRect(index)); ++clicks) {
+            ASSERT_TRUE(forward->isVisible() && w.rect().contains(QRect(forward->mapTo(&w, QPoint(0, 0)), forward->size())))
+                << "the arrow is on the screen";
+            QTest::mouseClick(forward, Qt::LeftButton);
+        }
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        EXPECT_EQ(w.PageControl->currentWidget(), page) << w.PageControl->tabText(index).toStdString();
+    }
 }
 
 TEST_F(operator_window_test, a_click_beside_every_object_of_the_overview_opens_the_factory_dialog)
