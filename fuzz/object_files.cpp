@@ -4,6 +4,8 @@
 #include "objects/generic_keldo_object.h"
 
 #include <cstdlib>
+#include <map>
+#include <utility>
 
 bool load_object_from_bytes(generic_keldo_object& object, const uint8_t* data, size_t size)
 {
@@ -34,7 +36,20 @@ generic_keldo_object& reused_object::fresh()
 void load_object_of_kind(const uint8_t* data, size_t size, int32_t kinds, object_of_kind make)
 {
     const fuzz_choice input = pick_kind(data, size, kinds);
-    load_object_from_bytes(*make(input.kind), input.data, input.size);
+    // Never destroyed, as the application: Qt's globals may be gone before the end of the process.
+    static auto& windows = *new std::map<std::pair<object_of_kind, int32_t>, reused_object>;
+    const std::pair kind(make, input.kind);
+    if (const auto found = windows.find(kind); found != windows.end()) {
+        load_object_from_bytes(found->second.fresh(), input.data, input.size);
+        return;
+    }
+    std::unique_ptr<generic_keldo_object> object = make(input.kind);
+    if (dynamic_cast<Tgeneric_keldo_object*>(object.get())) {
+        generic_keldo_object& window = windows.try_emplace(kind, std::move(object)).first->second.fresh();
+        load_object_from_bytes(window, input.data, input.size);
+        return;
+    }
+    load_object_from_bytes(*object, input.data, input.size);
 }
 
 void add_object_seeds(seed_files& seeds, int32_t kinds, object_of_kind make)

@@ -33,7 +33,9 @@ private:
 
 // A sample object of each kind of a target, numbered from 0.
 using object_of_kind = std::unique_ptr<generic_keldo_object> (*)(int32_t kind);
-// The first byte picks one of `kinds` kinds; the rest is loaded as that object's file.
+// The first byte picks one of `kinds` kinds; the rest is loaded as that object's file. An object of
+// the older model, which is its own window, is made once per kind and set back before each input;
+// the others are made for each input.
 void load_object_of_kind(const uint8_t* data, size_t size, int32_t kinds, object_of_kind make);
 // One seed per kind: the file its sample saves, behind the kind's byte.
 void add_object_seeds(seed_files& seeds, int32_t kinds, object_of_kind make);

@@ -4,7 +4,8 @@
 // A crash, a sanitizer report, an input that takes more than 10 s or an allocation beyond 2 GiB fails
 // the run, as under libFuzzer with the options of `make fuzz`. The time counted is the processor
 // time the run spends, which other work on a busy machine does not stretch. The first input has
-// 120 s: a target builds its windows on its first call, which takes long under the sanitizers.
+// 120 s: a target builds its windows on its first call, which takes long under the sanitizers. The
+// closing line gives the processor time per input after the first, the measure of a target's speed.
 #include "fuzz/fuzz_environment.h"
 #include "fuzz/fuzz_target.h"
 
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include <sys/time.h>
 #include <unistd.h>
@@ -53,6 +55,13 @@ void limit_processor_time(unsigned seconds)
     setitimer(ITIMER_PROF, &limit, nullptr);
 }
 
+double processor_seconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 fuzz_target_entry& entry_of(const char* name)
 {
     for (fuzz_target_entry& entry : fuzz_targets())
@@ -88,6 +97,8 @@ int replay(const fuzz_target_entry& target, const QStringList& folders)
         target.prepare();
     std::signal(SIGPROF, input_took_too_long);
     int inputs = 0;
+    // From the end of the first input, which builds what the target keeps.
+    double after_first_input = 0;
     for (const QString& folder : folders) {
         QStringList files;
         if (QFileInfo(folder).isFile())
@@ -108,10 +119,15 @@ int replay(const fuzz_target_entry& target, const QStringList& folders)
             target.run(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
             end_fuzz_input();
             limit_processor_time(0);
-            ++inputs;
+            if (++inputs == 1)
+                after_first_input = processor_seconds();
         }
     }
-    std::printf("%s: %d inputs read\n", target.name, inputs);
+    std::printf("%s: %d inputs read", target.name, inputs);
+    if (inputs > 1)
+        std::printf(", %.1f ms of processor time per input after the first",
+                    (processor_seconds() - after_first_input) * 1000 / (inputs - 1));
+    std::printf("\n");
     return inputs > 0 ? 0 : 1;
 }
 

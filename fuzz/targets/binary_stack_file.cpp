@@ -12,12 +12,13 @@
 
 FUZZ_TARGET(binary_stack_file)
 {
-    // Built once and never destroyed, as the application; the reader clears the stack before it reads.
-    static Tlayer_controller* const stack = fuzz_stack_of({}).release();
+    // An empty stack: the reader reads into it directly, where into a stack holding entries (the last
+    // input's) it reads into a stack of its own, built for each input, and moves what it read over.
+    Tlayer_controller& stack = reused_fuzz_stack({});
     QBuffer buffer;
     buffer.setData(reinterpret_cast<const char*>(data), qsizetype(size));
     buffer.open(QIODevice::ReadOnly);
-    import_binary_stream(*stack, buffer, true, true, true, 1.0f);
+    import_binary_stream(stack, buffer, true, true, true, 1.0f);
 }
 
 FUZZ_SEEDS(binary_stack_file)

@@ -1,12 +1,11 @@
 // The collector's "*.3d" files: the plot parameters and the parameter axis, loaded into the "3D
 // plot parameters" dialog and taken from it as its Load and OK buttons do, then drawn over a
 // collector of three spectra in the 2-D, 3-D or gray-map view the file chooses.
-#include "foundation/plot/page_transform.h"
 #include "fuzz/fuzz_environment.h"
 #include "fuzz/fuzz_target.h"
+#include "fuzz/page_drawing.h"
 #include "spectra/collector_dialogs.h"
 #include "spectra/collector_main.h"
-#include "test_support/recording_drawing_target.h"
 
 namespace {
 
@@ -25,19 +24,6 @@ Tcollector_main& collector_of_three()
     return *collector;
 }
 
-void draw(Tcollector_main& collector)
-{
-    recording_drawing_target page;
-    initialize_drawing_globals();
-    pixel_maxx = 2970;
-    pixel_maxy = 2100;
-    current_dc = &page;
-    measure_textextent_dc = &page;
-    collector.do_plot(page);
-    current_dc = nullptr;
-    measure_textextent_dc = nullptr;
-}
-
 }  // namespace
 
 FUZZ_TARGET(collector_view_3d)
@@ -51,7 +37,7 @@ FUZZ_TARGET(collector_view_3d)
     static Tplotpara_dialog_3d* const dialog = new Tplotpara_dialog_3d;
     dialog->copy_parameters_3d(plot_para, parameter_axis);
     if (dialog->set_new_parameters_3d(collector.plotpara, collector.p_axis))
-        draw(collector);
+        draw_on_fuzz_page([&](drawing_target& page) { collector.do_plot(page); });
 }
 
 FUZZ_SEEDS(collector_view_3d)

@@ -1,10 +1,9 @@
 // ".2d" plot parameter files, read and then drawn over a small graph as a window paints them.
 #include "foundation/plot/bare_plot.h"
-#include "foundation/plot/page_transform.h"
 #include "foundation/plot/xy_plotparameter_object.h"
 #include "fuzz/fuzz_environment.h"
 #include "fuzz/fuzz_target.h"
-#include "test_support/recording_drawing_target.h"
+#include "fuzz/page_drawing.h"
 
 #include <vector>
 
@@ -12,17 +11,11 @@ namespace {
 
 void plot_on_page(xy_plotparameter_object& plot_para)
 {
-    recording_drawing_target page;
-    initialize_drawing_globals();
-    pixel_maxx = 2970;
-    pixel_maxy = 2100;
-    current_dc = &page;
-    measure_textextent_dc = &page;
     const std::vector<float> x{400, 500, 600, 700};
     const std::vector<float> y{0.1f, 0.4f, 0.3f, 0.2f};
-    bare_plot(x, y, false, x.front(), x.back(), int32_t(x.size()), plot_para);
-    current_dc = nullptr;
-    measure_textextent_dc = nullptr;
+    draw_on_fuzz_page([&](drawing_target&) {
+        bare_plot(x, y, false, x.front(), x.back(), int32_t(x.size()), plot_para);
+    });
 }
 
 }  // namespace
