@@ -3,9 +3,14 @@
 
 Usage: ratios.py <benchmark output in JSON>
 
-Each line: the entry, its reference, their median real times (the medians of the repetitions when
-the run repeated them, else the single times) and the entry's time divided by the reference's.
-Pairs whose entries the run left out are skipped.
+Each line: the entry's median real time divided by its reference's (the medians of the repetitions
+when the run repeated them, else the single times), the same for their processor times, and the
+entries with their real times. On a busy machine a single-threaded kernel's real time includes the
+time other processes held its core, which may differ between the entry and its reference; its
+processor time does not. The fit thread's entries share their work between two threads and are
+timed by the wall clock: for them the real times count. Pairs whose entries the run left out are
+skipped. Run the benchmarks with --benchmark_enable_random_interleaving=true so that a change of the
+machine's load falls on an entry and its reference alike.
 """
 
 import json
@@ -31,12 +36,13 @@ PAIRS = [
 
 
 def medians(output):
-    """Entry name -> real time in nanoseconds: the median aggregate where there is one."""
+    """Entry name -> (real time, processor time) in nanoseconds: the median aggregate where there is one."""
     times = {}
     scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
     for entry in output["benchmarks"]:
         name = entry.get("run_name", entry["name"])
-        nanoseconds = entry["real_time"] * scale[entry.get("time_unit", "ns")]
+        unit = scale[entry.get("time_unit", "ns")]
+        nanoseconds = (entry["real_time"] * unit, entry["cpu_time"] * unit)
         if entry.get("run_type") == "aggregate":
             if entry.get("aggregate_name") == "median":
                 times[name] = nanoseconds
@@ -51,10 +57,12 @@ def main(arguments):
         return 2
     with open(arguments[0]) as file:
         times = medians(json.load(file))
+    print("  real    cpu")
     for entry, reference in PAIRS:
         if entry in times and reference in times:
-            ratio = times[entry] / times[reference]
-            print(f"{ratio:6.2f}x  {entry} {times[entry] / 1e3:.2f} us / {reference} {times[reference] / 1e3:.2f} us")
+            (real, cpu), (reference_real, reference_cpu) = times[entry], times[reference]
+            print(f"{real / reference_real:5.2f}x {cpu / reference_cpu:5.2f}x  "
+                  f"{entry} {real / 1e3:.2f} us / {reference} {reference_real / 1e3:.2f} us")
     return 0
 
 

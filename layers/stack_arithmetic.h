@@ -11,14 +11,15 @@
 #include <cmath>
 #include <numbers>
 
-// a / b as a conj(b) / |b|^2; a divisor of modulus 0 gives 1e10 + 1e10 i.
+// a / b as a conj(b) times the reciprocal of |b|^2 (one division, the dearest operation of the
+// vectors); a divisor of modulus 0 gives 1e10 + 1e10 i.
 inline Tcomplex guarded_quotient(Tcomplex a, Tcomplex b)
 {
     const double divisor = b.real() * b.real() + b.imag() * b.imag();
     const bool usable = divisor > 0;
-    const double safe = usable ? divisor : 1.0;
-    const double re = (a.real() * b.real() + a.imag() * b.imag()) / safe;
-    const double im = (a.imag() * b.real() - a.real() * b.imag()) / safe;
+    const double inverse = 1.0 / (usable ? divisor : 1.0);
+    const double re = (a.real() * b.real() + a.imag() * b.imag()) * inverse;
+    const double im = (a.imag() * b.real() - a.real() * b.imag()) * inverse;
     return {usable ? re : 1e10, usable ? im : 1e10};
 }
 
@@ -85,13 +86,13 @@ inline Tcomplex phase_factor(Tcomplex delta)
     return phase_beyond_range(delta) ? phase_factor_beyond_range(delta) : phase_factor_in_range(delta);
 }
 
-// x / d; a divisor of modulus 0 gives 1e10 + 1e10 i.
+// x / d, as guarded_quotient; the reciprocal of d serves every x divided by the same d.
 inline Tcomplex divided(Tcomplex x, Tcomplex d)
 {
     const double divisor = d.real() * d.real() + d.imag() * d.imag();
     const bool usable = divisor > 0;
-    const double safe = usable ? divisor : 1.0;
-    const Tcomplex quotient = product(x, {d.real() / safe, -d.imag() / safe});
+    const double inverse = 1.0 / (usable ? divisor : 1.0);
+    const Tcomplex quotient = product(x, {d.real() * inverse, -d.imag() * inverse});
     return {usable ? quotient.real() : 1e10, usable ? quotient.imag() : 1e10};
 }
 
@@ -169,6 +170,43 @@ inline void add_boundary_above(const boundary_coefficients& b, const film_phase&
     const Tcomplex transmitted = divided(product(product(b.tau_back, film.phase), a.trans), denominator);
     a.refl = reflection_with_boundary_above(b, film, a.refl);
     a.trans = transmitted;
+}
+
+// A boundary without reflection and transmission factors of its own (between layers of admittance
+// lower and upper) and the film before it added to the amplitudes of a run in one quotient. With
+// N = lower - upper, D = lower + upper (so rho = N / D, tau = 2 lower / D, tau_back = 2 upper / D)
+// and the round trip X = r e^{2i delta}, light going down (Down) gets r' = (D X - N) / (D - N X) and
+// t' = 2 upper e^{i delta} t / (D - N X), light going up r' = (D X + N) / (D + N X) and
+// t' = 2 lower e^{i delta} t / (D + N X): add_boundary_above and add_boundary_below with rho, tau and
+// tau_back written out, one division in place of the boundary's and the run's. Media of equal
+// admittance form no boundary; a zero divisor gives 1e10 + 1e10 i. Without Transmission only the
+// reflection amplitude is computed.
+template <bool Down, bool Transmission>
+inline void add_plain_boundary(Tcomplex lower, Tcomplex upper, const film_phase& film, run_amplitudes& a)
+{
+    const Tcomplex n = {lower.real() - upper.real(), lower.imag() - upper.imag()};
+    const Tcomplex d = {lower.real() + upper.real(), lower.imag() + upper.imag()};
+    const Tcomplex round_trip = product(a.refl, film.phase_2);
+    const Tcomplex n_round_trip = product(n, round_trip);
+    const Tcomplex d_round_trip = product(d, round_trip);
+    const double sign = Down ? -1.0 : 1.0;
+    const Tcomplex denominator = {d.real() + sign * n_round_trip.real(), d.imag() + sign * n_round_trip.imag()};
+    const Tcomplex numerator = {d_round_trip.real() + sign * n.real(), d_round_trip.imag() + sign * n.imag()};
+    const double divisor = denominator.real() * denominator.real() + denominator.imag() * denominator.imag();
+    const bool usable = divisor > 0;
+    const double inverse = 1.0 / (usable ? divisor : 1.0);
+    const Tcomplex reciprocal = {denominator.real() * inverse, -denominator.imag() * inverse};
+    const bool same = lower.real() == upper.real() && lower.imag() == upper.imag();
+    const Tcomplex refl = product(numerator, reciprocal);
+    a.refl = {same ? round_trip.real() : (usable ? refl.real() : 1e10),
+              same ? round_trip.imag() : (usable ? refl.imag() : 1e10)};
+    if constexpr (Transmission) {
+        const Tcomplex passed = product(film.phase, a.trans);
+        const Tcomplex side = Down ? upper : lower;
+        const Tcomplex trans = product(product({2.0 * side.real(), 2.0 * side.imag()}, passed), reciprocal);
+        a.trans = {same ? passed.real() : (usable ? trans.real() : 1e10),
+                   same ? passed.imag() : (usable ? trans.imag() : 1e10)};
+    }
 }
 
 // The amplitudes of the coherent run between the layers index_1 < index_2 for light from index_1

@@ -242,9 +242,10 @@ block_arrays carve(flattened_stack& stack, size_t groups, size_t spaces, size_t 
 // run's first boundary (rho and tau going up, -rho and tau_back going down), else the next
 // boundary and the film before it added to the amplitudes (Down: light going down). The boundary
 // lies between layers of admittance lower and upper and has the reflection and transmission
-// factors given; with SameBoundary it is the same at every point, solved beforehand (same).
+// factors given; with SameBoundary it is the same at every point, solved beforehand (same); with
+// Plain it has no factors of its own and joins the run in one quotient (add_plain_boundary).
 // Without Transmission only the reflection amplitudes are computed.
-template <bool Down, bool Transmission, bool SameBoundary>
+template <bool Down, bool Transmission, bool SameBoundary, bool Plain = false>
 [[gnu::always_inline]] inline void run_step(size_t count, bool first_boundary, const boundary_coefficients same,
                      const double* __restrict lower_re, const double* __restrict lower_im,
                      const double* __restrict upper_re, const double* __restrict upper_im,
@@ -266,6 +267,23 @@ template <bool Down, bool Transmission, bool SameBoundary>
             if constexpr (Transmission) {
                 trans_re[i] = Down ? b.tau_back.real() : b.tau.real();
                 trans_im[i] = Down ? b.tau_back.imag() : b.tau.imag();
+            }
+        }
+        return;
+    }
+    if constexpr (Plain && !SameBoundary) {
+        // vectorised in basic avx2 avx512f
+        for (size_t i = 0; i < count; ++i) {
+            const film_phase film{{phase_re[i], phase_im[i]}, {phase_2_re[i], phase_2_im[i]}};
+            run_amplitudes a{{refl_re[i], refl_im[i]}, {}};
+            if constexpr (Transmission)
+                a.trans = {trans_re[i], trans_im[i]};
+            add_plain_boundary<Down, Transmission>({lower_re[i], lower_im[i]}, {upper_re[i], upper_im[i]}, film, a);
+            refl_re[i] = a.refl.real();
+            refl_im[i] = a.refl.imag();
+            if constexpr (Transmission) {
+                trans_re[i] = a.trans.real();
+                trans_im[i] = a.trans.imag();
             }
         }
         return;
@@ -469,6 +487,11 @@ template <bool Down, bool Transmission>
             boundary_between({lower_re[0], lower_im[0]}, {upper_re[0], upper_im[0]}, reflection[0], transmission[0]),
             lower_re, lower_im, upper_re, upper_im, reflection, transmission, a.phase_re + f, a.phase_im + f,
             a.phase_2_re + f, a.phase_2_im + f, refl_re, refl_im, trans_re, trans_im);
+    else if (plain_boundary(*a.stack, q))
+        run_step<Down, Transmission, false, true>(count, first_boundary, {}, lower_re, lower_im, upper_re, upper_im,
+                                                  reflection, transmission, a.phase_re + f, a.phase_im + f,
+                                                  a.phase_2_re + f, a.phase_2_im + f, refl_re, refl_im, trans_re,
+                                                  trans_im);
     else
         run_step<Down, Transmission, false>(count, first_boundary, {}, lower_re, lower_im, upper_re, upper_im,
                                             reflection, transmission, a.phase_re + f, a.phase_im + f,

@@ -121,8 +121,9 @@ namespace {
     const float d = static_cast<float>(w * w + (v * omega_tau) * (v * omega_tau));
     const bool absorbs = nu > gap && d != 0.0f;
     const double above = v - gap;
+    // nu d, a product of two singles, is exact in double: one division in place of two.
     const auto value = static_cast<float>(double(strength) * strength * omega_0 * omega_tau * above * above
-                                          / (absorbs ? v : 1.0) / (absorbs ? d : 1.0f));
+                                          / (absorbs ? v * d : 1.0));
     return absorbs ? value : 0.0f;
 }
 

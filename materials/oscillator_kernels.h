@@ -95,16 +95,15 @@ inline void root_at_single_phase(double re, double im, double& re_out, double& i
     im_out = r == 0 ? 0.0 : (y < 0 ? -y : y);
 }
 
-// a / b for complex doubles; 1e10 + 1e10 i for a zero divisor.
+// a / b for complex doubles, a conj(b) times the reciprocal of |b|^2 (one division, the dearest
+// operation of the vectors); 1e10 + 1e10 i for a zero divisor.
 inline void quotient(double a_re, double a_im, double b_re, double b_im, double& re, double& im)
 {
     const double divisor = b_re * b_re + b_im * b_im;
     const bool usable = divisor > 0;
-    const double safe = usable ? divisor : 1.0;
-    const double q_re = (a_re * b_re + a_im * b_im) / safe;
-    const double q_im = (a_im * b_re - a_re * b_im) / safe;
-    re = usable ? q_re : 1e10;
-    im = usable ? q_im : 1e10;
+    const double inverse = 1.0 / (usable ? divisor : 1.0);
+    re = usable ? (a_re * b_re + a_im * b_im) * inverse : 1e10;
+    im = usable ? (a_im * b_re - a_re * b_im) * inverse : 1e10;
 }
 
 // The harmonic oscillator averaged over a Gaussian distribution of resonance positions of width
@@ -145,9 +144,10 @@ inline void quotient(double a_re, double a_im, double b_re, double b_im, double&
     double s2_im = 0;
     // weight / (1 + u^power) with u = (A - omega_to) / (factor sigma).
     const auto add_damped = [&](double weight, double factor, int power) {
-        const double d = factor * width;
-        const double u_re = shifted_re / d;
-        const double u_im = a_im / d;
+        // The same at every point: a loop over a grid takes it once.
+        const double inverse = 1.0 / (factor * width);
+        const double u_re = shifted_re * inverse;
+        const double u_im = a_im * inverse;
         const double u2_re = u_re * u_re - u_im * u_im;
         const double u2_im = u_re * u_im + u_im * u_re;
         double p_re = u2_re;

@@ -371,6 +371,30 @@ TEST(StackSpectrum, AbsorbingStacksMatchTheCharacteristicMatrices)
     }
 }
 
+// Between two films of one dispersive material there is no boundary: from either side, for s and
+// p, the pair reflects and transmits as one film of their summed thickness.
+TEST(StackSpectrum, TwoFilmsOfOneDispersiveMaterialActAsOneFilm)
+{
+    const complex n(2.1, 0.05);
+    flattened_stack pair = stack_top_down({medium(1.0), film(n, 40), film(n, 60), film(1.46, 90), medium(1.52)});
+    flattened_stack one = stack_top_down({medium(1.0), film(n, 100), film(1.46, 90), medium(1.52)});
+    const std::vector<float> wavenumbers = wavenumbers_from(9000, 61.5f, 150);
+    fill_spectrum(pair, wavenumbers);
+    fill_spectrum(one, wavenumbers);
+    for (float angle : {0.0f, 40.0f, 140.0f}) {
+        r_t_spectrum of_pair;
+        r_t_spectrum of_one;
+        ASSERT_EQ(compute_r_t_spectrum(pair, angle, of_pair), 0);
+        ASSERT_EQ(compute_r_t_spectrum(one, angle, of_one), 0);
+        for (size_t i = 0; i < wavenumbers.size(); ++i) {
+            ASSERT_NEAR(of_pair.refl_s[i], of_one.refl_s[i], 1e-6) << angle << " " << wavenumbers[i];
+            ASSERT_NEAR(of_pair.trans_s[i], of_one.trans_s[i], 1e-6) << angle << " " << wavenumbers[i];
+            ASSERT_NEAR(of_pair.refl_p[i], of_one.refl_p[i], 1e-6) << angle << " " << wavenumbers[i];
+            ASSERT_NEAR(of_pair.trans_p[i], of_one.trans_p[i], 1e-6) << angle << " " << wavenumbers[i];
+        }
+    }
+}
+
 TEST(StackSpectrum, IncidenceMediumCanBeReplacedForAttenuatedTotalReflection)
 {
     // A prism of n 1.5 replaces the air above a thin absorbing film on water.
