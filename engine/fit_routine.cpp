@@ -44,32 +44,46 @@ void fit_routine::on_main_thread(Call call)
 
 void fit_routine::Execute()
 {
-    on_main_thread([this] { keldo.update_plot(); });
-    on_main_thread([this] { no_of_trials = keldo.fit_parameters->do_all_grid_fits(); });
+    // The opening (first plot, grid fits, simplex), the passes and the ending each take as few
+    // hand-overs as they can: on a busy machine every hand-over may wait for the scheduler.
     bool prepared = false;
-    on_main_thread([this, &prepared] { prepared = downhill_simplex_initialize(); });
+    on_main_thread([this, &prepared] {
+        keldo.update_plot();
+        no_of_trials = keldo.fit_parameters->do_all_grid_fits();
+        prepared = downhill_simplex_initialize();
+        if (prepared) {
+            fitting_on();
+            return;
+        }
+        show_message(QStringLiteral("Preparation of fitting routine failed!"));
+        keldo.fitting_flag = false;
+        // Start reads "Start" again and a sequence of sets goes no further.
+        keldo.global_stop();
+    });
     if (!prepared) {
-        on_main_thread([this] {
-            show_message(QStringLiteral("Preparation of fitting routine failed!"));
-            keldo.fitting_flag = false;
-            // Start reads "Start" again and a sequence of sets goes no further.
-            keldo.global_stop();
-        });
+        hand_over.finish();
         return;
     }
-    on_main_thread([this] { fitting_on(); });
     pass_state state;
     bool passes_ended = false;
     // Each call carries the passes of one of the hand-over's serving slices, so that the fit costs
     // the threads one hand-over per slice rather than one per iteration; the GUI thread serves its
     // events between the calls, and within them after each evaluation when the window updates.
+    // The call whose passes end also ends the fit.
     while (!passes_ended)
         on_main_thread([this, &state, &passes_ended] {
             const auto slice_end = std::chrono::steady_clock::now() + gui_hand_over::serving_slice;
             do
                 passes_ended = pass(state);
             while (!passes_ended && std::chrono::steady_clock::now() < slice_end);
+            if (passes_ended)
+                end_fit(state);
         });
+    hand_over.finish();
+}
+
+void fit_routine::end_fit(const pass_state& state)
+{
     stop_reason.clear();
     if (terminated)
         stop_reason = QStringLiteral("User");
@@ -79,14 +93,11 @@ void fit_routine::Execute()
         stop_reason = QStringLiteral("Timeout");
     if (deviation_reached_now)
         stop_reason = QStringLiteral("Deviation");
-    on_main_thread([this] {
-        if (deviation_not_finite)
-            show_message(QStringLiteral("Fit stopped: the fit deviation is not a finite number."));
-        keldo.fit_stop_reason(stop_reason);
-    });
+    if (deviation_not_finite)
+        show_message(QStringLiteral("Fit stopped: the fit deviation is not a finite number."));
+    keldo.fit_stop_reason(stop_reason);
     downhill_simplex_finalization();
-    on_main_thread([this] { fitting_off(); });
-    hand_over.finish();
+    fitting_off();
 }
 
 bool fit_routine::pass(pass_state& state)

@@ -92,6 +92,9 @@ private:
     // On the GUI thread: one iteration with its restart and convergence bookkeeping, then the stop
     // tests; whether the passes end.
     bool pass(pass_state& state);
+    // On the GUI thread, after the last pass: the stop reason, the final evaluation and plot, the
+    // end's texts.
+    void end_fit(const pass_state& state);
     bool downhill_simplex_initialize();
     void one_iteration_more();
     bool collapsed() const;
