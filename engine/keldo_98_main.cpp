@@ -100,7 +100,7 @@ bool not_the_last_vacuum(const Tdf_list& materials, const generic_keldo_object* 
     const auto is_vacuum = [](const generic_keldo_object* material) {
         return material && material->type_spec.text() == QLatin1String("Vacuum");
     };
-    if (!is_vacuum(doomed))
+    if (!is_vacuum(doomed) || materials.being_replaced_whole())
         return true;
     bool listed = false;
     for (int32_t i = 0; i < materials.count(); ++i) {

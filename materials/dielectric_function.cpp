@@ -505,8 +505,14 @@ bool dielectric_function_impl<ComplexField>::read_material_file(const QString& p
         }
         this->load_config(file);
         return true;
-    } catch (const std::exception&) {
-        show_message(QStringLiteral("Error: The file ") + path + QStringLiteral(" holds data this program cannot read."));
+    } catch (const std::exception& error) {
+        // An object file that ends too soon is told as every object file is.
+        if (!legacy && dynamic_cast<const stream_read_error*>(&error))
+            show_message(QStringLiteral("Error: The file ") + path + QStringLiteral(" is cut short at byte ") +
+                         QString::number(file.size()) + u'.');
+        else
+            show_message(QStringLiteral("Error: The file ") + path +
+                         QStringLiteral(" holds data this program cannot read."));
         return false;
     }
 }

@@ -313,9 +313,9 @@ TEST_F(object_file, files_that_cannot_be_read)
     } refused[] = {
         {truncated, QStringLiteral("Error: The file ") + truncated + QStringLiteral(" is cut short at byte ") +
                         QString::number(4 + 31 + 4 + 18 + 3) + u'.', 3},
-        {tiny, QStringLiteral("Error: The file ") + tiny + QStringLiteral(" is not a configuration file."), 0},
+        {tiny, QStringLiteral("Error: The file ") + tiny + QStringLiteral(" is not a \"Keldo object\" file."), 0},
         {empty, QStringLiteral("Error: The file ") + empty + QStringLiteral(" is empty."), 0},
-        {text, QStringLiteral("Error: The file ") + text + QStringLiteral(" is not a configuration file."), 0},
+        {text, QStringLiteral("Error: The file ") + text + QStringLiteral(" is not a \"Keldo object\" file."), 0},
         {missing, QString(), 0},
     };
     for (const auto& each : refused) {
