@@ -94,7 +94,8 @@ std::vector<Item*> items_in_order(const List* list)
 }
 
 // The materials list always holds a material of type "Vacuum", the one it hands out for materials
-// it cannot find: the last one is not deleted.
+// it cannot find: the last one is not deleted, unless a list read in replaces the whole list (which
+// then keeps a vacuum of its own).
 bool not_the_last_vacuum(const Tdf_list& materials, const generic_keldo_object* doomed)
 {
     const auto is_vacuum = [](const generic_keldo_object* material) {
