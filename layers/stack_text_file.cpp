@@ -16,6 +16,7 @@
 #include "layers/rough_interface.h"
 #include "layers/special_layers.h"
 #include "layers/stack_import.h"
+#include "objects/object_file.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -267,7 +268,7 @@ bool line_of_numbers(QString line)
 QString refusal_of(const QString& file_name, const QStringList& lines)
 {
     if (lines.isEmpty())
-        return QStringLiteral("Error: The file ") + file_name + QStringLiteral(" is empty.");
+        return empty_file_message(file_name);
     const auto unreadable = [&](qsizetype index) {
         return QStringLiteral("Error: The file ") + file_name +
                QStringLiteral(" is not a layer stack definition: line ") + QString::number(index + 1) +

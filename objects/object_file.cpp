@@ -249,19 +249,18 @@ read_attempt load_as_non_visual(generic_keldo_object& object, const QString& sou
 // by the attempt itself and a file that cannot be opened is not reported here.
 void report_failure(const read_attempt& attempt, const QString& source, const QString& kind)
 {
-    const QString file = QStringLiteral("Error: The file ") + source;
     switch (attempt.outcome) {
     case read_outcome::empty:
-        show_message(file + QStringLiteral(" is empty."));
+        show_message(empty_file_message(source));
         break;
     case read_outcome::not_an_object_file:
         show_message(not_a_file_of_kind_message(source, kind));
         break;
     case read_outcome::cut_short:
-        show_message(file + QStringLiteral(" is cut short at byte ") + QString::number(attempt.end) + u'.');
+        show_message(cut_short_message(source, attempt.end));
         break;
     case read_outcome::unreadable:
-        show_message(file + QStringLiteral(" holds data this program cannot read."));
+        show_message(unreadable_file_message(source));
         break;
     case read_outcome::read:
     case read_outcome::not_opened:
@@ -419,6 +418,22 @@ QString file_of_other_kind_message(const QString& source, const QString& held_ki
 {
     return QStringLiteral("Error: The file ") + source + QStringLiteral(" is a \"") + held_kind +
            QStringLiteral("\", not a \"") + kind + QStringLiteral("\".");
+}
+
+QString empty_file_message(const QString& source)
+{
+    return QStringLiteral("Error: The file ") + source + QStringLiteral(" is empty.");
+}
+
+QString cut_short_message(const QString& source, qint64 end)
+{
+    return QStringLiteral("Error: The file ") + source + QStringLiteral(" is cut short at byte ") +
+           QString::number(end) + u'.';
+}
+
+QString unreadable_file_message(const QString& source)
+{
+    return QStringLiteral("Error: The file ") + source + QStringLiteral(" holds data this program cannot read.");
 }
 
 bool load_object_file(generic_keldo_object& object, const QString& source, object_file_protocol protocol)

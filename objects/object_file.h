@@ -72,6 +72,11 @@ bool generation_ever_written(float generation);
 // is no generation or names no kind, and one holding another kind.
 QString not_a_file_of_kind_message(const QString& source, const QString& kind);
 QString file_of_other_kind_message(const QString& source, const QString& held_kind, const QString& kind);
+QString empty_file_message(const QString& source);
+// A file whose stream ends before the object does; end is the byte at which reading stopped.
+QString cut_short_message(const QString& source, qint64 end);
+// A file whose stream holds what no reader of the kind reads.
+QString unreadable_file_message(const QString& source);
 // As read_object_file, but a refused file leaves the object as it was before. True when read.
 bool load_object_file(generic_keldo_object& object, const QString& source, object_file_protocol protocol);
 

@@ -79,7 +79,7 @@ QString object_file_kind_refusal(const generic_keldo_object& object, const QStri
         return QString();
     const QByteArray head = file.read(generation_bytes + type_bytes);
     if (head.isEmpty())
-        return QStringLiteral("Error: The file ") + source + QStringLiteral(" is empty.");
+        return empty_file_message(source);
     if (object.reads_headless_file(head))
         return QString();
     const QString own_kind = object.type_spec.text();
