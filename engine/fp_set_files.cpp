@@ -59,7 +59,7 @@ QString refusal_of(const QString& file_name, set_layout layout)
         return QString();
     const QByteArray head = file.read(sizeof(float));
     if (head.isEmpty())
-        return QStringLiteral("Error: The file ") + file_name + QStringLiteral(" is empty.");
+        return empty_file_message(file_name);
     float generation = 0.0f;
     if (head.size() == sizeof generation)
         std::memcpy(&generation, head.constData(), sizeof generation);

@@ -90,6 +90,9 @@ bool TKELDO_98_main::load_configuration()
     const QString title = windowFilePath();
     const float shown_generation = last_file_object_version;
     const object_snapshot before(*this);
+    // The model is put away and read behind the window's last picture: a message about the file
+    // shown while it is read (a younger generation, a stream cut short) never shows it read in part.
+    setUpdatesEnabled(false);
     loading_configuration = true;
     clean_up();
     object_file_reading reading = object_file_reading::refused;
@@ -116,9 +119,11 @@ bool TKELDO_98_main::load_configuration()
             show_object_tree();
         if (automation_was_on)
             automation_timer.start();
+        setUpdatesEnabled(true);
         Onresize();
         return false;
     }
+    setUpdatesEnabled(true);
     // A file read up to content this program does not know keeps what came before it.
     const bool loaded = reading == object_file_reading::read;
     setWindowTitle(application_name() + u' ' + OpenDialog1.file_name);

@@ -6,17 +6,20 @@
 #include "engine/tests/engine_window_fixture.h"
 
 #include "foundation/message_board.h"
+#include "foundation/user_dialogs.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
 #include "materials/df_list.h"
 #include "objects/object_form.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
+#include "views/views_list.h"
 
 #include <QApplication>
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -124,8 +127,12 @@ TEST_F(object_window_files_test, every_object_window_opens_its_own_file_and_refu
         const std::pair<QString, QString> refused[] = {
             {other_file, error + other_file + QStringLiteral(" is a ") + quoted(c.other.type_spec.text()) +
                              QStringLiteral(", not a ") + quoted(kind) + u'.'},
-            {configuration, error + configuration + QStringLiteral(" is a \"Keldo object\", not a ") + quoted(kind) +
-                                u'.'},
+            // The stack's files and the configuration carry one kind name at their heads: the stack
+            // reads the configuration as a stack that ends early.
+            {configuration, kind == QLatin1String("Keldo object")
+                                ? error + configuration + QStringLiteral(" is cut short at byte ")
+                                : error + configuration + QStringLiteral(" is a \"Keldo object\", not a ") +
+                                      quoted(kind) + u'.'},
             {text_file, error + text_file + QStringLiteral(" is not a ") + quoted(kind) + QStringLiteral(" file.")},
             {table_file, error + table_file + QStringLiteral(" is not a ") + quoted(kind) + QStringLiteral(" file.")},
             {empty_file, error + empty_file + QStringLiteral(" is empty.")},
@@ -137,7 +144,8 @@ TEST_F(object_window_files_test, every_object_window_opens_its_own_file_and_refu
             SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
             const QByteArray file_before = file_bytes(file);
             const QStringList messages = open_through_menu(form, file);
-            EXPECT_EQ(messages, QStringList{expected});
+            ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+            EXPECT_TRUE(messages[0].startsWith(expected)) << messages[0].toStdString();
             EXPECT_EQ(stream_of(c.object), written);
             EXPECT_EQ(c.object.name(), name);
             EXPECT_EQ(form.OpenDialog1.file_name, own_file);
@@ -157,7 +165,11 @@ TEST_F(object_window_files_test, every_object_window_opens_its_own_file_and_refu
 TEST_F(object_window_files_test, the_materials_list_opens_its_own_list_file)
 {
     Tdf_list& materials = *window->the_df_list;
-    ASSERT_TRUE(window->stacks->delete_all());
+    // Nothing holds the materials: the views hold the spectra, which hold the stacks.
+    scripted_dialogs().clear();
+    ASSERT_TRUE(window->views->delete_all()) << scripted_dialogs().messages().join(u'|').toStdString();
+    ASSERT_TRUE(window->the_spectra->delete_all()) << scripted_dialogs().messages().join(u'|').toStdString();
+    ASSERT_TRUE(window->stacks->delete_all()) << scripted_dialogs().messages().join(u'|').toStdString();
     const QString own_file = path(QStringLiteral("materials.q98"));
     const auto names = [&materials] {
         QStringList listed;
@@ -203,6 +215,79 @@ TEST_F(object_window_files_test, a_refused_configuration_keeps_the_windows_and_t
         EXPECT_EQ(configuration_stream(*window), before);
     }
     end_timers(*window);
+}
+
+// Forwards every dialog to the scripted service and notes, with each message, whether the window
+// painted at that moment.
+class painting_noted_dialogs final : public user_dialogs {
+public:
+    explicit painting_noted_dialogs(const QWidget& window) : window_(window) {}
+    dialog_answer message_box(const QString& text, const QString& caption, dialog_buttons buttons,
+                              dialog_icon icon) override
+    {
+        painting << window_.updatesEnabled();
+        return scripted_dialogs().message_box(text, caption, buttons, icon);
+    }
+    bool input_box(const QString& caption, const QString& prompt, QString& value) override
+    {
+        return scripted_dialogs().input_box(caption, prompt, value);
+    }
+    bool password_box(const QString& caption, const QString& prompt, QString& value) override
+    {
+        return scripted_dialogs().password_box(caption, prompt, value);
+    }
+    QString open_file_name(const QString& caption, const QString& start, const QString& filters,
+                           int& filter_index) override
+    {
+        return scripted_dialogs().open_file_name(caption, start, filters, filter_index);
+    }
+    QStringList open_file_names(const QString& caption, const QString& start, const QString& filters,
+                                int& filter_index) override
+    {
+        return scripted_dialogs().open_file_names(caption, start, filters, filter_index);
+    }
+    QString save_file_name(const QString& caption, const QString& start, const QString& filters,
+                           int& filter_index) override
+    {
+        return scripted_dialogs().save_file_name(caption, start, filters, filter_index);
+    }
+    QString folder_name(const QString& caption, const QString& start) override
+    {
+        return scripted_dialogs().folder_name(caption, start);
+    }
+
+    QList<bool> painting;
+
+private:
+    const QWidget& window_;
+};
+
+// A configuration refused once its reading began (cut short, or of a younger generation) is told
+// while the window still shows its last picture, never the model read in part; afterwards the
+// window paints the configuration it kept.
+TEST_F(object_window_files_test, a_configuration_refused_while_read_is_told_behind_the_last_picture)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QByteArray demo = file_bytes(shipped_demo_path());
+    const qsizetype cut = demo.size() / 2;
+    const QString cut_file = path(QStringLiteral("cut.kq2"));
+    write_file_bytes(cut_file, demo.left(cut));
+    const QByteArray before = configuration_stream(*window);
+
+    auto noted = std::make_unique<painting_noted_dialogs>(*window);
+    painting_noted_dialogs& dialogs = *noted;
+    std::unique_ptr<user_dialogs> scripted = install_user_dialogs(std::move(noted));
+    scripted_dialogs().clear();
+    const bool loaded = window->load_configuration_chosen_by_user(cut_file);
+    const std::unique_ptr<user_dialogs> noted_back = install_user_dialogs(std::move(scripted));
+
+    EXPECT_FALSE(loaded);
+    ASSERT_EQ(scripted_dialogs().messages().size(), 1);
+    EXPECT_TRUE(scripted_dialogs().messages()[0].contains(QStringLiteral(" is cut short at byte ")));
+    EXPECT_EQ(dialogs.painting, QList<bool>{false});
+    EXPECT_TRUE(window->updatesEnabled());
+    EXPECT_EQ(configuration_stream(*window), before);
 }
 
 // Load from file of the fit parameter sets: its own file is taken, others are refused in words.
