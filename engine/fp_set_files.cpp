@@ -16,6 +16,7 @@
 #include "foundation/user_dialogs.h"
 #include "materials/df_list.h"
 #include "objects/fields/generic_complex_field.h"
+#include "objects/object_file.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -45,6 +47,25 @@ set_layout layout_of(const QString& file_name)
     if (extension == QLatin1String("FP"))
         return set_layout::fp;
     return set_layout::none;
+}
+
+// Why the file holds no set, told before it is read: empty, of no set layout's extension, or a
+// ".fps" file whose head is no generation (a text or a table). Empty when it may hold one.
+QString refusal_of(const QString& file_name, set_layout layout)
+{
+    QFile file(file_name);
+    // A file that cannot be opened is reported as a set that could not be read.
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray head = file.read(sizeof(float));
+    if (head.isEmpty())
+        return empty_file_message(file_name);
+    float generation = 0.0f;
+    if (head.size() == sizeof generation)
+        std::memcpy(&generation, head.constData(), sizeof generation);
+    if (layout == set_layout::none || (layout == set_layout::fps && !generation_ever_written(generation)))
+        return not_a_file_of_kind_message(file_name, QStringLiteral("Fit parameter set"));
+    return QString();
 }
 
 // A set refused before anything was taken (a count that does not match the configuration, a
@@ -350,6 +371,10 @@ bool TKELDO_98_main::load_fit_parameter_set(const QString& file_name)
         return false;
     }
     const set_layout layout = layout_of(file_name);
+    if (const QString refusal = fp_set_files_unit::refusal_of(file_name, layout); !refusal.isEmpty()) {
+        show_message(refusal);
+        return false;
+    }
     bool read = false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {

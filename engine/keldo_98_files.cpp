@@ -18,6 +18,7 @@
 #include "materials/df_list.h"
 #include "objects/model_flags.h"
 #include "objects/object_file.h"
+#include "objects/whole_replacement.h"
 #include "views/views_list.h"
 
 #include <QDir>
@@ -70,16 +71,28 @@ bool TKELDO_98_main::load_configuration()
     last_file_refused = refused_during_fit() || !refuse_while_work_runs(QStringLiteral("Loading a configuration"));
     if (last_file_refused)
         return false;
+    // A file that holds no configuration is refused before anything is put away: the windows that
+    // are open stay open and a running automation goes on.
+    if (const QString refusal = object_file_kind_refusal(*this, OpenDialog1.file_name); !refusal.isEmpty()) {
+        last_file_refused = true;
+        show_message(refusal);
+        return false;
+    }
     // The load frees the whole model, and its waits (devices, outside instances) let events in.
     const running_work loading(QStringLiteral("the loading of a configuration"), {this});
+    const bool automation_was_on = automation_timer_is_on();
     automation_timer.stop();
     hide_last_object();
-    if (!object_treeview->isHidden())
+    const bool tree_was_shown = !object_treeview->isHidden();
+    if (tree_was_shown)
         show_object_tree();
     const QString caption = windowTitle();
     const QString title = windowFilePath();
     const float shown_generation = last_file_object_version;
     const object_snapshot before(*this);
+    // The model is put away and read behind the window's last picture: a message about the file
+    // shown while it is read (a younger generation, a stream cut short) never shows it read in part.
+    setUpdatesEnabled(false);
     loading_configuration = true;
     clean_up();
     object_file_reading reading = object_file_reading::refused;
@@ -91,8 +104,8 @@ bool TKELDO_98_main::load_configuration()
     last_file_refused =
         reading == object_file_reading::refused || reading == object_file_reading::refused_after_reading_began;
     if (last_file_refused) {
-        // A refused file leaves the configuration and its names as they were; the automation timer
-        // stays off, as after every load that does not start it.
+        // A refused file leaves the configuration, its names, the object tree and the automation
+        // as they were.
         clean_up();
         before.restore();
         last_file_object_version = shown_generation;
@@ -102,9 +115,15 @@ bool TKELDO_98_main::load_configuration()
         // The stream holds no computed spectra: the model is computed again as it was shown.
         update_data();
         update_plot();
+        if (tree_was_shown)
+            show_object_tree();
+        if (automation_was_on)
+            automation_timer.start();
+        setUpdatesEnabled(true);
         Onresize();
         return false;
     }
+    setUpdatesEnabled(true);
     // A file read up to content this program does not know keeps what came before it.
     const bool loaded = reading == object_file_reading::read;
     setWindowTitle(application_name() + u' ' + OpenDialog1.file_name);

@@ -94,13 +94,14 @@ std::vector<Item*> items_in_order(const List* list)
 }
 
 // The materials list always holds a material of type "Vacuum", the one it hands out for materials
-// it cannot find: the last one is not deleted.
+// it cannot find: the last one is not deleted, unless a list read in replaces the whole list (which
+// then keeps a vacuum of its own).
 bool not_the_last_vacuum(const Tdf_list& materials, const generic_keldo_object* doomed)
 {
     const auto is_vacuum = [](const generic_keldo_object* material) {
         return material && material->type_spec.text() == QLatin1String("Vacuum");
     };
-    if (!is_vacuum(doomed))
+    if (!is_vacuum(doomed) || materials.being_replaced_whole())
         return true;
     bool listed = false;
     for (int32_t i = 0; i < materials.count(); ++i) {

@@ -368,12 +368,18 @@ bool import_optoplex_file(TKELDO_98_main& window, bool iic)
     window.von_ardenne_last_file = file;
     const int32_t position = std::max(dialog.position_selector->currentIndex(), 0);
     Tspectra_list& spectra = *window.the_spectra;
+    bool read = false;
     for (TSpectrum_simulation* spectrum : importing_plain_spectra(spectra)) {
-        read_measured(*spectrum, [&](Tgeneric_y_field& measured) {
+        read = read_measured(*spectrum, [&](Tgeneric_y_field& measured) {
             if (iic)
                 return measured.optoplex_IIC_exsitu_import(local_path(file), spectrum->name(), position);
             return measured.optoplex_exsitu_import(local_path(file), spectrum->name(), position);
-        });
+        }) || read;
+    }
+    // The sample keeps its name when no spectrum came from the file.
+    if (!read) {
+        show_message(QStringLiteral("Error: No spectrum was read from ") + file + u'.');
+        return false;
     }
     window.set_sample_description(merged_description(outside_files::plate_number(dialog.sample_edit->text()), dialog));
     return true;
@@ -579,17 +585,26 @@ void TKELDO_98_main::import_all_spectra_from_window_text_file()
         return;
     }
     sentech_import_path = folder_of(file);
-    set_sample_description(name_of(file));
     const QStringList names{QStringLiteral("transmission"), QStringLiteral("reflectance front"),
                             QStringLiteral("reflectance back")};
+    bool tried = false;
+    bool read = false;
     for (TSpectrum_simulation* spectrum : importing_plain_spectra(*the_spectra)) {
         const qsizetype index = names.indexOf(spectrum->name().toLower());
         if (index < 0)
             continue;
-        read_measured(*spectrum, [&](Tgeneric_y_field& measured) {
+        tried = true;
+        read = read_measured(*spectrum, [&](Tgeneric_y_field& measured) {
             return measured.import_window(local_path(file), static_cast<int32_t>(index) + 1);
-        });
+        }) || read;
     }
+    // The sample is named after the file only when a spectrum came from it; a failed read has told why.
+    if (read)
+        set_sample_description(name_of(file));
+    else if (!tried)
+        show_message(QStringLiteral("Error: Nothing was read from ") + file +
+                     QStringLiteral(": no spectrum that imports measured data is named \"") +
+                     names.join(QStringLiteral("\", \"")) + QStringLiteral("\"."));
     update_data();
     update_plot();
 }

@@ -6,6 +6,7 @@
 #include "foundation/object_generation.h"
 #include "foundation/rounding.h"
 #include "foundation/string_list_file.h"
+#include "foundation/text_items.h"
 #include "foundation/user_dialogs.h"
 #include "layers/concentration_gradient.h"
 #include "layers/included_stack.h"
@@ -15,11 +16,14 @@
 #include "layers/rough_interface.h"
 #include "layers/special_layers.h"
 #include "layers/stack_import.h"
+#include "objects/object_file.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -248,6 +252,41 @@ bool fill_entry(Tlayer_controller& stack, generic_layer* entry, const QString& k
     return found;
 }
 
+// Whether the line (comment cut) holds one number or more and nothing else; says nothing.
+bool line_of_numbers(QString line)
+{
+    remove_comment(line);
+    const QStringList items = line.split(QRegularExpression(QStringLiteral("[ \t]+")), Qt::SkipEmptyParts);
+    return !items.isEmpty() && std::all_of(items.begin(), items.end(), [](const QString& item) {
+        return !std::isnan(float_from_text(replace_comma_by_point(item), NAN));
+    });
+}
+
+// Why the lines are no stack definition: the first line holds no count, or a line of the entries
+// it counts names no kind of entry. Empty when they may be one; lines beyond the count are not
+// looked at, an empty line and a count beyond the lines are met as the file is read.
+QString refusal_of(const QString& file_name, const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return empty_file_message(file_name);
+    const auto unreadable = [&](qsizetype index) {
+        return QStringLiteral("Error: The file ") + file_name +
+               QStringLiteral(" is not a layer stack definition: line ") + QString::number(index + 1) +
+               QStringLiteral(" cannot be read:") + line_break + lines[index];
+    };
+    if (!line_of_numbers(lines[0]))
+        return unreadable(0);
+    line_values values;
+    evaluate_line(lines[0], values);
+    const qsizetype counted = qsizetype(std::lround(std::clamp<double>(values[0], 0.0, double(lines.size() - 1))));
+    for (qsizetype i = 1; i <= counted; ++i) {
+        QStringList fields;
+        if (split_line(lines[i], fields) > 0 && !infoline_kinds().contains(fields[0]))
+            return unreadable(i);
+    }
+    return QString();
+}
+
 void report_failed_line(const QString& line, bool silent)
 {
     if (!silent)
@@ -377,14 +416,15 @@ bool import_text_as_stack(Tlayer_controller& stack, const QString& file_name, bo
                                       [&](Tlayer_controller& scratch) {
             return import_text_as_stack(scratch, file_name, inverse, true, silent, external_thermal_conductivity);
         });
-    // A file whose first line holds no count is no stack file: reading it would only clear the
-    // stack. The reader of the line has named what it could not read; an empty line is named here.
-    line_values values;
-    if (lines.isEmpty() || evaluate_line(lines[0], values) == 0) {
-        if (!silent && (lines.isEmpty() || lines[0].section(u'#', 0, 0).trimmed().isEmpty()))
-            show_message(QStringLiteral("Empty line encountered!"));
+    // The whole file is looked at before the stack changes: a file that is no stack definition is
+    // refused with the first line that cannot be read.
+    if (const QString refusal = refusal_of(file_name, lines); !refusal.isEmpty()) {
+        if (!silent)
+            show_message(refusal);
         return false;
     }
+    line_values values;
+    evaluate_line(lines[0], values);
     clear_to_halfspaces(stack);
     const int32_t first = stack.grid_row - 1;
     const int32_t count_before = stack.count();

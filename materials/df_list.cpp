@@ -28,6 +28,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QTreeWidgetItem>
 
@@ -627,6 +628,12 @@ void Tdf_list::dopaint()
 {
     if (!loading_configuration)
         Tgeneric_list::dopaint();
+}
+
+bool Tdf_list::may_be_replaced(const QString& action)
+{
+    const QScopedValueRollback replaced_whole(being_replaced_whole_, true);
+    return Tgeneric_list::may_be_replaced(action);
 }
 
 void Tdf_list::after_list_read(bool)

@@ -48,6 +48,11 @@ public:
     generic_keldo_object* material_at(int32_t index) const override { return item(index); }
     bool is_vacuum(const generic_keldo_object* material) const override;
 
+    // A list file opened into the list replaces every material; the list as read keeps a vacuum
+    // (after_list_read), so the rule that the last vacuum stays is not asked of the materials going.
+    bool may_be_replaced(const QString& action) override;
+    bool being_replaced_whole() const { return being_replaced_whole_; }
+
     // ---- Finding materials ----
     // 0-based position of the first material of that name (letter case of A-Z ignored); -1 none.
     int32_t object_index(const QString& material_name) const;
@@ -173,4 +178,5 @@ private:
     // Started from the grid with the left button.
     void drag_current_material();
     grid_drag_gesture drag_gesture_;
+    bool being_replaced_whole_ = false;
 };

@@ -15,6 +15,7 @@
 #include "materials/material_exchange.h"
 #include "objects/exchange/poi_nk_data.h"
 #include "objects/fields/complex_field_view.h"
+#include "objects/object_file.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -505,8 +506,12 @@ bool dielectric_function_impl<ComplexField>::read_material_file(const QString& p
         }
         this->load_config(file);
         return true;
-    } catch (const std::exception&) {
-        show_message(QStringLiteral("Error: The file ") + path + QStringLiteral(" holds data this program cannot read."));
+    } catch (const std::exception& error) {
+        // An object file that ends too soon is told as every object file is.
+        if (!legacy && dynamic_cast<const stream_read_error*>(&error))
+            show_message(cut_short_message(path, file.size()));
+        else
+            show_message(unreadable_file_message(path));
         return false;
     }
 }

@@ -162,10 +162,6 @@ private:
 
 enum class version_check { form_tolerance, strict, strict_with_message };
 
-// Heads beyond this are not generations: the bytes are the start of something else (a text file's
-// first letters read as a number).
-constexpr float highest_plausible_generation = 100.0f;
-
 // How an attempt to read a file ended.
 enum class read_outcome { read, not_opened, empty, not_an_object_file, younger, cut_short, unreadable };
 
@@ -176,11 +172,6 @@ struct read_attempt {
     // For a file cut short: its length, the byte at which it ends.
     qint64 end = 0;
 };
-
-bool plausible_generation(float generation)
-{
-    return std::isfinite(generation) && generation > 0.0f && generation < highest_plausible_generation;
-}
 
 // Reads the generation at the head of the file into file_object_version and, when the program can
 // read it, the object. A stream content error is passed on, since another attempt would stop at
@@ -197,7 +188,7 @@ read_attempt read_object(generic_keldo_object& object, const QString& path, vers
     read_attempt attempt;
     try {
         file_object_version = read_single(file);
-        if (!plausible_generation(file_object_version))
+        if (!generation_ever_written(file_object_version))
             return {read_outcome::not_an_object_file};
         const long double limit = static_cast<long double>(program_object_version) +
                                   (check == version_check::form_tolerance ? form_version_tolerance : 0.0L);
@@ -256,21 +247,20 @@ read_attempt load_as_non_visual(generic_keldo_object& object, const QString& sou
 
 // What the user is told about a file that could not be read; a younger generation has been told
 // by the attempt itself and a file that cannot be opened is not reported here.
-void report_failure(const read_attempt& attempt, const QString& source)
+void report_failure(const read_attempt& attempt, const QString& source, const QString& kind)
 {
-    const QString file = QStringLiteral("Error: The file ") + source;
     switch (attempt.outcome) {
     case read_outcome::empty:
-        show_message(file + QStringLiteral(" is empty."));
+        show_message(empty_file_message(source));
         break;
     case read_outcome::not_an_object_file:
-        show_message(file + QStringLiteral(" is not a configuration file."));
+        show_message(not_a_file_of_kind_message(source, kind));
         break;
     case read_outcome::cut_short:
-        show_message(file + QStringLiteral(" is cut short at byte ") + QString::number(attempt.end) + u'.');
+        show_message(cut_short_message(source, attempt.end));
         break;
     case read_outcome::unreadable:
-        show_message(file + QStringLiteral(" holds data this program cannot read."));
+        show_message(unreadable_file_message(source));
         break;
     case read_outcome::read:
     case read_outcome::not_opened:
@@ -399,7 +389,7 @@ object_file_reading read_object_file(generic_keldo_object& object, const QString
     try {
         const read_attempt attempt = protocol == object_file_protocol::form ? load_as_form(object, source, local)
                                                                             : load_as_non_visual(object, source, local);
-        report_failure(attempt, source);
+        report_failure(attempt, source, object.type_spec.text());
         if (attempt.outcome != read_outcome::read)
             reading = attempt.object_touched ? object_file_reading::refused_after_reading_began
                                              : object_file_reading::refused;
@@ -409,6 +399,41 @@ object_file_reading read_object_file(generic_keldo_object& object, const QString
     }
     remove_file(local);
     return reading;
+}
+
+bool generation_ever_written(float generation)
+{
+    constexpr float oldest = 1.0f;
+    constexpr float beyond_youngest = 100.0f;
+    return std::isfinite(generation) && generation >= oldest && generation < beyond_youngest;
+}
+
+QString not_a_file_of_kind_message(const QString& source, const QString& kind)
+{
+    return QStringLiteral("Error: The file ") + source + QStringLiteral(" is not a \"") + kind +
+           QStringLiteral("\" file.");
+}
+
+QString file_of_other_kind_message(const QString& source, const QString& held_kind, const QString& kind)
+{
+    return QStringLiteral("Error: The file ") + source + QStringLiteral(" is a \"") + held_kind +
+           QStringLiteral("\", not a \"") + kind + QStringLiteral("\".");
+}
+
+QString empty_file_message(const QString& source)
+{
+    return QStringLiteral("Error: The file ") + source + QStringLiteral(" is empty.");
+}
+
+QString cut_short_message(const QString& source, qint64 end)
+{
+    return QStringLiteral("Error: The file ") + source + QStringLiteral(" is cut short at byte ") +
+           QString::number(end) + u'.';
+}
+
+QString unreadable_file_message(const QString& source)
+{
+    return QStringLiteral("Error: The file ") + source + QStringLiteral(" holds data this program cannot read.");
 }
 
 bool load_object_file(generic_keldo_object& object, const QString& source, object_file_protocol protocol)

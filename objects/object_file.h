@@ -51,7 +51,7 @@ bool save_object_file(generic_keldo_object& object, const QString& target, objec
 // Reads the object from a local copy of the file (or the file itself when it cannot be copied),
 // once more after 100 ms when the first attempt fails. A file the object cannot be read from is
 // refused with one message that says why: a younger generation, an empty file, a head that is no
-// generation (not a configuration file), a stream cut short (at which byte) or one holding what no
+// generation (not a file of the object's kind), a stream cut short (at which byte) or one holding what no
 // class reads; a file that cannot be opened is refused without one.
 enum class object_file_reading {
     read,
@@ -65,6 +65,18 @@ enum class object_file_reading {
 };
 object_file_reading read_object_file(generic_keldo_object& object, const QString& source,
                                      object_file_protocol protocol);
+// Whether a file head may be a generation some version of this program wrote (1.0 up to a far
+// younger one): the first four letters of a text or a table read as a number are not.
+bool generation_ever_written(float generation);
+// What the user is told of a file that does not hold the kind of object asked for: one whose head
+// is no generation or names no kind, and one holding another kind.
+QString not_a_file_of_kind_message(const QString& source, const QString& kind);
+QString file_of_other_kind_message(const QString& source, const QString& held_kind, const QString& kind);
+QString empty_file_message(const QString& source);
+// A file whose stream ends before the object does; end is the byte at which reading stopped.
+QString cut_short_message(const QString& source, qint64 end);
+// A file whose stream holds what no reader of the kind reads.
+QString unreadable_file_message(const QString& source);
 // As read_object_file, but a refused file leaves the object as it was before. True when read.
 bool load_object_file(generic_keldo_object& object, const QString& source, object_file_protocol protocol);
 

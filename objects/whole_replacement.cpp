@@ -5,10 +5,11 @@
 #include "objects/generic_keldo_object.h"
 #include "objects/generic_list.h"
 #include "objects/nv_generic_keldo_object.h"
+#include "objects/object_file.h"
 
 #include <QFile>
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -18,14 +19,18 @@ namespace whole_replacement_unit {
 
 constexpr qint64 generation_bytes = 4;
 constexpr qint64 type_bytes = 31;
-// Heads beyond this are not generations: the first letters of a text file read as a number.
-constexpr float highest_plausible_generation = 100.0f;
 
-bool plausible_generation(const QByteArray& head)
+bool written_generation_at_head(const QByteArray& head)
 {
     float generation = 0.0f;
     std::memcpy(&generation, head.constData(), sizeof generation);
-    return std::isfinite(generation) && generation > 0.0f && generation < highest_plausible_generation;
+    return generation_ever_written(generation);
+}
+
+// A stored type name is letters, digits, blanks and punctuation.
+bool readable_kind(const QString& kind)
+{
+    return !kind.isEmpty() && std::all_of(kind.begin(), kind.end(), [](QChar c) { return c.isPrint(); });
 }
 
 generic_list* owning_list(const generic_keldo_object& object)
@@ -73,21 +78,19 @@ QString object_file_kind_refusal(const generic_keldo_object& object, const QStri
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     const QByteArray head = file.read(generation_bytes + type_bytes);
-    const QString the_file = QStringLiteral("Error: The file ") + source;
     if (head.isEmpty())
-        return the_file + QStringLiteral(" is empty.");
+        return empty_file_message(source);
     if (object.reads_headless_file(head))
         return QString();
-    if (head.size() < generation_bytes || !plausible_generation(head))
-        return the_file + QStringLiteral(" is not a configuration file.");
-    const std::optional<QString> kind = object.kind_at_stream_head(head.mid(generation_bytes));
     const QString own_kind = object.type_spec.text();
+    if (head.size() < generation_bytes || !written_generation_at_head(head))
+        return not_a_file_of_kind_message(source, own_kind);
+    const std::optional<QString> kind = object.kind_at_stream_head(head.mid(generation_bytes));
     if (!kind || *kind == own_kind)
         return QString();
-    if (kind->isEmpty())
-        return the_file + QStringLiteral(" does not hold an object of the kind \"") + own_kind + QStringLiteral("\".");
-    return the_file + QStringLiteral(" holds an object of the kind \"") + *kind + QStringLiteral("\", not \"") +
-           own_kind + QStringLiteral("\".");
+    if (!readable_kind(*kind))
+        return not_a_file_of_kind_message(source, own_kind);
+    return file_of_other_kind_message(source, *kind, own_kind);
 }
 
 std::unique_ptr<generic_keldo_object> scratch_of_kind(const generic_keldo_object& object)

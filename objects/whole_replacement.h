@@ -28,7 +28,7 @@ struct whole_replacement {
 };
 
 // Why the object file cannot hold the object's kind, found from its head before any reader runs:
-// empty, no generation at its head (not a configuration file, such as a text file), or a stream
+// empty, no generation at its head (a text or a table), a head naming no kind, or a stream
 // head of another kind (kind_at_stream_head). Empty when the file may hold the kind (a younger generation and a
 // file cut short are told by the reader).
 QString object_file_kind_refusal(const generic_keldo_object& object, const QString& source);

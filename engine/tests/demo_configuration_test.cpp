@@ -107,11 +107,15 @@ TEST_F(demo_test, a_refused_file_leaves_the_loaded_configuration_as_it_was)
         QByteArray bytes;
         QString message;
     } refused[] = {
-        {"notes.kq2", "Notes on the ITO samples of Tuesday.\n", QStringLiteral(" is not a configuration file.")},
+        {"notes.kq2", "Notes on the ITO samples of Tuesday.\n", QStringLiteral(" is not a \"Keldo object\" file.")},
+        // Heads no generation ever had: the first letters of a text and of a table of numbers.
+        {"run.kq2", "Run 1 of the ITO series\r\nmeasured on Tuesday\r\n",
+         QStringLiteral(" is not a \"Keldo object\" file.")},
+        {"table.kq2", "400,0.2500,0.7100\r\n410,0.2480,0.7130\r\n", QStringLiteral(" is not a \"Keldo object\" file.")},
         {"empty.kq2", {}, QStringLiteral(" is empty.")},
         {"cut.kq2", demo.left(cut), QStringLiteral(" is cut short at byte ") + QString::number(cut) + u'.'},
         {"younger.kq2", younger, QStringLiteral("You need object generation 6.00000 to read the file.")},
-        {"stacks.kq2", stack_list, QString()},
+        {"stacks.kq2", stack_list, QStringLiteral(" is a \"Layer stack list\", not a \"Keldo object\".")},
     };
 
     window->sample_description_text = QStringLiteral("unsaved work");

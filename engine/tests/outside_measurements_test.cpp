@@ -285,13 +285,18 @@ TEST_F(outside_measurements_test, an_optoplex_import_takes_the_plate_number_and_
     const QString file = path("ngq/run3_Plate12.csv");
     save_string_list({"stamp;x", "a;b;c;1", "a;b;c;2"}, file);
     window->von_ardenne_import_path = "kept";
+    // The file holds no spectrum of the model's names: its positions are offered and its folder is
+    // remembered, but the sample keeps its name.
+    const QString sample = window->sample_description();
     scripted_dialogs().queue_file(file);
-    EXPECT_TRUE(window->optoplex_ngq_import());
+    EXPECT_FALSE(window->optoplex_ngq_import());
     EXPECT_EQ(offered_, (QStringList{"1", "2"}));
-    EXPECT_EQ(window->sample_description(), "Plate12");
+    EXPECT_EQ(window->sample_description(), sample);
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Error: No spectrum was read from " + file + "."});
     EXPECT_EQ(window->optoplex_ngq_import_path, QFileInfo(file).absolutePath());
     EXPECT_EQ(window->von_ardenne_import_path, "kept");
     EXPECT_EQ(window->von_ardenne_positions, (std::vector<int32_t>{1, 2}));
+    scripted_dialogs().clear();
     scripted_dialogs().queue_cancel();
     EXPECT_FALSE(window->optoplex_ngq_import());
     EXPECT_EQ(scripted_dialogs().messages(), QStringList{"No file selected - no import action!"});

@@ -162,6 +162,32 @@ TEST_F(stack_files_test, text_files_refuse_measured_data_and_stop_at_their_end)
     EXPECT_EQ(entries_of(*loaded), (QStringList{"Halfspace Vacuum", "Thin film TiO2", "Halfspace Vacuum"}));
 }
 
+// A file that is no stack definition is refused whole, with one message naming the first line
+// that cannot be read; the stack stays as it was.
+TEST_F(stack_files_test, a_text_that_is_no_stack_definition_is_refused_with_its_first_unreadable_line)
+{
+    const QString file = folder.file(QStringLiteral("notes.ls"));
+    const struct {
+        QByteArray text;
+        QString named;
+    } cases[] = {
+        {"Run 1 of the ITO series\r\nmeasured on Tuesday\r\n", "line 1 cannot be read:\n\rRun 1 of the ITO series"},
+        {"400,0.2500,0.7100\r\n410,0.2480,0.7130\r\n", "line 1 cannot be read:\n\r400,0.2500,0.7100"},
+        {"2\r\nThin film\tTiO2\t0.00001\r\nsome words\r\n", "line 3 cannot be read:\n\rsome words"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ASSERT_TRUE(file_fixture::write_file(file, c.text));
+        auto stack = one_film();
+        const QStringList before = entries_of(*stack);
+        scripted_dialogs().clear();
+        EXPECT_FALSE(import_text_as_stack(*stack, file, false, true, false, 1.0f));
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  QStringList{"Error: The file " + file + " is not a layer stack definition: " + c.named});
+        EXPECT_EQ(entries_of(*stack), before);
+    }
+}
+
 TEST_F(stack_files_test, binary_file_of_a_plate_holds_the_stream_and_a_pointer)
 {
     auto stack = stack_of({"Halfspace", "Plate (measured spectra)", "Halfspace"});

@@ -303,6 +303,11 @@ TEST_F(object_file, files_that_cannot_be_read)
     ASSERT_TRUE(write_file(empty, QByteArray()));
     const QString text = file(QStringLiteral("notes.q98"));
     ASSERT_TRUE(write_file(text, "Notes, not a configuration"));
+    // Heads whose first four bytes read as a small number: a line of text and a table row.
+    const QString run = file(QStringLiteral("run.q98"));
+    ASSERT_TRUE(write_file(run, "Run 1 of the ITO series\r\n"));
+    const QString table = file(QStringLiteral("table.q98"));
+    ASSERT_TRUE(write_file(table, "400,0.2500,0.7100\r\n410,0.2480,0.7130\r\n"));
 
     const struct {
         QString path;
@@ -313,9 +318,11 @@ TEST_F(object_file, files_that_cannot_be_read)
     } refused[] = {
         {truncated, QStringLiteral("Error: The file ") + truncated + QStringLiteral(" is cut short at byte ") +
                         QString::number(4 + 31 + 4 + 18 + 3) + u'.', 3},
-        {tiny, QStringLiteral("Error: The file ") + tiny + QStringLiteral(" is not a configuration file."), 0},
+        {tiny, QStringLiteral("Error: The file ") + tiny + QStringLiteral(" is not a \"Keldo object\" file."), 0},
         {empty, QStringLiteral("Error: The file ") + empty + QStringLiteral(" is empty."), 0},
-        {text, QStringLiteral("Error: The file ") + text + QStringLiteral(" is not a configuration file."), 0},
+        {text, QStringLiteral("Error: The file ") + text + QStringLiteral(" is not a \"Keldo object\" file."), 0},
+        {run, QStringLiteral("Error: The file ") + run + QStringLiteral(" is not a \"Keldo object\" file."), 0},
+        {table, QStringLiteral("Error: The file ") + table + QStringLiteral(" is not a \"Keldo object\" file."), 0},
         {missing, QString(), 0},
     };
     for (const auto& each : refused) {

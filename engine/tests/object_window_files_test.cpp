@@ -1,0 +1,337 @@
+// The File menus of the object windows on the demonstration, as a user meets them: every window
+// opens its own file; a file of another kind, a configuration, a text, an empty file and its own
+// file cut short are each refused with one message that names what is wrong, and change nothing:
+// the object, its name, the file its window names (a later Save writes there), the refused file.
+
+#include "engine/tests/engine_window_fixture.h"
+
+#include "foundation/message_board.h"
+#include "foundation/user_dialogs.h"
+#include "layers/layer_controller.h"
+#include "layers/layer_stack_list.h"
+#include "materials/df_list.h"
+#include "objects/object_form.h"
+#include "spectra/spectra_list.h"
+#include "spectra/spectrum_simulation.h"
+#include "views/views_list.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QByteArray stream_of(generic_keldo_object& object)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    object.store_config(buffer);
+    return bytes;
+}
+
+QString quoted(const QString& text)
+{
+    return u'"' + text + u'"';
+}
+
+class object_window_files_test : public engine_window_test {
+protected:
+    void SetUp() override
+    {
+        engine_window_test::SetUp();
+        build_demo_configuration(*window);
+        // The fit parameters would keep the film and the material's terms: these tests are about files.
+        ASSERT_TRUE(window->fit_parameters->delete_all_fit_parameters());
+        write_file_bytes(text_file, "Run 1 of the ITO series\r\nmeasured on Tuesday\r\n");
+        write_file_bytes(table_file, "400,0.2500,0.7100\r\n410,0.2480,0.7130\r\n");
+        write_file_bytes(empty_file, QByteArray());
+    }
+
+    // Opens the file through the window's File > Open; the messages it gave.
+    QStringList open_through_menu(object_form& form, const QString& file)
+    {
+        scripted_dialogs().clear();
+        scripted_dialogs().queue_file(file);
+        form.Open1->trigger();
+        QApplication::processEvents();
+        return scripted_dialogs().messages();
+    }
+
+    const QString text_file = path(QStringLiteral("notes.txt"));
+    const QString table_file = path(QStringLiteral("table.csv"));
+    const QString empty_file = path(QStringLiteral("empty.q98"));
+};
+
+TEST_F(object_window_files_test, every_object_window_opens_its_own_file_and_refuses_others_with_one_message)
+{
+    generic_keldo_object& material = *window->the_df_list->find_exact(demo_ito_name);
+    generic_keldo_object& stack = *window->stacks->stack(0);
+    generic_keldo_object& spectrum = *window->the_spectra->spectrum(0);
+    generic_keldo_object& materials = *window->the_df_list;
+    generic_keldo_object& spectra = *window->the_spectra;
+    generic_keldo_object& stacks = *window->stacks;
+    const QString configuration = shipped_demo_path();
+
+    struct window_case {
+        const char* name;
+        generic_keldo_object& object;
+        // A file of another kind and the kind it holds.
+        generic_keldo_object& other;
+        // Whether its own file is read on the demonstration: the items of the lists are held by
+        // the model (the stack's materials, the views' spectra), which is asked before a list
+        // reads, so that a list's own file, whole or cut, is refused by a holder.
+        bool takes_own_file;
+    };
+    const window_case cases[] = {
+        {"material", material, spectrum, true},       {"layer stack", stack, material, true},
+        {"spectrum", spectrum, stack, true},          {"materials list", materials, spectra, false},
+        {"spectra list", spectra, materials, false},  {"layer stack list", stacks, material, false},
+    };
+    for (const window_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString kind = c.object.type_spec.text();
+        const QString own_file = path(QString::fromLatin1(c.name) + QStringLiteral(".q98"));
+        const QString other_file = path(QString::fromLatin1(c.name) + QStringLiteral(" other.q98"));
+        const QString cut_file = path(QString::fromLatin1(c.name) + QStringLiteral(" cut.q98"));
+        ASSERT_TRUE(c.other.savetofile(other_file));
+
+        show_object(c.object);
+        QApplication::processEvents();
+        auto& form = dynamic_cast<object_form&>(*c.object.object_window());
+        // The window's file, chosen by Save as.
+        scripted_dialogs().clear();
+        scripted_dialogs().queue_file(own_file);
+        form.SaveAs1->trigger();
+        ASSERT_EQ(form.OpenDialog1.file_name, own_file);
+        write_file_bytes(cut_file, file_bytes(own_file).left(60));
+        const QByteArray written = stream_of(c.object);
+        const QString name = c.object.name();
+        if (c.takes_own_file) {
+            // Opened over a renamed object, it gives the object back as written.
+            rename_object(c.object, QStringLiteral("renamed"));
+            EXPECT_EQ(open_through_menu(form, own_file), QStringList{});
+            EXPECT_EQ(stream_of(c.object), written);
+            EXPECT_EQ(c.object.name(), name);
+            EXPECT_EQ(form.OpenDialog1.file_name, own_file);
+        }
+        const QByteArray own_bytes = file_bytes(own_file);
+        // An object window tells where it saved; a view of a newer-model object does not.
+        const QStringList save_said = dynamic_cast<Tgeneric_keldo_object*>(&c.object)
+                                          ? QStringList{QFileInfo(own_file).absoluteFilePath()}
+                                          : QStringList{};
+
+        const QString error = QStringLiteral("Error: The file ");
+        const std::pair<QString, QString> refused[] = {
+            {other_file, error + other_file + QStringLiteral(" is a ") + quoted(c.other.type_spec.text()) +
+                             QStringLiteral(", not a ") + quoted(kind) + u'.'},
+            // The stack's files and the configuration carry one kind name at their heads: the stack
+            // reads the configuration as a stack that ends early.
+            {configuration, kind == QLatin1String("Keldo object")
+                                ? error + configuration + QStringLiteral(" is cut short at byte ")
+                                : error + configuration + QStringLiteral(" is a \"Keldo object\", not a ") +
+                                      quoted(kind) + u'.'},
+            {text_file, error + text_file + QStringLiteral(" is not a ") + quoted(kind) + QStringLiteral(" file.")},
+            {table_file, error + table_file + QStringLiteral(" is not a ") + quoted(kind) + QStringLiteral(" file.")},
+            {empty_file, error + empty_file + QStringLiteral(" is empty.")},
+            {cut_file, error + cut_file + QStringLiteral(" is cut short at byte 60.")},
+        };
+        for (const auto& [file, expected] : refused) {
+            if (file == cut_file && !c.takes_own_file)
+                continue;
+            SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
+            const QByteArray file_before = file_bytes(file);
+            const QStringList messages = open_through_menu(form, file);
+            ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+            EXPECT_TRUE(messages[0].startsWith(expected)) << messages[0].toStdString();
+            EXPECT_EQ(stream_of(c.object), written);
+            EXPECT_EQ(c.object.name(), name);
+            EXPECT_EQ(form.OpenDialog1.file_name, own_file);
+
+            // Save writes to the window's own file, not to the refused one.
+            scripted_dialogs().clear();
+            form.Save1->trigger();
+            EXPECT_EQ(scripted_dialogs().messages(), save_said);
+            EXPECT_EQ(file_bytes(own_file), own_bytes);
+            EXPECT_EQ(file_bytes(file), file_before);
+        }
+    }
+}
+
+// The materials list opens its own list file: the list read keeps a vacuum, so the last vacuum of
+// the list it replaces may go.
+TEST_F(object_window_files_test, the_materials_list_opens_its_own_list_file)
+{
+    Tdf_list& materials = *window->the_df_list;
+    // Nothing holds the materials: the views hold the spectra, which hold the stacks.
+    scripted_dialogs().clear();
+    ASSERT_TRUE(window->views->delete_all()) << scripted_dialogs().messages().join(u'|').toStdString();
+    ASSERT_TRUE(window->the_spectra->delete_all()) << scripted_dialogs().messages().join(u'|').toStdString();
+    ASSERT_TRUE(window->stacks->delete_all()) << scripted_dialogs().messages().join(u'|').toStdString();
+    const QString own_file = path(QStringLiteral("materials.q98"));
+    const auto names = [&materials] {
+        QStringList listed;
+        for (int32_t i = 0; i < materials.count(); ++i)
+            listed << materials.item(i)->name();
+        return listed;
+    };
+    ASSERT_TRUE(materials.savetofile(own_file));
+    const QStringList written = names();
+    rename_object(*materials.item(materials.count() - 1), QStringLiteral("renamed"));
+    show_object(materials);
+    QApplication::processEvents();
+    EXPECT_EQ(open_through_menu(materials, own_file), QStringList{});
+    EXPECT_EQ(names(), written);
+    EXPECT_EQ(materials.OpenDialog1.file_name, own_file);
+}
+
+// The main window's File > Open of a file that holds no configuration changes nothing: the
+// material window and the object tree stay open and the automation goes on.
+TEST_F(object_window_files_test, a_refused_configuration_keeps_the_windows_and_the_automation)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    generic_keldo_object& material = *window->the_df_list->find_exact(demo_ito_name);
+    window->show_object_tree();
+    ASSERT_FALSE(window->object_treeview->isHidden());
+    show_object(material);
+    QApplication::processEvents();
+    ASSERT_TRUE(material.object_window() && material.object_window()->isVisible());
+    window->automation_time_interval = 3600000;
+    window->start_automation_timer();
+    ASSERT_TRUE(window->automation_timer_is_on());
+    const QByteArray before = configuration_stream(*window);
+    for (const QString& file : {text_file, table_file, empty_file}) {
+        SCOPED_TRACE(file.toStdString());
+        scripted_dialogs().clear();
+        EXPECT_FALSE(window->load_configuration_chosen_by_user(file));
+        ASSERT_EQ(scripted_dialogs().messages().size(), 1);
+        EXPECT_FALSE(scripted_dialogs().messages()[0].contains(QStringLiteral("cut short")));
+        EXPECT_TRUE(material.object_window() && material.object_window()->isVisible());
+        EXPECT_FALSE(window->object_treeview->isHidden());
+        EXPECT_TRUE(window->automation_timer_is_on());
+        EXPECT_EQ(configuration_stream(*window), before);
+    }
+    end_timers(*window);
+}
+
+// Forwards every dialog to the scripted service and notes, with each message, whether the window
+// painted at that moment.
+class painting_noted_dialogs final : public user_dialogs {
+public:
+    explicit painting_noted_dialogs(const QWidget& window) : window_(window) {}
+    dialog_answer message_box(const QString& text, const QString& caption, dialog_buttons buttons,
+                              dialog_icon icon) override
+    {
+        painting << window_.updatesEnabled();
+        return scripted_dialogs().message_box(text, caption, buttons, icon);
+    }
+    bool input_box(const QString& caption, const QString& prompt, QString& value) override
+    {
+        return scripted_dialogs().input_box(caption, prompt, value);
+    }
+    bool password_box(const QString& caption, const QString& prompt, QString& value) override
+    {
+        return scripted_dialogs().password_box(caption, prompt, value);
+    }
+    QString open_file_name(const QString& caption, const QString& start, const QString& filters,
+                           int& filter_index) override
+    {
+        return scripted_dialogs().open_file_name(caption, start, filters, filter_index);
+    }
+    QStringList open_file_names(const QString& caption, const QString& start, const QString& filters,
+                                int& filter_index) override
+    {
+        return scripted_dialogs().open_file_names(caption, start, filters, filter_index);
+    }
+    QString save_file_name(const QString& caption, const QString& start, const QString& filters,
+                           int& filter_index) override
+    {
+        return scripted_dialogs().save_file_name(caption, start, filters, filter_index);
+    }
+    QString folder_name(const QString& caption, const QString& start) override
+    {
+        return scripted_dialogs().folder_name(caption, start);
+    }
+
+    QList<bool> painting;
+
+private:
+    const QWidget& window_;
+};
+
+// A configuration refused once its reading began (cut short, or of a younger generation) is told
+// while the window still shows its last picture, never the model read in part; afterwards the
+// window paints the configuration it kept.
+TEST_F(object_window_files_test, a_configuration_refused_while_read_is_told_behind_the_last_picture)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QByteArray demo = file_bytes(shipped_demo_path());
+    const qsizetype cut = demo.size() / 2;
+    const QString cut_file = path(QStringLiteral("cut.kq2"));
+    write_file_bytes(cut_file, demo.left(cut));
+    const QByteArray before = configuration_stream(*window);
+
+    auto noted = std::make_unique<painting_noted_dialogs>(*window);
+    painting_noted_dialogs& dialogs = *noted;
+    std::unique_ptr<user_dialogs> scripted = install_user_dialogs(std::move(noted));
+    scripted_dialogs().clear();
+    const bool loaded = window->load_configuration_chosen_by_user(cut_file);
+    const std::unique_ptr<user_dialogs> noted_back = install_user_dialogs(std::move(scripted));
+
+    EXPECT_FALSE(loaded);
+    ASSERT_EQ(scripted_dialogs().messages().size(), 1);
+    EXPECT_TRUE(scripted_dialogs().messages()[0].contains(QStringLiteral(" is cut short at byte ")));
+    EXPECT_EQ(dialogs.painting, QList<bool>{false});
+    EXPECT_TRUE(window->updatesEnabled());
+    EXPECT_EQ(configuration_stream(*window), before);
+}
+
+// Load from file of the fit parameter sets: its own file is taken, others are refused in words.
+TEST_F(object_window_files_test, a_fit_parameter_set_file_is_told_from_other_files)
+{
+    const QString own_file = path(QStringLiteral("set.fps"));
+    ASSERT_TRUE(window->store_fit_parameter_set(own_file));
+    const QString text_as_set = path(QStringLiteral("notes.fps"));
+    write_file_bytes(text_as_set, file_bytes(text_file));
+    const QString empty_set = path(QStringLiteral("empty.fps"));
+    write_file_bytes(empty_set, QByteArray());
+    const QString error = QStringLiteral("Error: The file ");
+    const QString not_a_set = QStringLiteral(" is not a \"Fit parameter set\" file.");
+    const std::pair<QString, QString> cases[] = {
+        {own_file, QString()},
+        {text_file, error + text_file + not_a_set},
+        {text_as_set, error + text_as_set + not_a_set},
+        {empty_set, error + empty_set + QStringLiteral(" is empty.")},
+        {shipped_demo_path(), error + shipped_demo_path() + not_a_set},
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        scripted_dialogs().clear();
+        scripted_dialogs().queue_file(file);
+        window->Load1Click();
+        EXPECT_EQ(scripted_dialogs().messages(), expected.isEmpty() ? QStringList{} : QStringList{expected});
+    }
+}
+
+// An import of a Window text file that read no spectrum leaves the sample's name as it was.
+TEST_F(object_window_files_test, a_window_text_import_that_reads_nothing_keeps_the_sample_name)
+{
+    window->sample_description_text = QStringLiteral("Glass A17");
+    // Without a spectrum of the file's names nothing is tried; with one, the file has no values for it.
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named);
+        if (named)
+            rename_object(*window->the_spectra->spectrum(0), QStringLiteral("transmission"));
+        scripted_dialogs().clear();
+        scripted_dialogs().queue_file(text_file);
+        window->import_all_spectra_from_window_text_file();
+        EXPECT_EQ(scripted_dialogs().messages().size(), 1) << scripted_dialogs().messages().join(u'|').toStdString();
+        EXPECT_EQ(window->sample_description_text, QStringLiteral("Glass A17"));
+    }
+}
+
+}  // namespace
