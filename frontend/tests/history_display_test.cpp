@@ -287,7 +287,12 @@ TEST(history_tab, quality_channel_pixels_and_zoom_click)
     // 85; 0.001 sits on the middle line (12 + 285), anything below 0.000001 at the upper edge.
     const QColor white(255, 255, 255);
     EXPECT_EQ(picture.pixelColor(100 + 85 + 3, 297), white);
-    EXPECT_EQ(picture.pixelColor(100 + 170 + 3, 297 - 285), white);
+    // The older dash at the upper edge lies under the pane label kept inside the picture: recorded.
+    recording_drawing_target marks;
+    draw_history(marks, 1000, 600, f.settings, f.sources());
+    const std::vector<recorded_primitive> dashes = filled_with(marks, rgb_color(255, 255, 255));
+    ASSERT_EQ(dashes.size(), 2u);
+    EXPECT_EQ(dashes[1].points[0], QPoint(100 + 170, 297 - 285 - 1));
     EXPECT_EQ(picture.pixelColor(100 + 170 + 3, 297), QColor(255, 0, 0)) << "the red middle line at f = 1";
 
     // Factor 1: warning labels and red lines; a click in the upper half of the pitch doubles the
