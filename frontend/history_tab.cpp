@@ -199,10 +199,10 @@ void draw_history(drawing_target& canvas, int32_t width, int32_t height, history
         plan.line_parameter = src.line.parameter_by_name(*plan.parameter);
         canvas.select_pen(stock_black_pen);
         const int32_t y = plan.top + (3 * g.h) / 7;
-        draw_strip_caption(canvas, translate_this(*plan.vn), g.l / 10, y, height);
+        const int32_t beside = draw_strip_caption(canvas, translate_this(*plan.vn), g.l / 10, y, height);
         draw_strip_caption(canvas,
                            translate_this(plan.quality ? QStringLiteral("-log(quality_number)") : *plan.parameter),
-                           (2 * g.l) / 10, y, height);
+                           std::max((2 * g.l) / 10, beside), y, height);
     }
     for (int32_t j = 0; j < nc; ++j) {
         const channel_plan& plan = plans[size_t(j)];

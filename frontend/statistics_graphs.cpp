@@ -81,8 +81,8 @@ void draw_chart_background(drawing_target& canvas, int32_t height, const layout&
 {
     canvas.select_pen(stock_black_pen);
     const int32_t y_text = c.top + (3 * c.h) / 7;
-    draw_strip_caption(canvas, first, g.x0 / 10, y_text, height);
-    draw_strip_caption(canvas, second, (2 * g.x0) / 10, y_text, height);
+    const int32_t beside = draw_strip_caption(canvas, first, g.x0 / 10, y_text, height);
+    draw_strip_caption(canvas, second, std::max((2 * g.x0) / 10, beside), y_text, height);
     if (c.placeable) {
         canvas.select_pen({ps_solid, 0, 0, band_green});
         canvas.select_brush({false, band_green});

@@ -237,10 +237,12 @@ void draw_warning_lines(drawing_target& canvas, const strip_frame& strip, const 
     }
 }
 
-void draw_strip_caption(drawing_target& canvas, const QString& text, int32_t x, int32_t y, int32_t height)
+int32_t draw_strip_caption(drawing_target& canvas, const QString& text, int32_t x, int32_t y, int32_t height)
 {
-    const int32_t half = canvas.text_extent(text).width() / 2;
+    const QSize extent = canvas.text_extent(text);
+    const int32_t half = extent.width() / 2;
     rotated_textout(canvas, text, x, std::max(std::min(y, height - half - 1), half), 90);
+    return x + extent.height() + 2;
 }
 
 int32_t zoom_symbols_width(int32_t h, const QImage& zoom_in, const QImage& zoom_out)

@@ -112,8 +112,8 @@ void draw_warning_lines(drawing_target& canvas, const strip_frame& strip, const 
                         float upper, int32_t x_from, int32_t x_to);
 
 // A caption beside a strip, turned to read upwards and centred at y, but kept whole inside a
-// picture `height` pixels high.
-void draw_strip_caption(drawing_target& canvas, const QString& text, int32_t x, int32_t y, int32_t height);
+// picture `height` pixels high. Returns the least x of a caption beside it that keeps clear of it.
+int32_t draw_strip_caption(drawing_target& canvas, const QString& text, int32_t x, int32_t y, int32_t height);
 
 // The zoom symbols of a strip h pixels high, just left of its left edge, so that they stand beside
 // the value labels instead of on them: the minus glass near its top and the plus glass near its
