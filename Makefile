@@ -93,7 +93,8 @@ screenshots:
 bench: deps
 	cmake -S . -B $(BUILD_RUN) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DTOVRA_BENCH=ON
 	cmake --build $(BUILD_RUN) -j $(JOBS) --target tovra_bench
-	$(BUILD_RUN)/bench/tovra_bench
+	$(BUILD_RUN)/bench/tovra_bench --benchmark_out=$(BUILD_RUN)/bench/results.json --benchmark_out_format=json
+	bench/ratios.py $(BUILD_RUN)/bench/results.json
 
 # Each target starts from its seed corpus and past failing inputs; what it finds new stays in
 # $(BUILD_FUZZ)/corpus/<target>/, and an input that fails goes to $(BUILD_FUZZ)/findings/<target>/.

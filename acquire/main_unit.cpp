@@ -5,7 +5,6 @@
 #include "foundation/spectral_unit.h"
 #include "foundation/user_dialogs.h"
 #include "objects/formats/spectrum_import_export.h"
-#include "platform/spectrometer_simulator/measured_scene.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -59,7 +58,15 @@ QString five_digits(int32_t count)
     return digits.size() >= 5 ? digits : QString(5 - digits.size(), QLatin1Char('0')) + digits;
 }
 
-measured_scene scene_of_kind(int32_t kind)
+float value_or(const std::vector<float>& values, int32_t i, float fallback)
+{
+    return i >= 0 && size_t(i) < values.size() ? values[size_t(i)] : fallback;
+}
+
+}  // namespace main_unit_window
+}  // namespace
+
+measured_scene scene_of_measurement_kind(int32_t kind)
 {
     using namespace measurement_kind;
     if (kind == dark || (kind > hdr_dark && kind < hdr_reference))
@@ -68,14 +75,6 @@ measured_scene scene_of_kind(int32_t kind)
         return measured_scene::reference;
     return measured_scene::sample;
 }
-
-float value_or(const std::vector<float>& values, int32_t i, float fallback)
-{
-    return i >= 0 && size_t(i) < values.size() ? values[size_t(i)] : fallback;
-}
-
-}  // namespace main_unit_window
-}  // namespace
 
 Tmain::Tmain(QWidget* owner) : Tgeneric_y_field(owner), ring_buffer(std::make_unique<poi_spectrum_ring_buffer>())
 {
@@ -339,7 +338,7 @@ bool Tmain::start_raw_spectrum()
 
 void Tmain::measure_raw_spectrum()
 {
-    const measuring_scene in_front(main_unit_window::scene_of_kind(typ));
+    const measuring_scene in_front(scene_of_measurement_kind(typ));
     raw_spectrum();
 }
 

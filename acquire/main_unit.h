@@ -15,6 +15,7 @@
 
 #include "objects/exchange/poi_spectrum_ring_buffer.h"
 #include "objects/fields/generic_y_field.h"
+#include "platform/spectrometer_simulator/measured_scene.h"
 
 #include <QString>
 
@@ -42,6 +43,10 @@ inline constexpr int32_t hdr_dark = 100;
 inline constexpr int32_t hdr_reference = 200;
 inline constexpr int32_t hdr_sample = 300;
 }  // namespace measurement_kind
+
+// What a recording of the measurement kind has in front of the probe: the closed shutter for a
+// dark, the reference standard for a background, the sample otherwise.
+measured_scene scene_of_measurement_kind(int32_t kind);
 
 // Classifications of the stability check.
 namespace stability_class {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 namespace tec5_devices_unit {
@@ -421,7 +422,15 @@ bool tec5_multichannel::take_all_spectra()
 
 void tec5_multichannel::run_step(std::initializer_list<step_action> actions)
 {
-    take_all_spectra();
+    std::map<QString, measured_scene> in_front;
+    for (const step_action& action : actions)
+        if (action.buffer == 0)
+            in_front[QString::number(channel(action.channel).my_channel)] =
+                action.scene.value_or(scene_of_measurement_kind(action.kind));
+    {
+        const measuring_channel_scenes announced(std::move(in_front));
+        take_all_spectra();
+    }
     for (const step_action& action : actions) {
         Ttec5_slave& window = channel(action.channel);
         if (action.buffer > 0) {
@@ -719,22 +728,28 @@ void tec5_integrating_sphere::acquire_1()
     run_step({{1, measurement_kind::dark}, {2, measurement_kind::dark}, {3, measurement_kind::dark}});
 }
 
+// Channel 1 sees the transmitted light, channel 2 the lamp in every step, channel 3 the reflected
+// light: the open beam (2), the reference standard (3), then the sample (4).
 void tec5_integrating_sphere::acquire_2()
 {
     using namespace measurement_kind;
-    run_step({{1, emission}, {2, emission}, {1, 0, 1}, {2, 0, 3}, {3, dark}});
+    constexpr measured_scene open_beam = measured_scene::reference;
+    constexpr measured_scene lamp = measured_scene::reference;
+    run_step({{1, emission, 0, open_beam}, {2, emission, 0, lamp}, {1, 0, 1}, {2, 0, 3}, {3, dark}});
 }
 
 void tec5_integrating_sphere::acquire_3()
 {
     using namespace measurement_kind;
-    run_step({{3, emission}, {2, emission}, {3, 0, 5}, {2, 0, 7}});
+    constexpr measured_scene lamp = measured_scene::reference;
+    run_step({{3, emission, 0, measured_scene::reference}, {2, emission, 0, lamp}, {3, 0, 5}, {2, 0, 7}});
 }
 
 void tec5_integrating_sphere::acquire_4()
 {
     using namespace measurement_kind;
-    run_step({{1, emission}, {2, emission}, {3, emission}, {1, 0, 2}, {2, 0, 4}, {3, 0, 6}});
+    constexpr measured_scene lamp = measured_scene::reference;
+    run_step({{1, emission}, {2, emission, 0, lamp}, {3, emission}, {1, 0, 2}, {2, 0, 4}, {3, 0, 6}});
 }
 
 void tec5_integrating_sphere::compute_integrating_sphere_transmittance()
@@ -762,22 +777,26 @@ void tec5_integrating_sphere_R_only::acquire_1()
     run_step({{1, measurement_kind::dark}, {2, measurement_kind::dark}});
 }
 
+// Channel 1 sees the lamp in every step, channel 2 the port: the reference standard (3), the
+// sample (4), or nothing but straylight (9).
 void tec5_integrating_sphere_R_only::acquire_3()
 {
     using namespace measurement_kind;
-    run_step({{2, emission}, {1, emission}, {1, 0, 7}, {2, 0, 5}});
+    constexpr measured_scene lamp = measured_scene::reference;
+    run_step({{2, emission, 0, measured_scene::reference}, {1, emission, 0, lamp}, {1, 0, 7}, {2, 0, 5}});
 }
 
 void tec5_integrating_sphere_R_only::acquire_4()
 {
     using namespace measurement_kind;
-    run_step({{1, emission}, {2, emission}, {1, 0, 4}, {2, 0, 6}});
+    constexpr measured_scene lamp = measured_scene::reference;
+    run_step({{1, emission, 0, lamp}, {2, emission}, {1, 0, 4}, {2, 0, 6}});
 }
 
 void tec5_integrating_sphere_R_only::acquire_9()
 {
     using namespace measurement_kind;
-    run_step({{2, emission}, {2, 0, 9}});
+    run_step({{2, emission, 0, measured_scene::dark}, {2, 0, 9}});
 }
 
 void tec5_integrating_sphere_R_only::compute_integrating_sphere_reflectance()

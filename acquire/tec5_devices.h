@@ -11,6 +11,7 @@
 #include "acquire/tec5_main_unit.h"
 
 #include <memory>
+#include <optional>
 
 class tec5_USB_single : public generic_spectrometer {
 public:
@@ -98,8 +99,12 @@ protected:
         int32_t channel;
         int32_t kind;
         int32_t buffer = 0;
+        // What the channel has in front of it where the kind does not tell (a signal recorded as
+        // emission).
+        std::optional<measured_scene> scene = std::nullopt;
     };
-    // One common recording, then the actions in order.
+    // One common recording, each evaluated channel announced with its scene, then the actions in
+    // order.
     void run_step(std::initializer_list<step_action> actions);
     // Writes numerator / denominator over channel 1's points into channel k's spectrum, or refuses
     // the whole computation with one message when a buffer used is short or a denominator is 0.

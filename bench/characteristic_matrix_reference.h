@@ -9,6 +9,7 @@
 #include "foundation/numerics/instruction_sets.h"
 #include "foundation/numerics/vector_maths.h"
 
+#include <cmath>
 #include <complex>
 #include <numbers>
 #include <span>
@@ -109,6 +110,38 @@ static void multiply_both_by_film(size_t n, const float* __restrict wavenumbers,
     });
 }
 
+// Both polarizations' products times a film whose dielectric function eps_re + i eps_im changes
+// with the wavenumber: its generalized index, admittances and phase factors at every point.
+static void multiply_both_by_dispersive_film(size_t n, const float* __restrict wavenumbers,
+                                             const double* __restrict eps_re, const double* __restrict eps_im,
+                                             double tangential_2, double thickness, const matrix_rows& s,
+                                             const matrix_rows& p)
+{
+    run_with_instruction_set([&] {
+#pragma GCC ivdep
+        for (size_t i = 0; i < n; ++i) {
+            // eta, the root of eps - tangential^2 with non-negative imaginary part.
+            const double a = eps_re[i] - tangential_2;
+            const double b = eps_im[i];
+            const double magnitude = std::sqrt(a * a + b * b);
+            const double eta_re = std::copysign(std::sqrt(0.5 * (magnitude + a)), b);
+            const double eta_im = std::sqrt(0.5 * (magnitude - a));
+            const double eta_2 = eta_re * eta_re + eta_im * eta_im;
+            const double eps_2 = eps_re[i] * eps_re[i] + eps_im[i] * eps_im[i];
+            const double inverse_re = eta_re / eta_2, inverse_im = -eta_im / eta_2;
+            // y_p = eps / eta, 1 / y_p = eta / eps.
+            const complex y_p{eps_re[i] * inverse_re - eps_im[i] * inverse_im,
+                              eps_re[i] * inverse_im + eps_im[i] * inverse_re};
+            const complex inverse_p{(eta_re * eps_re[i] + eta_im * eps_im[i]) / eps_2,
+                                    (eta_im * eps_re[i] - eta_re * eps_im[i]) / eps_2};
+            const double phase = 2 * std::numbers::pi * thickness;
+            const film_factors f = factors_of(wavenumbers[i], {phase * eta_re, phase * eta_im});
+            multiply_at(s, i, f, {eta_re, eta_im}, {inverse_re, inverse_im});
+            multiply_at(p, i, f, y_p, inverse_p);
+        }
+    });
+}
+
 }  // namespace characteristic_matrix_unit
 
 struct characteristic_matrix_reference {
@@ -118,6 +151,9 @@ struct characteristic_matrix_reference {
     std::vector<complex> film_index;  // top-down
     std::vector<double> film_thickness;  // cm
     complex substrate_index = 1.52;
+    // Films whose dielectric function changes with the wavenumber, top-down, one value per
+    // wavenumber: when set, compute_both takes them in place of film_index.
+    std::vector<std::vector<double>> film_epsilon_re, film_epsilon_im;
 
     // R and T for polarization 0 (s) or 1 (p) at the angle (degrees, below 90) for every
     // wavenumber; refl and trans are as long as wavenumbers.
@@ -147,7 +183,11 @@ struct characteristic_matrix_reference {
         std::vector<double> m_p[8];
         const characteristic_matrix_unit::matrix_rows s = identity_rows(m_s, n);
         const characteristic_matrix_unit::matrix_rows p = identity_rows(m_p, n);
-        for (size_t j = 0; j < film_index.size(); ++j) {
+        for (size_t j = 0; j < film_epsilon_re.size(); ++j)
+            characteristic_matrix_unit::multiply_both_by_dispersive_film(
+                n, wavenumbers.data(), film_epsilon_re[j].data(), film_epsilon_im[j].data(),
+                terms.tangential * terms.tangential, film_thickness[j], s, p);
+        for (size_t j = 0; j < film_index.size() && film_epsilon_re.empty(); ++j) {
             const complex eta = terms.generalized(film_index[j]);
             const complex y[2] = {admittance(0, film_index[j], eta), admittance(1, film_index[j], eta)};
             const complex inverse_y[2] = {1.0 / y[0], 1.0 / y[1]};

@@ -61,8 +61,9 @@ flattened_layer layer_with_index(int32_t type, complex n, double thickness_cm)
 }
 
 // The films on glass, air above; bottom-up as the engines take it, with the layers' values at
-// every wavenumber of the spectrum.
-flattened_stack coating_on_glass(int films)
+// every wavenumber of the spectrum. Dispersive, each film's dielectric function grows by 2 % over
+// the spectrum.
+flattened_stack coating_on_glass(int films, bool dispersive = false)
 {
     flattened_stack stack;
     stack.layers.push_back(layer_with_index(layer_type::halfspace, 1.52, 0));
@@ -73,11 +74,14 @@ flattened_stack coating_on_glass(int films)
     form_groups_and_spaces(stack);
     stack.spectrum.resize(stack.layers.size(), wavenumbers);
     stack.spectrum.wavenumbers = spectrum_wavenumbers();
-    for (size_t j = 0; j < stack.layers.size(); ++j)
+    for (size_t j = 0; j < stack.layers.size(); ++j) {
+        const bool film = dispersive && stack.layers[j].type_id == layer_type::thin_film;
         for (size_t i = 0; i < wavenumbers; ++i) {
-            stack.spectrum.re_epsilon[j * wavenumbers + i] = stack.layers[j].re_epsilon;
-            stack.spectrum.im_epsilon[j * wavenumbers + i] = stack.layers[j].im_epsilon;
+            const double scale = film ? 1 + 0.02 * double(i) / (wavenumbers - 1) : 1;
+            stack.spectrum.re_epsilon[j * wavenumbers + i] = float(stack.layers[j].re_epsilon * scale);
+            stack.spectrum.im_epsilon[j * wavenumbers + i] = float(stack.layers[j].im_epsilon * scale);
         }
+    }
     return stack;
 }
 
@@ -92,6 +96,20 @@ characteristic_matrix_reference reference_of(const flattened_stack& stack)
     for (size_t j = stack.layers.size() - 2; j >= 1; --j) {
         reference.film_index.push_back(index_of(stack.layers[j]));
         reference.film_thickness.push_back(stack.layers[j].thickness);
+    }
+    return reference;
+}
+
+// The reference of a dispersive stack: the films' dielectric functions at every wavenumber.
+characteristic_matrix_reference dispersive_reference_of(const flattened_stack& stack)
+{
+    characteristic_matrix_reference reference = reference_of(stack);
+    const spectral_layer_values& values = stack.spectrum;
+    for (size_t j = stack.layers.size() - 2; j >= 1; --j) {
+        const auto row = values.re_epsilon.begin() + std::ptrdiff_t(j * values.points());
+        const auto im_row = values.im_epsilon.begin() + std::ptrdiff_t(j * values.points());
+        reference.film_epsilon_re.emplace_back(row, row + std::ptrdiff_t(values.points()));
+        reference.film_epsilon_im.emplace_back(im_row, im_row + std::ptrdiff_t(values.points()));
     }
     return reference;
 }
@@ -214,6 +232,51 @@ void BM_characteristic_matrix_reference_20_layers_shared_phase(benchmark::State&
     report(state, 2, 20);
 }
 BENCHMARK(BM_characteristic_matrix_reference_20_layers_shared_phase)->Unit(benchmark::kMicrosecond);
+
+// Twenty films whose dielectric functions change with the wavenumber: every film's generalized
+// index, admittances and boundaries at every point, by the engine and by the reference.
+void BM_spectrum_20_dispersive_films_s_and_p(benchmark::State& state)
+{
+    flattened_stack stack = coating_on_glass(20, true);
+    const characteristic_matrix_reference reference = dispersive_reference_of(stack);
+    const std::vector<float> nu = spectrum_wavenumbers();
+    std::vector<double> values[4];
+    for (std::vector<double>& row : values)
+        row.resize(nu.size());
+    reference.compute_both(nu, angle, values[0], values[1], values[2], values[3]);
+    r_t_spectrum spectrum;
+    compute_r_t_spectrum(stack, angle, spectrum);
+    for (size_t i = 0; i < nu.size(); ++i)
+        if (std::abs(spectrum.refl_s[i] - values[0][i]) > 1e-6 || std::abs(spectrum.trans_s[i] - values[1][i]) > 1e-6
+            || std::abs(spectrum.refl_p[i] - values[2][i]) > 1e-6
+            || std::abs(spectrum.trans_p[i] - values[3][i]) > 1e-6) {
+            state.SkipWithError("the engine and the reference disagree");
+            return;
+        }
+    for (auto _ : state) {
+        compute_r_t_spectrum(stack, angle, spectrum);
+        benchmark::DoNotOptimize(spectrum.refl_s.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, 2, 20);
+}
+BENCHMARK(BM_spectrum_20_dispersive_films_s_and_p)->Unit(benchmark::kMicrosecond);
+
+void BM_characteristic_matrix_reference_20_dispersive_films_s_and_p(benchmark::State& state)
+{
+    const characteristic_matrix_reference reference = dispersive_reference_of(coating_on_glass(20, true));
+    const std::vector<float> nu = spectrum_wavenumbers();
+    std::vector<double> values[4];
+    for (std::vector<double>& row : values)
+        row.resize(nu.size());
+    for (auto _ : state) {
+        reference.compute_both(nu, angle, values[0], values[1], values[2], values[3]);
+        benchmark::DoNotOptimize(values[0].data());
+        benchmark::ClobberMemory();
+    }
+    report(state, 2, 20);
+}
+BENCHMARK(BM_characteristic_matrix_reference_20_dispersive_films_s_and_p)->Unit(benchmark::kMicrosecond);
 
 // The same stack built through its controller, each film of its own material as a user enters it.
 void BM_controller_spectrum_20_layers_s_and_p(benchmark::State& state)

@@ -1,10 +1,9 @@
 // Recomputing a dielectric-function model of 10 terms over 1000 grid points, as a fit does at
 // every evaluation: every term's preparation, then the terms summed over the grid. The model of
 // 4 harmonic, 3 Drude and 3 Brendel terms also beside its reference: the same terms summed over
-// the same grid by hand-written loops (the Brendel form by its kernel, the loop the terms run).
+// the same grid by hand-written loops.
 #include "bench/term_loops_reference.h"
 #include "materials/df_model.h"
-#include "materials/oscillator_kernels.h"
 #include "materials/oscillator_terms.h"
 
 #include <benchmark/benchmark.h>
@@ -73,7 +72,8 @@ void df_model_4_harmonic_3_drude_3_brendel_reference(benchmark::State& state)
         for (int32_t k = 0; k < int32_t(coated_glass_terms.size()); ++k) {
             susceptibility* term = terms.term(k);
             if (const auto* b = dynamic_cast<const brendel_osc*>(term))
-                oscillator_kernels::add_brendel(nu, re, im, b->omega_to, b->omega_p, b->omega_tau, b->sigma);
+                term_loops_reference::add_brendel(nu.data(), re.data(), im.data(), nu.size(), b->omega_to,
+                                                  b->omega_p, b->omega_tau, b->sigma);
             else if (const auto* h = dynamic_cast<const damp_harm_osc*>(term))
                 term_loops_reference::add_oscillator(nu.data(), re.data(), im.data(), nu.size(), h->omega_to,
                                                      h->omega_p, h->omega_tau);

@@ -1,7 +1,7 @@
 // The 4-parameter fit of the one-layer model started as the operator starts it: the model built
 // into an engine main window's own lists, the window's start, the fit thread's simplex (the
-// window's tolerance, 1e-5) with each iteration handed to the GUI thread, which serves events until
-// the thread has ended. Once with the window updates skipped during the fit, once with them on;
+// window's tolerance, 1e-5) with its passes handed to the GUI thread a slice at a time, which serves
+// events until the thread has ended. Once with the window updates skipped during the fit, once with them on;
 // "fit_4_parameters_engine" is the same fit run directly, without a thread, by a simplex of its
 // own. "fit_4_parameters_search_on_gui_thread" runs the fit thread's search on the GUI thread
 // itself, where every call runs directly: what the search costs without its hand-overs (its GUI

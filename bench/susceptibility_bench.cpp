@@ -111,6 +111,15 @@ void kim_osc_reference(benchmark::State& state)
 }
 BENCHMARK(kim_osc_reference);
 
+void brendel_osc_reference(benchmark::State& state)
+{
+    const brendel_osc term;
+    over_grid(state, [&term](const float* nu, float* re, float* im, size_t n) {
+        term_loops_reference::add_brendel(nu, re, im, n, term.omega_to, term.omega_p, term.omega_tau, term.sigma);
+    });
+}
+BENCHMARK(brendel_osc_reference);
+
 // The powers that do not depend on the wavenumber taken once.
 void leng_osc_reference(benchmark::State& state)
 {

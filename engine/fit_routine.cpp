@@ -13,6 +13,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -57,40 +58,24 @@ void fit_routine::Execute()
         return;
     }
     on_main_thread([this] { fitting_on(); });
-    int32_t restart = 1;
-    bool converged = false;
-    bool timed_out = false;
-    const int32_t restarts = keldo.no_fit_restarts;
-    for (;;) {
-        on_main_thread([this] { update_keldo_view(); });
-        if (downhill_finished && !deviation_not_finite) {
-            if (restart < restarts + 1) {
-                on_main_thread([this] {
-                    keldo.the_clock->stop();
-                    keldo.the_clock->start();
-                    deviation1 = keldo.smallest_deviation;
-                    downhill_simplex_initialize();
-                });
-                ++restart;
-            } else if (deviation1 == smallest_deviation_now) {
-                converged = true;
-            } else {
-                deviation1 = smallest_deviation_now;
-                converged = false;
-            }
-        }
-        timed_out = timed_out_now;
-        const bool max_iterations_reached = max_no_of_trials >= 1 && no_of_trials >= max_no_of_trials;
-        if (timed_out || terminated || converged || deviation_reached_now || max_iterations_reached ||
-            deviation_not_finite || restart == restarts + 2)
-            break;
-    }
+    pass_state state;
+    bool passes_ended = false;
+    // Each call carries the passes of one of the hand-over's serving slices, so that the fit costs
+    // the threads one hand-over per slice rather than one per iteration; the GUI thread serves its
+    // events between the calls, and within them after each evaluation when the window updates.
+    while (!passes_ended)
+        on_main_thread([this, &state, &passes_ended] {
+            const auto slice_end = std::chrono::steady_clock::now() + gui_hand_over::serving_slice;
+            do
+                passes_ended = pass(state);
+            while (!passes_ended && std::chrono::steady_clock::now() < slice_end);
+        });
     stop_reason.clear();
     if (terminated)
         stop_reason = QStringLiteral("User");
-    if (converged)
+    if (state.converged)
         stop_reason = QStringLiteral("KELDO");
-    if (timed_out)
+    if (state.timed_out)
         stop_reason = QStringLiteral("Timeout");
     if (deviation_reached_now)
         stop_reason = QStringLiteral("Deviation");
@@ -102,6 +87,30 @@ void fit_routine::Execute()
     downhill_simplex_finalization();
     on_main_thread([this] { fitting_off(); });
     hand_over.finish();
+}
+
+bool fit_routine::pass(pass_state& state)
+{
+    update_keldo_view();
+    const int32_t restarts = keldo.no_fit_restarts;
+    if (downhill_finished && !deviation_not_finite) {
+        if (state.restart < restarts + 1) {
+            keldo.the_clock->stop();
+            keldo.the_clock->start();
+            deviation1 = keldo.smallest_deviation;
+            downhill_simplex_initialize();
+            ++state.restart;
+        } else if (deviation1 == smallest_deviation_now) {
+            state.converged = true;
+        } else {
+            deviation1 = smallest_deviation_now;
+            state.converged = false;
+        }
+    }
+    state.timed_out = timed_out_now;
+    const bool max_iterations_reached = max_no_of_trials >= 1 && no_of_trials >= max_no_of_trials;
+    return state.timed_out || terminated || state.converged || deviation_reached_now || max_iterations_reached ||
+           deviation_not_finite || state.restart == restarts + 2;
 }
 
 void fit_routine::update_keldo_view()

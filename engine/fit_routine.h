@@ -2,11 +2,14 @@
 
 // The fit thread: a downhill-simplex search (reflection 1, expansion 2, contraction and shrinking
 // 1/2) over the optimised fit parameters of an engine main window. The thread only paces the
-// search and tests the stop conditions; every access to the model, the fit parameters, the window
-// and its controls (the first plot, the grid fits, each initialisation with its start
-// evaluations, each iteration with its evaluations, the stop reason, the final evaluation, the
-// status texts and messages) is handed to the GUI thread, and the thread waits for it. Called on
-// the GUI thread, an evaluation runs directly.
+// search; every access to the model, the fit parameters, the window and its controls (the first
+// plot, the grid fits, each initialisation with its start evaluations, the passes with their
+// iterations, evaluations and stop tests, the stop reason, the final evaluation, the status texts
+// and messages) is handed to the GUI thread, and the thread waits for it. One hand-over carries
+// the passes of up to one serving slice of the hand-over (each pass one iteration and the stop
+// tests, which end the passes after the pass that fires them), so the GUI thread goes back to its
+// event loop between slices and the threads change hands once per slice, not per iteration.
+// Called on the GUI thread, an evaluation runs directly.
 //
 // The simplex and its work vectors are fixed arrays inside the object (rows and columns counted
 // from 1), so the search allocates nothing.
@@ -80,6 +83,15 @@ private:
     // Runs the call on the GUI thread and waits for it.
     template <class Call>
     void on_main_thread(Call call);
+    // What the passes carry from one to the next.
+    struct pass_state {
+        int32_t restart = 1;
+        bool converged = false;
+        bool timed_out = false;
+    };
+    // On the GUI thread: one iteration with its restart and convergence bookkeeping, then the stop
+    // tests; whether the passes end.
+    bool pass(pass_state& state);
     bool downhill_simplex_initialize();
     void one_iteration_more();
     bool collapsed() const;

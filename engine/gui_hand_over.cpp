@@ -34,10 +34,6 @@ constexpr std::chrono::microseconds gui_look_after_wake{60};
 // time starts again from the fewest.
 constexpr int fewest_calls_without_look = 1;
 constexpr int most_calls_without_look = 64;
-// The longest the GUI thread serves calls one after the other before it goes back to its event
-// loop, so that paints, timers and menu items run while a fit's calls come without pause.
-constexpr std::chrono::milliseconds serving_slice{2};
-
 // Looks at the condition this many times, with a pause between looks, before reading the clock
 // again: a clock read at every look made a hand-over several times slower here.
 constexpr int looks_per_clock_read = 64;

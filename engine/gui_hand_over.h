@@ -19,10 +19,15 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 class gui_hand_over : public QObject {
 public:
+    // The longest the GUI thread serves calls one after the other before it goes back to its event
+    // loop, so that paints, timers and menu items run while a worker's calls come without pause.
+    static constexpr std::chrono::milliseconds serving_slice{2};
+
     // Created and destroyed on the GUI thread.
     explicit gui_hand_over(QObject* parent = nullptr) : QObject(parent) {}
 

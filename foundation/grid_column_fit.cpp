@@ -86,6 +86,11 @@ bool grid_column_fit::user_sized(int column) const
 
 void grid_column_fit::fit_now()
 {
+    fit(true);
+}
+
+void grid_column_fit::fit(bool measure)
+{
     due_.stop();
     const QAbstractItemModel* model = view_->model();
     if (!model)
@@ -109,10 +114,12 @@ void grid_column_fit::fit_now()
             continue;
         }
         int& fitted = fitted_[size_t(column)];
-        fitted = std::max({fitted, caption_width(column), cells_width(*view_, column)});
+        if (measure)
+            fitted = std::max({fitted, caption_width(column), cells_width(*view_, column)});
         set_width(column, fitted);
     }
-    fit_row_numbers();
+    if (measure)
+        fit_row_numbers();
 }
 
 void grid_column_fit::fit_row_numbers()
@@ -128,7 +135,9 @@ void grid_column_fit::set_start_widths(std::vector<int> widths)
 {
     start_widths_ = std::move(widths);
     captions_.clear();
-    fit_now();
+    // Measuring the cells lays out their texts, which costs more than filling the grid: a hidden
+    // view takes its start widths now and grows to its texts as it is shown.
+    fit(view_->isVisible());
 }
 
 void grid_column_fit::set_fitted_width(int column, int width)

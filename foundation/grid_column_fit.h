@@ -39,7 +39,7 @@ public:
     bool fit_due() const { return due_.isActive(); }
     // The widths the columns start at, from column 0 (those beyond start at `start_width`), such as
     // the widths a list keeps for its grid: the columns start afresh at them and grow to what they
-    // need; widths the user set stay.
+    // need (a hidden view's once it is shown); widths the user set stay.
     void set_start_widths(std::vector<int> widths);
     // A width the caller decides (an autosize button), narrower than the start width if need be
     // but not than the column needs: the user's width of the column is forgotten and the column
@@ -71,6 +71,8 @@ private:
     bool applying_ = false;
 
     QString key(int column) const;
+    // Starts the columns afresh when the captions changed; measure lets them grow to what they need.
+    void fit(bool measure);
     int caption_width(int column);
     void set_width(int column, int width);
     void fit_row_numbers();

@@ -576,6 +576,32 @@ TEST_F(fit_routine_test, events_are_served_after_each_evaluation_unless_window_u
     }
 }
 
+// The thread hands the GUI thread its passes a slice at a time: they are the passes of the search
+// run on the GUI thread itself, the same points evaluated in the same order, the same pass ending
+// them by convergence or by the iteration limit.
+TEST_F(fit_routine_test, the_thread_evaluates_the_points_of_the_search_on_the_gui_thread_in_their_order)
+{
+    for (const int32_t limit : {0, 25}) {
+        SCOPED_TRACE(limit);
+        const auto prepared = [this, limit] {
+            auto window = bowl_window();
+            window->tolerance = 1e-6f;
+            window->max_fit_iterations = limit;
+            return window;
+        };
+        auto threaded = prepared();
+        threaded->run_fit();
+        auto here = prepared();
+        search_on_this_thread search(*here);
+        search.run_here();
+        EXPECT_EQ(threaded->stop_reason, limit > 0 ? QString() : QStringLiteral("KELDO"));
+        EXPECT_EQ(threaded->stop_reason, here->stop_reason);
+        EXPECT_EQ(threaded->fit_iterations, here->fit_iterations);
+        EXPECT_GT(threaded->evaluated.size(), 20u);
+        EXPECT_EQ(threaded->evaluated, here->evaluated);
+    }
+}
+
 // The search on the GUI thread, comparing at each improvement the texts on show with those the
 // improvement before is to show (the manual clock stands still: no time passes, none per update).
 class status_checking_search : public search_on_this_thread {

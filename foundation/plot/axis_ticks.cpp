@@ -1,11 +1,13 @@
 #include "foundation/plot/axis_ticks.h"
 
 #include "foundation/number_text.h"
+#include "foundation/plot/page_transform.h"
 #include "foundation/plot/vector_graphics.h"
 #include "foundation/plot/xy_plotparameter_object.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 namespace axis_ticks_impl {
@@ -167,10 +169,43 @@ float text_width(const QString& text, float height)
     return tvector_text(0, 0, 0, QString(), height, 0, 0, 0).width(text);
 }
 
+// The page height of a text's cell (the letters with the room above and below them).
+float text_cell(float height)
+{
+    return height * 5 / 3;
+}
+
+// Every how many ticks a label is drawn, so that the labels drawn keep the gap between them: extent
+// gives the room a label takes along the axis. The ticks themselves are all drawn.
+size_t label_stride(const std::vector<axis_tick>& ticks, const std::function<float(const axis_tick&)>& extent,
+                    float gap)
+{
+    const auto apart = [&](size_t stride) {
+        for (size_t i = 0; i + stride < ticks.size(); i += stride)
+            if (std::abs(ticks[i + stride].position - ticks[i].position) <
+                (extent(ticks[i]) + extent(ticks[i + stride])) / 2 + gap)
+                return false;
+        return true;
+    };
+    size_t stride = 1;
+    while (stride < ticks.size() && !apart(stride))
+        ++stride;
+    return stride;
+}
+
 }  // namespace axis_ticks_impl
 }  // namespace
 
 using namespace axis_ticks_impl;
+
+float readable_letter_height(float height)
+{
+    if (!(height > 0) || !(pixel_maxy > 0) || !(pageheight > 0))
+        return height;
+    // Half a pixel more than the least, so that rounding the cell keeps it.
+    const long double least = (least_readable_text_cell + 0.5L) * 3 / 5 * pageheight / pixel_maxy;
+    return static_cast<float>(std::max<long double>(height, least));
+}
 
 float find_first_tick(float min, float max, float tick_length)
 {
@@ -353,25 +388,31 @@ void plot_x_axis(const xy_plotparameter_object& plot_para)
     const axis_object& y_axis = plot_para.y_axis;
     if (!(x_axis.letter_height > 0))
         return;
+    const float height = readable_letter_height(x_axis.letter_height);
     const int16_t pen = plot_para.pen_frame;
     const float tick_end = y_axis.offset - 0.02f * y_axis.len;
     const float label_top = y_axis.offset - 0.04f * y_axis.len;
-    for (const axis_tick& tick : axis_ticks(x_axis)) {
-        tick_line(tick.position, y_axis.offset, tick.position, tick_end, pen);
-        draw_text(tick.position, label_top, pen, tick.label, x_axis.letter_height, 0, 0, 1);
+    const std::vector<axis_tick> ticks = axis_ticks(x_axis);
+    const size_t stride = label_stride(
+        ticks, [height](const axis_tick& tick) { return text_width(tick.label, height); }, height / 2);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        tick_line(ticks[i].position, y_axis.offset, ticks[i].position, tick_end, pen);
+        if (i % stride == 0)
+            draw_text(ticks[i].position, label_top, pen, ticks[i].label, height, 0, 0, 1);
     }
-    draw_text(x_axis.offset + 0.7f * x_axis.len, label_top - 1.8f * x_axis.letter_height, pen, axis_caption(x_axis),
-              x_axis.letter_height, 0, 0, 1);
+    draw_text(x_axis.offset + 0.7f * x_axis.len, label_top - 1.8f * height, pen, axis_caption(x_axis), height, 0, 0,
+              1);
 }
 
 void plot_y_axis(const xy_plotparameter_object& plot_para)
 {
     const axis_object& x_axis = plot_para.x_axis;
     const axis_object& y_axis = plot_para.y_axis;
-    const float height = y_axis.letter_height;
-    if (!(height > 0))
+    if (!(y_axis.letter_height > 0))
         return;
+    const float height = readable_letter_height(y_axis.letter_height);
     const std::vector<axis_tick> ticks = axis_ticks(y_axis);
+    const size_t stride = label_stride(ticks, [height](const axis_tick&) { return text_cell(height); }, 0);
     const float caption_y = y_axis.offset + 0.7f * y_axis.len;
     float widest = 0;
 
@@ -379,10 +420,12 @@ void plot_y_axis(const xy_plotparameter_object& plot_para)
         const int16_t pen = plot_para.pen_frame;
         const float tick_end = x_axis.offset - 0.02f * x_axis.len;
         const float label_right = x_axis.offset - 0.04f * x_axis.len;
-        for (const axis_tick& tick : ticks) {
-            tick_line(x_axis.offset, tick.position, tick_end, tick.position, pen);
-            widest = std::max(widest, text_width(tick.label, height));
-            draw_text(label_right, tick.position, pen, tick.label, height, 0, 1, 0);
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            tick_line(x_axis.offset, ticks[i].position, tick_end, ticks[i].position, pen);
+            if (i % stride != 0)
+                continue;
+            widest = std::max(widest, text_width(ticks[i].label, height));
+            draw_text(label_right, ticks[i].position, pen, ticks[i].label, height, 0, 1, 0);
         }
         draw_text(x_axis.offset - 0.05f * x_axis.len - 1.4f * widest, caption_y, pen, axis_caption(y_axis), height, 90,
                   0, -1);
@@ -391,14 +434,15 @@ void plot_y_axis(const xy_plotparameter_object& plot_para)
 
     // A second y axis on the right of an existing graph: the label column starts 4 % of the x axis
     // beyond the frame, right-aligned to its widest label.
-    for (const axis_tick& tick : ticks)
-        widest = std::max(widest, text_width(tick.label, height));
+    for (size_t i = 0; i < ticks.size(); i += stride)
+        widest = std::max(widest, text_width(ticks[i].label, height));
     const int16_t pen = plot_para.pen_data;
     const float frame_right = x_axis.offset + x_axis.len;
     const float label_right = x_axis.offset + 1.04f * x_axis.len + widest;
-    for (const axis_tick& tick : ticks) {
-        tick_line(frame_right, tick.position, frame_right + 0.02f * x_axis.len, tick.position, pen);
-        draw_text(label_right, tick.position, pen, tick.label, height, 0, 1, 0);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        tick_line(frame_right, ticks[i].position, frame_right + 0.02f * x_axis.len, ticks[i].position, pen);
+        if (i % stride == 0)
+            draw_text(label_right, ticks[i].position, pen, ticks[i].label, height, 0, 1, 0);
     }
     const bool linear = y_axis.decimals >= 0;
     const bool unit_shown = shows_factor(y_axis) || !y_axis.unit_str.isEmpty();

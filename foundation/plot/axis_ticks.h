@@ -15,6 +15,13 @@ class xy_plotparameter_object;
 // An axis whose data_max lies below its data_min runs backwards: its ticks are walked from data_min
 // towards data_max all the same, and spacings are magnitudes.
 
+// The cell height in device pixels below which a text cannot be read.
+inline constexpr int32_t least_readable_text_cell = 7;
+// The letter height in page millimetres, raised where the current pixel area would draw its text
+// cell (5/3 of the letters) lower than least_readable_text_cell, so that a small graph keeps
+// readable labels.
+float readable_letter_height(float height);
+
 // The first tick of an axis: the integer part of min / tick_length, times tick_length, moved one
 // tick towards max when that lies outside the axis.
 float find_first_tick(float min, float max, float tick_length);

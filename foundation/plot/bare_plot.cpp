@@ -198,7 +198,7 @@ void handle_frame_mode_99_automatic_min_max_detection(std::span<const float> dat
 }
 
 // Limits apart and a spacing of at most 40 ticks, chosen automatically where none is set (or the
-// spacing is not a number).
+// spacing is not a number), with room for labels as high as they are drawn.
 void automatic_ticks(axis_object& axis, bool vertical)
 {
     separate_limits(axis);
@@ -206,7 +206,7 @@ void automatic_ticks(axis_object& axis, bool vertical)
         axis.tick_length = 0;
     if (axis.tick_length == 0)
         axis.tick_length = find_tick_length(axis.data_min, axis.data_max, axis.factor, axis.offset, axis.len,
-                                            axis.letter_height, vertical, axis.decimals);
+                                            readable_letter_height(axis.letter_height), vertical, axis.decimals);
 }
 
 // ---- Frame ----

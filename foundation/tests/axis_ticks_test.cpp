@@ -1,6 +1,7 @@
 #include "foundation/plot/axis_ticks.h"
 #include "foundation/plot/vector_graphics.h"
 #include "foundation/tests/plot_page_fixture.h"
+#include "test_support/placed_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,47 @@ TEST_F(AxisTicks, ATinySpacingGivesNoMoreTicksThanTheAxisHasRoomFor)
     target.clear();
     plot_y_axis(plot_para);
     EXPECT_EQ(visible_lines().size(), 201U);
+}
+
+// A graph drawn small or with a spacing too fine for its labels keeps every tick but draws the
+// labels at least least_readable_text_cell pixels high and only as many as stand apart.
+TEST_F(AxisTicks, LabelsOfSmallOrCrowdedAxesStayReadableAndApart)
+{
+    const struct {
+        const char* what;
+        int32_t pixels_x;
+        int32_t pixels_y;
+        float x_spacing;
+        float y_spacing;
+        size_t x_ticks;
+        size_t y_ticks;
+    } cases[] = {
+        {"crowded at 10 pixels per mm", 2970, 2100, 50, 0.01f, 61, 101},
+        {"small page", 297, 90, 500, 0.2f, 7, 6},
+        {"small and crowded", 297, 90, 100, 0.05f, 31, 21},
+    };
+    for (const auto& c : cases) {
+        pixel_maxx = c.pixels_x;
+        pixel_maxy = c.pixels_y;
+        xy_plotparameter_object plot_para = graph(0, 3000, 0, 1, 1, 1);
+        plot_para.x_axis.tick_length = c.x_spacing;
+        plot_para.y_axis.tick_length = c.y_spacing;
+        plot_para.y_axis.decimals = 2;
+        target.clear();
+        plot_x_axis(plot_para);
+        EXPECT_EQ(visible_lines().size(), c.x_ticks) << c.what;
+        const size_t x_lines = visible_lines().size();
+        plot_y_axis(plot_para);
+        EXPECT_EQ(visible_lines().size() - x_lines, c.y_ticks) << c.what;
+
+        int labels = 0;
+        for (const recorded_primitive& text : recorded(recorded_primitive::kind::text)) {
+            EXPECT_GE(std::abs(text.font.height), least_readable_text_cell) << c.what << ": " << text.text.toStdString();
+            labels += text.text.front().isDigit() ? 1 : 0;
+        }
+        EXPECT_GE(labels, 4) << c.what;
+        EXPECT_EQ(overlapping_texts(target).join(u'\n').toStdString(), "") << c.what;
+    }
 }
 
 TEST_F(AxisTicks, GridLinesLieInsideTheAxis)

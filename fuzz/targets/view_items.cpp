@@ -1,6 +1,7 @@
 // View pages and view item files: the first byte chooses a page file or a ".vwi" file; the rest is
 // read into a page holding a rectangle, a grid, a text grid, a script grid and the library's field
-// view, x-y chart, label, picture, slide show, button and video elements.
+// view, x-y chart, label, picture, slide show, button and video elements, built once and set back
+// before each input.
 #include "foundation/plot/emf_writer.h"
 #include "fuzz/object_files.h"
 #include "views/bitmap_views.h"
@@ -75,9 +76,11 @@ FUZZ_TARGET(view_items)
 {
     if (size == 0)
         return;
-    const std::unique_ptr<TView_list> page = sample_page();
+    // Never destroyed, as the application: Qt's globals may be gone before the end of the process.
+    static reused_object& sample = *new reused_object(sample_page());
+    auto& page = dynamic_cast<TView_list&>(sample.fresh());
     if (data[0] % 2 == 0) {
-        load_object_from_bytes(*page, data + 1, size - 1);
+        load_object_from_bytes(page, data + 1, size - 1);
         return;
     }
     QTemporaryDir folder;
@@ -87,7 +90,7 @@ FUZZ_TARGET(view_items)
         return;
     file.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
     file.close();
-    page->import_items(name, view_import_position::top);
+    page.import_items(name, view_import_position::top);
 }
 
 FUZZ_SEEDS(view_items)

@@ -1,16 +1,23 @@
 // Woollam alloy files: all n and k tables of an interpolated-tables material at once, each block
-// read through the material's table import.
+// read through the material's table import. The material (whose two table collectors are windows)
+// is built once and set back before each input.
 #include "fuzz/fuzz_environment.h"
 #include "fuzz/fuzz_target.h"
+#include "fuzz/object_files.h"
 #include "materials/interpolate_tables.h"
 #include "spectra/collector_main.h"
+
+#include <memory>
 
 FUZZ_TARGET(woollam_alloy)
 {
     static const bool registered = (register_collector_service(), true);
     (void)registered;
+    // Never destroyed, as the application: Qt's globals may be gone before the end of the process.
+    static reused_object& alloy =
+        *new reused_object(std::make_unique<nv_interpolate_tables>(QStringLiteral("Alloy")));
+    auto& material = dynamic_cast<nv_interpolate_tables&>(alloy.fresh());
     const QString path = fuzz_input_file(data, size, QStringLiteral("alloy.txt"));
-    nv_interpolate_tables material(QStringLiteral("Alloy"));
     answer_questions_with_yes(true);
     material.import_all_tables_from_woollam_file(path);
     answer_questions_with_yes(false);

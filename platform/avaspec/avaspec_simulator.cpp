@@ -294,7 +294,7 @@ void avaspec_simulator::take_scan(simulated_avaspec_device& device, int64_t at_m
         wavelengths[k] = device.wavelength(int32_t(prepared.m_StartPixel + k));
     std::vector<double> values(count);
     device.simulator.scan(wavelengths, prepared.m_IntegrationTime, int32_t(prepared.m_NrAverages),
-                          double(at_ms - scene_start_ms), values);
+                          double(at_ms - scene_start_ms), values, device.serial);
     device.unread.emplace_back(uint32_t(at_ms * 100), std::move(values));
     if (device.scans_left > 0)
         --device.scans_left;

@@ -3,13 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 namespace {
 
-measured_scene& announced()
+// One announcement: a scene for every channel, or scenes for the channels it names.
+struct announcement {
+    std::optional<measured_scene> everywhere;
+    std::map<QString, measured_scene> channels;
+};
+
+// Innermost last.
+std::vector<announcement>& announcements()
 {
-    static measured_scene scene = measured_scene::sample;
-    return scene;
+    static std::vector<announcement> stack;
+    return stack;
 }
 
 }  // namespace
@@ -28,15 +37,37 @@ simulated_bench& the_simulated_bench()
 
 measured_scene current_measured_scene()
 {
-    return announced();
+    return current_measured_scene(QString());
 }
 
-measuring_scene::measuring_scene(measured_scene scene) : before_(announced())
+measured_scene current_measured_scene(const QString& channel)
 {
-    announced() = scene;
+    const std::vector<announcement>& stack = announcements();
+    for (auto a = stack.rbegin(); a != stack.rend(); ++a) {
+        if (a->everywhere)
+            return *a->everywhere;
+        if (const auto named = a->channels.find(channel); named != a->channels.end())
+            return named->second;
+    }
+    return measured_scene::sample;
+}
+
+measuring_scene::measuring_scene(measured_scene scene)
+{
+    announcements().push_back({scene, {}});
 }
 
 measuring_scene::~measuring_scene()
 {
-    announced() = before_;
+    announcements().pop_back();
+}
+
+measuring_channel_scenes::measuring_channel_scenes(std::map<QString, measured_scene> scenes)
+{
+    announcements().push_back({std::nullopt, std::move(scenes)});
+}
+
+measuring_channel_scenes::~measuring_channel_scenes()
+{
+    announcements().pop_back();
 }

@@ -4,9 +4,13 @@
 // simulated spectrometer whose scene follows the measurement (scene_script::as_measured): the
 // closed shutter while it takes a dark spectrum, the reference standard while it takes a reference
 // (background), the sample otherwise. An acquisition announces its recording with measuring_scene
-// for as long as it waits for the scan.
+// for as long as it waits for the scan; one recording of several channels at once, each channel
+// measuring something of its own, announces them with measuring_channel_scenes.
+
+#include <QString>
 
 #include <functional>
+#include <map>
 
 enum class measured_scene { sample, dark, reference };
 
@@ -28,6 +32,9 @@ struct simulated_bench {
 simulated_bench& the_simulated_bench();
 // The scene the innermost measuring_scene announces; the sample while none does.
 measured_scene current_measured_scene();
+// The scene of an instrument's channel, named as the instrument names it (a channel number, a
+// serial number): the innermost announcement that is either for every channel or names this one.
+measured_scene current_measured_scene(const QString& channel);
 
 // Announces the scene for its lifetime and gives the one before back at its end.
 class measuring_scene {
@@ -36,7 +43,14 @@ public:
     ~measuring_scene();
     measuring_scene(const measuring_scene&) = delete;
     measuring_scene& operator=(const measuring_scene&) = delete;
+};
 
-private:
-    measured_scene before_;
+// Announces, for its lifetime, the scene of each channel named; the others keep the scene announced
+// before.
+class measuring_channel_scenes {
+public:
+    explicit measuring_channel_scenes(std::map<QString, measured_scene> scenes);
+    ~measuring_channel_scenes();
+    measuring_channel_scenes(const measuring_channel_scenes&) = delete;
+    measuring_channel_scenes& operator=(const measuring_channel_scenes&) = delete;
 };

@@ -30,10 +30,10 @@ scene_script scene_script::as_measured()
     return script;
 }
 
-scene_segment scene_script::at(double elapsed_ms) const
+scene_segment scene_script::at(double elapsed_ms, const QString& channel) const
 {
     if (follows_measurement) {
-        switch (current_measured_scene()) {
+        switch (current_measured_scene(channel)) {
         case measured_scene::dark:
             return {0.0, 0.0, false};
         case measured_scene::reference:
@@ -83,9 +83,9 @@ double detector_model::noise(double mean, int32_t averages) const
 }
 
 void spectrometer_simulator::scan(std::span<const double> wavelengths_nm, double integration_ms, int32_t averages,
-                                  double elapsed_ms, std::span<double> values)
+                                  double elapsed_ms, std::span<double> values, const QString& channel)
 {
-    const scene_segment segment = scene.at(elapsed_ms);
+    const scene_segment segment = scene.at(elapsed_ms, channel);
     const double top = detector.adc_maximum();
     const size_t n = std::min(wavelengths_nm.size(), values.size());
     for (size_t i = 0; i < n; ++i) {

@@ -49,8 +49,8 @@ public:
 
     // The segment in front of the probe this long after the script started; the last segment
     // stays once a script that does not repeat has run out. A script that follows the measurement
-    // answers the scene of the moment.
-    scene_segment at(double elapsed_ms) const;
+    // answers the scene of the moment for the instrument's channel so named.
+    scene_segment at(double elapsed_ms, const QString& channel = QString()) const;
 };
 
 struct detector_model {
@@ -84,9 +84,9 @@ public:
 
     void seed(uint64_t value) { generator_.seed(value); }
     // One averaged scan: counts for every wavelength into values (same length), the scene taken at
-    // elapsed_ms after the script started.
+    // elapsed_ms after the script started, as the instrument's channel so named sees it.
     void scan(std::span<const double> wavelengths_nm, double integration_ms, int32_t averages, double elapsed_ms,
-              std::span<double> values);
+              std::span<double> values, const QString& channel = QString());
 
 private:
     std::mt19937_64 generator_;

@@ -98,12 +98,15 @@ int32_t tec5_simulator::Take_Spectra(int32_t mode)
         return result;
     const double elapsed = double(my_gettickcount() - scene_start_ms);
     std::vector<double> wavelengths;
-    for (simulated_tec5_channel& channel : channels) {
+    for (size_t k = 0; k < channels.size(); ++k) {
+        simulated_tec5_channel& channel = channels[k];
         wavelengths.resize(size_t(std::max(channel.data_amount, 0)));
         for (size_t i = 0; i < wavelengths.size(); ++i)
             wavelengths[i] = channel.wavelength(int32_t(i));
         channel.recorded.resize(wavelengths.size());
-        channel.simulator.scan(wavelengths, channel.integration_ms, channel.averages, elapsed, channel.recorded);
+        // A channel answers to its number, from 1.
+        channel.simulator.scan(wavelengths, channel.integration_ms, channel.averages, elapsed, channel.recorded,
+                               QString::number(k + 1));
     }
     return result;
 }

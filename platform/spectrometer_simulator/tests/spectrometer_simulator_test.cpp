@@ -94,6 +94,23 @@ TEST(spectrometer_simulator, a_scene_as_measured_follows_the_announced_measureme
         EXPECT_EQ(scene_script::sample(0.3).at(0).reflectance, 0.3) << "a scripted scene keeps its own";
     }
     EXPECT_EQ(current_measured_scene(), measured_scene::sample);
+    {
+        // One recording of three channels, two of them announced, inside a dark of the whole instrument.
+        const measuring_scene whole(measured_scene::dark);
+        const measuring_channel_scenes channels(
+            {{QStringLiteral("1"), measured_scene::reference}, {QStringLiteral("3"), measured_scene::sample}});
+        EXPECT_TRUE(follows.at(0, QStringLiteral("1")).lamp_on);
+        EXPECT_DOUBLE_EQ(follows.at(0, QStringLiteral("1")).reflectance_at(500.0), 0.9);
+        EXPECT_FALSE(follows.at(0, QStringLiteral("2")).lamp_on) << "an unnamed channel keeps the outer scene";
+        EXPECT_DOUBLE_EQ(follows.at(0, QStringLiteral("3")).reflectance_at(500.0), sample_at_500);
+        {
+            const measuring_scene inner(measured_scene::reference);
+            EXPECT_EQ(current_measured_scene(QStringLiteral("3")), measured_scene::reference)
+                << "an inner scene for every channel comes first";
+        }
+        EXPECT_EQ(current_measured_scene(QStringLiteral("3")), measured_scene::sample);
+    }
+    EXPECT_EQ(current_measured_scene(QStringLiteral("1")), measured_scene::sample) << "every announcement is over";
     // The coated pane's fringes stay within reflectances a pane has.
     for (double wavelength = 250.0; wavelength <= 2600.0; wavelength += 5.0) {
         EXPECT_GE(simulated_bench::default_sample(wavelength), 0.07);
