@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -61,10 +62,14 @@ strip_geometry geometry(int32_t width, int32_t height, int32_t nc)
 }
 
 // Each tick's label stands beside its line towards older results, or on the line's other side where
-// it would leave the picture, and wholly above the picture's bottom.
+// it would leave the picture, and wholly above the picture's bottom; labels that would run together
+// are thinned.
 void paint_time_ticks(drawing_target& canvas, const strip_geometry& g, int32_t width, int32_t height, double now,
                       double interval, double tick, int32_t reverse)
 {
+    const int32_t gap = canvas.text_extent(QStringLiteral("00")).width();
+    int32_t written_from = std::numeric_limits<int32_t>::max();
+    int32_t written_to = std::numeric_limits<int32_t>::min() / 2;
     for (double start = std::trunc(now / tick) * tick; now - start < interval; start -= tick) {
         const double age = now - start;
         const double q = reverse ? interval - age : age;
@@ -80,7 +85,12 @@ void paint_time_ticks(drawing_target& canvas, const strip_geometry& g, int32_t w
             left = left_of_line;
         else if (left < 0)
             left = right_of_line;
+        // A label that would run into the one written before is left out; its line stays.
+        if (left + extent.width() + gap > written_from && left < written_to + gap)
+            continue;
         canvas.text_out(left, height - std::max(15, extent.height() + 1), text);
+        written_from = left;
+        written_to = left + extent.width();
     }
 }
 
@@ -199,10 +209,13 @@ void draw_history(drawing_target& canvas, int32_t width, int32_t height, history
         plan.line_parameter = src.line.parameter_by_name(*plan.parameter);
         canvas.select_pen(stock_black_pen);
         const int32_t y = plan.top + (3 * g.h) / 7;
-        const int32_t beside = draw_strip_caption(canvas, translate_this(*plan.vn), g.l / 10, y, height);
+        const int32_t band_top = j == 0 ? 0 : plan.top;
+        const int32_t band_bottom = j == nc - 1 ? height : plan.top + g.h_shift;
+        const int32_t beside =
+            draw_strip_caption(canvas, translate_this(*plan.vn), g.l / 10, y, band_top, band_bottom);
         draw_strip_caption(canvas,
                            translate_this(plan.quality ? QStringLiteral("-log(quality_number)") : *plan.parameter),
-                           std::max((2 * g.l) / 10, beside), y, height);
+                           std::max((2 * g.l) / 10, beside), y, band_top, band_bottom);
     }
     for (int32_t j = 0; j < nc; ++j) {
         const channel_plan& plan = plans[size_t(j)];

@@ -9,6 +9,8 @@
 #include "frontend/value_strip.h"
 #include "objects/exchange/poi_tovra_results.h"
 
+#include <QStringList>
+
 #include <cmath>
 #include <vector>
 
@@ -94,6 +96,16 @@ void draw_value_axis(drawing_target& canvas, const profile_settings& s, const ch
     canvas.select_pen(stock_black_pen);
 }
 
+// The statistics text of a plot `room` pixels wide: one line, or where it is wider than the plot its
+// two parts, average and spread, one under the other.
+QStringList statistics_lines(drawing_target& canvas, const QString& text, int32_t room)
+{
+    const qsizetype split = text.indexOf(QStringLiteral("   "));
+    if (canvas.text_extent(text).width() <= room || split < 0)
+        return {text};
+    return {text.left(split).trimmed(), text.mid(split).trimmed()};
+}
+
 }  // namespace profiles_tab_unit
 }  // namespace
 
@@ -121,8 +133,13 @@ void draw_profiles(drawing_target& canvas, int32_t width, int32_t height, profil
     canvas.select_pen(stock_black_pen);
     canvas.select_brush(hollow_brush);
 
-    // The statistics text at the top of each plot and the band the marks leave free for it.
-    const int32_t band = std::min(h / 20 + canvas.text_extent(QStringLiteral("AVG:")).height() + 2, h / 4);
+    // The statistics text at the top of each plot and the band the marks leave free for it: two lines
+    // where the text of eight-digit numbers is wider than the plot.
+    const int32_t text_room = w - 4;
+    const int32_t text_lines = int32_t(
+        statistics_lines(canvas, QStringLiteral("AVG: 00000000   SIGMA: 00000000"), text_room).size());
+    const int32_t line_height = canvas.text_extent(QStringLiteral("AVG:")).height();
+    const int32_t band = std::min(h / 20 + text_lines * line_height + 2, h / 4);
     const auto strip_of = [&](int32_t x0, int32_t k) {
         return strip_frame{x0, row_top(k) + band, w, h - 2 * band, zoom_symbols_width(h, src.zoom_in, src.zoom_out)};
     };
@@ -260,7 +277,11 @@ void draw_profiles(drawing_target& canvas, int32_t width, int32_t height, profil
             pane_values.sum = s.profiles_avg_mean[g][c][row];
             pane_values.sum_of_squares = s.profiles_avg_stddev[g][c][row];
             const QString text = profile_statistics_text(1, pane_values, plans[c].decimals, sigma_divisor::n_minus_1);
-            canvas.text_out(plans[c].x0 + w / 2 - canvas.text_extent(text).width() / 2, row_top(k) + h / 20, text);
+            int32_t y = row_top(k) + h / 20;
+            for (const QString& line : statistics_lines(canvas, text, text_room)) {
+                canvas.text_out(plans[c].x0 + w / 2 - canvas.text_extent(line).width() / 2, y, line);
+                y += line_height;
+            }
         }
     }
 }

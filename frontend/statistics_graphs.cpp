@@ -76,13 +76,15 @@ chart chart_of(const statistics_target* spec, const layout& g, int32_t k, int32_
 }
 
 // The turned texts, the tolerance band, the vertical lines and the value ticks of a chart.
-void draw_chart_background(drawing_target& canvas, int32_t height, const layout& g, const chart& c,
-                           const QString& first, const QString& second, int32_t vertical_lines)
+// The captions stay in the chart's band: from its top to the next chart's (the picture's edges for
+// the first and the last).
+void draw_chart_background(drawing_target& canvas, int32_t band_top, int32_t band_bottom, const layout& g,
+                           const chart& c, const QString& first, const QString& second, int32_t vertical_lines)
 {
     canvas.select_pen(stock_black_pen);
     const int32_t y_text = c.top + (3 * c.h) / 7;
-    const int32_t beside = draw_strip_caption(canvas, first, g.x0 / 10, y_text, height);
-    draw_strip_caption(canvas, second, std::max((2 * g.x0) / 10, beside), y_text, height);
+    const int32_t beside = draw_strip_caption(canvas, first, g.x0 / 10, y_text, band_top, band_bottom);
+    draw_strip_caption(canvas, second, std::max((2 * g.x0) / 10, beside), y_text, band_top, band_bottom);
     if (c.placeable) {
         canvas.select_pen({ps_solid, 0, 0, band_green});
         canvas.select_brush({false, band_green});
@@ -151,7 +153,9 @@ void draw_history_group(drawing_target& canvas, int32_t height, const layout& g,
         const QString& channel = s.statistics_graphs_parameter[group][size_t(k)];
         charts.push_back(chart_of(specification(src.specifications, channel), g, k, h, s.statistics_graphs_h_shift));
         if (charts.back().spec)
-            draw_chart_background(canvas, height, g, charts.back(), type, translate_this(channel), 9);
+            draw_chart_background(canvas, k == 0 ? 0 : charts.back().top,
+                                  k == nc - 1 ? height : charts.back().top + s.statistics_graphs_h_shift, g,
+                                  charts.back(), type, translate_this(channel), 9);
     }
     canvas.select_pen(stock_black_pen);
     canvas.select_brush(stock_white_brush);
@@ -167,10 +171,14 @@ void draw_history_group(drawing_target& canvas, int32_t height, const layout& g,
     int32_t label_step = 4;
     while (label_step < sample_slots && (long double)g.w * label_step / sample_slots < 1.5L * m_height)
         label_step *= 2;
+    // The pane labels under the charts, written once for all of them.
+    bool labels_written = false;
     for (int32_t k = 0; k < nc; ++k) {
         const chart& c = charts[size_t(k)];
         if (!c.spec)
             continue;
+        const bool write_labels = c.placeable && !labels_written;
+        labels_written = labels_written || write_labels;
         const QString& parameter = c.spec->parameter_name;
         const bool range = c.spec->checked_quantity.toLower() == QStringLiteral("range");
         const int value_field =
@@ -186,7 +194,7 @@ void draw_history_group(drawing_target& canvas, int32_t height, const layout& g,
             canvas.select_pen(stock_black_pen);
             if (!std::isnan(value))
                 square(canvas, x, c.y(value));
-            if (a % label_step == 0) {
+            if (write_labels && a % label_step == 0) {
                 canvas.select_brush(hollow_brush);
                 const QString label = text_of(row, pane_field);
                 rotated_textout(canvas, label, x - m_height, charts_bottom + 3 + canvas.text_extent(label).width() / 2,
@@ -215,7 +223,8 @@ void draw_profile_group(drawing_target& canvas, int32_t height, const layout& g,
                                   k, h, s.statistics_graphs_h_shift));
         const chart& c = charts.back();
         if (c.spec)
-            draw_chart_background(canvas, height, g, c,
+            draw_chart_background(canvas, k == 0 ? 0 : c.top, k == nc - 1 ? height : c.top + s.statistics_graphs_h_shift,
+                                  g, c,
                                   translate_this(c.spec->vn) + QStringLiteral("   ") + translate_this(type),
                                   translate_this(c.spec->parameter_name), 2);
     }

@@ -195,6 +195,12 @@ void draw_fixed_axis(drawing_target& canvas, const strip_frame& strip, const str
         const int32_t width = canvas.text_extent(single_to_string(value, 6, decimals)).width();
         return std::min(x - d, value_label_right(strip, 0) - width);
     };
+    // A warning value's label where it does not stand on the label of the target or of a range end
+    // (a warning value equal to one of them has its label there already).
+    const int32_t text_height = canvas.text_extent(QStringLiteral("M")).height();
+    const auto clear_of_the_three = [&](int32_t y) {
+        return std::min({std::abs(y - top), std::abs(y - mid), std::abs(y - bottom)}) >= text_height;
+    };
     if (style == fixed_axis_style::history_tab) {
         const int32_t d = canvas.text_extent(fifteen_minus).width();
         label_at(canvas, label_left(d, scale.target), mid - 5, scale.target, decimals);
@@ -203,8 +209,9 @@ void draw_fixed_axis(drawing_target& canvas, const strip_frame& strip, const str
         canvas.select_pen(stock_black_pen);
         if (scale.factor < 2) {
             canvas.select_pen({ps_solid, 0, 0, red});
-            label_at(canvas, label_left(d, upper), scale.y(top, strip.height, upper) - 5, upper, decimals);
-            label_at(canvas, label_left(d, lower), scale.y(top, strip.height, lower) - 5, lower, decimals);
+            for (const float limit : {upper, lower})
+                if (const int32_t y = scale.y(top, strip.height, limit); clear_of_the_three(y))
+                    label_at(canvas, label_left(d, limit), y - 5, limit, decimals);
         }
         for (const int32_t y : {top, mid, bottom})
             line(canvas, x - d / 5, y, x + strip.width, y);
@@ -221,8 +228,9 @@ void draw_fixed_axis(drawing_target& canvas, const strip_frame& strip, const str
     labelled_tick(top, hi);
     if (scale.factor == 1) {
         canvas.select_pen({ps_solid, 0, 0, red});
-        labelled_tick(scale.y(top, strip.height, upper), upper);
-        labelled_tick(scale.y(top, strip.height, lower), lower);
+        for (const float limit : {upper, lower})
+            if (const int32_t y = scale.y(top, strip.height, limit); clear_of_the_three(y))
+                labelled_tick(y, limit);
     }
 }
 
@@ -237,12 +245,24 @@ void draw_warning_lines(drawing_target& canvas, const strip_frame& strip, const 
     }
 }
 
-int32_t draw_strip_caption(drawing_target& canvas, const QString& text, int32_t x, int32_t y, int32_t height)
+int32_t draw_strip_caption(drawing_target& canvas, const QString& text, int32_t x, int32_t y, int32_t band_top,
+                           int32_t band_bottom)
 {
-    const QSize extent = canvas.text_extent(text);
-    const int32_t half = extent.width() / 2;
-    rotated_textout(canvas, text, x, std::max(std::min(y, height - half - 1), half), 90);
-    return x + extent.height() + 2;
+    const logical_font previous = canvas.font();
+    QSize extent = canvas.text_extent(text);
+    const int32_t room = band_bottom - band_top - 2;
+    if (extent.width() > room && extent.width() > 0) {
+        logical_font smaller = previous;
+        smaller.height = std::max(least_readable_text_cell, extent.height() * room / extent.width());
+        canvas.select_font(smaller);
+        extent = canvas.text_extent(text);
+    }
+    const int32_t half = (extent.width() + 1) / 2;
+    // rotated_textout lays the turned text from its x + height / 2 to x + 3 height / 2.
+    rotated_textout(canvas, text, x - extent.height() / 2,
+                    std::max(std::min(y, band_bottom - half - 1), band_top + half + 1), 90);
+    canvas.select_font(previous);
+    return x + extent.height() + 3;
 }
 
 int32_t zoom_symbols_width(int32_t h, const QImage& zoom_in, const QImage& zoom_out)

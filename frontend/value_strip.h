@@ -111,9 +111,12 @@ void draw_fixed_axis(drawing_target& canvas, const strip_frame& strip, const str
 void draw_warning_lines(drawing_target& canvas, const strip_frame& strip, const strip_scale& scale, float lower,
                         float upper, int32_t x_from, int32_t x_to);
 
-// A caption beside a strip, turned to read upwards and centred at y, but kept whole inside a
-// picture `height` pixels high. Returns the least x of a caption beside it that keeps clear of it.
-int32_t draw_strip_caption(drawing_target& canvas, const QString& text, int32_t x, int32_t y, int32_t height);
+// A caption beside a strip, turned to read upwards from its left edge at x, centred at y, but kept whole inside the band
+// from band_top to band_bottom (the strip's share of the picture's height), in a smaller font (not
+// below a readable size) where it is longer than the band. Returns the least x of a caption beside
+// it that keeps clear of it.
+int32_t draw_strip_caption(drawing_target& canvas, const QString& text, int32_t x, int32_t y, int32_t band_top,
+                           int32_t band_bottom);
 
 // The zoom symbols of a strip h pixels high, just left of its left edge, so that they stand beside
 // the value labels instead of on them: the minus glass near its top and the plus glass near its

@@ -541,8 +541,9 @@ void chart_series(QChartView& view, const QWidget& root, std::vector<layout_find
 
 // Texts closer than this side by side run together; taller overlaps than this are texts on texts.
 constexpr double least_text_gap = 2.0;
-// The smallest text height a user reads on a painted page.
-constexpr double least_text_height = 7.0;
+// The smallest text height a user reads on a painted page: a font of the least readable cell
+// (least_readable_text_cell, 7 px) measures a little less from its ascent to its descent.
+constexpr double least_text_height = 6.5;
 
 QString pixels(const QRectF& r)
 {
@@ -553,14 +554,22 @@ QString pixels(const QRectF& r)
         .arg(std::lround(r.height()));
 }
 
+// A text of a painted picture: where it lies and the height of its letters' cell (across its
+// reading direction, which for a turned text is the width of its bounds).
+struct painted_text : placed_text {
+    double height = 0;
+};
+
 // The non-blank texts of a painted picture, turned ones included.
-std::vector<placed_text> painted_texts(const recording_drawing_target& drawing)
+std::vector<painted_text> painted_texts(const recording_drawing_target& drawing)
 {
-    std::vector<placed_text> found;
+    std::vector<painted_text> found;
     for (const recorded_primitive& entry : drawing.entries(recorded_primitive::kind::text)) {
         QRectF bounds;
-        if (!entry.text.trimmed().isEmpty() && text_bounds(entry, bounds))
-            found.push_back({entry.text.trimmed(), bounds});
+        if (entry.text.trimmed().isEmpty() || !text_bounds(entry, bounds))
+            continue;
+        const bool turned = (entry.font.escapement % 1800 + 1800) % 1800 == 900;
+        found.push_back({{entry.text.trimmed(), bounds}, turned ? bounds.width() : bounds.height()});
     }
     return found;
 }
@@ -590,18 +599,15 @@ std::vector<layout_finding> check_painted(const recording_drawing_target& drawin
         found.push_back({window, path + QStringLiteral(" text ") + texts, kind, detail});
     };
     const QRectF page = QRectF(QPointF(0, 0), QSizeF(picture)).adjusted(-1, -1, 1, 1);
-    const std::vector<placed_text> texts = painted_texts(drawing);
-    for (const placed_text& text : texts) {
+    const std::vector<painted_text> texts = painted_texts(drawing);
+    for (const painted_text& text : texts) {
         if (!page.contains(text.bounds))
             add(quoted(text.text), QStringLiteral("text outside"),
                 pixels(text.bounds) +
                     QStringLiteral(" in a picture of %1x%2").arg(picture.width()).arg(picture.height()));
-        if (text.bounds.height() < least_text_height && text.bounds.width() > text.bounds.height())
+        if (text.height < least_text_height)
             add(quoted(text.text), QStringLiteral("text too small"),
-                QStringLiteral("%1 px high").arg(text.bounds.height(), 0, 'f', 1));
-        else if (text.bounds.width() < least_text_height && text.bounds.height() > text.bounds.width())
-            add(quoted(text.text), QStringLiteral("text too small"),
-                QStringLiteral("%1 px high").arg(text.bounds.width(), 0, 'f', 1));
+                QStringLiteral("%1 px high").arg(text.height, 0, 'f', 1));
     }
     for (size_t i = 0; i < texts.size(); ++i)
         for (size_t j = i + 1; j < texts.size(); ++j) {
@@ -615,7 +621,7 @@ std::vector<layout_finding> check_painted(const recording_drawing_target& drawin
                     pixels(texts[i].bounds) + QStringLiteral(" / ") + pixels(texts[j].bounds));
         }
     for (const QRectF& symbol : painted_symbols(drawing))
-        for (const placed_text& text : texts) {
+        for (const painted_text& text : texts) {
             const QRectF both = symbol & text.bounds;
             const bool area = symbol.width() >= text.bounds.width() && symbol.height() >= text.bounds.height();
             if (!area && both.width() >= least_text_gap && both.height() >= least_text_gap)

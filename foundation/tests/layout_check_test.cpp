@@ -375,6 +375,17 @@ TEST(LayoutCheck, FindsTextsOutsideTogetherUnderSymbolsAndTooSmallInPaintedPictu
              c.text_out(60, 60, QStringLiteral("AVG:  5.00   SIGMA:  0.10"));
          },
          {QStringLiteral("symbol on text")}},
+        {"a one-digit label, narrower than high",
+         [](drawing_target& c) { c.text_out(10, 100, QStringLiteral("3")); },
+         {}},
+        {"a caption reading upwards in letters 5 px high",
+         [](drawing_target& c) {
+             logical_font small = c.font();
+             small.height = 5;
+             c.select_font(small);
+             rotated_textout(c, QStringLiteral("Ag_thickness"), 5, 150, 90);
+         },
+         {QStringLiteral("text too small")}},
         {"tick labels 5 px high",
          [](drawing_target& c) {
              logical_font small = c.font();

@@ -301,7 +301,8 @@ TEST(history_tab, quality_channel_pixels_and_zoom_click)
         const QStringList all = texts(f.draw());
         return all.count(single_to_string(0.0f, 6, 2)) + all.count(single_to_string(6.0f, 6, 2));
     };
-    EXPECT_EQ(warning_labels(), 4) << "lo and hi equal the warning values at f = 1";
+    EXPECT_EQ(warning_labels(), 2) << "lo and hi equal the warning values at f = 1: each written once, not twice "
+                                      "on the same place";
     EXPECT_TRUE(history_zoom_click(f.settings, 100));
     EXPECT_EQ(f.settings.results_history_factor[0][0], 2);
     const recording_drawing_target& zoomed = f.draw();
