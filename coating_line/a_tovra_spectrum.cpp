@@ -3,6 +3,7 @@
 #include "coating_line/coating_line_globals.h"
 #include "foundation/file_listing.h"
 #include "foundation/number_text.h"
+#include "foundation/plot/axis_ticks.h"
 #include "foundation/plot/bare_plot.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/plot/plotparameter_dialog.h"
@@ -290,7 +291,9 @@ void a_tovra_spectrum::draw_ring_buffer(const QString& the_vn, const QString& th
             label = s.pane_id;
         else if (s.pane_id == newest_pane)
             label = display_mode == 1 ? s.pos_x : display_mode == 2 ? s.pos_y : s.pos_z;
-        tvector_text(x_o + (float(i) + 0.5f) * x_step, y_o + y_step / 2.0f, 1, label, h, 0.0f, 0, 0).plot();
+        tvector_text(x_o + (float(i) + 0.5f) * x_step, y_o + y_step / 2.0f, 1, label, readable_letter_height(h), 0.0f,
+                     0, 0)
+            .plot();
     }
 
     const reduced_plot_height below_the_strip(true);

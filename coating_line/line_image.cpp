@@ -1,5 +1,9 @@
 #include "coating_line/line_image.h"
 
+#include "foundation/plot/painted_picture.h"
+#include "foundation/plot/painter_drawing_target.h"
+#include "foundation/plot/tee_drawing_target.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,6 +17,22 @@ void line_image::clear_picture()
     if (picture.size() != size)
         picture = QImage(size, QImage::Format_RGB32);
     picture.fill(Qt::white);
+}
+
+void line_image::paint(const std::function<void(drawing_target& canvas, int32_t width, int32_t height)>& draw)
+{
+    clear_picture();
+    {
+        painter_drawing_target canvas(picture);
+        drawing_target* copy = picture_painting ? picture_painting(*this, picture.size()) : nullptr;
+        if (copy) {
+            tee_drawing_target both(canvas, *copy);
+            draw(both, picture.width(), picture.height());
+        } else {
+            draw(canvas, picture.width(), picture.height());
+        }
+    }
+    update();
 }
 
 void line_image::paintEvent(QPaintEvent*)

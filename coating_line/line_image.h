@@ -3,6 +3,8 @@
 // An image of the operator window that keeps its picture: drawn into by the displays, shown
 // stretched over the widget, and reporting mouse presses in picture pixels.
 
+#include "foundation/plot/drawing_target.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -20,6 +22,8 @@ public:
     QPoint picture_pixel(QPointF position) const;
     // The picture takes the widget's size (at least one pixel each way) and is filled with white.
     void clear_picture();
+    // Draws on a cleared picture of width x height pixels and shows it.
+    void paint(const std::function<void(drawing_target& canvas, int32_t width, int32_t height)>& draw);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

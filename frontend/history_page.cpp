@@ -6,7 +6,6 @@
 #include "foundation/date_time_value.h"
 #include "foundation/file_listing.h"
 #include "foundation/modal_dialog.h"
-#include "foundation/plot/painter_drawing_target.h"
 #include "foundation/string_list_file.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
@@ -154,13 +153,8 @@ void Tfrontend_tovra::show_history(drawing_target& canvas, int32_t width, int32_
 
 void Tfrontend_tovra::show_history_image()
 {
-    Image1->clear_picture();
-    QImage& picture = Image1->picture;
-    {
-        painter_drawing_target canvas(picture);
-        show_history(canvas, picture.width(), picture.height());
-    }
-    Image1->update();
+    Image1->paint(
+        [this](drawing_target& canvas, int32_t width, int32_t height) { show_history(canvas, width, height); });
 }
 
 // ---- Controls ----

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -60,9 +61,15 @@ strip_geometry geometry(int32_t width, int32_t height, int32_t nc)
     return g;
 }
 
-void paint_time_ticks(drawing_target& canvas, const strip_geometry& g, int32_t height, double now, double interval,
-                      double tick, int32_t reverse)
+// Each tick's label stands beside its line towards older results, or on the line's other side where
+// it would leave the picture, and wholly above the picture's bottom; labels that would run together
+// are thinned.
+void paint_time_ticks(drawing_target& canvas, const strip_geometry& g, int32_t width, int32_t height, double now,
+                      double interval, double tick, int32_t reverse)
 {
+    const int32_t gap = canvas.text_extent(QStringLiteral("00")).width();
+    int32_t written_from = std::numeric_limits<int32_t>::max();
+    int32_t written_to = std::numeric_limits<int32_t>::min() / 2;
     for (double start = std::trunc(now / tick) * tick; now - start < interval; start -= tick) {
         const double age = now - start;
         const double q = reverse ? interval - age : age;
@@ -70,8 +77,45 @@ void paint_time_ticks(drawing_target& canvas, const strip_geometry& g, int32_t h
         canvas.move_to(x, 0);
         canvas.line_to(x, height);
         const QString text = date_time_to_string(start);
-        canvas.text_out(x + 2 - (canvas.text_extent(text).width() + 4) * reverse, height - 15, text);
+        const QSize extent = canvas.text_extent(text);
+        const int32_t right_of_line = x + 2;
+        const int32_t left_of_line = x - extent.width() - 2;
+        int32_t left = reverse ? left_of_line : right_of_line;
+        if (left + extent.width() > width)
+            left = left_of_line;
+        else if (left < 0)
+            left = right_of_line;
+        // A label that would run into the one written before is left out; its line stays.
+        if (left + extent.width() + gap > written_from && left < written_to + gap)
+            continue;
+        canvas.text_out(left, height - std::max(15, extent.height() + 1), text);
+        written_from = left;
+        written_to = left + extent.width();
     }
+}
+
+// The time window drawn: that of the settings, narrowed to the age of the oldest result of the
+// group's heads inside it (a twentieth more, at least 10 minutes), so that a run younger than the
+// window spans the axis. The settings' window where no result lies inside it, or where the narrowed
+// window has no tick length.
+float shown_interval(const history_settings& s, int32_t group, const history_sources& src, float interval)
+{
+    const auto& records = src.results.results;
+    double oldest_age = -1.0;
+    int32_t walked = 0;
+    for (auto index = int64_t(records.size()) - 1; index >= 0 && walked < history_walk_limit; --index, ++walked) {
+        const poi_tovra_result& record = *records[size_t(index)];
+        const double age = src.now - record.time;
+        const auto& heads = s.results_history_vn[size_t(group)];
+        if (std::find(heads.begin(), heads.end(), record.vn) == heads.end())
+            continue;
+        if (!(age < interval))
+            return interval;
+        oldest_age = std::max(oldest_age, age);
+    }
+    float narrowed = time_window_for_data(oldest_age, interval);
+    history_tick_length(narrowed);
+    return narrowed < interval ? narrowed : interval;
 }
 
 }  // namespace history_tab_unit
@@ -84,13 +128,22 @@ float history_record_value(const poi_tovra_result& record, int32_t column, bool 
     return column >= 0 && column < record.no_parameters() ? record.parameter_value[size_t(column)] : NAN;
 }
 
+float time_window_for_data(double oldest_age, float interval)
+{
+    using namespace history_tab_unit;
+    if (!(oldest_age >= 0.0))
+        return interval;
+    const float narrowed = std::max(float(oldest_age * 1.05), shortest_interval);
+    return narrowed < interval ? narrowed : interval;
+}
+
 double history_tick_length(float& interval_days)
 {
     using namespace history_tab_unit;
     if (!(interval_days >= shortest_interval))
         interval_days = shortest_interval;
     const double minute = 1.0 / 1440.0;
-    const double lengths[] = {minute, 2 * minute, 5 * minute, 10 * minute, 30 * minute,
+    const double lengths[] = {minute,      2 * minute,   5 * minute,   10 * minute, 30 * minute,
                               60 * minute, 120 * minute, 360 * minute, 1.0};
     for (const double tick : lengths) {
         const double ticks = double(interval_days) / tick;
@@ -107,15 +160,19 @@ void draw_history(drawing_target& canvas, int32_t width, int32_t height, history
     using namespace history_tab_unit;
     canvas.set_background_transparent(true);
     canvas.set_text_color(0);
-    const double tick = history_tick_length(s.results_history_time_interval_days);
-    const double interval = s.results_history_time_interval_days;
+    history_tick_length(s.results_history_time_interval_days);
     const int32_t group = s.results_history_current_group;
+    const bool has_group = group >= 0 && group < s.results_history_no_groups;
+    float shown = s.results_history_time_interval_days;
+    if (has_group && s.results_history_time_based_display)
+        shown = shown_interval(s, group, src, shown);
+    const double tick = history_tick_length(shown);
+    const double interval = shown;
     const int32_t nc = s.channels(group);
     const strip_geometry g = geometry(width, height, nc);
     s.results_history_h = g.h;
     s.results_history_h_shift = g.h_shift;
 
-    const bool has_group = group >= 0 && group < s.results_history_no_groups;
     const color_ref background = has_group ? s.results_history_bk_color[size_t(group)] : src.page_color;
     canvas.select_pen({ps_solid, 0, 0, background});
     canvas.select_brush({false, background});
@@ -126,7 +183,7 @@ void draw_history(drawing_target& canvas, int32_t width, int32_t height, history
     canvas.select_brush(hollow_brush);
     const bool time_based = s.results_history_time_based_display;
     if (time_based)
-        paint_time_ticks(canvas, g, height, src.now, interval, tick, src.reverse);
+        paint_time_ticks(canvas, g, width, height, src.now, interval, tick, src.reverse);
 
     const auto gi = size_t(group);
     std::vector<channel_plan> plans(static_cast<size_t>(nc));
@@ -152,10 +209,13 @@ void draw_history(drawing_target& canvas, int32_t width, int32_t height, history
         plan.line_parameter = src.line.parameter_by_name(*plan.parameter);
         canvas.select_pen(stock_black_pen);
         const int32_t y = plan.top + (3 * g.h) / 7;
-        rotated_textout(canvas, translate_this(*plan.vn), g.l / 10, y, 90);
-        rotated_textout(canvas,
-                        translate_this(plan.quality ? QStringLiteral("-log(quality_number)") : *plan.parameter),
-                        (2 * g.l) / 10, y, 90);
+        const int32_t band_top = j == 0 ? 0 : plan.top;
+        const int32_t band_bottom = j == nc - 1 ? height : plan.top + g.h_shift;
+        const int32_t beside =
+            draw_strip_caption(canvas, translate_this(*plan.vn), g.l / 10, y, band_top, band_bottom);
+        draw_strip_caption(canvas,
+                           translate_this(plan.quality ? QStringLiteral("-log(quality_number)") : *plan.parameter),
+                           std::max((2 * g.l) / 10, beside), y, band_top, band_bottom);
     }
     for (int32_t j = 0; j < nc; ++j) {
         const channel_plan& plan = plans[size_t(j)];
@@ -165,7 +225,7 @@ void draw_history(drawing_target& canvas, int32_t width, int32_t height, history
         canvas.select_brush(hollow_brush);
         if (!plan.drawn)
             continue;
-        const strip_frame strip{g.l, plan.top, g.w, g.h};
+        const strip_frame strip{g.l, plan.top, g.w, g.h, zoom_symbols_width(g.h, src.zoom_in, src.zoom_out)};
         const float lower = s.results_history_min[gi][size_t(j)];
         const float upper = s.results_history_max[gi][size_t(j)];
         if (src.automatic_tick_selection == 1) {
@@ -178,7 +238,7 @@ void draw_history(drawing_target& canvas, int32_t width, int32_t height, history
         }
     }
     for (const channel_plan& plan : plans)
-        draw_zoom_symbols(canvas, g.l, g.l - src.zoom_in.width(), plan.top, g.h, src.zoom_in, src.zoom_out);
+        draw_zoom_symbols(canvas, g.l, plan.top, g.h, src.zoom_in, src.zoom_out);
 
     // The marks, newest result first.
     const int32_t samples = s.results_history_no_displayed_samples;

@@ -40,6 +40,10 @@ struct history_sources {
 // 1 day with 2 < I / T < 8.
 double history_tick_length(float& interval_days);
 
+// The time window a run spans whose oldest result is oldest_age days old (< 0: none): its age and a
+// twentieth more, at least 10 minutes, where that is shorter than `interval`; else `interval`.
+float time_window_for_data(double oldest_age, float interval);
+
 // The record's value in the channel's column (-1: none); a quality channel without a column of its
 // own takes the record's quality number. NaN where there is no value.
 float history_record_value(const poi_tovra_result& record, int32_t column, bool quality);

@@ -4,6 +4,7 @@
 #include "coating_line/operator_vocabulary.h"
 #include "coating_line/product_folders.h"
 #include "foundation/plot/page_transform.h"
+#include "frontend/history_tab.h"
 #include "frontend/operator_page_data.h"
 #include "frontend/value_strip.h"
 #include "objects/exchange/poi_tovra_results.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 namespace operator_history_plot_unit {
@@ -21,8 +23,7 @@ constexpr color_ref white = rgb_color(255, 255, 255);
 }  // namespace operator_history_plot_unit
 }  // namespace
 
-void draw_operator_history_plot(drawing_target& canvas, operator_page_data& page, int32_t p,
-                                const history_sources& src)
+void draw_operator_history_plot(drawing_target& canvas, operator_page_data& page, int32_t p, const history_sources& src)
 {
     using namespace operator_history_plot_unit;
     const auto i = size_t(p - 1);
@@ -66,7 +67,7 @@ void draw_operator_history_plot(drawing_target& canvas, operator_page_data& page
     canvas.text_out(ox + l + w / 6, names_y, translate_this(vn));
     canvas.text_out(ox + l + (3 * w) / 6, names_y,
                     translate_this(quality ? QStringLiteral("-log(quality_number)") : parameter));
-    const strip_frame strip{ox + l, top, w, h};
+    const strip_frame strip{ox + l, top, w, h, zoom_symbols_width(h, src.zoom_in, src.zoom_out)};
     if (usable) {
         if (src.automatic_tick_selection == 1) {
             const auto r = float(scale.half_range());
@@ -82,7 +83,7 @@ void draw_operator_history_plot(drawing_target& canvas, operator_page_data& page
     canvas.line_to(ox + l + w, c);
     if (usable)
         draw_warning_lines(canvas, strip, scale, lower, upper, ox + l, ox + l + w);
-    draw_zoom_symbols(canvas, ox + l / 5, ox + l / 5, top, h, src.zoom_in, src.zoom_out);
+    draw_zoom_symbols(canvas, ox + l, top, h, src.zoom_in, src.zoom_out);
     if (!usable)
         return;
 
@@ -90,11 +91,8 @@ void draw_operator_history_plot(drawing_target& canvas, operator_page_data& page
     const int32_t mode = page.operator_page_history_line_mode[i];
     const int64_t magnitude = std::llabs(int64_t(mode));
     const bool time_axis = magnitude < 10;
-    int32_t b = 0;
-    if (time_axis)
-        b = std::clamp(pixel_round(w / 1440.0L / 2 / interval), 2, 8);
-    else
-        b = int32_t(w / magnitude) - 2;
+    // The bar width; that of a time axis follows the window drawn, set below.
+    int32_t b = time_axis ? 2 : int32_t(w / magnitude) - 2;
     int32_t& last_position = page.operator_page_history_last_position;
     int32_t& last_value = page.operator_page_history_last_value;
     last_position = -1;
@@ -103,26 +101,13 @@ void draw_operator_history_plot(drawing_target& canvas, operator_page_data& page
     const int32_t text_height = canvas.text_extent(QStringLiteral("W")).height();
     const int32_t reverse = src.reverse;
     int64_t n = 0;
-    bool stop = false;
 
-    const auto draw_sample = [&](double mean, const QString& label, double time) {
+    const auto draw_sample = [&](double mean, const QString& label, double time, float window) {
         double v = quality ? -std::log10(mean) : mean;
         v = scale.clamp(v - target);
         const int32_t ti = scale.height(h, v);
-        int32_t position = 0;
-        if (time_axis) {
-            if (src.now - time >= interval) {
-                stop = true;
-                return;
-            }
-            position = pixel_round((src.now - time) * w / interval);
-        } else {
-            if (n >= magnitude) {
-                stop = true;
-                return;
-            }
-            position = pixel_round((long double)n * (b + 2));
-        }
+        int32_t position =
+            time_axis ? pixel_round((src.now - time) * w / window) : pixel_round((long double)n * (b + 2));
         const int32_t p0 = position;
         if (reverse == 1)
             position = w - position;
@@ -147,7 +132,8 @@ void draw_operator_history_plot(drawing_target& canvas, operator_page_data& page
                 const color_ref colour = src.line.parameter_color(line_parameter, float(v + target));
                 canvas.select_brush({false, colour});
                 canvas.select_pen({ps_solid, 0, 0, colour});
-                draw_value_bar(canvas, x, x2, c, ti, time_axis ? bar_style::page_time_axis : bar_style::page_sequence_axis);
+                draw_value_bar(canvas, x, x2, c, ti,
+                               time_axis ? bar_style::page_time_axis : bar_style::page_sequence_axis);
             }
         }
         draw_pane_label(canvas, x, top, h, text_height, label, reverse, ox + l + p0, !time_axis, protection);
@@ -162,11 +148,18 @@ void draw_operator_history_plot(drawing_target& canvas, operator_page_data& page
     const int32_t hi = src.averaging.on ? src.averaging.max : maximum;
     const int32_t column = src.results.parameter_index_from_name(parameter);
     const auto& records = src.results.results;
+    // The completed samples inside the window, newest first.
+    struct completed_sample {
+        double mean;
+        QString label;
+        double time;
+    };
+    std::vector<completed_sample> samples;
     QString sample;
     double sum = 0.0;
     int32_t count = 0;
     double sample_time = 0.0;
-    for (auto index = int64_t(records.size()) - 1; index >= 0 && !stop; --index) {
+    for (auto index = int64_t(records.size()) - 1; index >= 0; --index) {
         const poi_tovra_result& record = *records[size_t(index)];
         if (record.vn != vn)
             continue;
@@ -179,11 +172,21 @@ void draw_operator_history_plot(drawing_target& canvas, operator_page_data& page
             ++count;
             continue;
         }
-        if (count > 0)
-            draw_sample(sum / count, sample, sample_time);
+        if (count > 0) {
+            if (time_axis ? src.now - sample_time >= interval : int64_t(samples.size()) >= magnitude)
+                break;
+            samples.push_back({sum / count, sample, sample_time});
+        }
         sample = record.pane_index;
         sum = value;
         count = 1;
         sample_time = record.time;
     }
+    // A time axis spans the samples there are.
+    const float shown =
+        time_axis && !samples.empty() ? time_window_for_data(src.now - samples.back().time, interval) : interval;
+    if (time_axis)
+        b = std::clamp(pixel_round(w / 1440.0L / 2 / shown), 2, 8);
+    for (const completed_sample& completed : samples)
+        draw_sample(completed.mean, completed.label, completed.time, shown);
 }

@@ -7,7 +7,6 @@
 #include "coating_line/product_folders.h"
 #include "foundation/number_text.h"
 #include "foundation/plot/page_transform.h"
-#include "foundation/plot/painter_drawing_target.h"
 #include "foundation/rounding.h"
 #include "frontend/operator_history_plot.h"
 #include "frontend/operator_number_layouts.h"
@@ -118,13 +117,8 @@ void Tfrontend_tovra::show_operator_page(line_image* this_image)
 {
     if (!this_image)
         return;
-    this_image->clear_picture();
-    QImage& picture = this_image->picture;
-    {
-        painter_drawing_target canvas(picture);
-        draw_operator_page(canvas, picture.width(), picture.height());
-    }
-    this_image->update();
+    this_image->paint(
+        [this](drawing_target& canvas, int32_t width, int32_t height) { draw_operator_page(canvas, width, height); });
 }
 
 void Tfrontend_tovra::draw_operator_page(drawing_target& canvas, int32_t width, int32_t height)

@@ -37,8 +37,7 @@ struct pane_points {
 }  // namespace operator_profile_plot_unit
 }  // namespace
 
-void draw_operator_profile_plot(drawing_target& canvas, operator_page_data& page, int32_t p,
-                                const profile_sources& src)
+void draw_operator_profile_plot(drawing_target& canvas, operator_page_data& page, int32_t p, const profile_sources& src)
 {
     using namespace operator_profile_plot_unit;
     const auto i = size_t(p - 1);
@@ -79,8 +78,9 @@ void draw_operator_profile_plot(drawing_target& canvas, operator_page_data& page
     profile_statistics statistics;
     const auto process_value = [&](int32_t x, int32_t pane, float v) {
         const float u = quality ? -std::log10(v) : v;
-        if (pane == 1 && (src.averaging.on ? src.averaging.min <= x && x <= src.averaging.max
-                                           : statistics_position_range_minimum < x && x < statistics_position_range_maximum))
+        if (pane == 1 &&
+            (src.averaging.on ? src.averaging.min <= x && x <= src.averaging.max
+                              : statistics_position_range_minimum < x && x < statistics_position_range_maximum))
             statistics.add(u);
         int32_t xv = 0;
         if (!usable || std::isnan(u) || !profile_position_pixels(x, pmin, pmax, src.reverse, w, xv))
@@ -137,7 +137,7 @@ void draw_operator_profile_plot(drawing_target& canvas, operator_page_data& page
         const auto r = float(scale.half_range());
         const float lo = centre - r;
         const float hi = centre + r;
-        const strip_frame strip{xl, yt, w, h};
+        const strip_frame strip{xl, yt, w, h, zoom_symbols_width(h, src.zoom_in, src.zoom_out)};
         if (src.automatic_tick_selection == 1) {
             draw_automatic_ticks(canvas, strip, lo, hi, decimals);
         } else {
@@ -148,7 +148,7 @@ void draw_operator_profile_plot(drawing_target& canvas, operator_page_data& page
         draw_axis_mark(canvas, strip, lo, hi, limits.maximum, decimals, false, red);
         draw_axis_mark(canvas, strip, lo, hi, limits.minimum, decimals, false, red);
     }
-    draw_zoom_symbols(canvas, ox + l / 5, ox + l / 5, yt, h, src.zoom_in, src.zoom_out);
+    draw_zoom_symbols(canvas, xl, yt, h, src.zoom_in, src.zoom_out);
 
     // The curves, oldest pane first.
     const auto screen_offset = [&](float yv) { return std::clamp(-pixel_round(double(yv)) - shift, -(h / 2), h / 2); };
@@ -186,8 +186,8 @@ void draw_operator_profile_plot(drawing_target& canvas, operator_page_data& page
     // The newest pane's statistics.
     canvas.select_pen(stock_black_pen);
     canvas.select_brush(hollow_brush);
-    const QString text = profile_statistics_text(page.operator_page_profile_display_mode[i], statistics, decimals,
-                                                 sigma_divisor::n);
+    const QString text =
+        profile_statistics_text(page.operator_page_profile_display_mode[i], statistics, decimals, sigma_divisor::n);
     if (!text.isEmpty())
         canvas.text_out(xl + w / 2 - canvas.text_extent(text).width() / 2, yt + h / 20 + text_offset, text);
 }

@@ -7,6 +7,7 @@
 #include "frontend/value_strip.h"
 #include "objects/exchange/poi_tovra_result.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,6 +15,14 @@ namespace profile_plot_unit {
 
 // More ticks than any plot can show end the position axis.
 constexpr long double most_ticks = 10000;
+
+// The next round spacing after one of 1, 2 or 5 times a power of ten.
+float next_round_spacing(float spacing)
+{
+    const double decade = std::pow(10.0, std::floor(std::log10(double(spacing)) + 1e-9));
+    const double step = double(spacing) / decade;
+    return float(decade * (step < 1.5 ? 2.0 : step < 3.5 ? 5.0 : 10.0));
+}
 
 }  // namespace profile_plot_unit
 }  // namespace
@@ -53,9 +62,16 @@ void draw_position_ticks(drawing_target& canvas, int32_t x0, int32_t w, int32_t 
         return;
     const auto lo = float(pmin);
     const auto hi = float(pmax);
-    const float spacing = find_tick_length_simple(lo, hi);
+    float spacing = find_tick_length_simple(lo, hi);
     if (!std::isfinite(spacing) || !(spacing > 0.0f) || (long double)(hi - lo) / spacing > most_ticks)
         return;
+    // Fewer ticks where their labels would run together: each label keeps the room of its widest
+    // neighbour and a gap of two digits.
+    const int32_t label_room =
+        std::max(canvas.text_extent(QString::number(pmin)).width(), canvas.text_extent(QString::number(pmax)).width()) +
+        canvas.text_extent(QStringLiteral("00")).width();
+    while (label_room > 0 && (long double)spacing * w / (hi - lo) < label_room && spacing < hi - lo)
+        spacing = next_round_spacing(spacing);
     for (float q = find_first_tick(lo, hi, spacing); q <= hi;) {
         int32_t px = 0;
         if (profile_position_pixels(q, pmin, pmax, reverse, w, px)) {

@@ -6,7 +6,6 @@
 #include "coating_line/product_folders.h"
 #include "foundation/file_listing.h"
 #include "foundation/modal_dialog.h"
-#include "foundation/plot/painter_drawing_target.h"
 #include "foundation/string_list_file.h"
 #include "frontend/operator_profile_plot.h"
 #include "frontend/positional_settings.h"
@@ -160,13 +159,9 @@ void Tfrontend_tovra::show_profiles()
 {
     if (profiles_settings.profiles_no_groups <= 0)
         return;
-    profile_image->clear_picture();
-    QImage& picture = profile_image->picture;
-    {
-        painter_drawing_target canvas(picture);
-        draw_profiles(canvas, picture.width(), picture.height(), profiles_settings, profile_display_sources());
-    }
-    profile_image->update();
+    profile_image->paint([this](drawing_target& canvas, int32_t width, int32_t height) {
+        draw_profiles(canvas, width, height, profiles_settings, profile_display_sources());
+    });
 }
 
 void Tfrontend_tovra::operator_page_profile_plot(int32_t i, drawing_target& canvas)

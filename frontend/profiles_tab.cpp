@@ -9,6 +9,8 @@
 #include "frontend/value_strip.h"
 #include "objects/exchange/poi_tovra_results.h"
 
+#include <QStringList>
+
 #include <cmath>
 #include <vector>
 
@@ -61,21 +63,23 @@ void lay_out(profile_settings& s, int32_t width, int32_t height, int32_t n, int3
 
 // The value axis of channel j in the row from y0: automatic ticks with lines across, or the target,
 // the ends of the range and (at factor 1) the warning values labelled beside the plot, lines at the
-// top, middle and bottom and red lines at the warning values.
-void draw_value_axis(drawing_target& canvas, const profile_settings& s, const channel_plan& plan, int32_t y0,
-                     float lower, float upper, int32_t automatic_tick_selection)
+// top, middle and bottom and red lines at the warning values. The value axis spans the strip: the
+// plot less a band at its top for the pane's statistics text and one as high at its bottom, so that
+// the marks keep out of the text.
+void draw_value_axis(drawing_target& canvas, const profile_settings& s, const channel_plan& plan,
+                     const strip_frame& strip, float lower, float upper, int32_t automatic_tick_selection)
 {
     const int32_t x0 = plan.x0;
     const int32_t w = s.profiles_w;
-    const int32_t h = s.profiles_h;
+    const int32_t y0 = strip.top;
+    const int32_t h = strip.height;
     const strip_scale& scale = plan.scale;
-    const strip_frame strip{x0, y0, w, h};
     const auto r = float(scale.half_range());
     if (automatic_tick_selection == 1) {
         draw_automatic_ticks(canvas, strip, scale.target - r, scale.target + r, plan.decimals, tick_style::across);
         return;
     }
-    const int32_t right = x0 - s.profiles_w_shift / 20;
+    const int32_t right = value_label_right(strip, s.profiles_w_shift / 20);
     draw_value_label(canvas, right, pixel_round(y0 + h * 0.5L), scale.target, plan.decimals);
     draw_value_label(canvas, right, y0, scale.target + r, plan.decimals);
     draw_value_label(canvas, right, y0 + h, scale.target - r, plan.decimals);
@@ -90,6 +94,16 @@ void draw_value_axis(drawing_target& canvas, const profile_settings& s, const ch
     }
     draw_warning_lines(canvas, strip, scale, lower, upper, x0 - w / 20, x0 + w);
     canvas.select_pen(stock_black_pen);
+}
+
+// The statistics text of a plot `room` pixels wide: one line, or where it is wider than the plot its
+// two parts, average and spread, one under the other.
+QStringList statistics_lines(drawing_target& canvas, const QString& text, int32_t room)
+{
+    const qsizetype split = text.indexOf(QStringLiteral("   "));
+    if (canvas.text_extent(text).width() <= room || split < 0)
+        return {text};
+    return {text.left(split).trimmed(), text.mid(split).trimmed()};
 }
 
 }  // namespace profiles_tab_unit
@@ -118,6 +132,17 @@ void draw_profiles(drawing_target& canvas, int32_t width, int32_t height, profil
     canvas.rectangle(0, 0, width, height);
     canvas.select_pen(stock_black_pen);
     canvas.select_brush(hollow_brush);
+
+    // The statistics text at the top of each plot and the band the marks leave free for it: two lines
+    // where the text of eight-digit numbers is wider than the plot.
+    const int32_t text_room = w - 4;
+    const int32_t text_lines = int32_t(
+        statistics_lines(canvas, QStringLiteral("AVG: 00000000   SIGMA: 00000000"), text_room).size());
+    const int32_t line_height = canvas.text_extent(QStringLiteral("AVG:")).height();
+    const int32_t band = std::min(h / 20 + text_lines * line_height + 2, h / 4);
+    const auto strip_of = [&](int32_t x0, int32_t k) {
+        return strip_frame{x0, row_top(k) + band, w, h - 2 * band, zoom_symbols_width(h, src.zoom_in, src.zoom_out)};
+    };
 
     std::vector<channel_plan> plans(static_cast<size_t>(n));
     for (int32_t j = 0; j < n; ++j) {
@@ -149,8 +174,8 @@ void draw_profiles(drawing_target& canvas, int32_t width, int32_t height, profil
             draw_position_ticks(canvas, plan.x0, w, y0 + h, y0 + h + 5, 4, s.profiles_x_min[g][size_t(j)],
                                 s.profiles_x_max[g][size_t(j)], src.reverse);
             if (plan.usable)
-                draw_value_axis(canvas, s, plan, y0, s.profiles_y_min[g][size_t(j)], s.profiles_y_max[g][size_t(j)],
-                                src.automatic_tick_selection);
+                draw_value_axis(canvas, s, plan, strip_of(plan.x0, k), s.profiles_y_min[g][size_t(j)],
+                                s.profiles_y_max[g][size_t(j)], src.automatic_tick_selection);
         }
     }
     canvas.select_brush({false, plot_grey});
@@ -161,8 +186,7 @@ void draw_profiles(drawing_target& canvas, int32_t width, int32_t height, profil
         }
     for (const channel_plan& plan : plans)
         for (int32_t k = 0; plan.known && k < m; ++k)
-            draw_zoom_symbols(canvas, plan.x0 - s.profiles_w_shift / 40, plan.x0 - src.zoom_in.width(), row_top(k), h,
-                              src.zoom_in, src.zoom_out);
+            draw_zoom_symbols(canvas, plan.x0, row_top(k), h, src.zoom_in, src.zoom_out);
 
     // The sums of every pane from zero.
     for (int32_t j = 0; j < n; ++j) {
@@ -190,7 +214,7 @@ void draw_profiles(drawing_target& canvas, int32_t width, int32_t height, profil
             !profile_position_pixels(position, s.profiles_x_min[g][c], s.profiles_x_max[g][c], src.reverse, w, px))
             return;
         const double d = plan.scale.clamp(double(x) - plan.scale.target);
-        const int32_t e = plan.scale.height(h, d);
+        const int32_t e = plan.scale.height(h - 2 * band, d);
         const int32_t xc = plan.x0 + px;
         const int32_t ym = row_top(pane - 1) + h / 2;
         const color_ref colour =
@@ -225,15 +249,16 @@ void draw_profiles(drawing_target& canvas, int32_t width, int32_t height, profil
                 last_pane = &record.pane_index;
                 canvas.select_pen(stock_black_pen);
                 canvas.select_brush(hollow_brush);
-                rotated_textout(canvas, record.pane_index, w / 10, s.profiles_t + (pane - 1) * s.profiles_h_shift + h / 2,
-                                90);
+                rotated_textout(canvas, record.pane_index, w / 10,
+                                s.profiles_t + (pane - 1) * s.profiles_h_shift + h / 2, 90);
             }
             if (pane > m) {
                 stop = true;
                 continue;
             }
             int32_t position = 0;
-            if (!profile_position(record, s.profiles_direction[g][c], position) || record.status != QStringLiteral("OK"))
+            if (!profile_position(record, s.profiles_direction[g][c], position) ||
+                record.status != QStringLiteral("OK"))
                 continue;
             draw_value(position, j, pane, v);
         }
@@ -252,7 +277,11 @@ void draw_profiles(drawing_target& canvas, int32_t width, int32_t height, profil
             pane_values.sum = s.profiles_avg_mean[g][c][row];
             pane_values.sum_of_squares = s.profiles_avg_stddev[g][c][row];
             const QString text = profile_statistics_text(1, pane_values, plans[c].decimals, sigma_divisor::n_minus_1);
-            canvas.text_out(plans[c].x0 + w / 2 - canvas.text_extent(text).width() / 2, row_top(k) + h / 20, text);
+            int32_t y = row_top(k) + h / 20;
+            for (const QString& line : statistics_lines(canvas, text, text_room)) {
+                canvas.text_out(plans[c].x0 + w / 2 - canvas.text_extent(line).width() / 2, y, line);
+                y += line_height;
+            }
         }
     }
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -70,18 +71,20 @@ chart chart_of(const statistics_target* spec, const layout& g, int32_t k, int32_
     c.top = g.y0 + k * h_shift;
     c.h = h;
     c.placeable = spec && std::isfinite(spec->display_min) && std::isfinite(spec->display_max) &&
-                  spec->display_max != spec->display_min && spec->display_tick_length > 0.0f;
+        spec->display_max != spec->display_min && spec->display_tick_length > 0.0f;
     return c;
 }
 
 // The turned texts, the tolerance band, the vertical lines and the value ticks of a chart.
-void draw_chart_background(drawing_target& canvas, const layout& g, const chart& c, const QString& first,
-                           const QString& second, int32_t vertical_lines)
+// The captions stay in the chart's band: from its top to the next chart's (the picture's edges for
+// the first and the last).
+void draw_chart_background(drawing_target& canvas, int32_t band_top, int32_t band_bottom, const layout& g,
+                           const chart& c, const QString& first, const QString& second, int32_t vertical_lines)
 {
     canvas.select_pen(stock_black_pen);
     const int32_t y_text = c.top + (3 * c.h) / 7;
-    rotated_textout(canvas, first, g.x0 / 10, y_text, 90);
-    rotated_textout(canvas, second, (2 * g.x0) / 10, y_text, 90);
+    const int32_t beside = draw_strip_caption(canvas, first, g.x0 / 10, y_text, band_top, band_bottom);
+    draw_strip_caption(canvas, second, std::max((2 * g.x0) / 10, beside), y_text, band_top, band_bottom);
     if (c.placeable) {
         canvas.select_pen({ps_solid, 0, 0, band_green});
         canvas.select_brush({false, band_green});
@@ -113,7 +116,8 @@ void draw_chart_background(drawing_target& canvas, const layout& g, const chart&
 
 // At most `limit` rows of the statistics table, newest first, from the start record on (the newest
 // while live), its filter switched off.
-std::vector<results_table::row> statistics_rows(results_table& table, const statistics_graphs_settings& s, int64_t limit)
+std::vector<results_table::row> statistics_rows(results_table& table, const statistics_graphs_settings& s,
+                                                int64_t limit)
 {
     table.clear_filter();
     table.set_index(QStringLiteral("bytime"));
@@ -137,17 +141,21 @@ void draw_history_group(drawing_target& canvas, int32_t height, const layout& g,
 {
     const auto group = size_t(s.statistics_graphs_current_group);
     const int32_t nc = s.channels(s.statistics_graphs_current_group);
+    // The charts fill the height but for the room of the pane labels right under the last of them.
     const int32_t lw = canvas.text_extent(QStringLiteral("XXXX_XXXXXX_XXXXXX")).width();
-    const int32_t h = pixel_round(0.95L * height - 2 * lw) / nc;
+    const int32_t h = std::max(pixel_round((0.95L * height - g.y0 - lw) / (1.1L * nc - 0.1L)), 1);
     s.statistics_graphs_h = h;
     s.statistics_graphs_h_shift = pixel_round(1.1L * h);
+    const int32_t charts_bottom = g.y0 + (nc - 1) * s.statistics_graphs_h_shift + h;
     const QString type = translate_this(s.statistics_graphs_type[group]);
     std::vector<chart> charts;
     for (int32_t k = 0; k < nc; ++k) {
         const QString& channel = s.statistics_graphs_parameter[group][size_t(k)];
         charts.push_back(chart_of(specification(src.specifications, channel), g, k, h, s.statistics_graphs_h_shift));
         if (charts.back().spec)
-            draw_chart_background(canvas, g, charts.back(), type, translate_this(channel), 9);
+            draw_chart_background(canvas, k == 0 ? 0 : charts.back().top,
+                                  k == nc - 1 ? height : charts.back().top + s.statistics_graphs_h_shift, g,
+                                  charts.back(), type, translate_this(channel), 9);
     }
     canvas.select_pen(stock_black_pen);
     canvas.select_brush(stock_white_brush);
@@ -157,30 +165,46 @@ void draw_history_group(drawing_target& canvas, int32_t height, const layout& g,
     const int pane_field = field_index(table, QStringLiteral("Pane_index"));
     const int32_t m_height = canvas.text_extent(QStringLiteral("M")).height();
     const auto drawn = int32_t(std::min<size_t>(rows.size(), statistics_history_samples));
+    // The samples there are spread over the width, one slot each; every fourth sample, or fewer
+    // where the labels would run together, names its pane.
+    const int32_t sample_slots = std::max(drawn, 1);
+    int32_t label_step = 4;
+    while (label_step < sample_slots && (long double)g.w * label_step / sample_slots < 1.5L * m_height)
+        label_step *= 2;
+    // The pane labels under the charts, written once for all of them.
+    bool labels_written = false;
     for (int32_t k = 0; k < nc; ++k) {
         const chart& c = charts[size_t(k)];
         if (!c.spec)
             continue;
+        const bool write_labels = c.placeable && !labels_written;
+        labels_written = labels_written || write_labels;
         const QString& parameter = c.spec->parameter_name;
         const bool range = c.spec->checked_quantity.toLower() == QStringLiteral("range");
-        const int value_field = field_index(table, parameter + u'_' + (range ? QStringLiteral("max") : c.spec->checked_quantity));
+        const int value_field =
+            field_index(table, parameter + u'_' + (range ? QStringLiteral("max") : c.spec->checked_quantity));
         const int minimum_field = range ? field_index(table, parameter + QStringLiteral("_min")) : -1;
         if (k == 0)
             panes.from = rows.empty() ? QString() : text_of(rows.front(), pane_field);
         for (int32_t a = 0; a < drawn && c.placeable; ++a) {
             const results_table::row& row = rows[size_t(a)];
-            const double value = range ? value_of(row, value_field) - value_of(row, minimum_field) : value_of(row, value_field);
-            const int32_t x = pixel_round((long double)g.w * a / statistics_history_samples + g.x0);
+            const double value =
+                range ? value_of(row, value_field) - value_of(row, minimum_field) : value_of(row, value_field);
+            const int32_t x = pixel_round((long double)g.w * (a + 0.5L) / sample_slots + g.x0);
             canvas.select_pen(stock_black_pen);
             if (!std::isnan(value))
                 square(canvas, x, c.y(value));
-            if (a % 4 == 0) {
+            if (write_labels && a % label_step == 0) {
                 canvas.select_brush(hollow_brush);
-                rotated_textout(canvas, text_of(row, pane_field), x - m_height, height - lw, 90);
+                const QString label = text_of(row, pane_field);
+                rotated_textout(canvas, label, x - m_height, charts_bottom + 3 + canvas.text_extent(label).width() / 2,
+                                90);
             }
         }
         if (k == 0)
-            panes.to = rows.empty() ? QString() : text_of(rows[size_t(rows.size() > size_t(drawn) ? drawn : drawn - 1)], pane_field);
+            panes.to = rows.empty()
+                ? QString()
+                : text_of(rows[size_t(rows.size() > size_t(drawn) ? drawn : drawn - 1)], pane_field);
     }
 }
 
@@ -195,11 +219,13 @@ void draw_profile_group(drawing_target& canvas, int32_t height, const layout& g,
     const QString type = s.statistics_graphs_type[group];
     std::vector<chart> charts;
     for (int32_t k = 0; k < nc; ++k) {
-        charts.push_back(chart_of(specification(src.specifications, s.statistics_graphs_parameter[group][size_t(k)]),
-                                  g, k, h, s.statistics_graphs_h_shift));
+        charts.push_back(chart_of(specification(src.specifications, s.statistics_graphs_parameter[group][size_t(k)]), g,
+                                  k, h, s.statistics_graphs_h_shift));
         const chart& c = charts.back();
         if (c.spec)
-            draw_chart_background(canvas, g, c, translate_this(c.spec->vn) + QStringLiteral("   ") + translate_this(type),
+            draw_chart_background(canvas, k == 0 ? 0 : c.top, k == nc - 1 ? height : c.top + s.statistics_graphs_h_shift,
+                                  g, c,
+                                  translate_this(c.spec->vn) + QStringLiteral("   ") + translate_this(type),
                                   translate_this(c.spec->parameter_name), 2);
     }
     canvas.select_pen(stock_black_pen);
@@ -211,8 +237,10 @@ void draw_profile_group(drawing_target& canvas, int32_t height, const layout& g,
     panes.from = pane;
 
     const QString lower_type = type.toLower();
-    const int32_t axis = lower_type == QStringLiteral("profile x") ? 0 : lower_type == QStringLiteral("profile y") ? 1
-                       : lower_type == QStringLiteral("profile z") ? 2 : -1;
+    const int32_t axis = lower_type == QStringLiteral("profile x") ? 0
+        : lower_type == QStringLiteral("profile y")                ? 1
+        : lower_type == QStringLiteral("profile z")                ? 2
+                                                                   : -1;
     const int32_t m_height = canvas.text_extent(QStringLiteral("M")).height();
     const auto& records = src.results.results;
     std::vector<int32_t> positions;
@@ -236,7 +264,8 @@ void draw_profile_group(drawing_target& canvas, int32_t height, const layout& g,
                 break;
             const int32_t where[] = {record.position_x, record.position_y, record.position_z};
             positions.push_back(where[axis]);
-            values.push_back(column >= 0 && column < record.no_parameters() ? record.parameter_value[size_t(column)] : NAN);
+            values.push_back(column >= 0 && column < record.no_parameters() ? record.parameter_value[size_t(column)]
+                                                                            : NAN);
         }
         if (positions.empty() || !c.placeable)
             continue;
@@ -252,10 +281,20 @@ void draw_profile_group(drawing_target& canvas, int32_t height, const layout& g,
         for (size_t p = 0; p < positions.size(); ++p)
             if (!std::isnan(values[p]))
                 square(canvas, x_of(positions[p]), c.y(values[p]));
+        // The positions named under the chart from the left, each clear of the one before.
         canvas.select_brush(hollow_brush);
-        for (const int32_t position : positions) {
+        std::vector<int32_t> named = positions;
+        std::sort(named.begin(), named.end());
+        named.erase(std::unique(named.begin(), named.end()), named.end());
+        const int32_t gap = canvas.text_extent(QStringLiteral("0")).width();
+        int32_t free_from = std::numeric_limits<int32_t>::min();
+        for (const int32_t position : named) {
             const QString text = QString::number(position);
-            canvas.text_out(x_of(position) - canvas.text_extent(text).width() / 2, c.top + c.h + m_height, text);
+            const int32_t left = x_of(position) - canvas.text_extent(text).width() / 2;
+            if (left < free_from)
+                continue;
+            canvas.text_out(left, c.top + c.h + m_height / 2, text);
+            free_from = left + canvas.text_extent(text).width() + gap;
         }
     }
 }

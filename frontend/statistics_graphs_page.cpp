@@ -5,7 +5,6 @@
 #include "coating_line/product_folders.h"
 #include "foundation/file_listing.h"
 #include "foundation/modal_dialog.h"
-#include "foundation/plot/painter_drawing_target.h"
 #include "foundation/string_list_file.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wrapping_row_layout.h"
@@ -163,17 +162,13 @@ void Tfrontend_tovra::Statisticsgraphs1Click()
 
 void Tfrontend_tovra::show_statistics_graphs()
 {
-    statistics_graphs_image->clear_picture();
-    QImage& picture = statistics_graphs_image->picture;
     statistics_graphs_panes panes{from_pane_id_label->text(), to_pane_id_label->text()};
-    {
-        painter_drawing_target canvas(picture);
-        draw_statistics_graphs(canvas, picture.width(), picture.height(), statistics_graph_settings,
+    statistics_graphs_image->paint([&](drawing_target& canvas, int32_t width, int32_t height) {
+        draw_statistics_graphs(canvas, width, height, statistics_graph_settings,
                                {statistics.tovra_statistics, statistics.statistics_specs, store.poi_results}, panes);
-    }
+    });
     from_pane_id_label->setText(panes.from);
     to_pane_id_label->setText(panes.to);
-    statistics_graphs_image->update();
 }
 
 void Tfrontend_tovra::arrange_statistics_graphs_controls()

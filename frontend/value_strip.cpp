@@ -2,6 +2,7 @@
 
 #include "coating_line/coating_line.h"
 #include "coating_line/product_folders.h"
+#include "foundation/colours_and_text.h"
 #include "foundation/number_text.h"
 #include "foundation/plot/axis_ticks.h"
 #include "foundation/plot/page_transform.h"
@@ -24,6 +25,13 @@ constexpr long double most_ticks = 10000;
 void label_at(drawing_target& canvas, int32_t x, int32_t y, float value, int32_t decimals)
 {
     canvas.text_out(x, y, single_to_string(value, 6, decimals));
+}
+
+// The arrows' unit: a fiftieth of the strip's height, at most 6 pixels, so that the arrows of a
+// tall strip do not crowd its value labels towards the texts left of them.
+int32_t arrow_step(int32_t h)
+{
+    return std::min(h / 50, 6);
 }
 
 void line(drawing_target& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -117,6 +125,11 @@ void draw_value_label(drawing_target& canvas, int32_t right, int32_t y, float va
                     text);
 }
 
+int32_t value_label_right(const strip_frame& strip, int32_t gap)
+{
+    return strip.left - std::max(gap, strip.symbols + 2);
+}
+
 int32_t strip_axis_y(const strip_frame& strip, float lo, float hi, float u)
 {
     return strip.top + strip.height - pixel_round((long double)(u - lo) * strip.height / (hi - lo));
@@ -135,7 +148,7 @@ void draw_automatic_ticks(drawing_target& canvas, const strip_frame& strip, floa
     canvas.select_pen(stock_black_pen);
     for (float u = find_first_tick(lo, hi, spacing); u <= hi;) {
         const int32_t y = strip_axis_y(strip, lo, hi, u);
-        draw_value_label(canvas, strip.left - d / 3, y, u, decimals);
+        draw_value_label(canvas, value_label_right(strip, d / 3), y, u, decimals);
         if (style == tick_style::mark)
             line(canvas, strip.left, y, strip.left - d / 3, y);
         else
@@ -157,7 +170,7 @@ void draw_axis_mark(drawing_target& canvas, const strip_frame& strip, float lo, 
     canvas.select_pen(stock_black_pen);
     if (labelled) {
         const int32_t d = canvas.text_extent(thirteen_minus).width();
-        draw_value_label(canvas, strip.left - d / 3, y, u, decimals);
+        draw_value_label(canvas, value_label_right(strip, d / 3), y, u, decimals);
         line(canvas, strip.left, y, strip.left - d / 3, y);
     }
     if (line_colour) {
@@ -177,16 +190,28 @@ void draw_fixed_axis(drawing_target& canvas, const strip_frame& strip, const str
     const auto r = float(scale.half_range());
     const float lo = scale.target - r;
     const float hi = scale.target + r;
+    // A label starts `d` pixels left of the axis, or further left where it would reach the symbols.
+    const auto label_left = [&](int32_t d, float value) {
+        const int32_t width = canvas.text_extent(single_to_string(value, 6, decimals)).width();
+        return std::min(x - d, value_label_right(strip, 0) - width);
+    };
+    // A warning value's label where it does not stand on the label of the target or of a range end
+    // (a warning value equal to one of them has its label there already).
+    const int32_t text_height = canvas.text_extent(QStringLiteral("M")).height();
+    const auto clear_of_the_three = [&](int32_t y) {
+        return std::min({std::abs(y - top), std::abs(y - mid), std::abs(y - bottom)}) >= text_height;
+    };
     if (style == fixed_axis_style::history_tab) {
         const int32_t d = canvas.text_extent(fifteen_minus).width();
-        label_at(canvas, x - d, mid - 5, scale.target, decimals);
-        label_at(canvas, x - d, bottom - 5, lo, decimals);
-        label_at(canvas, x - d, top - 5, hi, decimals);
+        label_at(canvas, label_left(d, scale.target), mid - 5, scale.target, decimals);
+        label_at(canvas, label_left(d, lo), bottom - 5, lo, decimals);
+        label_at(canvas, label_left(d, hi), top - 5, hi, decimals);
         canvas.select_pen(stock_black_pen);
         if (scale.factor < 2) {
             canvas.select_pen({ps_solid, 0, 0, red});
-            label_at(canvas, x - d, scale.y(top, strip.height, upper) - 5, upper, decimals);
-            label_at(canvas, x - d, scale.y(top, strip.height, lower) - 5, lower, decimals);
+            for (const float limit : {upper, lower})
+                if (const int32_t y = scale.y(top, strip.height, limit); clear_of_the_three(y))
+                    label_at(canvas, label_left(d, limit), y - 5, limit, decimals);
         }
         for (const int32_t y : {top, mid, bottom})
             line(canvas, x - d / 5, y, x + strip.width, y);
@@ -195,7 +220,7 @@ void draw_fixed_axis(drawing_target& canvas, const strip_frame& strip, const str
     }
     const int32_t d = canvas.text_extent(thirteen_minus).width();
     const auto labelled_tick = [&](int32_t y, float value) {
-        label_at(canvas, x - d, y - 5, value, decimals);
+        label_at(canvas, label_left(d, value), y - 5, value, decimals);
         line(canvas, x, y, x - d / 3, y);
     };
     labelled_tick(mid, scale.target);
@@ -203,8 +228,9 @@ void draw_fixed_axis(drawing_target& canvas, const strip_frame& strip, const str
     labelled_tick(top, hi);
     if (scale.factor == 1) {
         canvas.select_pen({ps_solid, 0, 0, red});
-        labelled_tick(scale.y(top, strip.height, upper), upper);
-        labelled_tick(scale.y(top, strip.height, lower), lower);
+        for (const float limit : {upper, lower})
+            if (const int32_t y = scale.y(top, strip.height, limit); clear_of_the_three(y))
+                labelled_tick(y, limit);
     }
 }
 
@@ -219,8 +245,36 @@ void draw_warning_lines(drawing_target& canvas, const strip_frame& strip, const 
     }
 }
 
-void draw_zoom_symbols(drawing_target& canvas, int32_t anchor_x, int32_t picture_x, int32_t top, int32_t h,
-                       const QImage& zoom_in, const QImage& zoom_out)
+int32_t draw_strip_caption(drawing_target& canvas, const QString& text, int32_t x, int32_t y, int32_t band_top,
+                           int32_t band_bottom)
+{
+    const logical_font previous = canvas.font();
+    QSize extent = canvas.text_extent(text);
+    const int32_t room = band_bottom - band_top - 2;
+    if (extent.width() > room && extent.width() > 0) {
+        logical_font smaller = previous;
+        smaller.height = std::max(least_readable_text_cell, extent.height() * room / extent.width());
+        canvas.select_font(smaller);
+        extent = canvas.text_extent(text);
+    }
+    const int32_t half = (extent.width() + 1) / 2;
+    // rotated_textout lays the turned text from its x + height / 2 to x + 3 height / 2.
+    rotated_textout(canvas, text, x - extent.height() / 2,
+                    std::max(std::min(y, band_bottom - half - 1), band_top + half + 1), 90);
+    canvas.select_font(previous);
+    return x + extent.height() + 3;
+}
+
+int32_t zoom_symbols_width(int32_t h, const QImage& zoom_in, const QImage& zoom_out)
+{
+    if (!zoom_in.isNull() && !zoom_out.isNull())
+        return std::max(zoom_in.width(), zoom_out.width()) + 1;
+    using namespace value_strip_unit;
+    return 4 * arrow_step(h) + 2;
+}
+
+void draw_zoom_symbols(drawing_target& canvas, int32_t left, int32_t top, int32_t h, const QImage& zoom_in,
+                       const QImage& zoom_out)
 {
     using namespace value_strip_unit;
     canvas.select_pen(stock_black_pen);
@@ -228,12 +282,12 @@ void draw_zoom_symbols(drawing_target& canvas, int32_t anchor_x, int32_t picture
     if (!zoom_in.isNull() && !zoom_out.isNull()) {
         const int32_t y_out = top + zoom_in.height() / 2;
         const int32_t y_in = y_out + h - 2 * zoom_in.height();
-        canvas.stretch_picture({picture_x, y_out, picture_x + zoom_out.width(), y_out + zoom_out.height()}, zoom_out);
-        canvas.stretch_picture({picture_x, y_in, picture_x + zoom_in.width(), y_in + zoom_in.height()}, zoom_in);
+        canvas.stretch_picture({left - 1 - zoom_out.width(), y_out, left - 1, y_out + zoom_out.height()}, zoom_out);
+        canvas.stretch_picture({left - 1 - zoom_in.width(), y_in, left - 1, y_in + zoom_in.height()}, zoom_in);
         return;
     }
-    const int32_t s = h / 50;
-    const int32_t x = anchor_x;
+    const int32_t s = arrow_step(h);
+    const int32_t x = left - 2 - 2 * s;
     // An arrow with its tip at (x, tip), its shaft `way` pixels long per step (+: pointing up).
     const auto arrow = [&](int32_t tip, int32_t way) {
         canvas.polygon(QPolygon({QPoint(x, tip), QPoint(x - 2 * s, tip + 4 * way), QPoint(x - s, tip + 4 * way),
@@ -268,6 +322,6 @@ void draw_pane_label(drawing_target& canvas, int32_t x, int32_t top, int32_t h, 
     canvas.line_to(x, top + h);
     canvas.select_brush(hollow_brush);
     const int32_t width = canvas.text_extent(label).width();
-    canvas.text_out(x - (width + 5) * reverse, top - text_height - 5, label);
+    canvas.text_out(x - (width + 5) * reverse, std::max(top - text_height - 5, 0), label);
     protection = anchor + width + 10;
 }

@@ -70,7 +70,13 @@ struct strip_frame {
     int32_t top = 0;
     int32_t width = 0;
     int32_t height = 0;
+    // Room left of the axis that the zoom symbols take: the value labels stand left of it.
+    int32_t symbols = 0;
 };
+
+// The right end of the value labels left of the strip's axis: `gap` pixels from it, or past the
+// zoom symbols where they take more room.
+int32_t value_label_right(const strip_frame& strip, int32_t gap);
 
 // A value label (width 6) with its right end at x, centred on y by half the height of "M".
 void draw_value_label(drawing_target& canvas, int32_t right, int32_t y, float value, int32_t decimals);
@@ -105,20 +111,31 @@ void draw_fixed_axis(drawing_target& canvas, const strip_frame& strip, const str
 void draw_warning_lines(drawing_target& canvas, const strip_frame& strip, const strip_scale& scale, float lower,
                         float upper, int32_t x_from, int32_t x_to);
 
-// The zoom symbols of a strip: the minus glass near its top and the plus glass near its bottom
-// with their left edge at picture_x, or without both pictures four white arrows about anchor_x
-// (apart at the top: zoom out; together at the bottom: zoom in).
-void draw_zoom_symbols(drawing_target& canvas, int32_t anchor_x, int32_t picture_x, int32_t top, int32_t h,
-                       const QImage& zoom_in, const QImage& zoom_out);
+// A caption beside a strip, turned to read upwards from its left edge at x, centred at y, but kept whole inside the band
+// from band_top to band_bottom (the strip's share of the picture's height), in a smaller font (not
+// below a readable size) where it is longer than the band. Returns the least x of a caption beside
+// it that keeps clear of it.
+int32_t draw_strip_caption(drawing_target& canvas, const QString& text, int32_t x, int32_t y, int32_t band_top,
+                           int32_t band_bottom);
+
+// The zoom symbols of a strip h pixels high, just left of its left edge, so that they stand beside
+// the value labels instead of on them: the minus glass near its top and the plus glass near its
+// bottom, or without both pictures four white arrows (apart at the top: zoom out; together at the
+// bottom: zoom in).
+void draw_zoom_symbols(drawing_target& canvas, int32_t left, int32_t top, int32_t h, const QImage& zoom_in,
+                       const QImage& zoom_out);
+// The room the zoom symbols of a strip h pixels high take left of it.
+int32_t zoom_symbols_width(int32_t h, const QImage& zoom_in, const QImage& zoom_out);
 
 // The mark of a value as a bar from the middle line mid to mid - ti, from x1 to x2 (filled with the
 // brush, outlined with the pen); the three styles differ by a pixel at the middle line.
 enum class bar_style { history_tab, page_time_axis, page_sequence_axis };
 void draw_value_bar(drawing_target& canvas, int32_t x1, int32_t x2, int32_t mid, int32_t ti, bar_style style);
 
-// A pane label: when its anchor lies beyond the protection (or at it, when `at_protection_too`),
-// a line in the current pen from just above the strip's top to its bottom at x, the label beside
-// it (left of it when reversed) and the protection moved past the label. text_height: of "W".
+// A pane label: when its anchor lies beyond the protection (or at it, when `at_protection_too`), a
+// line in the current pen from just above the strip's top to its bottom at x, the label beside it
+// (left of it when reversed), inside the picture, and the protection moved past the label.
+// text_height: of "W".
 void draw_pane_label(drawing_target& canvas, int32_t x, int32_t top, int32_t h, int32_t text_height,
                      const QString& label, int32_t reverse, int32_t anchor, bool at_protection_too,
                      int32_t& protection);

@@ -2,7 +2,9 @@
 
 #include "foundation/grid_column_fit.h"
 #include "foundation/plot/drawn_graph.h"
+#include "foundation/plot/painted_picture.h"
 #include "test_support/menu_crawl.h"
+#include "test_support/placed_texts.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -563,6 +565,109 @@ void chart_series(QChartView& view, const QWidget& root, std::vector<layout_find
     }
 }
 
+// Texts closer than this side by side run together; taller overlaps than this are texts on texts.
+constexpr double least_text_gap = 2.0;
+// The smallest text height a user reads on a painted page: a font of the least readable cell
+// (least_readable_text_cell, 7 px) measures a little less from its ascent to its descent.
+constexpr double least_text_height = 6.5;
+
+QString pixels(const QRectF& r)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(std::lround(r.left()))
+        .arg(std::lround(r.top()))
+        .arg(std::lround(r.width()))
+        .arg(std::lround(r.height()));
+}
+
+// A text of a painted picture: where it lies and the height of its letters' cell (across its
+// reading direction, which for a turned text is the width of its bounds).
+struct painted_text : placed_text {
+    double height = 0;
+};
+
+// The non-blank texts of a painted picture, turned ones included.
+std::vector<painted_text> painted_texts(const recording_drawing_target& drawing)
+{
+    std::vector<painted_text> found;
+    for (const recorded_primitive& entry : drawing.entries(recorded_primitive::kind::text)) {
+        QRectF bounds;
+        if (entry.text.trimmed().isEmpty() || !text_bounds(entry, bounds))
+            continue;
+        const bool turned = (entry.font.escapement % 1800 + 1800) % 1800 == 900;
+        found.push_back({{entry.text.trimmed(), bounds}, turned ? bounds.width() : bounds.height()});
+    }
+    return found;
+}
+
+// The symbols and marks a text can be hidden under: arrows and other polygons, pictures, ellipses
+// and filled rectangles; a filled rectangle as wide and as high as a text is the area the text
+// stands on, not a mark.
+std::vector<QRectF> painted_symbols(const recording_drawing_target& drawing)
+{
+    std::vector<QRectF> found;
+    for (const recorded_primitive& entry : drawing.log) {
+        using kind = recorded_primitive::kind;
+        if (entry.what == kind::polygon || entry.what == kind::ellipse || entry.what == kind::picture ||
+            (entry.what == kind::rectangle && !entry.brush.hollow))
+            found.push_back(QRectF(entry.points.boundingRect()));
+    }
+    return found;
+}
+
+}  // namespace
+
+std::vector<layout_finding> check_painted(const recording_drawing_target& drawing, QSize picture, const QString& window,
+                                          const QString& path)
+{
+    std::vector<layout_finding> found;
+    const auto add = [&](const QString& texts, const QString& kind, const QString& detail) {
+        found.push_back({window, path + QStringLiteral(" text ") + texts, kind, detail});
+    };
+    const QRectF page = QRectF(QPointF(0, 0), QSizeF(picture)).adjusted(-1, -1, 1, 1);
+    const std::vector<painted_text> texts = painted_texts(drawing);
+    for (const painted_text& text : texts) {
+        if (!page.contains(text.bounds))
+            add(quoted(text.text), QStringLiteral("text outside"),
+                pixels(text.bounds) +
+                    QStringLiteral(" in a picture of %1x%2").arg(picture.width()).arg(picture.height()));
+        if (text.height < least_text_height)
+            add(quoted(text.text), QStringLiteral("text too small"),
+                QStringLiteral("%1 px high").arg(text.height, 0, 'f', 1));
+    }
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const QRectF both = texts[i].bounds.adjusted(-least_text_gap / 2, -least_text_gap / 2, least_text_gap / 2,
+                                                         least_text_gap / 2) &
+                texts[j].bounds.adjusted(-least_text_gap / 2, -least_text_gap / 2, least_text_gap / 2,
+                                         least_text_gap / 2);
+            if (both.width() > 0 && both.height() >= least_overlap + least_text_gap)
+                add(quoted(texts[i].text) + QStringLiteral(" / ") + quoted(texts[j].text),
+                    QStringLiteral("texts together"),
+                    pixels(texts[i].bounds) + QStringLiteral(" / ") + pixels(texts[j].bounds));
+        }
+    for (const QRectF& symbol : painted_symbols(drawing))
+        for (const painted_text& text : texts) {
+            const QRectF both = symbol & text.bounds;
+            const bool area = symbol.width() >= text.bounds.width() && symbol.height() >= text.bounds.height();
+            if (!area && both.width() >= least_text_gap && both.height() >= least_text_gap)
+                add(quoted(text.text), QStringLiteral("symbol on text"),
+                    pixels(symbol) + QStringLiteral(" over ") + pixels(text.bounds));
+        }
+    return found;
+}
+
+QStringList painted_faults(const recording_drawing_target& drawing, QSize picture)
+{
+    QStringList lines;
+    for (const layout_finding& finding : check_painted(drawing, picture, QString(), QString()))
+        lines << finding.kind + QStringLiteral(": ") + finding.path.mid(QStringLiteral(" text ").size()) +
+                QStringLiteral(" (") + finding.detail + u')';
+    return lines;
+}
+
+namespace {
+
 QRegularExpression wildcard(const QString& pattern)
 {
     QString expression = QRegularExpression::escape(pattern);
@@ -644,11 +749,19 @@ layout_record::layout_record(const QString& allowance_file)
     : allowances_(read_layout_allowances(allowance_file, problems_))
 {
     graph_drawn = [this](const drawn_graph& graph) { graphs_since_look_[graph.title] = graph; };
+    picture_painting = [this](const QWidget& shown_in, QSize size) -> drawing_target* {
+        painted_picture& painted = painted_[&shown_in];
+        painted.shown_in = const_cast<QWidget*>(&shown_in);
+        painted.size = size;
+        painted.drawing = std::make_unique<recording_drawing_target>();
+        return painted.drawing.get();
+    };
 }
 
 layout_record::~layout_record()
 {
     graph_drawn = nullptr;
+    picture_painting = nullptr;
 }
 
 void layout_record::look_at(QWidget& shown)
@@ -673,6 +786,18 @@ void layout_record::look_at(QWidget& shown)
                                  .arg(graph.points)
                                  .arg(window)});
     graphs_since_look_.clear();
+    for (auto it = painted_.begin(); it != painted_.end();) {
+        const painted_picture& painted = it->second;
+        if (!painted.shown_in) {
+            it = painted_.erase(it);
+            continue;
+        }
+        if (painted.shown_in->isVisible() && (painted.shown_in == &shown || shown.isAncestorOf(painted.shown_in)))
+            for (layout_finding& finding : check_painted(*painted.drawing, painted.size, window,
+                                                         place(*painted.shown_in, shown) + QStringLiteral(" picture")))
+                found.push_back(std::move(finding));
+        ++it;
+    }
     for (layout_finding& finding : found)
         findings_.insert(finding.line(), std::move(finding));
 }

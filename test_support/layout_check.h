@@ -10,20 +10,25 @@
 // starts a comment line).
 
 #include "foundation/plot/drawn_graph.h"
+#include "test_support/recording_drawing_target.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 struct layout_finding {
     QString window;  // the window's class, with its title for Qt's own classes; "(any window)" for graphs
     QString path;    // the control's place below the window (object names, else classes)
     QString kind;    // "cut text", "cut tab", "cut header", "elided cell", "cut edit", "overlap",
-                     // "folded menu bar", "plot outside", "larger than screen", "raw number"
+                     // "folded menu bar", "plot outside", "larger than screen", "raw number"; in painted
+                     // pictures "text outside", "texts together", "symbol on text", "text too small"
     QString detail;  // the text and the room it has
 
     QString line() const;
@@ -37,6 +42,16 @@ QStringList layout_faults(QWidget& shown);
 // The same after the window was shown, resized to size and its layouts settled; each line starts
 // with the size the window took.
 QStringList layout_faults_at(QWidget& window, QSize size);
+
+// What a user cannot read in a picture the program painted, recorded while it painted: texts
+// outside the picture ("text outside"), texts on or against each other, tick labels run together
+// among them ("texts together"), arrows, pictures and narrow marks over a text ("symbol on text")
+// and texts less than 7 px high ("text too small"). Findings are named by the window and the
+// picture's path, with the texts concerned.
+std::vector<layout_finding> check_painted(const recording_drawing_target& drawing, QSize picture, const QString& window,
+                                          const QString& path);
+// The same as lines "kind: detail", for a test's expectations.
+QStringList painted_faults(const recording_drawing_target& drawing, QSize picture);
 
 struct layout_allowance {
     QString window;
@@ -53,7 +68,9 @@ QString layout_allowances_file(const QString& program);
 
 // Collects the findings of every window a crawl shows, each finding once. The graphs the program
 // draws (into pictures, when their data change) are watched while the record lives: the last
-// drawing of each title since the last look is looked at with the next, under "(any window)".
+// drawing of each title since the last look is looked at with the next, under "(any window)". The
+// pictures the pages paint are recorded while the record lives too: the last painting of each
+// picture shown in the window looked at is checked with it (check_painted).
 class layout_record {
 public:
     explicit layout_record(const QString& allowance_file);
@@ -85,6 +102,12 @@ private:
     QStringList problems_;
     std::vector<layout_allowance> allowances_;
     QMap<QString, layout_finding> findings_;  // by window, path and kind
-    QMap<QString, int> windows_;               // times looked at
+    QMap<QString, int> windows_;  // times looked at
     QMap<QString, drawn_graph> graphs_since_look_;  // by title, the last drawing of each
+    struct painted_picture {
+        QPointer<QWidget> shown_in;
+        QSize size;
+        std::unique_ptr<recording_drawing_target> drawing;
+    };
+    std::map<const QWidget*, painted_picture> painted_;  // the last painting of each picture
 };

@@ -16,23 +16,47 @@ struct placed_text {
     QRectF bounds;
 };
 
+// The rectangle a text entry covers, placed by its alignment at the reference point and turned with
+// its baseline about that point; false for a text turned by other than a right angle.
+inline bool text_bounds(const recorded_primitive& entry, QRectF& bounds)
+{
+    const QSizeF size = text_size(entry.font, entry.text);
+    QPointF corner;
+    if (entry.alignment.horizontal == horizontal_text_alignment::center)
+        corner.rx() -= size.width() / 2;
+    else if (entry.alignment.horizontal == horizontal_text_alignment::right)
+        corner.rx() -= size.width();
+    if (entry.alignment.vertical != vertical_text_alignment::top)
+        corner.ry() -= size.height();
+    const QRectF unturned(corner, size);
+    const QPointF reference = entry.points.front();
+    switch ((entry.font.escapement % 3600 + 3600) % 3600) {
+    case 0:
+        bounds = unturned.translated(reference);
+        return true;
+    case 900:  // reading upwards: the text's width runs up from the reference
+               // point
+        bounds = QRectF(reference.x() + unturned.top(), reference.y() - unturned.right(), size.height(), size.width());
+        return true;
+    case 2700:  // reading downwards
+        bounds =
+            QRectF(reference.x() - unturned.bottom(), reference.y() + unturned.left(), size.height(), size.width());
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The unturned, non-blank texts of a drawing with the rectangles they cover, placed by their
 // alignment at the reference point.
 inline std::vector<placed_text> placed_texts(const recording_drawing_target& canvas)
 {
     std::vector<placed_text> placed;
     for (const recorded_primitive& entry : canvas.entries(recorded_primitive::kind::text)) {
-        if (entry.font.escapement != 0 || entry.text.trimmed().isEmpty())
+        QRectF bounds;
+        if (entry.font.escapement != 0 || entry.text.trimmed().isEmpty() || !text_bounds(entry, bounds))
             continue;
-        const QSizeF size = text_size(entry.font, entry.text);
-        QPointF corner = entry.points.front();
-        if (entry.alignment.horizontal == horizontal_text_alignment::center)
-            corner.rx() -= size.width() / 2;
-        else if (entry.alignment.horizontal == horizontal_text_alignment::right)
-            corner.rx() -= size.width();
-        if (entry.alignment.vertical != vertical_text_alignment::top)
-            corner.ry() -= size.height();
-        placed.push_back({entry.text, QRectF(corner, size)});
+        placed.push_back({entry.text, bounds});
     }
     return placed;
 }

@@ -3,7 +3,7 @@
 # window, the engine windows a user opens from it (workbook, data factory, device list, an "Avantes
 # USB2" device window, About box, a spectrum window, the object lists and a layer stack) at their
 # opening size and at 1280 x 800, and every main page of the operator window while the line
-# simulator runs.
+# simulator runs, at 1600 x 1000 and at 1280 x 800.
 #
 #   tools/screenshots.sh [release build folder] [picture folder]
 #
@@ -120,29 +120,35 @@ shoot "$operator_window" operator_1
 # the hidden tabs before "Results", so it never goes further back than that).
 tabs=("Results" "History" "Profiles" "Spectra" "Operator 1" "Operator 2" "Operator 3" "Operator 4" "Operator 5"
       "Operator 6" "SQL database" "Statistics" "Statistics graphs" "Statistics checks" "Panes" "Predict")
-wanted=()
-for tab in "${tabs[@]}"; do
-    [ "$tab" = "Operator 1" ] || wanted+=("$tab:$(echo "$tab" | tr 'A-Z ' 'a-z_')")
-done
 index_of() {
     local i
     for i in "${!tabs[@]}"; do
         [ "${tabs[$i]}" = "$1" ] && { echo "$i"; return; }
     done
 }
-xdotool mousemove --window "$operator_window" 40 58
 current=$(index_of "Operator 1")
-for entry in "${wanted[@]}"; do
-    target=$(index_of "${entry%%:*}")
-    while [ "$current" -gt "$target" ]; do
-        xdotool click 4
-        current=$((current - 1))
+# Every page but the one shown, each picture named after its tab and the suffix.
+shoot_pages() {
+    local suffix=$1 skip=$2 tab target
+    xdotool mousemove --window "$operator_window" 40 58
+    for tab in "${tabs[@]}"; do
+        [ "$tab" = "$skip" ] && continue
+        target=$(index_of "$tab")
+        while [ "$current" -gt "$target" ]; do
+            xdotool click 4
+            current=$((current - 1))
+        done
+        while [ "$current" -lt "$target" ]; do
+            xdotool click 5
+            current=$((current + 1))
+        done
+        sleep 3
+        shoot "$operator_window" "$(echo "$tab" | tr 'A-Z ' 'a-z_')$suffix"
     done
-    while [ "$current" -lt "$target" ]; do
-        xdotool click 5
-        current=$((current + 1))
-    done
-    sleep 3
-    shoot "$operator_window" "${entry#*:}"
-done
+}
+shoot_pages "" "Operator 1"
+echo "The operator pages again at 1280 x 800"
+xdotool windowsize "$operator_window" 1280 800
+sleep 2
+shoot_pages _1280x800 ""
 echo "Pictures in $out"

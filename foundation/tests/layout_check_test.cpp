@@ -1,4 +1,6 @@
+#include "foundation/colours_and_text.h"
 #include "foundation/plot/bare_plot.h"
+#include "foundation/plot/painted_picture.h"
 #include "foundation/tests/file_fixture.h"
 #include "foundation/tests/plot_page_fixture.h"
 #include "test_support/layout_check.h"
@@ -304,11 +306,143 @@ TEST_F(LayoutRecord, CountsGraphsDrawnOutsideToTheNextWindowAndMatchesTheAllowan
                                                              "needs %1 px, has 20)")
                                                   .arg(window.findChild<QLabel*>()->sizeHint().width())});
     const QString table = record.table();
-    EXPECT_TRUE(table.contains(
-        QStringLiteral("(any window)\tgraph \"outside\"\tplot outside\tall 2 points outside the axes, drawn before a "
-                       "look at QWidget \"Spectra\"\t-> drawn so on purpose")))
+    EXPECT_TRUE(table.contains(QStringLiteral("(any window)\tgraph \"outside\"\tplot outside\tall 2 "
+                                              "points outside the axes, drawn before a "
+                                              "look at QWidget \"Spectra\"\t-> drawn so on purpose")))
         << qPrintable(table);
     EXPECT_FALSE(table.contains(QStringLiteral("\"inside\""))) << qPrintable(table);
+}
+
+// A picture 400 x 300 drawn by `draw` on the recording in a readable font.
+const recording_drawing_target& painted(recording_drawing_target& canvas,
+                                        const std::function<void(drawing_target&)>& draw)
+{
+    canvas.clear();
+    logical_font font;
+    font.height = 14;
+    canvas.select_font(font);
+    canvas.set_background_transparent(true);
+    draw(canvas);
+    return canvas;
+}
+
+QStringList painted_kinds(const recording_drawing_target& canvas)
+{
+    QStringList kinds;
+    for (const layout_finding& finding :
+         check_painted(canvas, QSize(400, 300), QStringLiteral("w"), QStringLiteral("p")))
+        kinds << finding.kind;
+    return kinds;
+}
+
+// Each fault of a painted page beside its sound twin: only the faults are found.
+TEST(LayoutCheck, FindsTextsOutsideTogetherUnderSymbolsAndTooSmallInPaintedPictures)
+{
+    const auto arrow = [](drawing_target& c, int x, int y) {
+        c.polygon(QPolygon({QPoint(x, y), QPoint(x - 8, y + 16), QPoint(x + 8, y + 16)}));
+    };
+    struct painted_case {
+        const char* name;
+        std::function<void(drawing_target&)> draw;
+        QStringList kinds;
+    };
+    const painted_case cases[] = {
+        {"tick labels apart",
+         [](drawing_target& c) {
+             c.text_out(10, 100, QStringLiteral("500"));
+             c.text_out(20 + c.text_extent(QStringLiteral("500")).width(), 100, QStringLiteral("1000"));
+         },
+         {}},
+        {"tick labels run together",
+         [](drawing_target& c) {
+             c.text_out(10, 100, QStringLiteral("500"));
+             c.text_out(10 + c.text_extent(QStringLiteral("500")).width(), 100, QStringLiteral("1000"));
+         },
+         {QStringLiteral("texts together")}},
+        {"a caption reading upwards inside",
+         [](drawing_target& c) { rotated_textout(c, QStringLiteral("Ag_thickness"), 5, 150, 90); },
+         {}},
+        {"a caption reading upwards over the top",
+         [](drawing_target& c) { rotated_textout(c, QStringLiteral("Ag_thickness"), 5, 10, 90); },
+         {QStringLiteral("text outside")}},
+        {"a time label past the right edge",
+         [](drawing_target& c) { c.text_out(380, 280, QStringLiteral("15 Dec 2026")); },
+         {QStringLiteral("text outside")}},
+        {"an arrow beside a label",
+         [&](drawing_target& c) {
+             c.text_out(10, 50, QStringLiteral("5.00"));
+             arrow(c, 20 + c.text_extent(QStringLiteral("5.00")).width() + 10, 45);
+         },
+         {}},
+        {"an arrow on a label",
+         [&](drawing_target& c) {
+             c.text_out(10, 50, QStringLiteral("5.00"));
+             arrow(c, 20, 45);
+         },
+         {QStringLiteral("symbol on text")}},
+        {"a text on its plot area, a bar beside it",
+         [](drawing_target& c) {
+             c.select_brush({false, 0x787878});
+             c.rectangle(50, 50, 350, 250);
+             c.select_brush({false, 0x00ff00});
+             c.rectangle(300, 100, 306, 240);
+             c.text_out(60, 60, QStringLiteral("AVG:  5.00   SIGMA:  0.10"));
+         },
+         {}},
+        {"a bar through a text",
+         [](drawing_target& c) {
+             c.select_brush({false, 0x00ff00});
+             c.rectangle(100, 55, 106, 240);
+             c.text_out(60, 60, QStringLiteral("AVG:  5.00   SIGMA:  0.10"));
+         },
+         {QStringLiteral("symbol on text")}},
+        {"a one-digit label, narrower than high",
+         [](drawing_target& c) { c.text_out(10, 100, QStringLiteral("3")); },
+         {}},
+        {"a caption reading upwards in letters 5 px high",
+         [](drawing_target& c) {
+             logical_font small = c.font();
+             small.height = 5;
+             c.select_font(small);
+             rotated_textout(c, QStringLiteral("Ag_thickness"), 5, 150, 90);
+         },
+         {QStringLiteral("text too small")}},
+        {"tick labels 5 px high",
+         [](drawing_target& c) {
+             logical_font small = c.font();
+             small.height = 5;
+             c.select_font(small);
+             c.text_out(10, 100, QStringLiteral("500"));
+         },
+         {QStringLiteral("text too small")}},
+    };
+    for (const painted_case& c : cases) {
+        recording_drawing_target canvas;
+        painted(canvas, c.draw);
+        EXPECT_EQ(painted_kinds(canvas), c.kinds) << c.name << "\n"
+                                                  << qPrintable(painted_faults(canvas, QSize(400, 300)).join(u'\n'));
+    }
+}
+
+// A picture painted while the record lives is checked with the window that shows it, by its place.
+TEST_F(LayoutRecord, ChecksThePicturesPaintedInTheWindowLookedAt)
+{
+    layout_record record(allowances("# none\n"));
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Pages"));
+    window.resize(400, 300);
+    QWidget* page = placed<QWidget>(window, "page", {0, 0, 400, 300});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(picture_painting);
+    drawing_target* copy = picture_painting(*page, QSize(400, 300));
+    ASSERT_NE(copy, nullptr);
+    copy->text_out(390, 10, QStringLiteral("1000"));
+    record.look_at(window);
+    ASSERT_EQ(record.unallowed().size(), 1);
+    EXPECT_TRUE(record.unallowed().front().startsWith(
+        QStringLiteral("QWidget \"Pages\"\tpage picture text \"1000\"\ttext outside")))
+        << qPrintable(record.unallowed().front());
 }
 
 }  // namespace layout_check_cases

@@ -283,12 +283,17 @@ TEST(history_tab, quality_channel_pixels_and_zoom_click)
         painter_drawing_target canvas(picture);
         draw_history(canvas, 1000, 600, f.settings, f.sources());
     }
-    // x of a minute ago: Round(850 / 60) = 14; 0.001 sits on the middle line (12 + 285), anything
-    // below 0.000001 at the upper edge.
+    // A run of two minutes spans the shortest window, 10 minutes: x of a minute ago Round(850 / 10) =
+    // 85; 0.001 sits on the middle line (12 + 285), anything below 0.000001 at the upper edge.
     const QColor white(255, 255, 255);
-    EXPECT_EQ(picture.pixelColor(100 + 14 + 3, 297), white);
-    EXPECT_EQ(picture.pixelColor(100 + 28 + 3, 297 - 285), white);
-    EXPECT_EQ(picture.pixelColor(100 + 28 + 3, 297), QColor(255, 0, 0)) << "the red middle line at f = 1";
+    EXPECT_EQ(picture.pixelColor(100 + 85 + 3, 297), white);
+    // The older dash at the upper edge lies under the pane label kept inside the picture: recorded.
+    recording_drawing_target marks;
+    draw_history(marks, 1000, 600, f.settings, f.sources());
+    const std::vector<recorded_primitive> dashes = filled_with(marks, rgb_color(255, 255, 255));
+    ASSERT_EQ(dashes.size(), 2u);
+    EXPECT_EQ(dashes[1].points[0], QPoint(100 + 170, 297 - 285 - 1));
+    EXPECT_EQ(picture.pixelColor(100 + 170 + 3, 297), QColor(255, 0, 0)) << "the red middle line at f = 1";
 
     // Factor 1: warning labels and red lines; a click in the upper half of the pitch doubles the
     // factor, the labels go and the lines turn black.
@@ -296,7 +301,8 @@ TEST(history_tab, quality_channel_pixels_and_zoom_click)
         const QStringList all = texts(f.draw());
         return all.count(single_to_string(0.0f, 6, 2)) + all.count(single_to_string(6.0f, 6, 2));
     };
-    EXPECT_EQ(warning_labels(), 4) << "lo and hi equal the warning values at f = 1";
+    EXPECT_EQ(warning_labels(), 2) << "lo and hi equal the warning values at f = 1: each written once, not twice "
+                                      "on the same place";
     EXPECT_TRUE(history_zoom_click(f.settings, 100));
     EXPECT_EQ(f.settings.results_history_factor[0][0], 2);
     const recording_drawing_target& zoomed = f.draw();
@@ -478,7 +484,8 @@ TEST_F(page_plot, panes_on_the_time_axis_and_the_scaling_factor)
     for (const recorded_primitive& bar : canvas.entries(recorded_primitive::kind::rectangle))
         if (!bar.brush.hollow && bar.brush.color != rgb_color(120, 120, 120) && bar.brush.color != 0xFFFFFF)
             lefts.push_back(bar.points[0].x());
-    EXPECT_EQ(lefts, (std::vector<int32_t>{200 + 62, 200 + 225})) << "Round(5 × 750 / 60), Round(18 × 750 / 60)";
+    // The window narrows to the samples: 18 minutes and a twentieth more.
+    EXPECT_EQ(lefts, (std::vector<int32_t>{200 + 198, 200 + 714})) << "Round(5 × 750 / 18.9), Round(18 × 750 / 18.9)";
 
     // Factor -2 spans the target ± A / 2 (A = 2): the axis runs from 4 to 6 without warning labels.
     plot(1, -2);
@@ -505,10 +512,11 @@ TEST_F(page_plot, quality_samples_are_one_pixel_dashes_on_the_fixed_quality_scal
     page.operator_page_history_parameter[0] = "Quality_Number";
     const recording_drawing_target& canvas = draw();
     const std::vector<recorded_primitive> dashes = filled_with(canvas, rgb_color(255, 255, 255));
-    // 0.001 lies on the middle line 40 + 160 of the 3 ± 3 scale; bars of Round(750 / 120) = 6 pixels.
+    // 0.001 lies on the middle line 40 + 160 of the 3 ± 3 scale; the one sample, 5 minutes old, on the
+    // shortest window of 10 minutes: x Round(5 × 750 / 10), bars of Round(750 / 20) pixels, at most 8.
     ASSERT_EQ(dashes.size(), 1u);
-    EXPECT_EQ(dashes[0].points[0], QPoint(262, 200));
-    EXPECT_EQ(dashes[0].points[1], QPoint(268, 201));
+    EXPECT_EQ(dashes[0].points[0], QPoint(200 + 375, 200));
+    EXPECT_EQ(dashes[0].points[1], QPoint(200 + 375 + 8, 201));
     EXPECT_TRUE(texts(canvas).contains("-log(quality_number)"));
 }
 

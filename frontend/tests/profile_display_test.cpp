@@ -366,7 +366,10 @@ TEST(profiles_tab, positions_reverse_and_bars)
 {
     profile_fixture f;
     f.one_group({{"VN1", "Rs"}}, 1);
-    // One row on 1000 x 600: plot from x 100, 900 wide, middle line 30 + 285; b = 18. A = 2.
+    // One row on 1000 x 600: plot from x 100, 900 wide, middle line 30 + 285; b = 18. A = 2. The
+    // values span the plot less a band at its top and bottom for the statistics text.
+    const int32_t band = 570 / 20 + f.canvas.text_extent("AVG:").height() + 2;
+    const double half = (570 - 2 * band) / 2.0;
     f.add("P", 0, 5.5f);
     f.add("P", 1000, 11.0f);
     const color_ref in_tolerance = f.line.parameter_color(QString("Rs"), 5.5f);
@@ -377,9 +380,11 @@ TEST(profiles_tab, positions_reverse_and_bars)
         const std::vector<recorded_primitive> high = filled_with(canvas, at_top);
         ASSERT_EQ(low.size(), 1u);
         ASSERT_EQ(high.size(), 1u);
-        // 5.5: Round(285 x 0.5 / 2) = 71 above the middle; 11, three scales above: Round(570 / 2).
-        EXPECT_EQ(low[0].points[0], QPoint((reverse ? 1000 : 100) - 18, 315 - 71 - 1)) << reverse;
-        EXPECT_EQ(high[0].points[0], QPoint((reverse ? 100 : 1000) - 18, 315 - 285 - 1)) << reverse;
+        // 5.5: a quarter of the half height above the middle; 11, three scales above: the half height.
+        EXPECT_EQ(low[0].points[0], QPoint((reverse ? 1000 : 100) - 18, 315 - int32_t(std::nearbyint(half / 4)) - 1))
+            << reverse;
+        EXPECT_EQ(high[0].points[0], QPoint((reverse ? 100 : 1000) - 18, 315 - int32_t(std::nearbyint(half)) - 1))
+            << reverse;
         EXPECT_EQ(high[0].points[1], QPoint((reverse ? 100 : 1000) + 18, 315 + 1)) << reverse;
         const recorded_primitive* zero = text_entry(canvas, "0");
         const recorded_primitive* thousand = text_entry(canvas, "1000");

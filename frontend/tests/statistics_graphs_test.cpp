@@ -121,10 +121,11 @@ TEST(statistics_graphs, history_charts_from_the_left_edge)
     const recording_drawing_target& canvas = f.draw();
     const std::vector<recorded_primitive> marks = squares(canvas);
     ASSERT_EQ(marks.size(), 10u) << "the unknown channel draws nothing";
-    // x0 = 100, w = 850: samples at Round(850 a / 240 + 100); 5.0 in the middle of 4 to 6.
+    // x0 = 100, w = 850: the 10 samples spread over the width at Round(850 (a + 0.5) / 10 + 100); 5.0
+    // in the middle of 4 to 6.
     const int32_t h = f.settings.statistics_graphs_h;
-    EXPECT_EQ(marks[0].points[0], QPoint(98, int32_t(std::nearbyint(12 + h - h / 2.0)) - 2));
-    EXPECT_EQ(marks[4].points[0].x(), 114 - 2);
+    EXPECT_EQ(marks[0].points[0], QPoint(142 - 2, int32_t(std::nearbyint(12 + h - h / 2.0)) - 2));
+    EXPECT_EQ(marks[4].points[0].x(), 482 - 2);
     EXPECT_FALSE(marks[0].brush.hollow) << "the first square filled white";
     EXPECT_TRUE(marks[1].brush.hollow);
     const QStringList turned = turned_texts(canvas);

@@ -1,0 +1,249 @@
+// The painted pages of the operator window on the demonstration after a run of the line, at the
+// window sizes of the installation's monitors: each fault a user saw on these pages is a row, with
+// what in the recorded painting shows it.
+
+#include "frontend/tests/demo_installation_fixture.h"
+
+#include "coating_line/line_image.h"
+#include "foundation/date_time_value.h"
+#include "foundation/plot/font_faces.h"
+#include "foundation/plot/painted_picture.h"
+#include "foundation/timing.h"
+#include "test_support/layout_check.h"
+
+#include <QRegularExpression>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace
+{
+
+// The last painting of each picture while the test lives.
+struct painted_pictures {
+    std::map<const QWidget*, std::pair<QSize, std::unique_ptr<recording_drawing_target>>> last;
+
+    painted_pictures()
+    {
+        picture_painting = [this](const QWidget& shown_in, QSize size) -> drawing_target* {
+            auto& [at, drawing] = last[&shown_in];
+            at = size;
+            drawing = std::make_unique<recording_drawing_target>();
+            return drawing.get();
+        };
+    }
+    ~painted_pictures()
+    {
+        picture_painting = nullptr;
+    }
+};
+
+// One page as painted at one window size.
+struct painted_page {
+    QSize size;
+    std::shared_ptr<recording_drawing_target> drawing;
+    // The operator page's history plot frames, each with whether its axis is a sequence.
+    QList<std::pair<QRect, bool>> history_plots;
+};
+
+// The x extent of the marks of the data (bars, dots, squares: rectangles at
+// most 10 px wide) from x_from to x_to.
+std::pair<int, int> marks_extent(const recording_drawing_target& drawing, int x_from, int x_to)
+{
+    int left = 1 << 30;
+    int right = -(1 << 30);
+    for (const recorded_primitive& r : drawing.entries(recorded_primitive::kind::rectangle)) {
+        const QRect box = r.points.boundingRect();
+        if (box.width() > 10 || box.left() < x_from || box.right() > x_to)
+            continue;
+        left = std::min(left, box.left());
+        right = std::max(right, box.right());
+    }
+    return {left, right};
+}
+
+// A row's verdict: empty when the page is sound, else what shows the fault.
+using finding_check = std::function<QStringList(const painted_page&)>;
+
+// The layout check's findings of a kind about texts matching the pattern.
+finding_check findings(const QString& kind, const QString& texts)
+{
+    return [kind, texts](const painted_page& page) {
+        const QRegularExpression about(u'^' + kind + QStringLiteral(": \"") + texts);
+        QStringList found;
+        for (const QString& line : painted_faults(*page.drawing, page.size))
+            if (about.match(line).hasMatch())
+                found << line;
+        return found;
+    };
+}
+
+// The marks of the data spread over at least `share` of the picture's width.
+finding_check data_over(double share)
+{
+    return [share](const painted_page& page) -> QStringList {
+        const auto [left, right] = marks_extent(*page.drawing, 0, page.size.width());
+        if (right - left > share * page.size.width())
+            return {};
+        return {QStringLiteral("marks from x %1 to %2 of %3").arg(left).arg(right).arg(page.size.width())};
+    };
+}
+
+// Each history plot of the operator page on a time axis shows marks over a third of its width at least; one on
+// a sequence axis (the last samples there are, at their slots from the left) shows its marks.
+QStringList history_plots_filled(const painted_page& page)
+{
+    QStringList found;
+    for (const auto& [frame, sequence] : page.history_plots) {
+        const auto [left, right] = marks_extent(*page.drawing, frame.left(), frame.right());
+        int marks = 0;
+        for (const recorded_primitive& r : page.drawing->entries(recorded_primitive::kind::rectangle))
+            marks += frame.contains(r.points.boundingRect()) && r.points.boundingRect().width() <= 10;
+        if (sequence ? marks < 2 : !(right - left > frame.width() / 3))
+            found << QStringLiteral("plot at x %1..%2: %3 marks from %4 to %5")
+                         .arg(frame.left())
+                         .arg(frame.right())
+                         .arg(marks)
+                         .arg(left)
+                         .arg(right);
+    }
+    return found;
+}
+
+// The pane labels (turned texts right of the captions) start right under the
+// charts: their lowest vertical line.
+QStringList labels_under_the_charts(const painted_page& page)
+{
+    int charts_bottom = 0;
+    for (const recorded_primitive& r : page.drawing->entries(recorded_primitive::kind::line))
+        if (r.points.size() == 2 && r.points[0].x() == r.points[1].x())
+            charts_bottom = std::max({charts_bottom, r.points[0].y(), r.points[1].y()});
+    int labels_top = 1 << 30;
+    for (const recorded_primitive& r : page.drawing->entries(recorded_primitive::kind::text))
+        if (r.font.escapement == 900 && r.points[0].x() > page.size.width() / 10)
+            labels_top = std::min(labels_top, r.points[0].y() - int(text_size(r.font, r.text).width()));
+    if (labels_top - charts_bottom <= 20)
+        return {};
+    return {QStringLiteral("labels from y %1, charts end at y %2").arg(labels_top).arg(charts_bottom)};
+}
+
+struct finding_row {
+    const char* fault;  // as a user saw it
+    QStringList tabs;
+    QList<QSize> sizes;
+    finding_check check;
+};
+
+const QSize large(1600, 1000);
+const QSize small(1280, 800);
+const QString number = QStringLiteral(R"(\s*-?\d+(\.\d+)?")");
+const QString time_label = QStringLiteral(R"([^"]*\d\d:\d\d)");
+
+class painted_pages : public demo_installation_test {};
+
+TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
+{
+    QProcess& simulator_run = start_simulator({"--seed", "3", "--cycles", "21", "--interval", "0", "--no-heartbeat"});
+    ASSERT_TRUE(simulator_run.waitForFinished(120000));
+    let_result_files_settle();
+    Tfrontend_tovra& w = create_window();
+    w.go_offline();
+    for (int tick = 0; tick < 3; ++tick)
+        w.process_new_results();
+    ASSERT_TRUE(waiting_results().isEmpty());
+    // The run as a line makes it: its results over the last half hour rather
+    // than the seconds the simulator took.
+    auto& results = w.store.poi_results.results;
+    ASSERT_GT(results.size(), 20u);
+    const double now = date_time_value(current_date_time());
+    for (size_t i = 0; i < results.size(); ++i)
+        results[i]->time = now - double(results.size() - i) / results.size() / 48;
+
+    painted_pictures painted;
+    const std::map<QString, line_image*> images = {{"History", w.Image1},
+                                                   {"Profiles", w.profile_image},
+                                                   {"Statistics graphs", w.statistics_graphs_image},
+                                                   {"Operator 1", w.op_image1}};
+    std::map<std::pair<QString, int>, painted_page> pages;
+    for (const QSize window_size : {large, small})
+        for (const auto& [tab, image] : images) {
+            w.resize(window_size);
+            w.show();
+            for (int i = 0; i < w.PageControl->count(); ++i)
+                if (w.PageControl->tabText(i) == tab)
+                    w.PageControl->setCurrentIndex(i);
+            ASSERT_EQ(w.PageControl->tabText(w.PageControl->currentIndex()), tab);
+            QCoreApplication::processEvents();
+            w.update_graph();
+            auto found = painted.last.find(image);
+            ASSERT_NE(found, painted.last.end()) << qPrintable(tab) << " painted";
+            painted_page page{found->second.first, std::move(found->second.second), {}};
+            if (tab == QStringLiteral("Operator 1"))
+                for (size_t i = 0; i < w.operator_page(1).operator_page_history_position.size(); ++i) {
+                    const spectrum_position& p = w.operator_page(1).operator_page_history_position[i];
+                    const int32_t mode = w.operator_page(1).operator_page_history_line_mode[i];
+                    page.history_plots.append({QRect(int(p.x * page.size.width() / 100), 0,
+                                                     int(p.width * page.size.width() / 100), page.size.height()),
+                                               std::abs(mode) >= 10});
+                }
+            pages[{tab, window_size.width()}] = std::move(page);
+            painted.last.clear();
+        }
+
+    const QStringList all = {"History", "Profiles", "Statistics graphs", "Operator 1"};
+    const finding_row rows[] = {
+        {"Profiles: zoom arrows over the value labels",
+         {"Profiles"},
+         {large, small},
+         findings(QStringLiteral("symbol on text"), number)},
+        {"Profiles: zoom arrows and bars over the AVG/SIGMA text",
+         {"Profiles"},
+         {large, small},
+         findings(QStringLiteral("symbol on text"), QStringLiteral("AVG"))},
+        {"Profiles: position ticks run together (\"5001000150020002500\")",
+         {"Profiles"},
+         {large, small},
+         findings(QStringLiteral("texts together"), number)},
+        {"History: axis captions cut (\"Ag_thicknes\", \"og(quality_number)\")",
+         {"History", "Statistics graphs"},
+         {large, small},
+         findings(QStringLiteral("text outside"), QStringLiteral(R"([^"]*[A-Za-z_)]")"))},
+        {"History: the captions of two strips on each other",
+         {"History", "Statistics graphs"},
+         {large, small},
+         findings(QStringLiteral("texts together"), QStringLiteral(R"([^"]*[A-Za-z_)]" / )"))},
+        {"History: the last time label cut (\"15 Dec 2\")",
+         {"History"},
+         {large, small},
+         findings(QStringLiteral("text outside"), time_label)},
+        {"History: time labels run together",
+         {"History"},
+         {large, small},
+         findings(QStringLiteral("texts together"), time_label)},
+        {"History: a young run in the first pixels of an hour-wide axis", {"History"}, {large, small}, data_over(0.5)},
+        {"Statistics graphs: pane labels far under the plots",
+         {"Statistics graphs"},
+         {large, small},
+         labels_under_the_charts},
+        {"Statistics graphs: the data in 5-8 % of the width", {"Statistics graphs"}, {large, small}, data_over(0.5)},
+        {"Operator pages: history plots empty or a sliver", {"Operator 1"}, {large, small}, history_plots_filled},
+        {"Every page: texts lower than 7 px",
+         all,
+         {large, small},
+         findings(QStringLiteral("text too small"), QString())},
+        {"Every page: nothing else the layout check finds",
+         all,
+         {large, small},
+         [](const painted_page& page) { return painted_faults(*page.drawing, page.size); }},
+    };
+    for (const finding_row& row : rows)
+        for (const QString& tab : row.tabs)
+            for (const QSize size : row.sizes)
+                EXPECT_EQ(row.check(pages.at({tab, size.width()})), QStringList())
+                    << row.fault << "\n  on " << qPrintable(tab) << " at " << size.width() << " x " << size.height();
+}
+
+}  // namespace
