@@ -71,6 +71,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 namespace {
 namespace keldo_98_view_unit {
@@ -684,19 +685,48 @@ void TKELDO_98_main::arrange_spectra_windows_and_layer_stacks()
     const int32_t top = y();
     const int32_t height = frameGeometry().height();
     const int32_t row_height = (screen.height() - top - height) / 2;
-    const auto arrange = [&](generic_list& list, int32_t row_top) {
-        const int32_t n = list.count();
-        if (n == 0)
-            return;
-        const int32_t width = (screen.width() - left) / (n >= 3 ? n : 3);
-        for (int32_t i = 0; i < n; ++i) {
-            generic_keldo_object& item = *list.item(i);
-            item.set_object_geometry({left + i * width, row_top, width, row_height});
-            show_object(item);
-        }
+    // A band's windows share its width in at least three places, but no narrower than the widest of
+    // their least widths (which a window knows once shown): what does not fit beside goes below. A
+    // row is never lower than its windows' least height; bands the screen has no room for below the
+    // main window move up over its lower part.
+    struct placed_window {
+        generic_keldo_object* item;
+        window_geometry geometry;
     };
-    arrange(*the_spectra, top + height);
-    arrange(*stacks, top + height + row_height);
+    std::vector<placed_window> placed;
+    const auto arrange = [&](generic_list& list, int32_t band_top) {
+        const int32_t n = list.count();
+        QSize least(1, 1);
+        for (int32_t i = 0; i < n; ++i) {
+            show_object(*list.item(i));
+            if (const QWidget* window = list.item(i)->object_window())
+                least = least.expandedTo(window->minimumSize()).expandedTo(window->minimumSizeHint());
+        }
+        if (n == 0)
+            return band_top;
+        const int32_t room = screen.width() - left;
+        const int32_t places = std::clamp(room / least.width(), 1, std::max(n, 3));
+        const int32_t rows = (n + places - 1) / places;
+        const int32_t width = room / places;
+        const int32_t window_height = std::max(row_height / rows, least.height());
+        for (int32_t i = 0; i < n; ++i)
+            placed.push_back({list.item(i),
+                              {left + (i % places) * width, band_top + (i / places) * window_height, width,
+                               window_height}});
+        return band_top + rows * window_height;
+    };
+    const int32_t spectra_bottom = arrange(*the_spectra, top + height);
+    const int32_t bottom = arrange(*stacks, std::max(spectra_bottom, top + height + row_height));
+    const int32_t lift = std::clamp(bottom - (screen.y() + screen.height()), 0, std::max(0, top + height - screen.y()));
+    for (const placed_window& window : placed) {
+        // Shown again at its place, a window opens as it does at its first showing.
+        if (QWidget* shown = window.item->object_window())
+            shown->hide();
+        window_geometry lifted = window.geometry;
+        lifted.top -= lift;
+        window.item->set_object_geometry(lifted);
+        show_object(*window.item);
+    }
 }
 
 void TKELDO_98_main::Lines1Click()

@@ -5,13 +5,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 Tvonardenne_exsitu_import_dialog::Tvonardenne_exsitu_import_dialog(QWidget* owner) : QDialog(owner)
 {
@@ -77,6 +82,19 @@ Tconfiguration_history::Tconfiguration_history(QWidget* owner) : QDialog(owner)
     history_list = new QListWidget(this);
     layout->addWidget(history_list, 1);
     connect(history_list, &QListWidget::itemDoubleClicked, this, &Tconfiguration_history::history_listDblClick);
+}
+
+void Tconfiguration_history::show_lines(const QStringList& lines)
+{
+    history_list->addItems(lines);
+    // Wide enough for the whole lines (their paths), as far as the screen has room.
+    const QScreen* shown_on = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    const int room = shown_on ? shown_on->availableGeometry().width() - margins - (frameGeometry().width() - width())
+                              : QWIDGETSIZE_MAX;
+    const int whole = history_list->sizeHintForColumn(0) + 2 * history_list->frameWidth() +
+                      history_list->verticalScrollBar()->sizeHint().width() + 4;
+    history_list->setMinimumWidth(std::min(whole, room));
 }
 
 void Tconfiguration_history::history_listDblClick()

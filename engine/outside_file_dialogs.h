@@ -50,5 +50,7 @@ public:
     QListWidget* history_list;
     TKELDO_98_main* my_keldo = nullptr;
 
+    // Fills the list; the dialog widens to show whole lines as far as the screen allows.
+    void show_lines(const QStringList& lines);
     void history_listDblClick();
 };

@@ -701,7 +701,7 @@ void TKELDO_98_main::show_configuration_history()
 {
     Tconfiguration_history history(this);
     history.my_keldo = this;
-    history.history_list->addItems(configuration_history_list);
+    history.show_lines(configuration_history_list);
     history.history_list->setCurrentRow(static_cast<int>(configuration_history_list.size()) - 1);
     run_modal(history);
 }

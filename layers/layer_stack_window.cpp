@@ -36,6 +36,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTextStream>
 #include <QToolButton>
@@ -297,6 +299,31 @@ void Tlayer_controller::showEvent(QShowEvent* event)
 {
     update_database_path();
     Tgeneric_list::showEvent(event);
+    grow_to_show_every_entry();
+}
+
+void Tlayer_controller::grow_to_show_every_entry()
+{
+    const QScreen* shown_on = screen();
+    if (!grid || !isWindow() || !shown_on)
+        return;
+    layout()->activate();
+    const QHeaderView* header = grid->horizontalHeader();
+    const int needed = grid->verticalHeader()->length() + (header->isHidden() ? 0 : header->height()) +
+                       2 * grid->frameWidth() +
+                       (grid->horizontalScrollBar()->isVisible() ? grid->horizontalScrollBar()->height() : 0);
+    const int missing = needed - grid->height();
+    if (missing <= 0)
+        return;
+    const QRect room = shown_on->availableGeometry();
+    const int frame = frameGeometry().height() - height();
+    const int grown = std::min(height() + missing, room.height() - frame);
+    if (grown <= height())
+        return;
+    resize(width(), grown);
+    // Grown beyond the screen's bottom, the window moves up into it.
+    if (frameGeometry().bottom() > room.bottom())
+        move(x(), std::max(room.top(), room.bottom() - frameGeometry().height() + 1));
 }
 
 void Tlayer_controller::centre_kind_selection()

@@ -424,6 +424,8 @@ protected:
     bool formula_box_has_focus() const override;
     // Showing and activating the window leave no control focused.
     void showEvent(QShowEvent* event) override;
+    // A window of its own keeps the graph's least height at whatever width its panels wrap to.
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -57,6 +57,16 @@ void set_caption(QObject* control, const QString& text)
         button->setText(text);
 }
 
+// Narrower, the panels of a window of its own take more lines than its least size counted at
+// showing: what they leave the graph at the window's width decides its least height.
+void keep_least_graph_height(TSpectrum_simulation& window)
+{
+    const int beside_graph = window.height() - window.drawing_panel->height();
+    const int least_height = std::max(window.layout()->totalMinimumSize().height(), beside_graph) + least_graph_height;
+    if (least_height != window.minimumHeight())
+        window.setMinimumHeight(least_height);
+}
+
 // The accelerator mark is no part of the word table's key.
 QString without_mark(const QString& caption)
 {
@@ -462,8 +472,16 @@ void TSpectrum_simulation::showEvent(QShowEvent* event)
         const QSize least = layout()->totalMinimumSize();
         setMinimumSize(std::max(least.width(), MainMenu1->sizeHint().width()),
                        least.height() + spectrum_window_controls_unit::least_graph_height);
+        spectrum_window_controls_unit::keep_least_graph_height(*this);
     }
     release_focus();
+}
+
+void TSpectrum_simulation::resizeEvent(QResizeEvent* event)
+{
+    Ty_field::resizeEvent(event);
+    if (isWindow() && isVisible())
+        spectrum_window_controls_unit::keep_least_graph_height(*this);
 }
 
 void TSpectrum_simulation::changeEvent(QEvent* event)

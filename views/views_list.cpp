@@ -2,6 +2,7 @@
 
 #include "foundation/folders.h"
 #include "materials/material_kinds.h"
+#include "objects/fields/generic_complex_field.h"
 #include "views/field_view.h"
 #include "views/view_element_roles.h"
 #include "views/view_owner.h"
@@ -428,6 +429,17 @@ void Tviews_list::create_view_of_optical_constants()
     for (int32_t i = 0; materials && i < materials->count(); ++i)
         if (!is_vacuum_material(materials->item(i)))
             objects.push_back(materials->item(i));
+    // Side by side the graphs all read "Dielectric function": one without a title takes its
+    // material's name.
+    for (generic_keldo_object* material : objects) {
+        xy_plotparameter_object* graph = nullptr;
+        if (auto* field = dynamic_cast<Tgeneric_complex_field*>(material))
+            graph = &field->plotpara_real;
+        else if (auto* new_field = dynamic_cast<nv_generic_complex_field*>(material))
+            graph = &new_field->plotpara_real;
+        if (graph && graph->title.trimmed().isEmpty())
+            graph->title = material->name();
+    }
     create_automatic_view(QStringLiteral("Optical constant view"),
                           executable_directory() + QStringLiteral("/pictures/view_opticalconstants_background.emf"),
                           objects);

@@ -155,7 +155,7 @@ TEST_F(material_windows_test, each_kind_opens_from_the_tree_on_its_curves_with_l
     }
 }
 
-TEST_F(material_windows_test, the_page_of_optical_constants_shows_every_material_with_labels_apart)
+TEST_F(material_windows_test, the_page_of_optical_constants_shows_every_material_named_with_labels_apart)
 {
     QAction* item = menu_bar_item(*window, {QStringLiteral("View"), QStringLiteral("Create view of optical constants")});
     ASSERT_NE(item, nullptr);
@@ -170,6 +170,9 @@ TEST_F(material_windows_test, the_page_of_optical_constants_shows_every_material
     recording_drawing_target canvas;
     window->views->draw(canvas);
     EXPECT_EQ(overlapping_texts(canvas).join(QStringLiteral("; ")).toStdString(), "");
+    QStringList texts;
+    for (const recorded_primitive& text : canvas.entries(recorded_primitive::kind::text))
+        texts << text.text;
     Tdf_list& materials = *window->the_df_list;
     int shown = 0;
     for (int32_t i = 0; i < materials.count(); ++i) {
@@ -178,6 +181,8 @@ TEST_F(material_windows_test, the_page_of_optical_constants_shows_every_material
             continue;
         ++shown;
         SCOPED_TRACE(material.name().toStdString());
+        // Each graph names its material.
+        EXPECT_TRUE(texts.contains(material.name())) << texts.join(u'|').toStdString();
         EXPECT_EQ(faults_of(material, recording_drawing_target()).join(QStringLiteral("; ")).toStdString(), "");
     }
     EXPECT_EQ(shown, 2) << "the demonstration's glass and ITO";

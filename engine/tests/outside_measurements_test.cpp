@@ -19,6 +19,7 @@
 #include "spectra/spectrum_simulation.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonDocument>
@@ -814,8 +815,15 @@ TEST_F(outside_measurements_test, a_double_click_in_the_history_window_loads_tha
     fill_ = [&](QDialog& dialog) {
         auto& history = dynamic_cast<Tconfiguration_history&>(dialog);
         caption = history.windowTitle();
-        for (int i = 0; i < history.history_list->count(); ++i)
+        // Shown, the dialog is wide enough for each whole line.
+        history.show();
+        QApplication::processEvents();
+        for (int i = 0; i < history.history_list->count(); ++i) {
             shown << history.history_list->item(i)->text();
+            EXPECT_LE(history.history_list->fontMetrics().horizontalAdvance(shown.back()),
+                      history.history_list->viewport()->width())
+                << shown.back().toStdString();
+        }
         selected = history.history_list->currentRow();
         history.history_list->setCurrentRow(0);
         emit history.history_list->itemDoubleClicked(history.history_list->item(0));

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTableView>
@@ -448,6 +449,23 @@ TEST_F(layer_stack_window_test, layout_gives_each_tree_a_quarter_and_centres_the
     EXPECT_EQ(stack.speedbutton2->x(), stack.delete_button->geometry().right() + 1 + 10);
     EXPECT_EQ(stack.SpeedButton1->geometry().right() + 1, bar->width() - 2);
     EXPECT_EQ(stack.windowTitle().isEmpty(), false);
+}
+
+// A window opened lower than its entries need (as a stored geometry or the arrangement below a
+// main window on a small screen gives it) grows until its grid shows every entry.
+TEST_F(layer_stack_window_test, the_window_opens_showing_every_entry)
+{
+    Tlayer_controller& stack = shown_stack({QStringLiteral("Thin film"), QStringLiteral("Thin film"),
+                                            QStringLiteral("Thin film"), QStringLiteral("Thin film")});
+    ASSERT_EQ(stack.count(), 6);
+    for (const QSize opening : {QSize(900, 200), QSize(640, 150)}) {
+        stack.hide();
+        stack.resize(opening);
+        stack.show();
+        QApplication::processEvents();
+        EXPECT_GE(stack.grid->viewport()->height(), stack.grid->verticalHeader()->length())
+            << opening.width() << " x " << opening.height() << " opened " << stack.width() << " x " << stack.height();
+    }
 }
 
 }  // namespace

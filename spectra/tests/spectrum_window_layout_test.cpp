@@ -1,11 +1,13 @@
 // The windows of every spectrum kind laid out as a user sees them: at the size they open with, at
 // 1280 x 800 and narrow, no caption is cut, no control lies on another, the menu bar shows its
 // menus, the head panel's controls stay inside the panel (on more lines when the window is narrow)
-// and the graph keeps the room between the head and the foot panel.
+// and the graph keeps the room between the head and the foot panel, readable at the sizes the
+// engine gives the window.
 #include "spectra/spectrum_kinds.h"
 #include "spectra/spectrum_simulation.h"
 
 #include "foundation/plot/drawing_target.h"
+#include "objects/tests/readable_graph.h"
 #include "spectra/tests/spectrum_fixture.h"
 #include "test_support/layout_check.h"
 
@@ -56,6 +58,21 @@ TEST_F(SpectrumWindowLayout, EveryKindIsReadableAtItsOpeningSizeAt1280By800AndNa
             expect_panels_around_the_graph(s, where);
         }
         s.hide();
+    }
+}
+
+// The sizes the engine gives the window when it arranges the spectra below its main window and when
+// it shows them: the graph keeps a fair share of the window and tick labels a user can read.
+TEST_F(SpectrumWindowLayout, TheGraphIsReadableAtTheSizesTheEngineGivesTheWindow)
+{
+    TSpectrum_simulation& s = new_spectrum(300.0f, 2500.0f, 200);
+    s.recalc();
+    s.auto_scale_graphics(true, true);
+    s.show();
+    for (const QSize size : {QSize(647, 249), QSize(647, 367)}) {
+        const QString where = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        EXPECT_EQ(layout_faults_at(s, size).join(u'\n').toStdString(), "") << where.toStdString();
+        EXPECT_EQ(unreadable_graph(s, s.plotpara).join(u'\n').toStdString(), "") << where.toStdString();
     }
 }
 

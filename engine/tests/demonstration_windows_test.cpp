@@ -1,0 +1,126 @@
+// The windows of the demonstration as a user opens them from the engine window, each a row of the
+// table: the spectrum windows the Spectra menu arranges or shows keep a readable graph, arranged in a
+// row they stand beside each other rather than on each other, the layer stack windows show every entry, and
+// the external main view keeps its axis labels apart.
+#include "engine/tests/engine_window_fixture.h"
+#include "layers/layer_controller.h"
+#include "layers/layer_stack_list.h"
+#include "objects/tests/readable_graph.h"
+#include "spectra/spectra_list.h"
+#include "spectra/spectrum_simulation.h"
+#include "test_support/placed_texts.h"
+#include "test_support/recording_drawing_target.h"
+#include "views/generic_view.h"
+#include "views/views_list.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+class demonstration_windows_test : public engine_window_test {
+protected:
+    void SetUp() override
+    {
+        engine_window_test::SetUp();
+        ASSERT_TRUE(window->load_old_configuration(shipped_demo_path()));
+        window->show();
+        QApplication::processEvents();
+    }
+
+    std::vector<TSpectrum_simulation*> shown_spectra() const
+    {
+        std::vector<TSpectrum_simulation*> shown;
+        for (int32_t i = 0; i < window->the_spectra->count(); ++i)
+            if (auto* s = dynamic_cast<TSpectrum_simulation*>(window->the_spectra->item(i)); s && s->isVisible())
+                shown.push_back(s);
+        return shown;
+    }
+
+    // A graph that cannot be read in a spectrum window shown; with apart, windows of one row (their
+    // tops level) on each other.
+    QStringList spectrum_window_faults(bool apart) const
+    {
+        QStringList faults;
+        const std::vector<TSpectrum_simulation*> shown = shown_spectra();
+        if (shown.empty())
+            faults << QStringLiteral("no spectrum window shown");
+        for (TSpectrum_simulation* s : shown) {
+            for (const QString& fault : unreadable_graph(*s, s->plotpara))
+                faults << s->name() + QStringLiteral(": ") + fault;
+            if (apart)
+                for (TSpectrum_simulation* other : shown)
+                    if (other != s && other->y() == s->y() && other->frameGeometry().intersects(s->frameGeometry()))
+                        faults << s->name() + QStringLiteral(" lies on ") + other->name();
+        }
+        return faults;
+    }
+
+    // A layer stack window shown whose grid hides entries.
+    QStringList stack_window_faults() const
+    {
+        QStringList faults;
+        for (int32_t i = 0; i < window->stacks->count(); ++i) {
+            Tlayer_controller& stack = *window->stacks->stack(i);
+            if (!stack.isVisible())
+                continue;
+            const int shown = stack.grid->viewport()->height();
+            const int needed = stack.grid->verticalHeader()->length();
+            if (shown < needed)
+                faults << QStringLiteral("%1 shows %2 of the %3 pixels of its entries").arg(stack.name()).arg(shown).arg(needed);
+        }
+        return faults;
+    }
+
+    // Texts on each other in the current view page drawn as the external main view draws it.
+    QStringList external_view_faults() const
+    {
+        set_pixel_factors(640, 480);
+        window->views->compute_data_before_draw();
+        recording_drawing_target canvas;
+        window->views->draw(canvas);
+        return overlapping_texts(canvas);
+    }
+
+    void hide_object_windows()
+    {
+        for (int32_t i = 0; i < window->the_spectra->count(); ++i)
+            if (QWidget* shown = window->the_spectra->item(i)->object_window())
+                shown->hide();
+        for (int32_t i = 0; i < window->stacks->count(); ++i)
+            window->stacks->stack(i)->hide();
+    }
+};
+
+TEST_F(demonstration_windows_test, each_window_shows_what_it_names)
+{
+    const struct {
+        const char* finding;
+        QStringList menu;
+        std::function<QStringList()> faults;
+    } rows[] = {
+        {"arranged spectrum windows and layer stacks",
+         {QStringLiteral("Actions"), QStringLiteral("Spectra"), QStringLiteral("Arrange spectra windows and layer stacks")},
+         [this] { return spectrum_window_faults(true) + stack_window_faults(); }},
+        {"shown spectrum windows",
+         {QStringLiteral("Actions"), QStringLiteral("Spectra"), QStringLiteral("Show spectra windows")},
+         [this] { return spectrum_window_faults(false); }},
+        {"the external main view at 640 x 480", {}, [this] { return external_view_faults(); }},
+    };
+    for (const auto& row : rows) {
+        if (!row.menu.isEmpty()) {
+            QAction* item = menu_bar_item(*window, row.menu);
+            ASSERT_NE(item, nullptr) << row.finding;
+            item->trigger();
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(row.faults().join(u'\n').toStdString(), "") << row.finding;
+        hide_object_windows();
+    }
+}
+
+}  // namespace

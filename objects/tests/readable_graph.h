@@ -1,0 +1,61 @@
+#pragma once
+
+// Whether the graph a field's window draws can be read at the window's size: the field draws again
+// into a recording, on the area its drawing image has.
+
+#include "foundation/plot/axis_ticks.h"
+#include "foundation/plot/page_transform.h"
+#include "foundation/plot/xy_plotparameter_object.h"
+#include "objects/fields/generic_field.h"
+#include "test_support/placed_texts.h"
+#include "test_support/recording_drawing_target.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdlib>
+
+// What keeps the graph from being read, one line each: a tick label (a number) drawn lower than
+// least_readable_text_cell pixels, texts on each other, fewer than two tick labels on an axis, or a
+// frame (of the plot parameters given) lower than a quarter of the window (the page keeps its
+// proportions, so the window's height bounds the graph).
+inline QStringList unreadable_graph(Tgeneric_field& field, const xy_plotparameter_object& graph)
+{
+    recording_drawing_target canvas;
+    const plot_target_scope scope(canvas);
+    pixel_area_scope::set(0, 0, field.drawing_image->width(), field.drawing_image->height());
+    field.print_the_paper_scaling_only();
+    field.do_plot(canvas);
+
+    QStringList faults;
+    const auto frame_width = static_cast<int>(graph.x_axis.len * float(pixel_maxx) / pagewidth);
+    const auto frame_height = static_cast<int>(graph.y_axis.len * float(pixel_maxy) / pageheight);
+    if (4 * frame_height < field.height())
+        faults << QStringLiteral("a frame of %1 x %2 in a window of %3 x %4")
+                      .arg(frame_width)
+                      .arg(frame_height)
+                      .arg(field.width())
+                      .arg(field.height());
+    // The x labels stand below the frame, the y labels left of it.
+    const float frame_left = xs(graph.x_axis.offset);
+    const float frame_bottom = ys(graph.y_axis.offset);
+    int across = 0;
+    int upwards = 0;
+    for (const recorded_primitive& text : canvas.entries(recorded_primitive::kind::text)) {
+        bool number = false;
+        text.text.toDouble(&number);
+        if (!number)
+            continue;
+        if (std::abs(text.font.height) < least_readable_text_cell)
+            faults << QStringLiteral("tick label %1 %2 pixels high").arg(text.text).arg(std::abs(text.font.height));
+        if (float(text.points.front().y()) > frame_bottom)
+            ++across;
+        else if (float(text.points.front().x()) < frame_left)
+            ++upwards;
+    }
+    if (across < 2 || upwards < 2)
+        faults << QStringLiteral("%1 x labels and %2 y labels").arg(across).arg(upwards);
+    for (const QString& overlap : overlapping_texts(canvas))
+        faults << QStringLiteral("texts on each other: ") + overlap;
+    return faults;
+}
