@@ -502,7 +502,9 @@ public:
     void copytoclipboardwmf();
     virtual void Copytoclipboard1Click() { copytoclipboardwmf(); }
     void printerbuttonClick();
-    void Print1Click() override { printerbuttonClick(); }
+    // The print dialog (where "Print to File (PDF)" is offered when no printer is set up), then
+    // printerbuttonClick; nothing without a view but the message.
+    void Print1Click() override;
     QString current_view_name() const;
     void set_printer_orientation();
     // The current page as bitmap on the clipboard ("Copy bitmap").
