@@ -98,11 +98,6 @@ bool Tkeldo_main_window::batch_acquire_spectra()
     return acquire_new_spectra();
 }
 
-void Tkeldo_main_window::acquire_spectra()
-{
-    acquire_new_spectra();
-}
-
 bool Tkeldo_main_window::acquire_new_spectra()
 {
     if (global_fitting)
@@ -121,12 +116,17 @@ bool Tkeldo_main_window::acquire_new_spectra()
     for (int32_t i = 0; i < the_spectra->count(); ++i)
         if (TSpectrum_simulation* spectrum = the_spectra->spectrum(i))
             spectrum->get_acquired_spectrum();
+    // A save that failed has said so: these spectra are then neither fitted nor counted as taken.
+    const uint64_t said_before = message_boxes_shown();
     if (save_acquired_spectra)
         for (int32_t i = 0; i < devices.count(); ++i)
             if (generic_spectrometer* device = devices.device(i); device && device->acquire_at_automation_steps)
                 device->save_spectrum();
+    const bool saved = message_boxes_shown() == said_before;
     update_data();
     update_plot();
+    if (!saved)
+        return false;
     if (start_fit_after_acquire)
         global_start();
     return true;

@@ -33,7 +33,13 @@ public:
     float table_position_y(const QString& device_name) override;
     void Donotactivatehardwarecomponentswhenloading1Click() override;
     void Activatehardwarecomponentswhenloading1Click() override;
-    void acquire_spectra() override;
+    // Every device set to acquire records, then the spectra take their recordings, are saved,
+    // recomputed, drawn and fitted as the settings say; false, without taking anything, when a
+    // device delivered no new spectrum or a global fit runs, and false, unfitted, when a save
+    // said it failed.
+    bool acquire_new_spectra() override;
+    // The engine's and the device layer's acquisition are one.
+    void acquire_spectra() override { TKELDO_98_main::acquire_spectra(); }
     // The batch fit acquires through the devices as well; false, after saying why, while a fit
     // runs, when no device acquires or when one delivered no new spectrum.
     bool batch_acquire_spectra() override;
@@ -53,8 +59,4 @@ private:
     // Unless a global fit runs: the operation on every device, whatever its acquisition flag, under
     // the hourglass (restored also when a device fails).
     void on_every_device(void (generic_spectrometer::*operation)());
-    // Every device set to acquire records, then the spectra take their recordings, are saved,
-    // recomputed, drawn and fitted as the settings say; false, without taking anything, when a
-    // device delivered no new spectrum or a global fit runs.
-    bool acquire_new_spectra();
 };

@@ -79,13 +79,19 @@ void TKELDO_98_main::process_automation_step()
 
 void TKELDO_98_main::acquire_spectra()
 {
+    acquire_new_spectra();
+}
+
+bool TKELDO_98_main::acquire_new_spectra()
+{
     if (global_fitting)
-        return;
+        return false;
     // No devices: nothing is acquired, the model is drawn as it stands.
     update_data();
     update_plot();
     if (start_fit_after_acquire)
         global_start();
+    return true;
 }
 
 namespace {

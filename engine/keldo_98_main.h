@@ -502,7 +502,9 @@ public:
     void copytoclipboardwmf();
     virtual void Copytoclipboard1Click() { copytoclipboardwmf(); }
     void printerbuttonClick();
-    void Print1Click() override { printerbuttonClick(); }
+    // The print dialog (where "Print to File (PDF)" is offered when no printer is set up), then
+    // printerbuttonClick; nothing without a view but the message.
+    void Print1Click() override;
     QString current_view_name() const;
     void set_printer_orientation();
     // The current page as bitmap on the clipboard ("Copy bitmap").
@@ -797,9 +799,13 @@ public:
     // master_time, acquisition, update_data, the spectra's and the views' step, update_plot, the
     // logging line, the devices' triggers.
     virtual void process_automation_step();
+    // acquire_new_spectra, its answer left to the devices' messages.
+    virtual void acquire_spectra();
     // Unless a global fit runs: the devices acquire, the spectra take their recordings, then
     // update_data and update_plot; the device layer's window does it, this one has no devices.
-    virtual void acquire_spectra();
+    // False, the spectra as they were, while a fit runs, when a device delivered no new spectrum
+    // or when saving the acquired spectra failed.
+    virtual bool acquire_new_spectra();
     // The trigger devices run their scripts; this window has no devices.
     virtual void execute_device_triggers() {}
     // Input boxes "Automation": the interval (a whole number above 0) and the maximum time (0 or

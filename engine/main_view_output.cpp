@@ -278,6 +278,16 @@ void TKELDO_98_main::printerbuttonClick()
         });
 }
 
+void TKELDO_98_main::Print1Click()
+{
+    if (views->count() == 0) {
+        printerbuttonClick();
+        return;
+    }
+    if (print_dialogs().print_dialog(the_printer()))
+        printerbuttonClick();
+}
+
 QString TKELDO_98_main::current_view_name() const
 {
     return views->current_view();

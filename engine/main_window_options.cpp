@@ -97,10 +97,26 @@ void TKELDO_98_main::create_option_menus(QMenu& options)
 
     QMenu* fit = options.addMenu(QStringLiteral("Fit"));
     fit->addAction(QStringLiteral("Freeze all fit parameters"), this, [this] { fit_parameters->freeze_all(); });
-    fit->addAction(QStringLiteral("Fit spectra, do not compute optical functions and integral quantities"), this,
-                   [this] { Fitspectradonotcomputeopticalfunctionsandintegralquantities1Click(); });
-    fit->addAction(QStringLiteral("Optimize integral quantities, ignore measured spectra"), this,
-                   [this] { Optimizeintegralquantitiesignoremeasuredspectra1Click(); });
+    // The two fit choices are marked as the flags stand, which the fit dialog and the
+    // configurations set as well.
+    QAction* spectra_only = fit->addAction(QStringLiteral("Fit spectra, do not compute optical functions and integral quantities"));
+    QAction* quantities = fit->addAction(QStringLiteral("Optimize integral quantities, ignore measured spectra"));
+    const auto mark_fit_choice = [this, spectra_only, quantities] {
+        spectra_only->setChecked(fit_spectra_ignoring_int_quant_optimization);
+        quantities->setChecked(!fit_spectra_ignoring_int_quant_optimization);
+    };
+    for (QAction* choice : {spectra_only, quantities})
+        choice->setCheckable(true);
+    mark_fit_choice();
+    connect(fit, &QMenu::aboutToShow, this, mark_fit_choice);
+    connect(spectra_only, &QAction::triggered, this, [this, mark_fit_choice] {
+        Fitspectradonotcomputeopticalfunctionsandintegralquantities1Click();
+        mark_fit_choice();
+    });
+    connect(quantities, &QAction::triggered, this, [this, mark_fit_choice] {
+        Optimizeintegralquantitiesignoremeasuredspectra1Click();
+        mark_fit_choice();
+    });
     fit->addAction(QStringLiteral("Use current model for computation of confidence limits"), this,
                    [this] { Usecurrentmodelforcomputationofconfidencelimits1Click(); });
     fit->addAction(QStringLiteral("Start batch fit"), this, [this] { the_batch_control->batch_fit(); });

@@ -8,6 +8,7 @@
 #include "layers/layer_stack_list.h"
 #include "materials/df_list.h"
 #include "materials/dielectric_function.h"
+#include "materials/material_kinds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,13 +104,19 @@ void Tpointwise_fit_dialog::fill_dialog_components()
 {
     const Tdf_list& materials = *window.the_df_list;
     material_selector->clear();
+    offered_materials.clear();
     int selected = 0;
+    // Models and mixtures compute n and k at every point, which a table of fitted points cannot set.
     for (int32_t i = 0; i < materials.count(); ++i) {
-        material_selector->addItem(materials.item(i)->name());
-        if (materials.item(i) == window.pointwise_fit_df)
-            selected = i;
+        auto* material = dynamic_cast<nv_dielectric_function*>(materials.item(i));
+        if (!material || takes_common_range(material))
+            continue;
+        if (material == window.pointwise_fit_df)
+            selected = int(offered_materials.size());
+        offered_materials.push_back(material);
+        material_selector->addItem(material->name());
     }
-    material_selector->setCurrentIndex(materials.count() > 0 ? selected : -1);
+    material_selector->setCurrentIndex(offered_materials.empty() ? -1 : selected);
     np_editor->setText(QString::number(window.pointwise_fit_np));
     min_editor->setText(single_to_string(window.pointwise_fit_min, 10, -1));
     max_editor->setText(single_to_string(window.pointwise_fit_max, 10, -1));
@@ -129,9 +136,8 @@ bool Tpointwise_fit_dialog::read_dialog_components()
                        && read_positive(*max_editor, w.pointwise_fit_max);
     w.pointwise_fit_unit = selected_unit(*unit_editor);
     const int selected = material_selector->currentIndex();
-    w.pointwise_fit_df = selected >= 0 && selected < w.the_df_list->count()
-                             ? dynamic_cast<nv_dielectric_function*>(w.the_df_list->item(selected))
-                             : nullptr;
+    w.pointwise_fit_df = selected >= 0 && size_t(selected) < offered_materials.size() ? offered_materials[size_t(selected)]
+                                                                                     : nullptr;
     w.pointwise_fit_grid = grid_test_cb->isChecked();
     w.pointwise_fit_incl_nb = incl_nb_cb->isChecked();
     return valid;

@@ -7,12 +7,15 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
 class TKELDO_98_main;
+class nv_dielectric_function;
 
 class Tpointwise_fit_dialog : public QDialog {
     Q_OBJECT
@@ -43,6 +46,10 @@ protected:
     TKELDO_98_main& window;
     // The controls; OK and Cancel below it.
     QGridLayout* layout;
+
+private:
+    // The materials the selector offers, in its order: those whose n and k are a table.
+    std::vector<nv_dielectric_function*> offered_materials;
 };
 
 class Tkm_fit_dialog : public Tpointwise_fit_dialog {

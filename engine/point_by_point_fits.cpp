@@ -237,7 +237,8 @@ void TKELDO_98_main::pointwise_fit()
         return;
     nv_dielectric_function* material = pointwise_material();
     if (!material) {
-        show_message(QStringLiteral("Material selection invalid! No action."));
+        show_message(QStringLiteral("Material selection invalid! No action.\r\n\r\nPointwise fitting takes a material "
+                                    "whose n and k are a table; models and mixtures compute theirs."));
         return;
     }
     if (pointwise_fit_np < 2 || pointwise_fit_grid_n < 2 || pointwise_fit_grid_k < 2) {

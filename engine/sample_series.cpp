@@ -158,7 +158,13 @@ void TKELDO_98_main::data_acquisition_do_it()
         const QString description = sample_description_text;
         sample_description_text = description + QLatin1Char('.') + QString::number(i);
         show_status(QStringLiteral("Measuring - ") + sample_description_text);
-        acquire_spectra();
+        // A sample without new spectra, or whose spectra were not saved, gets no results column,
+        // and the series ends there.
+        if (!acquire_new_spectra()) {
+            show_message(QStringLiteral("Data acquisition stopped at sample ") + sample_description_text + u'.');
+            sample_description_text = description;
+            break;
+        }
         update_data();
         update_plot();
         handle_pending_events(series);

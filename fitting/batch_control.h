@@ -159,9 +159,11 @@ public:
     // source of spectra ("-3"), trimmed extension for spectra that are not ellipsometry.
     QString input_file_name(int32_t r, int32_t column, bool full_path_allowed, bool trim_extension);
     // The engine acquires, then every spectrum writes its measured data into the sample's file;
-    // false, with the files untouched, when the engine could not acquire.
+    // false, with the files untouched, when the engine could not acquire, and false when a
+    // spectrum's file could not be written (the writer has said why).
     bool acquire_spectra_at(int32_t column);
-    // Acquires every sample column in turn; the series stops at the first column that could not.
+    // Acquires every sample column in turn; the series stops at the first column that could not
+    // acquire or write its files.
     void acquire_series_of_spectra();
     void store_spectra_to_input_spectra_page_column(int32_t column);
     void store_spectra_to_input_spectra_page();

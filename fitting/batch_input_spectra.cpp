@@ -256,18 +256,20 @@ bool batch_control::acquire_spectra_at(int32_t column)
     if (!engine || !engine->batch_acquire_spectra())
         return false;
     int32_t r = 0;
+    bool saved = true;
     for (const input_row& input : input_rows()) {
         ++r;
         if (input.kind != input_kind::spectrum)
             continue;
         const auto [format, option] = import_settings(r);
-        input.spectrum->export_original_experiment(input_file_name(r, column, false, false), format, option);
+        saved = input.spectrum->export_original_experiment(input_file_name(r, column, false, false), format, option) &&
+                saved;
         smooth(*input.spectrum, r);
     }
     book.select_sheet(results_sheet);
     engine->batch_update_data();
     engine->batch_update_plot();
-    return true;
+    return saved;
 }
 
 void batch_control::acquire_series_of_spectra()

@@ -172,12 +172,25 @@ bool fit_parameter::accept_value(int32_t column, const QString& text)
     using namespace fit_parameter_unit;
     float number = 0.0f;
     switch (column) {
-    case 1:
-        if (!number_from_string(text, number))
+    case 1: {
+        if (!number_from_string(text, number)) {
+            show_message(name() + QStringLiteral(": \"") + text.trimmed() +
+                         QStringLiteral("\" is no number. The value stays as it was."));
             return false;
+        }
+        // Limits that are equal set none.
+        const float low = factor * std::min(range_min, range_max);
+        const float high = factor * std::max(range_min, range_max);
+        if (range_min != range_max && !(number >= low && number <= high)) {
+            show_message(name() + QStringLiteral(": ") + text.trimmed() + QStringLiteral(" lies outside the limits ") +
+                         single_to_string(low, 0, decimals) + QStringLiteral(" to ") +
+                         single_to_string(high, 0, decimals) + QStringLiteral(". The value stays as it was."));
+            return false;
+        }
         best_value = number / factor;
         send_best_value();
         return true;
+    }
     case 2:
         short_name = text.left(short_name_characters);
         return true;

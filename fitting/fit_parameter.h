@@ -114,7 +114,8 @@ public:
     virtual void store_config(QIODevice& stream);
     // A grid edit: 1 value, 2 short name, 3 formula (in formula mode), 4 low limit, 5 high limit,
     // 6 factor, 7 digits. True when taken. Numbers typed are divided by the factor; a factor of
-    // magnitude 1e-8 or less is refused.
+    // magnitude 1e-8 or less is refused. A value that is no number, or lies outside the limits
+    // (when they differ), is refused with a message naming them.
     virtual bool accept_value(int32_t column, const QString& text);
     // short_name, or the name built from the target when it is empty.
     virtual QString name() const;

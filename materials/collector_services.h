@@ -31,6 +31,8 @@ public:
                                                             float parameter) = 0;
     // Orders the spectra by ascending parameter.
     virtual void sort() = 0;
+    // The number of spectra.
+    virtual int32_t count() const = 0;
     // 0 without spectra; the only spectrum's value; the first (last) spectrum's value for a
     // parameter not above the first (at or above the last); otherwise linear in the parameter
     // between the first spectrum whose parameter is at least the requested one and its

@@ -82,13 +82,18 @@ void df_model_impl<Material, TermList>::initialize()
 template <class Material, class TermList>
 void df_model_impl<Material, TermList>::recalc()
 {
-    // The newer model leaves eps as it is while it has no terms; the older one computes zeros.
-    if (!Material::old_model && suscept_list->count() == 0)
-        return;
-    for (int32_t i = 0; i < suscept_list->count(); ++i)
-        suscept_list->term(i)->preparation();
     const auto n = std::min({static_cast<size_t>(std::max(this->no_points, 0)), this->real_data.size(),
                              this->imag_data.size()});
+    // A model without terms is vacuum over its whole range: n = 1, k = 0.
+    if (suscept_list->count() == 0) {
+        std::fill_n(this->real_data.begin(), n, 1.0f);
+        std::fill_n(this->imag_data.begin(), n, 0.0f);
+        this->data_changed = true;
+        suscept_list->data_changed = false;
+        return;
+    }
+    for (int32_t i = 0; i < suscept_list->count(); ++i)
+        suscept_list->term(i)->preparation();
     if (grid_wavenumbers_.size() != n || !same_grid(this->grid(), wavenumbers_grid_) ||
         this->spectral_unit != wavenumbers_unit_) {
         grid_wavenumbers_.resize(n);

@@ -39,8 +39,7 @@ public:
 
     // ---- Computation ----
     // Every term's preparation, then the sum of the terms at every grid point; data_changed is
-    // set and the term list's mark cleared. Without terms the older model computes zero susceptibility, while the newer one keeps
-    // eps and data_changed as they are.
+    // set and the term list's mark cleared. Without terms the model is vacuum: eps 1 at every point.
     void recalc() override;
     // recalc when the term list reports a change; the list's mark is cleared.
     void update_data() override;

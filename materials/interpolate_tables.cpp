@@ -110,9 +110,11 @@ void nv_interpolate_tables::update_data()
 {
     if (!n_tables || !k_tables)
         return;
+    // Without n tables the material is vacuum's n = 1 (and k = 0 without k tables).
+    const bool has_n = n_tables->count() > 0;
     for (int32_t i = 0; i < no_points; ++i) {
         const float w = wavenumber_from_point(i);
-        const float n = n_tables->get_interpolated_value(w, master_parameter);
+        const float n = has_n ? n_tables->get_interpolated_value(w, master_parameter) : 1.0f;
         const float k = k_tables->get_interpolated_value(w, master_parameter);
         real_data[size_t(i)] = n * n - k * k;
         imag_data[size_t(i)] = 2 * n * k;

@@ -35,7 +35,7 @@ public:
     std::unique_ptr<collector_service> k_tables;
 
     // eps' = n^2 - k^2, eps'' = 2nk at every grid point, n and k from the tables at the master
-    // parameter (0 from a set without tables).
+    // parameter; without n tables n is 1, without k tables k is 0.
     void update_data() override;
     // The view, then a redraw.
     void show() override;

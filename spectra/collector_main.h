@@ -113,7 +113,7 @@ public:
     std::vector<QToolButton*> view_buttons;
 
     // ---- Spectra ----
-    int32_t count() const { return list->no_spectra(); }
+    int32_t count() const override { return list->no_spectra(); }
     // A new object (in front of the list's selected row) holding the collector's y field: name
     // "no name", the file, parameter 0; pens cycle 1 to 8 with the count.
     Tspectrum_object* copy_to_new_object(const QString& file);

@@ -3,6 +3,7 @@
 
 #include "spectra/spectrum_simulation.h"
 
+#include "foundation/folders.h"
 #include "foundation/input_dialogs.h"
 #include "foundation/number_text.h"
 #include "foundation/text_items.h"
@@ -12,6 +13,7 @@
 #include "spectra/spectra_main_window.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 
@@ -263,13 +265,21 @@ void TSpectrum_simulation::export_data_to_clipboard()
     QGuiApplication::clipboard()->setText(text);
 }
 
-void TSpectrum_simulation::export_original_experiment(const QString& file_name, int32_t format, int32_t)
+bool TSpectrum_simulation::export_original_experiment(const QString& file_name, int32_t format, int32_t)
 {
     if (format != 1 && format != 2 && format != 4) {
         show_message(name() + QStringLiteral(":  Export action failed. Unsupported file format!"));
-        return;
+        return false;
     }
     const QString file = file_name.left(255);
+    // The writers only note a failed write on the message board: a destination that cannot be
+    // written is refused here, where the caller learns of it.
+    const QFileInfo destination(local_path(file));
+    if (destination.isDir() || !QFileInfo(destination.absolutePath()).isDir()) {
+        show_message(name() + QStringLiteral(":  Export action failed. ") + file + QStringLiteral(" cannot be written."));
+        return false;
+    }
+    const uint64_t said_before = message_boxes_shown();
     // The values as read are written, and the measured data are given back exactly as they were.
     const std::vector<float> kept = experiment->y_data;
     if (!combining_formula.contains(QStringLiteral("REFERENCE")))
@@ -281,6 +291,7 @@ void TSpectrum_simulation::export_original_experiment(const QString& file_name, 
     else
         experiment->export_spc(file);
     experiment->y_data = kept;
+    return message_boxes_shown() == said_before;
 }
 
 void TSpectrum_simulation::export_wvase32(const QString& file_name, const QString& spectrum_type)

@@ -203,8 +203,8 @@ public:
     virtual bool evaluate_request(const QString& argument, float& number);
     // 23. The measured data as read (without the reference factor of after_import_action) into
     // the file: format 1 standard, 2 xy, 4 SPC; any other format is refused. The third argument
-    // is not used.
-    virtual void export_original_experiment(const QString& file_name, int32_t format, int32_t option);
+    // is not used. False when the format is refused or the writer said it failed.
+    virtual bool export_original_experiment(const QString& file_name, int32_t format, int32_t option);
     // 24. The measured spectrum becomes one point of value 0 over the spectrum's range and unit.
     virtual void delete_measurement();
     // 25. True when the measured data pass the validation rules (always without rules).

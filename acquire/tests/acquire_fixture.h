@@ -56,7 +56,14 @@ public:
     }
     void dark_spectrum() override { calls << QStringLiteral("dark"); }
     void reference_spectrum() override { calls << QStringLiteral("reference"); }
-    void save_spectrum() override { calls << QStringLiteral("save"); }
+    // The save, counted from 1, that fails with a message; 0 for none.
+    int32_t failing_save = 0;
+    void save_spectrum() override
+    {
+        calls << QStringLiteral("save");
+        if (calls.count(QStringLiteral("save")) == failing_save)
+            show_message(QStringLiteral("The test device's spectrum could not be written."));
+    }
     void edit() override { calls << QStringLiteral("edit"); }
     void acquire_spectrum_buffer(int32_t n) override { calls << QStringLiteral("buffer %1").arg(n); }
     void set_spectrum_buffer_to_zero(int32_t n) override { calls << QStringLiteral("zero %1").arg(n); }

@@ -17,6 +17,7 @@
 #include "test_support/manual_ticks.h"
 #include "test_support/scripted_user_dialogs.h"
 #include "views/action_views.h"
+#include "views/report_w.h"
 #include "views/batch_control_window.h"
 #include "views/view_elements.h"
 #include "views/view_list.h"
@@ -28,6 +29,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QTemporaryDir>
 
@@ -131,19 +133,34 @@ TEST(keldo_main_window, a_batch_acquisition_answers_whether_the_devices_acquired
     reset_device_kind_table();
 }
 
-// A series of three samples whose device delivers nothing at the second: the series stops there
-// with the device's message, and the second and third samples' files are not written.
-TEST(keldo_main_window, a_series_stops_at_the_first_sample_without_a_new_spectrum)
+// A batch series of three samples that fails at the second, its device delivering nothing or its
+// file not writable: the series stops there with the device's or the writer's message, and the
+// second and third samples' files are not written.
+TEST(keldo_main_window, a_batch_series_stops_at_the_first_sample_without_a_new_spectrum_or_file)
 {
     ASSERT_TRUE(create_startup_folders());
     register_recording_device_kind();
-    {
+    struct failure_case {
+        const char* what;
+        bool device_fails;
+        const char* message;
+    };
+    const failure_case cases[] = {
+        {"no new spectrum", true, "No response from the test device."},
+        {"file not writable", false, nullptr},
+    };
+    for (const failure_case& each : cases) {
+        SCOPED_TRACE(each.what);
         QTemporaryDir folder;
         Tkeldo_main_window window;
         window.FormCreate({QStringLiteral("-Embedding")});
         auto& device = dynamic_cast<recording_device&>(*window.the_spectrometers().create_device(test_kind));
-        device.failing_acquisition = 2;
         TSpectrum_simulation& spectrum = *window.the_spectra->spectrum(0);
+        const QString second_file = QStringLiteral("S00002_") + spectrum.name() + QStringLiteral(".spc");
+        if (each.device_fails)
+            device.failing_acquisition = 2;
+        else
+            ASSERT_TRUE(QDir(folder.path()).mkdir(second_file));
         spectrum.import_measured_data = true;
         Tbatch_control& batch = *window.the_batch_control;
         batch.prepare_new_batch();
@@ -159,14 +176,64 @@ TEST(keldo_main_window, a_series_stops_at_the_first_sample_without_a_new_spectru
         batch.acquire_series_of_spectra();
 
         EXPECT_EQ(device.calls.count(QStringLiteral("acquire")), 2);
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
-                  QStringList{QStringLiteral("S00001_") + spectrum.name() + QStringLiteral(".spc")});
+        QStringList expected{QStringLiteral("S00001_") + spectrum.name() + QStringLiteral(".spc")};
+        if (!each.device_fails)
+            expected << second_file;
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), expected);
+        EXPECT_TRUE(QFileInfo(folder.filePath(second_file)).isDir() != each.device_fails);
         const QStringList messages = scripted_dialogs().messages();
-        EXPECT_TRUE(messages.contains(QStringLiteral("No response from the test device.")))
-            << messages.join('|').toStdString();
-        ASSERT_FALSE(messages.isEmpty());
+        ASSERT_GE(messages.size(), 2);
+        if (each.message)
+            EXPECT_EQ(messages[messages.size() - 2], QString::fromLatin1(each.message));
         EXPECT_EQ(messages.back(), QStringLiteral("Data acquisition stopped at sample S00002."));
         EXPECT_FALSE(messages.contains(QStringLiteral("All spectra have been measured!")));
+    }
+    reset_device_kind_table();
+}
+
+// The main window's series of three samples (also the script word's) whose device delivers
+// nothing at the second, or whose save of the second fails: the series stops there with the
+// device's message, the first sample is saved and has its results column, the second has none.
+TEST(keldo_main_window, the_main_windows_series_stops_at_the_first_failed_sample)
+{
+    ASSERT_TRUE(create_startup_folders());
+    register_recording_device_kind();
+    struct failure_case {
+        const char* what;
+        int32_t failing_acquisition, failing_save;
+        const char* message;
+        int32_t saves;
+    };
+    const failure_case cases[] = {
+        {"no new spectrum", 2, 0, "No response from the test device.", 1},
+        {"failed save", 0, 2, "The test device's spectrum could not be written.", 2},
+    };
+    for (const failure_case& each : cases) {
+        SCOPED_TRACE(each.what);
+        Tkeldo_main_window window;
+        window.FormCreate({QStringLiteral("-Embedding")});
+        auto& device = dynamic_cast<recording_device&>(*window.the_spectrometers().create_device(test_kind));
+        device.failing_acquisition = each.failing_acquisition;
+        device.failing_save = each.failing_save;
+        window.save_acquired_spectra = true;
+        window.sample_description_text = QStringLiteral("S");
+        window.data_acquisition_series_no_points = 3;
+        window.data_acquisition_series_delay_ms = 0;
+        scripted_dialogs().clear();
+
+        window.execute_script({QStringLiteral("data acquisition: do it")});
+
+        EXPECT_EQ(device.calls.count(QStringLiteral("acquire")), 2);
+        EXPECT_EQ(device.calls.count(QStringLiteral("save")), each.saves);
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  (QStringList{QString::fromLatin1(each.message), QStringLiteral("Data acquisition stopped at sample S.2.")}));
+        EXPECT_EQ(window.sample_description_text, QStringLiteral("S"));
+        Treport_window& book = *engine_report_window();
+        const QString sheet = QStringLiteral("Data acquisition results");
+        EXPECT_EQ(book.read_cell_text(sheet, 2, 2), QStringLiteral("S.1"));
+        EXPECT_TRUE(book.cell_is_empty(sheet, 2, 3)) << book.read_cell_text(sheet, 2, 3).toStdString();
+        book.select_sheet(sheet);
+        book.clear_sheet();
     }
     reset_device_kind_table();
 }

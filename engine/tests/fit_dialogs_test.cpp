@@ -5,7 +5,11 @@
 #include "foundation/default_values.h"
 #include "foundation/modal_dialog.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <functional>
 
@@ -68,6 +72,61 @@ TEST_F(fit_dialogs_test, a_tolerance_in_exponent_form_is_taken_and_shown_in_fixe
     EXPECT_EQ(shown_again, QStringLiteral("  0.00000100"));
     EXPECT_FLOAT_EQ(window->tolerance, 1e-6f);
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
+}
+
+// The two fit choices of Options > Fit are marked as the flags stand, and the fit dialog's boxes
+// show the choice made there; a choice made in the dialog marks the menu when it next opens.
+TEST_F(fit_dialogs_test, the_fit_choices_show_their_state_in_the_menu_and_the_dialog)
+{
+    QAction* spectra_only = nullptr;
+    QAction* quantities = nullptr;
+    for (QAction* item : window->MainMenu1->findChildren<QAction*>()) {
+        if (item->text() == QStringLiteral("Fit spectra, do not compute optical functions and integral quantities"))
+            spectra_only = item;
+        if (item->text() == QStringLiteral("Optimize integral quantities, ignore measured spectra"))
+            quantities = item;
+    }
+    ASSERT_NE(spectra_only, nullptr);
+    ASSERT_NE(quantities, nullptr);
+    ASSERT_TRUE(spectra_only->isCheckable() && quantities->isCheckable());
+    EXPECT_FALSE(spectra_only->isChecked());
+    EXPECT_TRUE(quantities->isChecked());
+
+    struct boxes {
+        bool fit_spectra, no_optical_functions, no_integral_quantities;
+        bool operator==(const boxes&) const = default;
+    };
+    boxes seen{};
+    const auto read_boxes = [&seen](QDialog& d) {
+        seen = {fit(d).fit_spectra_ignore_iq_optimization_check->isChecked(), fit(d).exclude_opt_func_check->isChecked(),
+                fit(d).exclude_int_quant_check->isChecked()};
+    };
+    // Chosen twice: the second choice keeps the mark rather than taking it away.
+    for (int i = 0; i < 2; ++i)
+        spectra_only->trigger();
+    EXPECT_TRUE(spectra_only->isChecked());
+    EXPECT_FALSE(quantities->isChecked());
+    answer_with({[&](QDialog& d) {
+        read_boxes(d);
+        fit(d).fit_spectra_ignore_iq_optimization_check->setChecked(false);
+        return int(QDialog::Accepted);
+    }});
+    window->edit_fit_parameters();
+    EXPECT_EQ(seen, (boxes{true, true, true}));
+    QMenu* fit_menu = qobject_cast<QMenu*>(spectra_only->parent());
+    ASSERT_NE(fit_menu, nullptr);
+    QMetaObject::invokeMethod(fit_menu, "aboutToShow", Qt::DirectConnection);
+    EXPECT_FALSE(spectra_only->isChecked());
+    EXPECT_TRUE(quantities->isChecked());
+
+    quantities->trigger();
+    answer_with({[&](QDialog& d) {
+        read_boxes(d);
+        return int(QDialog::Rejected);
+    }});
+    window->edit_fit_parameters();
+    EXPECT_EQ(seen, (boxes{false, false, false}));
+    EXPECT_TRUE(quantities->isChecked());
 }
 
 TEST_F(fit_dialogs_test, only_a_bad_slider_range_keeps_the_fit_dialog_open)

@@ -1,4 +1,5 @@
 #include "engine/tests/engine_window_fixture.h"
+#include "foundation/tests/dialog_test_support.h"
 
 #include "foundation/clipboard_formats.h"
 #include "foundation/message_board.h"
@@ -11,10 +12,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDate>
 #include <QImage>
 #include <QMimeData>
 #include <QPageLayout>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -315,6 +318,37 @@ TEST_F(printing_test, the_page_prints_only_on_paper_of_the_program_page)
     EXPECT_EQ(info[0], QStringLiteral("Pages: 1"));
     EXPECT_TRUE(info[1].startsWith(QStringLiteral("Page size: 842 x 595 pts"))) << info[1].toStdString();
     EXPECT_FLOAT_EQ(pixel_factor_x, float(the_printer().width()) * 1e-4f);
+}
+
+// File > Print opens the print dialog, which offers "Print to File (PDF)"; the page is printed
+// after OK there, and not at all after Cancel.
+TEST_F(printing_test, file_print_asks_the_print_dialog_first)
+{
+    const QString printed = path(QStringLiteral("printed.pdf"));
+    pagewidth = 297.0f;
+    pageheight = 210.0f;
+    add_page();
+    scripted_modal_runner runner;
+    QStringList destinations;
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        runner.queue([&destinations, ok](QDialog& dialog) {
+            ASSERT_NE(qobject_cast<QPrintDialog*>(&dialog), nullptr);
+            for (const QComboBox* box : dialog.findChildren<QComboBox*>())
+                for (int i = 0; i < box->count(); ++i)
+                    destinations << box->itemText(i);
+            if (ok)
+                dialog.accept();
+            else
+                dialog.reject();
+        });
+        window->Print1->trigger();
+        EXPECT_TRUE(runner.all_steps_taken());
+        EXPECT_EQ(QFileInfo::exists(printed), ok);
+    }
+    EXPECT_TRUE(destinations.contains(QStringLiteral("Print to File (PDF)"))) << destinations.join('|').toStdString();
+    EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join('|').toStdString();
+    EXPECT_EQ(pdf_info(printed).value(0), QStringLiteral("Pages: 1"));
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ TEST_F(menu_crawl_test, coating_design_window_on_the_demonstration)
 QMap<QString, QString> silent_during_a_fit()
 {
     const QString model = QStringLiteral("changes the model, which the fit changes too");
-    const QString option = QStringLiteral("changes an option that only the configuration shows");
+    const QString option = QStringLiteral("changes an option that only the configuration and its check mark show");
     const QString drawn = QStringLiteral("changes what the window shows, which the fit changes too");
     return {
         {QStringLiteral("File > Delete all measurements"), model},

@@ -295,6 +295,49 @@ TEST_F(object_tree_windows_test, a_cell_edit_in_the_embedded_fit_parameter_list_
     }
 }
 
+// Keys typed at a user's pace (40 ms a key, each to the widget with the focus) into the value cell
+// of the embedded list all reach the cell's editor: a value within the limits is taken whole, one
+// outside them is refused with the limits named.
+TEST_F(object_tree_windows_test, a_value_typed_at_a_users_pace_is_taken_whole_or_refused_with_its_limits)
+{
+    ASSERT_TRUE(window->load_old_configuration(shipped_demo_path()));
+    ASSERT_TRUE(fit_parameters_shown_inside());
+    Tfit_parameter_list& fits = *window->fit_parameters;
+    QTableView& grid = *fits.grid;
+    const QModelIndex value_cell = grid.model()->index(0, 0);
+    const fit_parameter& thickness = *fits.item_at(0);
+    const QString limits_refused = thickness.name() + QStringLiteral(": 20 lies outside the limits ");
+    struct typed_case {
+        const char* typed;
+        float shown_after;
+        bool refused;
+    };
+    const typed_case cases[] = {{"90", 90.0f, false}, {"20", 90.0f, true}, {"115", 115.0f, false}};
+    for (const typed_case& each : cases) {
+        SCOPED_TRACE(each.typed);
+        scripted_dialogs().clear();
+        grid.setFocus();
+        grid.setCurrentIndex(value_cell);
+        for (const QChar key : QString::fromLatin1(each.typed)) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, key.toLatin1(), Qt::NoModifier, 40);
+        }
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(grid.model()->data(value_cell).toString().toFloat(), each.shown_after);
+        const QStringList messages = scripted_dialogs().messages();
+        if (each.refused) {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.front().startsWith(limits_refused)) << messages.front().toStdString();
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        }
+    }
+}
+
 // The main window previews every key, so "a" typed into a cell of the embedded list also repeats
 // the parameter animation of the work configuration, whose steps refresh the list while the cell
 // is edited: the editor stays until Enter, which ends the edit once (no key reaches a freed

@@ -208,9 +208,12 @@ TEST_F(point_by_point_test, the_pointwise_dialog_fills_reads_and_refuses)
     EXPECT_EQ(window->pointwise_fit_min, 300.0f);
     EXPECT_EQ(window->pointwise_fit_max, 1200.0f);
     EXPECT_EQ(window->pointwise_fit_unit, uint8_t(spec_unit_type::electronvolt));
-    // The material is the one at the selected position, when it is of the newer model.
-    EXPECT_EQ(window->pointwise_material(),
-              dynamic_cast<nv_dielectric_function*>(window->the_df_list->item(0)));
+    // The material is the one at the selected position; the models, which compute their n and k,
+    // are not offered.
+    ASSERT_NE(window->pointwise_material(), nullptr);
+    EXPECT_EQ(window->pointwise_material()->name(), dialog.material_selector->itemText(0));
+    EXPECT_EQ(dialog.material_selector->findText(demo_glass_name), -1);
+    EXPECT_EQ(dialog.material_selector->findText(demo_ito_name), -1);
 
     // Reading stops at the first invalid value: the grid count 1 keeps the minimum unread.
     dialog.grid_n_editor->setText(QStringLiteral("1"));
@@ -234,15 +237,16 @@ TEST_F(point_by_point_test, the_pointwise_dialog_fills_reads_and_refuses)
     window->pointwise_fit_df = &glass;
     window->pointwise_fit();
     EXPECT_EQ(glass.no_points, 221);
-    // The dialog still shows the model chosen.
+    // The dialog does not offer the model chosen elsewhere (by a configuration).
     dialog.fill_dialog_components();
-    EXPECT_EQ(dialog.material_selector->currentText(), demo_glass_name);
+    EXPECT_EQ(dialog.material_selector->findText(demo_glass_name), -1);
     // A material deleted since it was chosen is none.
     window->pointwise_fit_df = &film;
     window->the_df_list->grid_row = window->the_df_list->count();
     window->the_df_list->delete_item_no_question();
     window->pointwise_fit();
-    const QString invalid = QStringLiteral("Material selection invalid! No action.");
+    const QString invalid = QStringLiteral("Material selection invalid! No action.\r\n\r\nPointwise fitting takes "
+                                           "a material whose n and k are a table; models and mixtures compute theirs.");
     EXPECT_EQ(scripted_dialogs().messages(),
               (QStringList{QStringLiteral("Error in parameters! No action."), invalid, invalid, invalid}));
 }

@@ -7,10 +7,11 @@ namespace {
 // A window whose acquisitions take acquisition_ms on the manual tick source and note the sample.
 class series_window : public TKELDO_98_main {
 public:
-    void acquire_spectra() override
+    bool acquire_new_spectra() override
     {
         acquired << sample_description_text;
         clock->now += acquisition_ms;
+        return true;
     }
     void set_view_label(const QString& label, const QString& text) override
     {

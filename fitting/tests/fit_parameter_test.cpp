@@ -103,6 +103,42 @@ TEST_F(FitParameterTest, grid_edits_apply_the_factor_and_refuse_bad_text)
     EXPECT_EQ(masters.items[0]->the_value, 8.0f);
 }
 
+// A value is taken within the limits (the ends included); one outside them, or no number, is
+// refused with the limits named and the value kept. Equal limits set none.
+TEST_F(FitParameterTest, a_typed_value_outside_the_limits_is_refused_with_the_limits_named)
+{
+    fit_parameter& fp = add(target_master, 0, -1, 1);
+    fp.short_name = QStringLiteral("d");
+    fp.factor = 1.0f;
+    fp.decimals = 1;
+    struct limit_case {
+        float low, high;
+        const char* typed;
+        float value_after;
+        const char* message;
+    };
+    const limit_case limits[] = {
+        {50, 120, "90", 90, nullptr},
+        {50, 120, "50", 50, nullptr},
+        {120, 50, "120", 120, nullptr},
+        {50, 120, "0", 70, "d: 0 lies outside the limits 50.0 to 120.0. The value stays as it was."},
+        {120, 50, "120.5", 70, "d: 120.5 lies outside the limits 50.0 to 120.0. The value stays as it was."},
+        {50, 120, "abc", 70, "d: \"abc\" is no number. The value stays as it was."},
+        {0, 0, "-3", -3, nullptr},
+    };
+    for (const limit_case& c : limits) {
+        SCOPED_TRACE(c.typed);
+        scripted_dialogs().clear();
+        fp.range_min = c.low;
+        fp.range_max = c.high;
+        fp.best_value = 70.0f;
+        EXPECT_EQ(fp.accept_value(1, QString::fromLatin1(c.typed)), c.message == nullptr);
+        EXPECT_EQ(fp.best_value, c.value_after);
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList{});
+    }
+}
+
 TEST_F(FitParameterTest, stream_by_generation)
 {
     fit_parameter fp;

@@ -387,12 +387,9 @@ TYPED_TEST(DfModelTwins, NewModelHas500PointsFrom200To2500NmAndNoTerms)
     EXPECT_EQ(model->suscept_list->name(), QStringLiteral("Susceptibilities"));
     EXPECT_EQ(model->suscept_list->forwarding_owner(), static_cast<generic_keldo_object*>(model.get()));
     EXPECT_EQ(model->no_of_fit_parameters(), 0);
-    // The older model has computed zeros; the newer one has computed nothing, so it holds what the
-    // complex field began with (1 + 0i on its first 20 points), kept when the grid grew to 500.
-    std::vector<float> real_start(500, 0.0f);
-    if (!TypeParam::old_model)
-        std::fill_n(real_start.begin(), 20, 1.0f);
-    EXPECT_EQ(model->real_data, real_start);
+    // Without terms it is vacuum over the whole range, not only on the points the complex field
+    // began with.
+    EXPECT_EQ(model->real_data, std::vector<float>(500, 1.0f));
     EXPECT_EQ(model->imag_data, std::vector<float>(500, 0.0f));
 }
 
@@ -413,14 +410,12 @@ TYPED_TEST(DfModelTwins, EpsIsThePlainSumOfTheTermsWithoutAOne)
     EXPECT_LT(model->real_data[499], 0.0f);
 }
 
-TYPED_TEST(DfModelTwins, WithoutTermsTheOlderModelComputesZerosAndTheNewerKeepsEps)
+TYPED_TEST(DfModelTwins, WithoutTermsAModelIsVacuumOverItsWholeRange)
 {
     auto model = make_model<TypeParam>(QStringLiteral("m"));
     append_harmonic(*model->suscept_list, 20000, 30000);
     model->recalc();
-    ASSERT_NE(model->real_data[100], 0.0f);
-    const std::vector<float> real_before = model->real_data;
-    const std::vector<float> imag_before = model->imag_data;
+    ASSERT_NE(model->real_data[100], 1.0f);
     model->suscept_list->grid_row = 1;
     model->suscept_list->delete_item();
     EXPECT_EQ(model->suscept_list->count(), 0);
@@ -428,15 +423,13 @@ TYPED_TEST(DfModelTwins, WithoutTermsTheOlderModelComputesZerosAndTheNewerKeepsE
     model->data_changed = false;
     model->update_data();
     EXPECT_FALSE(model->suscept_list->data_changed);
-    if (TypeParam::old_model) {
-        EXPECT_EQ(model->real_data, std::vector<float>(500, 0.0f));
-        EXPECT_EQ(model->imag_data, std::vector<float>(500, 0.0f));
-        EXPECT_TRUE(model->data_changed);
-    } else {
-        EXPECT_EQ(model->real_data, real_before);
-        EXPECT_EQ(model->imag_data, imag_before);
-        EXPECT_FALSE(model->data_changed);
-    }
+    EXPECT_EQ(model->real_data, std::vector<float>(500, 1.0f));
+    EXPECT_EQ(model->imag_data, std::vector<float>(500, 0.0f));
+    EXPECT_TRUE(model->data_changed);
+    // A wider grid is vacuum on its new points too.
+    model->set_range(100.0f, 3000.0f, 700, spec_unit_type::nanometer);
+    EXPECT_EQ(model->real_data, std::vector<float>(700, 1.0f));
+    EXPECT_EQ(model->imag_data, std::vector<float>(700, 0.0f));
 }
 
 TYPED_TEST(DfModelTwins, UpdateDataRecomputesOnlyAfterAChangeOfTheTerms)

@@ -631,8 +631,8 @@ TEST(DielectricFunctionDisplay, ScalingFollowsTheDisplayQuantity)
     material.display_quantity = display_dielectric_function;
     material.auto_scale_graphics(false, true);
     EXPECT_NEAR(material.plotpara_imag.y_axis.data_max, 8 + 0.4f, 1e-4);
-    // Equal extremes span 1.
-    EXPECT_NEAR(material.plotpara_real.y_axis.data_max, -3 + 0.05f, 1e-4);
+    // Equal extremes (-4) span 1 about their value.
+    EXPECT_NEAR(material.plotpara_real.y_axis.data_max, -4 + 0.5f + 0.05f, 1e-4);
     EXPECT_EQ(paint_mode, 10);
 }
 

@@ -78,10 +78,10 @@ TEST_F(InterpolateTablesTest, NewMaterialShowsNAndKWithOneFitParameterAndNoTable
     EXPECT_EQ(value, 0.625f);
     EXPECT_GE(decimals, 0);
 
-    // No tables: eps = 0 everywhere.
+    // No tables: vacuum, n = 1 and k = 0 everywhere.
     hold_nk(m, 2, 1);
     m.update_data();
-    EXPECT_EQ(m.real_data, (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(m.real_data, (std::vector<float>{1, 1, 1}));
     EXPECT_EQ(m.imag_data, (std::vector<float>{0, 0, 0}));
     EXPECT_TRUE(m.data_changed);
 }

@@ -40,6 +40,7 @@ public:
         std::stable_sort(spectra.begin(), spectra.end(),
                          [](const spectrum& a, const spectrum& b) { return a.parameter < b.parameter; });
     }
+    int32_t count() const override { return int32_t(spectra.size()); }
     float get_interpolated_value(float wavenumber, float parameter) override
     {
         if (spectra.empty())

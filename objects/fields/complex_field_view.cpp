@@ -64,11 +64,15 @@ void scale_axis(axis_object& axis, float lo, float hi)
     axis.tick_length = 0;
 }
 
-// A y axis scaled to the values' extremes; equal extremes give a range of 1.
+// A y axis scaled to the values' extremes; equal extremes give a range of 1, on a linear axis about
+// the value, which a constant curve then crosses in the middle of the frame.
 void scale_axis_to_values(axis_object& axis, field_extremes extremes)
 {
-    if (extremes.minimum == extremes.maximum)
+    if (extremes.minimum == extremes.maximum) {
+        if (!logarithmic(axis))
+            extremes.minimum -= 0.5f;
         extremes.maximum = extremes.minimum + 1;
+    }
     scale_axis(axis, extremes.minimum, extremes.maximum);
 }
 

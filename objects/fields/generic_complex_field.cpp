@@ -225,26 +225,19 @@ bool generic_complex_field_impl<Field>::plain_range_dialog(int32_t mode, float& 
     dialog.Minimum_editor->setEnabled(mode != 1 && mode != 2);
     dialog.maximum_editor->setEnabled(mode != 1 && mode != 2);
     dialog.no_points_editor->setEnabled(mode != 1);
-    if (run_modal(dialog) != QDialog::Accepted)
+    range_entries read{min, max, 0, this->spectral_unit};
+    if (!run_range_dialog_until_read(dialog, {mode == 0, mode == 0, mode != 1}, read))
         return false;
-
-    float new_min = min;
-    float new_max = max;
-    int32_t new_np = 0;
-    const bool limits_read = read_entry(dialog.Minimum_editor, new_min) && read_entry(dialog.maximum_editor, new_max);
-    const bool count_read = integer_from_string(dialog.no_points_editor->text().trimmed(), new_np) && new_np >= 1;
-    const bool ok = mode == 0 ? limits_read && count_read && new_min < new_max : mode != 2 || count_read;
-    if (!ok) {
-        show_message(QStringLiteral("Error in dialog parameters"));
-        return false;
-    }
+    // Limits the dialog did not check are taken only when both read.
+    const bool limits_read = mode == 0 || (read_entry(dialog.Minimum_editor, read.min) &&
+                                           read_entry(dialog.maximum_editor, read.max));
     test_unit = unit_from_string(dialog.Unit_editor->currentText());
     if (mode != 1) {
         if (limits_read) {
-            test_min = new_min;
-            test_max = new_max;
+            test_min = read.min;
+            test_max = read.max;
         }
-        test_np = new_np;
+        test_np = read.no_points;
     }
     return true;
 }

@@ -369,8 +369,12 @@ void generic_y_field_impl<Field>::auto_scale_graphics(bool scale_x_axis, bool sc
 template <class Field>
 void generic_y_field_impl<Field>::show_data_on_opening()
 {
-    const auto within = [](float value, const axis_object& axis) {
-        return value >= std::min(axis.data_min, axis.data_max) && value <= std::max(axis.data_min, axis.data_max);
+    // A value on the frame's top or bottom edge is not shown: a constant there is hidden by the
+    // frame. The grid's ends lie on the left and right edges of an axis fitted to it.
+    const auto within = [](float value, const axis_object& axis, bool on_edge) {
+        const float low = std::min(axis.data_min, axis.data_max);
+        const float high = std::max(axis.data_min, axis.data_max);
+        return on_edge ? value >= low && value <= high : value > low && value < high;
     };
     const equidistant_grid points = grid();
     const std::span<const float> values = this->stored_points(y_data);
@@ -380,7 +384,7 @@ void generic_y_field_impl<Field>::show_data_on_opening()
         const float y = values[size_t(i)];
         if (!std::isfinite(x) || !std::isfinite(y))
             continue;
-        if (within(x, plotpara.x_axis) && within(y, plotpara.y_axis))
+        if (within(x, plotpara.x_axis, true) && within(y, plotpara.y_axis, false))
             return;
         any_point = true;
     }

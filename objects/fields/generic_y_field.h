@@ -185,8 +185,9 @@ public:
     // range of 1), each widened by 5 % on both sides (logarithmic axes: x 0.95 and x 1.05) with
     // automatic ticks; scaling y lengthens axes shorter than 5 mm to 5 mm. Then a redraw.
     void auto_scale_graphics(bool scale_x_axis, bool scale_y_axis) override;
-    // A window opening on a graph whose points all lie outside the axes shows them: automatic
-    // scaling of both axes. Axes that show a point, and values without a number, stay as they are.
+    // A window opening on a graph whose points all lie outside the axes (or on the frame's top or
+    // bottom edge) shows them: automatic scaling of both axes. Axes that show a point inside the frame, and values
+    // without a number, stay as they are.
     void show_data_on_opening();
     // Automatic scaling of both axes, then each axis set to scale percent of its range around the
     // point move percent of the range above its minimum (on log10 of the limits of a logarithmic

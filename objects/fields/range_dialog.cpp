@@ -67,13 +67,52 @@ void Trange_dialog::centre_on_screen()
 }
 
 namespace {
+namespace range_dialog_unit {
 
-bool read_number(const QLineEdit* editor, float& value)
+bool read_number(QLineEdit* editor, const QString& field, float& value, QString& refusal)
 {
-    return number_from_string(editor->text().trimmed(), value);
+    if (number_from_string(editor->text().trimmed(), value))
+        return true;
+    refusal = field + QStringLiteral(": \"") + editor->text().trimmed() + QStringLiteral("\" is no number.");
+    editor->setFocus();
+    return false;
 }
 
+}  // namespace range_dialog_unit
 }  // namespace
+
+QString refused_range_entry(Trange_dialog& dialog, range_checks checks, range_entries& read)
+{
+    using range_dialog_unit::read_number;
+    QString refusal;
+    if (checks.minimum && !read_number(dialog.Minimum_editor, QStringLiteral("Minimum"), read.min, refusal))
+        return refusal;
+    if (checks.maximum && !read_number(dialog.maximum_editor, QStringLiteral("Maximum"), read.max, refusal))
+        return refusal;
+    if (checks.count && (!integer_from_string(dialog.no_points_editor->text().trimmed(), read.no_points) ||
+                         read.no_points < 1 || read.no_points > most_range_points)) {
+        dialog.no_points_editor->setFocus();
+        return QStringLiteral("Number of points: \"") + dialog.no_points_editor->text().trimmed() +
+               QStringLiteral("\" is no whole number from 1 to ") + QString::number(most_range_points) + u'.';
+    }
+    if (checks.minimum && checks.maximum && !(read.min < read.max)) {
+        dialog.Minimum_editor->setFocus();
+        return QStringLiteral("Minimum: it must lie below Maximum.");
+    }
+    return QString();
+}
+
+bool run_range_dialog_until_read(Trange_dialog& dialog, range_checks checks, range_entries& read)
+{
+    for (;;) {
+        if (run_modal(dialog) != QDialog::Accepted)
+            return false;
+        const QString refusal = refused_range_entry(dialog, checks, read);
+        if (refusal.isEmpty())
+            return true;
+        show_message(QStringLiteral("Error in dialog parameters\r\n\r\n") + refusal);
+    }
+}
 
 bool execute_range_dialog(int32_t mode, int32_t decimals, bool centred, range_entries& entries)
 {
@@ -105,21 +144,10 @@ bool execute_range_dialog(int32_t mode, int32_t decimals, bool centred, range_en
     }
     if (centred)
         dialog.centre_on_screen();
-    if (run_modal(dialog) != QDialog::Accepted)
-        return false;
-
     range_entries read = entries;
-    bool ok = true;
-    if (mode == 0 || mode == 2)
-        ok = read_number(dialog.Minimum_editor, read.min) && read_number(dialog.maximum_editor, read.max) &&
-             integer_from_string(dialog.no_points_editor->text().trimmed(), read.no_points) && read.no_points > 0 &&
-             read.no_points <= most_range_points && read.min < read.max;
-    else if (mode == 3)
-        ok = read_number(dialog.Minimum_editor, read.min);
-    if (!ok) {
-        show_message(QStringLiteral("Error in dialog parameters"));
+    const bool range = mode == 0 || mode == 2;
+    if (!run_range_dialog_until_read(dialog, {mode != 1, range, range}, read))
         return false;
-    }
     read.unit = unit_from_string(dialog.Unit_editor->currentText());
     entries = read;
     return true;

@@ -47,11 +47,28 @@ struct range_entries {
     spec_unit_type unit = spec_unit_type::none;
 };
 
+// The entries a range dialog must read: the limits are then also in order.
+struct range_checks {
+    bool minimum = false;
+    bool maximum = false;
+    bool count = false;
+};
+
+// The first entry asked for that does not read (a limit that is no number, a number of points
+// that is no whole number from 1 to most_range_points, a minimum not below the maximum), named
+// with what it must be and given the focus; empty when all read into read.
+QString refused_range_entry(Trange_dialog& dialog, range_checks checks, range_entries& read);
+
+// Shows the dialog until it is cancelled (false) or its entries read (true); a refused entry is
+// said as "Error in dialog parameters" with the entry named, and the dialog comes back with what
+// was typed.
+bool run_range_dialog_until_read(Trange_dialog& dialog, range_checks checks, range_entries& read);
+
 // Shows the range dialog modally with the entries (minimum and maximum with width 10 and the given
 // decimals) in mode 0 (everything editable), 1 (the unit only), 2 ("Angle range", no unit box) or
-// 3 ("Spectral point", minimum only); centred on the screen when asked. False when it is cancelled,
-// and after "Error in dialog parameters" when an entry it reads is wrong (modes 0 and 2: both
-// limits numbers, the number of points an integer from 1 to most_range_points, minimum below maximum; mode 3: the
-// minimum a number). On success the entries carry the unit of the unit box and, by mode, the
-// limits and the number of points (modes 0 and 2) or the minimum (mode 3).
+// 3 ("Spectral point", minimum only); centred on the screen when asked. False when it is cancelled;
+// a wrong entry (modes 0 and 2: both limits, minimum below maximum and the number of points; mode
+// 3: the minimum) is refused as run_range_dialog_until_read says. On success the entries carry the
+// unit of the unit box and, by mode, the limits and the number of points (modes 0 and 2) or the
+// minimum (mode 3).
 bool execute_range_dialog(int32_t mode, int32_t decimals, bool centred, range_entries& entries);

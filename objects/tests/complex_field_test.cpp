@@ -288,9 +288,10 @@ TEST(complex_field, range_dialog_refuses_wrong_entries)
         Tgeneric_complex_field field;
         answer_range(runner, answer);
         EXPECT_FALSE(field.do_range_dialog(0)) << answer.minimum.toStdString() << " " << answer.points.toStdString();
-        EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Error in dialog parameters")});
-        // Shown once, nothing changed.
-        EXPECT_EQ(runner.shown.size(), 1);
+        ASSERT_EQ(scripted_dialogs().messages().size(), 1);
+        EXPECT_TRUE(scripted_dialogs().messages().front().startsWith(QStringLiteral("Error in dialog parameters\r\n\r\n")));
+        // Shown again after the refusal (and cancelled there), nothing changed.
+        EXPECT_EQ(runner.shown.size(), 2);
         EXPECT_EQ(field.min, 0.0f);
         EXPECT_EQ(field.max, 1.0f);
         EXPECT_EQ(field.no_points, 20);
@@ -342,7 +343,9 @@ TEST(complex_field, range_dialog_modes_1_and_2_change_only_the_unit)
 
     answer_range(runner, {QString(), QString(), QStringLiteral("0"), QStringLiteral("nm")});
     EXPECT_FALSE(field.do_range_dialog(2));
-    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Error in dialog parameters")});
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral("Error in dialog parameters\r\n\r\nNumber of points: \"0\" is no whole "
+                                         "number from 1 to 1000000.")});
     EXPECT_EQ(field.spectral_unit, spec_unit_type::electronvolt);
 }
 

@@ -152,10 +152,10 @@ TEST_F(complex_field_graphs, a_right_axis_keeps_its_own_range_until_the_frame_mo
     EXPECT_EQ(field.plotpara_imag.title, QStringLiteral("own"));
     EXPECT_EQ(field.plotpara_imag.frame_mode, 10);
 
-    // Equal values give a range of 1 on their own axis.
+    // Equal values give a range of 1 about them on their own axis.
     field.imag_data = {7, 7, 7};
     field.auto_scale_graphics(false, true);
-    expect_limits(field.plotpara_imag.y_axis, 6.95f, 8.05f, "flat imaginary");
+    expect_limits(field.plotpara_imag.y_axis, 6.45f, 7.55f, "flat imaginary");
 
     // At drawing the right axis takes the x axis and the place of the y axis.
     field.plotpara_real.y_axis.offset = 44;
@@ -165,7 +165,7 @@ TEST_F(complex_field_graphs, a_right_axis_keeps_its_own_range_until_the_frame_mo
     EXPECT_EQ(field.plotpara_imag.y_axis.offset, 44.0f);
     EXPECT_EQ(field.plotpara_imag.y_axis.len, 120.0f);
     EXPECT_EQ(field.plotpara_imag.x_axis.data_max, 900.0f);
-    expect_limits(field.plotpara_imag.y_axis, 6.95f, 8.05f, "own range at drawing");
+    expect_limits(field.plotpara_imag.y_axis, 6.45f, 7.55f, "own range at drawing");
 
     // Frame mode 3: a graph of its own, kept at drawing, until automatic scaling copies the real one.
     field.plotpara_imag.frame_mode = 3;

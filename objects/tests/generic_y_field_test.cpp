@@ -306,23 +306,33 @@ TEST(generic_y_field, range_dialog_refuses_wrong_entries_and_changes_nothing)
     scripted_modal_runner runner;
     struct wrong_case {
         QString minimum, maximum, points;
+        const char* refusal;
     };
     const wrong_case cases[] = {
-        {QStringLiteral("800"), QStringLiteral("400"), QStringLiteral("5")},   // minimum above maximum
-        {QStringLiteral("400"), QStringLiteral("800"), QStringLiteral("0")},   // no points
-        {QStringLiteral("abc"), QStringLiteral("800"), QStringLiteral("5")},   // not a number
-        {QStringLiteral("400"), QStringLiteral("800"), QStringLiteral("2.5")}, // not an integer
-        {QStringLiteral("400"), QStringLiteral("400"), QStringLiteral("5")},   // empty range
-        {QStringLiteral("400"), QStringLiteral("800"), QStringLiteral("2000000000")}, // gigabytes of points
+        {QStringLiteral("800"), QStringLiteral("400"), QStringLiteral("5"), "Minimum: it must lie below Maximum."},
+        {QStringLiteral("400"), QStringLiteral("800"), QStringLiteral("0"),
+         "Number of points: \"0\" is no whole number from 1 to 1000000."},
+        {QStringLiteral("abc"), QStringLiteral("800"), QStringLiteral("5"), "Minimum: \"abc\" is no number."},
+        {QStringLiteral("400"), QStringLiteral("8 0"), QStringLiteral("5"), "Maximum: \"8 0\" is no number."},
+        {QStringLiteral("400"), QStringLiteral("800"), QStringLiteral("2.5"),
+         "Number of points: \"2.5\" is no whole number from 1 to 1000000."},
+        {QStringLiteral("400"), QStringLiteral("400"), QStringLiteral("5"), "Minimum: it must lie below Maximum."},
+        {QStringLiteral("400"), QStringLiteral("800"), QStringLiteral("2000000000"),
+         "Number of points: \"2000000000\" is no whole number from 1 to 1000000."},
     };
     Tgeneric_y_field field;
     fill(field, 500, 600, {1, 2}, spec_unit_type::nanometer);
     for (const wrong_case& c : cases) {
+        SCOPED_TRACE(c.refusal);
         scripted_dialogs().clear();
+        runner.shown.clear();
         dialog_seen seen;
+        // The refused entries, then Cancel on the dialog that comes back.
         answer_range_dialog(runner, seen, c.minimum, c.maximum, c.points, QStringLiteral("eV"));
-        EXPECT_FALSE(field.do_range_dialog(0)) << c.minimum.toStdString();
-        EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Error in dialog parameters")});
+        EXPECT_FALSE(field.do_range_dialog(0));
+        EXPECT_EQ(runner.shown.size(), 2);
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  QStringList{QStringLiteral("Error in dialog parameters\r\n\r\n") + QString::fromLatin1(c.refusal)});
         EXPECT_EQ(field.min, 500.0f);
         EXPECT_EQ(field.max, 600.0f);
         EXPECT_EQ(field.no_points, 2);
@@ -335,6 +345,19 @@ TEST(generic_y_field, range_dialog_refuses_wrong_entries_and_changes_nothing)
     EXPECT_FALSE(field.do_range_dialog(0));
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
     EXPECT_EQ(field.min, 500.0f);
+
+    // The dialog that comes back holds what was typed; corrected, it is taken.
+    scripted_dialogs().clear();
+    runner.shown.clear();
+    answer_range_dialog(runner, seen, QStringLiteral("abc"), QStringLiteral("800"), QStringLiteral("4"),
+                        QStringLiteral("eV"));
+    answer_range_dialog(runner, seen, QStringLiteral("700"), QStringLiteral("800"), QStringLiteral("4"),
+                        QStringLiteral("nm"));
+    EXPECT_TRUE(field.do_range_dialog(0));
+    EXPECT_EQ(seen.minimum, QStringLiteral("abc"));
+    EXPECT_EQ(runner.shown.size(), 2);
+    EXPECT_EQ(field.min, 700.0f);
+    EXPECT_EQ(field.no_points, 4);
 }
 
 TEST(generic_y_field, range_dialog_modes)

@@ -121,7 +121,8 @@ void check_automatic_scaling(spectrum& field)
     fill(field, 400, 800, {3, 3, 3, 3, 3}, spec_unit_type::nanometer);
     field.plotpara.x_axis.len = 2;
     field.auto_scale_graphics(false, true);
-    expect_limits(field.plotpara.y_axis, 2.95f, 4.05f, "constant 3");
+    // A constant runs through the middle of the frame, not along its edge.
+    expect_limits(field.plotpara.y_axis, 2.45f, 3.55f, "constant 3");
     EXPECT_EQ(field.plotpara.y_axis.tick_length, 0.0f);
     EXPECT_EQ(field.plotpara.x_axis.len, 5.0f);
     expect_limits(field.plotpara.x_axis, 0, 1, "x untouched");
@@ -130,7 +131,7 @@ void check_automatic_scaling(spectrum& field)
     field.auto_scale_graphics(true, false);
     expect_limits(field.plotpara.x_axis, 380, 820, "x to the grid");
     EXPECT_EQ(field.plotpara.x_axis.tick_length, 0.0f);
-    expect_limits(field.plotpara.y_axis, 2.95f, 4.05f, "y untouched");
+    expect_limits(field.plotpara.y_axis, 2.45f, 3.55f, "y untouched");
     field.auto_scale_graphics(true, true);
     expect_limits(field.plotpara.y_axis, -1.2f, 3.2f, "y to the values");
 
@@ -202,6 +203,8 @@ TEST_F(spectrum_window, opening_scales_axes_that_show_no_point)
         {"every point right of the axes", {0, 0, 0, 0, 1}, 0, 1, 0, 2, 800, 5200, -0.05f, 1.05f},
         {"every point above the axes", {10, 20, 30, 40, 50}, 1000, 5000, 0, 2, 800, 5200, 8, 52},
         {"one point inside", {0, 0, 0, 0, 1}, 4000, 6000, 0.5f, 2, 4000, 6000, 0.5f, 2},
+        // A constant on the frame's edge counts as outside; scaled, it runs through the middle.
+        {"a constant on the top edge", {1, 1, 1, 1, 1}, 0, 6000, 0, 1, 800, 5200, 0.45f, 1.55f},
         {"no number to show", {nan, nan, nan, nan, nan}, 0, 1, 0, 2, 0, 1, 0, 2},
     };
     const auto check = [&cases](auto& field, const std::function<void()>& open, const std::function<void()>& close) {

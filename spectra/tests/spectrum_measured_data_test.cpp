@@ -338,7 +338,7 @@ TEST_F(MeasuredData, OriginalExperimentIsWrittenWithoutTheReference)
     TSpectrum_simulation& s = measured({2, 4, 6, 8, 10});
     reference(s, QStringLiteral("2"));
     const QString file = folder.filePath(QStringLiteral("original.xy"));
-    s.export_original_experiment(file, 2, 0);
+    EXPECT_TRUE(s.export_original_experiment(file, 2, 0));
     TSpectrum_simulation& read = measured({0});
     read.experiment->import_xy(file, 0);
     EXPECT_EQ(values_of(*read.experiment), (std::vector<float>{1, 2, 3, 4, 5}));
@@ -348,8 +348,12 @@ TEST_F(MeasuredData, OriginalExperimentIsWrittenWithoutTheReference)
     reference(s, QStringLiteral("0"));
     s.export_original_experiment(folder.filePath(QStringLiteral("zero.spc")), 4, 0);
     EXPECT_EQ(values_of(*s.experiment), (std::vector<float>{2, 4, 6, 8, 10}));
-    s.export_original_experiment(folder.filePath(QStringLiteral("three.spc")), 3, 0);
+    EXPECT_FALSE(s.export_original_experiment(folder.filePath(QStringLiteral("three.spc")), 3, 0));
     EXPECT_EQ(values_of(*s.experiment), (std::vector<float>{2, 4, 6, 8, 10}));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("three.spc"))));
     EXPECT_EQ(scripted_dialogs().messages().last(), s.name() + QStringLiteral(":  Export action failed. Unsupported file format!"));
+    // A file that cannot be written is a failed export too.
+    const qsizetype said = scripted_dialogs().messages().size();
+    EXPECT_FALSE(s.export_original_experiment(folder.filePath(QStringLiteral("no folder/original.xy")), 2, 0));
+    EXPECT_EQ(scripted_dialogs().messages().size(), said + 1);
 }
