@@ -8,6 +8,7 @@
 #include "fitting/special_computations_list.h"
 #include "foundation/default_values.h"
 #include "foundation/foundation_startup.h"
+#include "foundation/input_dialogs.h"
 #include "foundation/modal_dialog.h"
 #include "integral_quantities/u_value.h"
 #include "layers/layer.h"
