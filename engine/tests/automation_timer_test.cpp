@@ -291,10 +291,10 @@ TEST_F(automation_timer_test, loading_stops_the_timer_and_autostart_starts_it_ag
         EXPECT_EQ(recorder->steps.contains(QStringLiteral("triggers")), autostart);
     }
 
-    // A file that does not load leaves the timer off, whatever the model said before.
+    // A file that does not load leaves the configuration as it was, its running timer included.
     window->OpenDialog1.file_name = path(QStringLiteral("missing.kq2"));
     EXPECT_FALSE(window->load_configuration());
-    EXPECT_FALSE(window->automation_timer_is_on());
+    EXPECT_TRUE(window->automation_timer_is_on());
 }
 
 TEST_F(automation_timer_test, a_touch_field_on_the_window_starts_and_stops_the_timer)

@@ -33,6 +33,11 @@ public:
         TKELDO_98_main::update_plot();
     }
     void acquire_spectra() override { calls << QStringLiteral("acquire_spectra"); }
+    bool acquire_new_spectra() override
+    {
+        calls << QStringLiteral("acquire_new_spectra");
+        return true;
+    }
     void process_automation_step() override { calls << QStringLiteral("process_automation_step"); }
     void write_logging_header() override { calls << QStringLiteral("write_logging_header"); }
     bool write_logging_line() override
@@ -153,7 +158,7 @@ TEST_F(device_script_test, each_word_reaches_its_operation_with_its_arguments)
         {"Acquire", {}, [&] { EXPECT_EQ(recorded->calls, QStringList{"acquire_spectra"}); }},
         {"data acquisition: do it", [&] { window->data_acquisition_series_no_points = 1; },
          [&] {
-             EXPECT_EQ(recorded->calls.count(QStringLiteral("acquire_spectra")), 1);
+             EXPECT_EQ(recorded->calls.count(QStringLiteral("acquire_new_spectra")), 1);
              EXPECT_EQ(recorded->calls.mid(recorded->calls.size() - 2), update);
          }},
         {"data acquisition: edit delay", [&] { scripted_dialogs().queue_text(QStringLiteral("2.5")); },

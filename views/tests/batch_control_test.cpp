@@ -389,13 +389,17 @@ TEST_F(batch_control_test, a_series_acquires_every_sample_and_names_its_cells)
     scripted_dialogs().queue_text(QStringLiteral("-5"));
     scripted_dialogs().queue_text(QStringLiteral("0"));
     window.prepare_new_batch();
-    window.write_cell_number(input_options_sheet, 2, 3, 99);
+    QTemporaryDir folder;
+    window.write_cell_text(input_options_sheet, 2, 2, folder.path());
+    window.write_cell_number(input_options_sheet, 2, 3, 4);
+    window.write_cell_text(input_options_sheet, 2, 5, QStringLiteral("spc"));
 
     window.acquire_series_of_spectra();
 
     EXPECT_EQ(cell(results_sheet, 6, 2), "S00001_R1");
     EXPECT_EQ(cell(results_sheet, 6, 3), "S00002_R1");
     EXPECT_EQ(cell(results_sheet, 3, 3), "2");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"S00001_R1.spc", "S00002_R1.spc"}));
     EXPECT_FALSE(window.user_prompt);
     const QStringList messages = scripted_dialogs().messages();
     ASSERT_FALSE(messages.isEmpty());
