@@ -9,6 +9,7 @@
 #include "frontend/value_strip.h"
 #include "objects/exchange/poi_tovra_results.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -100,7 +101,9 @@ void draw_value_axis(drawing_target& canvas, const profile_settings& s, const ch
 // two parts, average and spread, one under the other.
 QStringList statistics_lines(drawing_target& canvas, const QString& text, int32_t room)
 {
-    const qsizetype split = text.indexOf(QStringLiteral("   "));
+    // The second value's name follows the first value, whose digits may be padded with spaces too.
+    static const QRegularExpression second_value(QStringLiteral(" {3,}(?=[A-Za-z])"));
+    const qsizetype split = text.indexOf(second_value);
     if (canvas.text_extent(text).width() <= room || split < 0)
         return {text};
     return {text.left(split).trimmed(), text.mid(split).trimmed()};

@@ -201,17 +201,19 @@ void draw_fixed_axis(drawing_target& canvas, const strip_frame& strip, const str
     const auto clear_of_the_three = [&](int32_t y) {
         return std::min({std::abs(y - top), std::abs(y - mid), std::abs(y - bottom)}) >= text_height;
     };
+    // Labels stand centred on their lines, so that the lowest stays within a strip's margin.
+    const int32_t centred = text_height / 2;
     if (style == fixed_axis_style::history_tab) {
         const int32_t d = canvas.text_extent(fifteen_minus).width();
-        label_at(canvas, label_left(d, scale.target), mid - 5, scale.target, decimals);
-        label_at(canvas, label_left(d, lo), bottom - 5, lo, decimals);
-        label_at(canvas, label_left(d, hi), top - 5, hi, decimals);
+        label_at(canvas, label_left(d, scale.target), mid - centred, scale.target, decimals);
+        label_at(canvas, label_left(d, lo), bottom - centred, lo, decimals);
+        label_at(canvas, label_left(d, hi), top - centred, hi, decimals);
         canvas.select_pen(stock_black_pen);
         if (scale.factor < 2) {
             canvas.select_pen({ps_solid, 0, 0, red});
             for (const float limit : {upper, lower})
                 if (const int32_t y = scale.y(top, strip.height, limit); clear_of_the_three(y))
-                    label_at(canvas, label_left(d, limit), y - 5, limit, decimals);
+                    label_at(canvas, label_left(d, limit), y - centred, limit, decimals);
         }
         for (const int32_t y : {top, mid, bottom})
             line(canvas, x - d / 5, y, x + strip.width, y);
@@ -220,7 +222,7 @@ void draw_fixed_axis(drawing_target& canvas, const strip_frame& strip, const str
     }
     const int32_t d = canvas.text_extent(thirteen_minus).width();
     const auto labelled_tick = [&](int32_t y, float value) {
-        label_at(canvas, label_left(d, value), y - 5, value, decimals);
+        label_at(canvas, label_left(d, value), y - centred, value, decimals);
         line(canvas, x, y, x - d / 3, y);
     };
     labelled_tick(mid, scale.target);
