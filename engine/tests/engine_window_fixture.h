@@ -121,13 +121,14 @@ inline special_computation_2_parameter_variation& add_map_over_two_masters(TKELD
     return map;
 }
 
-// The window's configuration stream.
-inline QByteArray configuration_stream(TKELDO_98_main& window)
+// The configuration stream of a window or an object.
+template <class Stored>
+QByteArray configuration_stream(Stored& stored)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    window.store_config(buffer);
+    stored.store_config(buffer);
     return bytes;
 }
 

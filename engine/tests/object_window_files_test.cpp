@@ -23,15 +23,6 @@
 
 namespace {
 
-QByteArray stream_of(generic_keldo_object& object)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    object.store_config(buffer);
-    return bytes;
-}
-
 QString quoted(const QString& text)
 {
     return u'"' + text + u'"';
@@ -107,13 +98,13 @@ TEST_F(object_window_files_test, every_object_window_opens_its_own_file_and_refu
         form.SaveAs1->trigger();
         ASSERT_EQ(form.OpenDialog1.file_name, own_file);
         write_file_bytes(cut_file, file_bytes(own_file).left(60));
-        const QByteArray written = stream_of(c.object);
+        const QByteArray written = configuration_stream(c.object);
         const QString name = c.object.name();
         if (c.takes_own_file) {
             // Opened over a renamed object, it gives the object back as written.
             rename_object(c.object, QStringLiteral("renamed"));
             EXPECT_EQ(open_through_menu(form, own_file), QStringList{});
-            EXPECT_EQ(stream_of(c.object), written);
+            EXPECT_EQ(configuration_stream(c.object), written);
             EXPECT_EQ(c.object.name(), name);
             EXPECT_EQ(form.OpenDialog1.file_name, own_file);
         }
@@ -146,7 +137,7 @@ TEST_F(object_window_files_test, every_object_window_opens_its_own_file_and_refu
             const QStringList messages = open_through_menu(form, file);
             ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
             EXPECT_TRUE(messages[0].startsWith(expected)) << messages[0].toStdString();
-            EXPECT_EQ(stream_of(c.object), written);
+            EXPECT_EQ(configuration_stream(c.object), written);
             EXPECT_EQ(c.object.name(), name);
             EXPECT_EQ(form.OpenDialog1.file_name, own_file);
 

@@ -26,15 +26,6 @@
 
 namespace {
 
-QByteArray stream_of(generic_keldo_object& object)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    object.store_config(buffer);
-    return bytes;
-}
-
 // What the user sees of an object a refused load must leave alone.
 struct object_state {
     QByteArray stream;
@@ -54,7 +45,7 @@ QString window_file_of(generic_keldo_object& object)
 
 object_state state_of(generic_keldo_object& object)
 {
-    return {stream_of(object), object.name(), window_file_of(object)};
+    return {configuration_stream(object), object.name(), window_file_of(object)};
 }
 
 QStringList entries_of(const Tlayer_controller& stack)
@@ -165,14 +156,14 @@ TEST_F(whole_replacement_test, file_open_of_an_object_window_takes_its_own_kind_
         // The object's own file, read over a changed object, gives it back as it was written.
         SCOPED_TRACE(c.object);
         ASSERT_TRUE(object.savetofile(c.own_file));
-        const QByteArray written = stream_of(object);
+        const QByteArray written = configuration_stream(object);
         rename_object(object, QStringLiteral("renamed"));
         scripted_dialogs().clear();
         scripted_dialogs().queue_file(c.own_file);
         form.Open1->trigger();
         QApplication::processEvents();
         EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join(u'|').toStdString();
-        EXPECT_EQ(stream_of(object), written);
+        EXPECT_EQ(configuration_stream(object), written);
         EXPECT_EQ(form.OpenDialog1.file_name, c.own_file);
     }
     paint_the_fit_parameters();
@@ -327,16 +318,16 @@ TEST_F(stack_import_test, an_import_takes_a_stack_file_whole_and_changes_nothing
                 continue;
             SCOPED_TRACE(QFileInfo(refused).fileName().toStdString());
             const QStringList before = entries_of(stack());
-            const QByteArray stream = stream_of(stack());
+            const QByteArray stream = configuration_stream(stack());
             scripted_dialogs().clear();
             route.run(stack(), refused);
             EXPECT_FALSE(said_after_the_questions().isEmpty()) << "refused without a word";
             EXPECT_EQ(entries_of(stack()), before);
-            EXPECT_EQ(stream_of(stack()), stream);
+            EXPECT_EQ(configuration_stream(stack()), stream);
         }
         // The route's own file.
         scripted_dialogs().clear();
-        const QByteArray demo = stream_of(stack());
+        const QByteArray demo = configuration_stream(stack());
         route.run(stack(), coating_file);
         EXPECT_TRUE(said_after_the_questions().isEmpty()) << said_after_the_questions().join(u'|').toStdString();
         EXPECT_EQ(entries_of(stack()), route.taken);

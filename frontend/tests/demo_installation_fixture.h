@@ -99,4 +99,25 @@ protected:
     }
     QString new_results() const { return folders.product_folder() + "measurements/new_results/"; }
     QStringList waiting_results() const { return QDir(new_results()).entryList({"*.txt"}, QDir::Files); }
+    // The window, offline, after it took in a run of 21 cycles of the line (seed 3); null when the run or
+    // the intake failed, which the test has then been told of.
+    Tfrontend_tovra* window_after_a_run_of_the_line()
+    {
+        QProcess& simulator_run =
+            start_simulator({"--seed", "3", "--cycles", "21", "--interval", "0", "--no-heartbeat"});
+        if (!simulator_run.waitForFinished(120000)) {
+            ADD_FAILURE() << "the line simulator did not end its run";
+            return nullptr;
+        }
+        let_result_files_settle();
+        Tfrontend_tovra& w = create_window();
+        w.go_offline();
+        for (int tick = 0; tick < 3; ++tick)
+            w.process_new_results();
+        if (!waiting_results().isEmpty()) {
+            ADD_FAILURE() << "results left untaken: " << waiting_results().join(", ").toStdString();
+            return nullptr;
+        }
+        return &w;
+    }
 };

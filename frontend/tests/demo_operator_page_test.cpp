@@ -43,14 +43,9 @@ QRect pixel_rect(const spectrum_position& r, const QSize& image)
 
 TEST_F(demo_installation_test, operator_1_lays_out_its_texts_apart_at_both_monitor_sizes)
 {
-    QProcess& simulator_run = start_simulator({"--seed", "3", "--cycles", "21", "--interval", "0", "--no-heartbeat"});
-    ASSERT_TRUE(simulator_run.waitForFinished(120000));
-    let_result_files_settle();
-    Tfrontend_tovra& w = create_window();
-    w.go_offline();
-    for (int tick = 0; tick < 3; ++tick)
-        w.process_new_results();
-    ASSERT_TRUE(waiting_results().isEmpty());
+    Tfrontend_tovra* const run = window_after_a_run_of_the_line();
+    ASSERT_TRUE(run);
+    Tfrontend_tovra& w = *run;
     operator_page_data& page = w.operator_page_1;
 
     for (const QSize window_size : {QSize(1600, 1000), QSize(1280, 800)}) {

@@ -146,14 +146,9 @@ class painted_pages : public demo_installation_test {};
 
 TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
 {
-    QProcess& simulator_run = start_simulator({"--seed", "3", "--cycles", "21", "--interval", "0", "--no-heartbeat"});
-    ASSERT_TRUE(simulator_run.waitForFinished(120000));
-    let_result_files_settle();
-    Tfrontend_tovra& w = create_window();
-    w.go_offline();
-    for (int tick = 0; tick < 3; ++tick)
-        w.process_new_results();
-    ASSERT_TRUE(waiting_results().isEmpty());
+    Tfrontend_tovra* const run = window_after_a_run_of_the_line();
+    ASSERT_TRUE(run);
+    Tfrontend_tovra& w = *run;
     // The run as a line makes it: its results over the last half hour rather
     // than the seconds the simulator took.
     auto& results = w.store.poi_results.results;
