@@ -1,6 +1,7 @@
 #include "foundation/folders.h"
 
 #include "foundation/file_listing.h"
+#include "foundation/folder_listing_scope.h"
 #include "foundation/number_text.h"
 #include "foundation/user_dialogs.h"
 
@@ -326,6 +327,40 @@ QString archive_file(const QString& folder, const QString& file_name)
     return path + file_name;
 }
 
+namespace {
+
+thread_local folder_listing_scope* innermost_listing_scope = nullptr;
+
+QStringList folder_entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+folder_listing_scope::folder_listing_scope() : outer_(innermost_listing_scope)
+{
+    innermost_listing_scope = this;
+}
+
+folder_listing_scope::~folder_listing_scope()
+{
+    innermost_listing_scope = outer_;
+}
+
+folder_listing_scope* folder_listing_scope::current()
+{
+    return innermost_listing_scope;
+}
+
+const QStringList& folder_listing_scope::entries(const QString& folder)
+{
+    const auto listed = listings_.constFind(folder);
+    if (listed != listings_.constEnd())
+        return *listed;
+    return *listings_.insert(folder, folder_entries(folder));
+}
+
 QString path_with_existing_case(const QString& path, qsizetype start_index)
 {
     const QString local = local_path(path);
@@ -335,9 +370,9 @@ QString path_with_existing_case(const QString& path, qsizetype start_index)
         const QString& part = parts.at(i);
         QString found = part;
         if (!part.isEmpty() && !QFileInfo::exists(result + part)) {
-            const QDir folder(result.isEmpty() ? QStringLiteral(".") : result);
-            const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                         QDir::NoDotAndDotDot);
+            const QString folder = result.isEmpty() ? QStringLiteral(".") : result;
+            folder_listing_scope* const scope = folder_listing_scope::current();
+            const QStringList entries = scope ? scope->entries(folder) : folder_entries(folder);
             for (const QString& entry : entries)
                 if (entry.compare(part, Qt::CaseInsensitive) == 0) {
                     found = entry;

@@ -5,6 +5,7 @@
 #include "coating_line/product_folders.h"
 #include "coating_line/results_tab.h"
 #include "foundation/file_listing.h"
+#include "foundation/folder_listing_scope.h"
 #include "foundation/message_board.h"
 #include "foundation/number_text.h"
 #include "foundation/string_list_file.h"
@@ -33,6 +34,8 @@ bool integer_line(const QStringList& list, int64_t i, int32_t& value)
 
 void Tfrontend_tovra::load_product_settings()
 {
+    // Most of the files may be missing; the product folder is listed once for their letter case.
+    const folder_listing_scope one_listing;
     QStringList list;
     process_tovra_settings(list);
     process_history_settings(list);

@@ -4,6 +4,7 @@
 // redraws its display. The window lives in a base folder of its own, product "fuzz".
 #include "coating_line/coating_line_globals.h"
 #include "coating_line/product_folders.h"
+#include "foundation/folder_listing_scope.h"
 #include "fuzz/fuzz_environment.h"
 #include "fuzz/fuzz_target.h"
 #include "frontend/tovra_main.h"
@@ -48,6 +49,7 @@ Tfrontend_tovra& operator_window()
 
 void remove_settings_files()
 {
+    const folder_listing_scope one_listing;
     for (const char* name : settings_files)
         QFile::remove(product_file(QString::fromLatin1(name)));
 }
