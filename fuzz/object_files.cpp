@@ -3,6 +3,8 @@
 #include "fuzz/fuzz_environment.h"
 #include "objects/generic_keldo_object.h"
 
+#include <QBuffer>
+
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -21,14 +23,30 @@ QByteArray saved_object_file(generic_keldo_object& object)
     return file_bytes(path);
 }
 
+namespace {
+
+QByteArray stream_of(generic_keldo_object& object)
+{
+    QByteArray stream;
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::WriteOnly);
+    object.store_config(buffer);
+    return stream;
+}
+
+}  // namespace
+
 reused_object::reused_object(std::unique_ptr<generic_keldo_object> object)
-    : object_(std::move(object)), built_(saved_object_file(*object_))
+    : object_(std::move(object)), built_(saved_object_file(*object_)), built_stream_(stream_of(*object_))
 {
 }
 
 generic_keldo_object& reused_object::fresh()
 {
-    if (!load_object_from_bytes(*object_, reinterpret_cast<const uint8_t*>(built_.constData()), size_t(built_.size())))
+    // Most inputs are refused and leave the object as it was built; reading it back would cost more
+    // than such an input.
+    if (stream_of(*object_) != built_stream_ &&
+        !load_object_from_bytes(*object_, reinterpret_cast<const uint8_t*>(built_.constData()), size_t(built_.size())))
         std::abort();
     return *object_;
 }

@@ -19,7 +19,8 @@ bool load_object_from_bytes(generic_keldo_object& object, const uint8_t* data, s
 QByteArray saved_object_file(generic_keldo_object& object);
 
 // An object built once per process and set back before each input by loading the file it saved when
-// built: building its window for every input cost several times the reading of the input.
+// built, unless its stream shows it unchanged: building its window for every input cost several
+// times the reading of the input.
 class reused_object {
 public:
     explicit reused_object(std::unique_ptr<generic_keldo_object> object);
@@ -29,6 +30,7 @@ public:
 private:
     std::unique_ptr<generic_keldo_object> object_;
     QByteArray built_;
+    QByteArray built_stream_;
 };
 
 // A sample object of each kind of a target, numbered from 0.
