@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include <algorithm>
 #include <memory>
@@ -93,10 +94,13 @@ void compute_film_of(Tdf_list& list, const QString& material)
     stack.clear();
 }
 
+// Paints the plot into one picture kept for the whole run: a new picture for every drawing cost
+// more than the drawing.
 void draw_browser_plot(TDF_Database& browser, bool original)
 {
+    static QImage& picture = *new QImage(browser.plot->size(), QImage::Format_ARGB32_Premultiplied);
     browser.show_original_graph->setChecked(original);
-    browser.plot->grab();
+    browser.plot->render(&picture);
 }
 
 }  // namespace
