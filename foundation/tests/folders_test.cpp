@@ -1,4 +1,5 @@
 #include "foundation/file_listing.h"
+#include "foundation/folder_listing_scope.h"
 #include "foundation/folders.h"
 #include "foundation/tests/file_fixture.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -250,6 +251,34 @@ TEST(FolderCreation, CreateFolderMakesOneLevel)
     ASSERT_TRUE(file_fixture::write_file(scratch.file(QStringLiteral("plain")), "x"));
     EXPECT_FALSE(create_folder(scratch.file(QStringLiteral("plain"))));
     EXPECT_FALSE(create_folder(QString()));
+}
+
+// A part missing in its exact spelling is taken in the letter case the folder holds. Within a
+// listing scope the folder is listed once: an entry made meanwhile in other letter case is seen
+// only after the scope.
+TEST(FolderPathCase, MissingPartsTakeTheFoldersLetterCaseAndAScopeListsOnce)
+{
+    scratch_folder scratch;
+    ASSERT_TRUE(scratch.valid());
+    const qsizetype base = scratch.path().size() + 1;
+    ASSERT_TRUE(QDir(scratch.path()).mkdir(QStringLiteral("Product")));
+    ASSERT_TRUE(file_fixture::write_file(scratch.file(QStringLiteral("Product/Settings.INI")), "x"));
+    EXPECT_EQ(path_with_existing_case(scratch.file(QStringLiteral("product/settings.ini")), base),
+              scratch.file(QStringLiteral("Product/Settings.INI")));
+    EXPECT_EQ(path_with_existing_case(scratch.file(QStringLiteral("product/absent.ini")), base),
+              scratch.file(QStringLiteral("Product/absent.ini")));
+    {
+        const folder_listing_scope one_listing;
+        EXPECT_EQ(path_with_existing_case(scratch.file(QStringLiteral("Product/late.ini")), base),
+                  scratch.file(QStringLiteral("Product/late.ini")));
+        ASSERT_TRUE(file_fixture::write_file(scratch.file(QStringLiteral("Product/LATE.ini")), "x"));
+        EXPECT_EQ(path_with_existing_case(scratch.file(QStringLiteral("Product/late.ini")), base),
+                  scratch.file(QStringLiteral("Product/late.ini")));
+        EXPECT_EQ(path_with_existing_case(scratch.file(QStringLiteral("Product/settings.ini")), base),
+                  scratch.file(QStringLiteral("Product/Settings.INI")));
+    }
+    EXPECT_EQ(path_with_existing_case(scratch.file(QStringLiteral("Product/late.ini")), base),
+              scratch.file(QStringLiteral("Product/LATE.ini")));
 }
 
 TEST(FolderCreation, ArchiveFileMakesTodaysFolders)
