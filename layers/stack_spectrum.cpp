@@ -345,10 +345,13 @@ template <bool Down, bool Transmission, bool SameBoundary, bool Plain = false>
     return differing == 0;
 }
 
-// Generalized indices and phase factors of every layer, shared by both polarizations. With the
-// stride 1 (one point) the layers form one row.
+// Generalized indices and phase factors of every layer, shared by both polarizations; without
+// film_values those of the films inside a run are left to the caller (their dielectric functions
+// and whether they are the same at every point are there). With the stride 1 (one point) the
+// layers form one row.
 void prepare_layers(const flattened_stack& stack, const spectral_values_view& v, size_t first, const block_lanes& l,
-                    float angle, const std::optional<Tcomplex>& incidence_epsilon, const block_arrays& a)
+                    float angle, const std::optional<Tcomplex>& incidence_epsilon, bool film_values,
+                    const block_arrays& a)
 {
     const size_t count = l.count;
     const size_t layers = stack.layers.size();
@@ -406,6 +409,9 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
         // has one generalized index across the block.
         a.constant_layer[j] =
             incidence_constant && constant_row(a.eps_re + row, l.lanes) && constant_row(a.eps_im + row, l.lanes);
+        const bool film = film_of_a_run(stack, j);
+        if (film && !film_values)
+            continue;
         if (a.constant_layer[j]) {
             generalized_indices(1, a.tangential_2, a.eps_re + row, a.eps_im + row, a.xi_re + row, a.xi_im + row);
             std::fill(a.xi_re + row + 1, a.xi_re + row + l.lanes, a.xi_re[row]);
@@ -414,7 +420,7 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
             generalized_indices(l.lanes, a.tangential_2, a.eps_re + row, a.eps_im + row, a.xi_re + row,
                                 a.xi_im + row);
         }
-        if (!film_of_a_run(stack, j))
+        if (!film)
             continue;
         // The phase factors of both polarizations' lanes at once.
         for (double* xi_row : {a.xi_re + row, a.xi_im + row})
@@ -830,6 +836,130 @@ void solve_groups(const flattened_stack& stack, const spectral_values_view& valu
     }
 }
 
+// ---- One film between two half-spaces, its reflectance alone ----
+
+// Whether the computation is one coherent film between two half-spaces with plain boundaries, of
+// which only the reflectance of one polarization is read: its blocks then run through
+// one_film_block.
+bool one_film_reflectance_only(const flattened_stack& stack, polarizations asked, bool keep_point_values,
+                               float* const refl[2], float* const trans[2])
+{
+    if (keep_point_values || asked == polarizations::both || stack.layers.size() != 3 || !stack.space_list.empty())
+        return false;
+    const size_t k = asked == polarizations::s ? 0 : 1;
+    const an_interface& group = stack.interface_list[0];
+    return refl[k] && !trans[k] && !group.is_measured && group.layer_index_top == 0 && group.layer_index_bottom == 2
+           && plain_boundary(stack, 1) && plain_boundary(stack, 2);
+}
+
+// The film's reflected intensity at one point, from its dielectric function, generalized index
+// and phase factors and the half-spaces' admittances: the run's two boundaries as the steps of
+// the full computation take them (SameSecond: the second boundary lies between two layers of one
+// value across the block, solved as such there), in their order.
+template <bool Down, uint8_t Polarization, bool SameSecond>
+[[gnu::always_inline]] inline double one_film_intensity(Tcomplex eps, Tcomplex xi, const film_phase& film,
+                                                        Tcomplex below, Tcomplex above)
+{
+    const Tcomplex y = Polarization == 0 ? xi : tilted_admittance(eps, xi, 1);
+    // For light going down the run starts at the boundary to the lower half-space, for light going
+    // up at the one to the upper half-space.
+    const Tcomplex first_lower = Down ? below : y;
+    const Tcomplex first_upper = Down ? y : above;
+    const Tcomplex second_lower = Down ? y : below;
+    const Tcomplex second_upper = Down ? above : y;
+    const boundary_coefficients first = boundary_between(first_lower, first_upper, 1, 1);
+    run_amplitudes a{Down ? -first.rho : first.rho, {}};
+    if constexpr (SameSecond) {
+        const boundary_coefficients second = boundary_between(second_lower, second_upper, 1, 1);
+        a.refl = Down ? reflection_with_boundary_above(second, film, a.refl)
+                      : reflection_with_boundary_below(second, film, a.refl);
+    } else {
+        add_plain_boundary<Down, false>(second_lower, second_upper, film, a);
+    }
+    return squared_modulus(a.refl);
+}
+
+// The reflectances of a block in one loop per point; phase angles beyond the range of the vector
+// kernels are computed again afterwards with the library's reduction, as phases() does.
+template <bool Down, uint8_t Polarization, bool SameSecond>
+[[gnu::always_inline]] inline void one_film_reflectances(
+    size_t count, const float* __restrict wavenumbers, float thickness, const double* __restrict tangential_2,
+    const double* __restrict eps_re, const double* __restrict eps_im, const double* __restrict below_re,
+    const double* __restrict below_im, const double* __restrict above_re, const double* __restrict above_im,
+    float* __restrict refl)
+{
+    size_t beyond = 0;
+    // vectorised in avx2 avx512f
+    for (size_t i = 0; i < count; ++i) {
+        const Tcomplex xi = root_with_positive_imaginary_part({eps_re[i] - tangential_2[i], eps_im[i]});
+        const Tcomplex delta = film_phase_angle(wavenumbers[i], thickness, xi);
+        const film_phase film = phase_of(phase_factor_in_range(delta));
+        refl[i] = static_cast<float>(one_film_intensity<Down, Polarization, SameSecond>(
+            {eps_re[i], eps_im[i]}, xi, film, {below_re[i], below_im[i]}, {above_re[i], above_im[i]}));
+        beyond += phase_beyond_range(delta) ? 1 : 0;
+    }
+    if (beyond == 0)
+        return;
+    for (size_t i = 0; i < count; ++i) {
+        const Tcomplex xi = root_with_positive_imaginary_part({eps_re[i] - tangential_2[i], eps_im[i]});
+        const Tcomplex delta = film_phase_angle(wavenumbers[i], thickness, xi);
+        if (!phase_beyond_range(delta))
+            continue;
+        const film_phase film = phase_of(phase_factor_beyond_range(delta));
+        refl[i] = static_cast<float>(one_film_intensity<Down, Polarization, SameSecond>(
+            {eps_re[i], eps_im[i]}, xi, film, {below_re[i], below_im[i]}, {above_re[i], above_im[i]}));
+    }
+}
+
+// A block of one_film_reflectance_only's computation: the half-spaces as every block prepares
+// them, the film and the intensity per point in one pass into refl (indexed from the block's
+// first point).
+void one_film_block(const flattened_stack& stack, const block_lanes& l, uint8_t polarization,
+                    const angle_terms& terms, const block_arrays& a, float* refl)
+{
+    const size_t count = l.count;
+    const size_t stride = a.stride;
+    // The admittances of the half-spaces: s reads the generalized indices.
+    for (const size_t j : {size_t(0), size_t(2)}) {
+        if (polarization == 0)
+            break;
+        const size_t row = j * stride;
+        const size_t computed = a.constant_layer[j] ? 1 : count;
+        admittance_row(computed, polarization, a.eps_re + row, a.eps_im + row, a.xi_re + row, a.xi_im + row,
+                       a.y_re + row, a.y_im + row);
+        fill(a.y_re + row + computed, count - computed, a.y_re[row]);
+        fill(a.y_im + row + computed, count - computed, a.y_im[row]);
+    }
+    const double* y_re = polarization == 0 ? a.xi_re : a.y_re;
+    const double* y_im = polarization == 0 ? a.xi_im : a.y_im;
+    const bool down = !terms.from_bottom;
+    // The second boundary light meets: to the medium above going down, to the one below going up.
+    const size_t other = down ? 2 : 0;
+    const bool same_second = a.constant_layer[1] && a.constant_layer[other];
+    const auto row = [&](auto down_constant, auto polarization_constant, auto same_constant) {
+        one_film_reflectances<decltype(down_constant)::value, decltype(polarization_constant)::value,
+                              decltype(same_constant)::value>(
+            count, a.wavenumber, stack.layers[1].thickness, a.tangential_2, a.eps_re + stride, a.eps_im + stride,
+            y_re, y_im, y_re + 2 * stride, y_im + 2 * stride, refl);
+    };
+    const auto with_polarization = [&](auto down_constant, auto same_constant) {
+        if (polarization == 0)
+            row(down_constant, std::integral_constant<uint8_t, 0>{}, same_constant);
+        else
+            row(down_constant, std::integral_constant<uint8_t, 1>{}, same_constant);
+    };
+    const auto with_sameness = [&](auto down_constant) {
+        if (same_second)
+            with_polarization(down_constant, std::true_type{});
+        else
+            with_polarization(down_constant, std::false_type{});
+    };
+    if (down)
+        with_sameness(std::true_type{});
+    else
+        with_sameness(std::false_type{});
+}
+
 // Stacks computed group by group: the records take the values of each point in turn and are put
 // back as they were afterwards.
 void compute_points_through_records(flattened_stack& stack, float angle,
@@ -917,12 +1047,24 @@ void compute_points(flattened_stack& stack, const spectral_values_view& values, 
     // The groups' transmission is read by the series over the incoherent layers, by the
     // transmittance asked for and by the records.
     const bool transmission = spaces > 0 || trans[0] || trans[1] || keep_point_values;
+    if (a.stride == block && one_film_reflectance_only(stack, asked, keep_point_values, refl, trans)) {
+        const uint8_t polarization = asked == polarizations::s ? 0 : 1;
+        run_with_instruction_set([&] {
+            for (size_t start = first; start < first + count; start += block) {
+                const block_lanes l = lanes_of(std::min(block, first + count - start), a.stride, false);
+                prepare_layers(stack, values, start, l, angle, incidence_epsilon, false, a);
+                one_film_block(stack, l, polarization, terms, a, refl[polarization] + start);
+                ++a.work->polarization_blocks[polarization];
+            }
+        });
+        return;
+    }
     // The blocks with everything they call built for each instruction set, the chosen one run.
     run_with_instruction_set([&] {
         for (size_t start = first; start < first + count; start += block) {
             const block_lanes l =
                 lanes_of(std::min(block, first + count - start), a.stride, asked == polarizations::both);
-            prepare_layers(stack, values, start, l, angle, incidence_epsilon, a);
+            prepare_layers(stack, values, start, l, angle, incidence_epsilon, true, a);
             for (size_t g = 0; g < groups; ++g)
                 if (!stack.interface_list[g].is_measured)
                     boundary_factors(stack, values, start, l, start == first, stack.interface_list[g], a);

@@ -526,6 +526,60 @@ TEST(StackSpectrum, RequestsGiveTheFullComputationsValuesBitForBit)
             }
 }
 
+// One film between two half-spaces whose reflectance alone is asked for runs through a loop of its
+// own per point: it gives the full computation's values bit for bit, whichever layers are the
+// same at every point of a block (a single point of the film differing in the second block), with
+// a replaced incidence medium, and for phase angles beyond the vector kernels' range.
+TEST(StackSpectrum, OneFilmsReflectanceAloneGivesTheFullComputationsValues)
+{
+    struct row {
+        const char* name;
+        double nm;
+        bool dispersive_film;
+        bool dispersive_media;
+        bool one_point_differs;
+        bool prism;
+    };
+    const row cases[] = {
+        {"all dispersive", 120, true, true, false, false},
+        {"media without dispersion", 120, true, false, false, false},
+        {"nothing dispersive", 120, false, false, false, false},
+        {"film without dispersion", 120, false, true, false, false},
+        {"one point of the film differs", 120, false, false, true, false},
+        {"prism", 120, true, false, false, true},
+        {"huge film", 2e10, true, false, false, false},
+    };
+    for (const row& c : cases)
+        for (float angle : {0.0f, 35.0f, 125.0f, 180.0f})
+            for (size_t count : {67, 131, 300}) {
+                flattened_stack stack = stack_top_down({medium(1.0), film({2.0, 0.05}, c.nm), medium(1.52)});
+                const std::vector<float> wavenumbers = wavenumbers_from(9000, 37.5f, count);
+                fill_spectrum(stack, wavenumbers);
+                for (size_t j = 0; j < 3; ++j)
+                    if (j == 1 ? !c.dispersive_film : !c.dispersive_media)
+                        without_dispersion(stack, j);
+                if (c.one_point_differs && count > 130) {
+                    stack.spectrum.re_epsilon[count + 130] = 4.1f;
+                    stack.spectrum.im_epsilon[count + 130] = 0.3f;
+                }
+                const std::optional<Tcomplex> prism =
+                    c.prism ? std::optional<Tcomplex>(Tcomplex{2.25, 0}) : std::nullopt;
+                r_t_spectrum full;
+                ASSERT_EQ(compute_r_t_spectrum(stack, angle, full, prism), 0);
+                for (polarizations polarization : {polarizations::s, polarizations::p}) {
+                    SCOPED_TRACE(testing::Message() << c.name << " at " << angle << ", " << count
+                                                    << " points, polarization " << int(polarization));
+                    r_t_spectrum asked;
+                    ASSERT_EQ(compute_r_t_spectrum(stack, angle, asked, prism, {polarization, intensities::reflectance}),
+                              0);
+                    const std::vector<float>& expected = polarization == polarizations::s ? full.refl_s : full.refl_p;
+                    const std::vector<float>& computed =
+                        polarization == polarizations::s ? asked.refl_s : asked.refl_p;
+                    ASSERT_EQ(computed, expected);
+                }
+            }
+}
+
 TEST(StackSpectrum, WorkLeftOutIsNotDone)
 {
     flattened_stack stack = stack_top_down({medium(1.0), film(2.35, 57), thick(1.52, 4), film(1.46, 95),
